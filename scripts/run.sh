@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+build="$root/build-app"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -x "$build/bin/velmora" ]; then
+  exec "$build/bin/velmora" "$@"
+fi
+echo "The program has no entry point yet: only the libraries and their tests are built." >&2
+exit 1
