@@ -1,0 +1,86 @@
+#include "foundation/FuncC2C.h"
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+QString ucs4(char32_t cp) { return QString::fromUcs4(&cp, 1); }
+}
+
+TEST(FuncC2C, ConvertsUnitByUnit)
+{
+    struct { const char *src, *toCN, *toTW; } rows[] = {
+        {"國發後臺颱麵", "国发后台台面", "國發後臺颱麵"},
+        {"国发这", "国发这", "國發這"},
+        {"后台面里干", "后台面里干", "后台面里干"}, // these Simplified characters have no Traditional form
+        {"乾幹", "乾幹", "乾幹"},                   // nor these a Simplified one
+        {"裏裡", "里里", "裏裡"},
+        {"檯臺颱", "台台台", "檯臺颱"},
+        {"並併髮", "并并发", "並併髮"},
+        {"儸", "\xE3\x91\xA9", "儸"}, // a form outside U+4E00..U+9FA5 (U+3469)
+        {"這是國家", "这是国家", "這是國家"},
+        {"", "", ""},
+    };
+    for (auto r : rows) {
+        EXPECT_EQ(ConvertTW2CN(S(r.src)), S(r.toCN)) << r.src;
+        EXPECT_EQ(ConvertCN2TW(S(r.src)), S(r.toTW)) << r.src;
+    }
+}
+
+TEST(FuncC2C, ConvertC2CPicksTheDirectionByCount)
+{
+    struct { const char *src, *result; } rows[] = {
+        {"國發這abc", "国发这abc"},   // Traditional only
+        {"国发这", "國發這"},         // Simplified only
+        {"國發国", "国发国"},         // more Traditional
+        {"國发这", "國發這"},         // more Simplified
+        {"国國", "國國"},             // a tie goes to Traditional
+        {"天地人", "天地人"},         // nothing convertible
+        {"", ""},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(ConvertC2C(S(r.src)), S(r.result)) << r.src;
+}
+
+TEST(FuncC2C, RoundTrips)
+{
+    EXPECT_EQ(ConvertTW2CN(ConvertCN2TW(S("国发这"))), S("国发这"));
+    EXPECT_EQ(ConvertCN2TW(ConvertTW2CN(S("髮"))), S("發"));
+}
+
+TEST(FuncC2C, OtherUnitsPassThrough)
+{
+    const QString lone1(QChar(0xD840)), lone2(QChar(0xDC00));
+    const QString texts[] = {
+        S("abc 123 !?"), S("，。「」"), QString(QChar(0x3000)),
+        QString(QChar(0x3400)) + QChar(0x4DFF) + QChar(0x9FA6) + QChar(0x9FFF) + QChar(0xF900),
+        ucs4(0x20000) + ucs4(0x2B5E7) + ucs4(0x310D7), // pairs whose halves must not be read as characters
+        lone1 + lone2.repeated(2) + QChar(0xDBFF),
+        S("壈灍痮縍鎝"), // Simplified forms lie beyond the BMP: kept as they are
+    };
+    for (const QString &t : texts) {
+        EXPECT_EQ(ConvertTW2CN(t), t);
+        EXPECT_EQ(ConvertCN2TW(t), t);
+        EXPECT_EQ(ConvertC2C(t), t);
+    }
+    // Convertible characters around a surrogate pair
+    EXPECT_EQ(ConvertTW2CN(S("國") + ucs4(0x20000) + S("發")), S("国") + ucs4(0x20000) + S("发"));
+}
+
+TEST(FuncC2C, TableInvariants)
+{
+    int tw = 0, cn = 0;
+    for (int i = 0; i < TWCNCount; ++i) {
+        const int c = TWCNFirst + i;
+        const quint16 t = TWCNData[i][0], s = TWCNData[i][1];
+        EXPECT_FALSE(t && s) << "both forms at U+" << std::hex << c;
+        EXPECT_NE(t, c) << std::hex << c;
+        EXPECT_NE(s, c) << std::hex << c;
+        for (quint16 f : {t, s})
+            EXPECT_FALSE(f >= 0xD800 && f <= 0xDFFF) << "surrogate form at U+" << std::hex << c;
+        tw += t != 0;
+        cn += s != 0;
+    }
+    // The counts follow the Unihan release; a count far from these means a broken generator.
+    EXPECT_NEAR(tw, 2439, 250);
+    EXPECT_NEAR(cn, 2634, 250);
+}

@@ -1,0 +1,285 @@
+// Generates the Traditional/Simplified table TWCNData from Unihan.
+//
+// Input (Debian package unicode-data, plain or bzip2-packed):
+//   Unihan_Variants.txt       kSimplifiedVariant, kTraditionalVariant
+//   Unihan_OtherMappings.txt  kBigFive, kGB0
+// Output: a C++ source defining TWCNData, one {Traditional, Simplified} pair per
+// code point U+4E00..U+9FA5.
+//
+// Rules, per character c of the range:
+// - Simplified form: the first kSimplifiedVariant other than c that is one UTF-16
+//   unit. None when c lists itself as its own Simplified variant and is a GB 2312
+//   character (乾 stays: it is current in Simplified text as well). A form outside
+//   the Basic Multilingual Plane is never written, so such characters stay as they are.
+// - Traditional form: the first kTraditionalVariant other than c that is one UTF-16
+//   unit. None when c lists itself as its own Traditional variant and is a Big5
+//   character: such a character is current in Traditional text too (后, 里, 台, 面,
+//   干), so turning it into one of its Traditional counterparts would guess.
+// - A character that ends up with both forms keeps only its Simplified form.
+// - A short override list follows (what Unihan lacks or where the program decides
+//   otherwise), then the table is checked; any broken check fails the build.
+//
+// The counts depend on the Unihan release. The table the program was first built
+// with had 2,439 Traditional and 2,634 Simplified forms; this one comes near those
+// figures, not to them exactly, and the generator prints its own counts.
+
+#include <bzlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned First = 0x4E00, Last = 0x9FA5, Count = Last - First + 1;
+
+std::string readPlain(const std::string &path, bool &ok)
+{
+    std::ifstream f(path, std::ios::binary);
+    ok = bool(f);
+    if (!ok)
+        return {};
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string readBz2(const std::string &path, bool &ok)
+{
+    ok = false;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    int err = BZ_OK;
+    BZFILE *b = BZ2_bzReadOpen(&err, f, 0, 0, nullptr, 0);
+    std::string out;
+    if (err == BZ_OK) {
+        char buf[65536];
+        while (err == BZ_OK) {
+            int n = BZ2_bzRead(&err, b, buf, sizeof buf);
+            if (n > 0)
+                out.append(buf, size_t(n));
+        }
+        ok = err == BZ_STREAM_END;
+        BZ2_bzReadClose(&err, b);
+    }
+    std::fclose(f);
+    return out;
+}
+
+// Reads <dir>/<name>, or <dir>/<name>.bz2 when the plain file is missing.
+std::string readUnihan(const std::string &dir, const std::string &name)
+{
+    bool ok = false;
+    std::string text = readPlain(dir + "/" + name, ok);
+    if (!ok)
+        text = readBz2(dir + "/" + name + ".bz2", ok);
+    if (!ok) {
+        std::cerr << "twcn_gen: cannot read " << dir << "/" << name << "(.bz2)\n";
+        std::exit(1);
+    }
+    return text;
+}
+
+unsigned parseCode(const std::string &s)
+{
+    // "U+4E00" or "U+4E00<kMatthews"
+    if (s.size() < 3 || s[0] != 'U' || s[1] != '+')
+        return 0;
+    return unsigned(std::strtoul(s.c_str() + 2, nullptr, 16));
+}
+
+using FieldMap = std::map<unsigned, std::vector<unsigned>>;
+
+// Collects the values of the given fields: field -> code point -> values.
+std::map<std::string, FieldMap> parse(const std::string &text, const std::set<std::string> &fields)
+{
+    std::map<std::string, FieldMap> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.back() == '\r')
+            line.pop_back();
+        size_t t1 = line.find('\t');
+        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos)
+            continue;
+        std::string field = line.substr(t1 + 1, t2 - t1 - 1);
+        if (!fields.count(field))
+            continue;
+        unsigned cp = parseCode(line.substr(0, t1));
+        std::istringstream vs(line.substr(t2 + 1));
+        std::string v;
+        auto &vals = out[field][cp];
+        while (vs >> v)
+            if (unsigned u = parseCode(v))
+                vals.push_back(u);
+    }
+    return out;
+}
+
+std::string utf8(unsigned cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: twcn_gen <unicode-data folder> <output.cpp>\n";
+        return 2;
+    }
+    const std::string dir = argv[1];
+    auto variants = parse(readUnihan(dir, "Unihan_Variants.txt"), {"kSimplifiedVariant", "kTraditionalVariant"});
+    auto mappings = parse(readUnihan(dir, "Unihan_OtherMappings.txt"), {"kBigFive", "kGB0"});
+    const FieldMap &simp = variants["kSimplifiedVariant"];
+    const FieldMap &trad = variants["kTraditionalVariant"];
+    const FieldMap &big5 = mappings["kBigFive"];
+    const FieldMap &gb0 = mappings["kGB0"];
+    if (simp.empty() || trad.empty() || big5.empty() || gb0.empty()) {
+        std::cerr << "twcn_gen: Unihan fields missing\n";
+        return 1;
+    }
+
+    // tw[i], cn[i]: Traditional and Simplified form of First + i.
+    std::vector<unsigned> tw(Count, 0), cn(Count, 0);
+    auto pick = [](unsigned c, const std::vector<unsigned> &vals, bool dropWhenSelf) -> unsigned {
+        bool self = false;
+        unsigned first = 0;
+        for (unsigned v : vals) {
+            if (v == c)
+                self = true;
+            else if (!first && v <= 0xFFFF && (v < 0xD800 || v > 0xDFFF))
+                first = v;
+        }
+        return self && dropWhenSelf ? 0 : first;
+    };
+    for (unsigned c = First; c <= Last; ++c) {
+        unsigned i = c - First;
+        if (auto it = simp.find(c); it != simp.end())
+            cn[i] = pick(c, it->second, gb0.count(c) != 0);
+        if (auto it = trad.find(c); it != trad.end())
+            tw[i] = pick(c, it->second, big5.count(c) != 0);
+    }
+    int bothDropped = 0;
+    for (unsigned i = 0; i < Count; ++i)
+        if (tw[i] && cn[i]) {
+            tw[i] = 0;
+            ++bothDropped;
+        }
+
+    // Overrides. {character, Traditional form, Simplified form}; -1 keeps the value.
+    struct Override { unsigned c; int tw, cn; };
+    const Override overrides[] = {
+        {0x88CF, -1, 0x91CC}, // 裏 -> 里 (Unihan gives it no Simplified variant)
+        {0x88E1, -1, 0x91CC}, // 裡 -> 里
+        {0x5E79, -1, 0},      // 幹 stays
+        {0x4E7E, -1, 0},      // 乾 stays
+        {0x540E, 0, -1},      // 后 stays
+        {0x91CC, 0, -1},      // 里 stays
+        {0x53F0, 0, -1},      // 台 stays
+        {0x9762, 0, -1},      // 面 stays
+        {0x5E72, 0, -1},      // 干 stays
+        {0x53D1, 0x767C, -1}, // 发 -> 發 (not 髮)
+    };
+    for (const Override &o : overrides) {
+        if (o.tw >= 0)
+            tw[o.c - First] = unsigned(o.tw);
+        if (o.cn >= 0)
+            cn[o.c - First] = unsigned(o.cn);
+    }
+
+    // Checks.
+    int nTW = 0, nCN = 0, outside = 0, fail = 0;
+    for (unsigned i = 0; i < Count; ++i) {
+        unsigned c = First + i;
+        if (tw[i] && cn[i]) {
+            std::cerr << "twcn_gen: U+" << std::hex << c << " has both forms\n";
+            ++fail;
+        }
+        if (tw[i] == c || cn[i] == c) {
+            std::cerr << "twcn_gen: U+" << std::hex << c << " maps to itself\n";
+            ++fail;
+        }
+        nTW += tw[i] != 0;
+        nCN += cn[i] != 0;
+        for (unsigned v : {tw[i], cn[i]})
+            outside += v && (v < First || v > Last);
+    }
+    struct Row { unsigned c, tw, cn; };
+    const Row rows[] = {
+        {0x56FD, 0x570B, 0}, {0x570B, 0, 0x56FD}, // 国 國
+        {0x53D1, 0x767C, 0}, {0x767C, 0, 0x53D1}, // 发 發
+        {0x8FD9, 0x9019, 0}, {0x9019, 0, 0x8FD9}, // 这 這
+        {0x9AEE, 0, 0x53D1},                      // 髮 -> 发
+        {0x5F8C, 0, 0x540E}, {0x540E, 0, 0},      // 後 -> 后, 后 stays
+        {0x81FA, 0, 0x53F0}, {0x6AAF, 0, 0x53F0}, {0x98B1, 0, 0x53F0}, {0x53F0, 0, 0}, // 臺 檯 颱 -> 台
+        {0x9EB5, 0, 0x9762}, {0x9762, 0, 0},      // 麵 -> 面
+        {0x88CF, 0, 0x91CC}, {0x88E1, 0, 0x91CC}, {0x91CC, 0, 0}, // 裏 裡 -> 里
+        {0x4E26, 0, 0x5E76}, {0x4F75, 0, 0x5E76}, // 並 併 -> 并
+        {0x5E72, 0, 0}, {0x4E7E, 0, 0}, {0x5E79, 0, 0}, // 干 乾 幹
+        {0x58C8, 0, 0}, {0x704D, 0, 0}, {0x75EE, 0, 0}, {0x7E0D, 0, 0}, {0x939D, 0, 0}, // forms beyond the BMP
+    };
+    for (const Row &r : rows) {
+        unsigned i = r.c - First;
+        if (tw[i] != r.tw || cn[i] != r.cn) {
+            std::cerr << "twcn_gen: " << utf8(r.c) << " has " << tw[i] << "/" << cn[i] << ", expected "
+                      << r.tw << "/" << r.cn << "\n";
+            ++fail;
+        }
+    }
+    if (fail)
+        return 1;
+
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << "// Generated by tools/twcn/twcn_gen from Unihan_Variants.txt and Unihan_OtherMappings.txt\n"
+           "// (Debian unicode-data). Do not edit.\n"
+           "// "
+        << nTW << " Traditional forms, " << nCN << " Simplified forms, " << outside
+        << " forms outside U+4E00..U+9FA5.\n"
+           "#include \"foundation/FuncC2C.h\"\n\n"
+           "const quint16 TWCNData[TWCNCount][2] = {\n";
+    for (unsigned i = 0; i < Count; ++i) {
+        if (tw[i] || cn[i])
+            out << "{0x" << std::hex << tw[i] << ",0x" << cn[i] << std::dec << "},";
+        else
+            out << "{},";
+        if (i % 16 == 15)
+            out << '\n';
+    }
+    out << "\n};\n";
+    out.close();
+    if (!out) {
+        std::cerr << "twcn_gen: cannot write " << argv[2] << "\n";
+        return 1;
+    }
+    std::cout << "TWCNData: " << nTW << " Traditional forms, " << nCN << " Simplified forms (first table: 2439, 2634), "
+              << outside << " forms outside U+4E00..U+9FA5, " << bothDropped << " Traditional forms dropped for entries with both\n";
+    return 0;
+}
