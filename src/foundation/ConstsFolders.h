@@ -1,0 +1,78 @@
+#pragma once
+// Program folders and the process-wide values many units share.
+// Folder strings end with "/" so file names can be appended directly.
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+#include <array>
+#include <atomic>
+
+// Beside the executable (or the base folder given to InitConstsFolders).
+extern QString SysPath;
+extern QString DataPath;
+extern QString ephePath;
+extern QString ProgPath;
+extern QString StylePath;
+extern QString LangPath;
+extern QString ImagePath;
+extern QString DocPath;      // created at start
+extern QString TempPath;     // created at start
+extern QString SDCardPath;   // same as DocPath
+extern QString ShareDocPath; // same as TempPath
+extern QString BackupPath;   // created at start
+// The user's standard folders.
+extern QString SnapPath;     // Pictures; created at start
+extern QString DownloadPath; // Downloads; may be empty
+
+// Order of year, month and day in the system's short date format:
+// 0 year-month-day, 1 month-day-year, 2 day-month-year.
+extern int ShowDateOrder;
+
+// Hosts of the maker's service, probed in this order. Configuration of our own:
+// the shell may replace them before the first request; tests point them at 127.0.0.1.
+extern std::array<QString, 3> VYRURLAry;
+
+// Service paths and page templates, appended to "https://" + the remembered host.
+// Kept as plain text: they hold no secret.
+enum TURLDataIndex {
+    udUpdateInf = 0, // update information (short service path)
+    udNetDate,       // network date (short service path)
+    udAgree,         // agreement page: %1 language code, %2 document key
+    udManual,        // manual: %1 platform letter, %2 module ID
+    udSetup,         // setup program download
+    udSupport,       // remote-support program download
+    udBooks,         // book page
+    udProgList,      // script package catalogue
+    udStyleList,     // style package list
+    udBackupStore,   // online backup store
+    udBackupFile,    // online backup store, file transfer
+    udPage,          // plain page on the third host: %1 the value of the query key "p"
+    udCount
+};
+extern std::array<QString, udCount> URLData;
+
+// The remembered host of the maker's service; written by worker threads too.
+QString GetVYRURL_OK();
+void SetVYRURL_OK(const QString &Host);
+
+// Whether the public search site answered the start-up test (set from a worker thread).
+extern std::atomic<bool> HaveGoogle;
+
+// Scale factor of line widths and paddings in the chart painters.
+extern float RetinaScale;
+// True: closed screen frames are freed; false: kept for reuse.
+extern bool NowFrameFree;
+// Safe-area insets of the main window.
+extern QRectF MainInsetsRect;
+
+// Sets every folder from BaseDir (the executable's folder when empty) and creates
+// Documents, tmp and Backup (and the pictures folder) when missing. PicturesDir
+// and DownloadsDir default to the user's standard folders.
+void InitConstsFolders(const QString &BaseDir = QString(), const QString &PicturesDir = QString(),
+                       const QString &DownloadsDir = QString());
+
+// Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
+void ConstCreateDir();
+
+// Date order of the system's short date format, and of a given format text.
+int ShowDateOrder_();
+int ShowDateOrderOf(const QString &ShortFormat);

@@ -1,0 +1,440 @@
+#include "foundation/FuncFiles.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/VadError.h"
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+// A path mask split into its folder and the name pattern.
+struct Mask {
+    QString dir;
+    QString pattern;
+};
+
+Mask splitMask(const QString &mask)
+{
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    Mask m;
+    m.dir = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : mask.left(slash));
+    m.pattern = mask.mid(slash + 1);
+    // "*.*" matches names without a dot too, as the program's masks expect.
+    if (m.pattern == QLatin1String("*.*"))
+        m.pattern = QStringLiteral("*");
+    return m;
+}
+
+// Entries matching a mask, names only, ignoring case, "." and ".." skipped.
+QStringList matching(const QString &mask, QDir::Filters kinds)
+{
+    const Mask m = splitMask(mask);
+    if (m.pattern.isEmpty())
+        return {};
+    QDir dir(m.dir);
+    if (!dir.exists())
+        return {};
+    return dir.entryList(QStringList{m.pattern}, kinds | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDir::Name | QDir::IgnoreCase);
+}
+
+void sortList(QStringList &list)
+{
+    std::sort(list.begin(), list.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+}
+
+// Delphi-style "#" / "#.##": no leading zero, no trailing zeros, halves away from zero.
+QString formatHash(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double r = std::round(v * scale) / scale;
+    QString s = QString::number(r, 'f', decimals);
+    if (decimals > 0) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    const bool neg = s.startsWith(QLatin1Char('-'));
+    QString digits = neg ? s.mid(1) : s;
+    if (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.isEmpty())
+        return QString();
+    return neg ? QStringLiteral("-") + digits : digits;
+}
+}
+
+bool VadCreateDir(const QString &PathName)
+{
+    if (PathName.isEmpty() || QFileInfo(PathName).isDir())
+        return true;
+    QDir().mkpath(PathName);
+    return QFileInfo(PathName).isDir();
+}
+
+void DeleteFiles(const QString &FileStr)
+{
+    const Mask m = splitMask(FileStr);
+    for (const QString &name : matching(FileStr, QDir::Files)) {
+        QFile f(QDir(m.dir).filePath(name));
+        if (!f.remove())
+            throw EVadFileError(f.fileName() + QStringLiteral(": ") + f.errorString());
+    }
+}
+
+bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName, bool Sort1)
+{
+    List1.clear();
+    for (const QString &mask : FileAry) {
+        if (mask.isEmpty())
+            continue;
+        for (const QString &name : matching(mask, QDir::Files | QDir::Dirs))
+            List1.append(OnlyName ? GetFileName(name) : name);
+    }
+    if (Sort1)
+        sortList(List1);
+    return !List1.isEmpty();
+}
+
+bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1)
+{
+    const Mask m = splitMask(PathStr);
+    const QDir dir(m.dir);
+    if (Sub) {
+        // Symbolic links are not followed, so a link loop cannot recurse forever.
+        const QStringList subs =
+            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                          QDir::Name | QDir::IgnoreCase);
+        for (const QString &sub : subs)
+            FindFiles(dir.filePath(sub) + QLatin1Char('/') + m.pattern, List1, true, OnlyName, true);
+    }
+    for (const QString &name : matching(PathStr, QDir::Files))
+        List1.append(OnlyName ? GetFileName(name) : dir.filePath(name));
+    if (Sort1)
+        sortList(List1);
+    return !List1.isEmpty();
+}
+
+bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1)
+{
+    List1.clear();
+    for (const QString &mask : PathAry) {
+        if (mask.isEmpty())
+            continue;
+        for (const QString &name : matching(mask, QDir::Dirs))
+            if (!List1.contains(name))
+                List1.append(name);
+    }
+    if (Sort1)
+        sortList(List1);
+    return !List1.isEmpty();
+}
+
+qint64 VadFileSize(const QString &FileName)
+{
+    const QFileInfo fi(FileName);
+    if (!fi.exists())
+        return -1;
+    return fi.isFile() ? fi.size() : 0;
+}
+
+double FileDateTime(const QString &FileName)
+{
+    const QFileInfo fi(FileName);
+    if (!fi.exists())
+        return 0;
+    const QDateTime t = fi.lastModified();
+    // Julian day number of the date minus 1721424 gives the day number (1899-12-30 = 693595).
+    const qint64 day = t.date().toJulianDay() - 1721424;
+    return double(day) + double(t.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+QString FormatByteSize(qint64 Bytes, bool ShowPoint)
+{
+    const int dec = ShowPoint ? 2 : 0;
+    if (Bytes > 1073741824)
+        return formatHash(double(Bytes) / 1073741824.0, dec) + QStringLiteral(" GB");
+    if (Bytes > 1048576)
+        return formatHash(double(Bytes) / 1048576.0, dec) + QStringLiteral(" MB");
+    if (Bytes <= 1024)
+        return formatHash(double(Bytes), dec) + QStringLiteral(" bytes");
+    return formatHash(double(Bytes) / 1024.0, dec) + QStringLiteral(" KB");
+}
+
+namespace {
+QMutex &uniqueMutex()
+{
+    static QMutex m;
+    return m;
+}
+}
+
+QString UniqueFileName(const QString &Dir, const QString &Ext)
+{
+    static QDateTime last;
+    QMutexLocker lock(&uniqueMutex());
+    QDateTime t = QDateTime::currentDateTime();
+    // Two calls within one millisecond, or an existing file, move on by a millisecond.
+    if (last.isValid() && t <= last)
+        t = last.addMSecs(1);
+    for (;;) {
+        const QString name = t.toString(QStringLiteral("yyMMdd_HHmmsszzz"));
+        if (Dir.isEmpty() || !QFileInfo::exists(Dir + name + Ext)) {
+            last = t;
+            return name;
+        }
+        t = t.addMSecs(1);
+    }
+}
+
+QString UniqueFileName()
+{
+    return UniqueFileName(QString(), QString());
+}
+
+QString GetFileName(const QString &PathFile)
+{
+    const qsizetype dot = PathFile.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = PathFile.lastIndexOf(QLatin1Char('/'));
+    if (dot < 0 || dot < slash)
+        return PathFile;
+    return PathFile.left(dot);
+}
+
+int FilterIndexOf(const QString &Filter1, const QString &File1)
+{
+    const QString name = File1.mid(File1.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString want = QStringLiteral("*") + (dot < 0 ? QString() : name.mid(dot).toLower());
+    const QStringList parts = Filter1.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        if (parts[i].toLower() == want)
+            return int(i / 2 + 1);
+    return -1;
+}
+
+// ---- network ----
+
+TVadNetConfig &VadNetConfig()
+{
+    static TVadNetConfig config;
+    return config;
+}
+
+namespace {
+const QString kUpdatePath = QStringLiteral("/soft/update_inf.php");
+const QString kNetDatePath = QStringLiteral("/netdate.php");
+
+struct GetResult {
+    bool replied = false; // an HTTP status arrived
+    int status = 0;
+};
+
+// One blocking GET on the calling thread; Body receives what arrived.
+GetResult httpGet(const QString &url, int timeOut, QByteArray &Body)
+{
+    GetResult res;
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return res;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(u);
+    req.setTransferTimeout(timeOut);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = nam.get(req);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const QVariant st = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    res.replied = st.isValid();
+    res.status = st.toInt();
+    const bool complete = reply->error() == QNetworkReply::NoError ||
+                          (res.replied && reply->error() > QNetworkReply::UnknownProxyError);
+    if (complete)
+        Body = reply->readAll();
+    else
+        res.replied = false; // cut off mid-body: no complete reply
+    delete reply;
+    return res;
+}
+
+bool isSuccess(const GetResult &r)
+{
+    return r.replied && r.status >= 200 && r.status < 300;
+}
+
+QString backupHost()
+{
+    const TVadNetConfig &c = VadNetConfig();
+    if (!c.BackupHost.isEmpty())
+        return c.BackupHost;
+    const QString first = VYRURLAry[0];
+    if (first.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return QStringLiteral("www1") + first.mid(3);
+    return QString();
+}
+
+struct OnlineState {
+    QMutex mutex;
+    std::atomic<bool> confirmed{false};
+    QElapsedTimer lastFail; // invalid until a probe failed
+};
+OnlineState &onlineState()
+{
+    static OnlineState s;
+    return s;
+}
+}
+
+QString BackupURL(const QString &URLStr)
+{
+    const QString host = VYRURLAry[0];
+    if (host.isEmpty())
+        return QString();
+    const qsizetype sep = URLStr.indexOf(QLatin1String("://"));
+    if (sep < 0)
+        return QString();
+    const QString scheme = URLStr.left(sep).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+    const qsizetype hostAt = sep + 3;
+    if (URLStr.mid(hostAt, host.size()).compare(host, Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString rest = URLStr.mid(hostAt + host.size());
+    bool shortPath = false;
+    for (const QString &p : {kUpdatePath, kNetDatePath}) {
+        if (rest.startsWith(p)) {
+            const QString tail = rest.mid(p.size());
+            if (tail.isEmpty() || tail.startsWith(QLatin1Char('?')) || tail.startsWith(QLatin1Char('#')))
+                shortPath = true;
+        }
+    }
+    const QString backup = backupHost();
+    if (!shortPath || backup.isEmpty())
+        return QString();
+    return URLStr.left(hostAt) + backup + rest;
+}
+
+bool DownloadFile_(const QString &URLStr, QByteArray &Stream)
+{
+    Stream.clear();
+    const QString backup = BackupURL(URLStr);
+    const TVadNetConfig &c = VadNetConfig();
+    const int timeOut = backup.isEmpty() ? c.LongTimeOut : c.ShortTimeOut;
+    if (isSuccess(httpGet(URLStr, timeOut, Stream)))
+        return true;
+    Stream.clear();
+    if (backup.isEmpty())
+        return false;
+    if (isSuccess(httpGet(backup, timeOut, Stream)))
+        return true;
+    Stream.clear();
+    return false;
+}
+
+bool DownloadFile(const QString &URLStr, const QString &FileName)
+{
+    QByteArray body;
+    if (!DownloadFile_(URLStr, body))
+        return false;
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(body) != body.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool DownloadFileToList(const QString &URLStr, QStringList &List1, QStringConverter::Encoding Encoding)
+{
+    QByteArray body;
+    if (!DownloadFile_(URLStr, body))
+        return false;
+    List1.clear();
+    if (body.isEmpty())
+        return true;
+    QStringDecoder dec(Encoding);
+    QString text = dec.decode(body);
+    // Lines end at CR LF, CR or LF; a final line break adds no empty line.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    List1 = text.split(QLatin1Char('\n'));
+    return true;
+}
+
+bool CheckGoogle()
+{
+    QStringList lines;
+    if (!DownloadFileToList(VadNetConfig().GoogleURL, lines, QStringConverter::System))
+        return false;
+    return lines.join(QLatin1String("\r\n")).indexOf(QLatin1String("<title>Google</title>")) > 0;
+}
+
+bool IsOnline_(const QString &Host)
+{
+    if (Host.isEmpty())
+        return false;
+    QByteArray body;
+    const TVadNetConfig &c = VadNetConfig();
+    return httpGet(c.Scheme + QStringLiteral("://") + Host + QLatin1Char('/'), c.ProbeTimeOut, body).replied;
+}
+
+QString VYRURL_()
+{
+    for (const QString &host : VYRURLAry)
+        if (IsOnline_(host))
+            return host;
+    return QString();
+}
+
+bool IsOnline()
+{
+    OnlineState &s = onlineState();
+    if (s.confirmed)
+        return true;
+    QMutexLocker lock(&s.mutex);
+    if (s.confirmed)
+        return true;
+    if (s.lastFail.isValid() && s.lastFail.elapsed() < VadNetConfig().ReprobeInterval)
+        return false;
+    const QString host = VYRURL_();
+    if (!host.isEmpty()) {
+        SetVYRURL_OK(host);
+        s.confirmed = true;
+        return true;
+    }
+    // Callers still build URLs from the remembered host; it answers false until one replies.
+    if (GetVYRURL_OK().isEmpty())
+        SetVYRURL_OK(VYRURLAry[0]);
+    s.lastFail.start();
+    return false;
+}
+
+void ResetIsOnline()
+{
+    OnlineState &s = onlineState();
+    QMutexLocker lock(&s.mutex);
+    s.confirmed = false;
+    s.lastFail.invalidate();
+    SetVYRURL_OK(QString());
+}

@@ -1,0 +1,73 @@
+#pragma once
+// File-system chores and synchronous HTTP downloads with the program's
+// time-out and fallback rules, and the online tests of the maker's hosts.
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringConverter>
+#include <QtCore/QStringList>
+
+// ---- files ----
+
+// True when PathName is empty or exists; otherwise creates it with its parents.
+bool VadCreateDir(const QString &PathName);
+// Deletes every file (not folder) matching the path mask ("dir/*.htm"). A file that
+// cannot be deleted raises EVadFileError with the system's message; later files stay.
+void DeleteFiles(const QString &FileStr);
+// Names of the files and folders matching each non-empty mask; List1 is cleared first.
+bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName, bool Sort1);
+// Appends the files matching the mask (full paths, or bare names without extension
+// with OnlyName); with Sub the subfolders are searched first, depth first.
+bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1);
+// Names of the subfolders matching each non-empty mask, each once; List1 is cleared first.
+bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
+// Size in bytes, -1 when missing.
+qint64 VadFileSize(const QString &FileName);
+// Last-write time as a day-number date-time (1899-12-30 = 693595), 0 when missing.
+double FileDateTime(const QString &FileName);
+// "1024 bytes", "1 KB", "1.5 GB"; fractions only with ShowPoint.
+QString FormatByteSize(qint64 Bytes, bool ShowPoint);
+// "yymmdd_hhnnsszzz" of the current time, never the same twice in a process.
+QString UniqueFileName();
+// As above, also skipping names for which Dir + name + Ext already exists.
+QString UniqueFileName(const QString &Dir, const QString &Ext);
+// PathFile without its last extension.
+QString GetFileName(const QString &PathFile);
+// 1-based pair of a dialog filter ("PNG|*.png|JPEG|*.jpg") matching File1's extension; -1 when none.
+int FilterIndexOf(const QString &Filter1, const QString &File1);
+
+// ---- network ----
+
+// Network settings; the defaults are the program's. Tests point them at local servers.
+struct TVadNetConfig {
+    QString Scheme = QStringLiteral("https"); // of the maker's hosts
+    int ShortTimeOut = 6000;    // the two short service paths
+    int LongTimeOut = 120000;   // every other download
+    int ProbeTimeOut = 60000;   // IsOnline_ probes
+    int ReprobeInterval = 60000; // a failed IsOnline probes again after this
+    QString BackupHost;         // empty: the first host with "www" turned into "www1"
+    QString GoogleURL = QStringLiteral("https://www.google.com/");
+};
+TVadNetConfig &VadNetConfig();
+
+// GET into Stream; true only on a 2xx reply. Short service requests that fail are
+// retried once on the backup host. Only http and https URLs are fetched.
+bool DownloadFile_(const QString &URLStr, QByteArray &Stream);
+// Downloads and replaces FileName atomically; false (file untouched) on any failure.
+bool DownloadFile(const QString &URLStr, const QString &FileName);
+// Lines of the body; an empty body clears List1.
+bool DownloadFileToList(const QString &URLStr, QStringList &List1,
+                        QStringConverter::Encoding Encoding = QStringConverter::Utf8);
+// Backup URL of a short service request on the first host, else empty.
+QString BackupURL(const QString &URLStr);
+// Whether the public search site answers with its title.
+bool CheckGoogle();
+// Whether Host answers an HTTP(S) GET of its root with any status.
+bool IsOnline_(const QString &Host);
+// First of the maker's hosts that answers; empty when none does.
+QString VYRURL_();
+// True once one of the maker's hosts has answered (remembered in VYRURL_OK). After a
+// failed probe the first host is remembered, the answer is false, and a new probe
+// runs at most once per ReprobeInterval.
+bool IsOnline();
+// Forgets the remembered host and the last probe.
+void ResetIsOnline();

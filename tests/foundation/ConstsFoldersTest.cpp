@@ -1,0 +1,76 @@
+#include "foundation/ConstsFolders.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ConstsFolders, ShowDateOrderOfFormats)
+{
+    struct { const char *fmt; int order; } rows[] = {
+        {"yyyy/M/d", 0}, {"yy-MM-dd", 0}, {"M/d/yy", 1}, {"MM.dd.yyyy", 1},
+        {"d/M/yyyy", 2}, {"dd.MM.yy", 2}, {"yyyy/MM", 0}, {"", 0},
+        // Orders the rule does not name fall back to year first.
+        {"d/yyyy/M", 0}, {"M/yyyy/d", 0},
+        // Lower-cased first: "dddd" and "MMM" still count.
+        {"dddd, MMMM d, yyyy", 2},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(ShowDateOrderOf(QString::fromLatin1(r.fmt)), r.order) << r.fmt;
+}
+
+TEST(ConstsFolders, InitSetsFoldersAndCreatesTheWritableOnes)
+{
+    QTemporaryDir tmp;
+    const QString base = tmp.path() + QStringLiteral("/prog");
+    QDir().mkpath(base);
+    InitConstsFolders(base, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+    const QString sys = base + QLatin1Char('/');
+    EXPECT_EQ(SysPath, sys);
+    EXPECT_EQ(DocPath, sys + QStringLiteral("Documents/"));
+    EXPECT_EQ(TempPath, sys + QStringLiteral("tmp/"));
+    EXPECT_EQ(SDCardPath, DocPath);
+    EXPECT_EQ(ShareDocPath, TempPath);
+    EXPECT_EQ(BackupPath, sys + QStringLiteral("Backup/"));
+    EXPECT_EQ(SnapPath, tmp.path() + QStringLiteral("/pics/"));
+    EXPECT_EQ(DownloadPath, tmp.path() + QStringLiteral("/dl/"));
+    EXPECT_EQ(DataPath, sys + QStringLiteral("data/"));
+    EXPECT_EQ(ephePath, sys + QStringLiteral("ephe/"));
+    EXPECT_EQ(ProgPath, sys + QStringLiteral("prog/"));
+    EXPECT_EQ(StylePath, sys + QStringLiteral("style/"));
+    EXPECT_EQ(LangPath, sys + QStringLiteral("lang/"));
+    EXPECT_EQ(ImagePath, sys + QStringLiteral("image/"));
+    for (const QString &d : {DocPath, TempPath, BackupPath, SnapPath})
+        EXPECT_TRUE(QFileInfo(d).isDir()) << d.toStdString();
+    // Read-only folders are shipped, never created; the downloads folder is the user's.
+    for (const QString &d : {DataPath, ProgPath, DownloadPath})
+        EXPECT_FALSE(QFileInfo::exists(d)) << d.toStdString();
+
+    // A second start keeps what the first created.
+    QFile f(DocPath + QStringLiteral("keep.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    InitConstsFolders(base, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+    EXPECT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("keep.txt")));
+}
+
+TEST(ConstsFolders, MissingProgramFolderGetsNothingCreated)
+{
+    QTemporaryDir tmp;
+    const QString base = tmp.path() + QStringLiteral("/absent");
+    InitConstsFolders(base, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+    EXPECT_EQ(DocPath, base + QStringLiteral("/Documents/"));
+    EXPECT_FALSE(QFileInfo::exists(base));
+}
+
+TEST(ConstsFolders, RememberedHostDefaultsAndSharedValues)
+{
+    const QString saved = GetVYRURL_OK();
+    SetVYRURL_OK(QStringLiteral("h"));
+    EXPECT_EQ(GetVYRURL_OK(), QStringLiteral("h"));
+    SetVYRURL_OK(saved);
+    // The first host has the "www" label its backup host is derived from.
+    EXPECT_TRUE(VYRURLAry[0].startsWith(QLatin1String("www.")));
+    EXPECT_EQ(URLData[udUpdateInf], QStringLiteral("/soft/update_inf.php"));
+    EXPECT_EQ(URLData[udNetDate], QStringLiteral("/netdate.php"));
+    EXPECT_EQ(RetinaScale, 1.0f);
+}

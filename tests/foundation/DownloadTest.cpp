@@ -1,0 +1,227 @@
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
+#include "common/TestUtil.h"
+#include "foundation/LocalHttpServer.h"
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkProxy>
+#include <gtest/gtest.h>
+
+// Every test starts from the program's defaults pointed at local servers.
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        savedHosts = VYRURLAry;
+        savedConfig = VadNetConfig();
+        VadNetConfig().Scheme = QStringLiteral("http");
+        VadNetConfig().ShortTimeOut = 300;
+        VadNetConfig().LongTimeOut = 300;
+        VadNetConfig().ProbeTimeOut = 300;
+        ResetIsOnline();
+        ASSERT_TRUE(tmp.isValid());
+    }
+    void TearDown() override
+    {
+        VYRURLAry = savedHosts;
+        VadNetConfig() = savedConfig;
+        ResetIsOnline();
+    }
+    QString file(const QString &name) const { return tmp.path() + QLatin1Char('/') + name; }
+
+    std::array<QString, 3> savedHosts;
+    TVadNetConfig savedConfig;
+    QTemporaryDir tmp;
+};
+
+TEST_F(NetTest, DownloadWritesOnlyACompleteSuccessfulBody)
+{
+    LocalHttpServer srv;
+    srv.route(QStringLiteral("/pkg.zip"), 200, "PK-body");
+    srv.route(QStringLiteral("/empty"), 200, "");
+    srv.route(QStringLiteral("/broken"), 500, "<html>error page</html>");
+    const QString target = file(QStringLiteral("pkg.zip"));
+
+    EXPECT_TRUE(DownloadFile(srv.url(QStringLiteral("/pkg.zip")), target));
+    EXPECT_EQ(testutil::readFile(target), QByteArray("PK-body"));
+
+    // Error pages and failures leave the good file alone.
+    EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/missing")), target));
+    EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/broken")), target));
+    EXPECT_FALSE(DownloadFile(QStringLiteral("http://") + refusedHost() + QStringLiteral("/pkg.zip"), target));
+    EXPECT_EQ(testutil::readFile(target), QByteArray("PK-body"));
+
+    // An empty body is a successful download of an empty file.
+    EXPECT_TRUE(DownloadFile(srv.url(QStringLiteral("/empty")), target));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(VadFileSize(target), 0);
+
+    // A body that cannot be written is no success.
+    EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/pkg.zip")), file(QStringLiteral("no/such/dir/x"))));
+}
+
+TEST_F(NetTest, OnlyWebAddressesAreFetched)
+{
+    testutil::writeFile(file(QStringLiteral("secret")), "local");
+    QByteArray body;
+    for (const QString &url : QStringList{QStringLiteral("file://") + file(QStringLiteral("secret")),
+                               QStringLiteral("qrc:/x"), file(QStringLiteral("secret")), QString(),
+                               QStringLiteral("ftp://127.0.0.1/x")}) {
+        EXPECT_FALSE(DownloadFile_(url, body)) << url.toStdString();
+        EXPECT_TRUE(body.isEmpty());
+    }
+}
+
+TEST_F(NetTest, SilentHostTimesOutQuickly)
+{
+    LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+    QElapsedTimer t;
+    t.start();
+    QByteArray body;
+    EXPECT_FALSE(DownloadFile_(silent.url(QStringLiteral("/x")), body));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(silent.connections, 1);
+}
+
+TEST_F(NetTest, ShortServiceRequestsRetryOnTheBackupHost)
+{
+    LocalHttpServer first, backup;
+    VYRURLAry[0] = first.host();
+    VadNetConfig().BackupHost = backup.host();
+    first.route(QStringLiteral("/netdate.php"), 500, "first-error-page");
+    backup.route(QStringLiteral("/netdate.php"), 200, "2026-12-12");
+    backup.route(QStringLiteral("/soft/update_inf.php?v=1"), 200, "info");
+    backup.route(QStringLiteral("/pkg.zip"), 200, "not-asked");
+
+    QByteArray body;
+    EXPECT_TRUE(DownloadFile_(first.url(QStringLiteral("/netdate.php")), body));
+    // The failed attempt's body is gone before the retry.
+    EXPECT_EQ(body, QByteArray("2026-12-12"));
+    EXPECT_EQ(first.hits, QStringList{"/netdate.php"});
+    EXPECT_EQ(backup.hits, QStringList{"/netdate.php"});
+
+    // The first host refusing: same retry.
+    VYRURLAry[0] = refusedHost();
+    EXPECT_TRUE(DownloadFile_(QStringLiteral("http://") + VYRURLAry[0] + QStringLiteral("/soft/update_inf.php?v=1"),
+                              body));
+    EXPECT_EQ(body, QByteArray("info"));
+
+    // Other paths are not retried.
+    VYRURLAry[0] = first.host();
+    EXPECT_FALSE(DownloadFile_(first.url(QStringLiteral("/pkg.zip")), body));
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_FALSE(backup.hits.contains(QStringLiteral("/pkg.zip")));
+
+    // Both failing: false, nothing kept.
+    backup.route(QStringLiteral("/netdate.php"), 503, "down");
+    EXPECT_FALSE(DownloadFile_(first.url(QStringLiteral("/netdate.php")), body));
+    EXPECT_TRUE(body.isEmpty());
+}
+
+TEST_F(NetTest, BackupUrlOnlyForTheShortPathsOfTheFirstHost)
+{
+    VYRURLAry[0] = QStringLiteral("www.velmora.example");
+    struct { const char *url, *backup; } rows[] = {
+        {"https://www.velmora.example/netdate.php", "https://www1.velmora.example/netdate.php"},
+        {"https://WWW.Velmora.example/soft/update_inf.php?a=1&b=2",
+         "https://www1.velmora.example/soft/update_inf.php?a=1&b=2"},
+        {"http://www.velmora.example/netdate.php", "http://www1.velmora.example/netdate.php"},
+        {"https://www.velmora.example/netdate.phpx", ""},
+        {"https://www.velmora.example/soft/agree.php", ""},
+        {"https://www.velmora.example.evil/netdate.php", ""},
+        {"https://evil/www.velmora.example/netdate.php", ""},
+        {"https://www.orbenna.example/netdate.php", ""},
+        {"www.velmora.example/netdate.php", ""},
+        {"", ""},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(BackupURL(QString::fromLatin1(r.url)), QString::fromLatin1(r.backup)) << r.url;
+    // A first host without the "www" label has no backup unless one is configured.
+    VYRURLAry[0] = QStringLiteral("velmora.example");
+    EXPECT_EQ(BackupURL(QStringLiteral("https://velmora.example/netdate.php")), QString());
+    VadNetConfig().BackupHost = QStringLiteral("b.example");
+    EXPECT_EQ(BackupURL(QStringLiteral("https://velmora.example/netdate.php")),
+              QStringLiteral("https://b.example/netdate.php"));
+}
+
+TEST_F(NetTest, DownloadFileToListSplitsLines)
+{
+    LocalHttpServer srv;
+    srv.route(QStringLiteral("/l"), 200, "one\r\ntwo\nthree\r\n");
+    srv.route(QStringLiteral("/u"), 200, "\xEF\xBB\xBF\xE5\x85\xAB\xE5\xAD\x97");
+    srv.route(QStringLiteral("/e"), 200, "");
+    QStringList list{"old"};
+    EXPECT_TRUE(DownloadFileToList(srv.url(QStringLiteral("/l")), list));
+    EXPECT_EQ(list, (QStringList{"one", "two", "three"}));
+    EXPECT_TRUE(DownloadFileToList(srv.url(QStringLiteral("/u")), list));
+    EXPECT_EQ(list, QStringList{QStringLiteral("八字")});
+    EXPECT_TRUE(DownloadFileToList(srv.url(QStringLiteral("/e")), list));
+    EXPECT_TRUE(list.isEmpty());
+    list = QStringList{"old"};
+    EXPECT_FALSE(DownloadFileToList(srv.url(QStringLiteral("/missing")), list));
+    EXPECT_EQ(list, QStringList{"old"});
+}
+
+TEST_F(NetTest, CheckGoogleLooksForTheTitle)
+{
+    LocalHttpServer srv;
+    srv.route(QStringLiteral("/"), 200, "<html><head><title>Google</title></head></html>");
+    srv.route(QStringLiteral("/first"), 200, "<title>Google</title>");
+    srv.route(QStringLiteral("/other"), 200, "<html><title>Other</title></html>");
+    srv.route(QStringLiteral("/err"), 500, "<html><title>Google</title></html>");
+    struct { const char *path; bool ok; } rows[] = {{"/", true}, {"/first", false}, {"/other", false}, {"/err", false}};
+    for (auto r : rows) {
+        VadNetConfig().GoogleURL = srv.url(QString::fromLatin1(r.path));
+        EXPECT_EQ(CheckGoogle(), r.ok) << r.path;
+    }
+}
+
+TEST_F(NetTest, IsOnlineRemembersTheFirstHostThatAnswers)
+{
+    LocalHttpServer dropA(LocalHttpServer::Mode::Drop), answerB, answerC;
+    VYRURLAry = {dropA.host(), answerB.host(), answerC.host()};
+    EXPECT_TRUE(IsOnline_(answerB.host())); // a 404 page is still an answer
+    EXPECT_FALSE(IsOnline_(dropA.host()));
+    EXPECT_FALSE(IsOnline_(QString()));
+    answerB.hits.clear();
+    dropA.connections = 0;
+
+    EXPECT_EQ(GetVYRURL_OK(), QString());
+    EXPECT_TRUE(IsOnline());
+    EXPECT_EQ(GetVYRURL_OK(), answerB.host());
+    EXPECT_GT(dropA.connections, 0);
+    EXPECT_EQ(answerB.hits.size(), 1);
+    EXPECT_EQ(answerC.connections, 0);
+    // Later calls answer at once.
+    EXPECT_TRUE(IsOnline());
+    EXPECT_EQ(answerB.hits.size(), 1);
+    EXPECT_EQ(VYRURL_(), answerB.host());
+}
+
+TEST_F(NetTest, IsOnlineStaysFalseUntilAHostAnswers)
+{
+    LocalHttpServer a(LocalHttpServer::Mode::Drop), b(LocalHttpServer::Mode::Drop), c(LocalHttpServer::Mode::Drop);
+    VYRURLAry = {a.host(), b.host(), c.host()};
+    EXPECT_FALSE(IsOnline());
+    // Each host was tried (the HTTP client itself may reconnect once to a dropping host).
+    EXPECT_GT(a.connections, 0);
+    EXPECT_GT(b.connections, 0);
+    EXPECT_GT(c.connections, 0);
+    const int probed = a.connections + b.connections + c.connections;
+    // Callers still build URLs from a remembered host.
+    EXPECT_EQ(GetVYRURL_OK(), a.host());
+
+    // Within the interval no new probe runs and the answer stays false.
+    EXPECT_FALSE(IsOnline());
+    EXPECT_EQ(a.connections + b.connections + c.connections, probed);
+
+    // After it, the hosts are probed again; the one that now answers is remembered.
+    VadNetConfig().ReprobeInterval = 0;
+    LocalHttpServer up;
+    VYRURLAry[2] = up.host();
+    EXPECT_TRUE(IsOnline());
+    EXPECT_EQ(GetVYRURL_OK(), up.host());
+    EXPECT_GT(a.connections + b.connections, probed - c.connections);
+    EXPECT_TRUE(IsOnline());
+}
