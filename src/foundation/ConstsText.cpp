@@ -295,7 +295,7 @@ void inter60Lines(QString &pillars, QString &elements)
 
 const QString &VadConstText()
 {
-    static const QString text = [] {
+    static const QString text = []() -> QString {
         QStringList lines;
         auto add = [&lines](const char *part) {
             for (const QString &l : QString::fromUtf8(part).split(u'\n'))
