@@ -13,12 +13,9 @@ QString U(const char *s)
 
 class FuncHtml : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        IncludeHStr = U("（）,｛｝,〈〉,〔〕,【】,《》,「」,『』,(),{},[],－〖〗,〘〙,〚〛,〝〞").split(u',');
-        IncludeVStr = U("︵︶,︷︸,︿﹀,︹︺,︻︼,︽︾,﹁﹂,﹃﹄,︵︶,︷︸,︹︺,｜,＊,☆").split(u',');
-        SpaceStr = U("\u3000");
-    }
+    // The bracket pairs and the full-width space come from the vocabulary.
+    void SetUp() override { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
+    void TearDown() override { VadConstLoadFromStr(VadConstText()); }
 };
 
 TEST_F(FuncHtml, HtmlToTextWithoutTagIsUnchanged)
@@ -66,13 +63,11 @@ TEST_F(FuncHtml, IncludeForms)
 
 TEST_F(FuncHtml, IncludeWithEmptyTables)
 {
-    const QStringList h = IncludeHStr, v = IncludeVStr;
     IncludeVStr.clear();
     EXPECT_EQ(IncludeH2V(U("（")), U("（"));
-    IncludeHStr.clear();
     EXPECT_EQ(IncludeV2H(U("︵")), U("︵"));
-    IncludeHStr = h;
-    IncludeVStr = v;
+    IncludeHStr.clear();
+    EXPECT_EQ(IncludeH2V(U("（")), U("（"));
 }
 
 TEST_F(FuncHtml, StrToHtmlV)
