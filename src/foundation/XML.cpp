@@ -1,0 +1,784 @@
+#include "foundation/XML.h"
+
+#include "foundation/FuncBas.h"
+#include "foundation/VadConvert.h"
+#include "foundation/VadError.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QtEndian>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kXmlBlockBytes = 4096;
+// Deeper nesting is refused so a hostile file cannot exhaust the stack of
+// the code that walks the tree.
+constexpr size_t kXmlMaxDepth = 512;
+
+[[noreturn]] void throwInvalidFormat()
+{
+    throw EVadError(QStringLiteral("Invalid file format"));
+}
+
+bool sameTextAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// One unit upper-cased without changing the text's length.
+inline char16_t upperUnit(char16_t c)
+{
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
+
+// Finds ' NAME="' in ' ' + Text comparing upper-cased units. Returns the
+// index in Text where the name starts (or -1) and where the value starts.
+qsizetype findAttr(const QString &Text, const QString &Name, qsizetype &ValueStart)
+{
+    const qsizetype n = Name.size();
+    const qsizetype tlen = Text.size() + 1; // virtual text with a leading blank
+    for (qsizetype i = 0; i + n + 3 <= tlen; ++i) {
+        if (i > 0 && Text[i - 1] != u' ')
+            continue;
+        qsizetype k = 0;
+        while (k < n && upperUnit(Text[i + k].unicode()) == upperUnit(Name[k].unicode()))
+            ++k;
+        if (k == n && Text[i + n] == u'=' && Text[i + n + 1] == u'"') {
+            ValueStart = i + n + 2;
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString rawValue(const QString &Text, const QString &Name, bool &Found)
+{
+    qsizetype vs = 0;
+    Found = findAttr(Text, Name, vs) >= 0;
+    if (!Found)
+        return {};
+    const qsizetype ve = Text.indexOf(u'"', vs);
+    return ve < 0 ? QString() : Text.mid(vs, ve - vs);
+}
+
+// Line split at CR, LF or CR LF; a final line break adds no empty line.
+QStringList splitLines(const QString &S)
+{
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = S.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = S[i];
+        if (c == u'\r' || c == u'\n') {
+            out.append(S.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && S[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        out.append(S.mid(start));
+    return out;
+}
+
+QString openErrorText(const QString &FileName, const QString &Why)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Why);
+}
+
+} // namespace
+
+// Scans a stream as UTF-16LE units in blocks of 4,096 bytes.
+class TVadXMLReader {
+public:
+    explicit TVadXMLReader(QIODevice &Stream) : FStream(Stream) {}
+
+    void ReadDocument(TVadXMLItem *Root)
+    {
+        QString name, attr;
+        readTag(name, attr);
+        if (!name.contains(QStringLiteral("?xml")))
+            return;
+        if (readElement(Root) != Kind::Start)
+            return;
+        std::vector<TVadXMLItem *> open{Root};
+        while (!open.empty()) {
+            TVadXMLItem *cur = open.back();
+            auto *child = new TVadXMLItem;
+            const Kind kind = readElement(child);
+            if (kind == Kind::End) {
+                const QString endName = child->Name();
+                delete child;
+                // An empty name means the stream ended: keep what was read.
+                if (!endName.isEmpty() && !sameTextAscii(QStringView(endName).mid(1), cur->Name()))
+                    throwInvalidFormat();
+                open.pop_back();
+                continue;
+            }
+            cur->AddItem(child);
+            if (kind == Kind::Start) {
+                if (open.size() >= kXmlMaxDepth)
+                    throwInvalidFormat();
+                open.push_back(child);
+            }
+        }
+    }
+
+private:
+    enum class Kind { End, Empty, Start };
+
+    bool nextChar(char16_t &C)
+    {
+        if (FPos + 1 >= FBuf.size()) {
+            // Keep a byte split across blocks; a final odd byte is dropped.
+            QByteArray rest = FBuf.mid(FPos);
+            FBuf = rest + FStream.read(kXmlBlockBytes);
+            FPos = 0;
+            if (FBuf.size() < 2)
+                return false;
+        }
+        const char *d = FBuf.constData() + FPos;
+        C = char16_t(quint8(d[0]) | (quint8(d[1]) << 8));
+        FPos += 2;
+        return true;
+    }
+
+    void skipComment()
+    {
+        int hyphens = 0;
+        char16_t c = 0;
+        for (;;) {
+            if (!nextChar(c))
+                throwInvalidFormat();
+            if (hyphens >= 2) {
+                if (c == u'>')
+                    return;
+                hyphens = 0;
+            } else if (c == u'-') {
+                ++hyphens;
+            } else {
+                hyphens = 0;
+            }
+        }
+    }
+
+    // Next tag's name and attribute text; both empty when the stream ends
+    // before another "<".
+    void readTag(QString &Name, QString &Attr)
+    {
+        Name.clear();
+        Attr.clear();
+        char16_t c = 0;
+        for (;;) {
+            do {
+                if (!nextChar(c))
+                    return;
+            } while (c != u'<');
+            FTag.clear();
+            bool comment = false;
+            for (;;) {
+                if (!nextChar(c) || c == u'<')
+                    throwInvalidFormat();
+                if (c == u'>')
+                    break;
+                FTag += QChar(c);
+                if (FTag.size() == 3 && FTag == QLatin1String("!--")) {
+                    skipComment();
+                    comment = true;
+                    break;
+                }
+            }
+            if (!comment)
+                break;
+        }
+        qsizetype b = 0, e = FTag.size();
+        while (b < e && FTag[b].unicode() <= 0x20)
+            ++b;
+        while (e > b && FTag[e - 1].unicode() <= 0x20)
+            --e;
+        const qsizetype blank = FTag.indexOf(u' ', b);
+        if (blank < 0 || blank >= e) {
+            Name = FTag.mid(b, e - b);
+        } else {
+            Name = FTag.mid(b, blank - b);
+            Attr = FTag.mid(blank + 1, e - blank - 1);
+        }
+    }
+
+    Kind readElement(TVadXMLItem *Item)
+    {
+        QString name, attr;
+        readTag(name, attr);
+        Kind kind = Kind::Start;
+        if (name.isEmpty() || name.startsWith(u'/')) {
+            kind = Kind::End;
+        } else if (name.endsWith(u'/')) {
+            name.chop(1);
+            kind = Kind::Empty;
+        } else if (attr.endsWith(u'/')) {
+            attr.chop(1);
+            kind = Kind::Empty;
+        }
+        Item->SetName(name);
+        Item->SetText(attr);
+        return kind;
+    }
+
+    QIODevice &FStream;
+    QByteArray FBuf;
+    qsizetype FPos = 0;
+    QString FTag;
+};
+
+// Writes the plain form; hands UTF-16LE bytes to the device in blocks.
+class TVadXMLWriter {
+public:
+    TVadXMLWriter(bool AutoIndent, QIODevice *Stream) : FAutoIndent(AutoIndent), FStream(Stream) {}
+
+    void WriteDocument(const TVadXMLItem *Root)
+    {
+        if (FStream)
+            writeBytes(QByteArray("\xFF\xFE", 2));
+        FBuf += QStringLiteral("<?xml version=\"1.0\"?>");
+        lineEnd();
+        writeItem(Root, 0);
+        flush();
+    }
+
+    QString Text() const { return FBuf; }
+
+private:
+    void lineEnd()
+    {
+        if (FAutoIndent)
+            FBuf += QStringLiteral("\r\n");
+    }
+
+    void indent(int Level)
+    {
+        if (FAutoIndent && Level > 0)
+            FBuf += QString(2 * Level, u' ');
+    }
+
+    void writeItem(const TVadXMLItem *Item, int Level)
+    {
+        indent(Level);
+        FBuf += u'<';
+        FBuf += Item->Name();
+        if (!Item->Text().isEmpty()) {
+            if (!Item->Text().startsWith(u' '))
+                FBuf += u' ';
+            FBuf += Item->Text();
+        }
+        if (!Item->HasChildren()) {
+            FBuf += QStringLiteral("/>");
+            lineEnd();
+            maybeFlush();
+            return;
+        }
+        FBuf += u'>';
+        lineEnd();
+        maybeFlush();
+        for (int i = 0; i < Item->GetCount(); ++i)
+            writeItem(Item->GetItems(i), Level + 1);
+        indent(Level);
+        FBuf += QStringLiteral("</");
+        FBuf += Item->Name();
+        FBuf += u'>';
+        lineEnd();
+        maybeFlush();
+    }
+
+    void maybeFlush()
+    {
+        if (FStream && FBuf.size() * 2 > kXmlBlockBytes)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!FStream || FBuf.isEmpty())
+            return;
+        QByteArray bytes(FBuf.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<quint16>(FBuf.utf16(), FBuf.size(), bytes.data());
+        FBuf.clear();
+        writeBytes(bytes);
+    }
+
+    void writeBytes(const QByteArray &Bytes)
+    {
+        if (FStream->write(Bytes) != Bytes.size())
+            throw EVadFileError(QStringLiteral("Write error: %1").arg(FStream->errorString()));
+    }
+
+    bool FAutoIndent;
+    QIODevice *FStream;
+    QString FBuf;
+};
+
+// ---- TVadXMLItem ----
+
+TVadXMLItem::~TVadXMLItem()
+{
+    if (FParent)
+        FParent->FItems.removeOne(this);
+    for (TVadXMLItem *c : std::as_const(FItems)) {
+        c->FParent = nullptr;
+        delete c;
+    }
+}
+
+TVadXMLItem *TVadXMLItem::GetItems(int Index) const
+{
+    if (Index < 0 || Index >= FItems.size())
+        throw EVadRangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return FItems[Index];
+}
+
+TVadXMLItem *TVadXMLItem::Add()
+{
+    auto *it = new TVadXMLItem;
+    it->FParent = this;
+    FItems.append(it);
+    return it;
+}
+
+void TVadXMLItem::AddItem(TVadXMLItem *Item)
+{
+    if (!Item)
+        throw EVadError(QStringLiteral("Cannot add a nil item"));
+    for (const TVadXMLItem *p = this; p; p = p->FParent)
+        if (p == Item)
+            throw EVadError(QStringLiteral("Cannot add an item to itself or to one of its children"));
+    if (Item->FParent)
+        Item->FParent->FItems.removeOne(Item);
+    Item->FParent = this;
+    FItems.append(Item);
+}
+
+void TVadXMLItem::InsertItem(int Index, TVadXMLItem *Item)
+{
+    AddItem(Item);
+    if (Index < 0 || Index >= FItems.size())
+        throw EVadRangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    FItems.move(FItems.size() - 1, Index);
+}
+
+void TVadXMLItem::Clear()
+{
+    const QList<TVadXMLItem *> items = std::move(FItems);
+    FItems.clear();
+    for (TVadXMLItem *c : items) {
+        c->FParent = nullptr;
+        delete c;
+    }
+}
+
+void TVadXMLItem::DelItem(TVadXMLItem *Item)
+{
+    if (Item && Item->FParent)
+        delete Item;
+}
+
+int TVadXMLItem::Find(const QString &Name) const
+{
+    for (qsizetype i = 0; i < FItems.size(); ++i)
+        if (sameTextAscii(FItems[i]->FName, Name))
+            return int(i);
+    return -1;
+}
+
+TVadXMLItem *TVadXMLItem::FindItem(const QString &Name)
+{
+    const int i = Find(Name);
+    if (i >= 0)
+        return FItems[i];
+    TVadXMLItem *it = Add();
+    it->FName = Name;
+    return it;
+}
+
+int TVadXMLItem::IndexOf(const TVadXMLItem *Item) const
+{
+    return int(FItems.indexOf(const_cast<TVadXMLItem *>(Item)));
+}
+
+TVadXMLItem *TVadXMLItem::GetFirstChild() const
+{
+    return FItems.isEmpty() ? nullptr : FItems.first();
+}
+
+TVadXMLItem *TVadXMLItem::GetNextSibling() const
+{
+    if (!FParent)
+        return nullptr;
+    const qsizetype i = FParent->FItems.indexOf(const_cast<TVadXMLItem *>(this));
+    return (i >= 0 && i + 1 < FParent->FItems.size()) ? FParent->FItems[i + 1] : nullptr;
+}
+
+TVadXMLItem *TVadXMLItem::Root()
+{
+    TVadXMLItem *p = this;
+    while (p->FParent)
+        p = p->FParent;
+    return p;
+}
+
+int TVadXMLItem::Level() const
+{
+    int n = -1;
+    for (const TVadXMLItem *p = FParent; p; p = p->FParent)
+        ++n;
+    return n;
+}
+
+namespace {
+void copyChildren(const TVadXMLItem *From, TVadXMLItem *To)
+{
+    for (int i = 0; i < From->GetCount(); ++i) {
+        const TVadXMLItem *src = From->GetItems(i);
+        TVadXMLItem *dst = To->Add();
+        dst->SetName(src->Name());
+        dst->SetText(src->Text());
+        copyChildren(src, dst);
+    }
+}
+} // namespace
+
+void TVadXMLItem::Assign(const TVadXMLItem *Source)
+{
+    if (!Source)
+        throw EVadConvertError(QStringLiteral("Cannot assign a nil to a TVadXMLItem"));
+    // Copy first: Source may be this item or lie inside its subtree.
+    TVadXMLItem copy;
+    copyChildren(Source, &copy);
+    const QString name = Source->FName;
+    const QString text = Source->FText;
+    Clear();
+    FName = name;
+    FText = text;
+    FItems = std::move(copy.FItems);
+    copy.FItems.clear();
+    for (TVadXMLItem *c : std::as_const(FItems))
+        c->FParent = this;
+}
+
+bool TVadXMLItem::FindProp(const QString &Name) const
+{
+    qsizetype vs = 0;
+    return findAttr(FText, Name, vs) >= 0;
+}
+
+QString TVadXMLItem::GetProp(const QString &Name) const
+{
+    bool found = false;
+    return XMLToStr(rawValue(FText, Name, found), true);
+}
+
+QString TVadXMLItem::GetProp_(const QString &Name) const
+{
+    bool found = false;
+    return XMLToStr(rawValue(FText, Name, found), false);
+}
+
+void TVadXMLItem::SetProp(const QString &Name, const QString &Value)
+{
+    const QString pair = Name + QStringLiteral("=\"") + StrToXML(Value) + u'"';
+    qsizetype vs = 0;
+    const qsizetype start = findAttr(FText, Name, vs);
+    if (start >= 0) {
+        const qsizetype close = FText.indexOf(u'"', vs);
+        const qsizetype end = close < 0 ? FText.size() : close + 1;
+        FText.replace(start, end - start, pair);
+    } else if (FText.isEmpty()) {
+        FText = pair;
+    } else {
+        FText += u' ' + pair;
+    }
+}
+
+int TVadXMLItem::GetPropInteger(const QString &Name) const
+{
+    return VadStrToIntDef(GetProp(Name), 0);
+}
+
+void TVadXMLItem::SetPropInteger(const QString &Name, int Value)
+{
+    SetProp(Name, QString::number(Value));
+}
+
+double TVadXMLItem::GetPropFloat(const QString &Name) const
+{
+    return VadStrToFloatDef(GetProp(Name), 0.0);
+}
+
+void TVadXMLItem::SetPropFloat(const QString &Name, double Value)
+{
+    SetProp(Name, VadFloatToStr(Value));
+}
+
+bool TVadXMLItem::GetPropBoolean(const QString &Name) const
+{
+    return (VadStrToIntDef(GetProp(Name), 0) & 0xFF) != 0;
+}
+
+void TVadXMLItem::SetPropBoolean(const QString &Name, bool Value)
+{
+    SetProp(Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---- TVadXMLDocument ----
+
+TVadXMLDocument::TVadXMLDocument() : FRoot(new TVadXMLItem) {}
+
+TVadXMLDocument::~TVadXMLDocument()
+{
+    delete FRoot;
+}
+
+void TVadXMLDocument::Clear()
+{
+    FRoot->Clear();
+}
+
+int TVadXMLDocument::GetCount() const
+{
+    int n = 0;
+    std::vector<const TVadXMLItem *> todo{FRoot};
+    while (!todo.empty()) {
+        const TVadXMLItem *it = todo.back();
+        todo.pop_back();
+        n += it->GetCount();
+        for (int i = 0; i < it->GetCount(); ++i)
+            todo.push_back(it->GetItems(i));
+    }
+    return n;
+}
+
+void TVadXMLDocument::LoadFromStream(QIODevice &Stream)
+{
+    FRoot->Clear();
+    if (!Stream.isSequential())
+        Stream.seek(0);
+    TVadXMLReader reader(Stream);
+    reader.ReadDocument(FRoot);
+}
+
+void TVadXMLDocument::LoadFromStrings(const QStringList &Strings)
+{
+    QString text;
+    qsizetype total = 1;
+    for (const QString &l : Strings)
+        total += l.size() + 2;
+    text.reserve(total);
+    text += QChar(0xFEFF);
+    for (const QString &l : Strings) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    LoadFromStream(buf);
+}
+
+void TVadXMLDocument::LoadFromString(const QString &S)
+{
+    if (!S.isEmpty() && S.startsWith(QStringLiteral("PK"))) {
+        FDocName.clear();
+        LoadFromStrings(splitLines(DecompressString(S, FDocName)));
+        return;
+    }
+    LoadFromStrings(splitLines(S));
+}
+
+void TVadXMLDocument::LoadFromFile(const QString &FileName)
+{
+    if (IsPKZip(FileName, FDocName)) {
+        QFile f(FileName);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EVadFileError(openErrorText(FileName, f.errorString()));
+        const QString packed = QString::fromLatin1(f.readAll());
+        if (f.error() != QFileDevice::NoError)
+            throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
+        QString name;
+        const QString plain = DecompressString(packed, name);
+        LoadFromStrings(splitLines(plain));
+        return;
+    }
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EVadFileError(openErrorText(FileName, f.errorString()));
+    LoadFromStream(f);
+    if (f.error() != QFileDevice::NoError)
+        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
+}
+
+QString TVadXMLDocument::plainText() const
+{
+    TVadXMLWriter w(FAutoIndent, nullptr);
+    w.WriteDocument(FRoot);
+    return w.Text();
+}
+
+void TVadXMLDocument::SaveToStream(QIODevice &Stream) const
+{
+    TVadXMLWriter w(FAutoIndent, &Stream);
+    w.WriteDocument(FRoot);
+    if (!Stream.isSequential())
+        Stream.seek(0);
+}
+
+void TVadXMLDocument::SaveToStrings(QStringList &Strings) const
+{
+    Strings = splitLines(plainText());
+}
+
+void TVadXMLDocument::SaveToString(QString &S, bool IsZip) const
+{
+    QStringList lines;
+    SaveToStrings(lines);
+    QString text = lines.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    S = IsZip ? CompressString(text, FDocName, TCompressLevel::clMax) : text;
+}
+
+void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
+{
+    // Written beside the target and renamed over it once complete, so a
+    // failed save never leaves a truncated file in place of the old one.
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EVadFileError(openErrorText(FileName, f.errorString()));
+    try {
+        if (IsZip) {
+            QString packed;
+            SaveToString(packed, true);
+            packed += QStringLiteral("\r\n");
+            const QByteArray bytes = packed.toLatin1();
+            if (f.write(bytes) != bytes.size())
+                throw EVadFileError(QStringLiteral("Write error: %1").arg(f.errorString()));
+        } else {
+            TVadXMLWriter w(FAutoIndent, &f);
+            w.WriteDocument(FRoot);
+        }
+    } catch (const EVadFileError &e) {
+        f.cancelWriting();
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, e.message()));
+    }
+    if (!f.commit())
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString()));
+}
+
+QString TVadXMLDocument::XMLString() const
+{
+    QString s;
+    SaveToString(s, false);
+    return s;
+}
+
+// ---- option elements ----
+
+TVadXMLItem *XMLOpClassAdd(TVadXMLItem *Parent, const QString &ClassName)
+{
+    TVadXMLItem *it = Parent->Add();
+    it->SetName(ClassName);
+    return it;
+}
+
+TVadXMLItem *XMLOpClassFind(const TVadXMLItem *Parent, const QString &ClassName)
+{
+    const int i = Parent ? Parent->Find(ClassName) : -1;
+    return i < 0 ? nullptr : Parent->GetItems(i);
+}
+
+void XMLOpClassDelete(TVadXMLItem *Parent, const QString &ClassName)
+{
+    if (TVadXMLItem *it = XMLOpClassFind(Parent, ClassName))
+        Parent->DelItem(it);
+}
+
+namespace {
+TVadXMLItem *opAdd(TVadXMLItem *ClassItem, const QString &Option)
+{
+    TVadXMLItem *it = ClassItem->Add();
+    it->SetName(Option);
+    return it;
+}
+
+const TVadXMLItem *opFind(const TVadXMLItem *ClassItem, const QString &Option)
+{
+    const int i = ClassItem ? ClassItem->Find(Option) : -1;
+    return i < 0 ? nullptr : ClassItem->GetItems(i);
+}
+
+const QString kOpData = QStringLiteral("Data");
+} // namespace
+
+void XMLOpWriteInt(TVadXMLItem *ClassItem, const QString &Option, int Value)
+{
+    opAdd(ClassItem, Option)->SetPropInteger(kOpData, Value);
+}
+
+void XMLOpWriteFloat(TVadXMLItem *ClassItem, const QString &Option, double Value)
+{
+    opAdd(ClassItem, Option)->SetPropFloat(kOpData, Value);
+}
+
+void XMLOpWriteBool(TVadXMLItem *ClassItem, const QString &Option, bool Value)
+{
+    opAdd(ClassItem, Option)->SetPropBoolean(kOpData, Value);
+}
+
+void XMLOpWriteStr(TVadXMLItem *ClassItem, const QString &Option, const QString &Value)
+{
+    opAdd(ClassItem, Option)->SetProp(kOpData, Value);
+}
+
+bool XMLOpReadInt(const TVadXMLItem *ClassItem, const QString &Option, int &Value)
+{
+    const TVadXMLItem *it = opFind(ClassItem, Option);
+    if (it)
+        Value = it->GetPropInteger(kOpData);
+    return it != nullptr;
+}
+
+bool XMLOpReadFloat(const TVadXMLItem *ClassItem, const QString &Option, double &Value)
+{
+    const TVadXMLItem *it = opFind(ClassItem, Option);
+    if (it)
+        Value = it->GetPropFloat(kOpData);
+    return it != nullptr;
+}
+
+bool XMLOpReadBool(const TVadXMLItem *ClassItem, const QString &Option, bool &Value)
+{
+    const TVadXMLItem *it = opFind(ClassItem, Option);
+    if (it)
+        Value = it->GetPropBoolean(kOpData);
+    return it != nullptr;
+}
+
+bool XMLOpReadStr(const TVadXMLItem *ClassItem, const QString &Option, QString &Value)
+{
+    const TVadXMLItem *it = opFind(ClassItem, Option);
+    if (it)
+        Value = it->GetProp(kOpData);
+    return it != nullptr;
+}
