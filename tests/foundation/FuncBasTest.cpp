@@ -37,8 +37,6 @@ QByteArray zlibRaw(const QByteArray &in, int level)
     return out;
 }
 
-} // namespace funcbas_test
-using namespace funcbas_test;
 
 TEST(FuncBas, Base64MatchesStandardPackingWithOwnAlphabet)
 {
@@ -273,3 +271,5 @@ TEST(FuncBas, IsPKZipReadsWholeHeader)
         EXPECT_TRUE(e.message().contains(missing)) << e.what();
     }
 }
+
+} // namespace funcbas_test

@@ -67,8 +67,6 @@ TVadXMLDocument *sampleDoc(TVadXMLDocument &doc)
     return &doc;
 }
 
-} // namespace xml_test
-using namespace xml_test;
 
 TEST(XML, PlainFormByteForByte)
 {
@@ -507,7 +505,6 @@ TEST(XML, TreeOperations)
     EXPECT_EQ(root->Name(), QStringLiteral("Root"));
 }
 
-namespace xml_test {
 // A small settings class in the style every options class follows.
 struct SampleOp {
     int Mode = 1;
@@ -538,8 +535,6 @@ struct SampleOp {
     }
     static void DeleteFromXML(TVadXMLItem *Parent) { XMLOpClassDelete(Parent, QStringLiteral("TSampleOp")); }
 };
-} // namespace xml_test
-using namespace xml_test;
 
 TEST(XML, OptionElements)
 {
@@ -585,3 +580,5 @@ TEST(XML, OptionElements)
     EXPECT_EQ(doc.Root()->GetCount(), 2);
     EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("keep")), QStringLiteral("1"));
 }
+
+} // namespace xml_test
