@@ -2,14 +2,16 @@
 #include "foundation/FuncHtml.h"
 #include <gtest/gtest.h>
 
-namespace {
+namespace func_html_test {
 
-QString U(const char *s)
+QString Hs(const char *s)
 {
     return QString::fromUtf8(s);
 }
 
-} // namespace
+} // namespace func_html_test
+
+using namespace func_html_test;
 
 class FuncHtml : public ::testing::Test {
 protected:
@@ -20,13 +22,13 @@ protected:
 
 TEST_F(FuncHtml, HtmlToTextWithoutTagIsUnchanged)
 {
-    EXPECT_EQ(HTMLToText(U("a&nbsp;b\r\nc"), 1), U("a&nbsp;b\r\nc"));
+    EXPECT_EQ(HTMLToText(Hs("a&nbsp;b\r\nc"), 1), Hs("a&nbsp;b\r\nc"));
     EXPECT_EQ(HTMLToText(QString(), 2), QString());
 }
 
 TEST_F(FuncHtml, HtmlToTextSkipsStyleSheet)
 {
-    const QString page = U("<html><head><style type=\"text/css\">p { color: red }</style>"
+    const QString page = Hs("<html><head><style type=\"text/css\">p { color: red }</style>"
                            "<title>T</title></head>\r\n<body><p>A&nbsp;&#160;B</p>after"
                            "<script>s()</script>&amp;<STYLE>x</STYLE>z</body></html>");
     struct { int enter; const char *want; } rows[] = {
@@ -35,13 +37,13 @@ TEST_F(FuncHtml, HtmlToTextSkipsStyleSheet)
         {2, "T\\nA B\\nafter\\ns()\\n&amp;\\nz\\n"},
     };
     for (auto r : rows)
-        EXPECT_EQ(HTMLToText(page, r.enter), U(r.want)) << r.enter;
+        EXPECT_EQ(HTMLToText(page, r.enter), Hs(r.want)) << r.enter;
 }
 
 TEST_F(FuncHtml, HtmlToTextJoinsLines)
 {
-    EXPECT_EQ(HTMLToText(U("<p>ab\ncd\r\nef\rgh</p>"), 0), U("abcdefgh"));
-    EXPECT_EQ(HTMLToText(U("x<"), 1), U("x\r\n"));
+    EXPECT_EQ(HTMLToText(Hs("<p>ab\ncd\r\nef\rgh</p>"), 0), Hs("abcdefgh"));
+    EXPECT_EQ(HTMLToText(Hs("x<"), 1), Hs("x\r\n"));
 }
 
 TEST_F(FuncHtml, IncludeForms)
@@ -53,21 +55,21 @@ TEST_F(FuncHtml, IncludeForms)
         {"甲", "甲"}, {"", ""},
     };
     for (auto r : h2v)
-        EXPECT_EQ(IncludeH2V(U(r.in)), U(r.v)) << r.in;
+        EXPECT_EQ(IncludeH2V(Hs(r.in)), Hs(r.v)) << r.in;
     struct { const char *in, *h; } v2h[] = {{"︵", "（"}, {"﹂", "」"}, {"｜", "－"}, {"☆", "〚"}, {"a", "a"}};
     for (auto r : v2h)
-        EXPECT_EQ(IncludeV2H(U(r.in)), U(r.h)) << r.in;
-    EXPECT_EQ(IncludeH2VStr(U("《甲\xF0\xA0\x80\x80》")), U("︽甲\xF0\xA0\x80\x80︾"));
-    EXPECT_EQ(IncludeV2HStr(U("︽甲︾")), U("《甲》"));
+        EXPECT_EQ(IncludeV2H(Hs(r.in)), Hs(r.h)) << r.in;
+    EXPECT_EQ(IncludeH2VStr(Hs("《甲\xF0\xA0\x80\x80》")), Hs("︽甲\xF0\xA0\x80\x80︾"));
+    EXPECT_EQ(IncludeV2HStr(Hs("︽甲︾")), Hs("《甲》"));
 }
 
 TEST_F(FuncHtml, IncludeWithEmptyTables)
 {
     IncludeVStr.clear();
-    EXPECT_EQ(IncludeH2V(U("（")), U("（"));
-    EXPECT_EQ(IncludeV2H(U("︵")), U("︵"));
+    EXPECT_EQ(IncludeH2V(Hs("（")), Hs("（"));
+    EXPECT_EQ(IncludeV2H(Hs("︵")), Hs("︵"));
     IncludeHStr.clear();
-    EXPECT_EQ(IncludeH2V(U("（")), U("（"));
+    EXPECT_EQ(IncludeH2V(Hs("（")), Hs("（"));
 }
 
 TEST_F(FuncHtml, StrToHtmlV)
@@ -82,7 +84,7 @@ TEST_F(FuncHtml, StrToHtmlV)
         {"", ""},
     };
     for (auto r : rows)
-        EXPECT_EQ(StrToHtmlV(U(r.in)), U(r.want)) << r.in;
+        EXPECT_EQ(StrToHtmlV(Hs(r.in)), Hs(r.want)) << r.in;
 }
 
 TEST_F(FuncHtml, StrToHtmlVsColumns)
@@ -103,17 +105,17 @@ TEST_F(FuncHtml, StrToHtmlVsColumns)
         {"", 2, 2, "<td>　</td><td>　</td>"},
     };
     for (auto r : rows)
-        EXPECT_EQ(StrToHtmlVs(U(r.in), r.size, r.all, 0, false, QString()), U(r.want))
+        EXPECT_EQ(StrToHtmlVs(Hs(r.in), r.size, r.all, 0, false, QString()), Hs(r.want))
             << r.in << " " << r.size << " " << r.all;
 }
 
 TEST_F(FuncHtml, StrToHtmlVsCellsAndTable)
 {
-    EXPECT_EQ(StrToHtmlVs(U("甲乙"), 1, 0, 0, false, U("<font color=red>")),
-              U("<td><font color=red>乙</font></td><td><font color=red>甲</font></td>"));
-    EXPECT_EQ(StrToHtmlVs(U("甲"), 1, 0, 0, false, U("vtext")), U("<td class=\"vtext\">甲</td>"));
-    EXPECT_EQ(StrToHtmlVs(U("甲"), 1, 2, 3, true, QString()),
-              U("<table cellpadding=\"3\" cellspacing=\"0\" valign=\"top\"><tr align=\"center\" valign=\"top\">"
+    EXPECT_EQ(StrToHtmlVs(Hs("甲乙"), 1, 0, 0, false, Hs("<font color=red>")),
+              Hs("<td><font color=red>乙</font></td><td><font color=red>甲</font></td>"));
+    EXPECT_EQ(StrToHtmlVs(Hs("甲"), 1, 0, 0, false, Hs("vtext")), Hs("<td class=\"vtext\">甲</td>"));
+    EXPECT_EQ(StrToHtmlVs(Hs("甲"), 1, 2, 3, true, QString()),
+              Hs("<table cellpadding=\"3\" cellspacing=\"0\" valign=\"top\"><tr align=\"center\" valign=\"top\">"
                 "<td>　</td><td>甲</td></tr></table>"));
     EXPECT_EQ(StrToHtmlVs(QString(), 1, 0, 3, true, QString()), QString());
 }
@@ -129,5 +131,5 @@ TEST_F(FuncHtml, Markdown)
         {"", ""},
     };
     for (auto r : rows)
-        EXPECT_EQ(AccMarkdown(U(r.in)), U(r.want)) << r.in;
+        EXPECT_EQ(AccMarkdown(Hs(r.in)), Hs(r.want)) << r.in;
 }

@@ -1,7 +1,7 @@
 #include "foundation/HtmlParser.h"
 #include <gtest/gtest.h>
 
-namespace {
+namespace html_parser_test {
 
 struct Parsed {
     THtmlParser p;
@@ -26,7 +26,9 @@ struct Parsed {
     }
 };
 
-} // namespace
+} // namespace html_parser_test
+
+using namespace html_parser_test;
 
 TEST(HtmlParser, TokenisesTagsAndRuns)
 {
