@@ -1,5 +1,7 @@
 #include "foundation/FuncNum.h"
 
+#include "foundation/Consts.h"
+
 namespace {
 
 // Table entry i, or nothing when a replaced vocabulary is shorter.
@@ -88,4 +90,29 @@ QString PhoneChineseToKeyFrom(const QStringList &Symbols, const QString &Str)
         }
     }
     return r;
+}
+
+QString Num2Big(int n, bool Type1)
+{
+    return Num2BigFrom(Type1 ? BigNumC1Str : BigNumCStr, n);
+}
+
+QString Num2Big1(int n, bool Type1)
+{
+    return Num2Big1From(Type1 ? BigNumC1Str : BigNumCStr, n);
+}
+
+QString Num2Big0(int n)
+{
+    return Num2Big0From(Num0Str, n);
+}
+
+QString BigChar(const QString &Str)
+{
+    return BigCharFrom(Num0Str, Str);
+}
+
+QString PhoneChineseToKey(const QString &Str)
+{
+    return PhoneChineseToKeyFrom(PhoneticStr, Str);
 }

@@ -18,3 +18,11 @@ QString Num2Big0From(const QStringList &Digits, int n);
 QString BigCharFrom(const QStringList &Digits, const QString &Str);
 // Every unit equal to entry j of Symbols becomes key j of the Zhuyin keyboard.
 QString PhoneChineseToKeyFrom(const QStringList &Symbols, const QString &Str);
+
+// The same over the vocabulary: BigNumCStr, or BigNumC1Str (Suzhou
+// numerals) when Type1; Num0Str; PhoneticStr.
+QString Num2Big(int n, bool Type1);
+QString Num2Big1(int n, bool Type1);
+QString Num2Big0(int n);
+QString BigChar(const QString &Str);
+QString PhoneChineseToKey(const QString &Str);

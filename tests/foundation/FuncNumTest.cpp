@@ -1,4 +1,5 @@
 #include "foundation/FuncNum.h"
+#include "foundation/Consts.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,22 @@ TEST(FuncNum, PhoneChineseToKey)
     for (const QString &s : kPhonetic)
         all += s;
     EXPECT_EQ(PhoneChineseToKeyFrom(kPhonetic, all), QStringLiteral("1QAZ2WSXEDCRFV5TGBYHNUJM8IK,9OL.0P;/-7634"));
+}
+
+TEST(FuncNum, PlainFormsReadTheVocabulary)
+{
+    ASSERT_TRUE(VadConstLoadFromStr(VadConstText()));
+    // the shipped arrays equal the tables above
+    EXPECT_EQ(BigNumCStr.list(), kBigNumC);
+    EXPECT_EQ(BigNumC1Str.list(), kBigNumC1);
+    EXPECT_EQ(Num0Str.list(), kNum0);
+    EXPECT_EQ(PhoneticStr.list(), kPhonetic);
+
+    EXPECT_EQ(Num2Big(21, false), u16(u"二十一"));
+    EXPECT_EQ(Num2Big(30, true), u16(u"〣十"));
+    EXPECT_EQ(Num2Big1(2024, false), u16(u"二○二四"));
+    EXPECT_EQ(Num2Big1(15, true), u16(u"十〥"));
+    EXPECT_EQ(Num2Big0(2024), u16(u"２０２４"));
+    EXPECT_EQ(BigChar(u16(u"A1b")), u16(u"Ａ１ｂ"));
+    EXPECT_EQ(PhoneChineseToKey(u16(u"ㄓㄨㄥˋ")), u16(u"5J/4"));
 }
