@@ -7,14 +7,12 @@
 #include <QtCore/QtEndian>
 #include <zlib.h>
 
-const QString VadContainerKey = QStringLiteral("KZPVRoy");
-
 namespace {
 
 constexpr char kBas64Alphabet[] = "Ap0BqCr1DsEt2FuGv3HwIx4JyKz5LaMb6NcOd7PeQf8RgSh9TiUj+VkWl/XmYnZo";
 static_assert(sizeof(kBas64Alphabet) == 65);
 
-constexpr std::array<qint8, 128> makeBas64Values()
+constexpr std::array<qint8, 128> basMakeBas64Values()
 {
     std::array<qint8, 128> t{};
     for (auto &v : t)
@@ -23,11 +21,11 @@ constexpr std::array<qint8, 128> makeBas64Values()
         t[size_t(kBas64Alphabet[i])] = qint8(i);
     return t;
 }
-constexpr std::array<qint8, 128> kBas64Values = makeBas64Values();
+constexpr std::array<qint8, 128> kBas64Values = basMakeBas64Values();
 
-constexpr qsizetype kZipChunk = 1024 * 1024;
+constexpr qsizetype kBasZipChunk = 1024 * 1024;
 
-int zlibLevel(TCompressLevel Level)
+int basZlibLevel(TCompressLevel Level)
 {
     switch (Level) {
     case TCompressLevel::clNone:
@@ -42,14 +40,14 @@ int zlibLevel(TCompressLevel Level)
     return 9;
 }
 
-QByteArray toUtf16LE(const QString &Text)
+QByteArray basToUtf16LE(const QString &Text)
 {
     QByteArray out(Text.size() * 2, Qt::Uninitialized);
     qToLittleEndian<quint16>(Text.utf16(), Text.size(), out.data());
     return out;
 }
 
-QString fromUtf16LE(const QByteArray &Bytes)
+QString basFromUtf16LE(const QByteArray &Bytes)
 {
     const qsizetype n = Bytes.size() / 2; // a trailing odd byte is dropped
     QString out(n, Qt::Uninitialized);
@@ -57,7 +55,7 @@ QString fromUtf16LE(const QByteArray &Bytes)
     return out;
 }
 
-QByteArray zlibDeflate(const QByteArray &In, int Level)
+QByteArray basZlibDeflate(const QByteArray &In, int Level)
 {
     z_stream zs{};
     if (deflateInit(&zs, Level) != Z_OK)
@@ -68,7 +66,7 @@ QByteArray zlibDeflate(const QByteArray &In, int Level)
     qsizetype pos = 0;
     int rc = Z_OK;
     do {
-        const qsizetype take = qMin(kZipChunk, In.size() - pos);
+        const qsizetype take = qMin(kBasZipChunk, In.size() - pos);
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(In.constData() + pos));
         zs.avail_in = uInt(take);
         pos += take;
@@ -88,7 +86,7 @@ QByteArray zlibDeflate(const QByteArray &In, int Level)
     return out;
 }
 
-QByteArray zlibInflate(const QByteArray &In)
+QByteArray basZlibInflate(const QByteArray &In)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -100,7 +98,7 @@ QByteArray zlibInflate(const QByteArray &In)
     qsizetype pos = 0;
     for (;;) {
         if (zs.avail_in == 0 && pos < In.size()) {
-            const qsizetype take = qMin(kZipChunk, In.size() - pos);
+            const qsizetype take = qMin(kBasZipChunk, In.size() - pos);
             zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(In.constData() + pos));
             zs.avail_in = uInt(take);
             pos += take;
@@ -113,7 +111,7 @@ QByteArray zlibInflate(const QByteArray &In)
             }
             out.resize(qMin<qint64>(out.size() * 2, VadMaxInflatedSize + 1));
         }
-        const qsizetype room = qMin(out.size() - produced, kZipChunk);
+        const qsizetype room = qMin(out.size() - produced, kBasZipChunk);
         zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
         zs.avail_out = uInt(room);
         const int rc = inflate(&zs, Z_NO_FLUSH);
@@ -137,12 +135,12 @@ QByteArray zlibInflate(const QByteArray &In)
     return out;
 }
 
-inline bool isHexByte(char c)
+inline bool basIsHexByte(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-void appendHex(QString &Out, quint32 V, int Digits)
+void basAppendHex(QString &Out, quint32 V, int Digits)
 {
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
     char16_t tmp[8];
@@ -161,8 +159,8 @@ void appendHex(QString &Out, quint32 V, int Digits)
 
 QString CompressString(const QString &Text, const QString &DocName, TCompressLevel Level)
 {
-    const QByteArray packed = zlibDeflate(toUtf16LE(Text), zlibLevel(Level));
-    return QStringLiteral("PK") + EncodeStr(DocName, VadContainerKey, 4) + QStringLiteral("PK")
+    const QByteArray packed = basZlibDeflate(basToUtf16LE(Text), basZlibLevel(Level));
+    return QStringLiteral("PK") + EncodeStr(DocName, VadContainerKey(), 4) + QStringLiteral("PK")
         + Encode64(packed, packed.size());
 }
 
@@ -174,8 +172,8 @@ QString DecompressString(const QString &S, QString &DocName)
     const qsizetype q = S.indexOf(QStringLiteral("PK"), 2);
     if (q < 0)
         return {};
-    const QString name = DecodeStr(S.mid(2, q - 2), VadContainerKey, 4);
-    const QString text = fromUtf16LE(zlibInflate(Decode64(S.mid(q + 2))));
+    const QString name = DecodeStr(S.mid(2, q - 2), VadContainerKey(), 4);
+    const QString text = basFromUtf16LE(basZlibInflate(Decode64(S.mid(q + 2))));
     DocName = name;
     return text;
 }
@@ -194,14 +192,14 @@ bool IsPKZip(const QString &FileName, QString &DocName)
     QByteArray name;
     char c = 0;
     while (f.getChar(&c)) {
-        if (isHexByte(c)) {
+        if (basIsHexByte(c)) {
             name.append(c);
             continue;
         }
         char k = 0;
         if (c != 'P' || !f.getChar(&k) || k != 'K')
             return false;
-        DocName = DecodeStr(QString::fromLatin1(name), VadContainerKey, 4);
+        DocName = DecodeStr(QString::fromLatin1(name), VadContainerKey(), 4);
         return true;
     }
     return false;
@@ -263,7 +261,7 @@ QString EncodeStr(const QString &S, const QString &Key, int Digits)
         quint16 w = quint16(quint16(ch.unicode() - 1) ^ k);
         if (w == 0)
             w = quint16(~k);
-        appendHex(out, w, Digits);
+        basAppendHex(out, w, Digits);
     }
     return out;
 }
@@ -286,7 +284,7 @@ QString DecodeStr(const QString &S, const QString &Key, int Digits)
 }
 
 namespace {
-constexpr std::array<quint32, 256> makeCrcTable()
+constexpr std::array<quint32, 256> basMakeCrcTable()
 {
     std::array<quint32, 256> t{};
     for (quint32 n = 0; n < 256; ++n) {
@@ -299,7 +297,7 @@ constexpr std::array<quint32, 256> makeCrcTable()
 }
 } // namespace
 
-const std::array<quint32, 256> CRC_32_Tab = makeCrcTable();
+const std::array<quint32, 256> CRC_32_Tab = basMakeCrcTable();
 
 quint32 Updc32(quint8 Octet, quint32 Crc)
 {

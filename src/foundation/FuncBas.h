@@ -11,7 +11,10 @@ enum class TCompressLevel { clNone, clFastest, clDefault, clMax };
 
 // Key of the container header. It only keeps the file format readable by
 // older releases: it is not a secret and protects nothing.
-extern const QString VadContainerKey;
+inline QString VadContainerKey()
+{
+    return QStringLiteral("KZPVRoy");
+}
 
 // Unpacked texts larger than this are refused (corrupt or hostile input).
 constexpr qint64 VadMaxInflatedSize = 64ll * 1024 * 1024;

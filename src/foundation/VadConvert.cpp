@@ -7,7 +7,7 @@
 
 namespace {
 
-int hexDigitValue(char16_t c)
+int convHexDigitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -45,7 +45,7 @@ int VadStrToIntDef(const QString &S, int Default)
     for (; i < n; ++i) {
         const char16_t c = S[i].unicode();
         if (hex) {
-            const int d = hexDigitValue(c);
+            const int d = convHexDigitValue(c);
             if (d < 0)
                 return Default;
             v = v * 16 + quint64(d);

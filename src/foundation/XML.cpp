@@ -1,5 +1,6 @@
 #include "foundation/XML.h"
 
+#include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,12 +19,12 @@ constexpr qsizetype kXmlBlockBytes = 4096;
 // the code that walks the tree.
 constexpr size_t kXmlMaxDepth = 512;
 
-[[noreturn]] void throwInvalidFormat()
+[[noreturn]] void xmlThrowInvalidFormat()
 {
     throw EVadError(QStringLiteral("Invalid file format"));
 }
 
-bool sameTextAscii(QStringView a, QStringView b)
+bool xmlSameTextAscii(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -39,7 +41,7 @@ bool sameTextAscii(QStringView a, QStringView b)
 }
 
 // One unit upper-cased without changing the text's length.
-inline char16_t upperUnit(char16_t c)
+inline char16_t xmlUpperUnit(char16_t c)
 {
     if (c < 128)
         return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
@@ -48,7 +50,7 @@ inline char16_t upperUnit(char16_t c)
 
 // Finds ' NAME="' in ' ' + Text comparing upper-cased units. Returns the
 // index in Text where the name starts (or -1) and where the value starts.
-qsizetype findAttr(const QString &Text, const QString &Name, qsizetype &ValueStart)
+qsizetype xmlFindAttr(const QString &Text, const QString &Name, qsizetype &ValueStart)
 {
     const qsizetype n = Name.size();
     const qsizetype tlen = Text.size() + 1; // virtual text with a leading blank
@@ -56,7 +58,7 @@ qsizetype findAttr(const QString &Text, const QString &Name, qsizetype &ValueSta
         if (i > 0 && Text[i - 1] != u' ')
             continue;
         qsizetype k = 0;
-        while (k < n && upperUnit(Text[i + k].unicode()) == upperUnit(Name[k].unicode()))
+        while (k < n && xmlUpperUnit(Text[i + k].unicode()) == xmlUpperUnit(Name[k].unicode()))
             ++k;
         if (k == n && Text[i + n] == u'=' && Text[i + n + 1] == u'"') {
             ValueStart = i + n + 2;
@@ -66,10 +68,10 @@ qsizetype findAttr(const QString &Text, const QString &Name, qsizetype &ValueSta
     return -1;
 }
 
-QString rawValue(const QString &Text, const QString &Name, bool &Found)
+QString xmlRawValue(const QString &Text, const QString &Name, bool &Found)
 {
     qsizetype vs = 0;
-    Found = findAttr(Text, Name, vs) >= 0;
+    Found = xmlFindAttr(Text, Name, vs) >= 0;
     if (!Found)
         return {};
     const qsizetype ve = Text.indexOf(u'"', vs);
@@ -77,7 +79,7 @@ QString rawValue(const QString &Text, const QString &Name, bool &Found)
 }
 
 // Line split at CR, LF or CR LF; a final line break adds no empty line.
-QStringList splitLines(const QString &S)
+QStringList xmlSplitLines(const QString &S)
 {
     QStringList out;
     qsizetype start = 0;
@@ -96,7 +98,7 @@ QStringList splitLines(const QString &S)
     return out;
 }
 
-QString openErrorText(const QString &FileName, const QString &Why)
+QString xmlOpenErrorText(const QString &FileName, const QString &Why)
 {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Why);
 }
@@ -119,22 +121,22 @@ public:
         std::vector<TVadXMLItem *> open{Root};
         while (!open.empty()) {
             TVadXMLItem *cur = open.back();
-            auto *child = new TVadXMLItem;
-            const Kind kind = readElement(child);
+            auto child = std::make_unique<TVadXMLItem>();
+            const Kind kind = readElement(child.get());
             if (kind == Kind::End) {
                 const QString endName = child->Name();
-                delete child;
                 // An empty name means the stream ended: keep what was read.
-                if (!endName.isEmpty() && !sameTextAscii(QStringView(endName).mid(1), cur->Name()))
-                    throwInvalidFormat();
+                if (!endName.isEmpty() && !xmlSameTextAscii(QStringView(endName).mid(1), cur->Name()))
+                    xmlThrowInvalidFormat();
                 open.pop_back();
                 continue;
             }
-            cur->AddItem(child);
+            TVadXMLItem *added = child.release();
+            cur->AddItem(added);
             if (kind == Kind::Start) {
                 if (open.size() >= kXmlMaxDepth)
-                    throwInvalidFormat();
-                open.push_back(child);
+                    xmlThrowInvalidFormat();
+                open.push_back(added);
             }
         }
     }
@@ -164,7 +166,7 @@ private:
         char16_t c = 0;
         for (;;) {
             if (!nextChar(c))
-                throwInvalidFormat();
+                xmlThrowInvalidFormat();
             if (hyphens >= 2) {
                 if (c == u'>')
                     return;
@@ -193,7 +195,7 @@ private:
             bool comment = false;
             for (;;) {
                 if (!nextChar(c) || c == u'<')
-                    throwInvalidFormat();
+                    xmlThrowInvalidFormat();
                 if (c == u'>')
                     break;
                 FTag += QChar(c);
@@ -206,17 +208,13 @@ private:
             if (!comment)
                 break;
         }
-        qsizetype b = 0, e = FTag.size();
-        while (b < e && FTag[b].unicode() <= 0x20)
-            ++b;
-        while (e > b && FTag[e - 1].unicode() <= 0x20)
-            --e;
-        const qsizetype blank = FTag.indexOf(u' ', b);
-        if (blank < 0 || blank >= e) {
-            Name = FTag.mid(b, e - b);
+        const QString tag = VadTrim(FTag);
+        const qsizetype blank = tag.indexOf(u' ');
+        if (blank < 0) {
+            Name = tag;
         } else {
-            Name = FTag.mid(b, blank - b);
-            Attr = FTag.mid(blank + 1, e - blank - 1);
+            Name = tag.left(blank);
+            Attr = tag.mid(blank + 1);
         }
     }
 
@@ -398,7 +396,7 @@ void TVadXMLItem::DelItem(TVadXMLItem *Item)
 int TVadXMLItem::Find(const QString &Name) const
 {
     for (qsizetype i = 0; i < FItems.size(); ++i)
-        if (sameTextAscii(FItems[i]->FName, Name))
+        if (xmlSameTextAscii(FItems[i]->FName, Name))
             return int(i);
     return -1;
 }
@@ -448,14 +446,14 @@ int TVadXMLItem::Level() const
 }
 
 namespace {
-void copyChildren(const TVadXMLItem *From, TVadXMLItem *To)
+void xmlCopyChildren(const TVadXMLItem *From, TVadXMLItem *To)
 {
     for (int i = 0; i < From->GetCount(); ++i) {
         const TVadXMLItem *src = From->GetItems(i);
         TVadXMLItem *dst = To->Add();
         dst->SetName(src->Name());
         dst->SetText(src->Text());
-        copyChildren(src, dst);
+        xmlCopyChildren(src, dst);
     }
 }
 } // namespace
@@ -466,7 +464,7 @@ void TVadXMLItem::Assign(const TVadXMLItem *Source)
         throw EVadConvertError(QStringLiteral("Cannot assign a nil to a TVadXMLItem"));
     // Copy first: Source may be this item or lie inside its subtree.
     TVadXMLItem copy;
-    copyChildren(Source, &copy);
+    xmlCopyChildren(Source, &copy);
     const QString name = Source->FName;
     const QString text = Source->FText;
     Clear();
@@ -481,26 +479,26 @@ void TVadXMLItem::Assign(const TVadXMLItem *Source)
 bool TVadXMLItem::FindProp(const QString &Name) const
 {
     qsizetype vs = 0;
-    return findAttr(FText, Name, vs) >= 0;
+    return xmlFindAttr(FText, Name, vs) >= 0;
 }
 
 QString TVadXMLItem::GetProp(const QString &Name) const
 {
     bool found = false;
-    return XMLToStr(rawValue(FText, Name, found), true);
+    return XMLToStr(xmlRawValue(FText, Name, found), true);
 }
 
 QString TVadXMLItem::GetProp_(const QString &Name) const
 {
     bool found = false;
-    return XMLToStr(rawValue(FText, Name, found), false);
+    return XMLToStr(xmlRawValue(FText, Name, found), false);
 }
 
 void TVadXMLItem::SetProp(const QString &Name, const QString &Value)
 {
     const QString pair = Name + QStringLiteral("=\"") + StrToXML(Value) + u'"';
     qsizetype vs = 0;
-    const qsizetype start = findAttr(FText, Name, vs);
+    const qsizetype start = xmlFindAttr(FText, Name, vs);
     if (start >= 0) {
         const qsizetype close = FText.indexOf(u'"', vs);
         const qsizetype end = close < 0 ? FText.size() : close + 1;
@@ -602,10 +600,10 @@ void TVadXMLDocument::LoadFromString(const QString &S)
 {
     if (!S.isEmpty() && S.startsWith(QStringLiteral("PK"))) {
         FDocName.clear();
-        LoadFromStrings(splitLines(DecompressString(S, FDocName)));
+        LoadFromStrings(xmlSplitLines(DecompressString(S, FDocName)));
         return;
     }
-    LoadFromStrings(splitLines(S));
+    LoadFromStrings(xmlSplitLines(S));
 }
 
 void TVadXMLDocument::LoadFromFile(const QString &FileName)
@@ -613,18 +611,18 @@ void TVadXMLDocument::LoadFromFile(const QString &FileName)
     if (IsPKZip(FileName, FDocName)) {
         QFile f(FileName);
         if (!f.open(QIODevice::ReadOnly))
-            throw EVadFileError(openErrorText(FileName, f.errorString()));
+            throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
         const QString packed = QString::fromLatin1(f.readAll());
         if (f.error() != QFileDevice::NoError)
             throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
         QString name;
         const QString plain = DecompressString(packed, name);
-        LoadFromStrings(splitLines(plain));
+        LoadFromStrings(xmlSplitLines(plain));
         return;
     }
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(openErrorText(FileName, f.errorString()));
+        throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
     LoadFromStream(f);
     if (f.error() != QFileDevice::NoError)
         throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
@@ -647,7 +645,7 @@ void TVadXMLDocument::SaveToStream(QIODevice &Stream) const
 
 void TVadXMLDocument::SaveToStrings(QStringList &Strings) const
 {
-    Strings = splitLines(plainText());
+    Strings = xmlSplitLines(plainText());
 }
 
 void TVadXMLDocument::SaveToString(QString &S, bool IsZip) const
@@ -665,7 +663,7 @@ void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
     // failed save never leaves a truncated file in place of the old one.
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EVadFileError(openErrorText(FileName, f.errorString()));
+        throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
     try {
         if (IsZip) {
             QString packed;
@@ -715,70 +713,73 @@ void XMLOpClassDelete(TVadXMLItem *Parent, const QString &ClassName)
 }
 
 namespace {
-TVadXMLItem *opAdd(TVadXMLItem *ClassItem, const QString &Option)
+TVadXMLItem *xmlOpAdd(TVadXMLItem *ClassItem, const QString &Option)
 {
     TVadXMLItem *it = ClassItem->Add();
     it->SetName(Option);
     return it;
 }
 
-const TVadXMLItem *opFind(const TVadXMLItem *ClassItem, const QString &Option)
+const TVadXMLItem *xmlOpFind(const TVadXMLItem *ClassItem, const QString &Option)
 {
     const int i = ClassItem ? ClassItem->Find(Option) : -1;
     return i < 0 ? nullptr : ClassItem->GetItems(i);
 }
 
-const QString kOpData = QStringLiteral("Data");
+inline QString xmlOpData()
+{
+    return QStringLiteral("Data");
+}
 } // namespace
 
 void XMLOpWriteInt(TVadXMLItem *ClassItem, const QString &Option, int Value)
 {
-    opAdd(ClassItem, Option)->SetPropInteger(kOpData, Value);
+    xmlOpAdd(ClassItem, Option)->SetPropInteger(xmlOpData(), Value);
 }
 
 void XMLOpWriteFloat(TVadXMLItem *ClassItem, const QString &Option, double Value)
 {
-    opAdd(ClassItem, Option)->SetPropFloat(kOpData, Value);
+    xmlOpAdd(ClassItem, Option)->SetPropFloat(xmlOpData(), Value);
 }
 
 void XMLOpWriteBool(TVadXMLItem *ClassItem, const QString &Option, bool Value)
 {
-    opAdd(ClassItem, Option)->SetPropBoolean(kOpData, Value);
+    xmlOpAdd(ClassItem, Option)->SetPropBoolean(xmlOpData(), Value);
 }
 
 void XMLOpWriteStr(TVadXMLItem *ClassItem, const QString &Option, const QString &Value)
 {
-    opAdd(ClassItem, Option)->SetProp(kOpData, Value);
+    xmlOpAdd(ClassItem, Option)->SetProp(xmlOpData(), Value);
 }
 
 bool XMLOpReadInt(const TVadXMLItem *ClassItem, const QString &Option, int &Value)
 {
-    const TVadXMLItem *it = opFind(ClassItem, Option);
+    const TVadXMLItem *it = xmlOpFind(ClassItem, Option);
     if (it)
-        Value = it->GetPropInteger(kOpData);
+        Value = it->GetPropInteger(xmlOpData());
     return it != nullptr;
 }
 
 bool XMLOpReadFloat(const TVadXMLItem *ClassItem, const QString &Option, double &Value)
 {
-    const TVadXMLItem *it = opFind(ClassItem, Option);
+    const TVadXMLItem *it = xmlOpFind(ClassItem, Option);
     if (it)
-        Value = it->GetPropFloat(kOpData);
+        Value = it->GetPropFloat(xmlOpData());
     return it != nullptr;
 }
 
 bool XMLOpReadBool(const TVadXMLItem *ClassItem, const QString &Option, bool &Value)
 {
-    const TVadXMLItem *it = opFind(ClassItem, Option);
+    const TVadXMLItem *it = xmlOpFind(ClassItem, Option);
     if (it)
-        Value = it->GetPropBoolean(kOpData);
+        Value = it->GetPropBoolean(xmlOpData());
     return it != nullptr;
 }
 
 bool XMLOpReadStr(const TVadXMLItem *ClassItem, const QString &Option, QString &Value)
 {
-    const TVadXMLItem *it = opFind(ClassItem, Option);
+    const TVadXMLItem *it = xmlOpFind(ClassItem, Option);
     if (it)
-        Value = it->GetProp(kOpData);
+        Value = it->GetProp(xmlOpData());
     return it != nullptr;
 }

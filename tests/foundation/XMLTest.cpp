@@ -397,12 +397,14 @@ TEST(XML, StringsAndPackedForms)
 TEST(XML, FileErrorsNameTheFile)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".set")));  // a folder, not a file
     TVadXMLDocument doc;
     sampleDoc(doc);
     const QString missing = dir.filePath(QStringLiteral("nope.set"));
     const QString inMissingDir = dir.filePath(QStringLiteral("no/such/dir/a.set"));
     for (const auto &f : std::vector<std::function<void()>>{
-             [&] { doc.LoadFromFile(missing); }, [&] { doc.SaveToFile(inMissingDir); },
+             [&] { doc.LoadFromFile(missing); }, [&] { doc.LoadFromFile(dir.path() + QStringLiteral("/.set")); },
+             [&] { doc.SaveToFile(inMissingDir); },
              [&] { doc.SaveToFile(inMissingDir, true); }}) {
         try {
             f();
