@@ -315,7 +315,7 @@ TEST(MoonAndStems, FastMoonPhase)
 
 TEST(MoonAndStems, Tiger5)
 {
-    // stem of the tiger month: jia and ji years give bing (3), yi and geng wu... 
+    // stem of the tiger month: jia and ji years give bing (3), yi and geng wu (5) ...
     const int tiger[10] = {1, 3, 5, 7, 9, 1, 3, 5, 7, 9}; // by year stem 0 (gui) .. 9 (ren)
     for (int s = 0; s < 10; s++)
         EXPECT_EQ(Tiger5(s), tiger[s]) << s;

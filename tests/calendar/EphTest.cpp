@@ -143,3 +143,28 @@ TEST(Tmsc, HtmlNamesTheTimes)
     EXPECT_TRUE(h.contains(QStringLiteral("力學時")));
     EXPECT_FALSE(m.toHTML(0).contains(QStringLiteral("力學時")));
 }
+
+TEST(Tmsc, PolesGiveFiniteValues)
+{
+    for (double fa : {90 * kDeg, -90 * kDeg}) {
+        Tmsc m;
+        m.calc(9000.3, 1.0, fa, 0.1);
+        for (double v : {m.mCJ2, m.mCW2, m.mR2, m.mDJ, m.mDW, m.mPW, m.sCJ2, m.sDJ, m.sDW, m.sPW, m.mRad, m.sc})
+            EXPECT_TRUE(std::isfinite(v)) << fa;
+    }
+}
+
+TEST(Eph0Sun, LowPrecisionSunriseAndSunset)
+{
+    // Beijing, 2024-06-21: rise 04:46, set 19:46 (UTC+8). J2000 count 8938 is that day's 12:00 UT.
+    const double L = 116.4074 * kDeg, fa = 39.9042 * kDeg;
+    const double rise = sunShengJ(8938, L, fa, -1);
+    const double set = sunShengJ(8938, L, fa, 1);
+    EXPECT_NEAR((rise - 8937.5) * 1440 + 480, 4 * 60 + 46, 3);
+    EXPECT_NEAR((set - 8937.5) * 1440 + 480, 19 * 60 + 46, 3);
+    // Tromso at midwinter and midsummer: no rise, no set.
+    EXPECT_EQ(sunShengJ(9121, 18.96 * kDeg, 69.65 * kDeg, -1), 0);
+    EXPECT_EQ(sunShengJ(8938, 18.96 * kDeg, 69.65 * kDeg, 1), 0);
+    // The parallactic angle is 0 on the meridian south of the zenith.
+    EXPECT_NEAR(rad2rrad(shiChaJ(1.0, 0.2, 0.7, 1.2, 0.1)), 0, 1e-12);
+}
