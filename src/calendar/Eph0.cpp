@@ -421,32 +421,26 @@ void TJD::setFromJD(double jd)
     DD(jd);
 }
 
-QString TJD::DD2str() const
+QString TJD::DD2str(bool labels) const
 {
-    int y = Year, m = Month, d = Day, h = Hour, mi = Minute;
-    int s = eph0detail::safeFloorInt(Sec + 0.5);
-    if (s >= 60) {
-        s -= 60;
-        mi++;
-    }
-    if (mi >= 60) {
-        mi -= 60;
-        h++;
-    }
-    return QStringLiteral("%1-%2-%3 (%4:%5:%6)")
-        .arg(y, 5)
-        .arg(m, 2, 10, QChar('0'))
-        .arg(d, 2, 10, QChar('0'))
-        .arg(h, 2, 10, QChar('0'))
-        .arg(mi, 2, 10, QChar('0'))
+    // Round to the second on the Julian day so that a carry reaches the date.
+    TJD r;
+    r.setFromJD(std::floor(toJD() * 86400 + 0.5) / 86400 + 1e-7);
+    const int s = std::min(eph0detail::safeFloorInt(r.Sec), 59);
+    const QString fmt = labels ? QStringLiteral("%1年%2月%3日 (%4:%5:%6)") : QStringLiteral("%1-%2-%3 (%4:%5:%6)");
+    return fmt.arg(r.Year, 5)
+        .arg(r.Month, 2, 10, QChar('0'))
+        .arg(r.Day, 2, 10, QChar('0'))
+        .arg(r.Hour, 2, 10, QChar('0'))
+        .arg(r.Minute, 2, 10, QChar('0'))
         .arg(s, 2, 10, QChar('0'));
 }
 
-QString TJD::JD2str(double jd)
+QString TJD::JD2str(double jd, bool labels)
 {
     TJD r;
     r.setFromJD(jd);
-    return r.DD2str();
+    return r.DD2str(labels);
 }
 
 QString TJD::timeStr(double jd)

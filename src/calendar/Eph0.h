@@ -93,8 +93,9 @@ public:
     void DD(double jd);
     double toJD() const;
     void setFromJD(double jd);
-    QString DD2str() const;
-    static QString JD2str(double jd);
+    // "yyyy-mm-dd (hh:nn:ss)", or with the labels 年, 月, 日.
+    QString DD2str(bool labels = false) const;
+    static QString JD2str(double jd, bool labels = false);
     static QString timeStr(double jd);
     static int getWeek(double jd);
     static double nnweek(int y, int m, int w, int n);

@@ -321,6 +321,9 @@ TEST(Eph0Calendar, JulianDaysAndWeeks)
     EXPECT_EQ(x.Hour, 18);
     EXPECT_NEAR(x.toJD(), 2451545.25, 1e-9);
     EXPECT_EQ(TJD::JD2str(2451545.25), QStringLiteral(" 2000-01-01 (18:00:00)"));
+    EXPECT_EQ(TJD::JD2str(2451545.25 + 59.6 / 86400, true), QStringLiteral(" 2000年01月01日 (18:01:00)"));
+    EXPECT_EQ(TJD::JD2str(2451545.5 - 0.3 / 86400), QStringLiteral(" 2000-01-02 (00:00:00)"));
+    EXPECT_EQ(TJD::JD2str(2451545.5 - 1.2 / 86400), QStringLiteral(" 2000-01-01 (23:59:59)"));
     EXPECT_EQ(TJD::timeStr(2451545.75), QStringLiteral("06:00:00"));
     EXPECT_EQ(TJD::getWeek(2451545.0), 6); // 2000-01-01 was a Saturday
     // The second Sunday of May 2024 is the 12th; the last Sunday of March 2024 the 31st.
