@@ -1,0 +1,85 @@
+#include "ui/FuncOpen.h"
+#include "ui/FuncPrint.h"
+#include "common/TestUtil.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtPrintSupport/QPrinterInfo>
+#include <gtest/gtest.h>
+
+namespace {
+QList<QUrl> gPrinted;
+bool recordPrint(const QUrl &u)
+{
+    gPrinted << u;
+    return true;
+}
+
+QImage sampleImage()
+{
+    QImage img(16, 8, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    return img;
+}
+}
+
+TEST(FuncPrint, PageSizesWithoutAPrinter)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    EXPECT_EQ(PixPerInX(), 300);
+    EXPECT_EQ(PixPerInY(), 300);
+    // A4 or Letter, less the margins.
+    EXPECT_GT(PageWidthMM(), 150);
+    EXPECT_LE(PageWidthMM(), 216);
+    EXPECT_GT(PageHeightMM(), PageWidthMM());
+    EXPECT_LE(PageHeightMM(), 297);
+}
+
+TEST(FuncPrint, SavePictureToTheSnapFolder)
+{
+    QTemporaryDir tmp;
+    const QString saved = SnapPath;
+    SnapPath = tmp.path() + QStringLiteral("/pics/");
+    EXPECT_TRUE(ImageToSavedPhotosAlbum(sampleImage(), false, QString()));
+    EXPECT_TRUE(ImageToSavedPhotosAlbum(sampleImage(), false, QString()));
+    const QStringList files = QDir(SnapPath).entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(QImage(SnapPath + files[0]).size(), QSize(16, 8));
+
+    EXPECT_FALSE(ImageToSavedPhotosAlbum(QImage(), false, QString()));
+    // A pictures folder that cannot be made.
+    testutil::writeFile(tmp.path() + QStringLiteral("/file"), "x");
+    SnapPath = tmp.path() + QStringLiteral("/file/pics/");
+    EXPECT_FALSE(ImageToSavedPhotosAlbum(sampleImage(), false, QString()));
+    SnapPath = saved;
+}
+
+TEST(FuncPrint, PrintImageOpensASavedCopy)
+{
+    QTemporaryDir tmp;
+    const QString saved = TempPath;
+    TempPath = tmp.path() + QLatin1Char('/');
+    TVadOpen::SetOpener(&recordPrint);
+    gPrinted.clear();
+    EXPECT_TRUE(PrintImage(sampleImage()));
+    ASSERT_EQ(gPrinted.size(), 1);
+    const QString file = gPrinted[0].toLocalFile();
+    EXPECT_TRUE(file.startsWith(TempPath));
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(QImage(file).size(), QSize(16, 8));
+    EXPECT_FALSE(PrintImage(QImage()));
+    EXPECT_EQ(gPrinted.size(), 1);
+    TVadOpen::SetOpener(nullptr);
+    TempPath = saved;
+}
+
+TEST(FuncPrint, SaveFilterPreselectsPng)
+{
+    const QString filter = PictureSaveFilter();
+    const int png = FilterIndexOf(filter, QStringLiteral("chart.png"));
+    ASSERT_GT(png, 0);
+    EXPECT_EQ(filter.split(QLatin1Char('|'))[2 * png - 1], QStringLiteral("*.png"));
+}
