@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
-QString ucs4(char32_t cp) { return QString::fromUcs4(&cp, 1); }
+QString c2cText(const char *utf8) { return QString::fromUtf8(utf8); }
+QString c2cUcs4(char32_t cp) { return QString::fromUcs4(&cp, 1); }
 }
 
 TEST(FuncC2C, ConvertsUnitByUnit)
@@ -21,8 +21,8 @@ TEST(FuncC2C, ConvertsUnitByUnit)
         {"", "", ""},
     };
     for (auto r : rows) {
-        EXPECT_EQ(ConvertTW2CN(S(r.src)), S(r.toCN)) << r.src;
-        EXPECT_EQ(ConvertCN2TW(S(r.src)), S(r.toTW)) << r.src;
+        EXPECT_EQ(ConvertTW2CN(c2cText(r.src)), c2cText(r.toCN)) << r.src;
+        EXPECT_EQ(ConvertCN2TW(c2cText(r.src)), c2cText(r.toTW)) << r.src;
     }
 }
 
@@ -38,24 +38,24 @@ TEST(FuncC2C, ConvertC2CPicksTheDirectionByCount)
         {"", ""},
     };
     for (auto r : rows)
-        EXPECT_EQ(ConvertC2C(S(r.src)), S(r.result)) << r.src;
+        EXPECT_EQ(ConvertC2C(c2cText(r.src)), c2cText(r.result)) << r.src;
 }
 
 TEST(FuncC2C, RoundTrips)
 {
-    EXPECT_EQ(ConvertTW2CN(ConvertCN2TW(S("国发这"))), S("国发这"));
-    EXPECT_EQ(ConvertCN2TW(ConvertTW2CN(S("髮"))), S("發"));
+    EXPECT_EQ(ConvertTW2CN(ConvertCN2TW(c2cText("国发这"))), c2cText("国发这"));
+    EXPECT_EQ(ConvertCN2TW(ConvertTW2CN(c2cText("髮"))), c2cText("發"));
 }
 
 TEST(FuncC2C, OtherUnitsPassThrough)
 {
     const QString lone1(QChar(0xD840)), lone2(QChar(0xDC00));
     const QString texts[] = {
-        S("abc 123 !?"), S("，。「」"), QString(QChar(0x3000)),
+        c2cText("abc 123 !?"), c2cText("，。「」"), QString(QChar(0x3000)),
         QString(QChar(0x3400)) + QChar(0x4DFF) + QChar(0x9FA6) + QChar(0x9FFF) + QChar(0xF900),
-        ucs4(0x20000) + ucs4(0x2B5E7) + ucs4(0x310D7), // pairs whose halves must not be read as characters
+        c2cUcs4(0x20000) + c2cUcs4(0x2B5E7) + c2cUcs4(0x310D7), // pairs whose halves must not be read as characters
         lone1 + lone2.repeated(2) + QChar(0xDBFF),
-        S("壈灍痮縍鎝"), // Simplified forms lie beyond the BMP: kept as they are
+        c2cText("壈灍痮縍鎝"), // Simplified forms lie beyond the BMP: kept as they are
     };
     for (const QString &t : texts) {
         EXPECT_EQ(ConvertTW2CN(t), t);
@@ -63,7 +63,7 @@ TEST(FuncC2C, OtherUnitsPassThrough)
         EXPECT_EQ(ConvertC2C(t), t);
     }
     // Convertible characters around a surrogate pair
-    EXPECT_EQ(ConvertTW2CN(S("國") + ucs4(0x20000) + S("發")), S("国") + ucs4(0x20000) + S("发"));
+    EXPECT_EQ(ConvertTW2CN(c2cText("國") + c2cUcs4(0x20000) + c2cText("發")), c2cText("国") + c2cUcs4(0x20000) + c2cText("发"));
 }
 
 TEST(FuncC2C, TableInvariants)

@@ -1,0 +1,480 @@
+#include "LangTest.h"
+
+#include "foundation/Consts.h"
+#include "foundation/FuncC2C.h"
+#include "foundation/Lang.h"
+#include "foundation/LangStr.h"
+#include "foundation/Public.h"
+#include "foundation/VadError.h"
+#include "foundation/XML.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString langText(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// "key=text" lines of an embedded table.
+QList<QPair<QString, QString>> langEntries(const char *table)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString &l : QString::fromUtf8(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        out.append({l.left(eq), l.mid(eq + 1)});
+    }
+    return out;
+}
+
+bool langWriteUtf8(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
+}
+
+// Restores the embedded vocabulary and language state a test changed.
+struct LangVocabularyGuard {
+    ~LangVocabularyGuard()
+    {
+        VadConstLoadFromStr(VadConstText());
+        VadConstLoadFromStr(VadRadicalText());
+    }
+};
+
+// Counts its InitLang calls into a shared log.
+struct LangLogItem : TVadLangItem {
+    LangLogItem(TVadLang *p, QStringList &log, const QString &name, int *deleted = nullptr)
+        : TVadLangItem(p), Log(log), Name(name), Deleted(deleted)
+    {
+    }
+    ~LangLogItem() override
+    {
+        if (Deleted)
+            ++*Deleted;
+    }
+    void InitLang() override { Log << Name + QLatin1Char(':') + QString::number(Parent ? Parent->LangID() : -9); }
+    QStringList &Log;
+    QString Name;
+    int *Deleted;
+};
+
+} // namespace
+
+TEST(Lang, SystemLangIDFromLocaleName)
+{
+    struct { const char *locale; int id; } rows[] = {
+        {"zh_TW", 0}, {"zh_HK", 0}, {"zh_MO", 0}, {"zh-Hant-TW", 0}, {"zh-Hant", 0}, {"zh-tw", 0}, {"ZH-HK", 0},
+        {"zh_CN", 1}, {"zh_SG", 1}, {"zh-Hans-CN", 1}, {"zh-cn", 1}, {"zh-SG", 1},
+        {"ja_JP", 2}, {"ja-JP", 2}, {"ja", 2}, {"jp", 2}, {"JPN", 2}, {"ja-Kana", 2},
+        {"en_US", 3}, {"fr_FR", 3}, {"zh", 3}, {"C", 3}, {"", 3}, // "" = no locale service
+    };
+    for (auto r : rows)
+        EXPECT_EQ(TVadLang::SystemLangID(langText(r.locale)), r.id) << r.locale;
+    const int sys = TVadLang::SystemLangID();
+    EXPECT_TRUE(sys >= 0 && sys < LangIDCount);
+}
+
+TEST(Lang, CodesOfTheLanguages)
+{
+    EXPECT_EQ(LangIDStr[0], "tw");
+    EXPECT_EQ(LangIDStr[1], "cn");
+    EXPECT_EQ(LangIDStr[2], "jp");
+    EXPECT_EQ(LangIDStr[3], "en_");
+    EXPECT_EQ(GoogleLangStr[0], "zh-TW");
+    EXPECT_EQ(GoogleLangStr[3], "en");
+}
+
+TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
+{
+    const auto tw = langEntries(LangStrTW);
+    const auto en = langEntries(LangStrEN);
+    ASSERT_EQ(tw.size(), 521);
+    ASSERT_EQ(en.size(), 520);
+    QStringList twKeys, enKeys;
+    for (const auto &e : tw)
+        twKeys << e.first;
+    for (const auto &e : en)
+        enKeys << e.first;
+    EXPECT_EQ(twKeys.removeDuplicates(), 0);
+    EXPECT_EQ(twKeys.first(), "Warning");
+    EXPECT_EQ(twKeys.last(), "DocRefMsg");
+    QStringList expectEn = twKeys;
+    expectEn.removeOne(QStringLiteral("AICopyOk"));
+    EXPECT_EQ(enKeys, expectEn);
+    // The two tables take the same format arguments, in the same order.
+    static const QRegularExpression fmt(QStringLiteral("%[-0-9.]*[sdf]"));
+    auto args = [](const QString &s) {
+        QStringList out;
+        for (auto it = fmt.globalMatch(s); it.hasNext();)
+            out << it.next().captured();
+        return out;
+    };
+    QHash<QString, QString> twText;
+    for (const auto &e : tw)
+        twText.insert(e.first, e.second);
+    for (const auto &e : en)
+        EXPECT_EQ(args(e.second), args(twText.value(e.first))) << qPrintable(e.first);
+}
+
+TEST(Lang, LookupServesTheChosenTable)
+{
+    TVadLang lang(nullptr, QString());
+    struct { int id; const char *key, *text; } rows[] = {
+        {0, "OK", "確定"}, {0, "Velmora", "Orbenna"}, {0, "NotFound", "找不到 (%s)！"},
+        {0, "MpOpSect", "參數%d"}, {0, "TowardAngle", "▲%s向：%0.2f°▲"},
+        {0, "JHTimeZoneMsg", "時區已變更，將以\n%s\n為萬年曆節氣交接時間！"},
+        {1, "Error", "错误"}, {1, "NoBackupList", "无法取得备份档案列表（检查网路是否正常）！"},
+        {2, "Error", "錯誤"}, {2, "AICopyOk", "已複製，請貼到 AI App 提問！"},
+        {3, "Information", "Info"}, {3, "NoGoogle", "Cannot connect to Google.\nPlease try another option!"},
+        {3, "IsOnline", "Unable to connect to the website. Please check the network or try another one!"},
+        {3, "Velmora", "Velmora"},
+        {3, "AICopyOk", "AICopyOk"},   // no English entry: the key itself
+        {0, "Custom", "Custom"},       // an empty entry reads as its key
+        {3, "NoSuchKey", "NoSuchKey"},
+        {3, "Two\\nLines", "Two\nLines"}, // \n of a missing key becomes a line break too
+    };
+    for (auto r : rows) {
+        ASSERT_TRUE(lang.SetLangID(r.id));
+        EXPECT_EQ(Translate(langText(r.key)), langText(r.text)) << r.id << " " << r.key;
+    }
+}
+
+TEST(Lang, NewestLanguageObjectServesTheLookup)
+{
+    TVadLang a(nullptr, QString());
+    a.SetLangID(3);
+    {
+        TVadLang b(nullptr, QString());
+        b.SetLangID(0);
+        EXPECT_EQ(Translate(QStringLiteral("Yes")), langText("是"));
+    }
+    EXPECT_EQ(Translate(QStringLiteral("Yes")), "Yes");
+}
+
+TEST(Lang, SetLangIDReloadsOnlyOnChange)
+{
+    LangVocabularyGuard restore;
+    TVadLang lang(nullptr, QString());
+    QStringList log;
+    new LangLogItem(&lang, log, QStringLiteral("era"));
+    new LangLogItem(&lang, log, QStringLiteral("fete"));
+    EXPECT_EQ(lang.LangID(), -1);
+
+    lang.SetLangID(7); // outside 0..3: Simplified Chinese
+    EXPECT_EQ(lang.LangID(), 1);
+    EXPECT_EQ(lang.Lang(), "cn");
+    EXPECT_EQ(log, QStringList({"era:1", "fete:1"}));
+
+    log.clear();
+    lang.SetLangID(1);
+    EXPECT_TRUE(log.isEmpty());
+
+    lang.SetLangID(-5);
+    EXPECT_EQ(lang.LangID(), 1);
+    lang.SetLangID(3);
+    EXPECT_EQ(lang.Lang(), "en_");
+    EXPECT_EQ(log, QStringList({"era:1", "fete:1", "era:3", "fete:3"}));
+}
+
+TEST(Lang, VocabularyFollowsTheLanguage)
+{
+    LangVocabularyGuard restore;
+    TVadLang lang(nullptr, QString());
+    struct { int id; const char *jh; } rows[] = {
+        {1, "惊蛰"}, {0, "驚蟄"}, {2, "驚蟄"}, {3, "驚蟄"},
+    };
+    for (auto r : rows) {
+        lang.SetLangID(r.id);
+        EXPECT_EQ(JHStr[4], langText(r.jh)) << r.id;
+        EXPECT_EQ(JHStr.size(), 24);
+        // The radical line is never converted.
+        const QString radicals = RadicalStr.list().join(QString());
+        EXPECT_TRUE(radicals.contains(langText("門")) && radicals.contains(langText("馬"))) << r.id;
+        EXPECT_FALSE(radicals.contains(langText("门"))) << r.id;
+    }
+}
+
+TEST(Lang, LanguageChangeRefusedWhileVocabularyIsRead)
+{
+    LangVocabularyGuard restore;
+    TVadLang lang(nullptr, QString());
+    QStringList log;
+    new LangLogItem(&lang, log, QStringLiteral("era"));
+    lang.SetLangID(0);
+    log.clear();
+    {
+        TVadVocabularyUse search;
+        EXPECT_EQ(TVadVocabularyUse::Count(), 1);
+        EXPECT_TRUE(lang.SetLangID(0)); // no change asked
+        EXPECT_FALSE(lang.SetLangID(1));
+        EXPECT_EQ(lang.LangID(), 0);
+        EXPECT_EQ(lang.Lang(), "tw");
+        EXPECT_EQ(JHStr[4], langText("驚蟄"));
+        EXPECT_TRUE(log.isEmpty());
+    }
+    EXPECT_EQ(TVadVocabularyUse::Count(), 0);
+    EXPECT_TRUE(lang.SetLangID(1));
+    EXPECT_EQ(JHStr[4], langText("惊蛰"));
+}
+
+TEST(Lang, ConvertC2CPerLanguage)
+{
+    TVadLang lang(nullptr, QString());
+    // Before any language is chosen: Simplified.
+    EXPECT_EQ(lang.ConvertC2C(langText("國發"), true), langText("国发"));
+    struct { int id; bool defTW; const char *src, *result; } rows[] = {
+        {0, true, "国发这", "国发这"},   // known Traditional: left alone
+        {0, false, "国发这", "國發這"},
+        {0, false, "國發", "國發"},
+        {1, true, "國發這", "国发这"},
+        {1, false, "國發這", "国发这"},
+        {2, true, "国", "国"},
+        {2, false, "国", "國"},
+        {3, false, "国 abc", "國 abc"},
+        {3, true, "", ""},
+        {1, false, "", ""},
+    };
+    for (auto r : rows) {
+        lang.SetLangID(r.id);
+        EXPECT_EQ(lang.ConvertC2C(langText(r.src), r.defTW), langText(r.result)) << r.id << " " << r.src;
+    }
+}
+
+TEST(Lang, IsSwapChinese)
+{
+    TVadLang lang(nullptr, QString());
+    EXPECT_FALSE(lang.IsSwapChinese(0)); // no language yet
+    struct { int now, other; bool swap; } rows[] = {
+        {0, 1, true}, {1, 0, true}, {0, 0, true}, {0, 2, false}, {2, 0, false}, {3, 1, false}, {1, 3, false},
+    };
+    for (auto r : rows) {
+        lang.SetLangID(r.now);
+        EXPECT_EQ(lang.IsSwapChinese(r.other), r.swap) << r.now << "->" << r.other;
+    }
+}
+
+TEST(Lang, TranslateConvertsTheScreenTree)
+{
+    TVadLang lang(nullptr, QString());
+    TLangTestScreen screen(QStringLiteral("TestFrame"));
+    screen.Caption = langText("設定");
+    auto *label = new TLangTestControl(&screen, QStringLiteral("Label1"));
+    label->Text = langText("國發");
+    label->Hint = langText("这");
+    label->Name2 = langText("國");
+    auto *panel = new TLangTestControl(&screen, QStringLiteral("Panel1"));
+    auto *deep = new TLangTestControl(panel, QStringLiteral("Deep"));
+    deep->toolTip = langText("後臺");
+    auto *list = new TLangTestControl(panel, QStringLiteral("List1"));
+    list->setProperty("testListItems", langText("國|發"));
+    list->Text = langText("國");
+
+    // A list widget keeps its texts in items: the widget layer's hook converts those.
+    static bool hookAdded = false;
+    if (!hookAdded) {
+        hookAdded = true;
+        TVadLang::RegisterTranslateHook([](QObject *o, const std::function<QString(const QString &)> &convert) {
+            const QVariant items = o->property("testListItems");
+            if (!items.isValid())
+                return false;
+            o->setProperty("testListItems", convert(items.toString()));
+            return true;
+        });
+    }
+
+    lang.SetLangID(1);
+    lang.Translate(&screen);
+    EXPECT_EQ(screen.Caption, langText("设定"));
+    EXPECT_EQ(label->Text, langText("国发"));
+    EXPECT_EQ(label->Hint, langText("这"));
+    EXPECT_EQ(label->Name2, langText("國"));        // not a text property
+    EXPECT_EQ(label->caption(), langText("國"));    // read-only
+    EXPECT_EQ(deep->toolTip, langText("后台"));
+    EXPECT_EQ(list->property("testListItems").toString(), langText("国|发"));
+    EXPECT_EQ(list->Text, langText("國"));           // handled by the hook only
+
+    lang.SetLangID(0);
+    lang.TranslateC2C(&screen);
+    EXPECT_EQ(label->Text, langText("國發"));
+    EXPECT_EQ(label->Hint, langText("這"));
+    EXPECT_EQ(deep->toolTip, langText("后台")); // 后 and 台 have no Traditional form
+    lang.Translate(nullptr);
+}
+
+TEST(Lang, UsePropName)
+{
+    for (const char *n : {"Text", "CustomText", "Hint", "Caption", "Lines", "text", "windowTitle", "toolTip", "title"})
+        EXPECT_TRUE(TVadLang::UsePropName(langText(n))) << n;
+    for (const char *n : {"", "Name", "objectName", "TextPrompt", "Texts", "styleSheet"})
+        EXPECT_FALSE(TVadLang::UsePropName(langText(n))) << n;
+}
+
+TEST(Lang, ItemsAreOwnedByTheLanguageObject)
+{
+    int deleted = 0;
+    QStringList log;
+    {
+        TVadLang lang(nullptr, QString());
+        auto *a = new LangLogItem(&lang, log, QStringLiteral("a"), &deleted);
+        new LangLogItem(&lang, log, QStringLiteral("b"), &deleted);
+        ASSERT_EQ(lang.LangItem.size(), 2);
+        EXPECT_EQ(a->Parent, &lang);
+        delete a; // freed elsewhere: leaves the list, no double free later
+        EXPECT_EQ(lang.LangItem.size(), 1);
+        EXPECT_EQ(deleted, 1);
+        lang.SetLangID(3);
+        EXPECT_EQ(log, QStringList({"b:3"}));
+    }
+    EXPECT_EQ(deleted, 2);
+}
+
+TEST(Lang, LangIDPath)
+{
+    TVadLang none;
+    EXPECT_EQ(none.LangIDPath(3), "en_/");
+    TVadLang lang(nullptr, QStringLiteral("/x/lang"));
+    EXPECT_EQ(lang.LangIDPath(0), "/x/lang/tw/");
+    TVadLang slash(nullptr, QStringLiteral("/x/lang/"));
+    EXPECT_EQ(slash.LangIDPath(1), "/x/lang/cn/");
+    EXPECT_THROW(lang.LangIDPath(4), EVadRangeError);
+    EXPECT_THROW(lang.LangIDPath(-1), EVadRangeError);
+}
+
+TEST(Lang, LanguageFolderTablesAndVocabulary)
+{
+    LangVocabularyGuard restore;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(langWriteUtf8(dir.filePath("tw/Str.lng"), langText("\xEF\xBB\xBFOK=好\r\nLine=一\\n二\r\n")));
+    ASSERT_TRUE(langWriteUtf8(dir.filePath("tw/Const.lng"), langText("Stem=甲,乙\r\n")));
+    // cn has a table in UTF-16 but no vocabulary file; jp and en_ have nothing.
+    {
+        QDir().mkpath(dir.filePath("cn"));
+        QFile f(dir.filePath("cn/Str.lng"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes("\xFF\xFE", 2);
+        const QString t = langText("OK=好的\r\n");
+        bytes.append(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
+        f.write(bytes);
+    }
+    TVadLang lang(nullptr, dir.path());
+    EXPECT_TRUE(lang.HasLang("tw"));
+    EXPECT_TRUE(lang.HasLang("cn"));
+    EXPECT_FALSE(lang.HasLang("jp"));
+    EXPECT_FALSE(lang.HasLang("en_"));
+
+    lang.SetLangID(0);
+    EXPECT_EQ(Translate("OK"), langText("好"));
+    EXPECT_EQ(Translate("Line"), langText("一\n二"));
+    EXPECT_EQ(StemStr.size(), 2);
+    EXPECT_EQ(StemStr[1], langText("乙"));
+
+    lang.SetLangID(1); // no Const.lng: the vocabulary stays
+    EXPECT_EQ(Translate("OK"), langText("好的"));
+    EXPECT_EQ(StemStr.size(), 2);
+
+    lang.SetLangID(3); // no table: keys come back
+    EXPECT_EQ(Translate("OK"), "OK");
+}
+
+TEST(Lang, CardSpreadPages)
+{
+    const char *spreads[GvDivinFrontDocCount] = {"單張", "三方四正", "天地人", "二選一", "三選一", "行動",
+                                                  "愛情", "貴人", "方位", "一週運勢", "十二宮"};
+    for (int i = 0; i < GvDivinFrontDocCount; ++i) {
+        const QString page = langText(GvDivinFrontDoc[i]);
+        EXPECT_TRUE(page.startsWith(langText("<h3 class=\"Blue\">◇<span class=\"Brown\">【") + langText(spreads[i]) +
+                                    langText("】</span>牌陣</h3>")))
+            << i;
+        EXPECT_TRUE(page.contains(langText("<p class=\"doc2\">"))) << i;
+    }
+}
+
+TEST(Lang, PublicLanguageObjectAndBusyImage)
+{
+    LangVocabularyGuard restore;
+    ASSERT_EQ(VadLang, nullptr);
+    VadPublicInit();
+    ASSERT_NE(VadLang, nullptr);
+    EXPECT_EQ(VadLang->LangID(), TVadLang::SystemLangID());
+    TVadLang *first = VadLang;
+    VadPublicInit();
+    EXPECT_EQ(VadLang, first);
+    VadPublicDone();
+    EXPECT_EQ(VadLang, nullptr);
+
+    // Before the main window exists: nothing happens.
+    ASSERT_EQ(WaitImage_, nullptr);
+    AniIndicatorHide();
+    AniIndicatorShow();
+
+    QObject image;
+    image.setProperty("visible", false);
+    image.setProperty("enabled", false);
+    WaitImage_ = &image;
+    AniIndicatorShow();
+    EXPECT_TRUE(image.property("visible").toBool());
+    EXPECT_TRUE(image.property("enabled").toBool());
+    AniIndicatorHide();
+    AniIndicatorHide();
+    EXPECT_FALSE(image.property("visible").toBool());
+    EXPECT_FALSE(image.property("enabled").toBool());
+    WaitImage_ = nullptr;
+}
+
+TEST(Lang, ScreenLanguageFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath("en_"));
+    TVadLang lang(nullptr, dir.path());
+    lang.SetLangID(3);
+
+    TLangTestScreen screen(QStringLiteral("TestFrame"));
+    screen.Caption = langText("設定");
+    auto *label = new TLangTestControl(&screen, QStringLiteral("Label1"));
+    label->Text = langText("國發");
+    label->Hint = langText("提示");
+    new TLangTestControl(&screen, QString()); // unnamed: not written
+    auto *inner = new TLangTestControl(label, QStringLiteral("Inner"));
+    inner->toolTip = QStringLiteral("a \"quoted\" <tip> & more");
+
+    EXPECT_FALSE(lang.LoadFromFile(&screen)); // no file yet: designed texts stay
+    EXPECT_EQ(label->Text, langText("國發"));
+
+    ASSERT_TRUE(lang.SaveToFile(&screen));
+    const QString file = dir.filePath("en_/TestFrame.lng");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    TVadXMLDocument doc;
+    doc.LoadFromFile(file);
+    EXPECT_EQ(doc.Root()->Name(), "TestFrame");
+    EXPECT_EQ(doc.Root()->GetProp("Caption"), langText("設定"));
+    ASSERT_EQ(doc.Root()->GetCount(), 2);
+    EXPECT_EQ(doc.Root()->GetItems(0)->Name(), "Label1");
+    EXPECT_EQ(doc.Root()->GetItems(0)->GetProp("Text"), langText("國發"));
+    EXPECT_EQ(doc.Root()->GetItems(1)->Name(), "Inner");
+
+    // A translated file: the label element has no Hint attribute, Inner has no attributes.
+    doc.Root()->SetProp("Caption", "Settings");
+    doc.Root()->GetItems(0)->SetText(QString());
+    doc.Root()->GetItems(0)->SetName("LABEL1"); // names match ignoring case
+    doc.Root()->GetItems(0)->SetProp("Text", "Country");
+    doc.Root()->GetItems(1)->SetText(QString());
+    doc.SaveToFile(file);
+
+    label->Text = langText("國發");
+    ASSERT_TRUE(lang.LoadFromFile(&screen));
+    EXPECT_EQ(screen.Caption, "Settings");
+    EXPECT_EQ(label->Text, "Country");
+    EXPECT_EQ(label->Hint, "");                  // missing attribute: empty text
+    EXPECT_EQ(inner->toolTip, "a \"quoted\" <tip> & more"); // element without attributes: kept
+
+    // With a language folder, Translate loads the file instead of converting.
+    label->Text = langText("國");
+    lang.Translate(&screen);
+    EXPECT_EQ(label->Text, "Country");
+}
