@@ -1,6 +1,7 @@
 // Compass seats, nine palaces, hours, era years, almanac tests, hexagrams.
 #include "engines/base/FateConsts.h"
 #include "engines/base/FateFunc.h"
+#include "foundation/Consts.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,59 @@ TEST(FateHexagrams, TransformsAndChanges)
     EXPECT_EQ(IntToDivin6(123456), (std::array<int, 6>{6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(IntToDivin6(1), (std::array<int, 6>{1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(IntToDivin6(3210123), (std::array<int, 6>{3, 2, 1, 0, 1, 2}));
+}
+
+class FateHourNames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
+};
+
+TEST_F(FateHourNames, HourListsInBothModes)
+{
+    QStringList items{QStringLiteral("stale")};
+    InitHourItem(items, 0, false, false);
+    ASSERT_EQ(items.size(), 13);
+    EXPECT_EQ(items.first(), QStringLiteral("早子"));
+    EXPECT_EQ(items.last(), QStringLiteral("夜子"));
+    EXPECT_EQ(items[1], QStringLiteral("丑"));
+
+    InitHourItem(items, 0, true, false);
+    ASSERT_EQ(items.size(), 13);
+    EXPECT_EQ(items[0], QStringLiteral("早子"));
+    EXPECT_EQ(items[1], QStringLiteral("丑時"));
+    EXPECT_EQ(items[12], QStringLiteral("夜子"));
+
+    InitHourItem(items, 0, true, true);
+    EXPECT_EQ(items[0], QStringLiteral("早子 (00~01)"));
+    EXPECT_EQ(items[11], QStringLiteral("亥時 (21~23)"));
+    EXPECT_EQ(items[12], QStringLiteral("夜子 (23~00)"));
+
+    InitHourItem(items, 1, false, true);
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items[0], QStringLiteral("亥"));
+    EXPECT_EQ(items[1], QStringLiteral("子"));
+
+    InitHourItem(items, 1, true, true); // no time label in this mode
+    EXPECT_EQ(items[0], QStringLiteral("亥時"));
+    EXPECT_EQ(items[11], QStringLiteral("戌時"));
+
+    InitHourItem(items, 2, true, true);
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(FateHourNames, NameOfAClockHour)
+{
+    struct { int hour, mode; const char16_t *name; } rows[] = {
+        {0, 0, u"早子"}, {23, 0, u"夜子"}, {1, 0, u"丑"}, {22, 0, u"亥"},
+        {0, 1, u"子"}, {23, 1, u"子"}, {21, 1, u"亥"}, {13, 1, u"未"},
+        {5, 3, u""}, {-3, 0, u"亥"},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(ShowHourStr(r.hour, r.mode), QString::fromUtf16(r.name)) << r.hour << " mode " << r.mode;
+    // list index and name agree in mode 1 (亥 first)
+    QStringList items;
+    InitHourItem(items, 1, false, false);
+    for (int h = 0; h < 24; ++h)
+        EXPECT_EQ(ShowHourStr(h, 1), items[HourToIndex(h, 1)]);
+    EXPECT_EQ(HourToIndex(13, 1), HourToBran(13));
 }

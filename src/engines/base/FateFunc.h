@@ -140,8 +140,13 @@ int AccMonthGB_(int DG1, int Month1);
 // ---- hours and years ----
 int HourToBran(int Hour1);
 int BranToHour(int Bran1);
+// Fills the hour choices of the date-entry screens from the vocabulary: mode 0
+// the 13 entries 早子 .. 夜子, mode 1 the 12 branches (亥 first); any other
+// mode leaves the list empty.
+void InitHourItem(QStringList &Item1, int HourMode, bool AddHourLabel, bool AddTimeLabel);
 quint16 IndexToHour(int Index, int HourMode);
 quint16 HourToIndex(int Hour1, int HourMode);
+QString ShowHourStr(int Hour1, int HourMode);
 int AccYearOffset(int Year1, int Offset);
 int AccYearUnOffset(int Year1, int Offset);
 

@@ -3,6 +3,7 @@
 #include "engines/base/FateConsts.h"
 #include "engines/base/FateFunc.h"
 
+#include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/FuncMath.h"
 #include "foundation/VadMath.h"
@@ -296,6 +297,38 @@ quint16 HourToIndex(int Hour1, int HourMode)
     if (Hour1 == 23)
         return 12;
     return static_cast<quint16>(FloorMod(h, 12));
+}
+
+void InitHourItem(QStringList &Item1, int HourMode, bool AddHourLabel, bool AddTimeLabel)
+{
+    Item1.clear();
+    const QString &hourWord = DateLabelStr[3];
+    if (HourMode == 0) {
+        for (int i = 0; i < 13; ++i) {
+            if (!AddHourLabel) {
+                Item1.append(HourCBStr[i]);
+                continue;
+            }
+            // two characters: 早子 and 夜子 stay, 丑 becomes 丑時
+            QString t = QString(HourCBStr[i] + hourWord).left(2);
+            if (AddTimeLabel)
+                t += QStringLiteral(" (") + HourCBTimeStr[i] + u')';
+            Item1.append(t);
+        }
+    } else if (HourMode == 1) {
+        // 亥 first, so an entry's index is its branch number
+        for (int i = 0; i < 12; ++i)
+            Item1.append(AddHourLabel ? BranStr[i] + hourWord : BranStr[i]);
+    }
+}
+
+QString ShowHourStr(int Hour1, int HourMode)
+{
+    if (HourMode == 0)
+        return HourCBStr[HourToIndex(Hour1, 0)];
+    if (HourMode == 1)
+        return BranStr[HourToIndex(Hour1, 1)];
+    return QString();
 }
 
 int AccYearOffset(int Year1, int Offset)
