@@ -23,7 +23,8 @@ extern const quint16 DMData[LunarYearCount];
 int LunarNewYear(int Year1);
 
 // Solar terms. Date-returning routines give VadNow for an index outside 0..71999, component
-// routines 0.
+// routines 0: a caller that computes with the answer checks the index first, so that the wall
+// clock never enters a computation.
 double AccJHDateTime(int JHn1, double TimeZoneBias);
 double AccJHDateTime(int JHn1, double TimeZoneBias, int &Year1, int &Month1, int &Day1, int &Hour1, int &Min1,
                      int &Sec1);

@@ -152,7 +152,7 @@ TEST(LunarDates, DecodeKnownDays)
         {static_cast<int>(VadEncodeDate(2025, 8, 23)), {2025, 7, 1, 0}},
         // The leap eleventh month of 2033 and the 30-day leap month of 3000.
         {static_cast<int>(VadEncodeDate(2033, 12, 22)), {2033, 11, 1, 1}},
-        {static_cast<int>(VadEncodeDate(3000, 12, 31)), lunarOf(static_cast<int>(VadEncodeDate(3000, 12, 31)))},
+        {1095728, {3000, 11, 14, 0}}, // 3000-12-31, the last day of the calendar
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.date);
@@ -162,9 +162,8 @@ TEST(LunarDates, DecodeKnownDays)
         EXPECT_EQ(got.day, r.want.day);
         EXPECT_EQ(got.leap, r.want.leap);
     }
-    const Lunar last = lunarOf(1095728);
-    EXPECT_EQ(last.year, 3000);
-    EXPECT_GE(last.month, 11);
+    // Lunar year 3000 ends after the calendar: its new year 3001 is still in TMData.
+    EXPECT_EQ(LunarNewYear(3001), static_cast<int>(VadEncodeDate(3001, 2, 15)));
     EXPECT_EQ(DaysPerMonth_(3000, 6, 1), 30);
     EXPECT_EQ(DaysPerMonth_(2025, 6, 1), 29);
     EXPECT_TRUE(IsEMonth(2025, 6));
