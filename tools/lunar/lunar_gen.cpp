@@ -40,9 +40,11 @@
 //   leap month 1917: ours after month 2, ICU 3;  1922: ours 5, ICU 6;  1987: ours 6, ICU 7;
 //   new year 1954: ours 02-03, ICU 02-04;  2027: ours 02-06, ICU 02-07;  2030: ours 02-03, ICU 02-02.
 //
-// Differences from the reference values: the term instants agree within 2 s from 1900 to
-// 2100, 46 s in year 1 and 5.6 s in 3000 (JHJD[71999]); one month at the calendar change of
-// 237 is kept at 29 days where the mean new moons leave 28 (see Calendar::newMoon).
+// Differences from the reference values: the term instants agree within 2 s at the 2024
+// anchors, 46 s in year 1 and 5.6 s in 3000 (JHJD[71999]); the spacings come out as
+// 14.68983..15.75997 days (terms) and 88.45773..94.21515 days (periods), checked to two
+// decimals; one month at the calendar change of 237 is kept at 29 days where the mean new
+// moons leave 28 (see Calendar::newMoon).
 #include "calendar/Eph0.h"
 
 #include <cmath>
