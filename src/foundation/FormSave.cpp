@@ -1,0 +1,92 @@
+#include "foundation/FormSave.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/VadError.h"
+#include "foundation/VadMath.h"
+#include "foundation/XML.h"
+#include <QtCore/QFileInfo>
+
+namespace {
+const QString kRoot = QStringLiteral("Pos");
+
+// Loads the file; false when it is missing or does not read.
+bool loadDoc(const QString &fileName, TVadXMLDocument &doc)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    try {
+        doc.LoadFromFile(fileName);
+        return true;
+    } catch (const EVadError &) {
+        doc.Clear();
+        return false;
+    }
+}
+}
+
+TVadFormSave::TVadFormSave() : FileName(DocPath + QStringLiteral("DidIriz.pos")) {}
+
+TVadFormSave::TVadFormSave(const QString &FileName) : FileName(FileName) {}
+
+bool TVadFormSave::FileExists() const
+{
+    return QFileInfo::exists(FileName);
+}
+
+bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const
+{
+    TVadXMLDocument doc;
+    if (!loadDoc(FileName, doc))
+        return false;
+    const TVadXMLItem *root = doc.Root();
+    const int i = root->Find(FormName);
+    if (i < 0)
+        return false;
+    const TVadXMLItem *item = root->GetItems(i);
+    auto take = [item](const char *name, int &field) {
+        const QString n = QString::fromLatin1(name);
+        if (item->FindProp(n))
+            field = item->GetPropInteger(n);
+    };
+    take("Left", Pos.Left);
+    take("Top", Pos.Top);
+    if (Sizeable) {
+        take("Width", Pos.Width);
+        take("Height", Pos.Height);
+    }
+    take("WindowState", Pos.WindowState);
+    return true;
+}
+
+bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
+{
+    TVadXMLDocument doc;
+    if (!loadDoc(FileName, doc) || doc.Root()->Name().isEmpty())
+        doc.Root()->SetName(kRoot);
+    TVadXMLItem *root = doc.Root();
+    root->DelItem(root->FindItem(FormName));
+    TVadXMLItem *item = root->Add();
+    item->SetName(FormName);
+    item->SetPropInteger(QStringLiteral("Left"), Pos.Left);
+    item->SetPropInteger(QStringLiteral("Top"), Pos.Top);
+    item->SetPropInteger(QStringLiteral("Width"), Pos.Width);
+    item->SetPropInteger(QStringLiteral("Height"), Pos.Height);
+    item->SetPropInteger(QStringLiteral("WindowState"), Pos.WindowState);
+    try {
+        doc.SaveToFile(FileName);
+        return true;
+    } catch (const EVadError &) {
+        return false;
+    }
+}
+
+bool FormPosFits(const TFormPos &Pos, int ScreenWidth, int ScreenHeight)
+{
+    return Pos.Left >= 0 && Pos.Top >= 0 && qint64(Pos.Left) + Pos.Width <= ScreenWidth &&
+           qint64(Pos.Top) + Pos.Height <= ScreenHeight;
+}
+
+void FormPosCentre(int ScreenWidth, int ScreenHeight, int Width, int Height, int &Left, int &Top)
+{
+    Left = int(RoundHalfEven((double(ScreenWidth) - Width) / 2.0));
+    Top = int(RoundHalfEven((double(ScreenHeight) - Height) / 2.0));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The window-position file DidIriz.pos: root "Pos", one element per form with
+// Left, Top, Width, Height and WindowState (0 normal, 1 minimised, 2 maximised).
+// The widget side lives in ui/FormSaveWidget.h.
+#include <QtCore/QString>
+
+struct TFormPos {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int WindowState = 0;
+};
+
+class TVadFormSave {
+public:
+    // FileName = DocPath + "DidIriz.pos".
+    TVadFormSave();
+    explicit TVadFormSave(const QString &FileName);
+
+    QString FileName;
+
+    bool FileExists() const;
+    // Replaces the fields of Pos that the form's element holds (Width and Height only
+    // when Sizeable). False, Pos unchanged, when the file or the element is missing;
+    // a file that does not read counts as missing.
+    bool LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const;
+    // Stores Pos as the form's only element, keeping other forms' elements. The file
+    // is replaced whole or not at all; false when it cannot be written. A file that
+    // does not read is started afresh.
+    bool SavePos(const QString &FormName, const TFormPos &Pos) const;
+};
+
+// Whether Pos lies on a screen of ScreenWidth x ScreenHeight.
+bool FormPosFits(const TFormPos &Pos, int ScreenWidth, int ScreenHeight);
+// The top-left corner that centres a form of Width x Height (halves to even).
+void FormPosCentre(int ScreenWidth, int ScreenHeight, int Width, int Height, int &Left, int &Top);

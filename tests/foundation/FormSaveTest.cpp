@@ -1,0 +1,143 @@
+#include "foundation/ConstsFolders.h"
+#include "foundation/FormSave.h"
+#include "common/TestUtil.h"
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+class FormSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        file = tmp.path() + QStringLiteral("/DidIriz.pos");
+    }
+    QString text() const
+    {
+        const QByteArray b = testutil::readFile(file);
+        if (b.size() < 2 || b.left(2) != QByteArray("\xFF\xFE"))
+            return QString();
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData() + 2), (b.size() - 2) / 2);
+    }
+    void writeDoc(const QString &doc)
+    {
+        ASSERT_TRUE(testutil::writeFile(
+            file, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(doc.utf16()), 2 * doc.size())));
+    }
+    QTemporaryDir tmp;
+    QString file;
+};
+
+TEST_F(FormSaveTest, FileNameInTheDocumentsFolder)
+{
+    const QString saved = DocPath;
+    DocPath = QStringLiteral("/some/Documents/");
+    EXPECT_EQ(TVadFormSave().FileName, QStringLiteral("/some/Documents/DidIriz.pos"));
+    DocPath = saved;
+}
+
+TEST_F(FormSaveTest, WithoutAFileNothingIsApplied)
+{
+    TVadFormSave keeper(file);
+    EXPECT_FALSE(keeper.FileExists());
+    TFormPos pos{1, 2, 3, 4, 0};
+    EXPECT_FALSE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Left, 1);
+    EXPECT_EQ(pos.Height, 4);
+}
+
+TEST_F(FormSaveTest, SaveWritesOneElementPerFormAndKeepsOthers)
+{
+    TVadFormSave keeper(file);
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {10, 20, 800, 600, 0}));
+    EXPECT_EQ(text(), QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n"
+                                     "  <MainForm Left=\"10\" Top=\"20\" Width=\"800\" Height=\"600\" WindowState=\"0\"/>\r\n"
+                                     "</Pos>\r\n"));
+    // A hand-written element of another form survives; saving twice keeps one element.
+    writeDoc(QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <Other Left=\"1\"/>\r\n"
+                            "  <mainform Left=\"5\"/>\r\n</Pos>\r\n"));
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {11, 21, 801, 601, 2}));
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {12, 22, 802, 602, 2}));
+    const QString t = text();
+    EXPECT_TRUE(t.contains(QStringLiteral("<Other Left=\"1\"/>"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("ainForm"), Qt::CaseInsensitive), 1) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("<MainForm Left=\"12\" Top=\"22\" Width=\"802\" Height=\"602\" WindowState=\"2\"/>")));
+}
+
+TEST_F(FormSaveTest, LoadReplacesWhatTheElementHolds)
+{
+    TVadFormSave keeper(file);
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {10, 20, 800, 600, 2}));
+    struct { bool sizeable; TFormPos want; } rows[] = {
+        {true, {10, 20, 800, 600, 2}},
+        {false, {10, 20, 1, 1, 2}}, // a fixed border keeps the form's size
+    };
+    for (auto r : rows) {
+        TFormPos pos{0, 0, 1, 1, 0};
+        EXPECT_TRUE(keeper.LoadPos(QStringLiteral("MAINFORM"), pos, r.sizeable));
+        EXPECT_EQ(pos.Left, r.want.Left);
+        EXPECT_EQ(pos.Top, r.want.Top);
+        EXPECT_EQ(pos.Width, r.want.Width);
+        EXPECT_EQ(pos.Height, r.want.Height);
+        EXPECT_EQ(pos.WindowState, r.want.WindowState);
+    }
+    TFormPos pos{7, 7, 7, 7, 0};
+    EXPECT_FALSE(keeper.LoadPos(QStringLiteral("Absent"), pos, true));
+    EXPECT_EQ(pos.Left, 7);
+}
+
+TEST_F(FormSaveTest, MissingAttributesKeepTheFormsValues)
+{
+    const QString doc = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <MainForm Top=\"33\"/>\r\n</Pos>\r\n");
+    writeDoc(doc);
+    TFormPos pos{1, 2, 3, 4, 1};
+    EXPECT_TRUE(TVadFormSave(file).LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Left, 1);
+    EXPECT_EQ(pos.Top, 33);
+    EXPECT_EQ(pos.Width, 3);
+    EXPECT_EQ(pos.WindowState, 1);
+}
+
+TEST_F(FormSaveTest, CorruptFileCountsAsAbsent)
+{
+    const QString doc = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <MainForm Left=\"1\" <\r\n</Pos>\r\n");
+    writeDoc(doc);
+    TVadFormSave keeper(file);
+    TFormPos pos{5, 6, 7, 8, 0};
+    EXPECT_FALSE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Left, 5);
+    // Saving starts afresh.
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
+    EXPECT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Width, 3);
+}
+
+TEST_F(FormSaveTest, AFailedSaveKeepsTheOldFile)
+{
+    TVadFormSave keeper(file);
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
+    const QByteArray before = testutil::readFile(file);
+    TVadFormSave blocked(file + QStringLiteral("/inside"));
+    EXPECT_FALSE(blocked.SavePos(QStringLiteral("MainForm"), {9, 9, 9, 9, 0}));
+    EXPECT_EQ(testutil::readFile(file), before);
+}
+
+TEST(FormPos, FitsAndCentres)
+{
+    struct { TFormPos pos; bool fits; } rows[] = {
+        {{0, 0, 1024, 768, 0}, true},   {{10, 10, 1014, 758, 0}, true}, {{-1, 0, 100, 100, 0}, false},
+        {{0, -5, 100, 100, 0}, false},  {{1000, 0, 100, 100, 0}, false}, {{0, 700, 100, 100, 0}, false},
+        {{2147483600, 0, 1000, 10, 0}, false},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(FormPosFits(r.pos, 1024, 768), r.fits) << r.pos.Left << "," << r.pos.Top;
+    struct { int sw, sh, w, h, left, top; } centre[] = {
+        {1024, 768, 800, 600, 112, 84}, {1025, 769, 800, 600, 112, 84}, {1027, 771, 800, 600, 114, 86},
+        {640, 480, 800, 600, -80, -60},
+    };
+    for (auto c : centre) {
+        int left = 0, top = 0;
+        FormPosCentre(c.sw, c.sh, c.w, c.h, left, top);
+        EXPECT_EQ(left, c.left) << c.sw;
+        EXPECT_EQ(top, c.top) << c.sh;
+    }
+}
