@@ -1,6 +1,8 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/VadError.h"
+#include "foundation/XML.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -361,6 +363,26 @@ bool DownloadFile(const QString &URLStr, const QString &FileName)
         return false;
     }
     return f.commit();
+}
+
+bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)
+{
+    QByteArray body;
+    if (!DownloadFile_(URLStr, body))
+        return false;
+    if (body.isEmpty())
+        return true;
+    // Read into a scratch document so a bad body leaves the caller's document as it was.
+    TVadXMLDocument scratch;
+    QBuffer buf(&body);
+    buf.open(QIODevice::ReadOnly);
+    try {
+        scratch.LoadFromStream(buf);
+    } catch (const EVadError &) {
+        return false;
+    }
+    VadXML1.Root()->Assign(scratch.Root());
+    return true;
 }
 
 bool DownloadFileToList(const QString &URLStr, QStringList &List1, QStringConverter::Encoding Encoding)

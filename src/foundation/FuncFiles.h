@@ -6,6 +6,8 @@
 #include <QtCore/QStringConverter>
 #include <QtCore/QStringList>
 
+class TVadXMLDocument;
+
 // ---- files ----
 
 // True when PathName is empty or exists; otherwise creates it with its parents.
@@ -54,6 +56,9 @@ TVadNetConfig &VadNetConfig();
 bool DownloadFile_(const QString &URLStr, QByteArray &Stream);
 // Downloads and replaces FileName atomically; false (file untouched) on any failure.
 bool DownloadFile(const QString &URLStr, const QString &FileName);
+// Loads the body into the document; an empty body leaves it unchanged (true). A body
+// that is no valid document leaves it unchanged too and answers false.
+bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1);
 // Lines of the body; an empty body clears List1.
 bool DownloadFileToList(const QString &URLStr, QStringList &List1,
                         QStringConverter::Encoding Encoding = QStringConverter::Utf8);

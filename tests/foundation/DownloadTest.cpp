@@ -1,5 +1,6 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/XML.h"
 #include "common/TestUtil.h"
 #include "foundation/LocalHttpServer.h"
 #include <QtCore/QElapsedTimer>
@@ -224,4 +225,31 @@ TEST_F(NetTest, IsOnlineStaysFalseUntilAHostAnswers)
     EXPECT_EQ(GetVYRURL_OK(), up.host());
     EXPECT_GT(a.connections + b.connections, probed - c.connections);
     EXPECT_TRUE(IsOnline());
+}
+
+TEST_F(NetTest, DownloadFileToXmlLoadsOnlyAGoodBody)
+{
+    auto utf16 = [](const QString &s) -> QByteArray {
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(s.utf16()), 2 * s.size());
+    };
+    LocalHttpServer srv;
+    srv.route(QStringLiteral("/list.xml"),
+              200, utf16(QStringLiteral("<?xml version=\"1.0\"?>\r\n<List>\r\n  <Style Name=\"Blue\"/>\r\n</List>\r\n")));
+    srv.route(QStringLiteral("/empty"), 200, "");
+    srv.route(QStringLiteral("/bad"), 200, utf16(QStringLiteral("<?xml version=\"1.0\"?>\r\n<List><Style </List>")));
+
+    TVadXMLDocument doc;
+    doc.Root()->SetName(QStringLiteral("Before"));
+    doc.Root()->Add()->SetName(QStringLiteral("Kept"));
+    EXPECT_TRUE(DownloadFileToXML(srv.url(QStringLiteral("/empty")), doc));
+    EXPECT_EQ(doc.Root()->Name(), QStringLiteral("Before"));
+    EXPECT_FALSE(DownloadFileToXML(srv.url(QStringLiteral("/bad")), doc));
+    EXPECT_FALSE(DownloadFileToXML(srv.url(QStringLiteral("/missing")), doc));
+    EXPECT_EQ(doc.Root()->Name(), QStringLiteral("Before"));
+    ASSERT_EQ(doc.GetCount(), 1);
+
+    EXPECT_TRUE(DownloadFileToXML(srv.url(QStringLiteral("/list.xml")), doc));
+    EXPECT_EQ(doc.Root()->Name(), QStringLiteral("List"));
+    ASSERT_EQ(doc.GetCount(), 1);
+    EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("Name")), QStringLiteral("Blue"));
 }
