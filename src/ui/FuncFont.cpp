@@ -1,4 +1,5 @@
 #include "ui/FuncFont.h"
+#include "foundation/Lang.h"
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
@@ -73,4 +74,9 @@ void InitFontListView(QListWidget *FontListView, const QString &SelFont, const Q
     FontNames(names);
     names.prepend(QString());
     InitFontListViewFrom(FontListView, names, SelFont, LabelStr, DefFontText);
+}
+
+void InitFontListView(QListWidget *FontListView, const QString &SelFont, const QString &LabelStr)
+{
+    InitFontListView(FontListView, SelFont, LabelStr, Translate(QStringLiteral("DefFont")));
 }

@@ -16,6 +16,8 @@ void FontNames(QStringList &FontList, bool MacOSFull = false);
 // item's Qt::UserRole data. The item whose family equals SelFont is selected.
 void InitFontListView(QListWidget *FontListView, const QString &SelFont, const QString &LabelStr,
                       const QString &DefFontText);
+// As above with the language's text of the key "DefFont".
+void InitFontListView(QListWidget *FontListView, const QString &SelFont, const QString &LabelStr);
 // The same over a given list of entries ("family" or "family=shown name").
 void InitFontListViewFrom(QListWidget *FontListView, const QStringList &Entries, const QString &SelFont,
                           const QString &LabelStr, const QString &DefFontText);

@@ -1,6 +1,8 @@
 #include "ui/FuncSys.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/HardwareID.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include <QtCore/QLocale>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
@@ -68,7 +70,8 @@ QString SysInfo(const QWidget *Context1, bool UseHTML, const std::function<QStri
     auto size = [](const QSize &s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); };
     // The format text passes through the converter before the values go in; only
     // its heading holds Chinese.
-    const QString heading = Convert ? Convert(QStringLiteral("系統資訊：")) : QStringLiteral("系統資訊：");
+    const QString tw = QStringLiteral("系統資訊：");
+    const QString heading = Convert ? Convert(tw) : (VadLang ? VadLang->ConvertC2C(tw, true) : tw);
     struct Row {
         const char *label;
         QString value;

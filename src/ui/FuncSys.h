@@ -12,7 +12,7 @@ extern const std::array<const char *, 4> ArchitectureStr; // by processor archit
 
 // A diagnostic description of the device whose screen shows Context1 (the primary
 // screen when null); empty without a screen. Convert turns the heading into the
-// current script (the language's ConvertC2C); identity when empty.
+// current script; when empty, the language object's ConvertC2C does (if it exists).
 QString SysInfo(const QWidget *Context1, bool UseHTML,
                 const std::function<QString(const QString &)> &Convert = {});
 

@@ -3,7 +3,9 @@
 #include "foundation/XML.h"
 #include "common/TestUtil.h"
 #include "foundation/LocalHttpServer.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkProxy>
 #include <gtest/gtest.h>
@@ -252,4 +254,32 @@ TEST_F(NetTest, DownloadFileToXmlLoadsOnlyAGoodBody)
     EXPECT_EQ(doc.Root()->Name(), QStringLiteral("List"));
     ASSERT_EQ(doc.GetCount(), 1);
     EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("Name")), QStringLiteral("Blue"));
+}
+
+TEST_F(NetTest, DownloadsRunOnWorkerThreads)
+{
+    LocalHttpServer srv;
+    srv.route(QStringLiteral("/soft/update_inf.php"), 200, "9.2.15");
+    VYRURLAry = {srv.host(), srv.host(), srv.host()};
+    QByteArray body;
+    bool ok = false, online = false;
+    QThread *worker = QThread::create([&] {
+        ok = DownloadFile_(srv.url(QStringLiteral("/soft/update_inf.php")), body);
+        online = IsOnline();
+        HaveGoogle = true;
+    });
+    worker->start();
+    // The server answers on this thread's event loop.
+    QElapsedTimer t;
+    t.start();
+    while (!worker->isFinished() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(worker->wait(1000));
+    delete worker;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(body, QByteArray("9.2.15"));
+    EXPECT_TRUE(online);
+    EXPECT_EQ(GetVYRURL_OK(), srv.host());
+    EXPECT_TRUE(HaveGoogle);
+    HaveGoogle = false;
 }

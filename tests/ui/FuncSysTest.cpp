@@ -2,6 +2,8 @@
 #include "ui/FuncSys.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncC2C.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QWidget>
@@ -23,6 +25,15 @@ TEST(FuncSys, SysInfoPlainAndHtml)
     const QString cn = SysInfo(nullptr, false, &ConvertTW2CN);
     EXPECT_TRUE(cn.startsWith(QStringLiteral("系统资讯：\r\nPlatform：")));
     EXPECT_TRUE(cn.endsWith(QStringLiteral("Have Google：No")));
+
+    // The language object's conversion when no converter is given.
+    VadPublicInit();
+    ASSERT_NE(VadLang, nullptr);
+    VadLang->SetLangID(1);
+    EXPECT_TRUE(SysInfo(nullptr, false).startsWith(QStringLiteral("系统资讯：\r\n")));
+    VadLang->SetLangID(0);
+    EXPECT_TRUE(SysInfo(nullptr, false).startsWith(QStringLiteral("系統資訊：\r\n")));
+    VadPublicDone();
 
     const QString html = SysInfo(nullptr, true);
     EXPECT_TRUE(html.startsWith(QStringLiteral("系統資訊：<br><table align=\"center\">")));
@@ -87,10 +98,13 @@ TEST(FuncFont, FontListViewItems)
     EXPECT_EQ(list.item(2)->data(Qt::UserRole).toString(), QStringLiteral("Tahoma"));
     EXPECT_EQ(list.currentRow(), 2);
 
-    // The installed fonts behind an empty entry.
-    InitFontListView(&list, QString(), QStringLiteral("F "), QStringLiteral("Default"));
+    // The installed fonts behind an empty entry, shown with the language's text.
+    VadPublicInit();
+    VadLang->SetLangID(3);
+    InitFontListView(&list, QString(), QStringLiteral("F "));
+    VadPublicDone();
     QStringList names;
     FontNames(names);
     EXPECT_EQ(list.count(), names.size() + 1);
-    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Default"));
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Default font"));
 }
