@@ -407,9 +407,10 @@ bool DownloadFileToList(const QString &URLStr, QStringList &List1, QStringConver
 bool CheckGoogle()
 {
     QStringList lines;
-    if (!DownloadFileToList(VadNetConfig().GoogleURL, lines, QStringConverter::System))
-        return false;
-    return lines.join(QLatin1String("\r\n")).indexOf(QLatin1String("<title>Google</title>")) > 0;
+    const bool ok = DownloadFileToList(VadNetConfig().GoogleURL, lines, QStringConverter::System) &&
+                    lines.join(QLatin1String("\r\n")).indexOf(QLatin1String("<title>Google</title>")) > 0;
+    HaveGoogle = ok;
+    return ok;
 }
 
 bool IsOnline_(const QString &Host)

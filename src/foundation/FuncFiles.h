@@ -64,7 +64,7 @@ bool DownloadFileToList(const QString &URLStr, QStringList &List1,
                         QStringConverter::Encoding Encoding = QStringConverter::Utf8);
 // Backup URL of a short service request on the first host, else empty.
 QString BackupURL(const QString &URLStr);
-// Whether the public search site answers with its title.
+// Whether the public search site answers with its title; the answer goes to HaveGoogle.
 bool CheckGoogle();
 // Whether Host answers an HTTP(S) GET of its root with any status.
 bool IsOnline_(const QString &Host);

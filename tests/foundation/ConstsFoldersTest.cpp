@@ -4,6 +4,24 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Keeps the folder globals of the rest of the run as they were.
+class ConstsFoldersInit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = {SysPath, DataPath, ephePath, ProgPath, StylePath, LangPath, ImagePath, DocPath,
+                 TempPath, SDCardPath, ShareDocPath, BackupPath, SnapPath, DownloadPath};
+    }
+    void TearDown() override
+    {
+        QString *globals[] = {&SysPath, &DataPath, &ephePath, &ProgPath, &StylePath, &LangPath, &ImagePath,
+                              &DocPath, &TempPath, &SDCardPath, &ShareDocPath, &BackupPath, &SnapPath, &DownloadPath};
+        for (int i = 0; i < 14; ++i)
+            *globals[i] = saved[i];
+    }
+    QStringList saved;
+};
+
 TEST(ConstsFolders, ShowDateOrderOfFormats)
 {
     struct { const char *fmt; int order; } rows[] = {
@@ -18,7 +36,7 @@ TEST(ConstsFolders, ShowDateOrderOfFormats)
         EXPECT_EQ(ShowDateOrderOf(QString::fromLatin1(r.fmt)), r.order) << r.fmt;
 }
 
-TEST(ConstsFolders, InitSetsFoldersAndCreatesTheWritableOnes)
+TEST_F(ConstsFoldersInit, InitSetsFoldersAndCreatesTheWritableOnes)
 {
     QTemporaryDir tmp;
     const QString base = tmp.path() + QStringLiteral("/prog");
@@ -53,7 +71,7 @@ TEST(ConstsFolders, InitSetsFoldersAndCreatesTheWritableOnes)
     EXPECT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("keep.txt")));
 }
 
-TEST(ConstsFolders, MissingProgramFolderGetsNothingCreated)
+TEST_F(ConstsFoldersInit, MissingProgramFolderGetsNothingCreated)
 {
     QTemporaryDir tmp;
     const QString base = tmp.path() + QStringLiteral("/absent");

@@ -176,8 +176,11 @@ TEST_F(NetTest, CheckGoogleLooksForTheTitle)
     struct { const char *path; bool ok; } rows[] = {{"/", true}, {"/first", false}, {"/other", false}, {"/err", false}};
     for (auto r : rows) {
         VadNetConfig().GoogleURL = srv.url(QString::fromLatin1(r.path));
+        HaveGoogle = !r.ok;
         EXPECT_EQ(CheckGoogle(), r.ok) << r.path;
+        EXPECT_EQ(HaveGoogle.load(), r.ok) << r.path;
     }
+    HaveGoogle = false;
 }
 
 TEST_F(NetTest, IsOnlineRemembersTheFirstHostThatAnswers)
