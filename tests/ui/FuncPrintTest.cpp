@@ -5,7 +5,12 @@
 #include "foundation/FuncFiles.h"
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtPrintSupport/QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -82,4 +87,37 @@ TEST(FuncPrint, SaveFilterPreselectsPng)
     const int png = FilterIndexOf(filter, QStringLiteral("chart.png"));
     ASSERT_GT(png, 0);
     EXPECT_EQ(filter.split(QLatin1Char('|'))[2 * png - 1], QStringLiteral("*.png"));
+}
+
+TEST(FuncPrint, SaveAsDialogWritesTheChosenFile)
+{
+    QTemporaryDir tmp;
+    struct { QString chosen; QString written; QByteArray format; bool accept; } rows[] = {
+        {tmp.path() + QStringLiteral("/chart"), tmp.path() + QStringLiteral("/chart.png"), "png", true},
+        {tmp.path() + QStringLiteral("/chart.jpg"), tmp.path() + QStringLiteral("/chart.jpg"), "jpeg", true},
+        {tmp.path() + QStringLiteral("/cancelled.png"), QString(), QByteArray(), false},
+    };
+    for (const auto &r : rows) {
+        QString filter;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            filter = dlg->selectedNameFilter();
+            if (!r.accept) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(r.chosen);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        EXPECT_EQ(ImageToSavedPhotosAlbum(sampleImage(), true, QStringLiteral("suggested.png")), r.accept);
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.png"))) << filter.toStdString();
+        if (r.accept) {
+            // The format follows the extension.
+            QImageReader reader(r.written);
+            EXPECT_EQ(reader.format(), r.format);
+            EXPECT_EQ(reader.size(), QSize(16, 8));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/cancelled.png")));
 }
