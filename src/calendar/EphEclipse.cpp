@@ -5,22 +5,21 @@
 thread_local TrsGS rsGS;
 thread_local TysPL ysPL;
 
-namespace {
+namespace epheclipsedetail {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kAU = 149597870.691;     // km
-constexpr double kREar = 6378.1366;       // Earth equatorial radius, km
-constexpr double kBa = 0.99664719;        // polar / equatorial radius
-constexpr double kBa2 = 0.9933056213348961;
-constexpr double kMoonK = 0.2725076;      // Moon radius for the penumbra, Earth radii
-constexpr double kMoonK2 = 0.272281;      // Moon radius for the umbra
-constexpr double kSunK = 109.1222;        // Sun radius, Earth radii
+constexpr double kEclAU = 149597870.691;     // km
+constexpr double kEclREar = 6378.1366;       // Earth equatorial radius, km
+constexpr double kEclBa = 0.99664719;        // polar / equatorial radius
+constexpr double kEclBa2 = 0.9933056213348961;
+constexpr double kEclMoonK = 0.2725076;      // Moon radius for the penumbra, Earth radii
+constexpr double kEclMoonK2 = 0.272281;      // Moon radius for the umbra
+constexpr double kEclSunK = 109.1222;        // Sun radius, Earth radii
 
 // Quick-test series: amplitude, phase, rate, quadratic rate.
 struct EcTerm4 {
     double a, p, q, s;
 };
-constexpr EcTerm4 kEcLon[] = {
+constexpr EcTerm4 kEclEcLon[] = {
     {22640, 0.785, 8328.6914, 0.000152}, {4586, 0.19, 7214.063, -0.000218}, {2370, 2.54, 15542.754, -0.00007},
     {769, 3.1, 16657.383, 0},  {666, 1.5, 628.302, 0},   {412, 4.8, 16866.93, 0},  {212, 4.1, -1114.63, 0},
     {205, 0.2, 6585.76, 0},    {192, 4.9, 23871.45, 0},  {165, 2.6, 14914.45, 0},  {147, 5.5, -7700.39, 0},
@@ -31,7 +30,7 @@ constexpr EcTerm4 kEcLon[] = {
 struct EcTerm5 {
     double a, p, q, s, u;
 };
-constexpr EcTerm5 kEcLat[] = {
+constexpr EcTerm5 kEclEcLat[] = {
     {18461, 0.0571, 8433.46616, -0.64, -1}, {1010, 2.413, 16762.1576, 0.88, 25}, {1000, 5.44, -104.7747, 2.16, 26},
     {624, 0.915, 7109.2881, 0, 7},          {199, 1.82, 15647.529, -2.8, -19},   {167, 4.84, -1219.403, -1.5, -18},
     {117, 4.17, 23976.22, -1.3, 6},         {62, 4.8, 25090.849, 2, 50},         {33, 3.3, 15437.98, 2, 32},
@@ -40,7 +39,7 @@ constexpr EcTerm5 kEcLat[] = {
     {8, 5.4, 8399.709, 0, 0},               {8, 4.2, 23347.918, 0, 0},           {7, 4.9, -1847.705, 0, 0},
     {7, 3.8, -16133.856, 0, 0},             {7, 2.7, 14323.351, 0, 0},
 };
-constexpr EcTerm5 kEcDist[] = {
+constexpr EcTerm5 kEclEcDist[] = {
     {20905, 5.4971, 8328.691425, 1.52, 25}, {3699, 4.9, 7214.06287, -2.18, -19}, {2956, 0.972, 15542.75429, -0.66, 6},
     {570, 1.57, 16657.3828, 3, 50},         {246, 5.69, -1114.6286, -3.7, -44},  {205, 1.02, 14914.4523, -1, 6},
     {171, 3.33, 23871.4457, 1, 31},         {152, 4.94, 6585.761, -2, -19},      {130, 0.74, -7700.389, -2, -25},
@@ -55,7 +54,8 @@ r3 sub(r3 a, r3 b)
     return {a.J - b.J, a.W - b.W, a.R - b.R};
 }
 
-} // namespace
+} // namespace epheclipsedetail
+using namespace epheclipsedetail;
 
 TEclipseFeature ecFast(double jd)
 {
@@ -67,14 +67,14 @@ TEclipseFeature ecFast(double jd)
     re.lx = QStringLiteral("N");
 
     double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    const double F = (93.2720993 + 483202.0175273 * t - 0.0034029 * t2 - t3 / 3526000 + t4 / 863310000) * kPi / 180;
+    const double F = (93.2720993 + 483202.0175273 * t - 0.0034029 * t2 - t3 / 3526000 + t4 / 863310000) * M_PI / 180;
     if (std::fabs(std::sin(F)) > 0.4)
         return re; // the Moon is far from its node
 
     t -= (0.10976 * std::cos(0.785 + 8328.6914 * t) - 0.0000331 * t * t) / 7771;
     t2 = t * t;
     double S = 0;
-    for (const EcTerm4 &e : kEcLon)
+    for (const EcTerm4 &e : kEclEcLon)
         S += e.a * std::cos(e.p + e.q * t + e.s * t2);
     S -= 6893 * std::cos(4.669257 + 628.3076 * t);
     S -= 72 * std::cos(4.6261 + 1256.62 * t);
@@ -89,19 +89,19 @@ TEclipseFeature ecFast(double jd)
     t2 = t * t / 1e4;
     t3 = t * t * t / 1e8;
     double mB = 0;
-    for (const EcTerm5 &e : kEcLat)
+    for (const EcTerm5 &e : kEclEcLat)
         mB += e.a * std::cos(e.p + e.q * t + e.s * t2 + e.u * t3);
     mB /= rad;
     double mR = 385001;
-    for (const EcTerm5 &e : kEcDist)
+    for (const EcTerm5 &e : kEclEcDist)
         mR += e.a * std::cos(e.p + e.q * t + e.s * t2 + e.u * t3);
-    mR /= kREar;
+    mR /= kEclREar;
 
     const double tau = jd / 365250;
     double sR = 10001399 + 167070 * std::cos(3.098464 + 6283.07585 * tau) + 1396 * std::cos(3.0552 + 12566.1517 * tau)
         + 10302 * tau * std::cos(1.10749 + 6283.07585 * tau) + 172 * tau * std::cos(1.064 + 12566.152 * tau)
         + 436 * tau * tau * std::cos(5.785 + 6283.076 * tau) + 14 * tau * tau * tau * std::cos(4.27 + 6283.08 * tau);
-    sR *= 1.49597870691 / kREar * 10;
+    sR *= 1.49597870691 / kEclREar * 10;
 
     t = jd / 36525;
     const double vL = (7771 - 914 * std::sin(0.785 + 8328.6914 * t) - 179 * std::sin(2.543 + 15542.7543 * t)
@@ -114,7 +114,7 @@ TEclipseFeature ecFast(double jd)
 
     const double gm = mR * std::sin(mB) * vL / std::sqrt(vB * vB + vL * vL);
     const double smR = sR - mR;
-    const double mk = kMoonK, sk = kSunK;
+    const double mk = kEclMoonK, sk = kEclSunK;
     const double f1 = (sk + mk) / smR, r1 = mk + f1 * mR;
     const double f2 = (sk - mk) / smR, r2 = mk - f2 * mR;
     const double b = 0.9972, Agm = std::fabs(gm), Ar2 = std::fabs(r2);
@@ -161,7 +161,7 @@ void TysPL::lecXY(double jd, Tmsc &re) const
 {
     const double T = jd / 36525;
     r3 zs = e_coord(T, -1, -1, -1);
-    zs.J = rad2mrad(zs.J + kPi + gxc_sunLon(T));
+    zs.J = rad2mrad(zs.J + M_PI + gxc_sunLon(T));
     zs.W = -zs.W + gxc_sunLat(T);
     r3 zm = m_coord(T, -1, -1, -1);
     zm.J = rad2mrad(zm.J + gxc_moonLon(T));
@@ -170,7 +170,7 @@ void TysPL::lecXY(double jd, Tmsc &re) const
     re.e_mRad = 358508231.55132353 / zm.R;
     re.eShadow = (6367.548893244 / zm.R * rad - 950.836 / zs.R) * 51 / 50;
     re.eShadow2 = (6367.548893244 / zm.R * rad + 968.424 / zs.R) * 51 / 50;
-    re.PL_x = rad2rrad(zm.J + kPi - zs.J) * std::cos((zm.W - zs.W) / 2);
+    re.PL_x = rad2rrad(zm.J + M_PI - zs.J) * std::cos((zm.W - zs.W) / 2);
     re.PL_y = zm.W + zs.W;
     re.PL_mr = re.e_mRad / rad;
     re.PL_er = re.eShadow / rad;
@@ -197,7 +197,7 @@ void TysPL::lecMax(double jd)
     sf = 0;
     LX.clear();
 
-    jd = XL::MS_aLon_t2(std::floor((jd - 4) / 29.5306) * pi2 + kPi) * 36525;
+    jd = XL::MS_aLon_t2(std::floor((jd - 4) / 29.5306) * pi2 + M_PI) * 36525;
     Tmsc G, g;
     double u = -18461 * std::sin(0.057109 + 0.23089571958 * jd) * 0.2309 / rad;
     double v = (XL::M_v(jd / 36525) - XL::E_v(jd / 36525)) / 36525;
@@ -283,33 +283,33 @@ void TrsGS::init(double jd, int n)
             S = e_coord(t, -1, -1, -1);
             M = m_coord(t, -1, -1, -1);
         }
-        S.J = S.J + zd.dL + gxc_sunLon(t) + kPi;
+        S.J = S.J + zd.dL + gxc_sunLon(t) + M_PI;
         S.W = -S.W + gxc_sunLat(t);
         M.J = M.J + zd.dL + gxc_moonLon(t);
         M.W = M.W + gxc_moonLat(t);
         S = llrConv(S, E);
         M = llrConv(M, E);
-        S.R *= kAU;
+        S.R *= kEclAU;
         if (i > 0 && S.J < Zs[0])
             S.J += pi2;
         if (i > 0 && M.J < Zs[3])
             M.J += pi2;
         r3 a = xyz2llr(sub(llr2xyz(S), llr2xyz(M)));
-        a.J += kPi / 2;
+        a.J += M_PI / 2;
         if (i > 0 && a.J < Zs[6])
             a.J += pi2;
-        a.W = kPi / 2 - a.W;
+        a.W = M_PI / 2 - a.W;
         const double gst = pGST(t * 36525 - dT, dT) + std::cos(E) * zd.dL;
         Zs.insert(Zs.end(), {S.J, S.W, S.R, M.J, M.W, M.R, a.J, a.W, gst});
     }
 
     const size_t p = Zs.size() - 9;
-    dyj = ((Zs[2] + Zs[p + 2]) - (Zs[5] + Zs[p + 5])) / 2 / kREar;
-    tanf1 = (kSunK + kMoonK) / dyj;
-    tanf2 = (kSunK - kMoonK2) / dyj;
-    srad = kSunK / ((Zs[2] + Zs[p + 2]) / 2 / kREar);
+    dyj = ((Zs[2] + Zs[p + 2]) - (Zs[5] + Zs[p + 5])) / 2 / kEclREar;
+    tanf1 = (kEclSunK + kEclMoonK) / dyj;
+    tanf2 = (kEclSunK - kEclMoonK2) / dyj;
+    srad = kEclSunK / ((Zs[2] + Zs[p + 2]) / 2 / kEclREar);
     const double sd = std::sin((Zs[1] + Zs[p + 1]) / 2);
-    bba = kBa * (1 + (1 - kBa * kBa) * sd * sd / 2);
+    bba = kEclBa * (1 + (1 - kEclBa * kEclBa) * sd * sd / 2);
     bhc = -std::atan(std::tan(E) * std::sin((Zs[6] + Zs[p + 6]) / 2));
 }
 
@@ -355,32 +355,32 @@ r3 TrsGS::bse2db(r3 z, r3 I, bool f) const
     r = llrConv(r, I.W);
     r.J = rad2rrad(r.J + I.J - I.R);
     if (f)
-        r.W = std::atan(std::tan(r.W) / kBa2);
+        r.W = std::atan(std::tan(r.W) / kEclBa2);
     return r;
 }
 
 std::array<double, 2> TrsGS::bseXY2db(double x, double y, r3 I, bool f) const
 {
-    const TLineEll F = lineEar2(x, y, 2, x, y, 0, f ? kBa : 1, 1, I);
+    const TLineEll F = lineEar2(x, y, 2, x, y, 0, f ? kEclBa : 1, 1, I);
     return {F.J, F.W};
 }
 
 r3 TrsGS::bseM(double jd) const
 {
     r3 a = cd2bse(moon(jd), bse(jd));
-    a.J /= kREar;
-    a.W /= kREar;
-    a.R /= kREar;
+    a.J /= kEclREar;
+    a.W /= kEclREar;
+    a.R /= kEclREar;
     return a;
 }
 
 TrSM TrsGS::rSM(double mR) const
 {
     TrSM r;
-    r.r1 = kMoonK + tanf1 * mR;
-    r.r2 = kMoonK2 - tanf2 * mR;
+    r.r1 = kEclMoonK + tanf1 * mR;
+    r.r2 = kEclMoonK2 - tanf2 * mR;
     r.ar2 = std::fabs(r.r2);
-    r.sf = kMoonK2 / mR / kSunK * (mR + dyj);
+    r.sf = kEclMoonK2 / mR / kEclSunK * (mR + dyj);
     return r;
 }
 
@@ -444,7 +444,7 @@ TEclipseFeature TrsGS::feature(double) const
     re.d = std::fabs(re.D_);
     re.I = bse(re.jd);
 
-    const TLineEll F = lineEar2(re.xc, re.yc, 2, re.xc, re.yc, 0, kBa, 1, re.I);
+    const TLineEll F = lineEar2(re.xc, re.yc, 2, re.xc, re.yc, 0, kEclBa, 1, re.I);
     const bool hits = F.W != 100;
 
     const TrSM Bc = rSM(re.zc);
@@ -511,7 +511,7 @@ TEclipseFeature TrsGS::feature(double) const
 
     re.Sdp = CD2DP(sun(re.jd), re.zxJ, re.zxW, re.I.R);
     if (hits) {
-        re.dw = std::fabs(2 * Bp.r2 * kREar) / std::sin(re.Sdp.W);
+        re.dw = std::fabs(2 * Bp.r2 * kEclREar) / std::sin(re.Sdp.W);
         re.tt = 2 * std::fabs(Bp.r2) / Vxy(re.xc, re.yc, re.I.W, vx, vy).V;
     }
     re.ac = 0;

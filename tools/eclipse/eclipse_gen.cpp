@@ -1,0 +1,155 @@
+// Writes the eclipse catalogues SeeSolarEclipse and SeeMoonEclipse.
+//
+// Input: the program's own eclipse calculators (src/calendar/EphEclipse.cpp)
+// for every lunation of years 1..3000, and the Swiss Ephemeris (Debian
+// libswe, files of swe-basic-data; outside their years its built-in analytical
+// ephemeris) for the visibility marks.
+//
+// Keys: the whole Julian day number (the day beginning at noon UT) of the
+// instant the date object looks up: greatest eclipse of a solar eclipse and
+// the middle of the penumbral phase of a lunar eclipse, both in UT.
+// Marks (+0.1): the eclipse can be seen, in some phase with the Sun or Moon
+// above the horizon, from the program's default place, 120 E 25 N at sea
+// level, as the Swiss Ephemeris local-eclipse searches find it.
+//
+// Usage: eclipse_gen <ephemeris folder> <output .cpp>
+#include "calendar/EphEclipse.h"
+
+#include <swephexp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kFirst = 1721423.5;   // 0001-01-01 0h UT (Julian calendar)
+constexpr double kLast = 2817152.5;    // 3001-01-01 0h UT
+
+struct Ecl {
+    double ut;  // Julian day, UT
+    bool see = false;
+};
+
+// Solar eclipses: greatest eclipse in UT.
+std::vector<Ecl> solarEclipses()
+{
+    std::vector<Ecl> out;
+    const int k0 = static_cast<int>(std::floor((kFirst - J2000) / 29.5306)) - 2;
+    const int k1 = static_cast<int>(std::floor((kLast - J2000) / 29.5306)) + 2;
+    for (int k = k0; k <= k1; k++) {
+        const double c = XL::MS_aLon_t2(k * pi2) * 36525;
+        const TEclipseFeature f = ecFast(c);
+        if (f.lx == QStringLiteral("N"))
+            continue;
+        rsGS.init(c, 7);
+        const TEclipseFeature g = rsGS.feature(c);
+        const double ut = g.jd - dt_T(g.jd) + J2000;
+        if (ut >= kFirst && ut < kLast)
+            out.push_back({ut});
+    }
+    return out;
+}
+
+// Lunar eclipses with a penumbral phase: its middle in UT.
+std::vector<Ecl> lunarEclipses()
+{
+    std::vector<Ecl> out;
+    const int k0 = static_cast<int>(std::floor((kFirst - J2000) / 29.5306)) - 2;
+    const int k1 = static_cast<int>(std::floor((kLast - J2000) / 29.5306)) + 2;
+    for (int k = k0; k <= k1; k++) {
+        const double c = XL::MS_aLon_t2(k * pi2 + M_PI) * 36525;
+        ysPL.lecMax(c);
+        if (ysPL.lT[3] == 0 || ysPL.lT[4] == 0)
+            continue;
+        const double ut = ysPL.lT[1] - dt_T(ysPL.lT[1]) + J2000;
+        if (ut >= kFirst && ut < kLast)
+            out.push_back({ut});
+    }
+    return out;
+}
+
+// Walks the Swiss Ephemeris' eclipses seen from the place through the years
+// and marks the matching entries; each search continues after the last find.
+template <typename Search>
+void markVisible(std::vector<Ecl> &list, Search search)
+{
+    double geopos[3] = {120.0, 25.0, 0.0};
+    double t = kFirst - 30;
+    size_t i = 0;
+    for (int guard = 0; guard < 100000; guard++) {
+        double tret[10] = {}, attr[20] = {};
+        char serr[AS_MAXCH] = {};
+        const int32 rc = search(t, SEFLG_SWIEPH, geopos, tret, attr, 0, serr);
+        if (rc < 0 || tret[0] <= t || tret[0] > kLast + 30) {
+            if (rc < 0)
+                std::fprintf(stderr, "eclipse_gen: %s\n", serr);
+            break;
+        }
+        while (i < list.size() && list[i].ut < tret[0] - 0.6)
+            i++;
+        if (i < list.size() && std::fabs(list[i].ut - tret[0]) < 0.6 && (rc & SE_ECL_VISIBLE))
+            list[i].see = true;
+        t = tret[0] + 1;
+    }
+}
+
+void writeTable(FILE *f, const char *name, const std::vector<Ecl> &list)
+{
+    std::fprintf(f, "extern const int %sCount = %zu;\n", name, list.size());
+    std::fprintf(f, "extern const double %s[%zu] = {\n", name, list.size());
+    for (size_t i = 0; i < list.size(); i++) {
+        const double key = std::floor(list[i].ut) + (list[i].see ? 0.1 : 0.0);
+        std::fprintf(f, "%.1f,%s", key, (i % 8 == 7) ? "\n" : "");
+    }
+    std::fprintf(f, "\n};\n");
+}
+
+// Keys must rise strictly; two eclipses of one kind never share a day.
+bool strictlyRising(const std::vector<Ecl> &list)
+{
+    for (size_t i = 1; i < list.size(); i++)
+        if (std::floor(list[i].ut) <= std::floor(list[i - 1].ut))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: eclipse_gen <ephemeris folder> <output .cpp>\n");
+        return 2;
+    }
+    swe_set_ephe_path(argv[1]);
+
+    std::vector<Ecl> solar = solarEclipses();
+    std::vector<Ecl> lunar = lunarEclipses();
+    if (!strictlyRising(solar) || !strictlyRising(lunar)) {
+        std::fprintf(stderr, "eclipse_gen: catalogue keys do not rise\n");
+        return 1;
+    }
+    markVisible(solar, swe_sol_eclipse_when_loc);
+    markVisible(lunar, swe_lun_eclipse_when_loc);
+    swe_close();
+
+    FILE *f = std::fopen(argv[2], "w");
+    if (!f) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    std::fprintf(f, "// Generated by tools/eclipse/eclipse_gen; do not edit.\n");
+    std::fprintf(f, "// Eclipses of years 1..3000; +0.1 marks those seen from 120 E 25 N.\n");
+    writeTable(f, "SeeSolarEclipse", solar);
+    writeTable(f, "SeeMoonEclipse", lunar);
+    const bool ok = std::fclose(f) == 0;
+    size_t ns = 0, nl = 0;
+    for (const Ecl &e : solar)
+        ns += e.see;
+    for (const Ecl &e : lunar)
+        nl += e.see;
+    std::printf("eclipse_gen: %zu solar (%zu seen), %zu lunar (%zu seen)\n", solar.size(), ns, lunar.size(), nl);
+    return ok ? 0 : 1;
+}
