@@ -1,0 +1,293 @@
+#include "calendar/TimeZone.h"
+
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZoneIds.h"
+#include "foundation/XML.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace time_zone {
+
+const QString kFallbackID = QStringLiteral("Asia/Taipei");
+// Day number of 1970-01-01.
+constexpr double kUnixEpochDay = 719164;
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 dayToMsecs(double Day)
+{
+    // Beyond any representable date the value is clamped; the offsets there
+    // are those of the far past or future.
+    const double ms = std::nearbyint((Day - kUnixEpochDay) * kMsPerDay);
+    constexpr double lim = 4e17;
+    return qint64(std::isfinite(ms) ? std::clamp(ms, -lim, lim) : 0.0);
+}
+
+// One QTimeZone per canonical id, shared by every zone object.
+QTimeZone cachedZone(const QString &ID)
+{
+    static QMutex lock;
+    static QHash<QString, QTimeZone> zones;
+    QMutexLocker guard(&lock);
+    auto it = zones.constFind(ID);
+    if (it != zones.constEnd())
+        return *it;
+    QTimeZone z(ID.toLatin1());
+    zones.insert(ID, z);
+    return z;
+}
+
+} // namespace time_zone
+
+TVadTimeZone *GlobeVadTimeZone = nullptr;
+
+namespace time_zone {
+// Creates the global zone before any date object and frees it at the end.
+struct GlobeHolder {
+    GlobeHolder() { GlobeVadTimeZone = new TVadTimeZone; }
+    ~GlobeHolder()
+    {
+        delete GlobeVadTimeZone;
+        GlobeVadTimeZone = nullptr;
+    }
+};
+const GlobeHolder globeHolder;
+} // namespace time_zone
+
+TVadTimeZone::TVadTimeZone()
+{
+    FDateTime = VadNow();
+    Init();
+}
+
+void TVadTimeZone::Init()
+{
+    FLocation.SetToponym(QStringLiteral("中原"));
+    FLocation.Longitude().SetValue(120);
+    FLocation.Latitude().SetValue(25);
+    SetID(time_zone::kFallbackID);
+}
+
+void TVadTimeZone::Assign(const TVadTimeZone &Source)
+{
+    if (&Source == this)
+        return;
+    FLocation.Assign(Source.FLocation);
+    SetID(Source.FID);
+    FDateTime = Source.FDateTime;
+}
+
+void TVadTimeZone::SetLocation(const TVadLocation &AValue)
+{
+    if (&AValue != &FLocation)
+        FLocation.Assign(AValue);
+}
+
+QString TVadTimeZone::GetID() const
+{
+    return FZone.isValid() ? FID : QString();
+}
+
+void TVadTimeZone::SetID(const QString &AValue)
+{
+    QString id = VadZoneCanonicalId(AValue);
+    QTimeZone zone;
+    if (!id.isEmpty())
+        zone = time_zone::cachedZone(id);
+    if (!zone.isValid()) {
+        id = time_zone::kFallbackID;
+        zone = time_zone::cachedZone(id);
+    }
+    if (!zone.isValid()) // no tzdata on the machine: Taipei's offset all the same
+        zone = QTimeZone(8 * 3600);
+    FID = id;
+    FZone = zone;
+    FCacheFrom = 1;
+    FCacheTo = 0;
+    FBias = GetBias();
+}
+
+const TVadTimeZone::Offsets &TVadTimeZone::offsetsAt(double DateTime) const
+{
+    const qint64 wall = time_zone::dayToMsecs(DateTime);
+    // The moment is read as standard time: UTC = clock - standard offset.
+    qint64 utc = wall - qint64(FCache.Standard) * 1000;
+    if (FCacheFrom <= utc && utc < FCacheTo)
+        return FCache;
+
+    auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); };
+    const int s0 = FZone.standardTimeOffset(at(wall));
+    utc = wall - qint64(s0) * 1000;
+    QTimeZone::OffsetData d = FZone.offsetData(at(utc));
+    if (d.standardTimeOffset != s0 && d.standardTimeOffset != std::numeric_limits<int>::min()) {
+        utc = wall - qint64(d.standardTimeOffset) * 1000;
+        d = FZone.offsetData(at(utc));
+    }
+    constexpr int bad = std::numeric_limits<int>::min();
+    FCache.Utc = d.offsetFromUtc == bad ? 0 : d.offsetFromUtc;
+    FCache.Standard = d.standardTimeOffset == bad ? FCache.Utc : d.standardTimeOffset;
+    FCache.Daylight = d.daylightTimeOffset == bad ? 0 : d.daylightTimeOffset;
+
+    FCacheFrom = std::numeric_limits<qint64>::min();
+    FCacheTo = std::numeric_limits<qint64>::max();
+    if (FZone.hasTransitions()) {
+        const QTimeZone::OffsetData prev = FZone.previousTransition(at(utc + 1));
+        const QTimeZone::OffsetData next = FZone.nextTransition(at(utc));
+        if (prev.atUtc.isValid())
+            FCacheFrom = prev.atUtc.toMSecsSinceEpoch();
+        if (next.atUtc.isValid())
+            FCacheTo = next.atUtc.toMSecsSinceEpoch();
+        // The cache is checked with the standard offset of this span.
+        if (!(FCacheFrom <= utc && utc < FCacheTo)) {
+            FCacheFrom = utc;
+            FCacheTo = utc + 1;
+        }
+    }
+    return FCache;
+}
+
+int TVadTimeZone::UtcOffset() const
+{
+    return offsetsAt(FDateTime).Utc;
+}
+
+double TVadTimeZone::GetBias() const
+{
+    const Offsets &o = offsetsAt(FDateTime);
+    return (o.Utc - o.Daylight) / 60.0;
+}
+
+QString TVadTimeZone::UtcOffsetStr(bool ShowName) const
+{
+    const int off = UtcOffset() / 60;
+    const int a = std::abs(off);
+    QString s = QStringLiteral("UTC%1%2%3")
+                    .arg(off > 0 ? QStringLiteral("+") : off < 0 ? QStringLiteral("-") : QString())
+                    .arg(a / 60, 2, 10, QLatin1Char('0'))
+                    .arg(a % 60, 2, 10, QLatin1Char('0'));
+    if (ShowName)
+        s += QStringLiteral(" (%1)").arg(GetID());
+    return s;
+}
+
+QString TVadTimeZone::GetDisplayName() const
+{
+    const qint64 utc = time_zone::dayToMsecs(ToUniversalTime());
+    return FZone.displayName(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC), QTimeZone::ShortName);
+}
+
+double TVadTimeZone::ToUniversalTime() const
+{
+    return FDateTime - GetBias() / 1440;
+}
+
+double TVadTimeZone::ZoneTime() const
+{
+    return ToUniversalTime() + GetBias() / 1440;
+}
+
+double TVadTimeZone::LocalTime() const
+{
+    return ToUniversalTime() + FLocation.Longitude().GetValue() / 360;
+}
+
+double TVadTimeZone::AdjLocalTime() const
+{
+    return LocalTime() - ZoneTime();
+}
+
+double TVadTimeZone::AdjTrueSunTime() const
+{
+    return GetTrueSun(VadDateToJD(FDateTime), FLocation.Longitude().GetValue());
+}
+
+double TVadTimeZone::TrueSunTime() const
+{
+    return LocalTime() + AdjTrueSunTime();
+}
+
+double TVadTimeZone::AdjMeanSolarTime() const
+{
+    return (FLocation.Longitude().GetValue() * 4 - GetBias()) / 1440;
+}
+
+double TVadTimeZone::AdjZoneTime() const
+{
+    const double own = QDateTime::currentDateTime().offsetFromUtc() / 60.0;
+    return (GetBias() - own) / 1440;
+}
+
+double TVadTimeZone::AdjDaylightTime() const
+{
+    return offsetsAt(FDateTime).Daylight / 86400.0;
+}
+
+bool TVadTimeZone::IsDaylightTime() const
+{
+    return offsetsAt(FDateTime).Daylight != 0;
+}
+
+double TVadTimeZone::UTCMinutesToLocalTime(double Minutes) const
+{
+    return std::floor(FDateTime) + (GetBias() + Minutes) / 1440;
+}
+
+namespace time_zone {
+// Minutes are 0 when the sun does not rise or set, or the computation fails.
+double safeMinutes(double m)
+{
+    return std::isfinite(m) ? m : 0.0;
+}
+} // namespace time_zone
+
+double TVadTimeZone::SunriseTime() const
+{
+    const double jd = VadDateToJD(std::floor(FDateTime));
+    return UTCMinutesToLocalTime(time_zone::safeMinutes(
+        GetSunriseUTC(jd, FLocation.Latitude().GetValue(), FLocation.Longitude().GetValue())));
+}
+
+double TVadTimeZone::NoonTime() const
+{
+    const double jd = VadDateToJD(std::floor(FDateTime));
+    return UTCMinutesToLocalTime(time_zone::safeMinutes(GetNoonUTC(jd, FLocation.Longitude().GetValue())));
+}
+
+double TVadTimeZone::SunsetTime() const
+{
+    const double jd = VadDateToJD(std::floor(FDateTime));
+    return UTCMinutesToLocalTime(time_zone::safeMinutes(
+        GetSunsetUTC(jd, FLocation.Latitude().GetValue(), FLocation.Longitude().GetValue())));
+}
+
+void TVadTimeZone::LoadFromXML(const TVadXMLItem *XMLItem1)
+{
+    if (!XMLItem1 || !XMLItem1->HasChildren())
+        return;
+    auto *item = const_cast<TVadXMLItem *>(XMLItem1);
+    if (const TVadXMLItem *tz = item->FindItem(QStringLiteral("TimeZone")))
+        SetID(tz->GetProp(QStringLiteral("ID")));
+    if (const TVadXMLItem *loc = item->FindItem(QStringLiteral("Location")))
+        FLocation.LoadFromXML(loc);
+}
+
+void TVadTimeZone::SaveToXML(TVadXMLItem *XMLItem1) const
+{
+    if (!XMLItem1)
+        return;
+    TVadXMLItem *tz = XMLItem1->Add();
+    tz->SetName(QStringLiteral("TimeZone"));
+    tz->SetProp(QStringLiteral("ID"), GetID());
+    FLocation.SaveToXML(XMLItem1);
+}
+
+QString TVadTimeZone::SystemID()
+{
+    const QString id = VadZoneCanonicalId(QString::fromLatin1(QTimeZone::systemTimeZoneId()));
+    return id.isEmpty() ? time_zone::kFallbackID : id;
+}
