@@ -79,11 +79,6 @@ void CopyDoubleAry(const double *SrcAry, int n, std::vector<double> &DesAry)
     DesAry.assign(SrcAry, SrcAry + std::max(0, n + 1));
 }
 
-double RealMod(double a, double b)
-{
-    return a - b * std::trunc(a / b);
-}
-
 int int2(double v)
 {
     return eph0detail::safeFloorInt(v);
