@@ -269,11 +269,13 @@ void TVadTimeZone::LoadFromXML(const TVadXMLItem *XMLItem1)
 {
     if (!XMLItem1 || !XMLItem1->HasChildren())
         return;
-    auto *item = const_cast<TVadXMLItem *>(XMLItem1);
-    if (const TVadXMLItem *tz = item->FindItem(QStringLiteral("TimeZone")))
-        SetID(tz->GetProp(QStringLiteral("ID")));
-    if (const TVadXMLItem *loc = item->FindItem(QStringLiteral("Location")))
-        FLocation.LoadFromXML(loc);
+    // Find, not FindItem: the latter adds a missing child.
+    const int tz = XMLItem1->Find(QStringLiteral("TimeZone"));
+    if (tz >= 0)
+        SetID(XMLItem1->GetItems(tz)->GetProp(QStringLiteral("ID")));
+    const int loc = XMLItem1->Find(QStringLiteral("Location"));
+    if (loc >= 0)
+        FLocation.LoadFromXML(XMLItem1->GetItems(loc));
 }
 
 void TVadTimeZone::SaveToXML(TVadXMLItem *XMLItem1) const
