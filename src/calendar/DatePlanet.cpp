@@ -38,8 +38,6 @@ const std::array<TStar28Span, 28> 今制宿度 = {{
 
 namespace dateplanetdetail {
 
-constexpr int kAspectDeg[9] = {0, 30, 45, 60, 90, 120, 135, 150, 180};
-constexpr int kAspectDeg1[9] = {360, 330, 315, 300, 270, 240, 225, 210, 180};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double norm360(double a)
@@ -174,7 +172,7 @@ double TVadEphemeris::AccAspectBase(double a1, double a2, int &Aspect, const std
     const double d = std::fabs(a1 - a2);
     Aspect = -1;
     for (int i = 0; i < 9; i++)
-        if (std::fabs(d - kAspectDeg[i]) <= EpsilonDeg[i] || std::fabs(d - kAspectDeg1[i]) <= EpsilonDeg[i]) {
+        if (std::fabs(d - AspectDeg[i + 1]) <= EpsilonDeg[i] || std::fabs(d - AspectDeg1[i + 1]) <= EpsilonDeg[i]) {
             Aspect = i;
             break;
         }
@@ -191,7 +189,7 @@ double TVadEphemeris::AccAspectBase1(int Flow1, int Flow2, int Planet1, int Plan
     const int k = Flow1 == Flow2 ? 0 : 1;
     for (int i = 0; i < 9; i++) {
         const double orb = std::max(EpsilonDeg1[k][Planet1][i], EpsilonDeg1[k][Planet2][i]);
-        if (std::fabs(d - kAspectDeg[i]) <= orb || std::fabs(d - kAspectDeg1[i]) <= orb) {
+        if (std::fabs(d - AspectDeg[i + 1]) <= orb || std::fabs(d - AspectDeg1[i + 1]) <= orb) {
             Aspect = i;
             break;
         }

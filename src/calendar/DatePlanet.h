@@ -1,6 +1,8 @@
 #pragma once
 // Planet, point and house positions of a moment with the Swiss Ephemeris,
 // their aspects and lunar mansions, and the return and seat searches.
+#include "calendar/DateTypes.h"
+
 #include <QtCore/QString>
 #include <array>
 
@@ -39,7 +41,7 @@ inline constexpr char SweHouseSysLetters[] = "PKORCEVXHTMBGUW";
 extern bool UsePlacidusAIDM;
 
 // Orbs per planet slot: [0] bodies of one chart, [1] of two charts; [slot][aspect].
-using TAspectOrbs1 = std::array<std::array<std::array<float, 9>, 20>, 2>;
+using TAspectOrbs1 = TEpsilonDeg1;
 
 // What the computation takes from a date.
 struct TSweMoment {
