@@ -11,27 +11,12 @@
 // Trigrams in palace numbering (0 乾 .. 7 兌) for CountDivin and Gon, in
 // display numbering (0 坤, 1 乾, 2 兌, 3 離, 4 震, 5 巽, 6 坎, 7 艮) for
 // ShowDivin, Plum and the casts.
+#include "calendar/DateTypes.h"
+
 #include <QtCore/QString>
 #include <array>
 #include <functional>
 #include <span>
-
-// Na Jia stem and branch of one line (stems 癸 = 0, branches 亥 = 0).
-class TDivinPillar {
-public:
-    int TG() const { return FTG; }
-    int DG() const { return FDG; }
-    void AccFG(int TG1, int DG1)
-    {
-        FTG = TG1;
-        FDG = DG1;
-    }
-    void Assign(const TDivinPillar &Source) { *this = Source; }
-
-private:
-    int FTG = 0;
-    int FDG = 0;
-};
 
 // What the engine reads from a moment: the pillars (year, month, day, hour)
 // in the engines' numbering, the Gregorian day of month, the solar-term index
@@ -89,8 +74,10 @@ public:
 
     TDivinRows Bit{};
     TDivinRows Intimate{};
-    std::array<std::array<TDivinPillar, 9>, 7> DivinPP{};
-    std::array<std::array<TDivinPillar, 9>, 7> DivinCycPP{};
+    // Na Jia stem and branch of each line.
+    std::array<std::array<TPillar, 9>, 7> DivinPP{};
+    // Seasonal variant of the Na Jia; nothing reads it.
+    std::array<std::array<TPillar, 9>, 7> DivinCycPP{};
     std::array<int, 9> ChgState{};
     std::array<int, 9> FstPos{};
     std::array<int, 9> Animail{};
