@@ -23,7 +23,7 @@
 // with had 2,439 Traditional and 2,634 Simplified forms; this one comes near those
 // figures, not to them exactly, and the generator prints its own counts.
 
-#include <bzlib.h>
+#include "../common/UnihanFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,61 +39,12 @@ namespace {
 
 constexpr unsigned First = 0x4E00, Last = 0x9FA5, Count = Last - First + 1;
 
-std::string readPlain(const std::string &path, bool &ok)
-{
-    std::ifstream f(path, std::ios::binary);
-    ok = bool(f);
-    if (!ok)
-        return {};
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string readBz2(const std::string &path, bool &ok)
-{
-    ok = false;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return {};
-    int err = BZ_OK;
-    BZFILE *b = BZ2_bzReadOpen(&err, f, 0, 0, nullptr, 0);
-    std::string out;
-    if (err == BZ_OK) {
-        char buf[65536];
-        while (err == BZ_OK) {
-            int n = BZ2_bzRead(&err, b, buf, sizeof buf);
-            if (n > 0)
-                out.append(buf, size_t(n));
-        }
-        ok = err == BZ_STREAM_END;
-        BZ2_bzReadClose(&err, b);
-    }
-    std::fclose(f);
-    return out;
-}
-
-// Reads <dir>/<name>, or <dir>/<name>.bz2 when the plain file is missing.
 std::string readUnihan(const std::string &dir, const std::string &name)
 {
-    bool ok = false;
-    std::string text = readPlain(dir + "/" + name, ok);
-    if (!ok)
-        text = readBz2(dir + "/" + name + ".bz2", ok);
-    if (!ok) {
-        std::cerr << "twcn_gen: cannot read " << dir << "/" << name << "(.bz2)\n";
-        std::exit(1);
-    }
-    return text;
+    return unihan::readUnihan(dir, name, "twcn_gen");
 }
 
-unsigned parseCode(const std::string &s)
-{
-    // "U+4E00" or "U+4E00<kMatthews"
-    if (s.size() < 3 || s[0] != 'U' || s[1] != '+')
-        return 0;
-    return unsigned(std::strtoul(s.c_str() + 2, nullptr, 16));
-}
+using unihan::parseCode;
 
 using FieldMap = std::map<unsigned, std::vector<unsigned>>;
 
@@ -101,28 +52,16 @@ using FieldMap = std::map<unsigned, std::vector<unsigned>>;
 std::map<std::string, FieldMap> parse(const std::string &text, const std::set<std::string> &fields)
 {
     std::map<std::string, FieldMap> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line.back() == '\r')
-            line.pop_back();
-        size_t t1 = line.find('\t');
-        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-        if (t2 == std::string::npos)
-            continue;
-        std::string field = line.substr(t1 + 1, t2 - t1 - 1);
+    unihan::forEachLine(text, [&](unsigned cp, const std::string &field, const std::string &values) {
         if (!fields.count(field))
-            continue;
-        unsigned cp = parseCode(line.substr(0, t1));
-        std::istringstream vs(line.substr(t2 + 1));
+            return;
+        std::istringstream vs(values);
         std::string v;
         auto &vals = out[field][cp];
         while (vs >> v)
             if (unsigned u = parseCode(v))
                 vals.push_back(u);
-    }
+    });
     return out;
 }
 
