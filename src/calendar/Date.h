@@ -5,6 +5,7 @@
 // and hexagram numbers, Qi Men innings, lunar mansions). Every setter
 // recomputes all of it.
 #include "calendar/DateEclipse.h"
+#include "calendar/DatePlanet.h"
 #include "calendar/DateTypes.h"
 
 #include <QtCore/QString>
@@ -198,6 +199,9 @@ public:
     TMoonPhase MoonPhase;
     TSolarEclipse SolarEclipse;
     TMoonEclipse MoonEclipse;
+    // Planets, houses, aspects and true mansions (Planet, House, HouseSrc,
+    // ARMCSrc, Star28True, _JD_), computed when AccEphemeris is set.
+    TVadEphemeris Ephemeris;
 
 private:
     void AccDateTime(double Value);

@@ -295,7 +295,19 @@ void TVadDate::AccEphemerisStep(double Bias)
     if (!FAccEphemeris)
         return;
     AccEclipseSXL(FDateTime, Bias, MoonPhase, SolarEclipse, MoonEclipse);
-    // Planets and houses (Swiss Ephemeris, house system FHouseSys) hook in here.
+    // Planets and houses belong to the entered moment: its clock is the
+    // zone's standard time whatever the date type.
+    const TVadTimeZone &zone = *VadTimeZone_;
+    TSweMoment m;
+    m.InputDateTime = FInputDateTime;
+    m.EphBias = zone.GetBias() / 1440;
+    m.DateTime = FDateTime;
+    m.SunRise = zone.SunriseTime();
+    m.SunSet = zone.SunsetTime();
+    m.Longitude = zone.Location().Longitude().GetValue();
+    m.Latitude = zone.Location().Latitude().GetValue();
+    m.HouseSys = FHouseSys;
+    Ephemeris.AccSWE(m, DateOp.EpsilonDeg1);
 }
 
 // ---- pillar helpers ----

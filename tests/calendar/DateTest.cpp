@@ -1,9 +1,12 @@
 #include "calendar/Date.h"
 #include "calendar/DateData.h"
 #include "calendar/DateFunc.h"
+#include "calendar/SweEph.h"
 #include "calendar/TimeZone.h"
 #include "foundation/XML.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <gtest/gtest.h>
 
 namespace date_test {
@@ -392,10 +395,20 @@ TEST_F(DateObject, PillarHelpers)
 
 TEST_F(DateObject, EphemerisFlag)
 {
-    date->SetInputDateTime(dt(2024, 4, 8, 12));
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ephe");
+    ASSERT_TRUE(SweOpen(QDir(beside).exists() ? beside : QStringLiteral("/usr/share/libswe/ephe")));
+    date->SetInputDateTime(dt(2024, 4, 9, 12));
     EXPECT_EQ(date->MoonPhase.MoonPhaseType, TMoonPhaseType::None);
+    EXPECT_FALSE(date->Ephemeris.Planet[0].Valid);
     date->SetAccEphemeris(true);
     EXPECT_TRUE(date->AccEphemeris());
+    // 2024-04-09 in Taipei is the day of a new moon and a total solar eclipse.
+    EXPECT_EQ(date->MoonPhase.MoonPhaseType, TMoonPhaseType::NewMoon);
+    EXPECT_NE(date->SolarEclipse.EclipseType, TSolarEclipseType::None);
+    // The Sun stands in Aries on that day.
+    EXPECT_TRUE(date->Ephemeris.Planet[0].Valid);
+    EXPECT_EQ(date->Ephemeris.Planet[0].Sign, 0);
+    EXPECT_NEAR(date->Ephemeris._JD_, VadDateToJD(date->InputDateTime()) - 8.0 / 24, 1e-9);
     date->SetAccEphemeris(false);
     EXPECT_EQ(date->SolarEclipse.EclipseType, TSolarEclipseType::None);
 }
