@@ -12,10 +12,12 @@
 // display numbering (0 坤, 1 乾, 2 兌, 3 離, 4 震, 5 巽, 6 坎, 7 艮) for
 // ShowDivin, Plum and the casts.
 #include "calendar/DateTypes.h"
+#include "engines/divin/FateDivinRec.h"
 
 #include <QtCore/QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 // What the engine reads from a moment: the pillars (year, month, day, hour)
@@ -35,6 +37,8 @@ struct TDivinMoment {
 
     // A moment from the four pillars; DayFG follows from the day pillar.
     static TDivinMoment FromPillars(const std::array<int, 4> &TG1, const std::array<int, 4> &DG1);
+    // The moment of a date object (its pillars as they stand).
+    static TDivinMoment FromDate(const TVadDate &Date);
 };
 
 // Uniform random integer in 0..n-1. Injectable so that casts can be replayed.
@@ -59,6 +63,9 @@ public:
     // school outside 0..3 is clamped.
     void AccBaseDivin(const TDivinMoment &D, int UseGod, int FstMode1, int TgDgMode1,
                       int IntimateChgMode1, int PlumGoodBadMode1);
+    // The same over the record's DivinDate and UseGod.
+    void AccBaseDivin(TCustomMyDivin *MyDivin1, int FstMode1, int TgDgMode1, int IntimateChgMode1,
+                      int PlumGoodBadMode1);
 
     // Six line values (top first) from two picked hexagrams, display
     // numbering: a line that differs between source and changed is old.
@@ -132,6 +139,16 @@ private:
 // Six-line divination: casts by coins, numbers, clock or picked trigrams.
 class TVadDivin : public TCustomVadDivin {
 public:
+    // The record is created but not initialised; the options are bound to its date.
+    TVadDivin();
+    ~TVadDivin() override;
+
+    // Casts MyDivin into Bit[0] and computes the chart with VadDivinOp's schools.
+    void AccDivin();
+
+    std::unique_ptr<TMyDivin> MyDivin;
+    std::unique_ptr<TVadDivinOp> VadDivinOp;
+
     // Coin cast: line i of Lines (bottom first, taken mod 4) goes to column 5 - i.
     static void CoinDivin(const std::array<int, 6> &Lines, std::span<int> Bit1);
     // Number cast of the numbers A, B, C by Divin3Mode 0..3 (another value
@@ -142,6 +159,15 @@ public:
 // Plum-blossom divination: casts by numbers, clock, text strokes or picked trigrams.
 class TVadPlum : public TCustomVadDivin {
 public:
+    TVadPlum();
+    ~TVadPlum() override;
+
+    // Casts MyPlum into Bit[0] and computes the chart with VadPlumOp's schools.
+    void AccPlum();
+
+    std::unique_ptr<TMyPlum> MyPlum;
+    std::unique_ptr<TVadPlumOp> VadPlumOp;
+
     // One number (B < 0 and C < 0), two numbers (C < 0, by Divin2Mode 0..3) or
     // three (by Divin3Mode 0..4); HourDG is the hour branch (亥 = 0) of the
     // record's moment. Unknown modes count as 0.

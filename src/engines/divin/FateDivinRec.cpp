@@ -1,0 +1,365 @@
+#include "engines/divin/FateDivinRec.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "engines/base/FateFunc.h"
+#include "foundation/Consts.h"
+#include "foundation/VadMath.h"
+#include "foundation/XML.h"
+
+namespace {
+
+// A date bound to a zone of its own, without ephemeris.
+void makeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
+{
+    TVadTimeZone *z = nullptr;
+    Date = std::make_unique<TVadDate>(z, false);
+    Zone.reset(z);
+}
+
+} // namespace
+
+// ---- TCustomMyDivin ----
+
+TCustomMyDivin::TCustomMyDivin()
+{
+    makeDate(DivinDateTimeZone, DivinDate);
+    makeDate(GetDivinDateTimeZone, GetDivinDate);
+}
+
+// The dates refer to their zones: members are declared zone first, so each
+// date goes before its zone.
+TCustomMyDivin::~TCustomMyDivin() = default;
+
+void TCustomMyDivin::Assign(const TCustomMyDivin &Source)
+{
+    if (&Source == this)
+        return;
+    Key = Source.Key;
+    ClassText = Source.ClassText;
+    ItemText = Source.ItemText;
+    UseGod = Source.UseGod;
+    UseFG = Source.UseFG;
+    DivinDate->SetInputDateTime(Source.DivinDate->InputDateTime());
+    for (int i = 0; i < 4; ++i)
+        MyDivinP4[i].SetFG(Source.MyDivinP4[i].FG());
+    GetType = Source.GetType;
+    GetDivinDate->SetInputDateTime(Source.GetDivinDate->InputDateTime());
+    GetDivin3 = Source.GetDivin3;
+    GetSrcUp = Source.GetSrcUp;
+    GetSrcDown = Source.GetSrcDown;
+    GetChgUp = Source.GetChgUp;
+    GetChgDown = Source.GetChgDown;
+    Longitude = Source.Longitude;
+    Latitude = Source.Latitude;
+    Toponym = Source.Toponym;
+    TimeZone = Source.TimeZone;
+    UseTimeZone = Source.UseTimeZone;
+    CreateDate = Source.CreateDate;
+    Memo = Source.Memo;
+    Note = Source.Note;
+    VarList = Source.VarList;
+    TagList = Source.TagList;
+    DataList = Source.DataList;
+}
+
+void TCustomMyDivin::Init()
+{
+    const double Now = VadNow();
+    Key = 0;
+    ClassText.clear();
+    ItemText.clear();
+    UseGod = 6;
+    UseFG = false;
+    DivinDate->SetInputDateTime(Now);
+    for (int i = 0; i < 4; ++i)
+        MyDivinP4[i].Assign(DivinDate->P4[i]);
+    GetType = 0;
+    GetDivin3 = {0, 0, 0};
+    GetDivinDate->SetInputDateTime(Now);
+    GetSrcUp = GetSrcDown = GetChgUp = GetChgDown = 0;
+    Longitude = 0;
+    Latitude = 0;
+    Toponym.clear();
+    TimeZone.clear();
+    UseTimeZone = false;
+    CreateDate = Now;
+    Memo.clear();
+    Note.clear();
+    VarList.clear();
+    TagList.clear();
+}
+
+void TCustomMyDivin::LoadFromVadTimeZone(const TVadTimeZone &Zone)
+{
+    Longitude = Zone.Location().Longitude().GetValue();
+    Latitude = Zone.Location().Latitude().GetValue();
+    Toponym = Zone.Location().Toponym();
+    TimeZone = Zone.GetID();
+}
+
+void TCustomMyDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
+{
+    Zone.Location().Longitude().SetValue(Longitude);
+    Zone.Location().Latitude().SetValue(Latitude);
+    Zone.Location().SetToponym(Toponym);
+    Zone.SetID(TimeZone);
+}
+
+// ---- TMyDivin ----
+
+void TMyDivin::Assign(const TCustomMyDivin &Source)
+{
+    TCustomMyDivin::Assign(Source);
+    if (const auto *s = dynamic_cast<const TMyDivin *>(&Source))
+        GetDivin6 = s->GetDivin6;
+}
+
+void TMyDivin::Init()
+{
+    TCustomMyDivin::Init();
+    GetDivin6 = {0, 0, 0, 0, 0, 0};
+}
+
+void TMyDivin::IntToGetDivin6(int N)
+{
+    GetDivin6 = IntToDivin6(FloorMod(N, 1000000));
+    for (int &v : GetDivin6)
+        v %= 4;
+}
+
+int TMyDivin::GetDivin6ToInt() const
+{
+    int r = 0;
+    for (int i = 5; i >= 0; --i)
+        r = r * 10 + FloorMod(GetDivin6[i], 4);
+    return r;
+}
+
+// ---- TMyPlum ----
+
+void TMyPlum::Assign(const TCustomMyDivin &Source)
+{
+    TCustomMyDivin::Assign(Source);
+    if (const auto *s = dynamic_cast<const TMyPlum *>(&Source)) {
+        GetText = s->GetText;
+        GetTextStrocke = s->GetTextStrocke;
+    }
+}
+
+void TMyPlum::Init()
+{
+    TCustomMyDivin::Init();
+    GetText.clear();
+    GetTextStrocke.fill(0);
+}
+
+// ---- option helpers ----
+
+void DivinDateOpInit(TVadDate *Date)
+{
+    if (!Date)
+        return;
+    Date->DateOp.Init();
+    Date->DateOp.SetHourMode(1);
+}
+
+TVadXMLItem *DivinOpLoadBegin(TVadXMLItem *Item, const QString &ClassName, TVadDate *Date)
+{
+    if (!Item || !Item->HasChildren())
+        return nullptr;
+    TVadXMLItem *ClassItem = XMLOpClassFind(Item, ClassName);
+    if (ClassItem && Date)
+        Date->DateOpLoadAndReAcc(ClassItem);
+    return ClassItem;
+}
+
+TVadXMLItem *DivinOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date)
+{
+    TVadXMLItem *ClassItem = XMLOpClassAdd(Item, ClassName);
+    if (Date)
+        Date->DateOp.SaveToXML(ClassItem);
+    return ClassItem;
+}
+
+void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, int &Value)
+{
+    XMLOpReadInt(ClassItem, Option, Value);
+}
+
+void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, quint8 &Value)
+{
+    int v = Value;
+    if (XMLOpReadInt(ClassItem, Option, v))
+        Value = quint8(v & 0xFF);
+}
+
+// ---- TVadDivinOp ----
+
+TVadDivinOp::TVadDivinOp(TVadDate *Date)
+    : DivinDate_(Date)
+{
+    Init();
+}
+
+void TVadDivinOp::Init()
+{
+    DivinDateOpInit(DivinDate_);
+    AgeMode = 9;
+    Divin3Mode = 0;
+    TimeMode = 0;
+    TimeChgMode = 0;
+    Live12Mode = 0;
+    FstMode = 0;
+    TgDgMode = 0;
+    IntimateChgMode = 0;
+    PlumGoodBadMode = 0;
+    ShowFiveColor = 0;
+    ShowBitMode = 0;
+    ShowTG = 1;
+    ShowIntimateMode = 0;
+    ShowAnimailMode = 0;
+}
+
+void TVadDivinOp::LoadFromXML(TVadXMLItem *Item)
+{
+    const TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
+    if (!c)
+        return;
+    DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
+    DivinOpRead(c, QStringLiteral("Divin3Mode"), Divin3Mode);
+    DivinOpRead(c, QStringLiteral("TimeMode"), TimeMode);
+    DivinOpRead(c, QStringLiteral("TimeChgMode"), TimeChgMode);
+    DivinOpRead(c, QStringLiteral("Live12Mode"), Live12Mode);
+    DivinOpRead(c, QStringLiteral("FstMode"), FstMode);
+    DivinOpRead(c, QStringLiteral("TgDgMode"), TgDgMode);
+    DivinOpRead(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
+    DivinOpRead(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
+    DivinOpRead(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
+    DivinOpRead(c, QStringLiteral("ShowBitMode"), ShowBitMode);
+    DivinOpRead(c, QStringLiteral("ShowTG"), ShowTG);
+    DivinOpRead(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
+    DivinOpRead(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+}
+
+void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
+{
+    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
+    XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
+    XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
+    XMLOpWriteInt(c, QStringLiteral("TimeMode"), TimeMode);
+    XMLOpWriteInt(c, QStringLiteral("TimeChgMode"), TimeChgMode);
+    XMLOpWriteInt(c, QStringLiteral("Live12Mode"), Live12Mode);
+    XMLOpWriteInt(c, QStringLiteral("FstMode"), FstMode);
+    XMLOpWriteInt(c, QStringLiteral("TgDgMode"), TgDgMode);
+    XMLOpWriteInt(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
+    XMLOpWriteInt(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
+    XMLOpWriteInt(c, QStringLiteral("ShowBitMode"), ShowBitMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowTG"), ShowTG);
+    XMLOpWriteInt(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+}
+
+void TVadDivinOp::DeleteFromXML(TVadXMLItem *Item) const
+{
+    if (Item && Item->HasChildren())
+        XMLOpClassDelete(Item, QStringLiteral("TVadDivinOp"));
+}
+
+// ---- TVadPlumOp ----
+
+TVadPlumOp::TVadPlumOp(TVadDate *Date)
+    : DivinDate_(Date)
+{
+    Init();
+}
+
+void TVadPlumOp::Init()
+{
+    DivinDateOpInit(DivinDate_);
+    AgeMode = 9;
+    Divin2Mode = 0;
+    Divin3Mode = 0;
+    DivinWordMode = 0;
+    TimeMode = 1;
+    TimeChgMode = 0;
+    Live12Mode = 0;
+    FstMode = 0;
+    TgDgMode = 0;
+    IntimateChgMode = 0;
+    PlumGoodBadMode = 0;
+    ShowFiveColor = 0;
+    ShowBitMode = 0;
+    ShowTG = 1;
+    ShowIntimateMode = 0;
+    ShowAnimailMode = 0;
+    ShowFKSwap = 0;
+    GoodBadSymbol = {GoodBadSymbolStr[2], GoodBadSymbol1Str[2]};
+}
+
+void TVadPlumOp::LoadFromXML(TVadXMLItem *Item)
+{
+    TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
+    if (!c)
+        return;
+    DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
+    DivinOpRead(c, QStringLiteral("Divin2Mode"), Divin2Mode);
+    DivinOpRead(c, QStringLiteral("Divin3Mode"), Divin3Mode);
+    DivinOpRead(c, QStringLiteral("DivinWordMode"), DivinWordMode);
+    DivinOpRead(c, QStringLiteral("TimeMode"), TimeMode);
+    DivinOpRead(c, QStringLiteral("TimeChgMode"), TimeChgMode);
+    DivinOpRead(c, QStringLiteral("Live12Mode"), Live12Mode);
+    DivinOpRead(c, QStringLiteral("FstMode"), FstMode);
+    DivinOpRead(c, QStringLiteral("TgDgMode"), TgDgMode);
+    DivinOpRead(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
+    DivinOpRead(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
+    DivinOpRead(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
+    DivinOpRead(c, QStringLiteral("ShowBitMode"), ShowBitMode);
+    DivinOpRead(c, QStringLiteral("ShowTG"), ShowTG);
+    DivinOpRead(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
+    DivinOpRead(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    DivinOpRead(c, QStringLiteral("ShowFKSwap"), ShowFKSwap);
+    const int g = c->Find(QStringLiteral("GoodBadSymbol"));
+    if (g >= 0) {
+        const TVadXMLItem *s = c->GetItems(g);
+        for (int i = 0; i < 2; ++i) {
+            const QString v = s->GetProp(QString::number(i));
+            if (!v.isEmpty())
+                GoodBadSymbol[i] = v;
+        }
+    }
+}
+
+void TVadPlumOp::SaveToXML(TVadXMLItem *Item) const
+{
+    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
+    XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
+    XMLOpWriteInt(c, QStringLiteral("Divin2Mode"), Divin2Mode);
+    XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
+    XMLOpWriteInt(c, QStringLiteral("DivinWordMode"), DivinWordMode);
+    XMLOpWriteInt(c, QStringLiteral("TimeMode"), TimeMode);
+    XMLOpWriteInt(c, QStringLiteral("TimeChgMode"), TimeChgMode);
+    XMLOpWriteInt(c, QStringLiteral("Live12Mode"), Live12Mode);
+    XMLOpWriteInt(c, QStringLiteral("FstMode"), FstMode);
+    XMLOpWriteInt(c, QStringLiteral("TgDgMode"), TgDgMode);
+    XMLOpWriteInt(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
+    XMLOpWriteInt(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
+    XMLOpWriteInt(c, QStringLiteral("ShowBitMode"), ShowBitMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowTG"), ShowTG);
+    XMLOpWriteInt(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowFKSwap"), ShowFKSwap);
+    TVadXMLItem *s = c->Add();
+    s->SetName(QStringLiteral("GoodBadSymbol"));
+    s->SetProp(QStringLiteral("0"), GoodBadSymbol[0]);
+    s->SetProp(QStringLiteral("1"), GoodBadSymbol[1]);
+}
+
+void TVadPlumOp::DeleteFromXML(TVadXMLItem *Item) const
+{
+    if (Item && Item->HasChildren())
+        XMLOpClassDelete(Item, QStringLiteral("TVadPlumOp"));
+}
