@@ -432,3 +432,26 @@ TEST(FateDivin, SweepOfEveryCast)
             }
     EXPECT_EQ(Bad, 0);
 }
+
+// The world and response choices pick the relative of that line's element: a
+// response on 子 (water) gives the relative of water against the palace.
+TEST(FateDivin, WorldAndResponseUseGodsFollowTheirLines)
+{
+    int ResponseOnZi = 0;
+    for (int h = 0; h < 64; ++h) {
+        TCustomVadDivin E;
+        castHexagram(E, h);
+        for (int UseGod : {5, 6}) {
+            run(E, 0, 0, UseGod);
+            const int Col = UseGod == 5 ? E.Sei[0] : E.Ing[0];
+            EXPECT_EQ(E.UseIntimate[0], E.Intimate[0][Col]) << h << " " << UseGod;
+            EXPECT_EQ(E.UseIntimate[0], E.Intimate[0][UseGod == 5 ? 6 : 7]);
+            if (UseGod == 6 && E.DivinPP[0][Col].DG() == 1) {
+                ++ResponseOnZi;
+                EXPECT_EQ(E.UseFive[0], 4) << h;
+                EXPECT_EQ(E.UseIntimate[0], (4 - DivinFive[E.Gon[0]] + 6) % 5) << h;
+            }
+        }
+    }
+    EXPECT_GT(ResponseOnZi, 0);
+}
