@@ -1,5 +1,6 @@
 #include "engines/house/FateHouseChart.h"
 
+#include "calendar/Date.h"
 #include "engines/base/FateConsts.h"
 #include "engines/base/FateFunc.h"
 #include "engines/house/FateHouseOp.h"
@@ -59,6 +60,26 @@ void FollowSeat(const Grid &Src, Grid &Dst, int Seat8)
 }
 
 } // namespace
+
+void HouseInputFromDates(THouseInput &In, const TVadDate &HouseDate, const TVadDate &FlowDate,
+                         const TVadDate *DeadDate)
+{
+    In.HouseYun = HouseDate.Yun;
+    In.FlowYun = FlowDate.Yun;
+    for (int j = 0; j < 4; ++j) {
+        In.FlowGB[j] = FlowDate.P4[j].GB();
+        In.FlowGBGoBack[j] = FlowDate.P4[j].GBGoBack();
+    }
+    In.FlowYearDG = FlowDate.P4[0].DG();
+    In.FlowYearFG = FlowDate.P4[0].FG();
+    if (DeadDate) {
+        In.DeadYearDG = DeadDate->P4[0].DG();
+        In.DeadYearFive = DeadDate->P4[0].GetFive();
+    } else {
+        In.DeadYearDG = -1;
+        In.DeadYearFive = -1;
+    }
+}
 
 double NormalizeHouseAngle(double Angle)
 {
@@ -340,7 +361,8 @@ QString TVadHouseChart::AccInter60BaseInput(const THouseInput &In, const TVadHou
         r += SelInterCheckStr[Entry];
         r += QLatin1Char(',');
     };
-    if (IsD) {
+    // Without a birth year (d < 0) there is nothing to check the mountain against.
+    if (IsD && d >= 0) {
         if (Op.DieSeat != 0 && birSeat24 == interSeat24)
             hit(3);
         if (Op.DieDashSeat != 0 && DgDashSeat(d, Angle1))
@@ -363,19 +385,19 @@ QString TVadHouseChart::AccInter60BaseInput(const THouseInput &In, const TVadHou
             hit(6);
         if (Op.DieKillPos != 0 && AccKillPos(d) == interSeat4)
             hit(0);
-        if (In.MarryDie >= 1) {
-            const int s = AngleToSeat12Divin(Angle1);
-            if (In.MarryDie == 1 || In.MarryDie == 3) {
-                if (s == 11)
-                    hit(11);
-                else if (In.MarryDie == 3 && s == 2)
-                    hit(12);
-            } else if (In.MarryDie == 2 || In.MarryDie == 4) {
-                if (s == 8)
-                    hit(13);
-                else if (In.MarryDie == 4 && s == 5)
-                    hit(14);
-            }
+    }
+    if (IsD && In.MarryDie >= 1) {
+        const int s = AngleToSeat12Divin(Angle1);
+        if (In.MarryDie == 1 || In.MarryDie == 3) {
+            if (s == 11)
+                hit(11);
+            else if (In.MarryDie == 3 && s == 2)
+                hit(12);
+        } else if (In.MarryDie == 2 || In.MarryDie == 4) {
+            if (s == 8)
+                hit(13);
+            else if (In.MarryDie == 4 && s == 5)
+                hit(14);
         }
     }
     // A sector of element -1 never hits: FiveBeat of it is -999.

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <array>
 
+class TVadDate;
 class TVadHouseOp;
 
 enum class TSKType { Auto, Down, Star, DownStar };
@@ -36,9 +37,15 @@ struct THouseInput {
     std::array<bool, 4> FlowGBGoBack{};   // the day and hour ones may fly backwards
     int FlowYearDG = 0;    // branch of the flow year
     int FlowYearFG = 0;    // sexagenary number of the flow year
-    int DeadYearDG = 0;    // branch of the deceased's birth year
+    int DeadYearDG = -1;   // branch of the deceased's birth year, -1 none
     int DeadYearFive = -1; // nayin element of that year pillar
 };
+
+// Fills the date numbers of In: periods of the house and flow dates, the
+// flow pillars' nine-star numbers and the flow year, and the year pillar of
+// the deceased's birth date (DeadDate may be null: no deceased).
+void HouseInputFromDates(THouseInput &In, const TVadDate &HouseDate, const TVadDate &FlowDate,
+                         const TVadDate *DeadDate);
 
 // A bearing in [0, 360): floored, a value that rounds to 360 gives 0, and a
 // non-finite one gives 0.

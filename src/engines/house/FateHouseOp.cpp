@@ -1,5 +1,6 @@
 #include "engines/house/FateHouseOp.h"
 
+#include "calendar/Date.h"
 #include "foundation/Consts.h"
 #include "foundation/XML.h"
 
@@ -115,6 +116,12 @@ TVadHouseOp::TVadHouseOp(TVadDate *HouseDate, TVadDate *FlowDate)
 
 void TVadHouseOp::Init()
 {
+    for (TVadDate *d : {HouseDate_, FlowDate_}) {
+        if (d) {
+            d->DateOp.Init();
+            d->DateOp.SetHourMode(1);
+        }
+    }
     Init21();
     Init61();
     Init22();
@@ -204,6 +211,10 @@ void TVadHouseOp::SaveToXML(TVadXMLItem *Item) const
     if (!Item)
         return;
     TVadXMLItem *op = XMLOpClassAdd(Item, kHouseOpClass);
+    if (HouseDate_)
+        HouseDate_->DateOp.SaveToXML(op);
+    if (FlowDate_)
+        FlowDate_->DateOp.SaveToXML(op);
     WriteInts(*this, op, kIntOps1);
     XMLOpWriteFloat(op, QStringLiteral("SKStartStarDeg"), SKStartStarDeg);
     XMLOpWriteStr(op, QStringLiteral("YunNumSymbol"), YunNumSymbol);
@@ -230,6 +241,12 @@ void TVadHouseOp::LoadFromXML(const TVadXMLItem *Item)
     const TVadXMLItem *op = XMLOpClassFind(Item, kHouseOpClass);
     if (!op)
         return;
+    // Both dates take the first date-option child: the options screen always
+    // gives them the same hour mode.
+    if (HouseDate_)
+        HouseDate_->DateOpLoadAndReAcc(op);
+    if (FlowDate_)
+        FlowDate_->DateOpLoadAndReAcc(op);
     ReadInts(*this, op, kIntOps1);
     double deg = SKStartStarDeg;
     if (XMLOpReadFloat(op, QStringLiteral("SKStartStarDeg"), deg)) {

@@ -15,7 +15,8 @@ public:
     TVadHouseOp(const TVadHouseOp &) = delete;
     TVadHouseOp &operator=(const TVadHouseOp &) = delete;
 
-    // Everything except the commentary texts.
+    // Everything except the commentary texts; the date options of both dates
+    // go to their defaults with hour mode 1 (not recomputed here).
     void Init();
     void Init21(); // Eight Mansions
     void Init61(); // purple-white

@@ -1,4 +1,5 @@
 #include "engines/house/FateHouseChart.h"
+#include "calendar/Date.h"
 #include "engines/house/FateHouseOp.h"
 #include "engines/house/HouseConsts.h"
 
@@ -498,4 +499,37 @@ TEST_F(HouseChart, BurialChecksOfTheSurvivingSpouse)
         EXPECT_EQ(Chart.AccInter60BaseInput(In, Op, c.Angle, true), QString::fromUtf8(c.Info))
             << c.MarryDie << " " << c.Angle;
     }
+}
+
+TEST_F(HouseChart, InputsFromDates)
+{
+    TVadDate house;
+    house.SetVadDate(1, 2010, 6, 1, 12, 0, 0);
+    TVadDate flow;
+    flow.SetVadDate(1, 2025, 3, 15, 10, 0, 0);
+    TVadDate dead;
+    dead.SetVadDate(1, 1984, 6, 1, 12, 0, 0); // 甲子 year
+    HouseInputFromDates(In, house, flow, &dead);
+    EXPECT_EQ(In.HouseYun, 8);
+    EXPECT_EQ(In.FlowYun, 9);
+    EXPECT_EQ(In.FlowYearDG, 6); // 乙巳
+    EXPECT_EQ(In.FlowYearFG, 42);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(In.FlowGB[j], flow.P4[j].GB());
+        EXPECT_EQ(In.FlowGBGoBack[j], flow.P4[j].GBGoBack());
+        EXPECT_TRUE(In.FlowGB[j] >= 1 && In.FlowGB[j] <= 9);
+    }
+    EXPECT_EQ(In.DeadYearDG, 1);
+    EXPECT_EQ(In.DeadYearFive, 3); // 海中金
+    Chart.AccHouseInput(In, Op);
+    EXPECT_EQ(Chart.SKYun, 8);
+    EXPECT_EQ(Chart.Inter60InfoD, QStringLiteral("地盤:坐山"));
+    // The year flow star in the centre is the flow year's own number.
+    EXPECT_EQ(Cell(8)[27], flow.P4[0].GB());
+
+    // No deceased: only the sector and spouse checks can hit.
+    HouseInputFromDates(In, house, flow, nullptr);
+    EXPECT_EQ(In.DeadYearDG, -1);
+    Chart.AccHouseInput(In, Op);
+    EXPECT_EQ(Chart.Inter60InfoD, QStringLiteral("地盤:吉"));
 }
