@@ -123,6 +123,8 @@ void TVadDate::AccDateTime(double Value)
     // than keeping its month and day in year 3000.
     if (!(Value <= vad_date::kLastInstant))
         Value = std::isnan(Value) ? 0 : vad_date::kLastInstant;
+    else if (Value < 0)
+        Value = 0; // before the calendar: its first day
     quint16 y, m, d, h, n, s, ms;
     VadDecodeDate(Value, y, m, d);
     VadDecodeTime(Value, h, n, s, ms);

@@ -3,11 +3,15 @@
 #include "calendar/DateFunc.h"
 #include "calendar/SweEph.h"
 #include "calendar/TimeZone.h"
+#include "foundation/Func.h"
+#include "foundation/VadMath.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 namespace date_test {
 
@@ -152,7 +156,7 @@ TEST_F(DateObject, EarlyAndLateYearsStayInTheirTables)
     // reach 0, after the last winter solstice they reach 3001.
     for (quint16 mode : {0, 1, 2}) {
         date->DateOp.SetYearChangeMode(mode);
-        for (double t : {0.0, 41.5, 42.0, 100.25, 365.5, 577736.9, 577737.0, 700000.5, 1095700.5, 1095728.99, 1.2e6}) {
+        for (double t : {-1e300, -std::numeric_limits<double>::infinity(), std::nan(""), -5.5, 0.0, 41.5, 42.0, 100.25, 365.5, 577736.9, 577737.0, 700000.5, 1095700.5, 1095728.99, 1.2e6, std::numeric_limits<double>::infinity()}) {
             date->SetInputDateTime(t);
             EXPECT_GE(date->DateTime(), 42) << t;
             EXPECT_GE(date->Year(), 1);
@@ -426,4 +430,63 @@ TEST(DateTimeDiffLunar, MonthsAndDays)
     EXPECT_EQ(H, 1);
     DateTimeDiff_(b, a, Y, M, D, H, N, S, MS);
     EXPECT_EQ(Y + M + D, 0);
+}
+
+TEST_F(DateObject, NineStarDaysRunInSequence)
+{
+    // Day nine-stars count up in the yang half and down in the yin half and
+    // restart a few times a year (rule 0 at 甲子 days and at every fourth
+    // term, the others at the 甲子 day nearest a solstice).
+    for (quint16 mode : {0, 1, 2, 3, 4}) {
+        date->DateOp.SetGBDayMode(mode);
+        date->SetInputDateTime(dt(2023, 12, 31, 12));
+        int prev = date->P4[2].GB();
+        bool prevBack = date->P4[2].GBGoBack();
+        int breaks = 0;
+        for (int i = 1; i <= 366; ++i) {
+            date->IncDay();
+            const int gb = date->P4[2].GB();
+            ASSERT_GE(gb, 1);
+            ASSERT_LE(gb, 9);
+            const bool back = date->P4[2].GBGoBack();
+            const int expect = OneBaseMod(9, prev + (back || (mode >= 3 && prevBack) ? -1 : 1));
+            if (gb != expect && gb != OneBaseMod(9, prev + 1) && gb != OneBaseMod(9, prev - 1))
+                ++breaks;
+            prev = gb;
+            prevBack = back;
+        }
+        EXPECT_LE(breaks, 12) << mode;
+    }
+    // 甲子 days: after the winter solstice 1, after the summer solstice 9.
+    date->DateOp.SetGBDayMode(0);
+    int seen = 0;
+    date->SetInputDateTime(dt(2024, 1, 1, 12));
+    for (int i = 0; i < 366; ++i, date->IncDay()) {
+        if (date->P4[2].FG() != 1)
+            continue;
+        const int e = FloorMod(date->JHn + 1, 24);
+        const int want[6] = {1, 7, 4, 9, 3, 6};
+        EXPECT_EQ(date->P4[2].GB(), want[e / 4]) << date->Month() << "-" << date->Day();
+        ++seen;
+    }
+    EXPECT_GE(seen, 6);
+}
+
+TEST_F(DateObject, NineStarHoursRunInSequence)
+{
+    for (quint16 mode : {0, 1, 2}) {
+        date->DateOp.SetGBHourMode(mode);
+        for (double day : {dt(2024, 3, 10, 0, 30), dt(2024, 8, 10, 0, 30)}) {
+            date->SetInputDateTime(day);
+            int prev = date->P4[3].GB();
+            for (int h = 1; h < 11; ++h) {
+                date->IncHour(2);
+                const int gb = date->P4[3].GB();
+                const bool yang = FloorMod(date->JHn, 24) <= 10 || FloorMod(date->JHn, 24) == 23;
+                EXPECT_EQ(gb, OneBaseMod(9, prev + (yang ? 1 : -1))) << mode << " " << h;
+                EXPECT_EQ(date->P4[3].GBGoBack(), mode != 2 && !yang);
+                prev = gb;
+            }
+        }
+    }
 }
