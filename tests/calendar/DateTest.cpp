@@ -490,3 +490,20 @@ TEST_F(DateObject, NineStarHoursRunInSequence)
         }
     }
 }
+
+TEST_F(DateObject, EarthKingPeriod)
+{
+    // The period before spring 2024 runs from 2024-01-17 23:23:35 to the
+    // beginning of spring, 2024-02-04 16:26:54 (Taipei).
+    struct { double when; bool in; } rows[] = {
+        {dt(2024, 1, 17, 23, 23), false}, {dt(2024, 1, 17, 23, 24), true}, {dt(2024, 1, 30), true},
+        {dt(2024, 2, 4, 16, 26), true},   {dt(2024, 2, 4, 16, 27), false}, {dt(2024, 3, 1), false},
+    };
+    for (auto r : rows) {
+        date->SetInputDateTime(r.when);
+        EXPECT_EQ(date->IsTW, r.in) << date->Month() << "-" << date->Day() << " " << date->Hour() << ":"
+                                    << date->Minute();
+    }
+    date->SetInputDateTime(dt(2024, 1, 30));
+    EXPECT_EQ(date->TWn, 8092);
+}
