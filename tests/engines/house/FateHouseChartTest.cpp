@@ -331,6 +331,10 @@ TEST_F(HouseChart, LayoutAndFlags)
     Run(0, 1);
     EXPECT_TRUE(Chart.f4 && Chart.f2);
     EXPECT_FALSE(Chart.f3 || Chart.f1);
+    // Both stars 1 in the facing palace, which holds the period's 5: negated.
+    EXPECT_EQ(Cell(4)[2], 1);
+    EXPECT_EQ(Cell(4)[5], 1);
+    EXPECT_EQ(Chart.SKLayout, -10);
     Run(165, 1); // sitting 丙, facing 壬: both yang
     EXPECT_TRUE(Chart.f3);
     EXPECT_FALSE(Chart.f1 || Chart.f2);
