@@ -15,18 +15,18 @@
 namespace {
 
 // Star 1..9 reached from the flight value v (0 stands for 9).
-int HouseStar(int v)
+int hcStar(int v)
 {
     return FloorMod(v + 8, 9) + 1;
 }
 
-int StarFive(int Star)
+int hcStarFive(int Star)
 {
     return Gon9Five[FloorMod(Star, 9)];
 }
 
 // 關煞 of a cell's star against the centre's star: 5 關 for star 5.
-int GuanSha(int CentreStar, int Star)
+int hcGuanSha(int CentreStar, int Star)
 {
     if (Star == 5)
         return 5;
@@ -36,21 +36,21 @@ int GuanSha(int CentreStar, int Star)
 }
 
 // Flow star of pillar j at flight step i.
-int FlowStar(const THouseInput &In, int j, int i)
+int hcFlowStar(const THouseInput &In, int j, int i)
 {
     const int s = In.FlowGB[j];
     const int v = (j >= 2 && In.FlowGBGoBack[j]) ? FloorMod(FloorMod(s, 10) - i + 9, 9)
                                                   : FloorMod(s + i, 9);
-    return HouseStar(v);
+    return hcStar(v);
 }
 
-bool ValidStar(int n)
+bool hcValidStar(int n)
 {
     return n >= 1 && n <= 9;
 }
 
 template <typename Grid>
-void FollowSeat(const Grid &Src, Grid &Dst, int Seat8)
+void hcFollowSeat(const Grid &Src, Grid &Dst, int Seat8)
 {
     for (int d = 0; d < 8; ++d) {
         const int s = (Seat8 + d) % 8;
@@ -148,13 +148,13 @@ void TVadHouseChart::AccBJInput(const THouseInput &In)
 void TVadHouseChart::AccSKInput(const THouseInput &In, const TVadHouseOp &Op)
 {
     // 1. Periods.
-    SKYun = ValidStar(UserSK) ? UserSK : In.HouseYun;
+    SKYun = hcValidStar(UserSK) ? UserSK : In.HouseYun;
     const int gradeYun = Op.AccLoHiType == 1 ? In.FlowYun : SKYun;
     SKDUYear = DUData[Seat / 3];
 
     // 2. Replacement stars.
-    const int mySeat = ValidStar(In.MySKSeat) ? In.MySKSeat : -1;
-    const int myToward = ValidStar(In.MySKToward) ? In.MySKToward : -1;
+    const int mySeat = hcValidStar(In.MySKSeat) ? In.MySKSeat : -1;
+    const int myToward = hcValidStar(In.MySKToward) ? In.MySKToward : -1;
     if (mySeat < 0 && myToward < 0 && Op.SKStartStarDeg != 0) {
         const double x = std::fmod(In.Angle + 22.5, 15.0);
         StartStar = x <= Op.SKStartStarDeg || x >= 15 - Op.SKStartStarDeg;
@@ -166,12 +166,12 @@ void TVadHouseChart::AccSKInput(const THouseInput &In, const TVadHouseOp &Op)
     for (int i = 0; i < 9; ++i) {
         const int n = (i + 5) % 9;
         TSKCell &c = CellOfGon(n);
-        c[0] = HouseStar(FloorMod(SKYun + i, 9));
-        c[1] = StarFive(c[0]);
+        c[0] = hcStar(FloorMod(SKYun + i, 9));
+        c[1] = hcStarFive(c[0]);
         c[26] = n;
         for (int j = 0; j < 4; ++j) {
-            c[27 + j] = FlowStar(In, j, i);
-            c[31 + j] = StarFive(c[27 + j]);
+            c[27 + j] = hcFlowStar(In, j, i);
+            c[31 + j] = hcStarFive(c[27 + j]);
         }
     }
 
@@ -189,8 +189,8 @@ void TVadHouseChart::AccSKInput(const THouseInput &In, const TVadHouseOp &Op)
             for (int i = 0; i < 9; ++i) {
                 TSKCell &c = CellOfGon((i + 5) % 9);
                 const int v = forward ? FloorMod(start + i, 9) : FloorMod(start - i + 9, 9);
-                c[e] = HouseStar(v);
-                c[e + 1] = StarFive(c[e]);
+                c[e] = hcStar(v);
+                c[e + 1] = hcStarFive(c[e]);
                 c[e + 2] = AccStar9LoHi(Op.Star9LoHiType, gradeYun, c[e], Op.Star9LoHiLevel);
             }
         }
@@ -204,7 +204,7 @@ void TVadHouseChart::AccSKInput(const THouseInput &In, const TVadHouseOp &Op)
         for (TSKCell &c : col) {
             for (int k = 0; k < 2; ++k) {
                 const int m0 = 10 + 8 * k;
-                c[m0 + 7] = GuanSha(centre[m0], c[m0]);
+                c[m0 + 7] = hcGuanSha(centre[m0], c[m0]);
                 const auto sub = [&](int s) {
                     if (s == 5)
                         s = centre[0];
@@ -221,7 +221,7 @@ void TVadHouseChart::AccSKInput(const THouseInput &In, const TVadHouseOp &Op)
     }
 
     // 8. Turned with the sitting direction.
-    FollowSeat(SKGon, SKFollowSeat, Seat8);
+    hcFollowSeat(SKGon, SKFollowSeat, Seat8);
 
     // 9. City gates.
     const QString g = CityGateData[FloorMod(SKYun, 9)][Seat].toString();
@@ -323,18 +323,18 @@ void TVadHouseChart::AccGBInput(const THouseInput &In)
         const int n = (i + 5) % 9;
         TGBCell &c = GBGon[GonX[n]][GonY[n]];
         c[0] = (Divin9Num[Seat8] + i + 8) % 9 + 1;
-        c[1] = StarFive(c[0]);
+        c[1] = hcStarFive(c[0]);
         c[2] = n;
         for (int j = 0; j < 4; ++j) {
-            c[4 + j] = FlowStar(In, j, i);
-            c[8 + j] = StarFive(c[4 + j]);
+            c[4 + j] = hcFlowStar(In, j, i);
+            c[8 + j] = hcStarFive(c[4 + j]);
         }
     }
     const int centre = GBGon[1][1][0];
     for (auto &col : GBGon)
         for (TGBCell &c : col)
-            c[3] = GuanSha(centre, c[0]);
-    FollowSeat(GBGon, GBFollowSeat, Seat8);
+            c[3] = hcGuanSha(centre, c[0]);
+    hcFollowSeat(GBGon, GBFollowSeat, Seat8);
 }
 
 void TVadHouseChart::AccInter60Input(const THouseInput &In, const TVadHouseOp &Op)

@@ -21,7 +21,7 @@ struct THouseIntOp {
 };
 
 // Options written before "SKStartStarDeg".
-constexpr THouseIntOp kIntOps1[] = {
+constexpr THouseIntOp kHouseIntOps1[] = {
     {"ShowFollowSeat", &TVadHouseOp::ShowFollowSeat, 0, 1},
     {"ShowBJBoxAngleType", &TVadHouseOp::ShowBJBoxAngleType, 0, 2},
     {"ShowBJODeg", &TVadHouseOp::ShowBJODeg, 0, 1},
@@ -33,7 +33,7 @@ constexpr THouseIntOp kIntOps1[] = {
 };
 
 // Options between the glyph sets and "Star99Doc".
-constexpr THouseIntOp kIntOps2[] = {
+constexpr THouseIntOp kHouseIntOps2[] = {
     {"ShowSKBoxAngleType", &TVadHouseOp::ShowSKBoxAngleType, 0, 2},
     {"ShowSKODeg", &TVadHouseOp::ShowSKODeg, 0, 1},
     {"ShowSKDivin64", &TVadHouseOp::ShowSKDivin64, 0, 1},
@@ -49,7 +49,7 @@ constexpr THouseIntOp kIntOps2[] = {
 };
 
 // Options after "GBStarNumSymbol".
-constexpr THouseIntOp kIntOps3[] = {
+constexpr THouseIntOp kHouseIntOps3[] = {
     {"ShowGBBoxAngleType", &TVadHouseOp::ShowGBBoxAngleType, 0, 2},
     {"ShowGBODeg", &TVadHouseOp::ShowGBODeg, 0, 1},
     {"ShowGBPos8", &TVadHouseOp::ShowGBPos8, 0, 1},
@@ -77,7 +77,7 @@ struct THouseColorOp {
     quint32 TVadHouseOp::*Field;
 };
 
-constexpr THouseColorOp kColorOps[] = {
+constexpr THouseColorOp kHouseColorOps[] = {
     {"YunColor", &TVadHouseOp::YunColor},
     {"SeatColor", &TVadHouseOp::SeatColor},
     {"TowardColor", &TVadHouseOp::TowardColor},
@@ -85,14 +85,14 @@ constexpr THouseColorOp kColorOps[] = {
 };
 
 template <size_t N>
-void WriteInts(const TVadHouseOp &Op, TVadXMLItem *Item, const THouseIntOp (&Ops)[N])
+void HouseWriteInts(const TVadHouseOp &Op, TVadXMLItem *Item, const THouseIntOp (&Ops)[N])
 {
     for (const THouseIntOp &o : Ops)
         XMLOpWriteInt(Item, QString::fromLatin1(o.Name), Op.*o.Field);
 }
 
 template <size_t N>
-void ReadInts(TVadHouseOp &Op, const TVadXMLItem *Item, const THouseIntOp (&Ops)[N])
+void HouseReadInts(TVadHouseOp &Op, const TVadXMLItem *Item, const THouseIntOp (&Ops)[N])
 {
     for (const THouseIntOp &o : Ops) {
         int v = 0;
@@ -101,7 +101,7 @@ void ReadInts(TVadHouseOp &Op, const TVadXMLItem *Item, const THouseIntOp (&Ops)
     }
 }
 
-QString Star99Name(int i, int j)
+QString HouseStar99Name(int i, int j)
 {
     return QString::number(i * 10 + j);
 }
@@ -215,25 +215,25 @@ void TVadHouseOp::SaveToXML(TVadXMLItem *Item) const
         HouseDate_->DateOp.SaveToXML(op);
     if (FlowDate_)
         FlowDate_->DateOp.SaveToXML(op);
-    WriteInts(*this, op, kIntOps1);
+    HouseWriteInts(*this, op, kHouseIntOps1);
     XMLOpWriteFloat(op, QStringLiteral("SKStartStarDeg"), SKStartStarDeg);
     XMLOpWriteStr(op, QStringLiteral("YunNumSymbol"), YunNumSymbol);
     XMLOpWriteStr(op, QStringLiteral("SeatNumSymbol"), SeatNumSymbol);
     XMLOpWriteStr(op, QStringLiteral("TowardNumSymbol"), TowardNumSymbol);
-    WriteInts(*this, op, kIntOps2);
+    HouseWriteInts(*this, op, kHouseIntOps2);
     TVadXMLItem *doc = op->Add();
     doc->SetName(kStar99Doc);
     for (int i = 1; i <= 9; ++i) {
         for (int j = 1; j <= 9; ++j) {
             QString s = Star99Doc[i][j];
             s.remove(QLatin1Char('\''));
-            doc->SetProp(Star99Name(i, j), s);
+            doc->SetProp(HouseStar99Name(i, j), s);
         }
     }
-    for (const THouseColorOp &c : kColorOps)
+    for (const THouseColorOp &c : kHouseColorOps)
         XMLOpWriteInt(op, QString::fromLatin1(c.Name), qint32(this->*c.Field));
     XMLOpWriteStr(op, QStringLiteral("GBStarNumSymbol"), GBStarNumSymbol);
-    WriteInts(*this, op, kIntOps3);
+    HouseWriteInts(*this, op, kHouseIntOps3);
 }
 
 void TVadHouseOp::LoadFromXML(const TVadXMLItem *Item)
@@ -247,7 +247,7 @@ void TVadHouseOp::LoadFromXML(const TVadXMLItem *Item)
         HouseDate_->DateOpLoadAndReAcc(op);
     if (FlowDate_)
         FlowDate_->DateOpLoadAndReAcc(op);
-    ReadInts(*this, op, kIntOps1);
+    HouseReadInts(*this, op, kHouseIntOps1);
     double deg = SKStartStarDeg;
     if (XMLOpReadFloat(op, QStringLiteral("SKStartStarDeg"), deg)) {
         // Above half a mountain every bearing already takes replacement stars
@@ -257,21 +257,21 @@ void TVadHouseOp::LoadFromXML(const TVadXMLItem *Item)
     XMLOpReadStr(op, QStringLiteral("YunNumSymbol"), YunNumSymbol);
     XMLOpReadStr(op, QStringLiteral("SeatNumSymbol"), SeatNumSymbol);
     XMLOpReadStr(op, QStringLiteral("TowardNumSymbol"), TowardNumSymbol);
-    ReadInts(*this, op, kIntOps2);
+    HouseReadInts(*this, op, kHouseIntOps2);
     const int d = op->Find(kStar99Doc);
     if (d >= 0) {
         const TVadXMLItem *doc = op->GetItems(d);
         for (int i = 1; i <= 9; ++i)
             for (int j = 1; j <= 9; ++j)
-                Star99Doc[i][j] = doc->GetProp(Star99Name(i, j));
+                Star99Doc[i][j] = doc->GetProp(HouseStar99Name(i, j));
     }
-    for (const THouseColorOp &c : kColorOps) {
+    for (const THouseColorOp &c : kHouseColorOps) {
         int v = 0;
         if (XMLOpReadInt(op, QString::fromLatin1(c.Name), v))
             this->*c.Field = quint32(v);
     }
     XMLOpReadStr(op, QStringLiteral("GBStarNumSymbol"), GBStarNumSymbol);
-    ReadInts(*this, op, kIntOps3);
+    HouseReadInts(*this, op, kHouseIntOps3);
 }
 
 void TVadHouseOp::DeleteFromXML(TVadXMLItem *Item) const

@@ -16,17 +16,17 @@ namespace {
 
 // Palace index (0 乾, 1 坎, 2 艮, 3 震, 4 巽, 5 離, 6 坤, 7 兌) of the later-heaven
 // trigram of Lo Shu index n (0 = 9); -1 for the centre.
-constexpr std::array<int, 9> LaterHeavenPalace = {5, 1, 6, 3, 4, -1, 0, 7, 2};
+constexpr std::array<int, 9> HouseLaterHeavenPalace = {5, 1, 6, 3, 4, -1, 0, 7, 2};
 
-std::array<std::array<int, 9>, 9> MakeSU9GonDivin()
+std::array<std::array<int, 9>, 9> HouseMakeSU9GonDivin()
 {
     // Divin64 is constant-initialised, so reading it during dynamic
     // initialisation is safe.
     std::array<std::array<int, 9>, 9> t{};
     for (int f = 0; f < 9; ++f) {
         for (int m = 0; m < 9; ++m) {
-            const int up = LaterHeavenPalace[f];
-            const int low = LaterHeavenPalace[m];
+            const int up = HouseLaterHeavenPalace[f];
+            const int low = HouseLaterHeavenPalace[m];
             if (up < 0 || low < 0)
                 continue;
             for (int h = 0; h < 64; ++h) {
@@ -42,7 +42,7 @@ std::array<std::array<int, 9>, 9> MakeSU9GonDivin()
 
 } // namespace
 
-const std::array<std::array<int, 9>, 9> SU9GonDivin = MakeSU9GonDivin();
+const std::array<std::array<int, 9>, 9> SU9GonDivin = HouseMakeSU9GonDivin();
 
 constexpr std::array<std::array<std::array<quint8, 9>, 10>, 2> Star9LoHiData = {{
     {{
@@ -79,7 +79,7 @@ constexpr std::array<std::array<quint8, 9>, 2> Star9LoHiLevelData = {{
 namespace {
 
 // One row of CityGateData: 24 pairs of digit-coded characters.
-constexpr std::array<QStringView, 24> GateRow(const char16_t (&s)[49])
+constexpr std::array<QStringView, 24> HouseGateRow(const char16_t (&s)[49])
 {
     std::array<QStringView, 24> r{};
     for (int i = 0; i < 24; ++i)
@@ -87,21 +87,21 @@ constexpr std::array<QStringView, 24> GateRow(const char16_t (&s)[49])
     return r;
 }
 
-constexpr char16_t Gate0[] = u"9/////B<////?//F/G/B1/2///F4G5//7182/94/5/<//7/8";
-constexpr char16_t Gate1[] = u"//:@;A//C=D>/E@/A/0//C/DE3////60////3//:/;/6=/>/";
-constexpr char16_t Gate2[] = u"/?:/;/B<////?//F/G/B1/2//3F/G///71823//:/;<//7/8";
-constexpr char16_t Gate3[] = u"9//@/A//C=D>/E@/A/0//C/DE3/////07/8/39//////=7>8";
-constexpr char16_t Gate4[] = u"//:@;AB</////E@/A//B1/2/E//4/56//1/2//4:5;<6////";
-constexpr char16_t Gate5[] = u"9?//////C=D>?E//////1C2DE3//////718239//////=7>8";
-constexpr char16_t Gate6[] = u"9//@/AB//=/>//@FAG0B//////F4G560/////94/5//6=/>/";
-constexpr char16_t Gate7[] = u"9?/////<C/D/?E//////1C2DE//4/5//7182/94/5/<//7/8";
-constexpr char16_t Gate8[] = u"/?:/;///C=D>?//F/G0//C/D/3F/G/60////3//:/;/6=/>/";
+constexpr char16_t HouseGate0[] = u"9/////B<////?//F/G/B1/2///F4G5//7182/94/5/<//7/8";
+constexpr char16_t HouseGate1[] = u"//:@;A//C=D>/E@/A/0//C/DE3////60////3//:/;/6=/>/";
+constexpr char16_t HouseGate2[] = u"/?:/;/B<////?//F/G/B1/2//3F/G///71823//:/;<//7/8";
+constexpr char16_t HouseGate3[] = u"9//@/A//C=D>/E@/A/0//C/DE3/////07/8/39//////=7>8";
+constexpr char16_t HouseGate4[] = u"//:@;AB</////E@/A//B1/2/E//4/56//1/2//4:5;<6////";
+constexpr char16_t HouseGate5[] = u"9?//////C=D>?E//////1C2DE3//////718239//////=7>8";
+constexpr char16_t HouseGate6[] = u"9//@/AB//=/>//@FAG0B//////F4G560/////94/5//6=/>/";
+constexpr char16_t HouseGate7[] = u"9?/////<C/D/?E//////1C2DE//4/5//7182/94/5/<//7/8";
+constexpr char16_t HouseGate8[] = u"/?:/;///C=D>?//F/G0//C/D/3F/G/60////3//:/;/6=/>/";
 
 } // namespace
 
 constexpr std::array<std::array<QStringView, 24>, 9> CityGateData = {
-    GateRow(Gate0), GateRow(Gate1), GateRow(Gate2), GateRow(Gate3), GateRow(Gate4),
-    GateRow(Gate5), GateRow(Gate6), GateRow(Gate7), GateRow(Gate8)};
+    HouseGateRow(HouseGate0), HouseGateRow(HouseGate1), HouseGateRow(HouseGate2), HouseGateRow(HouseGate3), HouseGateRow(HouseGate4),
+    HouseGateRow(HouseGate5), HouseGateRow(HouseGate6), HouseGateRow(HouseGate7), HouseGateRow(HouseGate8)};
 
 constexpr std::array<std::array<quint8, 8>, 8> InSide9StarData = {{
     {8, 2, 6, 1, 3, 7, 5, 4},
@@ -171,7 +171,7 @@ constexpr std::array<std::array<int, 9>, 8> CKData24C = {{
 
 namespace {
 
-constexpr std::array<qint8, 120> MakeSplitGoldFive()
+constexpr std::array<qint8, 120> HouseMakeSplitGoldFive()
 {
     // Pair (position 1, position 3) of each mountain's nayin elements:
     // 0 = earth, metal; 1 = water, earth; 2 = fire, wood.
@@ -191,4 +191,4 @@ constexpr std::array<qint8, 120> MakeSplitGoldFive()
 
 } // namespace
 
-constexpr std::array<qint8, 120> SplitGoldFive = MakeSplitGoldFive();
+constexpr std::array<qint8, 120> SplitGoldFive = HouseMakeSplitGoldFive();
