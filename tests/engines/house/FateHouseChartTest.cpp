@@ -409,7 +409,18 @@ TEST_F(HouseChart, QianKunAssistantTrigramFollowsTheOption)
 
 TEST_F(HouseChart, PurpleWhiteOfKan)
 {
+    In.FlowGB = {3, 4, 5, 6};
+    In.FlowGBGoBack = {false, false, false, true};
     Run(0);
+    // The flow stars fly exactly as in the flying-star chart.
+    for (int d = 0; d < 9; ++d) {
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(GBCell(d)[4 + j], Cell(d)[27 + j]) << d << " " << j;
+            EXPECT_EQ(GBCell(d)[8 + j], Gon9Five[GBCell(d)[4 + j] % 9]);
+        }
+    }
+    EXPECT_EQ(GBCell(8)[4], 3);
+    EXPECT_EQ(GBCell(7)[7], 5); // the hour star flies backwards from 6
     // 1 in the centre, then 2 NW, 3 W, 4 NE, 5 S, 6 N, 7 SW, 8 E, 9 SE.
     const int stars[9] = {6, 4, 8, 9, 5, 7, 3, 2, 1}; // by direction 0..8
     for (int d = 0; d < 9; ++d) {
