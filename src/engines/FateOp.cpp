@@ -13,12 +13,11 @@
 const std::array<quint8, 19> GvItemShowPosDef = {8, 9, 9, 1, 4, 8, 8, 8, 3, 3, 3, 9, 7, 7, 7, 4, 9, 9, 9};
 const QStringView GoodBad81Def = u"010100001101010000110100012101000101020102110100122021210211010101001122210122110";
 
-namespace {
+namespace fateop_detail {
 
 const QString kBg = QStringLiteral("TVadFateOpBg");
 const QString kGv = QStringLiteral("TVadFateOpGv");
 const QString kName = QStringLiteral("TVadFateOpName");
-const QString kData = QStringLiteral("Data");
 
 constexpr std::array<TAlphaColor, 5> kGradeColors = {0xFFFF0000, 0xFF800080, 0xFF0000FF, 0xFF008000, 0xFF808080};
 constexpr std::array<TAlphaColor, 8> kGonColors = {0xFFFF0000, 0xFF8B0000, 0xFF808080, 0xFF00008B,
@@ -229,7 +228,8 @@ QString quoteItem(const QString &S)
     return u'"' + r + u'"';
 }
 
-} // namespace
+} // namespace fateop_detail
+using namespace fateop_detail;
 
 // ---------------------------------------------------------------------------
 
@@ -416,7 +416,7 @@ void TVadFateOp::InitName()
     ShowWordFive = 1;
 }
 
-namespace {
+namespace fateop_detail {
 void copyPro(std::array<std::array<QString, 14>, 12> &ProData,
              const std::array<std::array<QStringView, 14>, 12> &Src)
 {
@@ -424,7 +424,8 @@ void copyPro(std::array<std::array<QString, 14>, 12> &ProData,
         for (int c = 0; c < 14; ++c)
             ProData[r][c] = Src[r][c].toString();
 }
-} // namespace
+} // namespace fateop_detail
+using namespace fateop_detail;
 
 void TVadFateOp::InitProDataDef()
 {
