@@ -218,6 +218,13 @@ TEST_F(FateOpTest, SaveAndLoadReproduceEveryOption)
     op2.LoadFromXML(doc2.Root(), -1);
     EXPECT_EQ(saved(op2), saved(*op));
     EXPECT_EQ(op2.ProDataSect, 2);
+    // Star 85 is written as U+0085, which a wider trim would strip.
+    bool has85 = false;
+    for (const auto &row : op->ProData)
+        for (const QString &cell : row)
+            has85 = has85 || cell.endsWith(QChar(0x85)) || cell.startsWith(QChar(0x85));
+    EXPECT_TRUE(has85);
+    EXPECT_EQ(op2.ProData, op->ProData);
     EXPECT_EQ(op2.TenStarShowStr[2], u"劫 \"&<財>"_qs);
     EXPECT_EQ(op2.BgSUSColor[4], 0x80123456u);
     EXPECT_EQ(op2.FiveColor[0], 0xFFFFFFFFu);
