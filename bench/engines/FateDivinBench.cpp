@@ -1,12 +1,14 @@
 // Every row-0 cast (4^6 = 4,096) under the four Na Jia schools and both
 // hidden-spirit schools through AccBaseDivin.
+#include "engines/FateBase.h"
 #include "engines/divin/FateDivin.h"
 
 #include <benchmark/benchmark.h>
 
 static void BM_AccBaseDivinSweep(benchmark::State &State)
 {
-    TCustomVadDivin E;
+    TMyData Person;
+    TCustomVadDivin E(&Person);
     TDivinMoment D = TDivinMoment::FromPillars({1, 3, 5, 9}, {1, 3, 5, 1});
     D.Day = 15;
     for (auto _ : State) {

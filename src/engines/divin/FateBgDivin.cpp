@@ -107,8 +107,9 @@ void TMyBgDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
     Zone.SetID(TimeZone);
 }
 
-TVadBgDivin::TVadBgDivin()
-    : MyBgDivin(std::make_unique<TMyBgDivin>())
+TVadBgDivin::TVadBgDivin(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+    , MyBgDivin(std::make_unique<TMyBgDivin>())
     , VadBgDivinOp(std::make_unique<TVadBgDivinOp>(MyBgDivin->BgDivinDate.get()))
 {
 }

@@ -2,6 +2,8 @@
 // BaZi hexagram records: the moment read as four pillars, with its place and
 // zone and free texts. The chart controls draw everything from the record's
 // date; the engine only holds the record and its options.
+#include "engines/FateBase.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
@@ -65,10 +67,11 @@ public:
     QStringList TagList;
 };
 
-class TVadBgDivin {
+class TVadBgDivin : public TVadFateBase {
 public:
-    TVadBgDivin();
-    virtual ~TVadBgDivin();
+    // MyData1 is the shared person record (not owned).
+    explicit TVadBgDivin(TMyData *MyData1);
+    ~TVadBgDivin() override;
     TVadBgDivin(const TVadBgDivin &) = delete;
     TVadBgDivin &operator=(const TVadBgDivin &) = delete;
 

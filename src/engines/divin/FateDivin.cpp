@@ -42,6 +42,11 @@ void setTrigram(std::span<int> Bit1, int First, int Trigram)
 
 } // namespace
 
+TCustomVadDivin::TCustomVadDivin(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+{
+}
+
 TDivinMoment TDivinMoment::FromPillars(const std::array<int, 4> &TG1, const std::array<int, 4> &DG1)
 {
     TDivinMoment d;

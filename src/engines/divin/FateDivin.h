@@ -12,6 +12,7 @@
 // display numbering (0 坤, 1 乾, 2 兌, 3 離, 4 震, 5 巽, 6 坎, 7 艮) for
 // ShowDivin, Plum and the casts.
 #include "calendar/DateTypes.h"
+#include "engines/FateBase.h"
 #include "engines/divin/FateDivinRec.h"
 
 #include <QtCore/QString>
@@ -53,10 +54,11 @@ std::array<int, 6> RandomDivin6(const TDivinRandom &Random);
 
 using TDivinRows = std::array<std::array<int, 9>, 7>;
 
-class TCustomVadDivin {
+class TCustomVadDivin : public TVadFateBase {
 public:
-    TCustomVadDivin() = default;
-    virtual ~TCustomVadDivin() = default;
+    // MyData1 is the shared person record (not owned).
+    explicit TCustomVadDivin(TMyData *MyData1);
+    ~TCustomVadDivin() override = default;
 
     // Computes every result field from Bit[0][0..5] and the moment. Line
     // values outside 0..3 are taken mod 4, UseGod above 6 counts as 6, a
@@ -140,7 +142,7 @@ private:
 class TVadDivin : public TCustomVadDivin {
 public:
     // The record is created but not initialised; the options are bound to its date.
-    TVadDivin();
+    explicit TVadDivin(TMyData *MyData1);
     ~TVadDivin() override;
 
     // Casts MyDivin into Bit[0] and computes the chart with VadDivinOp's schools.
@@ -159,7 +161,7 @@ public:
 // Plum-blossom divination: casts by numbers, clock, text strokes or picked trigrams.
 class TVadPlum : public TCustomVadDivin {
 public:
-    TVadPlum();
+    explicit TVadPlum(TMyData *MyData1);
     ~TVadPlum() override;
 
     // Casts MyPlum into Bit[0] and computes the chart with VadPlumOp's schools.

@@ -46,8 +46,9 @@ void TCustomVadDivin::AccBaseDivin(TCustomMyDivin *MyDivin1, int FstMode1, int T
 
 // ---- TVadDivin ----
 
-TVadDivin::TVadDivin()
-    : MyDivin(std::make_unique<TMyDivin>())
+TVadDivin::TVadDivin(TMyData *MyData1)
+    : TCustomVadDivin(MyData1)
+    , MyDivin(std::make_unique<TMyDivin>())
     , VadDivinOp(std::make_unique<TVadDivinOp>(MyDivin->DivinDate.get()))
 {
 }
@@ -78,8 +79,9 @@ void TVadDivin::AccDivin()
 
 // ---- TVadPlum ----
 
-TVadPlum::TVadPlum()
-    : MyPlum(std::make_unique<TMyPlum>())
+TVadPlum::TVadPlum(TMyData *MyData1)
+    : TCustomVadDivin(MyData1)
+    , MyPlum(std::make_unique<TMyPlum>())
     , VadPlumOp(std::make_unique<TVadPlumOp>(MyPlum->DivinDate.get()))
 {
 }

@@ -176,8 +176,9 @@ void TMyGvDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
     Zone.SetID(TimeZone);
 }
 
-TVadGvDivin::TVadGvDivin()
-    : MyGvDivin(std::make_unique<TMyGvDivin>())
+TVadGvDivin::TVadGvDivin(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+    , MyGvDivin(std::make_unique<TMyGvDivin>())
     , VadGvDivinOp(std::make_unique<TVadGvDivinOp>(MyGvDivin->GvDivinDate.get()))
 {
 }

@@ -2,6 +2,8 @@
 // Zi Wei card divination records: the cards of one draw laid into a spread,
 // three captions and one poker item, with the moment, place and texts. The
 // card data travel as the XML text "GvDivin" in the record's data column.
+#include "engines/FateBase.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
@@ -82,10 +84,11 @@ public:
     int UserGonMas = 3;
 };
 
-class TVadGvDivin {
+class TVadGvDivin : public TVadFateBase {
 public:
-    TVadGvDivin();
-    virtual ~TVadGvDivin();
+    // MyData1 is the shared person record (not owned).
+    explicit TVadGvDivin(TMyData *MyData1);
+    ~TVadGvDivin() override;
     TVadGvDivin(const TVadGvDivin &) = delete;
     TVadGvDivin &operator=(const TVadGvDivin &) = delete;
 

@@ -1,5 +1,7 @@
 #include "engines/divin/FateDivin.h"
 
+#include "engines/divin/DivinTestPerson.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,7 +64,7 @@ TEST(DivinCast, SixLineNumbersEveryMode)
 
 TEST(DivinCast, NumbersCastGivesPiChangingToWuWang)
 {
-    TVadDivin E;
+    TVadDivin E(&DivinPerson());
     TVadDivin::NumberDivin(1, {1, 8, 1}, E.Bit[0]);
     TDivinMoment D = TDivinMoment::FromPillars({1, 3, 1, 1}, {1, 3, 1, 1});
     E.AccBaseDivin(D, 6, 0, 0, 0, 0);

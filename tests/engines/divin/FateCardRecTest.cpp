@@ -5,6 +5,8 @@
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 
+#include "engines/divin/DivinTestPerson.h"
+
 #include <gtest/gtest.h>
 
 TEST(BgDivinRec, DataTextIsAlwaysEmpty)
@@ -22,7 +24,7 @@ TEST(BgDivinRec, DataTextIsAlwaysEmpty)
 
 TEST(BgDivinRec, InitAndAssign)
 {
-    TVadBgDivin E;
+    TVadBgDivin E(&DivinPerson());
     TMyBgDivin &R = *E.MyBgDivin;
     EXPECT_EQ(R.Key, 0);
     EXPECT_EQ(R.BgDivinDate->DateOp.HourMode(), 1);
@@ -44,7 +46,7 @@ TEST(BgDivinRec, InitAndAssign)
 
 TEST(BgDivinRec, OptionsRoundTrip)
 {
-    TVadBgDivin E;
+    TVadBgDivin E(&DivinPerson());
     TVadBgDivinOp &Op = *E.VadBgDivinOp;
     EXPECT_EQ(Op.AgeMode, 9);
     EXPECT_EQ(Op.ShowPillar5, 0);
@@ -55,7 +57,7 @@ TEST(BgDivinRec, OptionsRoundTrip)
     Op.SaveToXML(Doc.Root());
     EXPECT_EQ(Doc.Root()->GetItems(0)->GetItems(0)->Name(), QStringLiteral("TVadDateOp"));
 
-    TVadBgDivin F;
+    TVadBgDivin F(&DivinPerson());
     F.VadBgDivinOp->LoadFromXML(Doc.Root());
     EXPECT_EQ(F.VadBgDivinOp->ShowPillar5, 1);
     EXPECT_EQ(F.VadBgDivinOp->AgeMode, 2);
@@ -63,7 +65,7 @@ TEST(BgDivinRec, OptionsRoundTrip)
     // Without "ShowPillar5" the current value stays.
     TVadXMLItem *El = Doc.Root()->GetItems(0);
     El->DelItem(El->FindItem(QStringLiteral("ShowPillar5")));
-    TVadBgDivin G;
+    TVadBgDivin G(&DivinPerson());
     G.VadBgDivinOp->ShowPillar5 = 1;
     G.VadBgDivinOp->LoadFromXML(Doc.Root());
     EXPECT_EQ(G.VadBgDivinOp->ShowPillar5, 1);
@@ -148,7 +150,7 @@ TEST(GvDivinRec, MalformedTextResetsBeforeTheError)
 
 TEST(GvDivinRec, AssignInitAndOptions)
 {
-    TVadGvDivin E;
+    TVadGvDivin E(&DivinPerson());
     TMyGvDivin &R = *E.MyGvDivin;
     R.GetType = 2;
     R.GvDivinCardType = TGvDivinCardType::Change4;
@@ -175,7 +177,7 @@ TEST(GvDivinRec, AssignInitAndOptions)
     TVadXMLDocument Doc;
     Doc.Root()->SetName(QStringLiteral("MpOp"));
     E.VadGvDivinOp->SaveToXML(Doc.Root());
-    TVadGvDivin F;
+    TVadGvDivin F(&DivinPerson());
     F.VadGvDivinOp->LoadFromXML(Doc.Root());
     EXPECT_EQ(F.VadGvDivinOp->AgeMode, 4);
     F.VadGvDivinOp->Init();

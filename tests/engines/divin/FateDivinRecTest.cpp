@@ -6,6 +6,8 @@
 #include "foundation/Consts.h"
 #include "foundation/XML.h"
 
+#include "engines/divin/DivinTestPerson.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,7 +285,7 @@ TEST_F(DivinRec, PlumOptions)
 
 TEST_F(DivinRec, EngineCastsFromItsRecord)
 {
-    TVadDivin E;
+    TVadDivin E(&DivinPerson());
     E.MyDivin->Init();
     TMyDivin &R = *E.MyDivin;
     // Coins, with the user pillars of a 甲子 day in a 寅 month.
@@ -337,7 +339,7 @@ TEST_F(DivinRec, EngineCastsFromItsRecord)
 
 TEST_F(DivinRec, PlumCastsFromItsRecord)
 {
-    TVadPlum E;
+    TVadPlum E(&DivinPerson());
     E.MyPlum->Init();
     TMyPlum &R = *E.MyPlum;
     R.UseFG = true;

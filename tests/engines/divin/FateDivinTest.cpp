@@ -3,6 +3,8 @@
 #include "engines/base/FateConsts.h"
 #include "engines/divin/DivinConsts.h"
 
+#include "engines/divin/DivinTestPerson.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +45,7 @@ using NaJia6 = std::array<std::pair<int, int>, 6>;
 
 TEST(FateDivin, PureYangIsQianWithItsNaJia)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
     run(E);
     for (int k : {0, 1, 2}) {
@@ -92,7 +94,7 @@ TEST(FateDivin, NaJiaSchoolsOfQian)
         {7, {{{1, 11}, {9, 9}, {7, 7}, {5, 5}, {3, 3}, {1, 1}}}},
     };
     for (const Case &c : Cases) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
         run(E, c.School);
         EXPECT_EQ(naJia(E, 1), c.Lines) << "school " << c.School;
@@ -101,7 +103,7 @@ TEST(FateDivin, NaJiaSchoolsOfQian)
 
 TEST(FateDivin, SummerSwapsTheHalvesOfTheSeasonalNaJia)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
     TDivinMoment D = moment();
     D.JHn = 24 * 100 + 11; // 小滿
@@ -129,7 +131,7 @@ TEST(FateDivin, HexagramClasses)
         {7, false, false, false, true},  // 火天大有, returning soul
     };
     for (const Case &c : Cases) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         castHexagram(E, c.h);
         run(E);
         EXPECT_EQ(E.Div64[1], c.h);
@@ -140,7 +142,7 @@ TEST(FateDivin, HexagramClasses)
     }
     // Every eighth hexagram of a palace returns; its world line is the third.
     for (int h = 7; h < 64; h += 8) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
         run(E);
         EXPECT_TRUE(E.DivinIn[1]) << h;
@@ -152,14 +154,14 @@ TEST(FateDivin, HexagramClasses)
 TEST(FateDivin, EveryHexagramRoundTripsThroughItsLines)
 {
     for (int h = 0; h < 64; ++h) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
         run(E);
         EXPECT_EQ(E.Div64[1], h);
         EXPECT_EQ(E.Gon[1], h / 8);
         EXPECT_EQ(E.Div64[5], h / 8 * 8) << "head of " << h;
         // Complementary of the complementary is the hexagram itself.
-        TCustomVadDivin C;
+        TCustomVadDivin C(&DivinPerson());
         castHexagram(C, E.Div64[3]);
         run(C);
         EXPECT_EQ(C.Div64[3], h);
@@ -181,7 +183,7 @@ TEST(FateDivin, MovingLinesAndChangeStates)
         {{1, 1, 1, 3, 1, 1}, 21, 3, 4},
     };
     for (const Case &c : Cases) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         std::copy(c.Row0.begin(), c.Row0.end(), E.Bit[0].begin());
         run(E);
         EXPECT_EQ(E.Div64[1], 0);
@@ -195,7 +197,7 @@ TEST(FateDivin, MovingLinesAndChangeStates)
 
 TEST(FateDivin, TwoMovingLinesTakeTheLowerAndAStillCastResetsChg)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 2, 1, 1, 3, 1, 0, 0, 0};
     run(E);
     EXPECT_EQ(E.Chg, 4);
@@ -209,7 +211,7 @@ TEST(FateDivin, TwoMovingLinesTakeTheLowerAndAStillCastResetsChg)
 
 TEST(FateDivin, StillCastKeepsOneHexagramAndUpperBody)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 51);
     run(E);
     EXPECT_EQ(E.Div64[0], 51);
@@ -235,7 +237,7 @@ TEST(FateDivin, StillCastKeepsOneHexagramAndUpperBody)
 
 TEST(FateDivin, MovingUpperLineMakesTheLowerTrigramTheBody)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {3, 1, 1, 1, 1, 1, 0, 0, 0};
     run(E);
     EXPECT_EQ(E.BodyUse, 1);
@@ -264,7 +266,7 @@ TEST(FateDivin, PlumGrades)
     };
     for (const Case &c : Cases) {
         for (int Mode : {0, 1}) {
-            TCustomVadDivin E;
+            TCustomVadDivin E(&DivinPerson());
             TCustomVadDivin::PlaceDivin(1, c.Upper, -1, E.Bit[0]);
             E.Bit[0][2] += 2; // move a line of the upper trigram: the body is below
             E.AccBaseDivin(moment(), 6, 0, 0, 0, Mode);
@@ -278,7 +280,7 @@ TEST(FateDivin, PlumGrades)
 TEST(FateDivin, HiddenSpiritsInBothSchools)
 {
     // 天風姤 lacks 妻財; 乾為天 holds it at the second line (甲寅).
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 1);
     run(E, 0, 0);
     EXPECT_EQ(E.Div64[5], 0);
@@ -304,7 +306,7 @@ TEST(FateDivin, UseGodRoles)
     };
     const Case Cases[] = {{0, 0}, {3, 3}, {5, 0}, {6, 0}, {9, 0}};
     for (const Case &c : Cases) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         castHexagram(E, 0);
         run(E, 0, 0, c.UseGod);
         EXPECT_EQ(E.UseIntimate[0], c.u) << c.UseGod;
@@ -313,7 +315,7 @@ TEST(FateDivin, UseGodRoles)
         EXPECT_EQ(E.FiveUse[E.UseFive[0]], 0);
     }
     // 坎為水 (water palace): response 戊午 -> fire, 妻財; world 戊子 -> water, 兄弟.
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 8);
     run(E, 0, 0, 6);
     EXPECT_EQ(E.DivinPP[0][E.Ing[0]].DG(), 7);
@@ -325,7 +327,7 @@ TEST(FateDivin, UseGodRoles)
 
 TEST(FateDivin, SpiritsAndSeasons)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 0);
     run(E, 0, 0, 6, moment(1, 1, 3)); // 甲子 day, 寅 month
     EXPECT_EQ(E.God[0], 7);  // 午 clashes the day
@@ -347,7 +349,7 @@ TEST(FateDivin, SpiritsAndSeasons)
 TEST(FateDivin, StrengthSkipsBothVoidBranches)
 {
     // 天風姤 on a 甲子 day: 戌 and 亥 are void, 亥 is the only water line.
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 1);
     run(E, 0, 0, 2); // use god 子孫 = water for a metal palace
     ASSERT_EQ(E.UseFive[0], 4);
@@ -365,7 +367,7 @@ TEST(FateDivin, StrengthSkipsBothVoidBranches)
 
 TEST(FateDivin, OutOfRangeLinesAreReducedMod4)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {5, -3, 4, 7, 1, 0, 0, 0, 0};
     run(E);
     EXPECT_EQ((std::array<int, 6>{E.Bit[0][0], E.Bit[0][1], E.Bit[0][2], E.Bit[0][3], E.Bit[0][4],
@@ -395,7 +397,7 @@ TEST(FateDivin, SetUserDivin)
 // moving lines.
 TEST(FateDivin, SweepOfEveryCast)
 {
-    TCustomVadDivin E;
+    TCustomVadDivin E(&DivinPerson());
     int Bad = 0;
     for (int School = 0; School < 4; ++School)
         for (int Fst = 0; Fst < 2; ++Fst)
@@ -439,7 +441,7 @@ TEST(FateDivin, WorldAndResponseUseGodsFollowTheirLines)
 {
     int ResponseOnZi = 0;
     for (int h = 0; h < 64; ++h) {
-        TCustomVadDivin E;
+        TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
         for (int UseGod : {5, 6}) {
             run(E, 0, 0, UseGod);
