@@ -25,7 +25,7 @@ const std::array<int, 78> &divinCodeIndex()
     return Index;
 }
 
-bool inList(std::span<const quint8> List, int v)
+bool divinInList(std::span<const quint8> List, int v)
 {
     for (const quint8 x : List)
         if (x == v)
@@ -34,7 +34,7 @@ bool inList(std::span<const quint8> List, int v)
 }
 
 // Trigram (display numbering) -> its three lines, top first.
-void setTrigram(std::span<int> Bit1, int First, int Trigram)
+void divinSetTrigram(std::span<int> Bit1, int First, int Trigram)
 {
     for (int j = 0; j < 3; ++j)
         Bit1[First + j] = DivinationData[Trigram * 3 + j];
@@ -82,10 +82,10 @@ void TCustomVadDivin::SetUserDivin(int GetSrcUp1, int GetSrcDown1, int GetChgUp1
         return;
     std::array<int, 6> Src{};
     std::array<int, 6> Dst{};
-    setTrigram(Src, 0, FloorMod(GetSrcUp1, 8));
-    setTrigram(Src, 3, FloorMod(GetSrcDown1, 8));
-    setTrigram(Dst, 0, FloorMod(GetChgUp1, 8));
-    setTrigram(Dst, 3, FloorMod(GetChgDown1, 8));
+    divinSetTrigram(Src, 0, FloorMod(GetSrcUp1, 8));
+    divinSetTrigram(Src, 3, FloorMod(GetSrcDown1, 8));
+    divinSetTrigram(Dst, 0, FloorMod(GetChgUp1, 8));
+    divinSetTrigram(Dst, 3, FloorMod(GetChgDown1, 8));
     for (int i = 0; i < 6; ++i)
         Bit1[i] = Src[i] == Dst[i] ? Src[i] : Src[i] + 2;
 }
@@ -94,8 +94,8 @@ void TCustomVadDivin::PlaceDivin(int L, int U, int M, std::span<int> Bit1)
 {
     if (Bit1.size() < 6)
         return;
-    setTrigram(Bit1, 3, FloorMod(L, 8));
-    setTrigram(Bit1, 0, FloorMod(U, 8));
+    divinSetTrigram(Bit1, 3, FloorMod(L, 8));
+    divinSetTrigram(Bit1, 0, FloorMod(U, 8));
     if (M >= 0) {
         const int c = 5 - (M + 5) % 6;
         if (Bit1[c] < 2)
@@ -314,8 +314,8 @@ void TCustomVadDivin::AccBaseDivin(const TDivinMoment &D, int UseGod, int FstMod
 
     // 11. Lines of the head rows.
     for (int k = 5; k <= 6; ++k) {
-        setTrigram(Bit[k], 0, ShowDivin[k][0]);
-        setTrigram(Bit[k], 3, ShowDivin[k][1]);
+        divinSetTrigram(Bit[k], 0, ShowDivin[k][0]);
+        divinSetTrigram(Bit[k], 3, ShowDivin[k][1]);
     }
 
     // 12. Hidden spirits: relatives missing from the main hexagram.
@@ -372,8 +372,8 @@ void TCustomVadDivin::AccBaseDivin(const TDivinMoment &D, int UseGod, int FstMod
             DivinPP[k][6 + j].Assign(DivinPP[k][Cols[j]]);
             Bit[k][6 + j] = Bit[k][Cols[j]];
         }
-        Divin6H[k] = inList(Divin6HData, Div64[k]);
-        Divin6S[k] = inList(Divin6SData, Div64[k]);
+        Divin6H[k] = divinInList(Divin6HData, Div64[k]);
+        Divin6S[k] = divinInList(Divin6SData, Div64[k]);
         DivinOut[k] = Div64[k] % 8 == 6;
         DivinIn[k] = Div64[k] % 8 == 7;
     }

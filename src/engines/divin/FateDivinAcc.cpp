@@ -7,7 +7,7 @@
 namespace {
 
 // The record asks for its own pillars: they replace those of its date.
-void applyUserPillars(TCustomMyDivin &R)
+void divinApplyUserPillars(TCustomMyDivin &R)
 {
     if (!R.UseFG)
         return;
@@ -59,7 +59,7 @@ void TVadDivin::AccDivin()
 {
     TMyDivin &R = *MyDivin;
     const TVadDivinOp &Op = *VadDivinOp;
-    applyUserPillars(R);
+    divinApplyUserPillars(R);
     switch (R.GetType) {
     case 1:
         NumberDivin(Op.Divin3Mode, R.GetDivin3, Bit[0]);
@@ -92,7 +92,7 @@ void TVadPlum::AccPlum()
 {
     TMyPlum &R = *MyPlum;
     const TVadPlumOp &Op = *VadPlumOp;
-    applyUserPillars(R);
+    divinApplyUserPillars(R);
     const int HourDG = R.DivinDate->P4[3].DG();
     switch (R.GetType) {
     case 1:

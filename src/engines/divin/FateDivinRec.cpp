@@ -11,7 +11,7 @@
 namespace {
 
 // A date bound to a zone of its own, without ephemeris.
-void makeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
+void divinMakeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
 {
     TVadTimeZone *z = nullptr;
     Date = std::make_unique<TVadDate>(z, false);
@@ -24,8 +24,8 @@ void makeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Da
 
 TCustomMyDivin::TCustomMyDivin()
 {
-    makeDate(DivinDateTimeZone, DivinDate);
-    makeDate(GetDivinDateTimeZone, GetDivinDate);
+    divinMakeDate(DivinDateTimeZone, DivinDate);
+    divinMakeDate(GetDivinDateTimeZone, GetDivinDate);
 }
 
 // The dates refer to their zones: members are declared zone first, so each

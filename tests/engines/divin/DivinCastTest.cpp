@@ -6,9 +6,9 @@
 
 namespace {
 
-using Lines = std::array<int, 6>;
+using DivinLines = std::array<int, 6>;
 
-Lines six(const std::array<int, 9> &Bit)
+DivinLines sixLines(const std::array<int, 9> &Bit)
 {
     return {Bit[0], Bit[1], Bit[2], Bit[3], Bit[4], Bit[5]};
 }
@@ -19,7 +19,7 @@ TEST(DivinCast, PlacingTheMovingNumber)
 {
     struct Case {
         int L, U, M;
-        Lines Expected;
+        DivinLines Expected;
     };
     const Case Cases[] = {
         {0, 1, 1, {1, 1, 1, 0, 0, 2}},   // 乾 over 坤, bottom line moves
@@ -32,7 +32,7 @@ TEST(DivinCast, PlacingTheMovingNumber)
     for (const Case &c : Cases) {
         std::array<int, 9> Bit{};
         TCustomVadDivin::PlaceDivin(c.L, c.U, c.M, Bit);
-        EXPECT_EQ(six(Bit), c.Expected) << c.L << " " << c.U << " " << c.M;
+        EXPECT_EQ(sixLines(Bit), c.Expected) << c.L << " " << c.U << " " << c.M;
     }
 }
 
@@ -41,7 +41,7 @@ TEST(DivinCast, SixLineNumbersEveryMode)
     struct Case {
         int Mode;
         std::array<int, 3> N;
-        Lines Expected;
+        DivinLines Expected;
     };
     const Case Cases[] = {
         // U = A, L = B, M = C: 1, 8, 1 is 天地否 with the bottom moving.
@@ -58,7 +58,7 @@ TEST(DivinCast, SixLineNumbersEveryMode)
     for (const Case &c : Cases) {
         std::array<int, 9> Bit{};
         TVadDivin::NumberDivin(c.Mode, c.N, Bit);
-        EXPECT_EQ(six(Bit), c.Expected) << "mode " << c.Mode;
+        EXPECT_EQ(sixLines(Bit), c.Expected) << "mode " << c.Mode;
     }
 }
 
@@ -99,12 +99,12 @@ TEST(DivinCast, PlumNumbersEveryMode)
         std::array<int, 9> Want{};
         TVadPlum::NumberPlum(c.Mode2, c.Mode3, c.N, 1, Got);
         TCustomVadDivin::PlaceDivin(c.L, c.U, c.M, Want);
-        EXPECT_EQ(six(Got), six(Want)) << c.Mode2 << "/" << c.Mode3 << " " << c.N[0] << c.N[1] << c.N[2];
+        EXPECT_EQ(sixLines(Got), sixLines(Want)) << c.Mode2 << "/" << c.Mode3 << " " << c.N[0] << c.N[1] << c.N[2];
     }
     // One number 5 at 子: 巽 (110) over 坎 (010), the top line old.
     std::array<int, 9> Bit{};
     TVadPlum::NumberPlum(0, 0, {5, -1, -1}, 1, Bit);
-    EXPECT_EQ(six(Bit), (Lines{3, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(sixLines(Bit), (DivinLines{3, 1, 0, 0, 1, 0}));
 }
 
 TEST(DivinCast, PlumText)
@@ -118,33 +118,33 @@ TEST(DivinCast, PlumText)
     // U = 5 (巽), L = 16 (坤), M = 21 (line 3).
     TVadPlum::TextPlum(0, QStringLiteral("天地人"), Strokes, 1, Got);
     TCustomVadDivin::PlaceDivin(16, 5, 21, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
     EXPECT_EQ(Got[3], 2);
     TVadPlum::TextPlum(1, QStringLiteral("天地人"), Strokes, 1, Got);
     TCustomVadDivin::PlaceDivin(5, 16, 21, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
 
     // One character: L = strokes, U = L + hour branch, M = U.
     TVadPlum::TextPlum(0, QStringLiteral("天"), Strokes, 7, Got); // 午 = 7
     TCustomVadDivin::PlaceDivin(5, 12, 12, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
 
     // 25 characters: only the first 20 strokes count (10 above, 10 below).
     std::array<int, 20> Ones{};
     Ones.fill(1);
     TVadPlum::TextPlum(0, QString(25, QChar(0x5929)), Ones, 1, Got);
     TCustomVadDivin::PlaceDivin(10, 10, 20, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
 
     // A surrogate pair is one character.
     const QString Pair = QString::fromUcs4(U"\U00020000\U00020001");
     TVadPlum::TextPlum(0, Pair, Strokes, 1, Got);
     TCustomVadDivin::PlaceDivin(7, 5, 12, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
 
     // An empty text casts 坤 over 坤 without reading outside the strokes.
     TVadPlum::TextPlum(0, QString(), Strokes, 1, Got);
-    EXPECT_EQ(six(Got), (Lines{2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sixLines(Got), (DivinLines{2, 0, 0, 0, 0, 0}));
 }
 
 TEST(DivinCast, TimeCasts)
@@ -160,14 +160,14 @@ TEST(DivinCast, TimeCasts)
     // Six-line rule: L = (5 + 3 + 1 + 1) mod 8 = 2, U = (9 + 1) mod 8 = 2, M = 4.
     TCustomVadDivin::TimeDivin(0, 0, D, Got);
     TCustomVadDivin::PlaceDivin(2, 2, 4, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
     // Plum rule: a = 1 + 1 + 15 = 17, M = 18, U = 17 mod 8, L = 18 mod 8.
     TCustomVadDivin::TimeDivin(1, 0, D, Got);
     TCustomVadDivin::PlaceDivin(18, 17, 18, Want);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
     // The step rule applies to the six-line rule only.
     TCustomVadDivin::TimeDivin(1, 1, D, Got);
-    EXPECT_EQ(six(Got), six(Want));
+    EXPECT_EQ(sixLines(Got), sixLines(Want));
 }
 
 TEST(DivinCast, TimeStepsMoveFurtherLines)
@@ -176,7 +176,7 @@ TEST(DivinCast, TimeStepsMoveFurtherLines)
     TDivinMoment D = TDivinMoment::FromPillars({1, 3, 5, 9}, {1, 3, 5, 1});
     struct Case {
         int Hour, Minute;
-        Lines Expected;
+        DivinLines Expected;
     };
     const Case Cases[] = {
         // 00:00: h = 16, bit 4: the fifth visit, three lines above the moving one
@@ -196,7 +196,7 @@ TEST(DivinCast, TimeStepsMoveFurtherLines)
         D.Minute = c.Minute;
         std::array<int, 9> Got{};
         TCustomVadDivin::TimeDivin(0, 1, D, Got);
-        EXPECT_EQ(six(Got), c.Expected) << c.Hour << ":" << c.Minute;
+        EXPECT_EQ(sixLines(Got), c.Expected) << c.Hour << ":" << c.Minute;
     }
 }
 
@@ -204,9 +204,9 @@ TEST(DivinCast, CoinsAndTheAutomaticThrow)
 {
     std::array<int, 9> Bit{};
     TVadDivin::CoinDivin({0, 1, 2, 3, 0, 1}, Bit);
-    EXPECT_EQ(six(Bit), (Lines{1, 0, 3, 2, 1, 0}));
+    EXPECT_EQ(sixLines(Bit), (DivinLines{1, 0, 3, 2, 1, 0}));
     TVadDivin::CoinDivin({4, -1, 7, 3, 0, 1}, Bit);
-    EXPECT_EQ(six(Bit), (Lines{1, 0, 3, 3, 3, 0}));
+    EXPECT_EQ(sixLines(Bit), (DivinLines{1, 0, 3, 3, 3, 0}));
 
     // Each r in 0..7 maps through DivinBit: three young yin, three young yang,
     // one old yin, one old yang.
@@ -220,7 +220,7 @@ TEST(DivinCast, CoinsAndTheAutomaticThrow)
         ++Count[RandomDivinBit(Seq)];
     EXPECT_EQ(Count, (std::array<int, 4>{3, 3, 1, 1}));
     Next = 3;
-    EXPECT_EQ(RandomDivin6(Seq), (Lines{3, 0, 1, 2, 1, 0}));
+    EXPECT_EQ(RandomDivin6(Seq), (DivinLines{3, 0, 1, 2, 1, 0}));
     // A source answering outside 0..7 is reduced, not read past the table.
     const TDivinRandom Bad = [](int) { return -5; };
     EXPECT_EQ(RandomDivinBit(Bad), 3);

@@ -17,7 +17,7 @@ protected:
     static void SetUpTestSuite() { VadConstLoadFromStr(VadConstText()); }
 };
 
-TVadXMLItem *parentOf(TVadXMLDocument &Doc)
+TVadXMLItem *divinOpParent(TVadXMLDocument &Doc)
 {
     Doc.Root()->SetName(QStringLiteral("MpOp"));
     return Doc.Root();
@@ -167,7 +167,7 @@ TEST_F(DivinRec, DivinOptionsRoundTrip)
     R.DivinDate->DateOp.SetYearChangeMode(2);
     R.DivinDate->DateOp.SetHourMode(0);
     TVadXMLDocument Doc;
-    TVadXMLItem *P = parentOf(Doc);
+    TVadXMLItem *P = divinOpParent(Doc);
     Op.SaveToXML(P);
     ASSERT_EQ(P->GetCount(), 1);
     const TVadXMLItem *E = P->GetItems(0);
@@ -218,7 +218,7 @@ TEST_F(DivinRec, MissingAndMalformedOptions)
     Op.FstMode = 1;
     Op.TgDgMode = 2;
     TVadXMLDocument Doc;
-    TVadXMLItem *P = parentOf(Doc);
+    TVadXMLItem *P = divinOpParent(Doc);
     // No element at all: nothing changes.
     P->Add()->SetName(QStringLiteral("Other"));
     Op.LoadFromXML(P);
@@ -245,7 +245,7 @@ TEST_F(DivinRec, PlumOptions)
 
     // A file without the element leaves the options unchanged.
     TVadXMLDocument Empty;
-    TVadXMLItem *EP = parentOf(Empty);
+    TVadXMLItem *EP = divinOpParent(Empty);
     TMyDivin Other;
     Other.Init();
     TVadDivinOp(Other.DivinDate.get()).SaveToXML(EP);
@@ -258,7 +258,7 @@ TEST_F(DivinRec, PlumOptions)
     Op.ShowFKSwap = 1;
     Op.GoodBadSymbol = {QStringLiteral("ABC"), QStringLiteral("VWXYZ")};
     TVadXMLDocument Doc;
-    TVadXMLItem *P = parentOf(Doc);
+    TVadXMLItem *P = divinOpParent(Doc);
     Op.SaveToXML(P);
     const TVadXMLItem *E = P->GetItems(0);
     EXPECT_EQ(E->GetItems(E->GetCount() - 1)->Name(), QStringLiteral("GoodBadSymbol"));

@@ -10,7 +10,7 @@
 namespace {
 
 // 甲子 year, 丙寅 month, 甲子 day, 甲子 hour unless a test says otherwise.
-TDivinMoment moment(int DayTG = 1, int DayDG = 1, int MonthDG = 3)
+TDivinMoment divinMoment(int DayTG = 1, int DayDG = 1, int MonthDG = 3)
 {
     TDivinMoment d = TDivinMoment::FromPillars({1, 3, DayTG, 1}, {1, MonthDG, DayDG, 1});
     d.Day = 15;
@@ -25,8 +25,8 @@ void castHexagram(TCustomVadDivin &E, int h)
     TCustomVadDivin::PlaceDivin(DivinChg[Code % 10], DivinChg[Code / 10], -1, E.Bit[0]);
 }
 
-void run(TCustomVadDivin &E, int TgDgMode = 0, int FstMode = 0, int UseGod = 6,
-         const TDivinMoment &D = moment())
+void runDivin(TCustomVadDivin &E, int TgDgMode = 0, int FstMode = 0, int UseGod = 6,
+         const TDivinMoment &D = divinMoment())
 {
     E.AccBaseDivin(D, UseGod, FstMode, TgDgMode, 0, 0);
 }
@@ -47,7 +47,7 @@ TEST(FateDivin, PureYangIsQianWithItsNaJia)
 {
     TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
-    run(E);
+    runDivin(E);
     for (int k : {0, 1, 2}) {
         EXPECT_EQ(E.Div64[k], 0) << k;
         EXPECT_EQ(E.Gon[k], 0) << k;
@@ -96,7 +96,7 @@ TEST(FateDivin, NaJiaSchoolsOfQian)
     for (const Case &c : Cases) {
         TCustomVadDivin E(&DivinPerson());
         E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
-        run(E, c.School);
+        runDivin(E, c.School);
         EXPECT_EQ(naJia(E, 1), c.Lines) << "school " << c.School;
     }
 }
@@ -105,14 +105,14 @@ TEST(FateDivin, SummerSwapsTheHalvesOfTheSeasonalNaJia)
 {
     TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 1, 1, 1, 1, 1, 0, 0, 0};
-    TDivinMoment D = moment();
+    TDivinMoment D = divinMoment();
     D.JHn = 24 * 100 + 11; // 小滿
-    run(E, 0, 0, 6, D);
+    runDivin(E, 0, 0, 6, D);
     EXPECT_EQ(E.DivinCycPP[1][0].TG(), 1);
     EXPECT_EQ(E.DivinCycPP[1][5].TG(), 9);
     EXPECT_EQ(E.DivinPP[1][0].TG(), 9);
     D.JHn = 24 * 100 + 23;
-    run(E, 0, 0, 6, D);
+    runDivin(E, 0, 0, 6, D);
     EXPECT_EQ(E.DivinCycPP[1][0].TG(), 9);
 }
 
@@ -133,7 +133,7 @@ TEST(FateDivin, HexagramClasses)
     for (const Case &c : Cases) {
         TCustomVadDivin E(&DivinPerson());
         castHexagram(E, c.h);
-        run(E);
+        runDivin(E);
         EXPECT_EQ(E.Div64[1], c.h);
         EXPECT_EQ(E.Divin6H[1], c.Harmony) << c.h;
         EXPECT_EQ(E.Divin6S[1], c.Clash) << c.h;
@@ -144,7 +144,7 @@ TEST(FateDivin, HexagramClasses)
     for (int h = 7; h < 64; h += 8) {
         TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
-        run(E);
+        runDivin(E);
         EXPECT_TRUE(E.DivinIn[1]) << h;
         EXPECT_EQ(E.Sei[1], 3) << h;
         EXPECT_EQ(E.FirstDivin[1], h - 7) << h;
@@ -156,14 +156,14 @@ TEST(FateDivin, EveryHexagramRoundTripsThroughItsLines)
     for (int h = 0; h < 64; ++h) {
         TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
-        run(E);
+        runDivin(E);
         EXPECT_EQ(E.Div64[1], h);
         EXPECT_EQ(E.Gon[1], h / 8);
         EXPECT_EQ(E.Div64[5], h / 8 * 8) << "head of " << h;
         // Complementary of the complementary is the hexagram itself.
         TCustomVadDivin C(&DivinPerson());
         castHexagram(C, E.Div64[3]);
-        run(C);
+        runDivin(C);
         EXPECT_EQ(C.Div64[3], h);
     }
 }
@@ -185,7 +185,7 @@ TEST(FateDivin, MovingLinesAndChangeStates)
     for (const Case &c : Cases) {
         TCustomVadDivin E(&DivinPerson());
         std::copy(c.Row0.begin(), c.Row0.end(), E.Bit[0].begin());
-        run(E);
+        runDivin(E);
         EXPECT_EQ(E.Div64[1], 0);
         EXPECT_EQ(E.Div64[2], c.Changed);
         EXPECT_EQ(E.Chg, c.Chg);
@@ -199,11 +199,11 @@ TEST(FateDivin, TwoMovingLinesTakeTheLowerAndAStillCastResetsChg)
 {
     TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {1, 2, 1, 1, 3, 1, 0, 0, 0};
-    run(E);
+    runDivin(E);
     EXPECT_EQ(E.Chg, 4);
     EXPECT_EQ(E.Bit[0][8], 3);
     E.Bit[0] = {0, 0, 0, 1, 1, 1, 0, 0, 0};
-    run(E);
+    runDivin(E);
     EXPECT_EQ(E.Chg, 0);
     EXPECT_EQ(E.Bit[0][8], 0);
     EXPECT_EQ(E.ChgState[8], 0);
@@ -213,7 +213,7 @@ TEST(FateDivin, StillCastKeepsOneHexagramAndUpperBody)
 {
     TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 51);
-    run(E);
+    runDivin(E);
     EXPECT_EQ(E.Div64[0], 51);
     EXPECT_EQ(E.Div64[2], 51);
     EXPECT_EQ(E.BodyUse, 0);
@@ -230,7 +230,7 @@ TEST(FateDivin, StillCastKeepsOneHexagramAndUpperBody)
     EXPECT_EQ(All, 5);
     EXPECT_EQ(No, 3);
     // A second run gives the same counts, not twice as many.
-    run(E);
+    runDivin(E);
     EXPECT_EQ(E.IYBit[0] + E.IYBit[1], 12);
     EXPECT_EQ(E.IYDivin[0] + E.IYDivin[1], 4);
 }
@@ -239,14 +239,14 @@ TEST(FateDivin, MovingUpperLineMakesTheLowerTrigramTheBody)
 {
     TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {3, 1, 1, 1, 1, 1, 0, 0, 0};
-    run(E);
+    runDivin(E);
     EXPECT_EQ(E.BodyUse, 1);
     EXPECT_EQ(E.Plum[0], 1); // 乾 below
     EXPECT_EQ(E.Plum[1], 1); // 乾 above
     EXPECT_EQ(E.Plum[4], 2); // 兌 above after the change
     // Same element: 吉 in the three-grade rule, 吉 (1) in the five-grade one.
     EXPECT_EQ(E.PlumGoodbad[1], 0);
-    E.AccBaseDivin(moment(), 6, 0, 0, 0, 1);
+    E.AccBaseDivin(divinMoment(), 6, 0, 0, 0, 1);
     EXPECT_EQ(E.PlumGoodbad[1], 1);
 }
 
@@ -269,7 +269,7 @@ TEST(FateDivin, PlumGrades)
             TCustomVadDivin E(&DivinPerson());
             TCustomVadDivin::PlaceDivin(1, c.Upper, -1, E.Bit[0]);
             E.Bit[0][2] += 2; // move a line of the upper trigram: the body is below
-            E.AccBaseDivin(moment(), 6, 0, 0, 0, Mode);
+            E.AccBaseDivin(divinMoment(), 6, 0, 0, 0, Mode);
             ASSERT_EQ(E.BodyUse, 1);
             EXPECT_EQ(E.PlumGoodbad[1], Mode == 0 ? c.Grade3 : c.Grade5)
                 << "upper " << c.Upper << " mode " << Mode;
@@ -282,14 +282,14 @@ TEST(FateDivin, HiddenSpiritsInBothSchools)
     // 天風姤 lacks 妻財; 乾為天 holds it at the second line (甲寅).
     TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 1);
-    run(E, 0, 0);
+    runDivin(E, 0, 0);
     EXPECT_EQ(E.Div64[5], 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(E.FstPos[i], i == 4 ? 1 : 0) << i;
     EXPECT_EQ(E.DivinPP[5][4].TG(), 1);
     EXPECT_EQ(E.DivinPP[5][4].DG(), 3);
     // 京房: the head's upper 乾 equals the main's upper and turns 坤; its lower stays.
-    run(E, 0, 1);
+    runDivin(E, 0, 1);
     EXPECT_EQ(E.CountDivin[5][0], 6);
     EXPECT_EQ(E.CountDivin[5][1], 0);
     EXPECT_EQ(E.Div64[5], 51);
@@ -308,7 +308,7 @@ TEST(FateDivin, UseGodRoles)
     for (const Case &c : Cases) {
         TCustomVadDivin E(&DivinPerson());
         castHexagram(E, 0);
-        run(E, 0, 0, c.UseGod);
+        runDivin(E, 0, 0, c.UseGod);
         EXPECT_EQ(E.UseIntimate[0], c.u) << c.UseGod;
         EXPECT_EQ(E.UseIntimate[1], (c.u + 4) % 5);
         EXPECT_EQ(E.UseFive[0], E.IntimateFive[c.u]);
@@ -317,10 +317,10 @@ TEST(FateDivin, UseGodRoles)
     // 坎為水 (water palace): response 戊午 -> fire, 妻財; world 戊子 -> water, 兄弟.
     TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 8);
-    run(E, 0, 0, 6);
+    runDivin(E, 0, 0, 6);
     EXPECT_EQ(E.DivinPP[0][E.Ing[0]].DG(), 7);
     EXPECT_EQ(E.UseIntimate[0], 3);
-    run(E, 0, 0, 5);
+    runDivin(E, 0, 0, 5);
     EXPECT_EQ(E.DivinPP[0][E.Sei[0]].DG(), 1);
     EXPECT_EQ(E.UseIntimate[0], 1);
 }
@@ -329,7 +329,7 @@ TEST(FateDivin, SpiritsAndSeasons)
 {
     TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 0);
-    run(E, 0, 0, 6, moment(1, 1, 3)); // 甲子 day, 寅 month
+    runDivin(E, 0, 0, 6, divinMoment(1, 1, 3)); // 甲子 day, 寅 month
     EXPECT_EQ(E.God[0], 7);  // 午 clashes the day
     EXPECT_EQ(E.God[1], 9);  // 申 breaks the month
     EXPECT_EQ(E.God[2], 11); // 戌 (and 亥) void
@@ -339,9 +339,9 @@ TEST(FateDivin, SpiritsAndSeasons)
     EXPECT_EQ(E.Animail[5], 5); // 青龍 at the bottom on a 甲 day
     // Wood rules in 寅: wood 旺, fire 相, earth 死, metal 囚, water 休.
     EXPECT_EQ(E.FiveWon, (std::array<int, 5>{0, 1, 2, 3, 4}));
-    TDivinMoment D = moment(1, 1, 3);
+    TDivinMoment D = divinMoment(1, 1, 3);
     D.IsTW = true;
-    run(E, 0, 0, 6, D);
+    runDivin(E, 0, 0, 6, D);
     EXPECT_EQ(E.FiveWon[2], 0);
     EXPECT_EQ(E.FiveWon[3], 1);
 }
@@ -351,11 +351,11 @@ TEST(FateDivin, StrengthSkipsBothVoidBranches)
     // 天風姤 on a 甲子 day: 戌 and 亥 are void, 亥 is the only water line.
     TCustomVadDivin E(&DivinPerson());
     castHexagram(E, 1);
-    run(E, 0, 0, 2); // use god 子孫 = water for a metal palace
+    runDivin(E, 0, 0, 2); // use god 子孫 = water for a metal palace
     ASSERT_EQ(E.UseFive[0], 4);
     EXPECT_DOUBLE_EQ(E.FiveVar[0][4], 0.0);
     // Earth (父母): 戌 is void, 丑 counts.
-    run(E, 0, 0, 0);
+    runDivin(E, 0, 0, 0);
     ASSERT_EQ(E.UseFive[0], 2);
     EXPECT_DOUBLE_EQ(E.FiveVar[0][4], DivinFiveVar[2][2]);
     EXPECT_DOUBLE_EQ(E.FiveVar[0][7], E.FiveVar[0][0] + E.FiveVar[0][1] + E.FiveVar[0][2] +
@@ -369,7 +369,7 @@ TEST(FateDivin, OutOfRangeLinesAreReducedMod4)
 {
     TCustomVadDivin E(&DivinPerson());
     E.Bit[0] = {5, -3, 4, 7, 1, 0, 0, 0, 0};
-    run(E);
+    runDivin(E);
     EXPECT_EQ((std::array<int, 6>{E.Bit[0][0], E.Bit[0][1], E.Bit[0][2], E.Bit[0][3], E.Bit[0][4],
                                   E.Bit[0][5]}),
               (std::array<int, 6>{1, 1, 0, 3, 1, 0}));
@@ -409,7 +409,7 @@ TEST(FateDivin, SweepOfEveryCast)
                     if (E.Bit[0][i] > 1)
                         Lowest = i;
                 }
-                E.AccBaseDivin(moment(Cast % 10, Cast % 12, Cast % 12), Cast % 7, Fst, School,
+                E.AccBaseDivin(divinMoment(Cast % 10, Cast % 12, Cast % 12), Cast % 7, Fst, School,
                                Cast & 1, Cast >> 11);
                 bool Ok = E.Chg == Lowest;
                 for (int k = 0; k < 7; ++k) {
@@ -444,7 +444,7 @@ TEST(FateDivin, WorldAndResponseUseGodsFollowTheirLines)
         TCustomVadDivin E(&DivinPerson());
         castHexagram(E, h);
         for (int UseGod : {5, 6}) {
-            run(E, 0, 0, UseGod);
+            runDivin(E, 0, 0, UseGod);
             const int Col = UseGod == 5 ? E.Sei[0] : E.Ing[0];
             EXPECT_EQ(E.UseIntimate[0], E.Intimate[0][Col]) << h << " " << UseGod;
             EXPECT_EQ(E.UseIntimate[0], E.Intimate[0][UseGod == 5 ? 6 : 7]);
