@@ -372,3 +372,25 @@ TEST_F(DivinRec, PlumCastsFromItsRecord)
     EXPECT_EQ(E.ShowDivin[1][1], 5);
     EXPECT_EQ(E.Chg, 3);
 }
+
+TEST_F(DivinRec, LoadingOptionsRecomputesTheRecordDate)
+{
+    // At 23:30 the hour mode decides whether the day pillar is that of the next day.
+    TMyDivin R;
+    R.Init();
+    TVadDivinOp Op(R.DivinDate.get());
+    R.DivinDate->DateOp.SetHourMode(0);
+    TVadXMLDocument Doc;
+    TVadXMLItem *P = divinOpParent(Doc);
+    Op.SaveToXML(P);
+
+    TMyDivin R2;
+    R2.Init();
+    TVadDivinOp Op2(R2.DivinDate.get());
+    R2.DivinDate->SetVadDate(1, 2024, 5, 10, 23, 30, 0);
+    const int DayBefore = R2.DivinDate->P4[2].FG();
+    Op2.LoadFromXML(P);
+    EXPECT_EQ(R2.DivinDate->DateOp.HourMode(), 0);
+    EXPECT_NE(R2.DivinDate->P4[2].FG(), DayBefore);
+    EXPECT_EQ(R2.DivinDate->Hour(), 23);
+}
