@@ -1,0 +1,480 @@
+#include "engines/cmdj/FateCMDJCharts.h"
+#include "engines/cmdj/FateCMDJOp.h"
+
+#include "CMDJTestUtil.h"
+
+#include "engines/base/FateConsts.h"
+
+#include <gtest/gtest.h>
+
+using namespace cmdjtest;
+
+namespace {
+
+struct Fixture {
+    TVadCMDJOp Op{nullptr};
+    TVadCMDJCharts C;
+    TCMDJAsk Ask;
+    void Run(const TCMDJMoment &M) { C.AccCharts(Op, M, Ask); }
+};
+
+// Days of a year whose day pillar is FG and whose term index mod 24 is Term,
+// at noon.
+std::vector<TCMDJMoment> DaysIn(int Year, int FG, int Term)
+{
+    std::vector<TCMDJMoment> out;
+    for (int doy = 0; doy < 366; ++doy) {
+        const double d = VadEncodeDate(Year, 1, 1) + doy;
+        quint16 y, m, dd;
+        VadDecodeDate(d, y, m, dd);
+        if (y != Year)
+            break;
+        TCMDJMoment mo = MomentAt(y, m, dd, 12);
+        if (mo.P4[2].FG == FG && mo.JHn % 24 == Term)
+            out.push_back(mo);
+    }
+    return out;
+}
+
+TEST(CMDJInning, SplitMethodHourInningsAfterTheSolstices)
+{
+    // 甲子, 己巳 and 甲戌 days start the upper, middle and lower yuan.
+    struct Case {
+        int FG;
+        int Term;
+        int Inning;
+    };
+    const Case cases[] = {{1, 23, 1}, {6, 23, 7}, {11, 23, 4}, {1, 11, 10}, {6, 11, 13}, {11, 11, 16}};
+    for (const auto &c : cases) {
+        int found = 0;
+        for (int year = 1990; year < 2031; ++year) {
+            for (const TCMDJMoment &m : DaysIn(year, c.FG, c.Term)) {
+                Fixture f;
+                f.Op.InnMode = 2;
+                f.Run(m);
+                EXPECT_EQ(f.C.Inning[3], c.Inning) << "FG " << c.FG << " year " << year;
+                ++found;
+            }
+        }
+        EXPECT_GT(found, 3) << c.FG;
+    }
+}
+
+TEST(CMDJInning, TenHourMethodCountsDaysFromTheTerm)
+{
+    // Five days per yuan from the term's day, the hour's decade added; the
+    // fourth group counts as the third.
+    struct Case {
+        int Offset;
+        int HourFG;
+        int Yang;
+        int Yin;
+    };
+    const Case cases[] = {{0, 1, 1, 10}, {0, 11, 2, 18}, {5, 1, 7, 13}, {10, 1, 4, 16}, {10, 21, 6, 14}};
+    for (int term : {23, 11}) {
+        const int J = (2020 - 1) * 24 + term;
+        const double day = std::floor(AccJHDate(J, Bias8));
+        for (const auto &c : cases) {
+            quint16 y, mo, d;
+            VadDecodeDate(day + c.Offset, y, mo, d);
+            TCMDJMoment m = MomentAt(y, mo, d, 22);
+            ASSERT_EQ(m.JHn, J);
+            m.P4[2] = PillarOf(60); // a split-method yang or yin day by the term only
+            m.P4[3] = PillarOf(c.HourFG);
+            Fixture f;
+            f.Op.InnMode = 3;
+            f.Run(m);
+            EXPECT_EQ(f.C.Inning[3], term == 23 ? c.Yang : c.Yin) << term << " +" << c.Offset;
+        }
+    }
+}
+
+TEST(CMDJInning, YearInningsOfTheThreeYuan)
+{
+    struct Case {
+        int Year;
+        int Mode;
+        int Inning;
+    };
+    const Case cases[] = {{1864, 0, 11}, {1924, 0, 14}, {1984, 0, 17}, {2044, 0, 11}, {1983, 0, 14},
+                          {2024, 1, (3008 - 2024) % 9 + 10}, {2024, 2, ((2024 + 16) / 20 + 6) % 9}};
+    for (const auto &c : cases) {
+        Fixture f;
+        f.Op.YearInnMode = c.Mode;
+        f.Run(MomentAt(c.Year, 6, 1, 12));
+        EXPECT_EQ(f.C.Inning[0], c.Inning) << c.Year << " mode " << c.Mode;
+    }
+}
+
+TEST(CMDJInning, HandInningsAndUnknownModes)
+{
+    Fixture f;
+    const TCMDJMoment m = MomentAt(2024, 3, 15, 10);
+    f.Run(m);
+    const auto computed = f.C.Inning;
+    // -1 keeps the computed value; 0..8 yang 1..9, 9..17 yin 1..9.
+    f.Ask.UserInning = {9, 8, 17, -1};
+    f.Run(m);
+    EXPECT_EQ(f.C.Inning[0], 11);
+    EXPECT_EQ(f.C.Inning[1], 0);
+    EXPECT_EQ(f.C.Inning[2], 10);
+    EXPECT_EQ(f.C.Inning[3], computed[3]);
+    // Unknown inning modes keep the previous values.
+    f.Ask.UserInning = {-1, -1, -1, -1};
+    f.Op.YearInnMode = 7;
+    f.Op.MonthInnMode = -1;
+    f.Op.DayInnMode = 9;
+    f.Run(m);
+    EXPECT_EQ(f.C.Inning[0], 11);
+    EXPECT_EQ(f.C.Inning[1], 0);
+    EXPECT_EQ(f.C.Inning[2], 10);
+}
+
+TEST(CMDJInning, HandPillarsKeepTheMomentsInnings)
+{
+    const TCMDJMoment m = MomentAt(2024, 7, 2, 9);
+    Fixture plain;
+    plain.Run(m);
+    Fixture hand;
+    hand.Ask.UseFG = true;
+    hand.Ask.HandP4 = {PillarOf(5), PillarOf(17), PillarOf(33), PillarOf(44)};
+    hand.Run(m);
+    EXPECT_EQ(hand.C.Inning, plain.C.Inning);
+    // The plates use the hand pillars.
+    EXPECT_EQ(hand.C.FGTu[3], 41);
+    EXPECT_EQ(hand.C.DeTG[3], 4);
+}
+
+TEST(CMDJInning, LateRatHourCountsAsNextDay)
+{
+    for (int mode : {0, 3, 4}) {
+        Fixture late;
+        late.Op.InnMode = mode;
+        late.Op.DayInnMode = 0;
+        late.Run(MomentAt(2024, 3, 12, 23, 30));
+        Fixture next;
+        next.Op.InnMode = mode;
+        next.Op.DayInnMode = 0;
+        next.Run(MomentAt(2024, 3, 13, 0, 30));
+        EXPECT_EQ(late.C.Inning[3], next.C.Inning[3]) << mode;
+        EXPECT_EQ(late.C.Inning[2], next.C.Inning[2]) << mode;
+    }
+}
+
+TEST(CMDJInning, LeapCachesFollowLeadAndClock)
+{
+    Fixture f;
+    f.Op.DayInnMode = 0;
+    f.Run(MomentAt(2024, 5, 1, 12));
+    EXPECT_EQ(f.Op.NowInnDay, 9.0);
+    EXPECT_NE(f.Op.CheckJH1[2000], 0);
+    EXPECT_EQ(f.Op.CheckJH1[2500], 0);
+    const auto nine = f.Op.CheckJH1;
+
+    f.Op.InnDay = 8.0;
+    f.Op.CheckJH1[2500] = 2; // stale entry beyond the year: must be cleared
+    f.Run(MomentAt(2024, 5, 1, 12));
+    EXPECT_EQ(f.Op.NowInnDay, 8.0);
+    EXPECT_EQ(f.Op.CheckJH1[2500], 0);
+
+    f.Op.InnDay = 9.0;
+    f.Run(MomentAt(2024, 5, 1, 12));
+    EXPECT_EQ(f.Op.CheckJH1, nine);
+
+    // Another clock clears them too.
+    f.Op.CheckJH2[2600] = 1;
+    f.Run(MomentAt(2024, 5, 1, 12, 0, 0.0));
+    EXPECT_EQ(f.Op.CheckJH2[2600], 0);
+    EXPECT_EQ(f.Op.NowInnBias, 0.0);
+}
+
+TEST(CMDJInning, LeapTestIsStrict)
+{
+    // Find a year whose summer-solstice test sits exactly on the threshold for
+    // some lead, then check that this lead gives "no leap" and one hour less
+    // gives "leap".
+    Fixture f;
+    f.Op.DayInnMode = 0;
+    f.Run(MomentAt(2000, 5, 1, 12));
+    // k = 1999 is the summer solstice of year 2000.
+    int F = -1392;
+    int J = -1;
+    int lead = 0;
+    for (int k = 0; k < 2000; ++k) {
+        F += 4320;
+        J += 12;
+        if (k == 1999) {
+            lead = int(std::trunc(AccJHDate(J, Bias8))) * 24 + JHHour(J, Bias8) - F;
+            break;
+        }
+        if (f.Op.CheckJH1[k] == 2)
+            F += 360;
+        F += 4320;
+        J += 12;
+        if (f.Op.CheckJH2[k] == 2)
+            F += 360;
+    }
+    Fixture g;
+    g.Op.DayInnMode = 0;
+    g.Op.InnDay = lead / 24.0;
+    g.Run(MomentAt(2000, 5, 1, 12));
+    EXPECT_EQ(g.Op.CheckJH1[1999], 1);
+    Fixture h;
+    h.Op.DayInnMode = 0;
+    h.Op.InnDay = (lead - 1) / 24.0;
+    h.Run(MomentAt(2000, 5, 1, 12));
+    EXPECT_EQ(h.Op.CheckJH1[1999], 2);
+}
+
+TEST(CMDJInning, SplitDayInningUsesTheStoredSixtieth)
+{
+    // The 60th day (stored 0) in the first term group: (60 j + 0) mod 9.
+    for (int year = 2020; year < 2026; ++year)
+        for (const TCMDJMoment &m : DaysIn(year, 0, 3)) {
+            Fixture f;
+            f.Op.DayInnMode = 1;
+            f.Run(m);
+            const int j = (m.JHn + 1) % 24 / 4;
+            EXPECT_EQ(f.C.Inning[2], j > 2 ? (361 - 60 * j) % 9 + 10 : (60 * j) % 9);
+        }
+}
+
+TEST(CMDJHost, CentreHostPerChart)
+{
+    struct Case {
+        int Gon5Mode;
+        std::array<int, 4> UserInning;
+        std::array<int, 4> Host;
+    };
+    const Case cases[] = {
+        {2, {9, 0, 10, 3}, {5, 1, 5, 1}},
+        {0, {9, 0, 10, 3}, {5, 5, 5, 5}},
+        {7, {9, 0, 10, 3}, {5, 5, 5, 5}},
+        {-2, {9, 0, 10, 3}, {5, 5, 5, 5}},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        f.Op.Gon5Mode = c.Gon5Mode;
+        f.Ask.UserInning = c.UserInning;
+        f.Run(MomentAt(2024, 8, 8, 8));
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(f.C.Gon5Pos[r], c.Host[r]) << c.Gon5Mode << " chart " << r;
+            EXPECT_EQ(f.C.GonToPosOf(r, 5), c.Host[r]);
+        }
+        EXPECT_EQ(f.C.GonToPosShown(5), c.Host[3]);
+        f.C.VadMpCMDJType = TVadMpCMDJType::Month;
+        EXPECT_EQ(f.C.GonToPosShown(5), c.Host[1]);
+    }
+    // The shared table is not written.
+    EXPECT_EQ(GonToPos[5], -1);
+}
+
+TEST(CMDJHost, HandHostAndEightPeriod)
+{
+    struct Case {
+        int UserGon5;
+        int JHGon;
+    };
+    // DivinToPos: 坤 乾 兌 離 震 巽 坎 艮; out-of-range choices wrap round.
+    const Case cases[] = {{0, 2}, {1, 6}, {7, 8}, {8, 2}, {9, 6}, {-1, 8}};
+    for (const auto &c : cases) {
+        Fixture f;
+        f.Op.Gon5Mode = 1;
+        f.Ask.UseFG = true;
+        f.Ask.HandP4 = {PillarOf(1), PillarOf(3), PillarOf(5), PillarOf(7)};
+        f.Ask.UserGon5 = c.UserGon5;
+        f.Run(MomentAt(2024, 8, 8, 8));
+        EXPECT_EQ(f.C.JHGon, c.JHGon) << c.UserGon5;
+        EXPECT_EQ(f.C.Gon5Pos[3], GonToPos[c.JHGon]);
+    }
+    // From the moment: the eight-period palace, 坎 from the winter solstice.
+    Fixture f;
+    f.Op.Gon5Mode = 1;
+    const TCMDJMoment m = MomentAt(2024, 12, 25, 12);
+    ASSERT_EQ(m.JHn % 24, 23);
+    f.Run(m);
+    EXPECT_EQ(f.C.JHGon, 1);
+    EXPECT_EQ(f.C.Won, ((m.JHn + 1) / 3) % 8);
+}
+
+TEST(CMDJPlate, DayHouseChart)
+{
+    Fixture f;
+    f.Op.DayInnMode = 4;
+    f.Ask.GonStep = {0, 0, 3, 0};
+    f.Run(MomentAt(2024, 4, 4, 15));
+    EXPECT_EQ(f.C.Ges[2], 0);
+    EXPECT_EQ(f.C.GeFu[2], 1);
+    for (const QString &u : f.C.UsesPos[2])
+        EXPECT_TRUE(u.isEmpty());
+    for (const QString &l : f.C.Layout[2])
+        for (QChar c : l)
+            EXPECT_TRUE(c == u'U' || c == u'r' || c == u']') << int(c.unicode());
+    // Its stars are the day stars laid from GeFuGon, not turned.
+    for (int n = 0; n < 9; ++n) {
+        const int p = (f.C.GeFuGon[2] + n) % 9;
+        EXPECT_EQ(f.C.CMDJStar9[2][p], f.C.Inning[2] < 10 ? (1 + n) % 9 : (10 - n) % 9);
+    }
+    // Hidden stems are not computed for it.
+    Fixture g;
+    g.Op.DayInnMode = 4;
+    g.C.TPATG[2].fill(77);
+    g.Run(MomentAt(2024, 4, 4, 15));
+    EXPECT_EQ(g.C.TPATG[2][0], 77);
+    EXPECT_NE(g.C.TPATG[3][0], 77);
+}
+
+TEST(CMDJPlate, UnknownModesActAsListed)
+{
+    const TCMDJMoment m = MomentAt(2023, 11, 2, 14);
+    auto run = [&](auto set) {
+        Fixture f;
+        set(f.Op);
+        f.Run(m);
+        return f.C;
+    };
+    const auto tp0 = run([](TVadCMDJOp &o) { o.TPMode = 0; });
+    const auto tp7 = run([](TVadCMDJOp &o) { o.TPMode = 7; });
+    EXPECT_EQ(tp7.TP, tp0.TP);
+    const auto s1 = run([](TVadCMDJOp &o) { o.CMDJStar9Mode = 1; });
+    const auto s7 = run([](TVadCMDJOp &o) { o.CMDJStar9Mode = 7; });
+    EXPECT_EQ(s7.CMDJStar9, s1.CMDJStar9);
+    const auto d0 = run([](TVadCMDJOp &o) { o.DoorMode = 0; });
+    const auto d9 = run([](TVadCMDJOp &o) { o.DoorMode = 9; });
+    EXPECT_EQ(d9.Door, d0.Door);
+    // Unknown god mode places no gods.
+    Fixture f;
+    f.Op.God8Mode = 9;
+    for (auto &g : f.C.God8)
+        g.fill(3);
+    f.Run(m);
+    for (const auto &g : f.C.God8)
+        for (int v : g)
+            EXPECT_EQ(v, 3);
+}
+
+TEST(CMDJPlate, FlyingHeavenPlateKeepsGui)
+{
+    for (int day = 1; day <= 28; ++day) {
+        Fixture f;
+        f.Op.TPMode = 1;
+        f.Run(MomentAt(2022, 2, day, 6));
+        for (int r = 0; r < 4; ++r) {
+            std::array<int, 10> seen{};
+            for (int v : f.C.TP[r])
+                seen[v]++;
+            EXPECT_EQ(seen[1], 0) << day << " chart " << r;
+            for (int st : {0, 2, 3, 4, 5, 6, 7, 8, 9})
+                EXPECT_EQ(seen[st], 1) << day << " chart " << r << " stem " << st;
+        }
+    }
+}
+
+TEST(CMDJPlate, EarthPlateStartsAtTheInning)
+{
+    Fixture f;
+    f.Ask.UserInning = {0, 9, 4, 12};
+    f.Run(MomentAt(2024, 6, 1, 12));
+    // 戊 in the inning's palace (yang 1 in 坎, yin 1 in 坎, yang 5 in the centre, yin 4 in 巽).
+    EXPECT_EQ(f.C.DPGon[0][5], 1);
+    EXPECT_EQ(f.C.DPGon[1][5], 1);
+    EXPECT_EQ(f.C.DPGon[2][5], 5);
+    EXPECT_EQ(f.C.DPGon[3][5], 4);
+    // Yang: 己 follows in the next palace; yin: 乙 follows.
+    EXPECT_EQ(f.C.DP[0][2], 6);
+    EXPECT_EQ(f.C.DP[1][2], 2);
+}
+
+TEST(CMDJPlate, TurningMovesOuterPalaces)
+{
+    const TCMDJMoment m = MomentAt(2024, 10, 10, 10);
+    Fixture a;
+    a.Run(m);
+    Fixture b;
+    b.Ask.GonStep = {0, 0, 0, 2};
+    b.Run(m);
+    // 坎 (ring 0) goes to 震 (ring 2); the centre stays.
+    EXPECT_EQ(b.C.TP[3][3], a.C.TP[3][1]);
+    EXPECT_EQ(b.C.DP[3][3], a.C.DP[3][1]);
+    EXPECT_EQ(b.C.CMDJStar9[3][3], a.C.CMDJStar9[3][1]);
+    EXPECT_EQ(b.C.Door[3][2], a.C.Door[3][0]);
+    EXPECT_EQ(b.C.God8[3][2], a.C.God8[3][0]);
+    EXPECT_EQ(b.C.TP[3][5], a.C.TP[3][5]);
+    EXPECT_EQ(b.C.TPGon[3][b.C.TP[3][3]], 3);
+    // Negative steps count round the ring: -6 is 2.
+    Fixture c;
+    c.Ask.GonStep = {0, 0, 0, -6};
+    c.Run(m);
+    EXPECT_EQ(c.C.TP[3], b.C.TP[3]);
+    // Hidden stems are not turned.
+    EXPECT_EQ(b.C.TPATG[3], a.C.TPATG[3]);
+}
+
+TEST(CMDJRing, LuckOfTheCentreIsTheHosts)
+{
+    for (int g5 : {0, 1, 2})
+        for (int day = 1; day < 20; day += 3) {
+            Fixture f;
+            f.Op.Gon5Mode = g5;
+            f.Run(MomentAt(2021, 7, day, 16));
+            EXPECT_EQ(f.C.Lucky[5], f.C.Lucky[Seat8ToPos8[f.C.Gon5Pos[3]]]);
+        }
+}
+
+TEST(CMDJRing, MattersHoldAtMostTwoPalacesInRingOrder)
+{
+    for (int day = 1; day <= 28; ++day) {
+        Fixture f;
+        f.Ask.PersonSex = day % 2;
+        f.Run(MomentAt(2019, 9, day, 20));
+        for (int r = 0; r < 4; ++r)
+            for (const QString &u : f.C.UsesPos[r]) {
+                EXPECT_LE(u.size(), 2);
+                int last = -1;
+                for (QChar c : u) {
+                    const int pal = c.unicode() - u'0';
+                    ASSERT_GE(pal, 0);
+                    ASSERT_LE(pal, 8);
+                    const int pos = GonToPos[pal];
+                    EXPECT_GT(pos, last);
+                    last = pos;
+                }
+            }
+    }
+}
+
+TEST(CMDJRing, NoPersonRecordMeansNoMatter14)
+{
+    for (int day = 1; day <= 28; ++day) {
+        Fixture f;
+        f.Ask.PersonSex = -1;
+        f.Run(MomentAt(2018, 1, day, 4));
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(f.C.UsesPos[r][14].isEmpty());
+    }
+}
+
+TEST(CMDJRing, LifePalacesAndAgeRanges)
+{
+    Fixture f;
+    f.Ask.UserInning = {-1, -1, -1, 3}; // yang 4
+    f.Ask.Sex = 1;
+    f.Run(MomentAt(2024, 1, 10, 12));
+    const int hb = f.C.Gon12[0];
+    EXPECT_EQ(f.C.Gon12[12], -1);
+    for (int e = 0; e < 12; ++e)
+        EXPECT_EQ(f.C.Gon12[e], (hb - e + 12) % 12);
+    // yang 4: c = 4, start in 巽 (4), forward for a man in a yang chart.
+    EXPECT_EQ(f.C.DaSe[4], 4);
+    EXPECT_EQ(f.C.DaSe[5], 14);
+    EXPECT_EQ(f.C.DaSe[3], 84);
+    f.Ask.Sex = 0;
+    f.Run(MomentAt(2024, 1, 10, 12));
+    EXPECT_EQ(f.C.DaSe[3], 14);
+    // Inning 2 gives c = 2; inning 1 gives 10, not 1.
+    f.Ask.UserInning = {-1, -1, -1, 0};
+    f.Run(MomentAt(2024, 1, 10, 12));
+    EXPECT_EQ(f.C.DaSe[1], 10);
+}
+
+} // namespace

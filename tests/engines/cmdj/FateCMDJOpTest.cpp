@@ -1,0 +1,206 @@
+#include "engines/cmdj/FateCMDJOp.h"
+
+#include "foundation/XML.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every saved option as (name, value) so that two objects compare whole.
+std::string Options(const TVadCMDJOp &Op)
+{
+    TVadXMLDocument doc;
+    Op.SaveToXML(doc.Root());
+    QStringList out;
+    TVadXMLItem *cls = doc.Root()->GetItems(0);
+    for (int i = 0; i < cls->GetCount(); ++i)
+        out << cls->GetItems(i)->Name() + u'=' + cls->GetItems(i)->GetProp(QStringLiteral("Data"));
+    return out.join(u' ').toStdString();
+}
+
+TEST(CMDJOp, UnlistedPresetsGiveTheDefaults)
+{
+    const TVadCMDJOp defaults(nullptr);
+    for (int seat : {0, 23, -1, 33, 1000}) {
+        TVadCMDJOp op(nullptr);
+        op.InitOp(2, false);
+        op.InitOp(seat, false);
+        EXPECT_EQ(Options(op), Options(defaults)) << seat;
+    }
+}
+
+TEST(CMDJOp, PresetsSetTheirRules)
+{
+    struct Case {
+        int Seat;
+        int YearInn, MonthInn, DayInn, Inn, Gon5, Door, Star9, God8, TP;
+        double InnDay;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 5, 0, 0, 0, 0, 0, 9.0},  {29, 0, 0, 1, 5, 0, 0, 0, 0, 0, 9.0},
+        {2, 1, 1, 1, 2, 2, 1, 1, 3, 2, 9.0},  {4, 2, 3, 3, 0, 1, 0, 1, 0, 0, 8.0},
+        {5, 2, 3, 3, 0, 1, 0, 4, 5, 0, 8.0},  {20, 1, 1, 1, 2, 2, 3, 2, 3, 2, 9.0},
+        {27, 1, 1, 1, 2, 2, 4, 1, 0, 2, 9.0}, {28, 0, 0, 0, 0, 0, 0, 0, 4, 2, 9.0},
+        {31, 0, 1, 0, 1, 1, 5, 3, 0, 0, 9.0}, {22, 0, 0, 5, 0, 0, 0, 0, 0, 0, 9.0},
+    };
+    for (const auto &c : cases) {
+        TVadCMDJOp op(nullptr);
+        op.InitOp(c.Seat, false);
+        EXPECT_EQ(op.YearInnMode, c.YearInn) << c.Seat;
+        EXPECT_EQ(op.MonthInnMode, c.MonthInn) << c.Seat;
+        EXPECT_EQ(op.DayInnMode, c.DayInn) << c.Seat;
+        EXPECT_EQ(op.InnMode, c.Inn) << c.Seat;
+        EXPECT_EQ(op.Gon5Mode, c.Gon5) << c.Seat;
+        EXPECT_EQ(op.DoorMode, c.Door) << c.Seat;
+        EXPECT_EQ(op.CMDJStar9Mode, c.Star9) << c.Seat;
+        EXPECT_EQ(op.God8Mode, c.God8) << c.Seat;
+        EXPECT_EQ(op.TPMode, c.TP) << c.Seat;
+        EXPECT_EQ(op.InnDay, c.InnDay) << c.Seat;
+    }
+    TVadCMDJOp op(nullptr);
+    op.InitOp(20, false);
+    EXPECT_EQ(op.ATGMode, 1);
+    op.InitOp(21, false);
+    EXPECT_EQ(op.FuTuMode, 1);
+    op.InitOp(12, false);
+    EXPECT_EQ(op.PosMode, 1);
+}
+
+TEST(CMDJOp, PresetFromChartPageKeepsTheLook)
+{
+    TVadCMDJOp op(nullptr);
+    op.StyleMode = 3;
+    op.ShowSixzGod = 4;
+    op.InitOp(1, true);
+    EXPECT_EQ(op.StyleMode, 3);
+    EXPECT_EQ(op.ShowSixzGod, 4);
+    EXPECT_EQ(op.InnMode, 5);
+    op.InitOp(1, false);
+    EXPECT_EQ(op.StyleMode, 1);
+    EXPECT_EQ(op.ShowSixzGod, 1);
+    // A preset without look settings restores the defaults unless kept.
+    op.StyleMode = 2;
+    op.InitOp(7, false);
+    EXPECT_EQ(op.StyleMode, 0);
+}
+
+TEST(CMDJOp, SavesInTheFixedChildOrder)
+{
+    TVadCMDJOp op(nullptr);
+    QStringList names;
+    for (const QString &item : QString::fromStdString(Options(op)).split(u' '))
+        names << item.section(u'=', 0, 0);
+    const QStringList want = {"AgeMode", "YearInnMode", "MonthInnMode", "InnMode", "InnDay", "Gon5Mode",
+                              "DayInnMode", "DoorMode", "CMDJStar9Mode", "DoorStar9Mode", "LayoutMode",
+                              "Gon9Mode", "God8Mode", "TPMode", "YiMaMode", "GuiMode", "ATGMode", "FuTuMode",
+                              "PosMode", "ShowFTG", "ShowATG", "ShowFPGeFu", "ShowGod8", "Gon5TDMode",
+                              "StyleMode", "ShowSixzGod", "ShowLayout", "DoorColor", "CMDJStar9Color",
+                              "God8Color", "ShowItemText"};
+    // The date options element, when there is a date, comes first.
+    if (!names.isEmpty() && names.first().compare(QStringLiteral("TVadDateOp"), Qt::CaseInsensitive) == 0)
+        names.removeFirst();
+    EXPECT_EQ(names, want);
+}
+
+TEST(CMDJOp, RoundTripsEveryOption)
+{
+    TVadCMDJOp src(nullptr);
+    src.InitOp(8, false);
+    src.AgeMode = 3;
+    src.InnDay = 7.5;
+    src.LayoutMode = 2;
+    src.DoorColor = 1;
+    src.CMDJStar9Color = 1;
+    src.God8Color = 1;
+    src.ShowItemText = 0;
+    src.ShowLayout = 2;
+    TVadXMLDocument doc;
+    doc.Root()->SetName(QStringLiteral("MpOp"));
+    src.SaveToXML(doc.Root());
+    QString text;
+    doc.SaveToString(text, false);
+    SCOPED_TRACE(text.toStdString());
+
+    TVadXMLDocument doc2;
+    doc2.LoadFromString(text);
+    TVadCMDJOp dst(nullptr);
+    dst.LoadFromXML(doc2.Root());
+    EXPECT_EQ(Options(dst), Options(src));
+    EXPECT_EQ(dst.God8Color, 1);
+    EXPECT_EQ(dst.InnDay, 7.5);
+}
+
+TEST(CMDJOp, LoadKeepsMissingChildrenAndClampsValues)
+{
+    TVadXMLDocument doc;
+    TVadXMLItem *cls = XMLOpClassAdd(doc.Root(), QStringLiteral("tvadcmdjop"));
+    XMLOpWriteInt(cls, QStringLiteral("DoorMode"), 3);
+    XMLOpWriteInt(cls, QStringLiteral("TPMode"), 12);
+    XMLOpWriteInt(cls, QStringLiteral("God8Mode"), -4);
+    XMLOpWriteInt(cls, QStringLiteral("AgeMode"), 200);
+    XMLOpWriteInt(cls, QStringLiteral("Unknown"), 1);
+    TVadCMDJOp op(nullptr);
+    op.InnDay = 8.0;
+    op.ShowSixzGod = 5;
+    op.LoadFromXML(doc.Root());
+    EXPECT_EQ(op.DoorMode, 3);
+    EXPECT_EQ(op.TPMode, 3);
+    EXPECT_EQ(op.God8Mode, 0);
+    EXPECT_EQ(op.AgeMode, 9);
+    EXPECT_EQ(op.InnDay, 8.0);
+    EXPECT_EQ(op.ShowSixzGod, 5);
+}
+
+TEST(CMDJOp, LoadWithoutElementChangesNothing)
+{
+    TVadCMDJOp op(nullptr);
+    op.DoorMode = 4;
+    TVadXMLDocument empty;
+    op.LoadFromXML(empty.Root());
+    op.LoadFromXML(nullptr);
+    TVadXMLDocument other;
+    XMLOpWriteInt(XMLOpClassAdd(other.Root(), QStringLiteral("TVadGoldOp")), QStringLiteral("DoorMode"), 1);
+    op.LoadFromXML(other.Root());
+    EXPECT_EQ(op.DoorMode, 4);
+}
+
+TEST(CMDJOp, DeleteRemovesOnlyItsElement)
+{
+    TVadXMLDocument doc;
+    TVadCMDJOp op(nullptr);
+    XMLOpClassAdd(doc.Root(), QStringLiteral("TVadGoldOp"));
+    op.SaveToXML(doc.Root());
+    op.DeleteFromXML(doc.Root());
+    ASSERT_EQ(doc.Root()->GetCount(), 1);
+    EXPECT_EQ(doc.Root()->GetItems(0)->Name(), QStringLiteral("TVadGoldOp"));
+    TVadXMLDocument empty;
+    op.DeleteFromXML(empty.Root());
+    EXPECT_EQ(empty.Root()->GetCount(), 0);
+}
+
+TEST(CMDJOp, AssignCopiesOptionsButNotCaches)
+{
+    TVadCMDJOp src(nullptr);
+    src.InitOp(5, false);
+    src.NowInnDay = 8.0;
+    src.CheckJH1[10] = 2;
+    TVadCMDJOp dst(nullptr);
+    dst.CheckJH2[3] = 1;
+    dst.Assign(src);
+    EXPECT_EQ(Options(dst), Options(src));
+    EXPECT_EQ(dst.NowInnDay, 0.0);
+    EXPECT_EQ(dst.CheckJH1[10], 0);
+    EXPECT_EQ(dst.CheckJH2[3], 1);
+}
+
+TEST(CMDJOp, InitKeepsTheCaches)
+{
+    TVadCMDJOp op(nullptr);
+    op.CheckJH1[5] = 2;
+    op.NowInnDay = 9.0;
+    op.Init();
+    EXPECT_EQ(op.CheckJH1[5], 2);
+    EXPECT_EQ(op.NowInnDay, 0.0);
+}
+
+} // namespace
