@@ -1,5 +1,6 @@
 #include "engines/cmdj/FateCMDJOp.h"
 
+#include "calendar/Date.h"
 #include "foundation/XML.h"
 
 #include <algorithm>
@@ -308,12 +309,21 @@ void TVadCMDJOp::DeleteFromXML(TVadXMLItem *XMLItem1)
 
 void TVadCMDJOp::InitDateOp()
 {
+    if (!CMDJDate_)
+        return;
+    CMDJDate_->DateOp.Init();
+    // The late 子 hour belongs to the next day.
+    CMDJDate_->DateOp.SetHourMode(1);
 }
 
-void TVadCMDJOp::SaveDateOp(TVadXMLItem *) const
+void TVadCMDJOp::SaveDateOp(TVadXMLItem *ClassItem) const
 {
+    if (CMDJDate_)
+        CMDJDate_->DateOp.SaveToXML(ClassItem);
 }
 
-void TVadCMDJOp::LoadDateOp(TVadXMLItem *)
+void TVadCMDJOp::LoadDateOp(TVadXMLItem *ClassItem)
 {
+    if (CMDJDate_)
+        CMDJDate_->DateOpLoadAndReAcc(ClassItem);
 }

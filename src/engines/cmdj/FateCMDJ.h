@@ -1,0 +1,43 @@
+#pragma once
+// The Qi Men Dun Jia engine: options, one question record and the four
+// charts computed by AccCMDJ.
+#include "engines/cmdj/FateCMDJCharts.h"
+#include "engines/cmdj/FateCMDJOp.h"
+#include "engines/cmdj/FateCMDJRec.h"
+
+#include <memory>
+
+class TVadDate;
+
+class TVadCMDJ : public TVadCMDJCharts {
+public:
+    TVadCMDJ();
+    virtual ~TVadCMDJ();
+    TVadCMDJ(const TVadCMDJ &) = delete;
+    TVadCMDJ &operator=(const TVadCMDJ &) = delete;
+
+    // Recomputes all four charts from MyCMDJ and VadCMDJOp. With hand
+    // pillars the record's date then holds them (the innings come from its
+    // moment); without, the date holds its own pillars again.
+    void AccCMDJ();
+
+    // The shown chart follows the day-house rules.
+    bool IsDay() const;
+    // The shown chart follows the Daoist yin-plate rules.
+    bool IsDGCM() const;
+
+    // Sex of the person record shared by the engines, -1 without one.
+    int PersonSex = -1;
+
+private:
+    std::unique_ptr<TMyCMDJ> FMyCMDJ;
+    std::unique_ptr<TVadCMDJOp> FVadCMDJOp;
+    bool FHandInDate = false;
+
+public:
+    TMyCMDJ *const MyCMDJ;
+    TVadCMDJOp *const VadCMDJOp;
+};
+
+// The calendar quantities of a date that the charts read.
+TCMDJMoment CMDJMomentOf(const TVadDate &Date);
