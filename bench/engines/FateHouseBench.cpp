@@ -1,42 +1,41 @@
 // The round house chart recomputes while it turns: 3,600 bearings in
-// 0.1-degree steps through the whole house chart, checking every index.
-#include "engines/house/FateHouseChart.h"
-#include "engines/house/FateHouseOp.h"
+// 0.1-degree steps through AccHouse, checking every index on the way.
+#include "calendar/Date.h"
+#include "engines/FateBase.h"
+#include "engines/house/FateHouse.h"
 #include "foundation/Consts.h"
 
 #include <benchmark/benchmark.h>
 
-static bool ChartInRange(const TVadHouseChart &C)
+static bool HouseInRange(const TVadHouse &H)
 {
-    return C.Seat >= 0 && C.Seat < 24 && C.Seat8 >= 0 && C.Seat8 < 8 && C.Toward >= 0 &&
-           C.Toward < 24 && C.CKLayout >= 0 && C.CKLayout < 8 && C.CKChange >= -1 && C.CKChange < 8;
+    return H.Seat >= 0 && H.Seat < 24 && H.Seat8 >= 0 && H.Seat8 < 8 && H.Toward >= 0 &&
+           H.Toward < 24 && H.CKLayout >= 0 && H.CKLayout < 8 && H.CKChange >= -1 && H.CKChange < 8 &&
+           H.GetAngle() >= 0 && H.GetAngle() < 360;
 }
 
-static void BM_HouseChartSweep(benchmark::State &State)
+static void BM_AccHouseSweep(benchmark::State &State)
 {
     VadConstLoadFromStr(VadConstText());
-    TVadHouseOp Op(nullptr, nullptr);
-    THouseInput In;
-    In.HouseYun = 8;
-    In.FlowYun = 9;
-    In.FlowGB = {2, 5, 7, 3};
-    In.FlowGBGoBack = {false, false, true, true};
-    In.FlowYearDG = 6;
-    In.FlowYearFG = 42;
-    In.DeadYearDG = 1;
-    In.DeadYearFive = 3;
-    TVadHouseChart Chart;
+    TMyData Me;
+    TVadHouse House(&Me);
+    House.MyHouse->HouseDate->SetVadDate(1, 2010, 6, 1, 12, 0, 0);
+    House.MyHouse->FlowDate->SetVadDate(1, 2025, 3, 15, 10, 0, 0);
+    House.MyHouse->Inter60MyData->FateDate->SetVadDate(1, 1936, 5, 5, 8, 0, 0);
+    House.MyHouse->MarryDie = 4;
     for (auto _ : State) {
+        // Starts half a turn below zero: the bearings pass through the
+        // normalisation as the turning chart hands them over.
         for (int i = 0; i < 3600; ++i) {
-            In.Angle = NormalizeHouseAngle(i * 0.1 - 180.0);
-            Chart.AccHouseInput(In, Op);
-            if (!ChartInRange(Chart)) {
+            House.SetAngle(i * 0.1 - 180.0);
+            House.AccHouse();
+            if (!HouseInRange(House)) {
                 State.SkipWithError("index out of range");
                 return;
             }
-            benchmark::DoNotOptimize(Chart.Inter60InfoT);
+            benchmark::DoNotOptimize(House.Inter60InfoT);
         }
     }
     State.SetItemsProcessed(State.iterations() * 3600);
 }
-BENCHMARK(BM_HouseChartSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccHouseSweep)->Unit(benchmark::kMillisecond);
