@@ -2,6 +2,7 @@
 #include "engines/house/FateHouseRec.h"
 
 #include "calendar/Date.h"
+#include "calendar/TimeZone.h"
 #include "engines/FateBase.h"
 #include "foundation/Consts.h"
 #include "foundation/VadError.h"
@@ -324,4 +325,21 @@ TEST_F(HouseRec, EngineOptionsCarryTheRecordDates)
     ASSERT_NE(el, nullptr);
     EXPECT_EQ(el->GetItems(0)->Name(), QStringLiteral("TVadDateOp"));
     EXPECT_EQ(el->GetItems(1)->Name(), QStringLiteral("TVadDateOp"));
+}
+
+TEST_F(HouseRec, PlaceAndZoneToAndFromAZone)
+{
+    TMyHouse h;
+    h.Longitude = 121.5;
+    h.Latitude = 25.05;
+    h.Toponym = QStringLiteral("台北");
+    h.TimeZone = QStringLiteral("Asia/Tokyo");
+    TVadTimeZone z;
+    h.SaveToVadTimeZone(z);
+    TMyHouse r;
+    r.LoadFromVadTimeZone(z);
+    EXPECT_DOUBLE_EQ(r.Longitude, 121.5);
+    EXPECT_DOUBLE_EQ(r.Latitude, 25.05);
+    EXPECT_EQ(r.Toponym, QStringLiteral("台北"));
+    EXPECT_EQ(r.TimeZone, QStringLiteral("Asia/Tokyo"));
 }
