@@ -5,9 +5,20 @@
 //
 // Stems 1 甲 .. 9 壬, 0 癸; branches 1 子 .. 11 戌, 0 亥; sexagenary
 // numbers 1 甲子 .. 59, 0 癸亥; elements 0 wood .. 4 water.
+#include "calendar/DateTypes.h"
+
 #include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <array>
+#include <functional>
+#include <memory>
 #include <span>
+
+class TVadConstArray;
+class TVadDate;
+class TVadTimeZone;
+class TVadXMLItem;
 
 // A stem-branch pair of the chart.
 struct TGoldPillar {
@@ -64,3 +75,126 @@ public:
 private:
     void AddSS(int q, int u);
 };
+
+// ---- options, question record and engine ----
+
+// The person a chart is about, as the engine reads it: the birth year's
+// sexagenary number, the sex (1 male) and the age at a moment under an age
+// rule 0..12 (none: age 0).
+struct TChartPerson {
+    int BirFG = 0;
+    int Sex = 0;
+    std::function<int(const TVadDate &Date, int AgeMode)> AgeAt;
+};
+
+class TVadGoldOp {
+public:
+    // Keeps GoldDate (not owned) and resets every option.
+    explicit TVadGoldOp(TVadDate *GoldDate);
+
+    // Date options with HourMode 1, then the defaults; the name arrays from
+    // the vocabulary.
+    void Init();
+    // Reads the element "TVadGoldOp" of XMLItem1: its date options (the date
+    // recomputes), then every option child present. AgeMode is kept within
+    // 0..12 and GuiMode within 0..2.
+    void LoadFromXML(const TVadXMLItem *XMLItem1);
+    // Appends the element "TVadGoldOp".
+    void SaveToXML(TVadXMLItem *XMLItem1) const;
+    // Removes the element "TVadGoldOp" when XMLItem1 has children.
+    void DeleteFromXML(TVadXMLItem *XMLItem1) const;
+
+    TVadDate *GoldDate_ = nullptr;
+    quint8 AgeMode = 9;
+    // 0 "甲羊戊庚牛", 1 "甲戊庚牛羊", 2 "庚辛逢虎馬"
+    int GuiMode = 1;
+    // 0 by the month's element, 1 by the four positions
+    int WonMode = 0;
+    std::array<QString, 12> SixzGodShowStr;
+    std::array<QString, 12> GoldGodShowStr;
+    int ShowItemText = 1;
+};
+
+class TMyGold {
+public:
+    // Creates the date with a zone of its own and calls Init.
+    TMyGold();
+    ~TMyGold();
+    TMyGold(const TMyGold &) = delete;
+    TMyGold &operator=(const TMyGold &) = delete;
+
+    // Copies the question (the moment through SetInputDateTime); the zone
+    // object itself is not copied.
+    void Assign(const TMyGold &Source);
+    // A new question at the current moment; DataList is kept.
+    void Init();
+    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
+    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
+
+    int Key = 0;
+    QString ClassText;
+    QString ItemText;
+    std::unique_ptr<TVadTimeZone> GoldDateTimeZone;
+    std::unique_ptr<TVadDate> GoldDate;
+    // 0 the first noble table, any other value the second
+    int HourType = 0;
+    // Earth division, a branch
+    int DF = 0;
+    bool UserGold = false;
+    int UserMonthGen = 0;
+    int UserYearFG = 0;
+    int UserMonthDG = 0;
+    int UserDayFG = 0;
+    int UserHourDG = 0;
+    // Read by the painter only; -1 none.
+    int UserFlowYearDG = -1;
+    double Longitude = 0;
+    double Latitude = 0;
+    QString Toponym;
+    QString TimeZone;
+    bool UseTimeZone = false;
+    double CreateDate = 0;
+    QStringList Memo;
+    QStringList Note;
+    QStringList VarList;
+    QStringList TagList;
+    QStringList DataList;
+
+    // Set while GoldDate holds hand-set pillars instead of its own.
+    bool DateHasUserP4 = false;
+};
+
+class TVadGold : public TGoldChart {
+public:
+    TVadGold();
+    ~TVadGold();
+    TVadGold(const TVadGold &) = delete;
+    TVadGold &operator=(const TVadGold &) = delete;
+
+    // Computes every result from the record, the options and the person.
+    // Hand-set values are reduced into their ranges; with hand-set pillars
+    // the record date's pillars become them until the next run without.
+    void AccGold();
+
+    std::unique_ptr<TMyGold> MyGold;
+    std::unique_ptr<TVadGoldOp> VadGoldOp;
+    TPillar FlowPP;
+    TChartPerson Person;
+    int Age = 0;
+};
+
+// ---- shared with the Da Liu Ren engine ----
+
+// Twelve display names as the attributes "0".."11" of the child Name.
+void ChartNamesWrite(TVadXMLItem *ClassItem, const QString &Name, const std::array<QString, 12> &Names);
+// Reads them back when the child exists (a missing attribute reads as empty).
+void ChartNamesRead(const TVadXMLItem *ClassItem, const QString &Name, std::array<QString, 12> &Names);
+void ChartNamesInit(std::array<QString, 12> &Names, const TVadConstArray &Source);
+// The question's pillars from hand-set values (reduced into their ranges),
+// written into Date's pillars; true when earth rules the month by the
+// hand-set month branch.
+bool ChartPillarsFromUser(TVadDate &Date, bool &DateHasUserP4, int UserYearFG, int UserMonthDG, int UserDayFG,
+                          int UserHourDG, std::array<int, 4> &TG, std::array<int, 4> &DG);
+// The question's pillars from Date (recomputed first when it still holds
+// hand-set ones); true inside an earth-king period.
+bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4> &TG, std::array<int, 4> &DG);

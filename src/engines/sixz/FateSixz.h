@@ -4,6 +4,8 @@
 //
 // Stems 1 甲 .. 9 壬, 0 癸; branches 1 子 .. 11 戌, 0 亥; sexagenary
 // numbers 1 甲子 .. 59, 0 癸亥; elements 0 wood .. 4 water.
+#include "engines/gold/FateGold.h"
+
 #include <QtCore/QtGlobal>
 #include <array>
 #include <span>
@@ -63,3 +65,110 @@ public:
 
 // Lodging branch of a stem (寄宮).
 int GetTGGon(int TG);
+
+// ---- options, question record and engine ----
+
+class TVadSixzOp {
+public:
+    // Keeps SixzDate (not owned) and resets every option.
+    explicit TVadSixzOp(TVadDate *SixzDate);
+
+    // Date options with HourMode 1, then the defaults; the names from the
+    // vocabulary.
+    void Init();
+    // Reads the element "TVadSixzOp" of XMLItem1: its date options (the date
+    // recomputes), then every option child present. AgeMode is kept within
+    // 0..12 and GuiMode within 0..2.
+    void LoadFromXML(const TVadXMLItem *XMLItem1);
+    // Appends the element "TVadSixzOp".
+    void SaveToXML(TVadXMLItem *XMLItem1) const;
+    // Removes the element "TVadSixzOp" when XMLItem1 has children.
+    void DeleteFromXML(TVadXMLItem *XMLItem1) const;
+
+    TVadDate *SixzDate_ = nullptr;
+    quint8 AgeMode = 9;
+    // 0 "甲羊戊庚牛", 1 "甲戊庚牛羊", 2 "庚辛逢虎馬"
+    int GuiMode = 0;
+    // 0 the day stem picks the noble, 1 the year stem
+    int GuiTGMode = 0;
+    // 0 Trans3Data0, 1 Trans3Data1
+    int ClassSHMode = 0;
+    // 0 the day's decade, 1 the hour's
+    int HideTGMode = 0;
+    // Display switches, read by the painter.
+    int ShowItemText = 1;
+    int ShowClass4THide = 0;
+    int ShowGod12DG = 0;
+    int ShowTW = 1;
+    std::array<QString, 12> SixzGodShowStr;
+};
+
+class TMySixz {
+public:
+    // Creates the date with a zone of its own and calls Init.
+    TMySixz();
+    ~TMySixz();
+    TMySixz(const TMySixz &) = delete;
+    TMySixz &operator=(const TMySixz &) = delete;
+
+    // Copies the question (the moment through SetInputDateTime); the zone
+    // object itself is not copied.
+    void Assign(const TMySixz &Source);
+    // A new question at the current moment; DataList is kept.
+    void Init();
+    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
+    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
+
+    int Key = 0;
+    QString ClassText;
+    QString ItemText;
+    std::unique_ptr<TVadTimeZone> SixzDateTimeZone;
+    std::unique_ptr<TVadDate> SixzDate;
+    // 0 the day noble table, any other value the night one
+    int HourType = 0;
+    bool UserSixz = false;
+    int UserMonthGen = 0;
+    int UserYearFG = 0;
+    int UserMonthDG = 0;
+    int UserDayFG = 0;
+    int UserHourDG = 0;
+    // Read by the painter only; -1 none.
+    int UserFlowYearDG = -1;
+    // Hand-set heaven branch over the day stem's lodging, -1 none.
+    int UserTGGod = -1;
+    // Hand-set plate offset, -1 none.
+    int UserLayoutNum = -1;
+    double Longitude = 0;
+    double Latitude = 0;
+    QString Toponym;
+    QString TimeZone;
+    bool UseTimeZone = false;
+    double CreateDate = 0;
+    QStringList Memo;
+    QStringList Note;
+    QStringList VarList;
+    QStringList TagList;
+    QStringList DataList;
+
+    // Set while SixzDate holds hand-set pillars instead of its own.
+    bool DateHasUserP4 = false;
+};
+
+class TVadSixz : public TSixzChart {
+public:
+    TVadSixz();
+    ~TVadSixz();
+    TVadSixz(const TVadSixz &) = delete;
+    TVadSixz &operator=(const TVadSixz &) = delete;
+
+    // Computes every result from the record, the options and the person.
+    // Hand-set values are reduced into their ranges; a hand-set UserTGGod
+    // clears the record's UserLayoutNum and the other way round.
+    void AccSixz();
+
+    std::unique_ptr<TMySixz> MySixz;
+    std::unique_ptr<TVadSixzOp> VadSixzOp;
+    TPillar FlowPP;
+    TChartPerson Person;
+    int Age = 0;
+};

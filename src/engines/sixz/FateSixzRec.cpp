@@ -1,0 +1,206 @@
+// Options, question record and engine of Da Liu Ren.
+#include "engines/sixz/FateSixz.h"
+
+#include "calendar/Date.h"
+#include "calendar/TimeZone.h"
+#include "foundation/Consts.h"
+#include "foundation/VadMath.h"
+#include "foundation/XML.h"
+
+// ---- TVadSixzOp ----
+
+TVadSixzOp::TVadSixzOp(TVadDate *SixzDate)
+    : SixzDate_(SixzDate)
+{
+    Init();
+}
+
+void TVadSixzOp::Init()
+{
+    if (SixzDate_) {
+        SixzDate_->DateOp.Init();
+        SixzDate_->DateOp.SetHourMode(1);
+    }
+    AgeMode = 9;
+    GuiMode = 0;
+    GuiTGMode = 0;
+    ClassSHMode = 0;
+    HideTGMode = 0;
+    ShowItemText = 1;
+    ShowClass4THide = 0;
+    ShowGod12DG = 0;
+    ShowTW = 1;
+    ChartNamesInit(SixzGodShowStr, SixzGodsStr);
+}
+
+void TVadSixzOp::LoadFromXML(const TVadXMLItem *XMLItem1)
+{
+    if (!XMLItem1 || !XMLItem1->HasChildren())
+        return;
+    const TVadXMLItem *c = XMLOpClassFind(XMLItem1, QStringLiteral("TVadSixzOp"));
+    if (!c)
+        return;
+    if (SixzDate_)
+        SixzDate_->DateOpLoadAndReAcc(c);
+    if (!c->HasChildren())
+        return;
+    int age = AgeMode;
+    if (XMLOpReadInt(c, QStringLiteral("AgeMode"), age))
+        AgeMode = quint8(qBound(0, age, 12));
+    if (XMLOpReadInt(c, QStringLiteral("GuiMode"), GuiMode))
+        GuiMode = qBound(0, GuiMode, 2);
+    XMLOpReadInt(c, QStringLiteral("GuiTGMode"), GuiTGMode);
+    XMLOpReadInt(c, QStringLiteral("ClassSHMode"), ClassSHMode);
+    XMLOpReadInt(c, QStringLiteral("HideTGMode"), HideTGMode);
+    XMLOpReadInt(c, QStringLiteral("ShowItemText"), ShowItemText);
+    XMLOpReadInt(c, QStringLiteral("ShowClass4THide"), ShowClass4THide);
+    XMLOpReadInt(c, QStringLiteral("ShowGod12DG"), ShowGod12DG);
+    XMLOpReadInt(c, QStringLiteral("ShowTW"), ShowTW);
+    ChartNamesRead(c, QStringLiteral("SixzGodShow"), SixzGodShowStr);
+}
+
+void TVadSixzOp::SaveToXML(TVadXMLItem *XMLItem1) const
+{
+    TVadXMLItem *c = XMLOpClassAdd(XMLItem1, QStringLiteral("TVadSixzOp"));
+    if (SixzDate_)
+        SixzDate_->DateOp.SaveToXML(c);
+    XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
+    XMLOpWriteInt(c, QStringLiteral("GuiMode"), GuiMode);
+    XMLOpWriteInt(c, QStringLiteral("GuiTGMode"), GuiTGMode);
+    XMLOpWriteInt(c, QStringLiteral("ClassSHMode"), ClassSHMode);
+    XMLOpWriteInt(c, QStringLiteral("HideTGMode"), HideTGMode);
+    XMLOpWriteInt(c, QStringLiteral("ShowItemText"), ShowItemText);
+    XMLOpWriteInt(c, QStringLiteral("ShowClass4THide"), ShowClass4THide);
+    XMLOpWriteInt(c, QStringLiteral("ShowGod12DG"), ShowGod12DG);
+    XMLOpWriteInt(c, QStringLiteral("ShowTW"), ShowTW);
+    ChartNamesWrite(c, QStringLiteral("SixzGodShow"), SixzGodShowStr);
+}
+
+void TVadSixzOp::DeleteFromXML(TVadXMLItem *XMLItem1) const
+{
+    if (XMLItem1 && XMLItem1->HasChildren())
+        XMLOpClassDelete(XMLItem1, QStringLiteral("TVadSixzOp"));
+}
+
+// ---- TMySixz ----
+
+TMySixz::TMySixz()
+{
+    TVadTimeZone *z = nullptr;
+    SixzDate = std::make_unique<TVadDate>(z, false);
+    SixzDateTimeZone.reset(z);
+    Init();
+}
+
+// The date refers to its zone: the zone is declared first, so the date goes first.
+TMySixz::~TMySixz() = default;
+
+void TMySixz::Assign(const TMySixz &Source)
+{
+    if (&Source == this)
+        return;
+    Key = Source.Key;
+    ClassText = Source.ClassText;
+    ItemText = Source.ItemText;
+    SixzDate->SetInputDateTime(Source.SixzDate->InputDateTime());
+    DateHasUserP4 = false;
+    HourType = Source.HourType;
+    UserSixz = Source.UserSixz;
+    UserMonthGen = Source.UserMonthGen;
+    UserYearFG = Source.UserYearFG;
+    UserMonthDG = Source.UserMonthDG;
+    UserDayFG = Source.UserDayFG;
+    UserHourDG = Source.UserHourDG;
+    UserFlowYearDG = Source.UserFlowYearDG;
+    UserTGGod = Source.UserTGGod;
+    UserLayoutNum = Source.UserLayoutNum;
+    Longitude = Source.Longitude;
+    Latitude = Source.Latitude;
+    Toponym = Source.Toponym;
+    TimeZone = Source.TimeZone;
+    UseTimeZone = Source.UseTimeZone;
+    CreateDate = Source.CreateDate;
+    Memo = Source.Memo;
+    Note = Source.Note;
+    VarList = Source.VarList;
+    TagList = Source.TagList;
+    DataList = Source.DataList;
+}
+
+void TMySixz::Init()
+{
+    const double Now = VadNow();
+    Key = 0;
+    ClassText.clear();
+    ItemText.clear();
+    SixzDate->SetInputDateTime(Now);
+    DateHasUserP4 = false;
+    HourType = 0;
+    UserSixz = false;
+    UserMonthGen = UserYearFG = UserMonthDG = UserDayFG = UserHourDG = 0;
+    UserFlowYearDG = -1;
+    UserTGGod = -1;
+    UserLayoutNum = -1;
+    Longitude = 0;
+    Latitude = 0;
+    Toponym.clear();
+    TimeZone.clear();
+    UseTimeZone = false;
+    CreateDate = Now;
+    Memo.clear();
+    Note.clear();
+    VarList.clear();
+    TagList.clear();
+}
+
+void TMySixz::LoadFromVadTimeZone(const TVadTimeZone &Zone)
+{
+    Longitude = Zone.Location().Longitude().GetValue();
+    Latitude = Zone.Location().Latitude().GetValue();
+    Toponym = Zone.Location().Toponym();
+    TimeZone = Zone.GetID();
+}
+
+void TMySixz::SaveToVadTimeZone(TVadTimeZone &Zone) const
+{
+    Zone.Location().Longitude().SetValue(Longitude);
+    Zone.Location().Latitude().SetValue(Latitude);
+    Zone.Location().SetToponym(Toponym);
+    Zone.SetID(TimeZone);
+}
+
+// ---- TVadSixz ----
+
+TVadSixz::TVadSixz()
+    : MySixz(std::make_unique<TMySixz>())
+    , VadSixzOp(std::make_unique<TVadSixzOp>(MySixz->SixzDate.get()))
+{
+}
+
+TVadSixz::~TVadSixz() = default;
+
+void TVadSixz::AccSixz()
+{
+    TMySixz &R = *MySixz;
+    TVadDate &Date = *R.SixzDate;
+    std::array<int, 4> tg{}, dg{};
+    bool earth;
+    if (R.UserSixz) {
+        SixzMonthGenJH = -1;
+        SixzMonthGen = quint8(FloorMod(R.UserMonthGen, 12));
+        earth = ChartPillarsFromUser(Date, R.DateHasUserP4, R.UserYearFG, R.UserMonthDG, R.UserDayFG, R.UserHourDG,
+                                     tg, dg);
+    } else {
+        earth = ChartPillarsFromDate(Date, R.DateHasUserP4, tg, dg);
+        SixzMonthGenJH = Date.MonthGenJH;
+        SixzMonthGen = quint8(FloorMod(Date.MonthGen, 12));
+        const int mode = qMin<int>(VadSixzOp->AgeMode, 12);
+        Age = Person.AgeAt ? Person.AgeAt(Date, mode) : 0;
+        FlowPP.SetFG(AccFlowYearFG(Person.Sex, Age));
+    }
+    for (int i = 0; i < 4; ++i)
+        UserP4[i] = {tg[i], dg[i]};
+    const TVadSixzOp &O = *VadSixzOp;
+    AccSixzChart(R.HourType, O.GuiMode, O.GuiTGMode, O.ClassSHMode, O.HideTGMode, earth, R.UserSixz, R.UserTGGod,
+                 R.UserLayoutNum);
+}
