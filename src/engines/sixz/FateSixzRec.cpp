@@ -2,6 +2,7 @@
 #include "engines/sixz/FateSixz.h"
 
 #include "calendar/Date.h"
+#include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "foundation/Consts.h"
 #include "foundation/VadMath.h"

@@ -42,12 +42,12 @@ TGoldChart Chart(std::array<TGoldPillar, 4> p, int gen, int DF, int HourType = 0
     return c;
 }
 
+} // namespace
+
 class GoldVocab : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
 };
-
-} // namespace
 
 TEST(GoldConsts, SpiritStringsHaveTheirKeyRange)
 {
@@ -238,12 +238,15 @@ TEST_F(GoldVocab, SpiritItemsOfThePositions)
                         EXPECT_TRUE(c.GoldSS[q].contains(9));
                         EXPECT_FALSE(c.GoldSS[q].contains(10));
                     }
-                    if (q == 3)
-                        for (int u : c.GoldSS[q])
-                            EXPECT_TRUE(u == 9 || u == 11 || u == 13 || u == 14) << u;
-                    if (q == 0)
-                        for (int u : c.GoldSS[q])
-                            EXPECT_FALSE(u == 9 || u == 11 || u == 13 || u == 14) << u;
+                    for (int u : c.GoldSS[q]) {
+                        const bool stemItem = u == 9 || u == 11 || u == 13 || u == 14;
+                        if (q == 3) {
+                            EXPECT_TRUE(stemItem) << u;
+                        }
+                        if (q == 0) {
+                            EXPECT_FALSE(stemItem) << u;
+                        }
+                    }
                     // items follow the display order
                     int last = -1;
                     for (int u : c.GoldSS[q]) {

@@ -56,8 +56,9 @@ TEST(SixzConsts, TransmissionTablesHaveTheirShape)
     // heaven over earth is 伏吟, heaven opposite earth 返吟 (but for two 八專 days)
     for (int d = 0; d < 60; ++d) {
         EXPECT_EQ(Trans3Data0[d][d % 12][3], 9) << d;
-        if (d != 44 && d != 56)
+        if (d != 44 && d != 56) {
             EXPECT_EQ(Trans3Data0[d][(d + 6) % 12][3], 10) << d;
+        }
     }
     EXPECT_EQ(Trans3Data0[44][(44 + 6) % 12][3], 8); // 八專
 }

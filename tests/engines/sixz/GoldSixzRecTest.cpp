@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class ChartRecords : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
 };
+
+namespace {
 
 // A moment inside the 卯 month of 2024.
 double Moment()
