@@ -6,12 +6,12 @@
 // Stems 1 甲 .. 9 壬, 0 癸; branches 1 子 .. 11 戌, 0 亥; sexagenary
 // numbers 1 甲子 .. 59, 0 癸亥; elements 0 wood .. 4 water.
 #include "calendar/DateTypes.h"
+#include "engines/FateBase.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -77,15 +77,6 @@ private:
 };
 
 // ---- options, question record and engine ----
-
-// The person a chart is about, as the engine reads it: the birth year's
-// sexagenary number, the sex (1 male) and the age at a moment under an age
-// rule 0..12 (none: age 0).
-struct TChartPerson {
-    int BirFG = 0;
-    int Sex = 0;
-    std::function<int(const TVadDate &Date, int AgeMode)> AgeAt;
-};
 
 class TVadGoldOp {
 public:
@@ -164,14 +155,16 @@ public:
     bool DateHasUserP4 = false;
 };
 
-class TVadGold : public TGoldChart {
+class TVadGold : public TVadFateBase, public TGoldChart {
 public:
-    TVadGold();
+    // MyData1 is the shared person record, never owned.
+    explicit TVadGold(TMyData *MyData1);
     ~TVadGold();
     TVadGold(const TVadGold &) = delete;
     TVadGold &operator=(const TVadGold &) = delete;
 
-    // Computes every result from the record, the options and the person.
+    // Computes every result from the record, the options and the person
+    // (birth year, sex and age; without a person record the age is 0).
     // Hand-set values are reduced into their ranges; with hand-set pillars
     // the record date's pillars become them until the next run without.
     void AccGold();
@@ -179,8 +172,6 @@ public:
     std::unique_ptr<TMyGold> MyGold;
     std::unique_ptr<TVadGoldOp> VadGoldOp;
     TPillar FlowPP;
-    TChartPerson Person;
-    int Age = 0;
 };
 
 // ---- shared with the Da Liu Ren engine ----
@@ -198,3 +189,8 @@ bool ChartPillarsFromUser(TVadDate &Date, bool &DateHasUserP4, int UserYearFG, i
 // The question's pillars from Date (recomputed first when it still holds
 // hand-set ones); true inside an earth-king period.
 bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4> &TG, std::array<int, 4> &DG);
+// Age of the engine's person at Date under AgeMode (rules above 12 read 12)
+// and the post-year pillar from it; the age is 0 without a person.
+void ChartFlowYear(TVadFateBase &Engine, const TVadDate &Date, quint8 AgeMode, TPillar &FlowPP);
+// Birth year's sexagenary number of the engine's person, 0 without one.
+int ChartBirthYearFG(const TVadFateBase &Engine);

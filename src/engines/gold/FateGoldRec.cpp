@@ -214,10 +214,25 @@ bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4
     return Date.IsTW;
 }
 
+void ChartFlowYear(TVadFateBase &Engine, const TVadDate &Date, quint8 AgeMode, TPillar &FlowPP)
+{
+    const quint8 mode = qMin<quint8>(AgeMode, 12);
+    Engine.Age = Engine.MyData_ ? Engine.AccAgeBase(Date, Engine.Ages, mode) : 0;
+    FlowPP.SetFG(AccFlowYearFG(Engine.MyData_ ? Engine.MyData_->Sex : 0, Engine.Age));
+}
+
+int ChartBirthYearFG(const TVadFateBase &Engine)
+{
+    if (!Engine.MyData_ || !Engine.MyData_->FateDate)
+        return 0;
+    return qMax(0, Engine.MyData_->FateDate->P4[0].FG());
+}
+
 // ---- TVadGold ----
 
-TVadGold::TVadGold()
-    : MyGold(std::make_unique<TMyGold>())
+TVadGold::TVadGold(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+    , MyGold(std::make_unique<TMyGold>())
     , VadGoldOp(std::make_unique<TVadGoldOp>(MyGold->GoldDate.get()))
 {
 }
@@ -239,11 +254,9 @@ void TVadGold::AccGold()
         earth = ChartPillarsFromDate(Date, R.DateHasUserP4, tg, dg);
         GoldMonthGenJH = Date.MonthGenJH;
         GoldMonthGen = quint8(FloorMod(Date.MonthGen, 12));
-        const int mode = qMin<int>(VadGoldOp->AgeMode, 12);
-        Age = Person.AgeAt ? Person.AgeAt(Date, mode) : 0;
-        FlowPP.SetFG(AccFlowYearFG(Person.Sex, Age));
+        ChartFlowYear(*this, Date, VadGoldOp->AgeMode, FlowPP);
     }
     for (int i = 0; i < 4; ++i)
         UserP4[i] = {tg[i], dg[i]};
-    AccGoldChart(R.DF, R.HourType, VadGoldOp->GuiMode, VadGoldOp->WonMode, earth, Person.BirFG);
+    AccGoldChart(R.DF, R.HourType, VadGoldOp->GuiMode, VadGoldOp->WonMode, earth, ChartBirthYearFG(*this));
 }

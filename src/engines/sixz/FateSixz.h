@@ -154,9 +154,10 @@ public:
     bool DateHasUserP4 = false;
 };
 
-class TVadSixz : public TSixzChart {
+class TVadSixz : public TVadFateBase, public TSixzChart {
 public:
-    TVadSixz();
+    // MyData1 is the shared person record, never owned.
+    explicit TVadSixz(TMyData *MyData1);
     ~TVadSixz();
     TVadSixz(const TVadSixz &) = delete;
     TVadSixz &operator=(const TVadSixz &) = delete;
@@ -169,6 +170,4 @@ public:
     std::unique_ptr<TMySixz> MySixz;
     std::unique_ptr<TVadSixzOp> VadSixzOp;
     TPillar FlowPP;
-    TChartPerson Person;
-    int Age = 0;
 };

@@ -172,8 +172,9 @@ void TMySixz::SaveToVadTimeZone(TVadTimeZone &Zone) const
 
 // ---- TVadSixz ----
 
-TVadSixz::TVadSixz()
-    : MySixz(std::make_unique<TMySixz>())
+TVadSixz::TVadSixz(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+    , MySixz(std::make_unique<TMySixz>())
     , VadSixzOp(std::make_unique<TVadSixzOp>(MySixz->SixzDate.get()))
 {
 }
@@ -195,9 +196,7 @@ void TVadSixz::AccSixz()
         earth = ChartPillarsFromDate(Date, R.DateHasUserP4, tg, dg);
         SixzMonthGenJH = Date.MonthGenJH;
         SixzMonthGen = quint8(FloorMod(Date.MonthGen, 12));
-        const int mode = qMin<int>(VadSixzOp->AgeMode, 12);
-        Age = Person.AgeAt ? Person.AgeAt(Date, mode) : 0;
-        FlowPP.SetFG(AccFlowYearFG(Person.Sex, Age));
+        ChartFlowYear(*this, Date, VadSixzOp->AgeMode, FlowPP);
     }
     for (int i = 0; i < 4; ++i)
         UserP4[i] = {tg[i], dg[i]};

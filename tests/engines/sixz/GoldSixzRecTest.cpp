@@ -2,6 +2,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "engines/FateBase.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/FateSixz.h"
 #include "foundation/Consts.h"
@@ -184,13 +185,14 @@ TEST_F(ChartRecords, RecordsInitAndAssign)
 
 TEST_F(ChartRecords, GoldFromTheDateAndByHand)
 {
-    TVadGold e;
+    TMyData person;
+    person.FateDate->SetInputDateTime(VadEncodeDate(2000, 6, 1) + 0.5); // 庚辰 year
+    person.Sex = 0;
+    TVadGold e(&person);
     TMyGold &r = *e.MyGold;
     r.GoldDate->SetInputDateTime(Moment());
     const TVadDate &d = *r.GoldDate;
-    e.Person.BirFG = 1;
-    e.Person.Sex = 0;
-    e.Person.AgeAt = [](const TVadDate &, int) { return 1; };
+    e.VadGoldOp->AgeMode = 2; // Gregorian years: 24
     r.DF = 3;
     e.AccGold();
     for (int i = 0; i < 4; ++i) {
@@ -199,8 +201,12 @@ TEST_F(ChartRecords, GoldFromTheDateAndByHand)
     }
     EXPECT_EQ(e.GoldMonthGen, d.MonthGen);
     EXPECT_EQ(e.GoldMonthGenJH, d.MonthGenJH);
-    EXPECT_EQ(e.FlowPP.FG(), 9); // 壬申
-    EXPECT_EQ(e.Age, 1);
+    EXPECT_EQ(e.Age, 24);
+    EXPECT_EQ(e.FlowPP.FG(), 46); // (130 - 24) mod 60
+    EXPECT_EQ(e.GoldSS_[0], 10);  // 祿倒 of a 庚 birth year
+    person.Sex = 1;
+    e.AccGold();
+    EXPECT_EQ(e.FlowPP.FG(), 26);
     const std::array<int, 4> own = {d.P4[0].FG(), d.P4[1].FG(), d.P4[2].FG(), d.P4[3].FG()};
 
     // by hand: 甲子 year, 寅 month, 甲子 day, 子 hour; out-of-range values reduce
@@ -220,7 +226,7 @@ TEST_F(ChartRecords, GoldFromTheDateAndByHand)
     EXPECT_EQ(d.P4[1].DG(), 3);
     EXPECT_EQ(d.P4[2].FG(), 1);
     EXPECT_EQ(d.P4[3].FG(), 1);
-    EXPECT_EQ(e.FlowPP.FG(), 9); // kept
+    EXPECT_EQ(e.FlowPP.FG(), 26); // kept
     EXPECT_EQ(e.Gold[0], 0);     // DF 12 is 亥
     EXPECT_EQ(e.GuiGod, 8);      // second table of 甲 at 亥
 
@@ -231,18 +237,34 @@ TEST_F(ChartRecords, GoldFromTheDateAndByHand)
         EXPECT_EQ(d.P4[i].FG(), own[i]) << i;
 }
 
+TEST_F(ChartRecords, WithoutAPersonTheAgeIsZero)
+{
+    TVadGold g(nullptr);
+    g.AccGold();
+    EXPECT_EQ(g.Age, 0);
+    EXPECT_EQ(g.FlowPP.FG(), 10); // 130 mod 60
+    TVadSixz s(nullptr);
+    s.MySixz->UserSixz = true;
+    s.AccSixz();
+    EXPECT_EQ(s.Age, 0);
+}
+
 TEST_F(ChartRecords, SixzFromTheDateAndByHand)
 {
-    TVadSixz e;
+    TMyData person;
+    person.FateDate->SetInputDateTime(VadEncodeDate(2000, 6, 1) + 0.5);
+    person.Sex = 1;
+    TVadSixz e(&person);
     TMySixz &r = *e.MySixz;
     r.SixzDate->SetInputDateTime(Moment());
     const TVadDate &d = *r.SixzDate;
-    e.Person.Sex = 1;
-    e.Person.AgeAt = [](const TVadDate &, int mode) { return mode; };
-    e.VadSixzOp->AgeMode = 200; // counts as 12
+    e.VadSixzOp->AgeMode = 3; // Gregorian years, nominal: 25
     e.AccSixz();
-    EXPECT_EQ(e.Age, 12);
-    EXPECT_EQ(e.FlowPP.FG(), 14);
+    EXPECT_EQ(e.Age, 25);
+    EXPECT_EQ(e.FlowPP.FG(), 27);
+    e.VadSixzOp->AgeMode = 200; // read as rule 12
+    e.AccSixz();
+    EXPECT_EQ(e.Age, e.Ages[12]);
     EXPECT_EQ(e.SixzMonthGen, d.MonthGen);
     EXPECT_EQ(e.GonT[d.P4[3].DG()], d.MonthGen);
     EXPECT_EQ(e.Won, AccSeasonWon(d.P4[1].DG(), d.IsTW));
