@@ -1,0 +1,257 @@
+#include "engines/fate/FateZWData.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "engines/FateBase.h"
+#include "engines/FateOp.h"
+#include "engines/base/FateConsts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Branch numbers of the chart (0 亥, 1 子 ... 11 戌).
+enum { Hai = 0, Zi, Chou, Yin, Mao, Chen, Si, Wu, Wei, Shen, You, Xu };
+
+struct ZWChart {
+    TMyData R;
+    TVadFateOp Op{nullptr};
+    TVadFateZWData Gv;
+    TPillar YearPP, HourPP;
+    std::unique_ptr<TVadDate> Work;
+
+    ZWChart() { R.Sex = 1; }
+
+    void SetBirth(int y, int m, int d, int h, int mi = 0)
+    {
+        R.FateDate->SetVadDate(1, y, m, d, h, mi, 0);
+    }
+    // A lunar birth (EMonth 1 = leap month).
+    void SetLunarBirth(int y, int m, int d, int h, int mi, int em)
+    {
+        R.FateDate->SetVadDate(0, y, m, d, h, mi, 0, em);
+    }
+    void Run()
+    {
+        Work = std::make_unique<TVadDate>(*R.FateDate, false);
+        Work->DateOp.SetHourMode(Op.GvHourMode);
+        Work->AccDate();
+        AccGvNatal(Gv, YearPP, HourPP, *Work, R, Op);
+    }
+    int Pos(int star) const { return Gv.Star[star].Pos; }
+};
+
+// 1984-02-05 12:00, male: 甲子 year, first lunar month, 4th day, 午 hour.
+TEST(FateZWNatal, HandCheckedChart)
+{
+    ZWChart c;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    EXPECT_EQ(c.YearPP.TG(), 1);
+    EXPECT_EQ(c.YearPP.DG(), Zi);
+    EXPECT_EQ(c.Gv.Main[0], Shen);
+    EXPECT_EQ(c.Gv.Body[0], Shen);
+    EXPECT_EQ(c.Gv.FiveBoard, 4);
+    EXPECT_EQ(c.Pos(0), Yin);  // 紫微
+    EXPECT_EQ(c.Pos(6), Yin);  // 天府
+    EXPECT_EQ(c.Gv.Change4[0], (std::array<int, 4>{5, 13, 3, 2})); // 廉貞 破軍 武曲 太陽
+    // 甲 year: 丙寅 first, so 申 carries 壬 (9).
+    EXPECT_EQ(c.Gv.Stem[0][Yin], 3);
+    EXPECT_EQ(c.Gv.Stem[0][Shen], 9);
+    EXPECT_EQ(c.Gv.Stem[0][Zi], 3); // 丙子 follows 乙亥
+    EXPECT_EQ(c.Gv.Gon[0][Shen], 1); // 命
+    EXPECT_EQ(c.Gv.Gon[0][You], 0);  // 父母
+    EXPECT_EQ(c.Gv.Gon[0][Wei], 2);  // 兄弟
+    EXPECT_EQ(c.Gv.Gon[0][12], Shen);
+    // 甲: 祿存 寅, 擎羊 卯, 陀羅 丑.
+    EXPECT_EQ(c.Pos(14), Yin);
+    EXPECT_EQ(c.Pos(15), Mao);
+    EXPECT_EQ(c.Pos(16), Chou);
+    // Masters: life palace 申 gives 廉貞; 子 year body master 火星.
+    EXPECT_EQ(c.Gv.MainMas, 5);
+    EXPECT_EQ(c.Gv.BodyMas, 54);
+    // 來因: the first palace (not 子 or 丑) with stem 甲 is 戌.
+    EXPECT_EQ(c.Gv.LaiYin, Xu);
+    // 斗君 = 午 - 1 + 13.
+    EXPECT_EQ(c.Pos(94), Wu);
+    // Transformed stars that sit in their own palace: 廉貞 with 紫微's group.
+    for (int u = 0; u < 12; ++u)
+        for (int k = 0; k < 4; ++k) {
+            const int st = c.Gv.Change4Sect[0][0][u][k];
+            if (st >= 0) {
+                EXPECT_EQ(c.Pos(st), u);
+            }
+        }
+}
+
+// The fourteen main stars from 紫微 at each branch: two stars at most per palace.
+TEST(FateZWNatal, MainStarRingsFromEveryZiWeiPosition)
+{
+    for (int p = 0; p < 12; ++p) {
+        std::array<TGvStar, 14> s{};
+        s[0].Pos = qint8(p);
+        AccGvMasStar(s.data());
+        int count[12] = {};
+        for (const TGvStar &x : s) {
+            ASSERT_GE(x.Pos, 0);
+            ASSERT_LT(x.Pos, 12);
+            ++count[x.Pos];
+        }
+        for (int u = 0; u < 12; ++u)
+            EXPECT_LE(count[u], 2) << "紫微 at " << p << ", palace " << u;
+        // 天府 mirrors 紫微 about the 寅-申 axis.
+        EXPECT_EQ((s[0].Pos + s[6].Pos) % 12, 6) << p;
+    }
+    std::array<TGvStar, 14> none{};
+    AccGvMasStar(none.data());
+    EXPECT_EQ(none[1].Pos, -1);
+}
+
+TEST(FateZWNatal, StarProWithoutPositionIsNone)
+{
+    TVadFateOp op(nullptr);
+    std::array<TGvStar, 3> s{};
+    s[0].Pos = -1;
+    s[0].Pro = 5;
+    s[1].Pos = Yin;
+    s[2].Pos = 13; // read as 寅 again
+    AccStarPro(s.data(), 2, op);
+    EXPECT_EQ(s[0].Pro, -1);
+    // Whatever the brightness of 天機 in 寅, the reading is the table's cell.
+    int expect = -1;
+    for (int j = 0; j < 14; ++j)
+        if (op.ProData[Yin][j].contains(QChar(char16_t(49)))) {
+            expect = j;
+            break;
+        }
+    EXPECT_EQ(s[1].Pro, expect);
+}
+
+// Lunar day and board place 紫微 (board 2 day 1: 丑; day equal to board: 寅).
+TEST(FateZWNatal, ZiWeiByDayAndBoard)
+{
+    struct Case {
+        int Day, Board, Expect;
+    };
+    const Case cases[] = {
+        {1, 2, Chou}, {2, 2, Yin}, {3, 3, Yin}, {4, 4, Yin}, {5, 5, Yin}, {6, 6, Yin},
+        {1, 6, You},  {1, 3, Chen}, {30, 2, Chen}, {30, 6, Wu}, {29, 5, Wu},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(GvZiWeiPos(k.Day, k.Board), k.Expect) << k.Day << "/" << k.Board;
+}
+
+// 23:30 under the zi-hour rule counts as the next day's 子 hour.
+TEST(FateZWNatal, LateZiHourMovesToNextDay)
+{
+    ZWChart a;
+    a.SetBirth(1984, 2, 5, 23, 30);
+    a.Run();
+    ZWChart b;
+    b.SetBirth(1984, 2, 6, 0, 30);
+    b.Run();
+    EXPECT_EQ(a.HourPP.DG(), Zi);
+    EXPECT_EQ(a.Work->Day_(), b.Work->Day_());
+    EXPECT_EQ(a.Gv.Main[0], b.Gv.Main[0]);
+    EXPECT_EQ(a.Pos(0), b.Pos(0));
+
+    ZWChart c;
+    c.Op.GvHourMode = 0;
+    c.SetBirth(1984, 2, 5, 23, 30);
+    c.Run();
+    EXPECT_EQ(c.Work->Day_(), 4);
+}
+
+TEST(FateZWNatal, OwnMasterStarPosition)
+{
+    ZWChart c;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, -1); // -1 leaves it as it was
+    c.R.MyGvMasStar = Wu;
+    c.Run();
+    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, Wu);
+    EXPECT_EQ(c.Gv.GvMasStar[6].Pos, (18 - Wu) % 12);
+    c.R.MyGvMasStar = -1;
+    c.Run();
+    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, Wu);
+}
+
+// Leap month rules: a 29-day leap month, day 15 at 11:59 keeps the month under
+// EMMode 1 and counts as the next month from 12:00.
+TEST(FateZWNatal, LeapMonthSplitsAtNoonOfDay15)
+{
+    // Find a 29-day leap month.
+    int year = 0, month = 0;
+    for (int y = 1950; y < 2050 && !year; ++y)
+        for (int m = 1; m <= 12; ++m)
+            if (TVadDate::IsEMonth(y, m) && TVadDate::DaysPerMonth_(y, m, 1) == 29) {
+                year = y;
+                month = m;
+                break;
+            }
+    ASSERT_NE(year, 0);
+    TVadFateOp op(nullptr);
+    op.EMMode = 1;
+    TVadDate d;
+    d.SetVadDate(0, year, month, 15, 11, 59, 0, 1);
+    ASSERT_EQ(d.EMonth(), 1);
+    EXPECT_FALSE(AccGvMonth(d, 0, op));
+    EXPECT_EQ(d.MonthGv, month);
+    d.SetVadDate(0, year, month, 15, 12, 0, 0, 1);
+    AccGvMonth(d, 0, op);
+    EXPECT_EQ(d.MonthGv, std::min(month + 1, 12));
+    op.EMMode = 0;
+    d.SetVadDate(0, year, month, 20, 12, 0, 0, 1);
+    AccGvMonth(d, 0, op);
+    EXPECT_EQ(d.MonthGv, month);
+    op.EMMode = 2;
+    d.SetVadDate(0, year, month, 1, 0, 0, 0, 1);
+    AccGvMonth(d, 0, op);
+    EXPECT_EQ(d.MonthGv, std::min(month + 1, 12));
+    // Solar-term months: rules 1, 4 and 10 answer true, 2 false.
+    for (int mode : {1, 2, 4, 10}) {
+        d.MonthGv = 0;
+        EXPECT_EQ(AccGvMonth(d, mode, op), mode != 2) << mode;
+        EXPECT_EQ(d.MonthGv, d.MonthJH) << mode;
+    }
+    // An unknown rule reads as rule 3 (lunar month), never leaves a stale month.
+    d.MonthGv = 0;
+    EXPECT_FALSE(AccGvMonth(d, 7, op));
+    EXPECT_EQ(d.MonthGv, month + 1 > 12 ? 12 : month + 1);
+}
+
+// No palace holds more than two main stars, positions and stems stay in range,
+// over many dates and the four school presets.
+TEST(FateZWNatal, SweepKeepsEveryPositionInRange)
+{
+    for (int school = 0; school < 4; ++school) {
+        ZWChart c;
+        switch (school) {
+        case 0: c.Op.InitOp_ZZGV(); break;
+        case 1: c.Op.InitOp_ZYGV(); break;
+        case 2: c.Op.InitOp_SHGV(); break;
+        default: c.Op.InitOp_DJGV(); break;
+        }
+        for (int i = 0; i < 150; ++i) {
+            c.R.Sex = i % 2;
+            c.SetBirth(1900 + (i * 7) % 200, 1 + i % 12, 1 + (i * 11) % 28, (i * 5) % 24, 15);
+            c.Run();
+            for (int p = 0; p < 12; ++p) {
+                ASSERT_LE(c.Gv.MainStarAll[p], 2) << school << " " << i;
+                for (int t = 0; t < 4; ++t) {
+                    ASSERT_GE(c.Gv.Stem[t][p], 0);
+                    ASSERT_LE(c.Gv.Stem[t][p], 9);
+                }
+            }
+            for (int s = 0; s < 96; ++s) {
+                ASSERT_GE(c.Gv.Star[s].Pos, 0) << school << " star " << s;
+                ASSERT_LT(c.Gv.Star[s].Pos, 12) << school << " star " << s;
+            }
+            ASSERT_GE(c.Gv.FiveBoard, 2);
+            ASSERT_LE(c.Gv.FiveBoard, 6);
+        }
+    }
+}
+
+} // namespace
