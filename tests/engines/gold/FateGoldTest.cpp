@@ -221,6 +221,7 @@ TEST(GoldChart, WholeChart)
 TEST_F(GoldVocab, SpiritItemsOfThePositions)
 {
     bool sawBoth = false;
+    bool sawTianShe = false;
     for (int day = 0; day < 60; ++day)
         for (int month = 0; month < 12; ++month)
             for (int DF = 0; DF < 12; ++DF) {
@@ -233,6 +234,13 @@ TEST_F(GoldVocab, SpiritItemsOfThePositions)
                     for (int u : c.GoldSS[q])
                         EXPECT_TRUE(names.insert(GoldSSStr[u]).second) << "twice: " << u;
                     const TGoldPillar &p = c.GoldP4[q];
+                    // 天赦 by the whole pillar, 天喜 on three branches, never on the human element
+                    if (q != 3 && p.FG() == c.GoldSS_[5]) {
+                        sawTianShe = true;
+                        EXPECT_TRUE(c.GoldSS[q].contains(5));
+                    }
+                    const int xi = (p.DG - c.GoldSS_[6] + 12) % 12;
+                    EXPECT_EQ(c.GoldSS[q].contains(6), q != 3 && xi <= 2);
                     if (q > 0 && p.TG == c.GoldSS_[9] && p.DG == c.GoldSS_[10]) {
                         sawBoth = true;
                         EXPECT_TRUE(c.GoldSS[q].contains(9));
@@ -257,6 +265,7 @@ TEST_F(GoldVocab, SpiritItemsOfThePositions)
                 }
             }
     EXPECT_TRUE(sawBoth);
+    EXPECT_TRUE(sawTianShe);
 }
 
 TEST(GoldChart, EarthDivisionsOutsideTheBranchesAreReduced)
