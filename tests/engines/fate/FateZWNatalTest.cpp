@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/fate/ZWTestUtil.h"
+
 namespace {
 
-// Branch numbers of the chart (0 亥, 1 子 ... 11 戌).
-enum { Hai = 0, Zi, Chou, Yin, Mao, Chen, Si, Wu, Wei, Shen, You, Xu };
+using namespace zwtest;
 
 struct ZWChart {
     TMyData R;
