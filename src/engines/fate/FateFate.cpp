@@ -4,6 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "engines/WordSource.h"
 #include "engines/base/FateFunc.h"
+#include "engines/fate/FateDigits.h"
 #include "foundation/VadMath.h"
 
 #include <algorithm>
@@ -31,15 +32,6 @@ const std::array<QStringView, 12> zuusd1 = {u"7>P/", u":P//", u"9<P/", u"7>P/", 
 const std::array<QStringView, 12> zuust1 = {u"519/", u"90//", u"086/", u"531/", u"12//", u"205/",
                                             u"573/", u"364/", u"426/", u"597/", u"78//", u"845/"};
 
-namespace fate_detail {
-// Digit notation: a character's code minus '0'; outside the text -1.
-inline int Dv(QStringView s, int i)
-{
-    return (i >= 0 && i < s.size()) ? int(s[i].unicode()) - '0' : -1;
-}
-} // namespace fate_detail
-
-using fate_detail::Dv;
 
 TVadFate::TVadFate(TMyData *MyData1, TVadWordSource *VadDB1)
     : TVadFateBase(MyData1), VadDB_(VadDB1), MyData(std::make_unique<TMyData>()),
@@ -159,16 +151,16 @@ void TVadFate::AccFate(int UseWordStroke, int UseWordTS, int UseWordFive, int Us
     } else {
         const int d = int(std::floor(B.DateTime())) - BirthTermDate;
         if (Op.BgLayoutWonSUSMode == 1 || Op.BgLayoutWonSUSMode == 4) {
-            const int i = Dv(zuusd[k], 0) >= d ? 0 : 1;
-            PersonTG = Dv(zuust[k], i);
+            const int i = FateDv(zuusd[k], 0) >= d ? 0 : 1;
+            PersonTG = FateDv(zuust[k], i);
         } else {
             const int m = PDG[1];
             int found = -1, last = 0;
             for (int i = 0; i < 4; ++i) {
-                const int lim = Dv(zuusd1[m], i);
+                const int lim = FateDv(zuusd1[m], i);
                 if (lim < 0)
                     continue;
-                last = Dv(zuust1[m], i);
+                last = FateDv(zuust1[m], i);
                 if (found < 0 && lim >= d)
                     found = last;
             }

@@ -71,6 +71,9 @@ public:
     int AccBgLayout();
     // Ranks the elements as useful gods; Result gets the five digits.
     void AccSUS(int DayFive1, QString &Result);
+    // SUS from a ranking text of the pattern-table methods: the digits as
+    // they stand below pattern 20, counted from the resource from 20 on.
+    static std::array<int, 5> SUSFromText(QStringView Text, int BgLayout1, int DayFive1);
     void AccGod();
     void AccBabyBad();
 

@@ -4,14 +4,11 @@
 #include "calendar/Date.h"
 #include "engines/base/FateConsts.h"
 #include "engines/base/FateFunc.h"
+#include "engines/fate/FateDigits.h"
 #include "foundation/Consts.h"
 #include "foundation/VadMath.h"
 
 namespace fate_stars {
-inline int Dv(QStringView s, int i)
-{
-    return (i >= 0 && i < s.size()) ? int(s[i].unicode()) - '0' : -1;
-}
 
 // Branch-placed stars 0..14, key: 0 year stem, 1 day stem, 2 day branch.
 struct BranchStar {
@@ -96,17 +93,17 @@ void TVadFate::AccGod()
     // 1. Stars on the branch rows.
     const int keys[3] = {PTG[0], PTG[2], PDG[2]};
     for (const BranchStar &bs : kBranchStars)
-        put(Dv(bs.Text, keys[bs.Key]), bs.Star);
-    put(Dv(YangRenData[std::min<int>(Op.YangRenMode, 1)], PTG[2]), 6);
-    put(Dv(Op.YangRenMode == 1 ? QStringView(u"6:91010437") : QStringView(u"8:;1212457"), PTG[2]), 8);
+        put(FateDv(bs.Text, keys[bs.Key]), bs.Star);
+    put(FateDv(YangRenData[std::min<int>(Op.YangRenMode, 1)], PTG[2]), 6);
+    put(FateDv(Op.YangRenMode == 1 ? QStringView(u"6:91010437") : QStringView(u"8:;1212457"), PTG[2]), 8);
     if (R.Sex == 0)
-        put(Dv(u"3:;8967540", PTG[2]), 9);
+        put(FateDv(u"3:;8967540", PTG[2]), 9);
     put(AccLuShen(PTG[2]), 10);
     for (int i = 0; i < 5; ++i) {
         if (Op.DgGodMode != 0)
-            put(Dv(kGroupStars[i], PDG[0]), 15 + i);
+            put(FateDv(kGroupStars[i], PDG[0]), 15 + i);
         if (Op.DgGodMode != 1)
-            put(Dv(kGroupStars[i], PDG[2]), 15 + i);
+            put(FateDv(kGroupStars[i], PDG[2]), 15 + i);
     }
 
     // 2. Pillar rows copy the branch rows.
@@ -128,20 +125,20 @@ void TVadFate::AccGod()
     const int m = PDG[1];
     const bool cardinal = OneOf(m, {1, 4, 7, 10});
     for (int s : {20, 21}) {
-        const int t = Dv(s == 20 ? QStringView(u"267499801033") : QStringView(u"792964336508"), m);
+        const int t = FateDv(s == 20 ? QStringView(u"267499801033") : QStringView(u"792964336508"), m);
         for (int p = 0; p < 4; ++p) {
             if (cardinal ? (p != 1 && PDG[p] == t) : PTG[p] == t)
                 God[12 + p][s] = 1;
         }
     }
     for (int s : {22, 23}) {
-        const int t = Dv(s == 22 ? QStringView(u"197319731973") : QStringView(u"642864286428"), m);
+        const int t = FateDv(s == 22 ? QStringView(u"197319731973") : QStringView(u"642864286428"), m);
         for (int p = 0; p < 4; ++p)
             if (PTG[p] == t)
                 God[12 + p][s] = 1;
     }
     for (int s : {24, 26}) {
-        const int t = Dv(s == 24 ? QStringView(u"07128394:5;6") : QStringView(u";0123456789:"), m);
+        const int t = FateDv(s == 24 ? QStringView(u"07128394:5;6") : QStringView(u";0123456789:"), m);
         for (int p : {0, 2, 3})
             if (PDG[p] == t)
                 God[12 + p][s] = 1;
@@ -149,7 +146,7 @@ void TVadFate::AccGod()
 
     // 4. Year-branch stars.
     auto yearStar = [&](int s, QStringView text) {
-        const int t = Dv(text, PDG[0]);
+        const int t = FateDv(text, PDG[0]);
         if (t < 0 || t > 11)
             return;
         God[t][s] = 1;
@@ -223,7 +220,7 @@ void TVadFate::AccBabyBad()
     const int keys[3] = {PDG[2], PDG[1], PTG[2]};
     for (int k = 0; k < 31; ++k) {
         for (QStringView t : kHazards[k].Texts) {
-            if (Dv(t, keys[kHazards[k].Key]) == PDG[3]) {
+            if (FateDv(t, keys[kHazards[k].Key]) == PDG[3]) {
                 BabyBad[k] = 1;
                 break;
             }

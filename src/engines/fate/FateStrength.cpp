@@ -216,6 +216,16 @@ void TVadFate::AccWon(int DayFive1, bool DoTgWon)
     WonSort(true);
 }
 
+std::array<int, 5> TVadFate::SUSFromText(QStringView Text, int BgLayout1, int DayFive1)
+{
+    std::array<int, 5> r{};
+    for (int i = 0; i < 5; ++i) {
+        const int v = i < Text.size() ? int(Text[i].unicode()) - '0' : i;
+        r[i] = BgLayout1 < 20 ? FloorMod(v, 5) : FloorMod(v + DayFive1 + 4, 5);
+    }
+    return r;
+}
+
 void TVadFate::AccUseGods()
 {
     TMyData &R = *MyData;
@@ -229,12 +239,8 @@ void TVadFate::AccUseGods()
     QString text;
     AccSUS(D, text);
     const int mode = VadFateOp->BgLayoutWonSUSMode;
-    if (mode == 1 || mode == 4) {
-        for (int i = 0; i < 5; ++i) {
-            const int v = i < text.size() ? int(text[i].unicode()) - '0' : i;
-            SUS[i] = BgLayout < 20 ? FloorMod(v, 5) : FloorMod(v + D + 4, 5);
-        }
-    }
+    if (mode == 1 || mode == 4)
+        SUS = SUSFromText(text, BgLayout, D);
 
     // The record's own useful gods, and with them its own strengths.
     IsUserSUS = std::all_of(R.MyBgSUS.begin(), R.MyBgSUS.end(), [](int v) { return v >= 0 && v <= 4; });
