@@ -81,6 +81,13 @@ TEST(FateChart, WholeChartByHand)
     EXPECT_EQ(f.TenStarTypeAll, (std::array<int, 5>{4, 3, 2, 1, 2}));
     EXPECT_EQ(f.FiveCount, (std::array<int, 5>{2, 3, 1, 1, 1}));
     EXPECT_EQ(f.BgLayout, 8);
+    // Additive strengths: stems 100 each, hidden stems by pillar weight,
+    // 巳午 half meeting of fire split over 丙 and 丁.
+    EXPECT_EQ(f.TGWon, (std::array<int, 10>{100, 250, 0, 330, 140, 105, 60, 115, 0, 0}));
+    EXPECT_EQ(f.FiveWon, (std::array<int, 5>{250, 470, 165, 115, 100}));
+    EXPECT_EQ(f.FiveWonLevel, (std::array<int, 5>{1, 0, 2, 3, 4}));
+    EXPECT_EQ(f.DayWon, 635);
+    EXPECT_EQ(f.DayWon1, 465);
     // Hot chart: wood and fire hold at least 60 % and fire branches outnumber water.
     EXPECT_GE((f.FiveWon[0] + f.FiveWon[1]) * 100 / f.WonAll, 60);
     EXPECT_EQ(f.SUS, (std::array<int, 5>{4, 3, 2, 0, 1}));
