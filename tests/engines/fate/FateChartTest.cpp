@@ -22,6 +22,7 @@ int MinuteOfDay(double t)
 TEST(FateChart, WholeChartByHand)
 {
     Engine e;
+    e.R().FateDateTimeZone->SetID(u"Asia/Taipei"_qs);
     TVadFate &f = e.Run(At(1984, 2, 5, 12, 0), 1, At(2020, 6, 1));
     const TVadDate &B = *e.R().FateDate;
     const int fg[4] = {1, 3, 6, 7}; // 甲子 丙寅 己巳 庚午
@@ -342,4 +343,15 @@ TEST(FateChart, NowFlowBigBelowFirstLuckPillar)
     f.NowFlowBigDG = true;
     EXPECT_EQ(f.AccNowFlowBig(0), 1);
     EXPECT_TRUE(f.NowFlowBigTG && f.NowFlowBigDG);
+}
+
+TEST(FateChart, FoundingDateFigures)
+{
+    Engine e;
+    e.R().MyGon9Date = VadEncodeDate(1912, 10, 10);
+    TVadFate &f = e.Run(At(1984, 2, 5, 12), 1, At(2020, 6, 1));
+    EXPECT_EQ(f.NameLayout.Gon9DateAdj, 2020 - 1912 + 1);
+    EXPECT_EQ(f.NameLayout.Gon9DateYear, 107);
+    EXPECT_EQ(f.NameLayout.Gon9DateMonth, 7);
+    EXPECT_EQ(f.NameLayout.Gon9DateCaption, e.Op().Gon9DateCaption(e.R().MyGon9Date));
 }
