@@ -217,12 +217,15 @@ void AccGvNatal(TVadFateZWData &Gv, TPillar &YearPP, TPillar &HourPP, TVadDate &
         MyDate1.SetInputDateTime(MyDate1.InputDateTime() + (std::floor(clock) + 1 - clock));
     }
 
-    // 1-2. Month and pillars.
+    // 1-2. Month and pillars. Custom pillars bring their own lunar month and
+    // day, set before the month rule reads them (the engine's record date
+    // already carries them).
     const int mpjh = FixMPJHMode(Op.MPJHMode);
-    const bool f = AccGvMonth(MyDate1, mpjh, Op);
-    if (R.UseFG) {
+    if (R.UseFG)
         MyDate1.SetVadDate(0, MyDate1.Year_(), R.MonthGv, R.DayGv, MyDate1.Hour(), MyDate1.Minute(), MyDate1.Sec(),
                            0);
+    const bool f = AccGvMonth(MyDate1, mpjh, Op);
+    if (R.UseFG) {
         YearPP.Assign(R.MyP4[0]);
         HourPP.Assign(R.MyP4[3]);
     } else {

@@ -255,4 +255,113 @@ TEST(FateZWNatal, SweepKeepsEveryPositionInRange)
     }
 }
 
+// The school presets move the stars their rules name.
+TEST(FateZWNatal, SchoolPresetsChangePlacements)
+{
+    ZWChart plain;
+    plain.SetBirth(1984, 2, 5, 12);
+    plain.Run();
+
+    ZWChart zz; // 中州: 天馬 by the year (命馬)
+    zz.Op.InitOp_ZZGV();
+    zz.SetBirth(1984, 2, 5, 12);
+    zz.Run();
+    EXPECT_EQ(zz.Pos(23), zz.Pos(88));
+    EXPECT_EQ(plain.Pos(23), plain.Pos(89)); // default: by the month (月馬)
+    EXPECT_EQ(zz.Pos(88), Yin);              // 子 year: 寅
+    EXPECT_EQ(plain.Pos(89), Shen);          // first month: 申
+
+    ZWChart sh; // 星化: 天空 only, placed with 地空
+    sh.Op.InitOp_SHGV();
+    sh.SetBirth(1984, 2, 5, 12);
+    sh.Run();
+    EXPECT_EQ(sh.Pos(24), sh.Pos(57));
+    EXPECT_EQ(plain.Pos(24), Chou); // default: year branch + 1
+
+    ZWChart dj; // 道家: 火 鈴 counted from 子 whatever the hour
+    dj.Op.InitOp_DJGV();
+    dj.SetBirth(1984, 2, 5, 12);
+    dj.Run();
+    EXPECT_EQ(dj.Pos(54), (3 + 1 + 11) % 12); // 子 year: group 1 of ":342"
+    EXPECT_EQ(dj.Pos(55), (1 + 10) % 12);
+    EXPECT_EQ(plain.Pos(54), (3 + Wu + 11) % 12);
+
+    ZWChart zy; // 占驗: a leap-month birth counts as the next month
+    zy.Op.InitOp_ZYGV();
+    EXPECT_EQ(zy.Op.EMMode, 2);
+}
+
+// Per-person overrides of the palaces, the board and the pillars.
+TEST(FateZWNatal, PersonOverrides)
+{
+    ZWChart base;
+    base.SetBirth(1984, 2, 5, 12);
+    base.Run();
+    const int L = base.Gv.Main[0], B = base.Gv.Body[0];
+
+    struct Case {
+        int ZZ, Main, Body;
+        bool MainStar;
+        int ExpectMain, ExpectBody;
+    };
+    const Case cases[] = {
+        {0, -1, -1, false, L, B},
+        {2, -1, -1, false, (L + 2) % 12, B},
+        {1, -1, -1, false, (1 + Wu + 1) % 12, B},
+        {0, Mao, -1, false, Mao, ((L - (Mao - B + 12) % 12 + 12) % 12 + 12) % 12},
+        {0, Mao, Xu, true, Mao, Xu},
+        {0, 12, 15, false, L, B}, // out of range: ignored
+    };
+    for (const Case &k : cases) {
+        ZWChart c;
+        c.R.MyGvZZ = k.ZZ;
+        c.R.MyGvMain = k.Main;
+        c.R.MyGvBody = k.Body;
+        c.R.MyGvMainStar = k.MainStar;
+        c.SetBirth(1984, 2, 5, 12);
+        c.Run();
+        EXPECT_EQ(c.Gv.Main[0], k.ExpectMain) << k.ZZ << " " << k.Main;
+        EXPECT_EQ(c.Gv.Body[0], k.ExpectBody) << k.ZZ << " " << k.Main;
+        EXPECT_EQ(c.Gv.Gon[0][k.ExpectMain], 1);
+        // The board follows the own palace only with the star flag.
+        if (k.Main == Mao && !k.MainStar)
+            EXPECT_EQ(c.Gv.FiveBoard, base.Gv.FiveBoard);
+    }
+
+    // Custom pillars: year and hour from the record, lunar month and day too.
+    ZWChart fg;
+    fg.SetBirth(1984, 2, 5, 12);
+    fg.R.UseFG = true;
+    fg.R.MyP4[0] = TPillar(3, Yin);  // 丙寅
+    fg.R.MyP4[3] = TPillar(7, Chen); // 庚辰
+    fg.R.MonthGv = 3;
+    fg.R.DayGv = 10;
+    fg.Run();
+    EXPECT_EQ(fg.YearPP.FG(), fg.R.MyP4[0].FG());
+    EXPECT_EQ(fg.HourPP.DG(), Chen);
+    EXPECT_EQ(fg.Work->Day_(), 10);
+    EXPECT_EQ(fg.Gv.Main[0], (3 + 15 - Chen) % 12);
+    EXPECT_EQ(fg.Gv.Stem[0][Yin], 7); // 丙 year: 庚寅
+
+    // Year board: 甲子 gives 金四局 from the year table as well.
+    ZWChart yb;
+    yb.Op.FiveBoardMode = 1;
+    yb.SetBirth(1984, 2, 5, 12);
+    yb.Run();
+    EXPECT_EQ(yb.Gv.FiveBoard, GvYearFiveBoard[1]);
+    EXPECT_EQ(yb.Gv.FiveBoardSound, 1);
+}
+
+// The 中州 variant moves the palaces and 紫微 by its own constants.
+TEST(FateZWNatal, CaseZEPVariant)
+{
+    ZWChart c;
+    c.Op.GvCaseZEP = 1;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    EXPECT_EQ(c.Gv.Main[0], (1 + 13 - Wu) % 12);
+    EXPECT_EQ(c.Gv.Body[0], (1 + Wu + 11) % 12);
+    EXPECT_EQ(c.Pos(0), (GvZiWeiPos(4, c.Gv.FiveBoard) + 10) % 12);
+}
+
 } // namespace
