@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-namespace {
+namespace nameacctest {
 
 TVadWordAry WordsOf(std::initializer_list<int> Strokes)
 {
@@ -25,6 +25,12 @@ std::array<int, 5> Nums(const TNameLayout &L)
         r[g] = L.Layout[g].NumSrc;
     return r;
 }
+
+} // namespace nameacctest
+
+using namespace nameacctest;
+
+namespace {
 
 // ---- the analysed text ----
 
