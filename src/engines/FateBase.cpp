@@ -8,13 +8,53 @@
 
 #include <cmath>
 
+void MakeZoneDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
+{
+    TVadTimeZone *z = nullptr;
+    Date = std::make_unique<TVadDate>(z, false);
+    Zone.reset(z);
+}
+
+// ---- TCustomMyRec ----
+
+void TCustomMyRec::InitCommon(double Now)
+{
+    Key = 0;
+    ClassText.clear();
+    ItemText.clear();
+    Longitude = 0;
+    Latitude = 0;
+    Toponym.clear();
+    TimeZone.clear();
+    UseTimeZone = false;
+    CreateDate = Now;
+    Memo.clear();
+    Note.clear();
+    VarList.clear();
+    TagList.clear();
+}
+
+void TCustomMyRec::LoadFromVadTimeZone(const TVadTimeZone &Zone)
+{
+    Longitude = Zone.Location().Longitude().GetValue();
+    Latitude = Zone.Location().Latitude().GetValue();
+    Toponym = Zone.Location().Toponym();
+    TimeZone = Zone.GetID();
+}
+
+void TCustomMyRec::SaveToVadTimeZone(TVadTimeZone &Zone) const
+{
+    Zone.Location().Longitude().SetValue(Longitude);
+    Zone.Location().Latitude().SetValue(Latitude);
+    Zone.Location().SetToponym(Toponym);
+    Zone.SetID(TimeZone);
+}
+
 // ---- TMyData ----
 
 TMyData::TMyData()
 {
-    TVadTimeZone *zone = nullptr;
-    FateDate = std::make_unique<TVadDate>(zone, false);
-    FateDateTimeZone.reset(zone);
+    MakeZoneDate(FateDateTimeZone, FateDate);
     Init();
 }
 

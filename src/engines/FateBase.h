@@ -1,7 +1,8 @@
 #pragma once
-// The person record that every chart engine reads, and the base of the
-// engines: the shared record, a flow date moving through the person's life,
-// and the age rules that join the two.
+// The person record that every chart engine reads, the common part of the
+// engines' input records, and the base of the engines: the shared record, a
+// flow date moving through the person's life, and the age rules that join
+// the two.
 #include "calendar/DateTypes.h"
 
 #include <QtCore/QByteArray>
@@ -12,6 +13,37 @@
 
 class TVadDate;
 class TVadTimeZone;
+
+// Date := a new date bound to a zone of its own (no ephemeris), owned by
+// Zone. Declare the zone member first, so that the date goes before it.
+void MakeZoneDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date);
+
+// The fields that the engines' input records share: key, catalogue texts,
+// place and zone, creation moment and free texts.
+class TCustomMyRec {
+public:
+    // Key 0, texts and lists empty, no place, created at Now.
+    void InitCommon(double Now);
+    // Copies every field of this part.
+    void AssignCommon(const TCustomMyRec &Source) { *this = Source; }
+
+    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
+    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
+
+    int Key = 0;
+    QString ClassText;
+    QString ItemText;
+    double Longitude = 0;
+    double Latitude = 0;
+    QString Toponym;
+    QString TimeZone;
+    bool UseTimeZone = false;
+    double CreateDate = 0;
+    QStringList Memo;
+    QStringList Note;
+    QStringList VarList;
+    QStringList TagList;
+};
 
 class TMyData {
 public:

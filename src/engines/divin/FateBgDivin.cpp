@@ -37,15 +37,12 @@ void TVadBgDivinOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadBgDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    if (Item && Item->HasChildren())
-        XMLOpClassDelete(Item, QStringLiteral("TVadBgDivinOp"));
+    DivinOpDelete(Item, QStringLiteral("TVadBgDivinOp"));
 }
 
 TMyBgDivin::TMyBgDivin()
 {
-    TVadTimeZone *z = nullptr;
-    BgDivinDate = std::make_unique<TVadDate>(z, false);
-    BgDivinDateTimeZone.reset(z);
+    MakeZoneDate(BgDivinDateTimeZone, BgDivinDate);
     Init();
 }
 
@@ -55,56 +52,16 @@ void TMyBgDivin::Assign(const TMyBgDivin &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     BgDivinDate->SetInputDateTime(Source.BgDivinDate->InputDateTime());
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
 }
 
 void TMyBgDivin::Init()
 {
     const double Now = VadNow();
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(Now);
     BgDivinDate->SetInputDateTime(Now);
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = Now;
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
     InitDataXML();
-}
-
-void TMyBgDivin::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TMyBgDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }
 
 TVadBgDivin::TVadBgDivin(TMyData *MyData1)

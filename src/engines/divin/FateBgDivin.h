@@ -33,7 +33,7 @@ public:
     quint8 ShowPillar5 = 0;
 };
 
-class TMyBgDivin {
+class TMyBgDivin : public TCustomMyRec {
 public:
     // Creates the date with a zone of its own, then Init.
     TMyBgDivin();
@@ -47,24 +47,9 @@ public:
     void InitDataXML() {}
     QString GetDataXML() const { return QString(); }
     void SetDataXML(const QString &) {}
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
 
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     std::unique_ptr<TVadTimeZone> BgDivinDateTimeZone;
     std::unique_ptr<TVadDate> BgDivinDate;
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
 };
 
 class TVadBgDivin : public TVadFateBase {

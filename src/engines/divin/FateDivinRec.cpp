@@ -8,24 +8,12 @@
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"
 
-namespace {
-
-// A date bound to a zone of its own, without ephemeris.
-void divinMakeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
-{
-    TVadTimeZone *z = nullptr;
-    Date = std::make_unique<TVadDate>(z, false);
-    Zone.reset(z);
-}
-
-} // namespace
-
 // ---- TCustomMyDivin ----
 
 TCustomMyDivin::TCustomMyDivin()
 {
-    divinMakeDate(DivinDateTimeZone, DivinDate);
-    divinMakeDate(GetDivinDateTimeZone, GetDivinDate);
+    MakeZoneDate(DivinDateTimeZone, DivinDate);
+    MakeZoneDate(GetDivinDateTimeZone, GetDivinDate);
 }
 
 // The dates refer to their zones: members are declared zone first, so each
@@ -36,9 +24,7 @@ void TCustomMyDivin::Assign(const TCustomMyDivin &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     UseGod = Source.UseGod;
     UseFG = Source.UseFG;
     DivinDate->SetInputDateTime(Source.DivinDate->InputDateTime());
@@ -51,25 +37,13 @@ void TCustomMyDivin::Assign(const TCustomMyDivin &Source)
     GetSrcDown = Source.GetSrcDown;
     GetChgUp = Source.GetChgUp;
     GetChgDown = Source.GetChgDown;
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
     DataList = Source.DataList;
 }
 
 void TCustomMyDivin::Init()
 {
     const double Now = VadNow();
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(Now);
     UseGod = 6;
     UseFG = false;
     DivinDate->SetInputDateTime(Now);
@@ -79,32 +53,6 @@ void TCustomMyDivin::Init()
     GetDivin3 = {0, 0, 0};
     GetDivinDate->SetInputDateTime(Now);
     GetSrcUp = GetSrcDown = GetChgUp = GetChgDown = 0;
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = Now;
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
-}
-
-void TCustomMyDivin::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TCustomMyDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }
 
 // ---- TMyDivin ----
@@ -181,6 +129,12 @@ TVadXMLItem *DivinOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const
     if (Date)
         Date->DateOp.SaveToXML(ClassItem);
     return ClassItem;
+}
+
+void DivinOpDelete(TVadXMLItem *Item, const QString &ClassName)
+{
+    if (Item && Item->HasChildren())
+        XMLOpClassDelete(Item, ClassName);
 }
 
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, int &Value)
@@ -264,8 +218,7 @@ void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    if (Item && Item->HasChildren())
-        XMLOpClassDelete(Item, QStringLiteral("TVadDivinOp"));
+    DivinOpDelete(Item, QStringLiteral("TVadDivinOp"));
 }
 
 // ---- TVadPlumOp ----
@@ -360,6 +313,5 @@ void TVadPlumOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadPlumOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    if (Item && Item->HasChildren())
-        XMLOpClassDelete(Item, QStringLiteral("TVadPlumOp"));
+    DivinOpDelete(Item, QStringLiteral("TVadPlumOp"));
 }

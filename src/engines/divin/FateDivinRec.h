@@ -5,6 +5,7 @@
 // and free texts. Options save themselves as option elements "TVadDivinOp" /
 // "TVadPlumOp" whose first child is the record date's "TVadDateOp".
 #include "calendar/DateTypes.h"
+#include "engines/FateBase.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -18,7 +19,7 @@ class TVadXMLItem;
 using TDivin3Type = std::array<int, 3>;
 using TDivin6Type = std::array<int, 6>;
 
-class TCustomMyDivin {
+class TCustomMyDivin : public TCustomMyRec {
 public:
     // Creates both dates, each with a zone of its own. Does not Init: call
     // Init before using a fresh record.
@@ -32,12 +33,6 @@ public:
     // A new, empty question with both moments now. DataList is not touched.
     virtual void Init();
 
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
-
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     // 0..4 a relative, 5 the world line, 6 the response line.
     quint8 UseGod = 0;
     // The user pillars replace those of DivinDate when the chart is computed.
@@ -57,16 +52,6 @@ public:
     int GetSrcDown = 0;
     int GetChgUp = 0;
     int GetChgDown = 0;
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
     QStringList DataList;
 };
 
@@ -172,6 +157,8 @@ void DivinDateOpInit(TVadDate *Date);
 TVadXMLItem *DivinOpLoadBegin(TVadXMLItem *Item, const QString &ClassName, TVadDate *Date);
 // Appends the class element with the date options of Date as its first child.
 TVadXMLItem *DivinOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date);
+// Removes the class element ClassName when Item has children.
+void DivinOpDelete(TVadXMLItem *Item, const QString &ClassName);
 // Reads an integer option when present; byte options keep the low byte.
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, int &Value);
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, quint8 &Value);

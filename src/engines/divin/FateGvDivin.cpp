@@ -34,15 +34,12 @@ void TVadGvDivinOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadGvDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    if (Item && Item->HasChildren())
-        XMLOpClassDelete(Item, QStringLiteral("TVadGvDivinOp"));
+    DivinOpDelete(Item, QStringLiteral("TVadGvDivinOp"));
 }
 
 TMyGvDivin::TMyGvDivin()
 {
-    TVadTimeZone *z = nullptr;
-    GvDivinDate = std::make_unique<TVadDate>(z, false);
-    GvDivinDateTimeZone.reset(z);
+    MakeZoneDate(GvDivinDateTimeZone, GvDivinDate);
     Init();
 }
 
@@ -52,23 +49,11 @@ void TMyGvDivin::Assign(const TMyGvDivin &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     GvDivinDate->SetInputDateTime(Source.GvDivinDate->InputDateTime());
     GetType = Source.GetType;
     GvDivinCardType = Source.GvDivinCardType;
     VadMpGvDivinType = Source.VadMpGvDivinType;
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
     CardData = Source.CardData;
     FrontCaption = Source.FrontCaption;
     OneItem = Source.OneItem;
@@ -79,23 +64,11 @@ void TMyGvDivin::Assign(const TMyGvDivin &Source)
 void TMyGvDivin::Init()
 {
     const double Now = VadNow();
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(Now);
     GvDivinDate->SetInputDateTime(Now);
     GetType = 0;
     GvDivinCardType = TGvDivinCardType::GvStar;
     VadMpGvDivinType = TVadMpGvDivinType::Sel1;
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = Now;
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
     InitDataXML();
 }
 
@@ -158,22 +131,6 @@ void TMyGvDivin::SetDataXML(const QString &Text)
     XMLOpReadInt(Root, QStringLiteral("OneItem"), OneItem);
     XMLOpReadStr(Root, QStringLiteral("OneText"), OneText);
     XMLOpReadInt(Root, QStringLiteral("UserGonMas"), UserGonMas);
-}
-
-void TMyGvDivin::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TMyGvDivin::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }
 
 TVadGvDivin::TVadGvDivin(TMyData *MyData1)

@@ -36,7 +36,7 @@ public:
     quint8 AgeMode = 9;
 };
 
-class TMyGvDivin {
+class TMyGvDivin : public TCustomMyRec {
 public:
     // Creates the date with a zone of its own, then Init.
     TMyGvDivin();
@@ -54,27 +54,12 @@ public:
     // Resets the extra data, then reads Text (plain or packed). A malformed
     // text raises EVadError and leaves the defaults.
     void SetDataXML(const QString &Text);
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
 
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     std::unique_ptr<TVadTimeZone> GvDivinDateTimeZone;
     std::unique_ptr<TVadDate> GvDivinDate;
     quint8 GetType = 0;
     TGvDivinCardType GvDivinCardType = TGvDivinCardType::GvStar;
     TVadMpGvDivinType VadMpGvDivinType = TVadMpGvDivinType::Sel1;
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
     // The card code laid at each position of the spread.
     std::array<QString, 20> CardData;
     // Left, right and centre caption.

@@ -22,13 +22,6 @@ const QString kMySKSeat = QStringLiteral("MySKSeat");
 const QString kMySKToward = QStringLiteral("MySKToward");
 const QString kMyBJDivin = QStringLiteral("MyBJDivin");
 
-void houseMakeDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date)
-{
-    TVadTimeZone *z = nullptr;
-    Date = std::make_unique<TVadDate>(z, false);
-    Zone.reset(z);
-}
-
 void houseWritePerson(TVadXMLItem *Parent, const QString &Name, const TMyData &P)
 {
     TVadXMLItem *e = Parent->Add();
@@ -62,8 +55,8 @@ int houseStarOrNone(int v)
 
 TMyHouse::TMyHouse()
 {
-    houseMakeDate(HouseDateTimeZone, HouseDate);
-    houseMakeDate(FlowDateTimeZone, FlowDate);
+    MakeZoneDate(HouseDateTimeZone, HouseDate);
+    MakeZoneDate(FlowDateTimeZone, FlowDate);
     Inter60MyData = std::make_unique<TMyData>();
     Init();
 }
@@ -74,25 +67,13 @@ void TMyHouse::Assign(const TMyHouse &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     HouseDate->SetInputDateTime(Source.HouseDate->InputDateTime());
     FlowDate->SetInputDateTime(Source.FlowDate->InputDateTime());
     Address = Source.Address;
     Tel = Source.Tel;
     Angle = Source.Angle;
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
     Undergo = Source.Undergo;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
     MyDataList.clear();
     for (const auto &p : Source.MyDataList) {
         auto q = std::make_unique<TMyData>();
@@ -108,23 +89,11 @@ void TMyHouse::Assign(const TMyHouse &Source)
 
 void TMyHouse::Init()
 {
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(VadNow());
     Address.clear();
     Tel.clear();
     Angle = 0;
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = VadNow();
     Undergo.clear();
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
     InitDataXML();
 }
 
@@ -223,20 +192,4 @@ void TMyHouse::AccHouseBirDivin()
         d.SetInputDateTime(p->FateDate->InputDateTime());
         p->Tag = AccHouseDivin(p->Sex, d.YearG);
     }
-}
-
-void TMyHouse::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TMyHouse::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }

@@ -3,16 +3,17 @@
 // and flow dates, its occupants, the deceased person of a burial reading and
 // the user's overrides; persisted by the application core with the data text
 // "MyHouse".
+#include "engines/FateBase.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
 #include <vector>
 
-class TMyData;
 class TVadDate;
 class TVadTimeZone;
 
-class TMyHouse {
+class TMyHouse : public TCustomMyRec {
 public:
     // Creates both dates (each with a zone of its own, no ephemeris), the
     // occupant list and the deceased person, then Init.
@@ -36,12 +37,6 @@ public:
     // Each occupant's Tag := his Eight Mansions life trigram (display numbering).
     void AccHouseBirDivin();
 
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
-
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     // Declared zone first: each date refers to its zone and goes first.
     std::unique_ptr<TVadTimeZone> HouseDateTimeZone;
     std::unique_ptr<TVadDate> HouseDate;
@@ -50,17 +45,7 @@ public:
     QString Address;
     QString Tel;
     double Angle = 0; // sitting bearing, 0 = north, 90 = east
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
     QStringList Undergo;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
     std::vector<std::unique_ptr<TMyData>> MyDataList;
     float HouseAngle = 0; // rotation of the floor-plan drawing
     std::unique_ptr<TMyData> Inter60MyData;
