@@ -3,6 +3,7 @@
 #include "calendar/Date.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
+#include "engines/fate/FateFate.h"
 #include "engines/fate/FateZWData.h"
 
 #include <benchmark/benchmark.h>
@@ -60,3 +61,21 @@ static void BM_ZiWeiYearOfDoubleHours(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * 4380);
 }
 BENCHMARK(BM_ZiWeiYearOfDoubleHours)->Unit(benchmark::kMillisecond);
+
+// A year of double hours through the whole natal engine (4,380 full charts).
+static void BM_FateYearOfDoubleHours(benchmark::State &State)
+{
+    TVadFate F(nullptr, nullptr);
+    F.MyData->Sex = 1;
+    F.FlowDate->SetVadDate(1, 2026, 12, 12, 10, 0, 0);
+    const double start = F.MyData->FateDate->SetVadDate(1, 2025, 1, 1, 1, 0, 0);
+    for (auto _ : State) {
+        for (int i = 0; i < 4380; ++i) {
+            F.MyData->FateDate->SetInputDateTime(start + i / 12.0);
+            F.AccFate();
+            benchmark::DoNotOptimize(F.Star[0].Pos);
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * 4380);
+}
+BENCHMARK(BM_FateYearOfDoubleHours)->Unit(benchmark::kMillisecond);

@@ -335,6 +335,9 @@ TEST(FateZWFlow, SweepKeepsEverythingInRange)
 
 TEST(FateZWHint, Texts)
 {
+    if (StemStr.isEmpty())
+        VadConstLoadFromStr(VadConstText());
+    ASSERT_FALSE(GvHintStr[18].isEmpty());
     FlowChart c;
     c.Run(30);
     // Nothing in force: empty, not a pair of brackets.
