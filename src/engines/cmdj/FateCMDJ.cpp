@@ -2,8 +2,9 @@
 
 #include "calendar/Date.h"
 
-TVadCMDJ::TVadCMDJ()
-    : FMyCMDJ(std::make_unique<TMyCMDJ>())
+TVadCMDJ::TVadCMDJ(TMyData *MyData1)
+    : TVadFateBase(MyData1)
+    , FMyCMDJ(std::make_unique<TMyCMDJ>())
     , FVadCMDJOp(std::make_unique<TVadCMDJOp>(FMyCMDJ->CMDJDate))
     , MyCMDJ(FMyCMDJ.get())
     , VadCMDJOp(FVadCMDJOp.get())
@@ -54,7 +55,7 @@ void TVadCMDJ::AccCMDJ()
     ask.UserInning = MyCMDJ->UserInning;
     ask.GonStep = MyCMDJ->GonStep;
     ask.Sex = MyCMDJ->Sex;
-    ask.PersonSex = PersonSex;
+    ask.PersonSex = MyData_ ? MyData_->Sex : -1;
     AccCharts(*VadCMDJOp, CMDJMomentOf(date), ask);
     if (MyCMDJ->UseFG) {
         for (int i = 0; i < 4; ++i)

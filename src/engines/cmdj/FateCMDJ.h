@@ -1,6 +1,7 @@
 #pragma once
 // The Qi Men Dun Jia engine: options, one question record and the four
 // charts computed by AccCMDJ.
+#include "engines/FateBase.h"
 #include "engines/cmdj/FateCMDJCharts.h"
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/cmdj/FateCMDJRec.h"
@@ -9,9 +10,10 @@
 
 class TVadDate;
 
-class TVadCMDJ : public TVadCMDJCharts {
+class TVadCMDJ : public TVadFateBase, public TVadCMDJCharts {
 public:
-    TVadCMDJ();
+    // MyData1 is the shared person record (not owned; may be null).
+    explicit TVadCMDJ(TMyData *MyData1);
     virtual ~TVadCMDJ();
     TVadCMDJ(const TVadCMDJ &) = delete;
     TVadCMDJ &operator=(const TVadCMDJ &) = delete;
@@ -25,9 +27,6 @@ public:
     bool IsDay() const;
     // The shown chart follows the Daoist yin-plate rules.
     bool IsDGCM() const;
-
-    // Sex of the person record shared by the engines, -1 without one.
-    int PersonSex = -1;
 
 private:
     std::unique_ptr<TMyCMDJ> FMyCMDJ;

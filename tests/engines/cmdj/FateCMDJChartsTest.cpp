@@ -410,6 +410,37 @@ TEST(CMDJPlate, TurningMovesOuterPalaces)
     EXPECT_EQ(b.C.TPATG[3], a.C.TPATG[3]);
 }
 
+TEST(CMDJPlate, FlyingDoorsAndGodsReadInRingNumbering)
+{
+    // Palace-order doors 休 死 傷 杜 中 開 驚 生 景 and nine gods 直符 螣蛇 太陰
+    // 六合 勾陳 太常 朱雀 九地 九天 become ring doors and gods; 中 and 太常 none.
+    const int doorRing[9] = {0, 5, 2, 3, -1, 7, 6, 1, 4};
+    const int godRing[9] = {0, 1, 2, 3, 4, -1, 5, 6, 7};
+    for (int doorMode : {1, 3})
+        for (int godMode : {2, 3})
+            for (int day = 1; day <= 10; ++day) {
+                Fixture f;
+                f.Op.DoorMode = doorMode;
+                f.Op.God8Mode = godMode;
+                f.Run(MomentAt(2020, 5, day, 14));
+                for (int r = 0; r < 4; ++r)
+                    for (int p = 0; p < 9; ++p) {
+                        EXPECT_EQ(f.C.DoorAtGon(r, p), doorRing[f.C.Door[r][p]]);
+                        EXPECT_EQ(f.C.GodAtGon(r, p), godRing[f.C.God8[r][p]]);
+                    }
+                // Where 中 and 太常 stand the luck has no door or god part.
+                for (int p = 0; p < 9; ++p) {
+                    if (p == 5)
+                        continue;
+                    const int base = TGLucky[f.C.TP[3][p]] + TGLucky[f.C.DP[3][p]] +
+                                     CMDJStar9Lucky[f.C.CMDJStar9[3][p]];
+                    const int d = doorRing[f.C.Door[3][p]];
+                    const int g = godRing[f.C.God8[3][p]];
+                    EXPECT_EQ(f.C.Lucky[p], base + (d < 0 ? 0 : DoorLucky[d]) + (g < 0 ? 0 : God8Lucky[g]));
+                }
+            }
+}
+
 TEST(CMDJRing, LuckOfTheCentreIsTheHosts)
 {
     for (int g5 : {0, 1, 2})

@@ -134,7 +134,8 @@ TEST(CMDJOpDate, DateOptionsTravelWithTheElement)
 
 TEST(CMDJEngine, HandPillarsReplaceTheDatesOnlyWhileOn)
 {
-    TVadCMDJ e;
+    TMyData person;
+    TVadCMDJ e(&person);
     SetMoment(e, 2024, 5, 20, 10);
     std::array<int, 4> own{};
     for (int i = 0; i < 4; ++i)
@@ -164,7 +165,8 @@ TEST(CMDJEngine, HandPillarsReplaceTheDatesOnlyWhileOn)
 
 TEST(CMDJEngine, ShownChartRules)
 {
-    TVadCMDJ e;
+    TMyData person;
+    TVadCMDJ e(&person);
     EXPECT_EQ(e.VadMpCMDJType, TVadMpCMDJType::Hour);
     e.VadCMDJOp->InnMode = 5;
     EXPECT_TRUE(e.IsDGCM());
@@ -178,15 +180,40 @@ TEST(CMDJEngine, ShownChartRules)
 
 TEST(CMDJEngine, LateRatHourUsesTheNextDay)
 {
-    TVadCMDJ late;
+    TVadCMDJ late(nullptr);
     SetMoment(late, 2024, 3, 12, 23, 30);
     late.AccCMDJ();
-    TVadCMDJ next;
+    TVadCMDJ next(nullptr);
     SetMoment(next, 2024, 3, 13, 0, 30);
     next.AccCMDJ();
     EXPECT_EQ(late.MyCMDJ->CMDJDate->P4[2].FG(), next.MyCMDJ->CMDJDate->P4[2].FG());
     EXPECT_EQ(late.Inning, next.Inning);
     EXPECT_EQ(late.TP, next.TP);
+}
+
+TEST(CMDJEngine, Matter14FollowsThePersonRecord)
+{
+    TMyData person;
+    TVadCMDJ withPerson(&person);
+    TVadCMDJ alone(nullptr);
+    int man = 0, woman = 0, none = 0;
+    for (int day = 1; day <= 28; ++day)
+        for (int hour = 1; hour < 24; hour += 4) {
+            SetMoment(withPerson, 2022, 8, day, hour);
+            SetMoment(alone, 2022, 8, day, hour);
+            person.Sex = 1;
+            withPerson.AccCMDJ();
+            man += int(withPerson.UsesPos[3][14].size());
+            person.Sex = 0;
+            withPerson.AccCMDJ();
+            woman += int(withPerson.UsesPos[3][14].size());
+            alone.AccCMDJ();
+            none += int(alone.UsesPos[3][14].size());
+        }
+    EXPECT_GT(man, 0);
+    EXPECT_GT(woman, 0);
+    EXPECT_NE(man, woman);
+    EXPECT_EQ(none, 0);
 }
 
 } // namespace
