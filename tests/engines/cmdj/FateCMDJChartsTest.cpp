@@ -441,6 +441,49 @@ TEST(CMDJPlate, FlyingDoorsAndGodsReadInRingNumbering)
             }
 }
 
+TEST(CMDJPlate, StarsStayHomeWhenTheChiefReachesTheCentre)
+{
+    // Yang 5 puts 戊 in the centre; a 戊 pillar sends the chief star there.
+    Fixture f;
+    f.Op.CMDJStar9Mode = 3;
+    f.Op.Gon5Mode = 2; // yang charts hosted in 艮
+    f.Ask.UseFG = true;
+    f.Ask.HandP4 = {PillarOf(5), PillarOf(5), PillarOf(5), PillarOf(5)};
+    f.Ask.UserInning = {4, 4, 4, 4};
+    f.Run(MomentAt(2024, 6, 1, 12));
+    for (int r : {0, 1, 3})
+        ASSERT_EQ(f.C.GeFuGon[r], 5);
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 9; ++p)
+            EXPECT_EQ(f.C.CMDJStar9[r][p], p) << r;
+    // The hour chart turns 天芮's ring (the centre's) onto the host.
+    EXPECT_EQ(f.C.CMDJStar9[3][5], 5);
+    EXPECT_EQ(f.C.CMDJStar9[3][8], 2);
+}
+
+TEST(CMDJPlate, GuideStemsOfAJiaPillar)
+{
+    for (int inn = 0; inn < 9; ++inn)
+        for (int fg : {1, 11, 21, 31, 41, 51}) {
+            Fixture f;
+            f.Ask.UseFG = true;
+            f.Ask.HandP4 = {PillarOf(fg), PillarOf(fg), PillarOf(fg), PillarOf(fg)};
+            f.Ask.UserInning = {inn, inn, inn, inn};
+            f.Run(MomentAt(2024, 6, 1, 12));
+            for (int r : {0, 3}) {
+                const auto &C = f.C;
+                const int c = FloorMod(C.Inning[r] + 14 - C.GesGon[r], 9);
+                std::array<int, 9> want{};
+                for (int n = 0; n < 9; ++n)
+                    want[(c + n) % 9] = TG36[n];
+                // Heaven, earth and guide agreeing in 離 lay them again.
+                if (C.TP[r][0] == C.DP[r][0] && C.DP[r][0] == want[0])
+                    continue;
+                EXPECT_EQ(C.TPETG[r], want) << inn << " " << fg;
+            }
+        }
+}
+
 TEST(CMDJRing, LuckOfTheCentreIsTheHosts)
 {
     for (int g5 : {0, 1, 2})
