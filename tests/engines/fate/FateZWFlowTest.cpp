@@ -380,4 +380,73 @@ TEST(FateZWHint, Texts)
     EXPECT_TRUE(natal.contains(GvHintStr[15].chopped(1))) << qPrintable(natal);
 }
 
+// Flow options on the hand-checked chart, flow date lunar 2026-05-10 14:00
+// (丙午 year; 斗君 午).
+TEST(FateZWFlow, FlowOptions)
+{
+    struct Case {
+        const char *Name;
+        void (*Set)(TVadFateOp &);
+        int Level, Expect; // expected life palace of the level, as an offset rule below
+    };
+    auto run = [](void (*Set)(TVadFateOp &)) {
+        auto c = std::make_unique<FlowChart>();
+        Set(c->Op);
+        c->Flow.SetVadDate(0, 2026, 5, 10, 14, 0, 0);
+        c->Run(43);
+        return c;
+    };
+    {
+        auto c = run([](TVadFateOp &) {});
+        EXPECT_EQ(c->Gv.Main[4], Wu);
+        // Month: year palace - birth month + hour + month + 23.
+        EXPECT_EQ(c->Gv.Main[5], m12(Wu - 1 + Wu + 5 + 23));
+    }
+    {
+        auto c = run([](TVadFateOp &o) { o.FlowYearMode = 1; });
+        EXPECT_EQ(c->Gv.Main[4], m12(43 + Wu - 1)); // 丙午 is the 43rd pillar
+    }
+    {
+        auto c = run([](TVadFateOp &o) { o.FlowMonthMode = 1; });
+        EXPECT_EQ(c->Gv.Main[5], m12(Wu + 5 - 1));
+    }
+    {
+        auto c = run([](TVadFateOp &o) { o.FlowMonthMode = 2; });
+        EXPECT_EQ(c->Gv.Main[5], m12(5 + 2));
+    }
+    {
+        auto c = run([](TVadFateOp &o) { o.FlowMonthMode = 9; }); // unknown: the default rule
+        EXPECT_EQ(c->Gv.Main[5], m12(Wu - 1 + Wu + 5 + 23));
+    }
+    {
+        // Big-limit stems run on from the life palace instead of restarting at 寅.
+        auto c = run([](TVadFateOp &o) { o.GvBigTGMode = 1; });
+        EXPECT_EQ(c->Gv.Stem[1][Shen], 9);
+        EXPECT_EQ(c->Gv.Stem[1][Yin], 5);
+        EXPECT_EQ(c->Gv.Stem[0][Yin], 3);
+    }
+    {
+        // Year stems by the sexagenary run from the year palace (no 宮干 override).
+        auto c = run([](TVadFateOp &o) { o.UseGvSK = 0; });
+        EXPECT_EQ(c->Gv.Stem[4][Wu], 3);
+        EXPECT_EQ(c->Gv.Stem[4][Wei], 4);
+        // Month stems from the first month's palace, five-tiger stem of 丙: 庚.
+        const int first = m12(c->Gv.Main[5] - 5 + 13);
+        EXPECT_EQ(c->Gv.Stem[5][first], 7);
+    }
+    {
+        // Without flow stems every level shows the natal stems.
+        auto c = run([](TVadFateOp &o) { o.Change4Mode = 0; });
+        for (int t = 4; t < 8; ++t)
+            EXPECT_EQ(c->Gv.Stem[t], c->Gv.Stem[0]) << t;
+    }
+    {
+        // Year-front ring backward.
+        auto c = run([](TVadFateOp &o) { o.SCStarMode = 1; });
+        EXPECT_EQ(c->Gv.SCStar[4][0], Wu);
+        EXPECT_EQ(c->Gv.SCStar[4][1], Si);
+        EXPECT_EQ(c->Gv.SCStar[4][7], Hai);
+    }
+}
+
 } // namespace

@@ -364,4 +364,66 @@ TEST(FateZWNatal, CaseZEPVariant)
     EXPECT_EQ(c.Pos(0), (GvZiWeiPos(4, c.Gv.FiveBoard) + 10) % 12);
 }
 
+// One option at a time on the hand-checked chart (甲子 year, 午 hour, first
+// month, 4th day, life palace 申, board 4, male going forward).
+TEST(FateZWNatal, OptionsMoveTheirStars)
+{
+    struct Case {
+        const char *Name;
+        void (*Set)(TVadFateOp &, TMyData &);
+        int Star, Expect;
+    };
+    const Case cases[] = {
+        {"stages from the board", [](TVadFateOp &, TMyData &) {}, 60, Si},
+        {"stages forward", [](TVadFateOp &, TMyData &) {}, 61, Wu},
+        {"stages by stem", [](TVadFateOp &o, TMyData &) { o.LongLifeMode = 4; }, 60, Hai},
+        {"stages by stem, yang", [](TVadFateOp &o, TMyData &r) { o.LongLifeMode = 4; r.Sex = 0; }, 61, Zi},
+        {"stages backward", [](TVadFateOp &, TMyData &r) { r.Sex = 0; }, 61, Chen},
+        {"stages always forward", [](TVadFateOp &o, TMyData &r) { o.LongLifeFlowMode = 1; r.Sex = 0; }, 61, Wu},
+        {"天使", [](TVadFateOp &, TMyData &) {}, 84, Mao},
+        {"天傷", [](TVadFateOp &, TMyData &) {}, 85, Chou},
+        {"天使 swapped backward", [](TVadFateOp &o, TMyData &r) { o.SSMode = 1; r.Sex = 0; }, 84, Chou},
+        {"恩光", [](TVadFateOp &, TMyData &) {}, 50, Wu},
+        {"恩光 backward", [](TVadFateOp &o, TMyData &) { o.NKStarMode = 1; }, 50, Yin},
+        {"八座", [](TVadFateOp &, TMyData &) {}, 49, Wei}, // 右弼 戌 - 4 + 1
+        {"歲破", [](TVadFateOp &, TMyData &) {}, 35, Wu},
+        {"歲破 by table", [](TVadFateOp &o, TMyData &) { o.SueyPohMode = 1; }, 35, Wei},
+        {"解神 by month", [](TVadFateOp &, TMyData &) {}, 44, Shen},
+        {"解神 by year", [](TVadFateOp &o, TMyData &) { o.ShienShernMode = 1; }, 44, Xu},
+        {"天馬 by month", [](TVadFateOp &, TMyData &) {}, 23, Shen},
+        {"天馬 by year", [](TVadFateOp &o, TMyData &) { o.TMStarMode = 1; }, 23, Yin},
+        {"博士 backward", [](TVadFateOp &, TMyData &r) { r.Sex = 0; }, 73, Chou},
+        {"博士 by sex", [](TVadFateOp &o, TMyData &r) { o.BorshyhMode = 1; r.Sex = 0; }, 73, Chou},
+        {"博士 forward", [](TVadFateOp &, TMyData &) {}, 73, Mao},
+    };
+    for (const Case &k : cases) {
+        ZWChart c;
+        k.Set(c.Op, c.R);
+        c.SetBirth(1984, 2, 5, 12);
+        c.Run();
+        EXPECT_EQ(c.Pos(k.Star), k.Expect) << k.Name;
+    }
+
+    struct MasCase {
+        int MainMode, BodyMode, Main, Body;
+    };
+    const MasCase mas[] = {{0, 0, 5, 54}, {1, 1, 8, 54}, {0, 3, 5, 12}, {0, 4, 5, 6}, {0, 2, 5, 55}};
+    for (const MasCase &k : mas) {
+        ZWChart c;
+        c.Op.MainMasMode = quint8(k.MainMode);
+        c.Op.BodyMasMode = quint8(k.BodyMode);
+        c.SetBirth(1984, 2, 5, 12);
+        c.Run();
+        EXPECT_EQ(c.Gv.MainMas, k.Main) << k.MainMode;
+        EXPECT_EQ(c.Gv.BodyMas, k.Body) << k.BodyMode;
+    }
+
+    // Transformations by the life palace's stem (壬: 天梁 祿) instead of the year's.
+    ZWChart c;
+    c.Op.MainChange4Mode = 1;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    EXPECT_EQ(c.Gv.Change4[0][0], 11);
+}
+
 } // namespace
