@@ -1,0 +1,66 @@
+#include "calendar/TimeZoneDic.h"
+
+#include "foundation/VadError.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStringDecoder>
+
+namespace {
+
+// Lines of a text file: UTF-8 or UTF-16 by the byte-order mark, else UTF-8;
+// CR LF or LF; a final line break ends the last line.
+QStringList zoneDicReadLines(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    const QByteArray data = f.readAll();
+    QStringDecoder dec(QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8));
+    QString text = dec(data);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+TVadTimeZoneDic globeZoneDic;
+
+} // namespace
+
+TVadTimeZoneDic *VadTimeZoneDic = &globeZoneDic;
+
+void TVadTimeZoneDic::Init(const QString &TimeZoneIDFileName1, const QString &TimeZoneFileName1)
+{
+    QStringList ids = zoneDicReadLines(TimeZoneIDFileName1);
+    QStringList names = zoneDicReadLines(TimeZoneFileName1);
+    if (ids.size() != names.size())
+        throw EVadError(QStringLiteral("\"%1\" holds %2 names for the %3 zones of \"%4\"")
+                            .arg(TimeZoneFileName1)
+                            .arg(names.size())
+                            .arg(ids.size())
+                            .arg(TimeZoneIDFileName1));
+    QHash<QString, QString> dic;
+    dic.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (dic.contains(ids.at(i)))
+            throw EVadError(QStringLiteral("Zone \"%1\" occurs twice in \"%2\"").arg(ids.at(i), TimeZoneIDFileName1));
+        dic.insert(ids.at(i), names.at(i));
+    }
+    IDList.swap(ids);
+    NameList.swap(names);
+    IDDic.swap(dic);
+}
+
+QString TVadTimeZoneDic::DisplayName(const QString &ID1) const
+{
+    return IDDic.value(ID1, ID1);
+}
+
+void TVadTimeZoneDic::InitList(QStringList &List1) const
+{
+    List1.clear();
+    List1.reserve(IDList.size());
+    for (qsizetype i = 0; i < IDList.size(); ++i)
+        List1.append(QStringLiteral("%1 (%2)").arg(NameList.at(i), IDList.at(i)));
+}
