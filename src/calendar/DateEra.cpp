@@ -35,22 +35,6 @@ bool eraReadText(const QString &FileName, QString &Text)
     return true;
 }
 
-bool eraFind1(const QStringList &List, int Year1, TEraData &Era1)
-{
-    for (qsizetype i = List.size() - 1; i >= 1; --i) {
-        const QString &line = List.at(i);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        // A line without six fields is skipped rather than compared with the
-        // values of the line before it.
-        if (!TVadEra::StrToEra(line, Era1))
-            continue;
-        if (Era1.YearStart <= Year1)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TVadEra::TVadEra(TVadLang *Parent1) : TVadLangItem(Parent1)
@@ -115,12 +99,36 @@ TEraData TVadEra::EraFind(int Country1, int Year1)
     } else {
         return TEraData();
     }
-    TEraData era;
-    if (eraFind1(*list, Year1, era) && !era.YearName.isEmpty()) {
-        era.Year = Year1 - era.YearStart + 1;
-        return era;
-    }
+    // From the last line back: the first era starting in or before the year.
+    const std::vector<TEraData> &rows = parsed(*list, FParsed[Country1 - 1]);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->YearStart <= Year1) {
+            if (it->YearName.isEmpty())
+                break;
+            TEraData era = *it;
+            era.Year = Year1 - era.YearStart + 1;
+            return era;
+        }
     return TEraData();
+}
+
+const std::vector<TEraData> &TVadEra::parsed(const QStringList &List, ParsedList &Cache)
+{
+    if (Cache.Source.isSharedWith(List) && Cache.Source.size() == List.size())
+        return Cache.Rows;
+    Cache.Source = List;
+    Cache.Rows.clear();
+    // The header is never read; comments, empty lines and lines without six
+    // fields are skipped.
+    for (qsizetype i = 1; i < List.size(); ++i) {
+        const QString &line = List.at(i);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        TEraData era;
+        if (StrToEra(line, era))
+            Cache.Rows.push_back(era);
+    }
+    return Cache.Rows;
 }
 
 QString TVadEra::EraFormat(const TEraData &Era1)

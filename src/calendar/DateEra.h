@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <vector>
 
 struct TEraData {
     QString Era;      // dynasty
@@ -48,6 +49,15 @@ public:
 
     QStringList EraChineseList;
     QStringList EraJapanList;
+
+private:
+    // The usable lines of a list, parsed once per version of the list.
+    struct ParsedList {
+        QStringList Source; // shares the list's data while it is unchanged
+        std::vector<TEraData> Rows;
+    };
+    const std::vector<TEraData> &parsed(const QStringList &List, ParsedList &Cache);
+    ParsedList FParsed[2];
 };
 
 // The program's era table; created when the main window is first shown.

@@ -48,7 +48,7 @@ public:
     // of the row as it was. Raises EVadError on text that is no XML document.
     void LoadFromStr(const QString &FeteStr1);
     // Loads PathFile + "Fete.dat". False, with the table unchanged, when the file
-    // is missing or is no XML document.
+    // is missing, unreadable or malformed; a document without rows changes nothing.
     bool LoadFromFile(const QString &PathFile);
     // Writes PathFile + "Fete.dat" (root "TVadFete"); raises EVadFileError.
     void SaveToFile(const QString &PathFile) const;

@@ -171,6 +171,11 @@ TEST_F(EraTest, FilesReplaceTheTablesAndMalformedLinesAreSkipped)
     EXPECT_EQ(era.EraFind(1, 160).Year, 61);
     EXPECT_EQ(era.EraFind(1, 500).YearName, eraT("己"));
     EXPECT_TRUE(era.EraFind(1, 99).Era.isEmpty());
+    // Lines edited in place are seen by the next lookup.
+    era.EraChineseList[1] = eraT("甲,,,新,90,199");
+    EXPECT_EQ(era.EraFind(1, 99).YearName, eraT("新"));
+    era.EraChineseList.append(eraT("庚,,,辛,400,499"));
+    EXPECT_EQ(era.EraFind(1, 450).YearName, eraT("辛"));
     // No Japanese file: the Japanese table stays the built-in one.
     EXPECT_EQ(era.EraFind(2, 1868).YearName, eraT("明治"));
 

@@ -48,17 +48,17 @@ TEST(Fete, BuiltInTableHasItsRows)
 
 TEST(Fete, DayOfADayNumber)
 {
-    // 2024-02-09: the 29th and last day of a 29-day twelfth month, a Friday.
-    const TFeteDay d = feteDay(2024, 2, 9);
-    EXPECT_EQ(d.Year, 2024);
-    EXPECT_EQ(d.Month, 2);
-    EXPECT_EQ(d.Day, 9);
-    EXPECT_EQ(d.Week, 6);
+    // 2025-01-28: the 29th and last day of a 29-day twelfth month, a Tuesday.
+    const TFeteDay d = feteDay(2025, 1, 28);
+    EXPECT_EQ(d.Year, 2025);
+    EXPECT_EQ(d.Month, 1);
+    EXPECT_EQ(d.Day, 28);
+    EXPECT_EQ(d.Week, 3);
     EXPECT_EQ(d.Month_, 12);
     EXPECT_EQ(d.Day_, 29);
     EXPECT_EQ(d.MonthDayAll_, 29);
     // The time of day does not move the day.
-    EXPECT_EQ(FeteDayOf(VadEncodeDate(2024, 2, 9) + 0.99).Day_, 29);
+    EXPECT_EQ(FeteDayOf(VadEncodeDate(2025, 1, 28) + 0.99).Day_, 29);
 }
 
 TEST(Fete, LunarRows)
@@ -69,9 +69,9 @@ TEST(Fete, LunarRows)
         const char *text;
         bool present, holiday;
     } rows[] = {
-        {2024, 2, 9, "除夕", true, true},     // 12/29 ends a 29-day month
-        {2023, 1, 20, "除夕", false, false},  // 12/29 of a 30-day month
-        {2023, 1, 21, "除夕", true, true},    // 12/30
+        {2025, 1, 28, "除夕", true, true},   // 12/29 ends a 29-day month
+        {2024, 2, 8, "除夕", false, false},  // 12/29 of a 30-day month
+        {2024, 2, 9, "除夕", true, true},    // 12/30
         {2024, 2, 10, "春節元始天尊萬壽彌勒佛佛辰", true, true},
         {2024, 9, 17, "中秋節天然古佛成道太陰星君南宮孔恩師聖誕朱四王爺千秋臨水夫人千秋", true, true},
         {2023, 3, 7, "開漳聖王千秋", true, false}, // 2/16
@@ -155,7 +155,7 @@ TEST(Fete, FifthWeekdayOnlyInMonthsThatHaveOne)
 TEST(Fete, XmlLoadKeepsAbsentAttributes)
 {
     TVadFete fete(nullptr);
-    fete.LoadFromStr(QStringLiteral("<R><a Text=\"A\" Month=\"x\"/><b DateType=\"1\" Month=\"2\" Day=\"3\" Holiday=\"1\"/></R>"));
+    fete.LoadFromStr(QStringLiteral("<?xml version=\"1.0\"?><R><a Text=\"A\" Month=\"x\"/><b DateType=\"1\" Month=\"2\" Day=\"3\" Holiday=\"1\"/></R>"));
     ASSERT_EQ(fete.FeteCount(), 2);
     // Row 0 keeps the built-in lunar 1/1 values it was not given; a bad number reads 0.
     EXPECT_EQ(fete.FeteData[0].Text, QStringLiteral("A"));
@@ -166,9 +166,9 @@ TEST(Fete, XmlLoadKeepsAbsentAttributes)
     EXPECT_EQ(fete.FeteData[1].Day, 3);
     EXPECT_EQ(fete.FeteData[1].Text, feteT("回娘家"));
     // A root without children leaves the table alone; a broken text raises.
-    fete.LoadFromStr(QStringLiteral("<R/>"));
+    fete.LoadFromStr(QStringLiteral("<?xml version=\"1.0\"?><R/>"));
     EXPECT_EQ(fete.FeteCount(), 2);
-    EXPECT_ANY_THROW(fete.LoadFromStr(QStringLiteral("<R><a")));
+    EXPECT_ANY_THROW(fete.LoadFromStr(QStringLiteral("<?xml version=\"1.0\"?><R><a></b></R>")));
     EXPECT_EQ(fete.FeteCount(), 2);
 }
 
@@ -182,7 +182,9 @@ TEST(Fete, FileRoundTripAndBadFiles)
     fete.SaveToFile(path);
     QFile f(path + QStringLiteral("Fete.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("TVadFete"));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t *>(saved.constData()), saved.size() / 2)
+                    .contains(QStringLiteral("<TVadFete>")));
     f.close();
 
     TVadFete other(nullptr);
@@ -202,10 +204,12 @@ TEST(Fete, FileRoundTripAndBadFiles)
     ASSERT_TRUE(QFile(path + QStringLiteral("Fete.dat")).remove());
     QFile bad(path + QStringLiteral("Fete.dat"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("<TVadFete><0 Text=");
+    const QString broken = QStringLiteral("\uFEFF<?xml version=\"1.0\"?><TVadFete><0 Text=\"a\"></1></TVadFete>");
+    bad.write(reinterpret_cast<const char *>(broken.utf16()), broken.size() * 2); // UTF-16LE as the files are
     bad.close();
     EXPECT_FALSE(other.LoadFromFile(path));
     EXPECT_EQ(other.FeteCount(), 179);
+    EXPECT_EQ(other.FeteData[3].Text, QStringLiteral("<&\"'>"));
 }
 
 TEST(Fete, FollowsTheLanguage)
@@ -226,10 +230,10 @@ TEST(Fete, FollowsTheLanguage)
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + QLatin1Char('/');
     QDir().mkpath(root + QStringLiteral("en_"));
-    QFile f(root + QStringLiteral("en_/Fete.dat"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<TVadFete><0 DateType=\"1\" Month=\"1\" Day=\"1\" FeteShow=\"1\" Text=\"New Year\"/></TVadFete>");
-    f.close();
+    TVadFete one(nullptr);
+    one.FeteData.resize(1);
+    one.FeteData[0] = {1, 1, 1, 0, 0, true, true, QStringLiteral("New Year")};
+    one.SaveToFile(root + QStringLiteral("en_/"));
     TVadLang folder(nullptr, root);
     auto *fete2 = new TVadFete(&folder);
     ASSERT_TRUE(folder.SetLangID(3));
