@@ -1,5 +1,6 @@
 #include "calendar/DateFete.h"
 
+#include "calendar/Date.h"
 #include "calendar/DateData.h"
 #include "calendar/DateFunc.h"
 #include "foundation/VadError.h"
@@ -307,6 +308,19 @@ TFeteDay FeteDayOf(double DateTime)
     return d;
 }
 
+TFeteDay FeteDayOf(const TVadDate &VadDate1)
+{
+    TFeteDay d;
+    d.Month_ = VadDate1.Month_();
+    d.Day_ = VadDate1.Day_();
+    d.MonthDayAll_ = VadDate1.MonthDayAll_;
+    d.Year = VadDate1.Year();
+    d.Month = VadDate1.Month();
+    d.Day = VadDate1.Day();
+    d.Week = VadDate1.Week;
+    return d;
+}
+
 TVadFete::TVadFete(TVadLang *Parent1) : TVadLangItem(Parent1)
 {
     LoadFromStr(FeteStr());
@@ -379,4 +393,24 @@ bool TVadFete::IsBase(int Type, int DateType1, const TFeteDay &Day1) const
         if ((Type == 0 ? r.Holiday : r.FeteShow) && feteFalls(r, DateType1, Day1))
             return true;
     return false;
+}
+
+QStringList TVadFete::FeteList(int DateType1, const TVadDate &VadDate1) const
+{
+    return FeteList(DateType1, FeteDayOf(VadDate1));
+}
+
+bool TVadFete::IsHoliday(int DateType1, const TVadDate &VadDate1) const
+{
+    return IsBase(0, DateType1, FeteDayOf(VadDate1));
+}
+
+bool TVadFete::IsFeteShow(int DateType1, const TVadDate &VadDate1) const
+{
+    return IsBase(1, DateType1, FeteDayOf(VadDate1));
+}
+
+bool TVadFete::IsBase(int Type, int DateType1, const TVadDate &VadDate1) const
+{
+    return IsBase(Type, DateType1, FeteDayOf(VadDate1));
 }

@@ -29,8 +29,12 @@ struct TFeteDay {
     int Week = 0; // 1 = Sunday .. 7 = Saturday
 };
 
+class TVadDate;
+
 // The lunar and Gregorian date of the calendar day of a day number.
 TFeteDay FeteDayOf(double DateTime);
+// The day a date object shows (its computation clock).
+TFeteDay FeteDayOf(const TVadDate &VadDate1);
 
 // The built-in table as the XML text that LoadFromStr reads (Traditional Chinese).
 const QString &FeteStr();
@@ -62,6 +66,11 @@ public:
     bool IsFeteShow(int DateType1, const TFeteDay &Day1) const;
     // Type 0 asks for a holiday row, 1 for a shown row; other types find nothing.
     bool IsBase(int Type, int DateType1, const TFeteDay &Day1) const;
+    // The same for the day of a date object.
+    QStringList FeteList(int DateType1, const TVadDate &VadDate1) const;
+    bool IsHoliday(int DateType1, const TVadDate &VadDate1) const;
+    bool IsFeteShow(int DateType1, const TVadDate &VadDate1) const;
+    bool IsBase(int Type, int DateType1, const TVadDate &VadDate1) const;
 
     std::vector<TFeteData> FeteData;
 };

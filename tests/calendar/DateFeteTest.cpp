@@ -1,6 +1,8 @@
 #include "calendar/DateFete.h"
 
+#include "calendar/Date.h"
 #include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 
@@ -241,4 +243,38 @@ TEST(Fete, FollowsTheLanguage)
     EXPECT_EQ(fete2->FeteList(1, feteDay(2025, 1, 1)), QStringList{"New Year"});
     ASSERT_TRUE(folder.SetLangID(0));
     EXPECT_EQ(fete2->FeteCount(), 1);
+}
+
+TEST(Fete, ReadsTheDayOfADateObject)
+{
+    TVadTimeZone *zone = nullptr;
+    {
+        TVadDate date(zone, false); // Taipei
+        TVadFete fete(nullptr);
+        struct {
+            int y, m, d;
+            int dateType;
+            const char *text;
+        } rows[] = {
+            {2025, 1, 28, 0, "除夕"},
+            {2024, 2, 10, 0, "春節元始天尊萬壽彌勒佛佛辰"},
+            {2024, 5, 12, 1, "母親節"},
+            {2024, 10, 10, 1, "國慶紀念日"},
+        };
+        for (const auto &r : rows) {
+            SCOPED_TRACE(r.text);
+            date.SetInputDateTime(VadEncodeDate(r.y, r.m, r.d) + 0.5);
+            const TFeteDay day = FeteDayOf(date);
+            const TFeteDay plain = feteDay(r.y, r.m, r.d);
+            EXPECT_EQ(day.Month_, plain.Month_);
+            EXPECT_EQ(day.Day_, plain.Day_);
+            EXPECT_EQ(day.MonthDayAll_, plain.MonthDayAll_);
+            EXPECT_EQ(day.Week, plain.Week);
+            EXPECT_TRUE(feteHas(fete.FeteList(r.dateType, date), r.text));
+            EXPECT_TRUE(fete.IsFeteShow(r.dateType, date));
+        }
+        EXPECT_TRUE(fete.IsHoliday(1, date));
+        EXPECT_FALSE(fete.IsBase(2, 1, date));
+    }
+    delete zone;
 }
