@@ -426,4 +426,29 @@ TEST(FateZWNatal, OptionsMoveTheirStars)
     EXPECT_EQ(c.Gv.Change4[0][0], 11);
 }
 
+// A leap-month birth: with GvEMSum the days of the month before are added
+// to the lunar day that places 紫微.
+TEST(FateZWNatal, LeapMonthDaySum)
+{
+    ASSERT_TRUE(TVadDate::IsEMonth(2020, 4));
+    for (int sum : {0, 1}) {
+        ZWChart c;
+        c.Op.GvEMSum = quint8(sum);
+        c.SetLunarBirth(2020, 4, 10, 12, 0, 1);
+        c.Run();
+        ASSERT_EQ(c.Work->EMonth(), 1);
+        const int d = 10 + (sum ? TVadDate::DaysPerMonth_(2020, 4, 0) : 0);
+        EXPECT_EQ(c.Pos(0), GvZiWeiPos(d, c.Gv.FiveBoard)) << sum;
+    }
+    // The changed board keeps the board it replaced.
+    ZWChart c;
+    c.R.MyChangeFiveBoard = true;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    ZWChart plain;
+    plain.SetBirth(1984, 2, 5, 12);
+    plain.Run();
+    EXPECT_EQ(c.Gv.FiveBoardSrc, plain.Gv.FiveBoard);
+}
+
 } // namespace
