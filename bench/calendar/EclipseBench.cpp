@@ -28,6 +28,7 @@ TSweMoment benchMoment(double day)
     TSweMoment m;
     m.InputDateTime = day + 0.5;
     m.EphBias = 8.0 / 24;
+    m.TimeZoneBias = 8.0 / 24;
     m.DateTime = m.InputDateTime;
     m.SunRise = day + 0.25;
     m.SunSet = day + 0.75;

@@ -301,6 +301,7 @@ void TVadDate::AccEphemerisStep(double Bias)
     TSweMoment m;
     m.InputDateTime = FInputDateTime;
     m.EphBias = zone.GetBias() / 1440;
+    m.TimeZoneBias = Bias; // the searches answer in the date's clock
     m.DateTime = FDateTime;
     m.SunRise = zone.SunriseTime();
     m.SunSet = zone.SunsetTime();

@@ -215,9 +215,9 @@ void TVadEphemeris::AccAspect1(const TAspectOrbs1 &EpsilonDeg1)
 bool TVadEphemeris::AccSWE(const TSweMoment &M, const TAspectOrbs1 &EpsilonDeg1)
 {
     _JD_ = VadDateToJD(M.InputDateTime) - M.EphBias;
-    TimeZoneBias = M.EphBias;
-    Longitude = M.Longitude;
-    Latitude = M.Latitude;
+    SearchBias = M.TimeZoneBias;
+    PlaceLongitude = M.Longitude;
+    PlaceLatitude = M.Latitude;
     // Never leave the previous moment's positions behind.
     for (TPlanet &p : Planet)
         p = TPlanet();
@@ -326,7 +326,7 @@ double TVadEphemeris::AccSolarJD(bool UseTimeZone, double Angle1, double JD1) co
 {
     if (SweFilesMissing() || !std::isfinite(Angle1) || !std::isfinite(JD1))
         return kNaN;
-    const double b = UseTimeZone ? TimeZoneBias : 0;
+    const double b = UseTimeZone ? SearchBias : 0;
     static constexpr Stage stages[] = {
         {0.9166666666666667, 1, 11.0 / 24},
         {59.0 / 1440, 1.0 / 24, 29.5 / 1440},
@@ -340,7 +340,7 @@ double TVadEphemeris::AccLunarJD(bool UseTimeZone, double Angle1, double JD1) co
 {
     if (SweFilesMissing() || !std::isfinite(Angle1) || !std::isfinite(JD1))
         return kNaN;
-    const double b = UseTimeZone ? TimeZoneBias : 0;
+    const double b = UseTimeZone ? SearchBias : 0;
     static constexpr Stage stages[] = {
         {1.1111111111111112, 15, 1.1111111111111112 / 2},
         {80.0 / 1440, 1.5, 80.0 / 1440},
@@ -355,7 +355,7 @@ double TVadEphemeris::AccSolarDate(double JD1, double Angle1, bool UseTimeZone) 
     const double jd = AccSolarJD(UseTimeZone, norm360(Angle1), JD1);
     if (std::isnan(jd))
         return kNaN;
-    return JDToVadDate(jd) + (UseTimeZone ? TimeZoneBias : 0);
+    return JDToVadDate(jd) + (UseTimeZone ? SearchBias : 0);
 }
 
 double TVadEphemeris::AccLunarDate(double JD1, double Angle1, bool UseTimeZone) const
@@ -363,7 +363,7 @@ double TVadEphemeris::AccLunarDate(double JD1, double Angle1, bool UseTimeZone) 
     const double jd = AccLunarJD(UseTimeZone, norm360(Angle1), JD1);
     if (std::isnan(jd))
         return kNaN;
-    return JDToVadDate(jd) + (UseTimeZone ? TimeZoneBias : 0);
+    return JDToVadDate(jd) + (UseTimeZone ? SearchBias : 0);
 }
 
 double TVadEphemeris::AccSolarReturn(const TVadEphemeris &Natal, int y) const
@@ -398,7 +398,7 @@ double TVadEphemeris::AccSolarSeatDate(double Angle1) const
     // Angle from the Sun to the first horizontal cusp at p (UT).
     auto seat = [&](double p, double &r) {
         double cusps[37] = {}, ascmc[10] = {}, sun = 0;
-        if (!housesAt(p, Longitude, Latitude, 'H', cusps, ascmc) || !bodyLon(SE_SUN, p, sun))
+        if (!housesAt(p, PlaceLongitude, PlaceLatitude, 'H', cusps, ascmc) || !bodyLon(SE_SUN, p, sun))
             return false;
         r = norm360(cusps[1] - sun);
         return true;
@@ -431,5 +431,5 @@ double TVadEphemeris::AccSolarSeatDate(double Angle1) const
         tol = std::max(std::fabs(diff180(r, last)), 1e-9);
         last = r;
     }
-    return JDToVadDate(p);
+    return JDToVadDate(p) + SearchBias;
 }

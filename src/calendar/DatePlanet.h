@@ -47,6 +47,7 @@ using TAspectOrbs1 = TEpsilonDeg1;
 struct TSweMoment {
     double InputDateTime = 0; // the entered date-time value
     double EphBias = 0;       // days from UT to the clock of InputDateTime
+    double TimeZoneBias = 0;  // days from UT to the date's clock (searches)
     double DateTime = 0;      // the date-time value of the date (fortune's day test)
     double SunRise = 0;       // sunrise and sunset of the zone's place, date-time values
     double SunSet = 0;
@@ -63,9 +64,9 @@ public:
     std::array<double, 10> ARMCSrc{};
     std::array<TPlanet, 28> Star28True;
     double _JD_ = 0;             // UT Julian day of the last computation
-    double TimeZoneBias = 0;     // days, for the searches
-    double Longitude = 0;        // place of the last computation
-    double Latitude = 0;
+    double SearchBias = 0;       // days from UT to the date's clock, for the searches
+    double PlaceLongitude = 0;   // place of the last computation, degrees
+    double PlaceLatitude = 0;
 
     // Positions, houses and aspects of a moment. False when the ephemeris
     // files are missing (every slot and house is then marked invalid).
@@ -100,6 +101,6 @@ public:
     double AccSolarReturn(const TVadEphemeris &Natal, int y) const;
     double AccLunarReturn(const TVadEphemeris &Natal, int y, int m) const;
     // First instant after _JD_ at which the first cusp of the horizontal house
-    // system lies Angle1 degrees beyond the Sun (UT date-time value); NaN on failure.
+    // system lies Angle1 degrees beyond the Sun, in the date's clock; NaN on failure.
     double AccSolarSeatDate(double Angle1) const;
 };

@@ -59,6 +59,7 @@ protected:
         TSweMoment m;
         m.InputDateTime = VadEncodeDate(2024, 4, 8) + 18.0 / 24;
         m.EphBias = 8.0 / 24;
+        m.TimeZoneBias = 8.0 / 24;
         m.DateTime = m.InputDateTime;
         m.SunRise = VadEncodeDate(2024, 4, 8) + (5 * 60 + 37) / 1440.0;
         m.SunSet = VadEncodeDate(2024, 4, 8) + (18 * 60 + 15) / 1440.0;
@@ -391,7 +392,7 @@ TEST_F(SweTest, SolarSeatDate)
     for (double angle : {0.0, 90.0, 200.0}) {
         const double v = e.AccSolarSeatDate(angle);
         ASSERT_FALSE(std::isnan(v)) << angle;
-        const double p = VadDateToJD(v);
+        const double p = VadDateToJD(v) - 8.0 / 24; // the date's clock is UTC+8
         EXPECT_GE(p, e._JD_ - 0.004);
         EXPECT_LT(p, e._JD_ + 1.01);
         auto seat = [](double jd) {

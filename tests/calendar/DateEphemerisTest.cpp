@@ -1,0 +1,108 @@
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/SweEph.h"
+#include "calendar/TimeZone.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace date_eph_test {
+
+double ephAt(int y, int m, int d, int h = 12, int mi = 0)
+{
+    return VadEncodeDate(y, m, d) + (h * 60 + mi) / 1440.0;
+}
+
+struct Fixture : ::testing::Test {
+    TVadTimeZone *zone = nullptr;
+    std::unique_ptr<TVadDate> date;
+    void SetUp() override
+    {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ephe");
+        ASSERT_TRUE(SweOpen(QDir(beside).exists() ? beside : QStringLiteral("/usr/share/libswe/ephe")));
+        date = std::make_unique<TVadDate>(zone, true);
+    }
+    void TearDown() override
+    {
+        date.reset();
+        delete zone;
+    }
+};
+
+} // namespace date_eph_test
+
+using date_eph_test::ephAt;
+using DateEphemeris = date_eph_test::Fixture;
+
+TEST_F(DateEphemeris, EclipseDayInItsZone)
+{
+    zone->SetID(QStringLiteral("America/Bogota")); // UTC-5 all year
+    date->SetInputDateTime(ephAt(2024, 4, 8, 12));
+    EXPECT_EQ(date->MoonPhase.MoonPhaseType, TMoonPhaseType::NewMoon);
+    EXPECT_EQ(date->SolarEclipse.EclipseType, TSolarEclipseType::TotalEclipse);
+    EXPECT_FALSE(date->SolarEclipse.See);
+    EXPECT_NEAR(date->SolarEclipse.DateTime, ephAt(2024, 4, 8, 13, 17), 2.0 / 1440);
+    EXPECT_NEAR(date->Ephemeris._JD_, VadDateToJD(ephAt(2024, 4, 8, 17)), 1e-9);
+    ASSERT_TRUE(date->Ephemeris.Planet[0].Valid);
+    EXPECT_EQ(date->Ephemeris.Planet[0].Sign, 0);
+    EXPECT_EQ(date->Ephemeris.Planet[0].Degree, 19);
+    EXPECT_TRUE(date->Ephemeris.House[1].Valid);
+
+    // Switching the ephemeris off resets the phase and eclipse types.
+    date->SetAccEphemeris(false);
+    EXPECT_EQ(date->SolarEclipse.EclipseType, TSolarEclipseType::None);
+    EXPECT_EQ(date->MoonPhase.MoonPhaseType, TMoonPhaseType::None);
+}
+
+TEST_F(DateEphemeris, VisibleLunarEclipseOnlyOnItsMiddleDay)
+{
+    // The default zone: Taipei at 120 E 25 N.
+    date->SetInputDateTime(ephAt(2023, 5, 6, 1));
+    EXPECT_EQ(date->MoonEclipse.EclipseType, TMoonEclipseType::PenumbralEclipse);
+    EXPECT_TRUE(date->MoonEclipse.See);
+    date->SetInputDateTime(ephAt(2023, 5, 5, 23));
+    EXPECT_EQ(date->MoonEclipse.EclipseType, TMoonEclipseType::None);
+}
+
+TEST_F(DateEphemeris, EphemerisInstantInEveryDateType)
+{
+    TVadLocation place = zone->Location();
+    place.Longitude().SetValue(121.5);
+    zone->SetLocation(place);
+    date->SetInputDateTime(ephAt(2024, 4, 8, 18));
+    const double jd = date->Ephemeris._JD_;
+    EXPECT_NEAR(jd, VadDateToJD(ephAt(2024, 4, 8, 10)), 1e-9);
+    const double sun = date->Ephemeris.Planet[0].Angle;
+    // Local mean time shifts the date's clock but not the entered moment.
+    date->SetUseDateType(TUseDateType::Local);
+    EXPECT_NEAR(date->TimeZoneBias(), 121.5 / 360, 1e-12);
+    EXPECT_NEAR(date->Ephemeris._JD_, jd, 1e-9);
+    EXPECT_DOUBLE_EQ(date->Ephemeris.Planet[0].Angle, sun);
+    date->SetUseDateType(TUseDateType::TrueSun);
+    EXPECT_NEAR(date->Ephemeris._JD_, jd, 1e-9);
+}
+
+TEST_F(DateEphemeris, ReturnsAndHouseSystem)
+{
+    date->SetInputDateTime(ephAt(1990, 6, 15, 8, 30));
+    const double natalSun = date->Ephemeris.Planet[0].Angle;
+    const double ret = date->Ephemeris.AccSolarReturn(date->Ephemeris, 2024);
+    ASSERT_FALSE(std::isnan(ret));
+    TVadTimeZone *z2 = nullptr;
+    {
+        TVadDate back(z2, true);
+        back.SetInputDateTime(ret);
+        double d = std::fabs(back.Ephemeris.Planet[0].Angle - natalSun) * 3600;
+        EXPECT_LT(std::min(d, 360 * 3600 - d), 1.5); // whole seconds of the date-time value
+    }
+    delete z2;
+
+    date->SetHouseSys(8);
+    const double h1 = date->Ephemeris.House[1].Angle;
+    date->SetHouseSys(0);
+    EXPECT_NE(date->Ephemeris.House[1].Angle, h1);
+}
