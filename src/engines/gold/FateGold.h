@@ -106,7 +106,9 @@ public:
     int ShowItemText = 1;
 };
 
-class TMyGold {
+// Key, catalogue texts, place, zone, creation moment and free texts come
+// from TCustomMyRec.
+class TMyGold : public TCustomMyRec {
 public:
     // Creates the date with a zone of its own and calls Init.
     TMyGold();
@@ -119,12 +121,7 @@ public:
     void Assign(const TMyGold &Source);
     // A new question at the current moment; DataList is kept.
     void Init();
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
 
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     std::unique_ptr<TVadTimeZone> GoldDateTimeZone;
     std::unique_ptr<TVadDate> GoldDate;
     // 0 the first noble table, any other value the second
@@ -139,16 +136,6 @@ public:
     int UserHourDG = 0;
     // Read by the painter only; -1 none.
     int UserFlowYearDG = -1;
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
     QStringList DataList;
 
     // Set while GoldDate holds hand-set pillars instead of its own.

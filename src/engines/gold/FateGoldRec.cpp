@@ -102,9 +102,7 @@ void TVadGoldOp::DeleteFromXML(TVadXMLItem *XMLItem1) const
 
 TMyGold::TMyGold()
 {
-    TVadTimeZone *z = nullptr;
-    GoldDate = std::make_unique<TVadDate>(z, false);
-    GoldDateTimeZone.reset(z);
+    MakeZoneDate(GoldDateTimeZone, GoldDate);
     Init();
 }
 
@@ -115,9 +113,7 @@ void TMyGold::Assign(const TMyGold &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     GoldDate->SetInputDateTime(Source.GoldDate->InputDateTime());
     DateHasUserP4 = false;
     HourType = Source.HourType;
@@ -129,25 +125,13 @@ void TMyGold::Assign(const TMyGold &Source)
     UserDayFG = Source.UserDayFG;
     UserHourDG = Source.UserHourDG;
     UserFlowYearDG = Source.UserFlowYearDG;
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
     DataList = Source.DataList;
 }
 
 void TMyGold::Init()
 {
     const double Now = VadNow();
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(Now);
     GoldDate->SetInputDateTime(Now);
     DateHasUserP4 = false;
     HourType = 0;
@@ -155,32 +139,6 @@ void TMyGold::Init()
     UserGold = false;
     UserMonthGen = UserYearFG = UserMonthDG = UserDayFG = UserHourDG = 0;
     UserFlowYearDG = -1;
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = Now;
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
-}
-
-void TMyGold::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TMyGold::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }
 
 // ---- shared step of the two engines: the question's pillars ----

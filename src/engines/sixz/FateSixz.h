@@ -103,7 +103,9 @@ public:
     std::array<QString, 12> SixzGodShowStr;
 };
 
-class TMySixz {
+// Key, catalogue texts, place, zone, creation moment and free texts come
+// from TCustomMyRec.
+class TMySixz : public TCustomMyRec {
 public:
     // Creates the date with a zone of its own and calls Init.
     TMySixz();
@@ -116,12 +118,7 @@ public:
     void Assign(const TMySixz &Source);
     // A new question at the current moment; DataList is kept.
     void Init();
-    void LoadFromVadTimeZone(const TVadTimeZone &Zone);
-    void SaveToVadTimeZone(TVadTimeZone &Zone) const;
 
-    int Key = 0;
-    QString ClassText;
-    QString ItemText;
     std::unique_ptr<TVadTimeZone> SixzDateTimeZone;
     std::unique_ptr<TVadDate> SixzDate;
     // 0 the day noble table, any other value the night one
@@ -138,16 +135,6 @@ public:
     int UserTGGod = -1;
     // Hand-set plate offset, -1 none.
     int UserLayoutNum = -1;
-    double Longitude = 0;
-    double Latitude = 0;
-    QString Toponym;
-    QString TimeZone;
-    bool UseTimeZone = false;
-    double CreateDate = 0;
-    QStringList Memo;
-    QStringList Note;
-    QStringList VarList;
-    QStringList TagList;
     QStringList DataList;
 
     // Set while SixzDate holds hand-set pillars instead of its own.

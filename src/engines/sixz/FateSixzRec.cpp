@@ -87,9 +87,7 @@ void TVadSixzOp::DeleteFromXML(TVadXMLItem *XMLItem1) const
 
 TMySixz::TMySixz()
 {
-    TVadTimeZone *z = nullptr;
-    SixzDate = std::make_unique<TVadDate>(z, false);
-    SixzDateTimeZone.reset(z);
+    MakeZoneDate(SixzDateTimeZone, SixzDate);
     Init();
 }
 
@@ -100,9 +98,7 @@ void TMySixz::Assign(const TMySixz &Source)
 {
     if (&Source == this)
         return;
-    Key = Source.Key;
-    ClassText = Source.ClassText;
-    ItemText = Source.ItemText;
+    AssignCommon(Source);
     SixzDate->SetInputDateTime(Source.SixzDate->InputDateTime());
     DateHasUserP4 = false;
     HourType = Source.HourType;
@@ -115,25 +111,13 @@ void TMySixz::Assign(const TMySixz &Source)
     UserFlowYearDG = Source.UserFlowYearDG;
     UserTGGod = Source.UserTGGod;
     UserLayoutNum = Source.UserLayoutNum;
-    Longitude = Source.Longitude;
-    Latitude = Source.Latitude;
-    Toponym = Source.Toponym;
-    TimeZone = Source.TimeZone;
-    UseTimeZone = Source.UseTimeZone;
-    CreateDate = Source.CreateDate;
-    Memo = Source.Memo;
-    Note = Source.Note;
-    VarList = Source.VarList;
-    TagList = Source.TagList;
     DataList = Source.DataList;
 }
 
 void TMySixz::Init()
 {
     const double Now = VadNow();
-    Key = 0;
-    ClassText.clear();
-    ItemText.clear();
+    InitCommon(Now);
     SixzDate->SetInputDateTime(Now);
     DateHasUserP4 = false;
     HourType = 0;
@@ -142,32 +126,6 @@ void TMySixz::Init()
     UserFlowYearDG = -1;
     UserTGGod = -1;
     UserLayoutNum = -1;
-    Longitude = 0;
-    Latitude = 0;
-    Toponym.clear();
-    TimeZone.clear();
-    UseTimeZone = false;
-    CreateDate = Now;
-    Memo.clear();
-    Note.clear();
-    VarList.clear();
-    TagList.clear();
-}
-
-void TMySixz::LoadFromVadTimeZone(const TVadTimeZone &Zone)
-{
-    Longitude = Zone.Location().Longitude().GetValue();
-    Latitude = Zone.Location().Latitude().GetValue();
-    Toponym = Zone.Location().Toponym();
-    TimeZone = Zone.GetID();
-}
-
-void TMySixz::SaveToVadTimeZone(TVadTimeZone &Zone) const
-{
-    Zone.Location().Longitude().SetValue(Longitude);
-    Zone.Location().Latitude().SetValue(Latitude);
-    Zone.Location().SetToponym(Toponym);
-    Zone.SetID(TimeZone);
 }
 
 // ---- TVadSixz ----
