@@ -1,0 +1,407 @@
+#include "script/eval/ProgParse.h"
+#include "engines/base/FateFunc.h"
+#include "foundation/Consts.h"
+#include "foundation/Func.h"
+#include "foundation/FuncBas.h"
+#include <cmath>
+
+namespace {
+
+// Indexes of the operator list Math.
+enum : int {
+    opAdd = 0, opSub, opDiv, opMul, opPwr, opMod, opOpen, opClose,
+    opNe, opGe, opLe, opEq, opLt, opGt, opOr, opAnd,
+    opFirstFate = 16, opLastFate = 32,
+};
+
+bool isFateOp(int op) { return op >= opFirstFate && op <= opLastFate; }
+
+// The Math table is read once per evaluation: the vocabulary can change with the language.
+struct TOperTable {
+    const QStringList *ops = nullptr;
+    QString firstChars;
+    void init()
+    {
+        ops = &MathStr.list();
+        firstChars.clear();
+        for (const QString &o : *ops)
+            if (!o.isEmpty() && !firstChars.contains(o[0]))
+                firstChars.append(o[0]);
+    }
+};
+
+bool fateTest(int op, int a, int b)
+{
+    switch (op - opFirstFate) {
+    case 0: return FiveGrow(a) == b;            // .生.
+    case 1: return FiveBeat(a) == b;            // .剋.
+    case 2: return TGClose(a, b) >= 0;          // .干合.
+    case 3: return DGClose(a, b);               // .支合.
+    case 4:                                     // .合.
+    case 5: return DG6Hd(a) == b;               // .六合.
+    case 6: return DG2H(a, b) >= 0;             // .半合.
+    case 7: return DG2GH(a, b);                 // .拱合.
+    case 8: return DGAH(a, b) >= 0;             // .暗合.
+    case 9: return DGCrime(a, b, true);         // .刑.
+    case 10: return TgDash(a, b);               // .干沖.
+    case 11: return DgDash(a, b);               // .沖.
+    case 12: return AccDash(a) == b;            // .正沖.
+    case 13: return DG3Kill(a) == b;            // .三殺.
+    case 14: return DGBreak(a, b);              // .破.
+    case 15: return DGHarm(a, b);               // .害.
+    case 16: return dg2ha(a, b) >= 0;           // .會.
+    }
+    return false;
+}
+
+class TParser {
+public:
+    TParser(TProgEvalHost &host, const QString &s) : H(host), S(s) { T.init(); }
+
+    TProgValue Run()
+    {
+        P = 0;
+        Oper = -1;
+        TProgValue v = DoLogic();
+        if (Oper >= 0)
+            H.SetProgErrorID(peTail);
+        return v;
+    }
+
+private:
+    TProgEvalHost &H;
+    QString S;
+    TOperTable T;
+    qsizetype P = 0;
+    QString Term;
+    int Oper = -1; // index in Math, -1 when none followed the term
+    int wholeNumber = -1; // cache: the whole expression reads as a number
+
+    int matchOper(qsizetype i) const
+    {
+        const QChar c = S[i];
+        if (!T.firstChars.contains(c))
+            return -1;
+        const QStringList &ops = *T.ops;
+        for (int k = 0; k < ops.size(); ++k) {
+            const QString &o = ops[k];
+            if (!o.isEmpty() && QStringView(S).mid(i).startsWith(o))
+                return k;
+        }
+        return -1;
+    }
+
+    int operLength(int op) const { return op >= 0 ? int((*T.ops)[op].size()) : 0; }
+
+    void GetOperTerm()
+    {
+        if (wholeNumber < 0) {
+            double d;
+            wholeNumber = (ProgIsFloat(S, &d) || ProgIsHex(S)) ? 1 : 0;
+        }
+        if (wholeNumber == 1) {
+            Term = S;
+            return;
+        }
+        if (P < 0 || P >= S.size()) {
+            P = 0;
+            Term.clear();
+            Oper = -1;
+            return;
+        }
+        const qsizetype n = S.size();
+        qsizetype i = P;
+        while (i < n) {
+            const QChar c = S[i];
+            if (c == u'\'') {
+                const qsizetype q = S.indexOf(u'\'', i + 1);
+                i = q < 0 ? n : q + 1;
+                continue;
+            }
+            if (c == u'[') {
+                const qsizetype q = S.indexOf(u']', i + 1);
+                i = q < 0 ? n : q + 1;
+                continue;
+            }
+            const int op = matchOper(i);
+            if (op >= 0) {
+                Term = VadTrim(S.mid(P, i - P));
+                Oper = op;
+                P = i + operLength(op);
+                return;
+            }
+            ++i;
+        }
+        Term = VadTrim(S.mid(P));
+        Oper = -1;
+        P = -1;
+    }
+
+    TProgValue DoLogic()
+    {
+        TProgValue v = DoEqu();
+        while (Oper == opOr || Oper == opAnd) {
+            const int op = Oper;
+            const TProgValue r = DoEqu();
+            v = op == opOr ? ProgVariantAdd(v, r) : ProgMul(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoEqu()
+    {
+        TProgValue v = DoFate();
+        while (Oper >= opNe && Oper <= opGt) {
+            const int op = Oper;
+            const TProgValue r = DoFate();
+            v = TProgValue::FromInt(Compare(op, v, r) ? 1 : 0);
+        }
+        return v;
+    }
+
+    bool Compare(int op, const TProgValue &a, const TProgValue &b)
+    {
+        if (a.isText()) {
+            const QString x = a.toText(), y = b.toText();
+            const int c = QString::compare(x, y, Qt::CaseSensitive);
+            switch (op) {
+            case opEq: return c == 0;
+            case opNe: return c != 0;
+            case opLt: return c < 0;
+            case opGt: return c > 0;
+            case opLe: return c <= 0;
+            case opGe: return c >= 0;
+            }
+            return false;
+        }
+        try {
+            if (op == opEq)
+                return std::fabs(a.toFloat() - b.toFloat()) <= 0.0001;
+            const int c = ProgCompareNum(a, b);
+            switch (op) {
+            case opNe: return c != 0;
+            case opLt: return c < 0;
+            case opGt: return c > 0;
+            case opLe: return c <= 0;
+            case opGe: return c >= 0;
+            }
+        } catch (const EProgEvalError &) {
+            H.SetProgErrorID(peType);
+        }
+        return false;
+    }
+
+    TProgValue DoFate()
+    {
+        TProgValue v = DoAdd();
+        while (isFateOp(Oper)) {
+            const int op = Oper;
+            int a = 0;
+            bool ok = true;
+            try {
+                a = v.toInt32();
+            } catch (const EProgEvalError &) {
+                ok = false;
+            }
+            const TProgValue r = DoAdd();
+            int b = 0;
+            if (ok) {
+                try {
+                    b = r.toInt32();
+                } catch (const EProgEvalError &) {
+                    ok = false;
+                }
+            }
+            if (!ok) {
+                H.SetProgErrorID(peType);
+                v = TProgValue::FromInt(0);
+                continue;
+            }
+            v = TProgValue::FromInt(fateTest(op, a, b) ? 1 : 0);
+        }
+        return v;
+    }
+
+    TProgValue DoAdd()
+    {
+        TProgValue v = DoDiv();
+        while (Oper == opAdd || Oper == opSub) {
+            const int op = Oper;
+            const TProgValue r = DoDiv();
+            v = op == opAdd ? ProgAdd(v, r) : ProgSub(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoDiv()
+    {
+        TProgValue v = DoPwr();
+        while (Oper == opMul || Oper == opDiv) {
+            const int op = Oper;
+            const TProgValue r = DoPwr();
+            v = op == opMul ? ProgMul(v, r) : ProgDiv(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoPwr()
+    {
+        TProgValue v = DoMod();
+        if (Oper == opPwr) {
+            const TProgValue r = DoMod();
+            v = ProgPow(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoMod()
+    {
+        TProgValue v = DoSign();
+        if (Oper == opMod) {
+            const TProgValue r = DoSign();
+            v = ProgMod(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoSign()
+    {
+        GetOperTerm();
+        TProgValue v = TProgValue::FromInt(0);
+        bool syntax = false;
+        double d = 0;
+        if (Term.isEmpty()) {
+            if (Oper == opAdd)
+                v = DoSign();
+            else if (Oper == opSub)
+                v = ProgNeg(DoSign());
+            else if (Oper == opOpen)
+                v = DoBracket();
+            else
+                syntax = true;
+        } else if (ProgIsFloat(Term, &d)) {
+            v = TProgValue::FromFloat(d);
+        } else if (ProgIsHex(Term)) {
+            v = TProgValue::FromInt(ProgHexValue(Term));
+        } else if (Oper == opOpen) {
+            v = DoFunc();
+        } else if (Term.size() >= 2 && Term.front() == u'\'' && Term.back() == u'\'') {
+            v = TProgValue::FromText(XMLToStr(Term.mid(1, Term.size() - 2), true));
+        } else {
+            TProgValue r;
+            if (H.ProgResolveName(Term, r))
+                v = r;
+            else
+                syntax = true;
+        }
+        if (syntax)
+            H.SetProgErrorID(peSyntax);
+        return v;
+    }
+
+    TProgValue DoBracket()
+    {
+        TProgValue v = DoLogic();
+        if (Oper != opClose)
+            H.SetProgErrorID(peBracket);
+        GetOperTerm(); // text after ")" up to the next operator is ignored
+        return v;
+    }
+
+    TProgValue DoFunc()
+    {
+        const QString name = Term;
+        // The raw argument text up to the balancing ")", quotes skipped.
+        const qsizetype n = S.size();
+        qsizetype i = P < 0 ? n : P;
+        int depth = 1;
+        qsizetype close = -1;
+        while (i < n) {
+            const QChar c = S[i];
+            if (c == u'\'') {
+                const qsizetype q = S.indexOf(u'\'', i + 1);
+                i = q < 0 ? n : q + 1;
+                continue;
+            }
+            if (c == u'(')
+                ++depth;
+            else if (c == u')' && --depth == 0) {
+                close = i;
+                break;
+            }
+            ++i;
+        }
+        const qsizetype from = P < 0 ? n : P;
+        const QString args = S.mid(from, (close < 0 ? n : close) - from);
+        P = close < 0 ? -1 : close + 1;
+        TProgValue v = TProgValue::FromInt(0);
+        const int index = GetCommand(ProgFuncStr.list(), name);
+        if (index < 0 || name.isEmpty()) {
+            H.SetProgPart(name);
+            H.SetProgErrorID(peCommand);
+        } else if (close < 0) {
+            H.SetProgErrorID(peBracket);
+        } else {
+            TProgValue r;
+            if (H.ProgCallFunc(index, args, r))
+                v = r;
+            else {
+                H.SetProgPart(name);
+                H.SetProgErrorID(peCommand);
+            }
+        }
+        // Anything between the ")" and the next operator is ignored.
+        if (P >= 0)
+            GetOperTerm();
+        else {
+            Term.clear();
+            Oper = -1;
+        }
+        return v;
+    }
+};
+
+} // namespace
+
+bool ProgOneStr(const QString &S, QString *Value)
+{
+    if (S.size() < 2 || S.front() != u'\'' || S.back() != u'\'')
+        return false;
+    const QString inner = S.mid(1, S.size() - 2);
+    // Only the first inner quote is looked at: right after the opening one it passes.
+    if (inner.indexOf(u'\'') > 0)
+        return false;
+    if (Value)
+        *Value = XMLToStr(inner, true);
+    return true;
+}
+
+TProgValue ProgParse(TProgEvalHost &Host, const QString &ProgStr)
+{
+    QString s = VadTrim(ProgStr);
+    if (s.isEmpty())
+        return TProgValue::FromText(QString());
+    QString lit;
+    if (ProgOneStr(s, &lit))
+        return TProgValue::FromText(lit);
+    const QStringList &words = ProgOperStr.list();
+    const QStringList &ops = ProgOper1Str.list();
+    for (qsizetype k = 0; k < words.size() && k < ops.size(); ++k)
+        if (!words[k].isEmpty())
+            s.replace(words[k], ops[k]);
+    if (s.contains(u'[')) {
+        s.replace(QStringLiteral("["), QStringLiteral("[#{"));
+        s.replace(QStringLiteral("]"), QStringLiteral("}#]"));
+        s = Host.ProgMicro(s);
+    }
+    if (s.isEmpty())
+        return TProgValue::FromInt(0);
+    try {
+        TParser p(Host, s);
+        return p.Run();
+    } catch (EProgEvalError &e) {
+        if (e.Part.isEmpty())
+            e.Part = ProgStr;
+        throw;
+    }
+}

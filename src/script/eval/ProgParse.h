@@ -1,0 +1,38 @@
+#pragma once
+// The expression evaluator: reads an expression text term by term, evaluates
+// while it reads, and builds no syntax tree. Names and function calls go to
+// the host's resolver chain; errors are recorded in the host (first one wins)
+// and evaluation goes on. Arithmetic faults throw EProgEvalError.
+#include "script/eval/ProgValue.h"
+#include <QtCore/QString>
+
+// What the evaluator needs of the runner.
+class TProgEvalHost {
+public:
+    virtual ~TProgEvalHost() = default;
+    virtual void SetProgErrorID(int ID1) = 0;
+    virtual void SetProgPart(const QString &Part) = 0;
+    // Macro expansion of a text ("#{expr}#"), used for index brackets.
+    virtual QString ProgMicro(const QString &TextStr) = 0;
+    // The resolver chain: takes a name and gives its value, or declines.
+    virtual bool ProgResolveName(const QString &Term, TProgValue &Value) = 0;
+    // A built-in function by its index in the list ProgFunc with its raw
+    // argument text; false when the library does not serve it.
+    virtual bool ProgCallFunc(int Index, const QString &Args, TProgValue &Value) = 0;
+};
+
+// Error numbers the evaluator records.
+enum TProgEvalErrorID {
+    peCommand = 2,   // a name before "(" that is no function
+    peBracket = 5,   // "(" without its ")"
+    peSyntax = 6,    // a term nothing can evaluate
+    peTail = 7,      // an operator left over
+    peType = 10,     // operands of a comparison or relation that do not convert
+};
+
+TProgValue ProgParse(TProgEvalHost &Host, const QString &ProgStr);
+
+// A whole text that is one string literal: quoted at both ends with no further
+// quote inside except right after the opening one. Gives the text between, with
+// entities decoded.
+bool ProgOneStr(const QString &S, QString *Value = nullptr);
