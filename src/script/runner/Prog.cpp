@@ -1,0 +1,202 @@
+#include "script/runner/Prog.h"
+#include "foundation/Consts.h"
+#include "foundation/Func.h"
+#include "foundation/Lang.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+
+namespace {
+TProgHost &defaultHost()
+{
+    static TProgHost host;
+    return host;
+}
+} // namespace
+
+TVadProg::TVadProg(TProgHost *Host) : Host_(Host ? Host : &defaultHost()) {}
+
+TVadProg::~TVadProg() = default;
+
+void TVadProg::SetHost(TProgHost *Host1) { Host_ = Host1 ? Host1 : &defaultHost(); }
+
+void TVadProg::SetProgErrorID(int ID1)
+{
+    if (ProgError.ID == 0)
+        ProgError.ID = ID1;
+}
+
+void TVadProg::AddProgWarning(const QString &Str)
+{
+    const QString s = Str.isEmpty() ? ProgError.ProgPart : Str;
+    ProgError.ProgWarning += Translate(QStringLiteral("ProgIncompatible")).replace(QStringLiteral("%s"), s)
+                             + QStringLiteral("\r\n");
+}
+
+void TVadProg::ShowProgress(int s)
+{
+    if (!IsThread && s > 0 && RunCount % s == 0 && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QString TVadProg::ProgErrorMessage() const
+{
+    QString s = ProgErrorStr[ProgError.ID];
+    const std::pair<const char *, const QString *> parts[] = {
+        {"ProgErrorText", &ProgError.ProgText}, {"ProgErrorPart", &ProgError.ProgPart},
+        {"ProgErrorSyntax", &ProgError.ProgSyntax}, {"ProgErrorWarning", &ProgError.ProgWarning}};
+    for (const auto &p : parts)
+        if (!p.second->isEmpty())
+            s += QStringLiteral("\r\n") + Translate(QLatin1String(p.first)) + QStringLiteral(": ") + *p.second;
+    return s;
+}
+
+void TVadProg::StrToVar(const QString &ListStr)
+{
+    QString text = ListStr;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString setCmd = ProgCmdStr[pcSet] + u':';
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = DelRem(ProgMicro(raw));
+        if (!line.startsWith(setCmd))
+            continue;
+        const QString rest = line.mid(3);
+        const qsizetype eq = rest.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString name = DelSpace(rest.left(eq));
+        QString value = VadTrim(rest.mid(eq + 1));
+        if (value.isEmpty())
+            value = QStringLiteral("''");
+        else if (!(value.startsWith(u'[') && value.endsWith(u']'))
+                 && !(value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+                 && !ProgIsFloat(value))
+            value = u'\'' + value + u'\'';
+        ProgSetVar(name + u'=' + value);
+    }
+}
+
+void TVadProg::SuspendAt(TVadXMLItem *Node)
+{
+    InputNode = Node;
+    ProgStop = true;
+}
+
+// ---------------------------------------------------------------- variables
+
+bool TVadProg::ProgSetVar(const QString &Assign)
+{
+    const qsizetype eq = Assign.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    const QString name = DelSpace(Assign.left(eq));
+    const QString value = VadTrim(Assign.mid(eq + 1));
+    if (name.isEmpty() || value.isEmpty())
+        return false;
+    if (value.startsWith(u'[') && value.endsWith(u']')) {
+        // An array: its items under name[0], name[1], ...; the name holds the literal.
+        const QStringList items = VadSplitProg(value.mid(1, value.size() - 2), QStringLiteral(","), false);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            ProgVar.insert(name + u'[' + QString::number(i) + u']', Parse(items[i]));
+        ProgVar.insert(name, TProgValue::FromText(value));
+        return true;
+    }
+    ProgVar.insert(name, Parse(value));
+    return true;
+}
+
+bool TVadProg::ProgGetVar(const QString &Name, TProgValue &Value) const
+{
+    const auto it = ProgVar.constFind(Name);
+    if (it == ProgVar.constEnd())
+        return false;
+    Value = *it;
+    return true;
+}
+
+void TVadProg::ProgDelVar(const QString &Name) { ProgVar.remove(Name); }
+
+void TVadProg::ProgSetVarValue(const QString &Name, const TProgValue &Value) { ProgVar.insert(Name, Value); }
+
+bool TVadProg::ProgResolveName(const QString &Term, TProgValue &Value)
+{
+    if (NameChain_)
+        return NameChain_->Resolve(*this, Term, Value);
+    return ProgGetVar(Term, Value);
+}
+
+bool TVadProg::ProgCallFunc(int Index, const QString &Args, TProgValue &Value)
+{
+    return NameChain_ && NameChain_->CallFunc(*this, Index, Args, Value);
+}
+
+// ---------------------------------------------------------------- run
+
+void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
+{
+    if (!DocResultFileName1.isEmpty())
+        DocResultFileName = DocResultFileName1;
+    SetDocRefMsgVar(SetDocRefMsgVar1);
+    if (InputNode) {
+        ProgStop = false;
+    } else {
+        if (!ProgXML.Root()->HasChildren())
+            return;
+        ProgRunBegin();
+    }
+    TRunState R;
+    try {
+        if (StartNode) {
+            ProgOne(R, StartNode, false, false, false);
+        } else {
+            TVadXMLItem *root = ProgXML.Root();
+            for (int i = 0; i < root->GetCount(); ++i) {
+                if (IsProgStop())
+                    break;
+                ProgOne(R, root->GetItems(i), false, false, false);
+            }
+        }
+    } catch (const EVadError &e) {
+        // Faults are caught at their node; this keeps any other one from escaping a run.
+        InputNode = nullptr;
+        ProgError.ProgPart = e.message();
+        SetProgErrorID(10);
+    }
+    if (!InputNode)
+        ProgRunEnd();
+}
+
+void TVadProg::ProgRunBegin()
+{
+    ProgStop = false;
+    ProgCancel = false;
+    RunCount = 0;
+    DocResult.clear();
+    ProgError = TProgError();
+    FuncList.clear();
+    for (const QString &list : Host().RecordVarLists())
+        StrToVar(list);
+}
+
+void TVadProg::ProgRunEnd()
+{
+    ProgStop = true;
+    if (!DocResultFileName.isEmpty()) {
+        QFile::remove(DocResultFileName);
+        QString body = DocResult;
+        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QStringList lines = body.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        QByteArray out("\xEF\xBB\xBF");
+        for (const QString &l : lines)
+            out += l.toUtf8() + "\r\n";
+        QFile f(DocResultFileName);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(out);
+        else
+            AddProgWarning(DocResultFileName);
+    }
+    if (OnProgEnd)
+        OnProgEnd(*this);
+    Host().AniIndicatorHide();
+}

@@ -1,0 +1,99 @@
+#include "script/runner/ProgFilePolicy.h"
+#include "foundation/ConstsFolders.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
+
+namespace {
+
+QString canonicalDir(const QString &dir)
+{
+    if (dir.isEmpty())
+        return QString();
+    const QString c = QFileInfo(dir).canonicalFilePath();
+    return c.isEmpty() ? QString() : c + u'/';
+}
+
+bool under(const QString &canonical, const QString &root)
+{
+    const QString r = canonicalDir(root);
+    return !r.isEmpty() && canonical.startsWith(r);
+}
+
+} // namespace
+
+QString ProgNormalPath(const QString &Path)
+{
+    QString p = Path;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+bool ProgMayRead(const QString &Path)
+{
+    const QFileInfo fi(ProgNormalPath(Path));
+    if (!fi.exists() || !fi.isFile())
+        return false;
+    const QString c = fi.canonicalFilePath();
+    for (const QString *root : {&ProgPath, &DataPath, &ImagePath, &LangPath, &StylePath, &DocPath, &TempPath})
+        if (under(c, *root))
+            return true;
+    return false;
+}
+
+bool ProgMayWrite(const QString &Path)
+{
+    const QFileInfo fi(ProgNormalPath(Path));
+    const QString suffix = fi.suffix().toLower();
+    if (suffix == u"sqlite" || suffix == u"set" || suffix == u"pos")
+        return false;
+    if (fi.fileName().isEmpty() || (fi.exists() && !fi.isFile()))
+        return false;
+    const QString dir = canonicalDir(fi.absolutePath());
+    return !dir.isEmpty() && dir.startsWith(canonicalDir(TempPath)) && !canonicalDir(TempPath).isEmpty();
+}
+
+bool ProgWriteText16(const QString &Path, const QString &Text)
+{
+    if (!ProgMayWrite(Path))
+        return false;
+    QString body = Text;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = body.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : out) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    QSaveFile f(ProgNormalPath(Path));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+QString ProgReadText(const QString &Path)
+{
+    QFile f(ProgNormalPath(Path));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray b = f.readAll();
+    if (b.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(b.mid(3));
+    if (b.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        return d(b.mid(2));
+    }
+    if (b.startsWith("\xFE\xFF")) {
+        QStringDecoder d(QStringDecoder::Utf16BE);
+        return d(b.mid(2));
+    }
+    return QString::fromUtf8(b);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the runner asks of the layers above it: the root object's records and
+// options, and the dialogs, input, canvas and record commands that widgets
+// and later units register. Every slot has a default that keeps a runner
+// usable without them (a command without a handler adds a warning).
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class TVadProg;
+class TVadXMLItem;
+
+class TProgHost {
+public:
+    virtual ~TProgHost() = default;
+
+    // The variable lists of the nine current records, in the order the run
+    // imports them: person, hexagram, plum, BaZi hexagram, Zi Wei card, Qi Men,
+    // Jin Kou Jue, Da Liu Ren, house.
+    virtual QStringList RecordVarLists() { return {}; }
+    // Options 顯示命理程式 and 顯示標題程式.
+    virtual bool ShowProg() { return false; }
+    virtual bool ShowProgLabel() { return false; }
+    // The module whose two-digit identifier is characters two and three of Str; -1 when none.
+    virtual int IndexOf(const QString &Str) { Q_UNUSED(Str); return -1; }
+    virtual void SetNowDidIriz(int Module) { Q_UNUSED(Module); }
+
+    // A message box that waits for the user.
+    virtual void ShowMessage(const QString &Text) { Q_UNUSED(Text); }
+    // The overwrite question of a save; true to write.
+    virtual bool ConfirmOverwrite(const QString &Question) { Q_UNUSED(Question); return false; }
+    virtual void AniIndicatorHide() {}
+    // Hides the input frame of a suspended run that is being replaced.
+    virtual void HideInput(TVadProg &Prog) { Q_UNUSED(Prog); }
+
+    // Commands served by later units: 輸入, 選單, 畫板, 檔案, 多人, 命盤 and
+    // 存檔:生日. Cmd is the keyword index, ProgStr the prepared argument.
+    // An input or menu handler may suspend the run (TVadProg::SuspendAt).
+    // Returns false when no handler serves it; the runner then warns.
+    virtual bool RunCommand(TVadProg &Prog, int Cmd, TVadXMLItem *Node, const QString &ProgStr)
+    {
+        Q_UNUSED(Prog); Q_UNUSED(Cmd); Q_UNUSED(Node); Q_UNUSED(ProgStr);
+        return false;
+    }
+};
+
+// The resolver chain the evaluator hands names and calls to. The chain of
+// constants, functions, chart values and objects replaces the default, which
+// only knows the script's variables.
+class TProgNameChain {
+public:
+    virtual ~TProgNameChain() = default;
+    virtual bool Resolve(TVadProg &Prog, const QString &Term, class TProgValue &Value) = 0;
+    virtual bool CallFunc(TVadProg &Prog, int Index, const QString &Args, class TProgValue &Value) = 0;
+};
