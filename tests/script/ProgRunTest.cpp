@@ -1,0 +1,229 @@
+#include "common/TestUtil.h"
+#include "foundation/ConstsFolders.h"
+#include "script/runner/Prog.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U8(const char *s) { return QString::fromUtf8(s); }
+
+// A host whose input command suspends the run, as the input frame does.
+class StubHost : public TProgHost {
+public:
+    QStringList Lists;
+    bool Show = false, Label = false, Confirm = false;
+    int Hidden = 0;
+    QStringList Messages;
+    QStringList RecordVarLists() override { return Lists; }
+    bool ShowProg() override { return Show; }
+    bool ShowProgLabel() override { return Label; }
+    bool ConfirmOverwrite(const QString &) override { return Confirm; }
+    void ShowMessage(const QString &t) override { Messages << t; }
+    void HideInput(TVadProg &) override { ++Hidden; }
+    bool RunCommand(TVadProg &P, int Cmd, TVadXMLItem *Node, const QString &) override
+    {
+        if (Cmd != pcInput)
+            return false;
+        P.SuspendAt(Node);
+        return true;
+    }
+};
+
+QString tempFile(const char *name) { return TempPath + QString::fromUtf8(name); }
+
+} // namespace
+
+TEST(ProgRun, EmptyDocumentReturnsAtOnce)
+{
+    TVadProg p;
+    p.LoadFromText(U8("標題:a\n x\n"));
+    p.ProgRun(QString(), false);
+    ASSERT_EQ(p.DocResult, U8("x"));
+    p.ProgXML.Clear();
+    int ended = 0;
+    p.OnProgEnd = [&](TVadProg &) { ++ended; };
+    p.ProgRun(tempFile("empty.htm"), false);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(p.DocResult, U8("x"));
+    EXPECT_FALSE(QFile::exists(tempFile("empty.htm")));
+}
+
+TEST(ProgRun, ResultFileIsUtf8WithBomAndCrLf)
+{
+    TVadProg p;
+    p.LoadFromText(U8("標題:a\n 甲\n乙\n標題:b\n 丙\n"));
+    const QString f = tempFile("golden.htm");
+    p.ProgRun(f, false);
+    EXPECT_EQ(testutil::readFile(f), QByteArray("\xEF\xBB\xBF") + U8("甲\r\n乙丙\r\n").toUtf8());
+    // An empty name writes to the previous file again; an empty output leaves the mark only.
+    p.LoadFromText(U8("標題:a\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(testutil::readFile(f), QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST(ProgRun, RecordListsImportInOrder)
+{
+    StubHost h;
+    h.Lists = {U8("設定:a b=1\r\n設定:c=\r\n設定:d=hello\r\n設定:=x\r\nnoise\r\n設定:e=[1,'q']"),
+               U8("設定:d=2.5")};
+    TVadProg p(&h);
+    p.LoadFromText(U8("標題:t\n #{ab}#|#{c}#|#{d}#|#{e[1]}#\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 0) << p.ProgErrorMessage().toStdString();
+    EXPECT_EQ(p.DocResult, U8("1||2.5|q"));
+}
+
+TEST(ProgRun, ResumesAtTheInputNode)
+{
+    StubHost h;
+    TVadProg p(&h);
+    p.LoadFromText(U8("標題:a\n before\n輸入:x\n 否則:\n  cancelled\n 標題:k\n  ok\n標題:b\n after\n"));
+    int ended = 0;
+    p.OnProgEnd = [&](TVadProg &) { ++ended; };
+    p.ProgRun(QString(), false);
+    ASSERT_TRUE(p.NowInput());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(p.ProgStop);
+    const qint64 count = p.RunCount;
+    p.InputParseResult = 1;
+    p.ProgRun(QString(), false);
+    EXPECT_FALSE(p.NowInput());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(p.DocResult, U8("beforeokafter"));
+    EXPECT_GT(p.RunCount, count);
+    // Cancel takes the first-child else branch.
+    p.ProgRun(QString(), false);
+    p.InputParseResult = 0;
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.DocResult, U8("beforecancelledafter"));
+    // Loading while suspended drops the suspension and hides the frame.
+    p.ProgRun(QString(), false);
+    ASSERT_TRUE(p.NowInput());
+    p.LoadFromText(U8("標題:z\n z\n"));
+    EXPECT_FALSE(p.NowInput());
+    EXPECT_EQ(h.Hidden, 1);
+}
+
+TEST(ProgRun, DialogsOnAWorkerThreadFail)
+{
+    StubHost h;
+    TVadProg p(&h);
+    p.IsThread = true;
+    p.LoadFromText(U8("訊息:hi\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 13);
+    p.IsThread = false;
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 0);
+    EXPECT_EQ(h.Messages, QStringList{U8("hi")});
+}
+
+TEST(ProgRun, LabelsUnderShowProg)
+{
+    StubHost h;
+    h.Show = true;
+    TVadProg p(&h);
+    p.LoadFromText(U8("如果:1=1\n yes\n標題:t\n T\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_TRUE(p.DocResult.contains(U8("因為：</span><span class=\"BrownB\">1=1")));
+    EXPECT_FALSE(p.DocResult.contains(U8("標題：")));
+    h.Label = true;
+    p.ProgRun(QString(), false);
+    EXPECT_TRUE(p.DocResult.contains(U8("標題：</span><span class=\"BrownB\">標題:t")));
+}
+
+TEST(ProgDocument, PlainTextRoundTripAndFileForms)
+{
+    StubHost h;
+    TVadProg p(&h);
+    const QString src = U8("標題:head\r\n<b>x</b>\r\n如果:a&lt;2\r\n 設定:a=1\r\n 否則:\r\ntext\r\n  more\r\n");
+    p.LoadFromText(src);
+    const QString saved = p.SaveToText();
+    EXPECT_EQ(saved.toStdString(), src.toStdString());
+    const QString f = tempFile("round.prg");
+    ASSERT_TRUE(p.SaveToFile(f, false));
+    for (bool zip : {false, true}) {
+        h.Confirm = false;
+        EXPECT_FALSE(p.SaveToFile(f, zip)); // the overwrite question refused
+        h.Confirm = true;
+        ASSERT_TRUE(p.SaveToFile(f, zip));
+        TVadProg q(&h);
+        ASSERT_TRUE(q.LoadFromFile(f, true));
+        EXPECT_EQ(q.SaveToText(), src);
+        EXPECT_EQ(q.PathFile, f);
+    }
+}
+
+TEST(ProgDocument, BadInputLeavesOrStopsLoading)
+{
+    TVadProg p;
+    p.LoadFromText(U8("標題:a\n x\n"));
+    EXPECT_THROW(p.LoadFromText(U8("<?xml version=\"1.0\"?><R><A></B>")), EVadError);
+    EXPECT_EQ(p.SaveToText(), U8("標題:a\r\nx\r\n"));
+    // A jump of two levels ends the document at that line.
+    p.LoadFromText(U8("標題:a\n  標題:b\n標題:c\n"));
+    EXPECT_EQ(p.SaveToText(), U8("標題:a\r\n"));
+    // A node without Check never runs, nor its children.
+    p.LoadFromText(U8("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"標題:a\" Type=\"1\" Doc=\"A\">\n"
+                     "<Item Prog=\"標題:b\" Type=\"1\" Check=\"2\" Doc=\"B\"/></Item>\n"
+                     "<Item Prog=\"標題:c\" Type=\"1\" Check=\"4\" Doc=\"C\"/>\n</Prog>"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.DocResult, U8("C"));
+    // A missing file keeps the document but still clears the variables.
+    p.ProgSetVar(U8("v=1"));
+    EXPECT_FALSE(p.LoadFromFile(tempFile("missing.prg"), true));
+    TProgValue v;
+    EXPECT_FALSE(p.ProgGetVar(U8("v"), v));
+}
+
+TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
+{
+    StubHost h;
+    TVadProg p(&h);
+    const QString out = tempFile("out.txt");
+    const QString sub = tempFile("sub.prg");
+    {
+        TVadProg s;
+        s.LoadFromText(U8("標題:s\n from sub\n"));
+        s.ProgXML.SaveToFile(sub);
+    }
+    QTemporaryDir outside;
+    const QString forbidden = outside.filePath(QStringLiteral("x.prg"));
+    QFile::copy(sub, forbidden);
+    p.LoadFromText(U8("存檔:變數='甲'+'&#13;&#10;'+'乙','") + out + U8("'\n"
+                     "存檔:變數='x','") + TempPath + U8("a.set'\n"
+                     "文檔:v='") + out + U8("'\n"
+                     "標題:t\n #{v[1]}#\n"
+                     "執行:") + sub + U8("\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 0) << p.ProgErrorMessage().toStdString();
+    EXPECT_EQ(testutil::readFile(out), QByteArray("\xFF\xFE") + QByteArray::fromRawData(
+        reinterpret_cast<const char *>(U8("甲\r\n乙\r\n").utf16()), 12));
+    EXPECT_FALSE(QFile::exists(TempPath + U8("a.set")));
+    EXPECT_TRUE(p.ProgError.ProgWarning.contains(U8("a.set")));
+    EXPECT_EQ(p.DocResult, U8("乙from sub"));
+    // A script file outside the allowed folders is not run.
+    p.LoadFromText(U8("執行:") + forbidden + U8("\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 14);
+}
+
+TEST(ProgOutput, FolderVariablesAndArrays)
+{
+    TVadProg p;
+    QDir(TempPath).mkpath(QStringLiteral("it's"));
+    const QString f = TempPath + U8("it's/s.prg");
+    p.LoadFromText(U8("標題:a\n"));
+    p.ProgXML.SaveToFile(f);
+    ASSERT_TRUE(p.LoadFromFile(f, true));
+    TProgValue v;
+    ASSERT_TRUE(p.ProgGetVar(U8("程式目錄"), v));
+    EXPECT_EQ(v.toText(), TempPath + U8("it's/"));
+    ASSERT_TRUE(p.ProgGetVar(U8("程式圖片目錄"), v));
+    EXPECT_EQ(v.toText(), TempPath + U8("it's/s.img/"));
+    EXPECT_EQ(TVadProg::StrToProgAry(U8("a\r\nb\r\n")), U8("['a','b']"));
+    EXPECT_EQ(TVadProg::StrToProgAry(QString()), U8("[]"));
+}
