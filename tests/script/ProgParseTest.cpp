@@ -121,3 +121,14 @@ TEST(ProgValue, IntegerEdgesStayDefined)
     EXPECT_EQ(ProgAdd(TProgValue::FromBool(true), TProgValue::FromInt(3)).toInt(), 2);
     EXPECT_EQ(ProgFloatToText(1e-7), QStringLiteral("1E-7"));
 }
+
+TEST(ProgParse, PillarRelationsThroughTheNameChain)
+{
+    TestHost h;
+    h.Vars.insert(QStringLiteral("a"), TProgValue::FromInt(2));
+    h.Vars.insert(QString::fromUtf8("甲子"), TProgValue::FromInt(1));
+    h.Vars.insert(QString::fromUtf8("戊午"), TProgValue::FromInt(55));
+    EXPECT_EQ(ProgParse(h, QString::fromUtf8("a*2+1>=3.5 .且. 甲子 .正沖. 戊午")).toInt(), 1);
+    EXPECT_EQ(ProgParse(h, QString::fromUtf8("a*2+1>=5.5 .或. 甲子 .正沖. 甲子")).toInt(), 0);
+    EXPECT_EQ(h.Error, 0);
+}

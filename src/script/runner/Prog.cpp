@@ -2,6 +2,7 @@
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
@@ -198,5 +199,5 @@ void TVadProg::ProgRunEnd()
     }
     if (OnProgEnd)
         OnProgEnd(*this);
-    Host().AniIndicatorHide();
+    AniIndicatorHide();
 }

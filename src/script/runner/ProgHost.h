@@ -28,7 +28,6 @@ public:
     virtual void ShowMessage(const QString &Text) { Q_UNUSED(Text); }
     // The overwrite question of a save; true to write.
     virtual bool ConfirmOverwrite(const QString &Question) { Q_UNUSED(Question); return false; }
-    virtual void AniIndicatorHide() {}
     // Hides the input frame of a suspended run that is being replaced.
     virtual void HideInput(TVadProg &Prog) { Q_UNUSED(Prog); }
 
