@@ -1,0 +1,39 @@
+#include "ui/DialogHooks.h"
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+TDialogHooks DialogHooks;
+
+void PlatformShowMessage(QWidget *Parent, const QString &Text)
+{
+    if (DialogHooks.ShowMessage) {
+        DialogHooks.ShowMessage(Parent, Text);
+        return;
+    }
+    QMessageBox::information(Parent, QString(), Text);
+}
+
+bool PlatformConfirm(QWidget *Parent, const QString &Text)
+{
+    if (DialogHooks.Confirm)
+        return DialogHooks.Confirm(Parent, Text);
+    return QMessageBox::question(Parent, QString(), Text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+}
+
+QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const QString &DefaultExt,
+                             const QString &Filter)
+{
+    if (DialogHooks.SaveFileName)
+        return DialogHooks.SaveFileName(Parent, ProposedName, DefaultExt, Filter);
+    QFileDialog d(Parent);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(DefaultExt);
+    d.setNameFilter(Filter);
+    d.selectFile(ProposedName);
+    // The overwrite question is the caller's.
+    d.setOption(QFileDialog::DontConfirmOverwrite);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    return d.selectedFiles().constFirst();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The platform's message box, confirmation and save dialogs, replaceable so that
+// tests answer them without a modal loop.
+#include <QtCore/QString>
+#include <functional>
+
+class QWidget;
+
+struct TDialogHooks {
+    std::function<void(QWidget *Parent, const QString &Text)> ShowMessage;
+    // OK/Cancel question with OK as default; true on OK.
+    std::function<bool(QWidget *Parent, const QString &Text)> Confirm;
+    // A file name to save to; empty when cancelled.
+    std::function<QString(QWidget *Parent, const QString &ProposedName, const QString &DefaultExt,
+                          const QString &Filter)>
+        SaveFileName;
+};
+
+// Empty members use the platform dialogs.
+extern TDialogHooks DialogHooks;
+
+void PlatformShowMessage(QWidget *Parent, const QString &Text);
+bool PlatformConfirm(QWidget *Parent, const QString &Text);
+QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const QString &DefaultExt,
+                             const QString &Filter);

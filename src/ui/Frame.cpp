@@ -1,0 +1,325 @@
+#include "ui/Frame.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/StylesHelper.h"
+#include "ui/VirtualKeyboard.h"
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <cmath>
+#include <memory>
+
+namespace {
+std::unique_ptr<TFrameManager> gFrameManager = std::make_unique<TFrameManager>();
+}
+TFrameManager *FrameManager = gFrameManager.get();
+
+TFrameManager::~TFrameManager()
+{
+    qDeleteAll(FrameList);
+    FrameManager = nullptr;
+}
+
+TFrameShowData TFrameShowData::Create(TFrameShowType FrameShowType, float Width1, float Height1, float MarginScale1)
+{
+    TFrameShowData d;
+    d.ShowType = FrameShowType;
+    d.Width = Width1;
+    d.Height = Height1;
+    d.SetMargin(MarginScale1);
+    return d;
+}
+
+void TFrameShowData::SetMargin(float MarginScale1)
+{
+    MarginScale = MarginScale1;
+    Margin = std::min(Width, Height) * MarginScale;
+}
+
+TPanelAlign PanelAlign(const QWidget *Panel)
+{
+    const QVariant v = Panel->property("Align");
+    return v.isValid() ? TPanelAlign(v.toInt()) : TPanelAlign::Center;
+}
+
+void SetPanelAlign(QWidget *Panel, TPanelAlign Align)
+{
+    Panel->setProperty("Align", int(Align));
+    RealignPanel(Panel);
+}
+
+void RealignPanel(QWidget *Panel)
+{
+    QWidget *p = Panel->parentWidget();
+    if (!p)
+        return;
+    const QVariant mv = Panel->property("AlignMargin");
+    const int m = mv.isValid() ? mv.toInt() : 0;
+    switch (PanelAlign(Panel)) {
+    case TPanelAlign::None:
+        break;
+    case TPanelAlign::Top:
+        Panel->setGeometry(0, 0, p->width(), Panel->height());
+        break;
+    case TPanelAlign::Center:
+        Panel->move((p->width() - Panel->width()) / 2, (p->height() - Panel->height()) / 2);
+        break;
+    case TPanelAlign::Client:
+        Panel->setGeometry(p->rect().adjusted(m, m, -m, -m));
+        break;
+    }
+}
+
+bool FrameSizeRect(const QSizeF &FrameSize, const QSizeF &PanelSize, const TFrameShowData &Data, QRectF &R)
+{
+    const double fw = FrameSize.width(), fh = FrameSize.height();
+    switch (Data.ShowType) {
+    case TFrameShowType::None:
+    case TFrameShowType::FixSize:
+        return false;
+    case TFrameShowType::Margin:
+        R = QRectF(Data.Margin, Data.Margin, fw - 2 * Data.Margin, fh - 2 * Data.Margin);
+        return true;
+    case TFrameShowType::Ratio:
+    case TFrameShowType::RatioMax1:
+        break;
+    }
+    if (Data.Width <= 0 || Data.Height <= 0)
+        return false;
+    double s = 1;
+    if (Data.ShowType == TFrameShowType::RatioMax1) {
+        s = fw / Data.Width;
+        if (s > 1.2) {
+            const double frac = GlobelFontScale - std::trunc(GlobelFontScale);
+            s = (frac + 0.1) * 10 * 0.18 * s + 1;
+        } else {
+            s = 1;
+        }
+    }
+    const double w = Data.Width * s, h = Data.Height * s;
+    const double kx = fw / w, ky = fh / h;
+    QRectF r;
+    if (kx > ky)
+        r = QRectF((fw - w * ky) / 2, 0, w * ky, fh);
+    else
+        r = QRectF(0, (fh - h * kx) / 2, fw, h * kx);
+    if (Data.ShowType == TFrameShowType::RatioMax1) {
+        if (r.width() > w)
+            r = QRectF((fw - w) / 2, r.top(), w, r.height());
+        if (r.height() > h)
+            r = QRectF(r.left(), (fh - h) / 2, r.width(), h);
+    }
+    const double m = Data.Margin;
+    R = QRectF(r.center().x() - (r.width() - 2 * m) / 2, r.center().y() - (r.height() - 2 * m) / 2,
+               r.width() - 2 * m, r.height() - 2 * m);
+    Q_UNUSED(PanelSize);
+    return true;
+}
+
+void SetFrameSize(QWidget *Frame, QWidget *DialogPanel, const TFrameShowData &FrameShowData)
+{
+    if (!Frame || !DialogPanel)
+        return;
+    QRectF r;
+    if (FrameSizeRect(Frame->size(), DialogPanel->size(), FrameShowData, r)) {
+        if (FrameShowData.ShowType == TFrameShowType::Margin) {
+            DialogPanel->setProperty("AlignMargin", int(std::lround(FrameShowData.Margin)));
+            DialogPanel->setProperty("Align", int(TPanelAlign::Client));
+        } else if (PanelAlign(DialogPanel) == TPanelAlign::Client) {
+            DialogPanel->setProperty("Align", int(TPanelAlign::Center));
+        }
+        // Sub-pixel sizes are kept as a property for callers that need them.
+        DialogPanel->setProperty("SizeF", r.size());
+        DialogPanel->resize(int(std::lround(r.width())), int(std::lround(r.height())));
+    }
+    RealignPanel(DialogPanel);
+}
+
+TBackRectangle::TBackRectangle(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("BackRectangle"));
+}
+
+void TBackRectangle::paintEvent(QPaintEvent *)
+{
+    if (!Dim)
+        return;
+    QPainter p(this);
+    p.setOpacity(0.6);
+    p.fillRect(rect(), Qt::black);
+}
+
+void TBackRectangle::mousePressEvent(QMouseEvent *E)
+{
+    FPressed = E->button() == Qt::LeftButton;
+}
+
+void TBackRectangle::mouseReleaseEvent(QMouseEvent *E)
+{
+    const bool tap = FPressed && rect().contains(E->position().toPoint());
+    FPressed = false;
+    if (tap && OnClick)
+        OnClick();
+}
+
+TVadFrame::TVadFrame(TFrameShowType Kind, float DesignWidth, float DesignHeight)
+{
+    resize(int(DesignWidth), int(DesignHeight));
+    FrameShowData = TFrameShowData::Create(Kind, DesignWidth, DesignHeight, 0);
+    BackRectangle = new TBackRectangle(this);
+    BackRectangle->setGeometry(rect());
+    DialogPanel = new QWidget(this);
+    DialogPanel->setObjectName(QStringLiteral("DialogPanel"));
+    DialogPanel->setAutoFillBackground(true);
+    CaptionLabel = new QLabel(DialogPanel);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setAlignment(Qt::AlignCenter);
+    FDetachTimer = new QTimer(this);
+    FDetachTimer->setSingleShot(true);
+    FDetachTimer->setInterval(100);
+    QObject::connect(FDetachTimer, &QTimer::timeout, this, [this] {
+        Detach();
+        if (FOnFree) {
+            auto f = std::move(FOnFree);
+            FOnFree = nullptr;
+            f();
+        }
+    });
+}
+
+TVadFrame::~TVadFrame()
+{
+    if (FrameHost_ && FrameHost_->FrameParent())
+        FrameHost_->FrameParent()->removeEventFilter(this);
+}
+
+bool TVadFrame::IsAttached() const
+{
+    return FrameHost_ && parentWidget() && parentWidget() == FrameHost_->FrameParent();
+}
+
+void TVadFrame::AttachToHost()
+{
+    if (!FrameHost_ || !FrameHost_->FrameParent())
+        return;
+    QWidget *host = FrameHost_->FrameParent();
+    if (parentWidget() != host) {
+        setParent(host);
+        host->installEventFilter(this);
+    }
+    FDetachTimer->stop();
+    setGeometry(host->rect());
+    show();
+    raise();
+}
+
+void TVadFrame::SetCaption(const QString &Caption)
+{
+    if (!Caption.isEmpty() && CaptionLabel)
+        CaptionLabel->setText(Caption);
+}
+
+void TVadFrame::InstallKeys(const TNotify &DoClose1)
+{
+    if (FrameHost_) {
+        OnKeyUpTemp = FrameHost_->KeyHandler();
+        FrameHost_->SetKeyHandler([this](int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) {
+            FrameKeyUp(Key, KeyChar, Shift);
+        });
+    }
+    DoClose = DoClose1;
+}
+
+void TVadFrame::FinishShow()
+{
+    FrameResize();
+    AniIndicatorHide();
+}
+
+void TVadFrame::Close()
+{
+    if (FrameHost_)
+        FrameHost_->SetKeyHandler(OnKeyUpTemp);
+    if (DoClose)
+        DoClose(this);
+}
+
+void TVadFrame::OkButtonClick()
+{
+    ModalResult = mrOk;
+    Close();
+}
+
+void TVadFrame::CancelButtonClick()
+{
+    ModalResult = mrCancel;
+    Close();
+}
+
+void TVadFrame::CancelVariantKey(int &Key)
+{
+    if (Key == vkAlt) {
+        Key = 0;
+    } else if (Key == vkEscape || Key == vkBack) {
+        if (CancelButton)
+            CancelButton->setFocus();
+        // With the on-screen keyboard up the key is left to the keyboard.
+        if (VKHandler && VKHandler->IsKeyboardShow)
+            return;
+        Key = 0;
+        CancelButtonClick();
+    }
+}
+
+void TVadFrame::DefaultButtonVariantKey(int &Key)
+{
+    if (Key == vkAlt) {
+        Key = 0;
+    } else if (Key == vkEscape || Key == vkBack) {
+        Key = 0;
+        if (OkButton)
+            OkButton->setFocus();
+        OkButtonClick();
+    }
+}
+
+void TVadFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    CancelVariantKey(Key);
+}
+
+void TVadFrame::FrameResize()
+{
+    BackRectangle->setGeometry(rect());
+    SetFrameSize(this, DialogPanel, FrameShowData);
+}
+
+void TVadFrame::resizeEvent(QResizeEvent *)
+{
+    FrameResize();
+}
+
+bool TVadFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The frame covers the host: follow its size.
+    if (Event->type() == QEvent::Resize && Watched == parentWidget())
+        setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void TVadFrame::DetachLater(const std::function<void()> &OnFree)
+{
+    FOnFree = OnFree;
+    FDetachTimer->start();
+}
+
+void TVadFrame::Detach()
+{
+    if (QWidget *p = parentWidget())
+        p->removeEventFilter(this);
+    hide();
+    setParent(nullptr);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the overlay frames need of the main window: the widget they are laid over,
+// its key-up handler (which a shown frame swaps for its own) and the notice that the
+// report browser has closed. The shell's main window implements it; TPlainFrameHost
+// serves any plain widget (tests, tools).
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <functional>
+
+class QWidget;
+
+// A key-up handler: setting Key to 0 swallows the key. Key is a Qt::Key value.
+using TKeyHandler = std::function<void(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)>;
+
+class TFrameHost {
+public:
+    virtual ~TFrameHost();
+    // The widget frames are laid over as topmost children.
+    virtual QWidget *FrameParent() const = 0;
+    virtual TKeyHandler KeyHandler() const = 0;
+    virtual void SetKeyHandler(const TKeyHandler &Handler) = 0;
+    // Queued by the report viewer once its browser has gone.
+    virtual void NotifyBrowserClosed() {}
+};
+
+// The host of every frame; null until the main window (or a test) sets it.
+extern TFrameHost *FrameHost_;
+
+// A host over a plain widget: key releases inside it go to the installed handler.
+class TPlainFrameHost : public QObject, public TFrameHost {
+public:
+    explicit TPlainFrameHost(QWidget *Widget);
+    ~TPlainFrameHost() override;
+    QWidget *FrameParent() const override { return FWidget; }
+    TKeyHandler KeyHandler() const override { return FKeyHandler; }
+    void SetKeyHandler(const TKeyHandler &Handler) override { FKeyHandler = Handler; }
+    void NotifyBrowserClosed() override { ++BrowserClosedCount; }
+    // Runs the installed handler as a key release would; true when it swallowed it.
+    bool SendKey(int Key);
+
+    int BrowserClosedCount = 0;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    QWidget *FWidget;
+    TKeyHandler FKeyHandler;
+};

@@ -1,0 +1,3 @@
+#include "ui/StylesHelper.h"
+
+float GlobelFontScale = 1.0f;

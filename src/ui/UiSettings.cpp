@@ -1,0 +1,3 @@
+#include "ui/UiSettings.h"
+
+TUiSettings UiSettings;

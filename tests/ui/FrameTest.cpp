@@ -1,0 +1,332 @@
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/Frame.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
+#include "ui/UiSettings.h"
+#include "ui/VirtualKeyboard.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// A plain widget standing in for the main window.
+struct HostFixture : ::testing::Test {
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<TPlainFrameHost> host;
+    int closed = 0;
+    TVadFrame *closedBy = nullptr;
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 960);
+        window->show();
+        host = std::make_unique<TPlainFrameHost>(window.get());
+        FrameHost_ = host.get();
+        VKHandler->IsKeyboardShow = false;
+        GlobelFontScale = 1.0f;
+    }
+    void TearDown() override
+    {
+        FrameHost_ = nullptr;
+        VKHandler->IsKeyboardShow = false;
+    }
+    TVadFrame::TNotify onClose()
+    {
+        return [this](TVadFrame *f) {
+            ++closed;
+            closedBy = f;
+        };
+    }
+};
+
+QRectF panelRect(double fw, double fh, TFrameShowType kind, double w, double h)
+{
+    QRectF r(-1, -1, -1, -1);
+    FrameSizeRect(QSizeF(fw, fh), QSizeF(), TFrameShowData::Create(kind, float(w), float(h), 0), r);
+    return r;
+}
+}
+
+TEST(FrameSize, RatioMax1GrowsWithTheFontScaleRuleOnlyOnWideFrames)
+{
+    GlobelFontScale = 1.0f;
+    // 640 wide: s = 2 > 1.2, so s = 0.1 x 10 x 0.18 x 2 + 1 = 1.36.
+    QRectF r = panelRect(640, 960, TFrameShowType::RatioMax1, 320, 480);
+    EXPECT_NEAR(r.width(), 435.2, 1e-4);
+    EXPECT_NEAR(r.height(), 652.8, 1e-4);
+    EXPECT_NEAR(r.center().x(), 320, 1e-4);
+    EXPECT_NEAR(r.center().y(), 480, 1e-4);
+    // 380 wide: s = 1.1875 stays 1, and the panel keeps at most its design size.
+    r = panelRect(380, 900, TFrameShowType::RatioMax1, 320, 480);
+    EXPECT_NEAR(r.width(), 320, 1e-4);
+    EXPECT_NEAR(r.height(), 480, 1e-4);
+    // A frame narrower than the design shrinks the panel keeping its aspect.
+    r = panelRect(160, 900, TFrameShowType::RatioMax1, 320, 480);
+    EXPECT_NEAR(r.width(), 160, 1e-4);
+    EXPECT_NEAR(r.height(), 240, 1e-4);
+    // The fraction of the font scale counts: 1.5 gives (0.5 + 0.1) x 1.8 x 2 + 1 = 3.16.
+    GlobelFontScale = 1.5f;
+    r = panelRect(640, 2000, TFrameShowType::RatioMax1, 320, 480);
+    EXPECT_NEAR(r.width(), 640, 1e-3); // capped by the frame
+    GlobelFontScale = 1.0f;
+}
+
+TEST(FrameSize, KindsAndBadDesignSizes)
+{
+    // Ratio keeps the aspect and fills the frame's limiting side.
+    QRectF r = panelRect(640, 960, TFrameShowType::Ratio, 320, 480);
+    EXPECT_NEAR(r.width(), 640, 1e-4);
+    EXPECT_NEAR(r.height(), 960, 1e-4);
+    r = panelRect(1000, 480, TFrameShowType::Ratio, 320, 480);
+    EXPECT_NEAR(r.width(), 320, 1e-4);
+    EXPECT_NEAR(r.left(), 340, 1e-4);
+    // Margin fills the frame less the margin.
+    TFrameShowData d = TFrameShowData::Create(TFrameShowType::Margin, 320, 480, 0.1f);
+    EXPECT_FLOAT_EQ(d.Margin, 32);
+    QRectF m;
+    ASSERT_TRUE(FrameSizeRect(QSizeF(500, 700), QSizeF(), d, m));
+    EXPECT_EQ(m, QRectF(32, 32, 436, 636));
+    // Nothing changes for FixSize, None and a design size that is not positive.
+    for (auto [kind, w, h] : {std::tuple{TFrameShowType::FixSize, 320.0, 480.0},
+                              std::tuple{TFrameShowType::None, 320.0, 480.0},
+                              std::tuple{TFrameShowType::RatioMax1, 0.0, 480.0},
+                              std::tuple{TFrameShowType::Ratio, 320.0, -5.0}}) {
+        QRectF keep(1, 2, 3, 4);
+        EXPECT_FALSE(FrameSizeRect(QSizeF(640, 960), QSizeF(), TFrameShowData::Create(kind, float(w), float(h), 0), keep));
+        EXPECT_EQ(keep, QRectF(1, 2, 3, 4));
+    }
+}
+
+namespace {
+struct PlainFrame : TVadFrame {
+    using TVadFrame::TVadFrame;
+    void ShowFrame(const TNotify &DoClose1)
+    {
+        AttachToHost();
+        InstallKeys(DoClose1);
+        FinishShow();
+    }
+};
+}
+
+TEST_F(HostFixture, MarginFrameFillsTheHostFollowsItsSizeAndCancelsOnEscape)
+{
+    PlainFrame f(TFrameShowType::Margin, 320, 455);
+    f.CancelButton = new QPushButton(f.DialogPanel);
+    QObject::connect(f.CancelButton, &QPushButton::clicked, &f, [&f] { f.CancelButtonClick(); });
+    f.DialogPanel->resize(10, 10);
+    f.ShowFrame(onClose());
+    EXPECT_EQ(f.DialogPanel->geometry(), window->rect());
+    window->resize(500, 700);
+    EXPECT_EQ(f.geometry(), QRect(0, 0, 500, 700));
+    EXPECT_EQ(f.DialogPanel->geometry(), QRect(0, 0, 500, 700));
+    // Cancel variant: Alt swallowed, Escape with the keyboard up left alone, then Cancel.
+    EXPECT_TRUE(host->SendKey(vkAlt));
+    EXPECT_FALSE(host->SendKey(Qt::Key_A));
+    VKHandler->IsKeyboardShow = true;
+    EXPECT_FALSE(host->SendKey(vkEscape));
+    EXPECT_EQ(closed, 0);
+    VKHandler->IsKeyboardShow = false;
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(f.ModalResult, mrCancel);
+}
+
+TEST_F(HostFixture, MessageBoxClosesWithOkByButtonTapOutsideAndEscape)
+{
+    TMessageBoxFrame mb;
+    mb.ShowFrame(QStringLiteral("Saved."), onClose(), 140);
+    EXPECT_TRUE(mb.IsAttached());
+    EXPECT_EQ(window->children().last(), &mb); // topmost
+    EXPECT_EQ(mb.CaptionLabel->text(), QStringLiteral("Saved."));
+    EXPECT_EQ(mb.DialogPanel->size(), QSize(300, 140));
+    EXPECT_EQ(mb.DialogPanel->geometry().center(), window->rect().center());
+    // Escape (default-button variant) presses OK; Alt is swallowed.
+    EXPECT_TRUE(host->SendKey(vkAlt));
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(mb.ModalResult, mrOk);
+    // The key handler went back to the host's.
+    EXPECT_FALSE(host->SendKey(vkEscape));
+    // Again, now closed by a tap outside the panel; an empty caption keeps the text.
+    mb.ModalResult = 0;
+    mb.ShowFrame(QString(), onClose(), 200);
+    EXPECT_EQ(mb.CaptionLabel->text(), QStringLiteral("Saved."));
+    EXPECT_EQ(mb.DialogPanel->height(), 200);
+    QTest::mouseClick(mb.BackRectangle, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(mb.ModalResult, mrOk);
+    // Even with the keyboard up, Escape presses OK in a message box.
+    VKHandler->IsKeyboardShow = true;
+    mb.ShowFrame(QString(), onClose());
+    EXPECT_TRUE(host->SendKey(vkBack));
+    EXPECT_EQ(closed, 3);
+}
+
+TEST_F(HostFixture, QuestionResultsAndKeys)
+{
+    using B = TMsgDlgBtn;
+    TMessageDlgFrame dlg;
+    struct Row {
+        TMsgDlgButtons buttons;
+        std::function<void()> act;
+        int result;
+        bool keyboardUp;
+    };
+    const Row rows[] = {
+        {B::mbYes | B::mbNo, [&] { host->SendKey(vkEscape); }, mrCancel, false},  // Escape is Cancel, never No
+        {B::mbYes | B::mbNo, [&] { QTest::mouseClick(dlg.BackRectangle, Qt::LeftButton, {}, QPoint(3, 3)); }, mrCancel, false},
+        {B::mbYes | B::mbNo, [&] { dlg.YesButton->click(); }, mrYes, false},
+        {B::mbYes | B::mbNo, [&] { dlg.NoButton->click(); }, mrNo, false},
+        {B::mbOK | B::mbCancel, [&] { dlg.OkButton->click(); }, mrOk, false},
+        {B::mbOK | B::mbCancel, [&] { host->SendKey(vkBack); }, mrCancel, false},
+        {B::mbYes | B::mbNo | B::mbCancel, [&] { dlg.CancelButton->click(); }, mrCancel, false},
+    };
+    for (const Row &r : rows) {
+        closed = 0;
+        dlg.ModalResult = 0;
+        VKHandler->IsKeyboardShow = r.keyboardUp;
+        dlg.ShowFrame(QStringLiteral("Delete?"), onClose(), r.buttons, 140, 0);
+        r.act();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(dlg.ModalResult, r.result);
+    }
+    // With the keyboard up Escape leaves the question open and the key unhandled.
+    VKHandler->IsKeyboardShow = true;
+    closed = 0;
+    dlg.ShowFrame(QString(), onClose(), B::mbOK | B::mbCancel);
+    EXPECT_FALSE(host->SendKey(vkEscape));
+    EXPECT_EQ(closed, 0);
+    VKHandler->IsKeyboardShow = false;
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(HostFixture, QuestionButtonLayouts)
+{
+    using B = TMsgDlgBtn;
+    TMessageDlgFrame dlg;
+    auto shown = [&] {
+        QStringList s;
+        for (QPushButton *b : {dlg.YesButton, dlg.NoButton, dlg.OkButton, dlg.CancelButton})
+            if (!b->isHidden())
+                s << QStringLiteral("%1@%2/%3").arg(b->objectName()).arg(b->x()).arg(b->width());
+        return s.join(QLatin1Char(' '));
+    };
+    dlg.ShowFrame(QStringLiteral("q"), onClose(), B::mbYes | B::mbNo | B::mbCancel);
+    EXPECT_EQ(shown(), "YesButton@20/80 NoButton@110/80 CancelButton@200/80");
+    dlg.ShowFrame(QStringLiteral("q"), onClose(), B::mbYes | B::mbNo);
+    EXPECT_EQ(shown(), "YesButton@155/100 NoButton@45/100");
+    // Another set keeps the last layout.
+    dlg.ShowFrame(QStringLiteral("q"), onClose(), TMsgDlgButtons(B::mbOK));
+    EXPECT_EQ(shown(), "YesButton@155/100 NoButton@45/100");
+    dlg.ShowFrame(QStringLiteral("q"), onClose(), B::mbOK | B::mbCancel);
+    EXPECT_EQ(shown(), "OkButton@155/100 CancelButton@45/100");
+}
+
+TEST_F(HostFixture, EachFrameDetachesOnItsOwnTimer)
+{
+    // Two frames closing within 100 ms both leave the host.
+    TMessageBoxFrame a;
+    TMessageDlgFrame b;
+    a.ShowFrame(QStringLiteral("a"), [](TVadFrame *f) { f->DetachLater(); });
+    b.ShowFrame(QStringLiteral("b"), [](TVadFrame *f) { f->DetachLater(); }, TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel);
+    b.CancelButton->click();
+    a.OkButton->click();
+    EXPECT_TRUE(a.IsAttached()); // still there while the owner reads the result
+    EXPECT_TRUE(b.IsAttached());
+    QTRY_VERIFY_WITH_TIMEOUT(!a.IsAttached() && !b.IsAttached(), 1000);
+    EXPECT_EQ(b.ModalResult, mrCancel);
+    // Shown again: the same object returns to the top.
+    a.ShowFrame(QString(), onClose());
+    EXPECT_TRUE(a.IsAttached());
+    EXPECT_EQ(a.CaptionLabel->text(), QStringLiteral("a"));
+}
+
+TEST_F(HostFixture, MenuHeightCalloutAndResults)
+{
+    TMenuFrame menu;
+    menu.MenuClear();
+    menu.AddMenu(QStringLiteral("-Records"));
+    EXPECT_EQ(menu.MenuAll, 0);
+    menu.AddMenu(QStringLiteral("Open"));
+    menu.AddMenu(QStringLiteral("Copy-paste"), QStringLiteral("Go"));
+    menu.AddMenu(QStringLiteral("Delete"));
+    EXPECT_EQ(menu.MenuAll, 3);
+    const QRectF anchor(300, 40, 40, 30); // near the top of a 960-high window
+    menu.ShowFrame(onClose(), anchor, 150, false, QStringLiteral("Android.fsf"));
+    EXPECT_EQ(menu.HeaderCount, 1);
+    EXPECT_EQ(menu.MenuCount, 3);
+    EXPECT_EQ(menu.MenuListView->item(0)->text(), QStringLiteral("Records"));
+    EXPECT_EQ(menu.MenuListView->item(2)->text(), QStringLiteral("Copy-paste"));
+    const int need = 24 + 3 * 44;
+    EXPECT_EQ(menu.MenuListView->height(), need);
+    EXPECT_EQ(menu.MenuCalloutRectangle->height(), need + 21);
+    EXPECT_EQ(menu.MenuCalloutRectangle->width(), 150);
+    EXPECT_TRUE(menu.MenuCalloutRectangle->ArrowTop);
+    EXPECT_EQ(menu.MenuCalloutRectangle->y(), 70); // below the anchor
+    EXPECT_EQ(menu.MenuCalloutRectangle->x(), 320 - 75 + 4);
+    EXPECT_EQ(menu.MenuListView->verticalScrollBar()->value(), 0);
+    // Only the entry with a button text has a button.
+    EXPECT_EQ(menu.MenuListView->itemWidget(menu.MenuListView->item(1)), nullptr);
+    EXPECT_NE(menu.MenuListView->itemWidget(menu.MenuListView->item(2)), nullptr);
+    // A tap on a header closes with -1; on an entry with its index.
+    menu.ItemClick(0, false);
+    EXPECT_EQ(menu.MenuIndex, -1);
+    EXPECT_EQ(closed, 1);
+    menu.ShowFrame(onClose(), anchor, 150, false, QString());
+    menu.ItemClick(2, true);
+    EXPECT_EQ(menu.MenuIndex, 2);
+    EXPECT_TRUE(menu.MenuButtonDown);
+    // Escape and a tap outside close with -1.
+    menu.ShowFrame(onClose(), anchor, 150, false, QString());
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(menu.MenuIndex, -1);
+    EXPECT_EQ(closed, 3);
+    menu.ShowFrame(onClose(), anchor, 150, false, QString());
+    QTest::mouseClick(menu.BackRectangle, Qt::LeftButton, {}, QPoint(5, 900));
+    EXPECT_EQ(closed, 4);
+    // A resize of the window closes it with -1; the resize inside ShowFrame did not.
+    menu.ShowFrame(onClose(), anchor, 150, false, QString());
+    EXPECT_EQ(closed, 4);
+    window->resize(600, 900);
+    EXPECT_EQ(closed, 5);
+    EXPECT_EQ(menu.MenuIndex, -1);
+}
+
+TEST_F(HostFixture, LongMenuScrollsAndOpensAboveALowAnchor)
+{
+    TMenuFrame menu;
+    menu.MenuClear();
+    for (int i = 0; i < 30; ++i)
+        menu.AddMenu(QStringLiteral("Entry %1").arg(i));
+    const QRectF anchor(600, 700, 30, 30); // lower half, near the right edge
+    menu.ShowFrame(onClose(), anchor, 150, false, QString());
+    // Room above = 700; list = room - 11 - 15.
+    EXPECT_EQ(menu.MenuListView->height(), 700 - 26);
+    EXPECT_EQ(menu.MenuCalloutRectangle->height(), 700 - 26 + 21);
+    EXPECT_FALSE(menu.MenuCalloutRectangle->ArrowTop);
+    EXPECT_EQ(menu.MenuCalloutRectangle->y() + menu.MenuCalloutRectangle->height(), 700);
+    // Kept inside the right edge, the arrow at the anchor's centre.
+    EXPECT_EQ(menu.MenuCalloutRectangle->x(), 640 - 150 + 4);
+    EXPECT_NEAR(menu.MenuCalloutRectangle->CalloutOffset + 23 / 2.0 + menu.MenuCalloutRectangle->x(), 615, 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(menu.MenuListView->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(MenuButtonTextColor, FollowsStyleFileAndBrightness)
+{
+    struct { const char *file; bool light; QRgb colour; } rows[] = {
+        {"", true, 0xFFFFFF00}, {"Android.fsf", false, 0xFF0000FF},
+        {"AndroidDiamondWood.fsf", true, 0xFF000000}, {"AndroidDiamondWood.fsf", false, 0xFFFFFFFF},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(MenuButtonTextColor(QString::fromLatin1(r.file), r.light), r.colour) << r.file << r.light;
+}
