@@ -1,0 +1,440 @@
+#include "core/DBBir.h"
+
+#include "calendar/DateFunc.h"
+#include "core/VadDB.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QHash>
+#include <QtCore/QVariant>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+namespace {
+
+// Type texts of the columns.
+constexpr const char *tK = "INTEGER PRIMARY KEY AUTOINCREMENT";
+constexpr const char *tI = "INTEGER DEFAULT 0";
+constexpr const char *tI1 = "INTEGER DEFAULT 1";
+constexpr const char *tIm1 = "INTEGER DEFAULT -1";
+constexpr const char *tR = "REAL DEFAULT 0";
+constexpr const char *tR10 = "REAL DEFAULT 10";
+constexpr const char *tN = "NVARCHAR";
+constexpr const char *tT = "TEXT";
+constexpr const char *tB = "BLOB";
+constexpr const char *tF = "INTEGER DEFAULT 0 REFERENCES Bir(iKey) ON DELETE CASCADE";
+constexpr const char *tFA = "INTEGER DEFAULT 0 REFERENCES %s(iKey) ON DELETE CASCADE";
+
+constexpr TVadBirField Bir_Field[] = {
+    {"iKey", tK}, {"iGroup", tI}, {"tNo", tN}, {"tName", tN}, {"tEName", tN}, {"tAliasName", tN},
+    {"tSpouseName", tN}, {"iSurName", tI1}, {"iSex", tI}, {"iBlood", tI}, {"rCreateDate", tR},
+    {"rBirDate", tR}, {"iYearDays", tI}, {"iYearFG", tI}, {"iMonthFG", tI}, {"iDayFG", tI}, {"iHourFG", tI},
+    {"iMonthGv", tI}, {"iDayGv", tI}, {"iUseFG", tI}, {"iHourGood", tI}, {"iNoBir", tI}, {"rLongitude", tR},
+    {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iHouseSys", tI},
+    {"rThermometer", tR}, {"rHumidity", tR}, {"tID", tN}, {"tWork", tN}, {"tTitle", tN}, {"tMarriage", tN},
+    {"tChild", tN}, {"tIntroducer", tN}, {"tHomeAddress", tN}, {"tHomeZipCode", tN}, {"tHomeTel", tN},
+    {"tHomeFax", tN}, {"tTelAct", tN}, {"tCompany", tN}, {"tCompanySub", tN}, {"tCompanyAddress", tN},
+    {"tCompanyZipCode", tN}, {"tCompanyTel", tN}, {"tCompanyFax", tN}, {"tEMail", tN}, {"tWWW", tN},
+    {"tAdjName", tN}, {"tAdjComp", tN}, {"iAttachCount", tI}, {"iDivinCount", tI}, {"iPlumCount", tI},
+    {"iHouseCount", tI}, {"iCMDJCount", tI}, {"iGoldCount", tI}, {"iSixzCount", tI}, {"iSealCount", tI},
+    {"iBgDivinCount", tI}, {"iGvDivinCount", tI}, {"tUndergo", tT}, {"tMemo", tT}, {"tNote", tT},
+    {"tSenior", tT}, {"tSeal", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}, {"bPhoto", tB}, {"bPhotos", tB}
+};
+constexpr TVadBirField BirLink_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"iLinkBir", tI}, {"tDoc", tN}
+};
+constexpr TVadBirField BirDivin_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"iUseGod", tI}, {"iUseFG", tI},
+    {"rDate", tR}, {"iYearFG", tI}, {"iMonthFG", tI}, {"iDayFG", tI}, {"iHourFG", tI}, {"iSex", tI},
+    {"iGetType", tI}, {"iGetN1", tI}, {"iGetN2", tI}, {"iGetN3", tI}, {"rGetDate", tR}, {"iGet6", tI},
+    {"iGetSrcUp", tI}, {"iGetSrcDown", tI}, {"iGetChgUp", tI}, {"iGetChgDown", tI}, {"rLongitude", tR},
+    {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iAttachCount", tI},
+    {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}
+};
+constexpr TVadBirField BirPlum_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"iUseGod", tI}, {"iUseFG", tI},
+    {"rDate", tR}, {"iYearFG", tI}, {"iMonthFG", tI}, {"iDayFG", tI}, {"iHourFG", tI}, {"iSex", tI},
+    {"iGetType", tI}, {"iGetN1", tI}, {"iGetN2", tI}, {"iGetN3", tI}, {"rGetDate", tR}, {"tGetText", tN},
+    {"iGetSrcUp", tI}, {"iGetSrcDown", tI}, {"iGetChgUp", tI}, {"iGetChgDown", tI}, {"rLongitude", tR},
+    {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iAttachCount", tI},
+    {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}
+};
+constexpr TVadBirField BirBgDivin_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI},
+    {"iAttachCount", tI}, {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT},
+    {"tData", tT}
+};
+constexpr TVadBirField BirGvDivin_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"iGetType", tI}, {"iCardType", tI}, {"iFrontType", tI}, {"rLongitude", tR}, {"rLatitude", tR},
+    {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iAttachCount", tI}, {"rCreateDate", tR},
+    {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}, {"bImage", tB}
+};
+constexpr TVadBirField BirCMDJ_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iUseFG", tI},
+    {"iYearFG", tI}, {"iMonthFG", tI}, {"iDayFG", tI}, {"iHourFG", tI}, {"iSex", tI}, {"iUserGon5", tI},
+    {"iUserInningYear", tI}, {"iUserInningMonth", tI}, {"iUserInningDay", tI}, {"iUserInningHour", tI},
+    {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI},
+    {"iAttachCount", tI}, {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT},
+    {"tData", tT}, {"bDraw", tB}
+};
+constexpr TVadBirField BirGold_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"iHourType", tI}, {"iDF", tI}, {"iUserGold", tI}, {"iUserMonthGen", tI}, {"iUserYearFG", tI},
+    {"iUserMonthDG", tI}, {"iUserDayFG", tI}, {"iUserHourDG", tI}, {"iUserFlowYearDG", tIm1},
+    {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI},
+    {"iAttachCount", tI}, {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT},
+    {"tData", tT}
+};
+constexpr TVadBirField BirSixz_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"iHourType", tI}, {"iUserSixz", tI}, {"iUserMonthGen", tI}, {"iUserYearFG", tI}, {"iUserMonthDG", tI},
+    {"iUserDayFG", tI}, {"iUserHourDG", tI}, {"iUserFlowYearDG", tIm1}, {"iUserTGGod", tIm1},
+    {"iUserLayoutNum", tIm1}, {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN},
+    {"iUseTimeZone", tI}, {"iAttachCount", tI}, {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT},
+    {"tVar", tT}, {"tTag", tT}, {"tData", tT}
+};
+constexpr TVadBirField Selday_Field[] = {
+    {"iKey", tK}, {"iSeldayType", tI}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"iPaperID", tI}, {"iPaperWidth", tI}, {"iPaperHeight", tI}, {"iOrientation", tI}, {"rMarginTop", tR10},
+    {"rMarginBottom", tR10}, {"rMarginLeft", tR10}, {"rMarginRight", tR10}, {"rLongitude", tR},
+    {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iAttachCount", tI},
+    {"rCreateDate", tR}, {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}
+};
+constexpr TVadBirField BirHouse_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI},
+    {"tAddress", tN}, {"tTel", tN}, {"rAngle", tR}, {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN},
+    {"tTimeZone", tN}, {"iUseTimeZone", tI}, {"iAttachCount", tI}, {"rCreateDate", tR}, {"tUndergo", tT},
+    {"tMemo", tT}, {"tNote", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}, {"bDraw", tB}
+};
+constexpr TVadBirField BirSeal_Field[] = {
+    {"iKey", tK}, {"iBirKey", tF}, {"tClass", tN}, {"tItem", tN}, {"rDate", tR}, {"iSex", tI}, {"iDPI", tI},
+    {"rLongitude", tR}, {"rLatitude", tR}, {"tToponym", tN}, {"tTimeZone", tN}, {"iUseTimeZone", tI},
+    {"iAttachCount", tI}, {"rCreateDate", tR}, {"bImage", tB}, {"tSeal", tT}, {"tData", tT}
+};
+constexpr TVadBirField Attach_Field[] = {
+    {"iKey", tK}, {"?", tFA}, {"tItem", tN}, {"tFileName", tN}, {"bAttach", tB}};
+
+constexpr const char *BirIdx[] = {"iGroup", "tNo", "tName", "tEName", "rBirDate"};
+constexpr const char *LinkIdx[] = {"iBirKey"};
+constexpr const char *RecIdx[] = {"iBirKey", "rDate"};
+constexpr const char *SeldayIdx[] = {"iSeldayType", "rDate"};
+constexpr const char *AttachIdx[] = {"?"};
+
+constexpr TVadBirTable Tables[] = {
+    {"Bir", Bir_Field, BirIdx, "tNo", "", ""},
+    {"BirLink", BirLink_Field, LinkIdx, "tDoc", "", ""},
+    {"BirDivin", BirDivin_Field, RecIdx, "tItem", "", ""},
+    {"BirPlum", BirPlum_Field, RecIdx, "tItem", "", ""},
+    {"BirBgDivin", BirBgDivin_Field, RecIdx, "tItem", "", ""},
+    {"BirGvDivin", BirGvDivin_Field, RecIdx, "tItem", "", ""},
+    {"BirCMDJ", BirCMDJ_Field, RecIdx, "tItem", "", ""},
+    {"BirGold", BirGold_Field, RecIdx, "tItem", "", ""},
+    {"BirSixz", BirSixz_Field, RecIdx, "tItem", "", ""},
+    {"Selday", Selday_Field, SeldayIdx, "tItem", "", ""},
+    {"BirHouse", BirHouse_Field, RecIdx, "tItem", "", ""},
+    {"BirSeal", BirSeal_Field, RecIdx, "tItem", "", ""},
+    {"BirAttach", Attach_Field, AttachIdx, "tItem", "Bir", "iBirKey"},
+    {"BirDivinAttach", Attach_Field, AttachIdx, "tItem", "BirDivin", "iDivinKey"},
+    {"BirPlumAttach", Attach_Field, AttachIdx, "tItem", "BirPlum", "iPlumKey"},
+    {"BirBgDivinAttach", Attach_Field, AttachIdx, "tItem", "BirBgDivin", "iBgDivinKey"},
+    {"BirGvDivinAttach", Attach_Field, AttachIdx, "tItem", "BirGvDivin", "iGvDivinKey"},
+    {"BirCMDJAttach", Attach_Field, AttachIdx, "tItem", "BirCMDJ", "iCMDJKey"},
+    {"BirGoldAttach", Attach_Field, AttachIdx, "tItem", "BirGold", "iGoldKey"},
+    {"BirSixzAttach", Attach_Field, AttachIdx, "tItem", "BirSixz", "iSixzKey"},
+    {"SeldayAttach", Attach_Field, AttachIdx, "tItem", "Selday", "iSeldayKey"},
+    {"BirHouseAttach", Attach_Field, AttachIdx, "tItem", "BirHouse", "iHouseKey"},
+    {"BirSealAttach", Attach_Field, AttachIdx, "tItem", "BirSeal", "iSealKey"},
+};
+
+// Thirty made-up people for a new database: group 6, 27 men and 3 women.
+constexpr TFreeBir FreeBirs[] = {
+    {6, 1, u"林明遠", 1952, 3, 14, 6, 20},   {6, 1, u"陳志航", 1955, 7, 2, 11, 45},
+    {6, 1, u"王嘉樹", 1958, 11, 23, 23, 10}, {6, 1, u"張立群", 1960, 1, 5, 4, 30},
+    {6, 1, u"李文彥", 1961, 9, 18, 15, 0},   {6, 1, u"黃俊宏", 1963, 5, 27, 8, 15},
+    {6, 1, u"吳承安", 1964, 12, 9, 19, 40},  {6, 1, u"劉德輝", 1966, 2, 28, 13, 5},
+    {6, 1, u"蔡宗翰", 1967, 8, 11, 2, 50},   {6, 1, u"楊子騫", 1968, 4, 3, 17, 25},
+    {6, 1, u"許博文", 1970, 10, 16, 9, 55},  {6, 1, u"鄭永昌", 1971, 6, 21, 21, 35},
+    {6, 1, u"謝家豪", 1972, 2, 29, 7, 0},    {6, 1, u"郭信良", 1974, 7, 30, 12, 20},
+    {6, 1, u"洪啟明", 1975, 1, 19, 1, 15},   {6, 1, u"曾耀中", 1977, 9, 8, 16, 45},
+    {6, 1, u"邱世杰", 1978, 3, 25, 10, 30},  {6, 1, u"廖國輝", 1980, 11, 2, 22, 5},
+    {6, 1, u"賴正一", 1981, 5, 14, 5, 40},   {6, 1, u"周建平", 1983, 8, 26, 14, 10},
+    {6, 1, u"徐冠廷", 1985, 12, 31, 18, 0},  {6, 1, u"蘇柏宇", 1987, 4, 12, 3, 25},
+    {6, 1, u"葉子良", 1989, 6, 6, 20, 50},   {6, 1, u"呂思齊", 1991, 10, 1, 6, 35},
+    {6, 1, u"江宇翔", 1993, 1, 28, 11, 0},   {6, 1, u"何承恩", 1996, 7, 17, 0, 30},
+    {6, 1, u"羅浩然", 1999, 9, 9, 9, 9},     {6, 0, u"宋雅婷", 1969, 5, 20, 10, 40},
+    {6, 0, u"簡書涵", 1984, 8, 15, 7, 25},   {6, 0, u"白若蘭", 1994, 3, 3, 15, 55},
+};
+
+QString latin(const char *s) { return QString::fromLatin1(s); }
+
+// Runs one statement on the work connection; errors raise.
+void runSQL(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+}
+
+class TBirSchema {
+public:
+    TBirSchema(QSqlDatabase &db, bool UseAutoInc) : db_(db), autoInc_(UseAutoInc) {}
+
+    QString typeText(const TVadBirField &f, const TVadBirTable &t) const
+    {
+        QString s = latin(f.DataType);
+        if (!autoInc_)
+            s.remove(QStringLiteral(" AUTOINCREMENT"));
+        if (s.contains(QStringLiteral("%s")))
+            s.replace(QStringLiteral("%s"), latin(t.Master));
+        return s;
+    }
+    static QString fieldName(const TVadBirField &f, const TVadBirTable &t)
+    {
+        return qstrcmp(f.FieldName, "?") == 0 ? latin(t.KeyColumn) : latin(f.FieldName);
+    }
+    static QString fieldStr(const TVadBirTable &t)
+    {
+        QStringList l;
+        for (const TVadBirField &f : t.Fields)
+            l << fieldName(f, t);
+        return l.join(u',');
+    }
+    QString fieldSQL(const TVadBirTable &t) const
+    {
+        QStringList l;
+        for (const TVadBirField &f : t.Fields)
+            l << fieldName(f, t) + u' ' + typeText(f, t);
+        return l.join(u',');
+    }
+
+    // CREATE TABLE Name and the indexes of t, named t.Name + IndexStr + column.
+    void newTable(const TVadBirTable &t, const QString &Name, const QString &IndexStr, bool IfNotExists,
+                  bool WithIndexes = true)
+    {
+        const QString pre = IfNotExists ? QStringLiteral(" IF NOT EXISTS ") : QStringLiteral(" ");
+        runSQL(db_, QStringLiteral("CREATE TABLE") + pre + Name + QStringLiteral(" (") + fieldSQL(t) +
+                        QStringLiteral(");"));
+        if (WithIndexes)
+            newIndexes(t, IndexStr, IfNotExists);
+    }
+    void newIndexes(const TVadBirTable &t, const QString &IndexStr, bool IfNotExists)
+    {
+        const QString pre = IfNotExists ? QStringLiteral(" IF NOT EXISTS ") : QStringLiteral(" ");
+        const QString name = latin(t.Name);
+        for (const char *c : t.Indexes) {
+            const QString col = qstrcmp(c, "?") == 0 ? latin(t.KeyColumn) : latin(c);
+            runSQL(db_, QStringLiteral("CREATE INDEX") + pre + name + IndexStr + col + QStringLiteral(" ON ") +
+                            name + QStringLiteral(" (") + col + QStringLiteral(");"));
+        }
+    }
+
+    // Declared types of the present columns by name; empty when unreadable.
+    QHash<QString, QString> columns(const QString &Table)
+    {
+        QHash<QString, QString> r;
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("PRAGMA table_info(") + Table + u')'))
+            while (q.next())
+                r.insert(q.value(1).toString(), q.value(2).toString().trimmed().toUpper());
+        return r;
+    }
+
+    int foreignKeyFaults()
+    {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("PRAGMA foreign_key_check;")))
+            throw EVadDBError(q.lastError().text());
+        int n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    }
+
+    // The key text column declared TEXT becomes NVARCHAR: SQLite's rebuild in
+    // one transaction, so that the child tables keep referring to this table
+    // and a failure leaves the table as it was.
+    void rebuild(const TVadBirTable &t)
+    {
+        const QString name = latin(t.Name);
+        const QString work = QStringLiteral("_new_") + name;
+        const QString l = fieldStr(t);
+        const int before = foreignKeyFaults();
+        runSQL(db_, QStringLiteral("DROP TABLE IF EXISTS ") + work + u';');
+        newTable(t, work, QString(), false, false);
+        runSQL(db_, QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l + QStringLiteral(") SELECT ") +
+                        l + QStringLiteral(" FROM ") + name + u';');
+        runSQL(db_, QStringLiteral("DROP TABLE ") + name + u';');
+        runSQL(db_, QStringLiteral("ALTER TABLE ") + work + QStringLiteral(" RENAME TO ") + name + u';');
+        newIndexes(t, QStringLiteral("__"), false);
+        if (foreignKeyFaults() > before)
+            throw EVadDBError(QStringLiteral("Foreign key check failed after rebuilding ") + name);
+    }
+
+    void makeThumbnails()
+    {
+        QSqlQuery keys(db_);
+        keys.setForwardOnly(true);
+        if (!keys.exec(QStringLiteral("SELECT iKey FROM Bir WHERE length(bPhoto)>0;")))
+            return;
+        QList<qint64> list;
+        while (keys.next())
+            list << keys.value(0).toLongLong();
+        keys.finish();
+        if (list.isEmpty())
+            return;
+        {
+            QSqlQuery get(db_), put(db_);
+            get.prepare(QStringLiteral("SELECT bPhoto FROM Bir WHERE iKey=?;"));
+            put.prepare(QStringLiteral("UPDATE Bir SET bPhotos=? WHERE iKey=?;"));
+            for (qint64 key : list) {
+                get.addBindValue(key);
+                if (!get.exec() || !get.next())
+                    continue;
+                const QImage img = QImage::fromData(get.value(0).toByteArray());
+                get.finish();
+                if (img.isNull())
+                    continue; // unreadable photo: the row keeps its empty thumbnail
+                const QByteArray jpg = BirThumbnailJPEG(img);
+                if (jpg.isEmpty())
+                    continue;
+                put.addBindValue(jpg);
+                put.addBindValue(key);
+                if (!put.exec())
+                    throw EVadDBError(put.lastError().text());
+            }
+        }
+    }
+
+    void restruct(const TVadBirTable &t)
+    {
+        const QString name = latin(t.Name);
+        // The indexes follow the added columns: an older table may lack an indexed column.
+        newTable(t, name, QStringLiteral("_"), true, false);
+        const QHash<QString, QString> present = columns(name);
+        if (present.isEmpty())
+            return; // unreadable: left as it is
+        bool addedPhotos = false;
+        for (const TVadBirField &f : t.Fields) {
+            const QString col = fieldName(f, t);
+            if (present.contains(col))
+                continue;
+            runSQL(db_, QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + col + u' ' +
+                            typeText(f, t) + u';');
+            if (col == QLatin1String("bPhotos"))
+                addedPhotos = true;
+        }
+        newIndexes(t, QStringLiteral("_"), true);
+        // SQLite reports TEXT and NVARCHAR alike; the declared type tells them apart.
+        if (present.value(latin(t.KeyText)) == QLatin1String("TEXT"))
+            rebuild(t);
+        if (addedPhotos)
+            makeThumbnails();
+    }
+
+    void addFreeBir()
+    {
+        {
+            QSqlQuery q(db_);
+            q.prepare(QStringLiteral("INSERT INTO Bir (iGroup,iSex,tName,rBirDate,iYearDays) VALUES (?,?,?,?,?);"));
+            for (const TFreeBir &p : FreeBirs) {
+                const double d = VadEncodeDate(p.Year, p.Month, p.Day) + VadEncodeTime(p.Hour, p.Minute, 0, 0);
+                q.addBindValue(p.Group);
+                q.addBindValue(p.Sex);
+                q.addBindValue(QString::fromUtf16(p.Name));
+                q.addBindValue(d);
+                q.addBindValue(YearDays(d));
+                if (!q.exec())
+                    throw EVadDBError(q.lastError().text());
+            }
+        }
+    }
+
+private:
+    QSqlDatabase &db_;
+    bool autoInc_;
+};
+
+// A square crop of the picture's centre, scaled to W x H.
+QImage centreSquare(const QImage &Photo, int W, int H)
+{
+    const int s = std::min(Photo.width(), Photo.height());
+    const QImage sq = Photo.copy((Photo.width() - s) / 2, (Photo.height() - s) / 2, s, s);
+    return sq.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray jpeg(const QImage &img)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    // JPEG keeps no alpha: transparent parts become white, not black.
+    QImage flat(img.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, img);
+    }
+    if (!flat.save(&buf, "JPEG", 70))
+        return {};
+    return out;
+}
+
+} // namespace
+
+std::span<const TVadBirTable> VadBirTables() { return Tables; }
+
+std::span<const TVadBirField> VadBirFields(const QString &TableName)
+{
+    for (const TVadBirTable &t : Tables)
+        if (TableName == QLatin1String(t.Name))
+            return t.Fields;
+    return {};
+}
+
+std::span<const TFreeBir> FreeBir() { return FreeBirs; }
+
+QByteArray BirPhotoJPEG(const QImage &Photo)
+{
+    if (Photo.isNull() || Photo.width() <= 0 || Photo.height() <= 0)
+        return {};
+    return jpeg(Photo);
+}
+
+QByteArray BirThumbnailJPEG(const QImage &Photo)
+{
+    if (Photo.isNull() || Photo.width() <= 0 || Photo.height() <= 0)
+        return {};
+    return jpeg(centreSquare(Photo, 60, 60));
+}
+
+void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc)
+{
+    TSQLDB work;
+    SQLiteParams(work, FileName);
+    QSqlDatabase db = work.Database();
+    if (!db.open())
+        throw EVadDBError(db.lastError().text());
+    // One transaction: the upkeep is done whole or not at all. Foreign keys
+    // stay off on this connection, so a rebuilt table keeps its children.
+    runSQL(db, QStringLiteral("PRAGMA foreign_keys = OFF;"));
+    if (!db.transaction())
+        throw EVadDBError(db.lastError().text());
+    try {
+        TBirSchema schema(db, UseAutoInc);
+        for (const TVadBirTable &t : Tables)
+            schema.restruct(t);
+        if (NewFreeBir)
+            schema.addFreeBir();
+        if (!db.commit())
+            throw EVadDBError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        db.close();
+        throw;
+    }
+    db.close();
+}

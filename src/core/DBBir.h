@@ -1,0 +1,49 @@
+#pragma once
+// The record database's tables: columns, keys, indexes, the sample persons,
+// and the upkeep that creates them and brings an older file up to date.
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <span>
+
+class QImage;
+
+// One column: its name and the SQL type text that follows it. A name "?"
+// stands for an attachment table's key column, a "%s" in a type for its master.
+struct TVadBirField {
+    const char *FieldName;
+    const char *DataType;
+};
+
+// One table of the record database, in the order of creation.
+struct TVadBirTable {
+    const char *Name;
+    std::span<const TVadBirField> Fields;
+    std::span<const char *const> Indexes; // columns with an index ("?" = key column)
+    const char *KeyText;                  // the text column whose type decides a rebuild
+    const char *Master;                   // attachment tables: the master table
+    const char *KeyColumn;                // attachment tables: the key column
+};
+
+std::span<const TVadBirTable> VadBirTables();
+std::span<const TVadBirField> VadBirFields(const QString &TableName);
+
+// A sample person of a new database.
+struct TFreeBir {
+    int Group;
+    int Sex; // 1 male, 0 female
+    const char16_t *Name;
+    int Year, Month, Day, Hour, Minute;
+};
+std::span<const TFreeBir> FreeBir();
+
+// Creates or brings up to date every table of the record database in FileName
+// (created when missing), adds the sample persons when NewFreeBir, and keeps
+// AUTOINCREMENT in the key columns when UseAutoInc. Works on a connection of
+// its own; SQL errors raise EVadDBError.
+void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc);
+
+// The person list's 60 x 60 thumbnail of a photo as JPEG of quality 70;
+// empty when the photo is empty.
+QByteArray BirThumbnailJPEG(const QImage &Photo);
+// A picture as JPEG of quality 70; empty when the picture is empty.
+QByteArray BirPhotoJPEG(const QImage &Photo);

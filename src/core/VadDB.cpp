@@ -1,0 +1,663 @@
+#include "core/VadDB.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "core/DBBir.h"
+#include "engines/FateBase.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/XML.h"
+
+#include <QtCore/QAtomicInt>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVariant>
+#include <QtGui/QImage>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+#include <cstdlib>
+
+// ---- connections ----
+
+namespace {
+
+QAtomicInt connectionSerial;
+
+QString freeConnectionName(const QString &BaseName)
+{
+    if (!QSqlDatabase::contains(BaseName))
+        return BaseName;
+    for (;;) {
+        const QString n = BaseName + u'#' + QString::number(connectionSerial.fetchAndAddRelaxed(1) + 1);
+        if (!QSqlDatabase::contains(n))
+            return n;
+    }
+}
+
+QString errorText(const QSqlError &e, const QString &SQLStr)
+{
+    QString t = e.text();
+    if (!SQLStr.isEmpty())
+        t += QStringLiteral(" [") + SQLStr + u']';
+    return t;
+}
+
+} // namespace
+
+TSQLDB::TSQLDB(const QString &BaseName) : FName(freeConnectionName(BaseName))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
+}
+
+TSQLDB::~TSQLDB()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(FName);
+}
+
+QSqlDatabase TSQLDB::Database() const { return QSqlDatabase::database(FName, false); }
+
+bool TSQLDB::Connected() const { return Database().isOpen(); }
+
+void SQLiteParams(TSQLDB &SQLDB, const QString &FileName)
+{
+    // SQLite's defaults are the normal locking mode and creating a missing file.
+    QSqlDatabase db = SQLDB.Database();
+    db.setConnectOptions(QString());
+    db.setDatabaseName(FileName);
+}
+
+void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName, bool ReadOnly)
+{
+    if (!SQLDB) {
+        SQLDB = std::make_unique<TSQLDB>(BaseName);
+        if (!QFileInfo::exists(FileName))
+            return;
+        QSqlDatabase db = SQLDB->Database();
+        db.setDatabaseName(FileName);
+        db.setConnectOptions(ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    }
+    QSqlDatabase db = SQLDB->Database();
+    if (db.databaseName().isEmpty() || db.isOpen())
+        return;
+    db.open(); // a failure leaves it closed
+}
+
+void SQLDBClose(TSQLDBPtr &SQLDB) { SQLDB.reset(); }
+
+void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr)
+{
+    if (!SQLDB || !SQLDB->Connected())
+        throw EVadDBError(QStringLiteral("Database not connected [") + SQLStr + u']');
+    QSqlQuery q(SQLDB->Database());
+    if (!q.exec(SQLStr))
+        throw EVadDBError(errorText(q.lastError(), SQLStr));
+}
+
+bool SQLDataNotEmpty(const TSQLDataSet &DataSet1)
+{
+    return DataSet1 && DataSet1->isActive() && DataSet1->isValid();
+}
+
+bool GetSQLData(TSQLDB *SQLDB, TSQLDataSet &DataSet1, const QString &SQLStr)
+{
+    if (!SQLDB || !SQLDB->Connected())
+        return true;
+    auto q = std::make_unique<QSqlQuery>(SQLDB->Database());
+    q->setForwardOnly(true);
+    if (!q->prepare(SQLStr)) {
+        DataSet1.reset();
+        return false;
+    }
+    if (!q->exec()) {
+        // A statement that returns no rows reports its error like SQLDBExec.
+        if (!q->isSelect())
+            throw EVadDBError(errorText(q->lastError(), SQLStr));
+        DataSet1.reset();
+        return false;
+    }
+    if (!q->isSelect())
+        return true;
+    q->next(); // stand on the first row
+    DataSet1 = std::move(q);
+    return true;
+}
+
+// ---- order texts ----
+
+const std::array<QString, BirOrderByCount> BirOrderBy = {
+    QStringLiteral("tName ASC"),       QStringLiteral("tName DESC"),       QStringLiteral("rBirDate ASC"),
+    QStringLiteral("rBirDate DESC"),   QStringLiteral("rCreateDate ASC"), QStringLiteral("rCreateDate DESC")};
+
+const QString &BirOrderByText(int Index)
+{
+    return BirOrderBy[(Index >= 0 && Index < BirOrderByCount) ? Index : 0];
+}
+
+// ---- the person row ----
+
+namespace {
+
+QString text(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+QVariant blob(const QByteArray &b) { return b.isNull() ? QByteArray("") : b; }
+int flag(bool b) { return b ? -1 : 0; }
+
+// The columns MyDataToDB writes after iGroup, in the table's order, with their values.
+QList<std::pair<const char *, QVariant>> birRowValues(const TMyData &M, const QByteArray &Photo,
+                                                      const QByteArray &Thumb)
+{
+    const TVadDate &d = *M.FateDate;
+    return {
+        {"tNo", text(M.No)},
+        {"tName", text(M.NameSrc)},
+        {"tEName", text(M.EName)},
+        {"tAliasName", text(M.AliasName)},
+        {"tSpouseName", text(M.SpouseName)},
+        {"iSurName", M.SurName},
+        {"iSex", M.Sex},
+        {"iBlood", M.Blood},
+        {"rCreateDate", M.CreateDate},
+        {"rBirDate", d.InputDateTime()},
+        {"iYearDays", M.YearDays},
+        {"iYearFG", M.MyP4[0].FG()},
+        {"iMonthFG", M.MyP4[1].FG()},
+        {"iDayFG", M.MyP4[2].FG()},
+        {"iHourFG", M.MyP4[3].FG()},
+        {"iMonthGv", M.MonthGv},
+        {"iDayGv", M.DayGv},
+        {"iUseFG", flag(M.UseFG)},
+        {"iHourGood", flag(M.HourGood)},
+        {"iNoBir", flag(M.NoBir)},
+        {"rLongitude", M.Longitude},
+        {"rLatitude", M.Latitude},
+        {"tToponym", text(M.Toponym)},
+        {"tTimeZone", text(M.TimeZone)},
+        {"iUseTimeZone", flag(M.UseTimeZone)},
+        {"iHouseSys", M.HouseSys},
+        {"rThermometer", M.Thermometer},
+        {"rHumidity", M.Humidity},
+        {"tID", text(M.ID)},
+        {"tWork", text(M.Work)},
+        {"tTitle", text(M.Title)},
+        {"tMarriage", text(M.Marriage)},
+        {"tChild", text(M.Child)},
+        {"tIntroducer", text(M.Introducer)},
+        {"tHomeAddress", text(M.HomeAddress)},
+        {"tHomeZipCode", text(M.HomeZipCode)},
+        {"tHomeTel", text(M.HomeTel)},
+        {"tHomeFax", text(M.HomeFax)},
+        {"tTelAct", text(M.TelAct)},
+        {"tCompany", text(M.CompanySrc)},
+        {"tCompanySub", text(M.CompanySubSrc)},
+        {"tCompanyAddress", text(M.CompanyAddress)},
+        {"tCompanyZipCode", text(M.CompanyZipCode)},
+        {"tCompanyTel", text(M.CompanyTel)},
+        {"tCompanyFax", text(M.CompanyFax)},
+        {"tEMail", text(M.EMail)},
+        {"tWWW", text(M.WWW)},
+        {"iAttachCount", M.AttachCount},
+        {"iDivinCount", M.DivinCount},
+        {"iPlumCount", M.PlumCount},
+        {"iHouseCount", M.HouseCount},
+        {"iCMDJCount", M.CMDJCount},
+        {"iGoldCount", M.GoldCount},
+        {"iSixzCount", M.SixzCount},
+        {"iSealCount", M.SealCount},
+        {"iBgDivinCount", M.BgDivinCount},
+        {"iGvDivinCount", M.GvDivinCount},
+        {"tUndergo", BirListText(M.Undergo)},
+        {"tMemo", BirListText(M.Memo)},
+        {"tNote", BirListText(M.Note)},
+        {"tSenior", BirListText(M.Senior)},
+        {"tSeal", BirListText(M.Seal)},
+        {"tVar", BirListText(M.VarList)},
+        {"tTag", BirListText(M.TagList)},
+        {"tData", text(M.GetDataXML())},
+        {"bPhoto", blob(Photo)},
+        {"bPhotos", blob(Thumb)},
+    };
+}
+
+// A value typed by the column's prefix: i integer, r floating point, t text, b blob.
+QVariant typed(const char *Column, const QVariant &V)
+{
+    switch (Column[0]) {
+    case 'i': return QVariant(V.toLongLong());
+    case 'r': return QVariant(V.toDouble());
+    case 't': return QVariant(text(V.toString()));
+    default: return blob(V.toByteArray());
+    }
+}
+
+} // namespace
+
+QString BirListText(const QStringList &List) { return text(List.join(u'\n')); }
+
+int MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup)
+{
+    QByteArray photo, thumb;
+    if (!MyData1.Photo.isEmpty()) {
+        const QImage img = QImage::fromData(MyData1.Photo);
+        if (img.isNull()) {
+            photo = MyData1.Photo; // not decodable here: kept as it came, without a thumbnail
+        } else {
+            photo = BirPhotoJPEG(img);
+            thumb = BirThumbnailJPEG(img);
+        }
+    }
+    MyData1.YearDays = YearDays(MyData1.FateDate->DateTime());
+    if (IsNew1)
+        MyData1.Group = LastBirGroup;
+
+    const auto values = birRowValues(MyData1, photo, thumb);
+    QString sql;
+    if (IsNew1) {
+        QStringList cols{QStringLiteral("iGroup")};
+        for (const auto &v : values)
+            cols << QLatin1String(v.first);
+        sql = QStringLiteral("INSERT INTO Bir (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+              QStringList(cols.size(), QStringLiteral("?")).join(u',') + QStringLiteral(");");
+    } else {
+        QStringList sets;
+        for (const auto &v : values)
+            sets << QLatin1String(v.first) + QStringLiteral("=?");
+        sql = QStringLiteral("UPDATE Bir SET ") + sets.join(u',') + QStringLiteral(" WHERE iKey=?;");
+    }
+    if (!SQLDB.Connected())
+        throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
+    QSqlQuery q(SQLDB.Database());
+    if (!q.prepare(sql))
+        throw EVadDBError(errorText(q.lastError(), sql));
+    if (IsNew1)
+        q.addBindValue(QVariant(qlonglong(MyData1.Group)));
+    for (const auto &v : values)
+        q.addBindValue(typed(v.first, v.second));
+    if (!IsNew1)
+        q.addBindValue(QVariant(qlonglong(MyData1.Key)));
+    if (!q.exec())
+        throw EVadDBError(errorText(q.lastError(), sql));
+    if (!IsNew1)
+        return MyData1.Key;
+    return q.lastInsertId().toInt();
+}
+
+// ---- the database set ----
+
+namespace {
+
+constexpr int kYearDayMax = 366;
+
+// A free name in Dir: Stem + Ext, then Stem + "_2" + Ext and on.
+QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &Ext)
+{
+    QString p = Dir + Stem + Ext;
+    for (int n = 2; QFileInfo::exists(p); ++n)
+        p = Dir + Stem + u'_' + QString::number(n) + Ext;
+    return p;
+}
+
+// False only when SQLite says the file is no database or is damaged; a
+// locked or unreadable file is left to the normal path and its errors.
+bool isDatabaseFile(const QString &FileName)
+{
+    TSQLDB probe(QStringLiteral("VadProbe"));
+    QSqlDatabase db = probe.Database();
+    db.setDatabaseName(FileName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        return true;
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral("SELECT name FROM sqlite_master;"));
+    const QString code = q.lastError().nativeErrorCode();
+    q.finish();
+    db.close();
+    return ok || (code != QLatin1String("26") && code != QLatin1String("11"));
+}
+
+// The name of the first key column of table Bir; empty when there is none.
+QString birKeyColumn(const QString &FileName)
+{
+    TSQLDB probe(QStringLiteral("VadProbe"));
+    QSqlDatabase db = probe.Database();
+    db.setDatabaseName(FileName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QString key;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA table_info(Bir);")))
+            while (q.next())
+                if (q.value(5).toInt() == 1)
+                    key = q.value(1).toString();
+        q.finish();
+        db.close();
+    }
+    return key;
+}
+
+int countOf(const TSQLDB *SQLDB, const QString &SQLStr)
+{
+    if (!SQLDB || !SQLDB->Connected())
+        return 0;
+    QSqlQuery q(SQLDB->Database());
+    if (!q.exec(SQLStr) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+int intField(const QSqlRecord &Rec, const char *Name)
+{
+    const int i = Rec.indexOf(QLatin1String(Name));
+    if (i < 0)
+        throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
+    return Rec.value(i).toInt();
+}
+
+QString textField(const QSqlRecord &Rec, const char *Name)
+{
+    const int i = Rec.indexOf(QLatin1String(Name));
+    if (i < 0)
+        throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
+    return Rec.value(i).toString();
+}
+
+// One person of an older store's Bir row.
+void olderRowToMyData(const QSqlRecord &R, TMyData &M)
+{
+    M.Init();
+    M.Group = intField(R, "iGroup") + 1;
+    M.NameSrc = textField(R, "tMyName");
+    M.SurName = intField(R, "iSurName");
+    M.Sex = intField(R, "iSex");
+    const int mode = intField(R, "iYearMode");
+    M.FateDate->SetVadDate(mode, intField(R, "iYear"), intField(R, "iMonth"), intField(R, "iDay"),
+                           intField(R, "iHour"), intField(R, "iMinute"), 0, intField(R, "iEM"));
+    M.YearDays = YearDays(M.FateDate->DateTime());
+    M.HourGood = intField(R, "iHourGood") != 0;
+    M.Memo = textField(R, "tMyMemo").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (M.Memo.size() == 1 && M.Memo.first().isEmpty())
+        M.Memo.clear();
+    M.UseFG = mode == 2;
+    static constexpr const char *fg[] = {"iMyFG0", "iMyFG1", "iMyFG2", "iMyFG3"};
+    for (int i = 0; i < 4; ++i)
+        M.MyP4[i].SetFG(intField(R, fg[i]));
+    static constexpr const char *sus[] = {"iMyBgSUS0", "iMyBgSUS1", "iMyBgSUS2", "iMyBgSUS3", "iMyBgSUS4"};
+    for (int i = 0; i < 5; ++i)
+        M.MyBgSUS[i] = intField(R, sus[i]);
+    const int du = intField(R, "iMyBgDU");
+    M.MyBgDU = M.UseFG ? du : -1;
+    M.MyGvMain = intField(R, "iMyGvMainGon");
+    const QString data = textField(R, "tMyData");
+    if (!data.isEmpty()) {
+        M.MonthGv = 1;
+        M.DayGv = 1;
+        try {
+            TVadXMLDocument doc;
+            doc.LoadFromString(QStringLiteral("<?xml version=\"1.0\"?>\r\n") + data);
+            if (TVadXMLItem *it = doc.Root()->FindItem(QStringLiteral("MonthGv")))
+                M.MonthGv = it->GetPropInteger(QStringLiteral("Data"));
+            if (TVadXMLItem *it = doc.Root()->FindItem(QStringLiteral("DayGv")))
+                M.DayGv = it->GetPropInteger(QStringLiteral("Data"));
+        } catch (const EVadError &) {
+            M.MonthGv = 1; // a malformed text keeps the defaults
+            M.DayGv = 1;
+        }
+        if (M.UseFG)
+            M.FateDate->SetVadDate(0, M.FateDate->Year_(), M.MonthGv, M.DayGv, 0, 0, 0);
+    }
+}
+
+struct TOlderGroup {
+    int Key;
+    QString Item;
+    int Last;
+};
+
+void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
+{
+    TVadXMLDocument doc;
+    doc.Root()->SetName(QStringLiteral("BirGroup"));
+    for (const TOlderGroup &g : Groups) {
+        TVadXMLItem *it = doc.Root()->Add();
+        it->SetName(QString::number(g.Key));
+        it->SetProp(QStringLiteral("Name"), g.Item);
+        it->SetPropInteger(QStringLiteral("Last"), g.Last);
+        for (const char *p : {"Add", "Zip", "Tel", "Memo"})
+            it->SetProp(QLatin1String(p), QString());
+    }
+    doc.SaveToFile(FileName);
+}
+
+} // namespace
+
+TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath) {}
+
+TVadDB::~TVadDB() { CloseDB(); }
+
+void TVadDB::CloseDB()
+{
+    SQLDBClose(VadBirDB);
+    SQLDBClose(VadWordDB);
+    SQLDBClose(VadWordDocDB);
+}
+
+void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
+{
+    const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
+    if (!QFileInfo::exists(bir) || birKeyColumn(bir) != QLatin1String("pk"))
+        return;
+    // The import goes into a work file in one transaction; the older store is
+    // replaced only when it has succeeded, and then kept under a free name.
+    const QString work = DocDir + QStringLiteral("VadBir.converting");
+    QFile::remove(work);
+    try {
+        Create_VadBir_sqlite(work, false, true);
+        QList<TOlderGroup> groups;
+        bool haveGroups = false;
+        {
+            TSQLDB dst(QStringLiteral("VadBirConvert"));
+            SQLiteParams(dst, work);
+            TSQLDB src(QStringLiteral("VadBirOlder"));
+            QSqlDatabase sdb = src.Database();
+            sdb.setDatabaseName(bir);
+            sdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QSqlDatabase ddb = dst.Database();
+            if (!ddb.open() || !sdb.open())
+                throw EVadDBError(ddb.lastError().text() + sdb.lastError().text());
+            if (!ddb.transaction())
+                throw EVadDBError(ddb.lastError().text());
+            try {
+                QSqlQuery rows(sdb);
+                rows.setForwardOnly(true);
+                if (!rows.exec(QStringLiteral("SELECT * FROM Bir;")))
+                    throw EVadDBError(rows.lastError().text());
+                TMyData md;
+                while (rows.next()) {
+                    olderRowToMyData(rows.record(), md);
+                    ::MyDataToDB(dst, md, true, md.Group);
+                }
+                rows.finish();
+                if (!ddb.commit())
+                    throw EVadDBError(ddb.lastError().text());
+            } catch (...) {
+                ddb.rollback();
+                throw;
+            }
+            QSqlQuery g(sdb);
+            if (g.exec(QStringLiteral("SELECT * FROM BirGroup ORDER BY iOrder;"))) {
+                haveGroups = true;
+                while (g.next()) {
+                    const QSqlRecord r = g.record();
+                    groups.append({intField(r, "iKey"), textField(r, "tItem"), intField(r, "iLastBir")});
+                }
+            }
+            g.finish();
+            sdb.close();
+            ddb.close();
+        }
+        const QString kept = uniqueFileName(DocDir, QStringLiteral("VadBir_older"), QStringLiteral(".sqlite"));
+        if (!QFile::rename(bir, kept))
+            throw EVadFileError(QStringLiteral("Cannot rename ") + bir);
+        if (!QFile::rename(work, bir)) {
+            QFile::rename(kept, bir);
+            throw EVadFileError(QStringLiteral("Cannot rename ") + work);
+        }
+        Note.OldStoreFile = kept;
+        if (haveGroups)
+            writeGroupFile(DocDir + QStringLiteral("VadBirGroup.dat"), groups);
+    } catch (const std::exception &e) {
+        QFile::remove(work);
+        Note.ConvertFailed = true;
+        const auto *ve = dynamic_cast<const EVadError *>(&e);
+        Note.ConvertError = ve ? ve->message() : QString::fromLocal8Bit(e.what());
+    }
+}
+
+TOpenDBNote TVadDB::OpenDB()
+{
+    TOpenDBNote note;
+    const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
+    // A file that is no database is set aside, never deleted; a new one is built.
+    if (QFileInfo::exists(bir) && !isDatabaseFile(bir)) {
+        const QString aside = uniqueFileName(DocDir, QStringLiteral("VadBir_unreadable"), QStringLiteral(".sqlite"));
+        if (QFile::rename(bir, aside))
+            note.SetAsideFile = aside;
+    }
+    Convert_Touch_VadBir(note);
+    if (!note.ConvertFailed) {
+        if (QFileInfo::exists(bir)) {
+            Create_VadBir_sqlite(bir, false, true);
+        } else {
+            // Built beside it first, so a half-built database never stands under the name.
+            const QString work = DocDir + QStringLiteral("VadBir.building");
+            QFile::remove(work);
+            try {
+                Create_VadBir_sqlite(work, true, true);
+            } catch (...) {
+                QFile::remove(work);
+                throw;
+            }
+            if (!QFile::rename(work, bir))
+                QFile::remove(work);
+        }
+        SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
+        if (VadBirDB->Connected())
+            SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
+    }
+
+    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    const QString master = DataDir + QStringLiteral("VadWord.sqlite");
+    if (QFileInfo::exists(master) && !QFileInfo::exists(word))
+        QFile::copy(master, word);
+    SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
+    SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
+    return note;
+}
+
+int TVadDB::BirRecordCount() const { return countOf(VadBirDB.get(), QStringLiteral("SELECT COUNT(*) FROM Bir")); }
+
+int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLiteral("SELECT COUNT(*) FROM Word")); }
+
+int TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
+{
+    if (!VadBirDB)
+        throw EVadDBError(QStringLiteral("Database not connected"));
+    return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);
+}
+
+void TVadDB::RenewYearDays(bool UseTrueSunTime)
+{
+    if (!VadBirDB || !VadBirDB->Connected())
+        return;
+    QSqlDatabase db = VadBirDB->Database();
+    struct Row {
+        qint64 Key;
+        double BirDate;
+        bool UseTimeZone;
+        double Longitude, Latitude;
+        QString Toponym, TimeZone;
+    };
+    QList<Row> rows;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral(
+                "SELECT iKey,rBirDate,iUseTimeZone,rLongitude,rLatitude,tToponym,tTimeZone FROM Bir;")))
+            throw EVadDBError(q.lastError().text());
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toInt() != 0,
+                         q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toString(),
+                         q.value(6).toString()});
+    }
+    // The birth instant as a read-back person's date computes it (see MyDataToDB).
+    TMyData m;
+    if (!db.transaction())
+        throw EVadDBError(db.lastError().text());
+    try {
+        QSqlQuery u(db);
+        u.prepare(QStringLiteral("UPDATE Bir SET iYearDays=? WHERE iKey=?;"));
+        for (const Row &r : rows) {
+            int days;
+            if (r.UseTimeZone) {
+                m.Longitude = r.Longitude;
+                m.Latitude = r.Latitude;
+                m.Toponym = r.Toponym;
+                m.TimeZone = r.TimeZone;
+                m.SaveToVadTimeZone(*m.FateDateTimeZone);
+                m.FateDate->SetUseDateType(UseTrueSunTime ? TUseDateType::TrueSun : TUseDateType::Local);
+                m.FateDate->SetInputDateTime(r.BirDate);
+            } else {
+                m.FateDate->SetUseDateType(TUseDateType::Input);
+                m.FateDate->SetInputDateTime(r.BirDate);
+            }
+            days = YearDays(m.FateDate->DateTime());
+            u.addBindValue(days);
+            u.addBindValue(r.Key);
+            if (!u.exec())
+                throw EVadDBError(u.lastError().text());
+        }
+        if (!db.commit())
+            throw EVadDBError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+QString TVadDB::YearDaysCountSQL(int Max1) { return YearDaysCountSQL(Max1, YearDays(VadNow())); }
+
+QString TVadDB::YearDaysCountSQL(int Max1, int Today)
+{
+    const int t = Today;
+    const int e = t + std::abs(Max1);
+    if (e <= kYearDayMax)
+        return QStringLiteral("(iYearDays>=%1) AND (iYearDays<=%2)").arg(t).arg(e);
+    return QStringLiteral("((iYearDays>=%1) AND (iYearDays<=%2)) OR ((iYearDays>=%3) AND (iYearDays<=%4))")
+        .arg(t)
+        .arg(kYearDayMax)
+        .arg(1)
+        .arg(e - kYearDayMax);
+}
+
+bool TVadDB::IsYearDays(int Max1, int iYearDays) { return IsYearDays(Max1, iYearDays, YearDays(VadNow())); }
+
+bool TVadDB::IsYearDays(int Max1, int iYearDays, int Today)
+{
+    const int t = Today;
+    const int e = t + std::abs(Max1);
+    if (e <= kYearDayMax)
+        return t <= iYearDays && iYearDays <= e;
+    return (t <= iYearDays && iYearDays <= kYearDayMax) || (1 <= iYearDays && iYearDays <= e - kYearDayMax);
+}
+
+int TVadDB::YearDaysCount(const QString &SQLStr) const
+{
+    return countOf(VadBirDB.get(), QStringLiteral("SELECT COUNT(*) FROM Bir WHERE ") + SQLStr);
+}

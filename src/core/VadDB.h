@@ -1,0 +1,125 @@
+#pragma once
+// Database access: SQLite connections with names of their own, the small
+// routines every reader and writer goes through, and the set of the three
+// databases (records, word base, word documents) that the root object owns.
+#include "foundation/VadError.h"
+
+#include <QtCore/QString>
+#include <array>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+class TMyData;
+
+// An error of the database engine; the message is the engine's.
+class EVadDBError : public EVadError {
+public:
+    using EVadError::EVadError;
+};
+
+// One SQLite connection. The connection name is BaseName, or BaseName with a
+// number when that name is in use.
+class TSQLDB {
+public:
+    explicit TSQLDB(const QString &BaseName = QStringLiteral("VadWork"));
+    ~TSQLDB();
+    TSQLDB(const TSQLDB &) = delete;
+    TSQLDB &operator=(const TSQLDB &) = delete;
+
+    QSqlDatabase Database() const;
+    bool Connected() const;
+    const QString &ConnectionName() const { return FName; }
+
+private:
+    QString FName;
+};
+
+using TSQLDBPtr = std::unique_ptr<TSQLDB>;
+using TSQLDataSet = std::unique_ptr<QSqlQuery>;
+
+// Work connection: sets the file (created when missing); opens nothing.
+void SQLiteParams(TSQLDB &SQLDB, const QString &FileName);
+// Creates the connection when null; opens it when FileName exists, otherwise
+// leaves it unopened. An error while opening leaves it closed.
+void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName = QStringLiteral("VadWork"),
+               bool ReadOnly = false);
+void SQLDBClose(TSQLDBPtr &SQLDB);
+// One statement that returns no rows; errors raise EVadDBError.
+void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr);
+// The data set exists and stands on a record.
+bool SQLDataNotEmpty(const TSQLDataSet &DataSet1);
+// Runs SQLStr. A text that returns rows opens a query in DataSet1 (reused or
+// created) standing on its first row; when it cannot be run the query is
+// freed and the result is false. A statement that returns no rows raises
+// EVadDBError when it fails. A closed connection gives true and leaves
+// DataSet1 unchanged.
+bool GetSQLData(TSQLDB *SQLDB, TSQLDataSet &DataSet1, const QString &SQLStr);
+
+// Order texts of the record list.
+enum class TBirOrderBy { Name_ASC, Name_DESC, BirDate_ASC, BirDate_DESC, CreateDate_ASC, CreateDate_DESC };
+inline constexpr int BirOrderByCount = 6;
+extern const std::array<QString, BirOrderByCount> BirOrderBy;
+// The order text of an index; indexes outside the list give the first.
+const QString &BirOrderByText(int Index);
+
+// The action of the record screens.
+enum class TDBFuncType { Del, Edit, Sel, Next };
+
+// What OpenDB did besides opening, for the caller to tell the user.
+struct TOpenDBNote {
+    QString SetAsideFile;  // a record file that was no database, moved here; a new one was built
+    QString OldStoreFile;  // an older store converted; kept under this name
+    bool ConvertFailed = false;
+    QString ConvertError;  // the older store is left as it was
+};
+
+class TVadDB {
+public:
+    // An empty holder; the folders are those of the program.
+    TVadDB();
+    ~TVadDB();
+    TVadDB(const TVadDB &) = delete;
+    TVadDB &operator=(const TVadDB &) = delete;
+
+    // Converts an older record store, then opens the three databases,
+    // building a new record database when there is none. Errors of the
+    // schema upkeep raise.
+    TOpenDBNote OpenDB();
+    void CloseDB();
+
+    int BirRecordCount() const;
+    int WordRecordCount() const;
+    // Recomputes iYearDays of every person from the computed birth instant,
+    // as MyDataToDB does; UseTrueSunTime is the natal options' choice for
+    // zone-bound births. One transaction.
+    void RenewYearDays(bool UseTrueSunTime);
+    // The birthday window of the next |Max1| days from today (Today given on
+    // the 366-day scale, or taken from the clock).
+    static QString YearDaysCountSQL(int Max1);
+    static QString YearDaysCountSQL(int Max1, int Today);
+    static bool IsYearDays(int Max1, int iYearDays);
+    static bool IsYearDays(int Max1, int iYearDays, int Today);
+    // Rows of "SELECT * FROM Bir WHERE " + SQLStr (the program's own condition).
+    int YearDaysCount(const QString &SQLStr) const;
+
+    // Stores the whole person: a new row (IsNew1: the group becomes
+    // LastBirGroup) or an update of MyData1.Key. Returns the row key and sets
+    // MyData1.YearDays.
+    int MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup);
+
+    QString DocDir;  // the documents folder, ending with "/"
+    QString DataDir; // the data folder, ending with "/"
+
+    TSQLDBPtr VadBirDB;
+    TSQLDBPtr VadWordDB;
+    TSQLDBPtr VadWordDocDB;
+
+private:
+    void Convert_Touch_VadBir(TOpenDBNote &Note);
+};
+
+// The writer on any record connection (the conversion writes into a work file).
+int MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup);
+// A text list stored in one column: lines joined by line breaks.
+QString BirListText(const QStringList &List);

@@ -1,0 +1,57 @@
+#pragma once
+// Fixtures of the record database tests: a connection on a file, queried by SQL.
+#include "core/VadDB.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace coretest {
+
+class TFileDB {
+public:
+    explicit TFileDB(const QString &FileName) : conn_(QStringLiteral("TestDB"))
+    {
+        SQLiteParams(conn_, FileName);
+        db_ = conn_.Database();
+        EXPECT_TRUE(db_.open()) << db_.lastError().text().toStdString();
+    }
+    ~TFileDB()
+    {
+        db_.close();
+        db_ = QSqlDatabase();
+    }
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(db_);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+    }
+    // The first value of the first row; invalid when there is none.
+    QVariant value(const QString &sql)
+    {
+        QSqlQuery q(db_);
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    // The first column of every row.
+    QStringList column(const QString &sql)
+    {
+        QStringList r;
+        QSqlQuery q(db_);
+        if (q.exec(sql))
+            while (q.next())
+                r << q.value(0).toString();
+        return r;
+    }
+    QSqlDatabase &db() { return db_; }
+
+private:
+    TSQLDB conn_;
+    QSqlDatabase db_;
+};
+
+} // namespace coretest
