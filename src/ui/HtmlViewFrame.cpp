@@ -1,0 +1,340 @@
+#include "ui/HtmlViewFrame.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncHtml.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/DialogHooks.h"
+#include "ui/FormatText.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/FuncOpen.h"
+#include "ui/UiSettings.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+
+std::function<void()> GlobeShowBrowser_;
+
+namespace {
+// The browser with the page's context menu trimmed.
+class TReportView : public QWebEngineView {
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *E) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        THtmlViewFrame::RemoveContextCommands(menu, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose, true);
+        menu->popup(E->globalPos());
+    }
+};
+
+QWebEngineProfile *gProfile = nullptr;
+}
+
+QWebEngineProfile *THtmlViewFrame::Profile()
+{
+    if (!gProfile) {
+        gProfile = new QWebEngineProfile(QStringLiteral("Reports"), qApp);
+        const QString root = QDir(TempPath.isEmpty() ? QDir::tempPath() : TempPath).filePath(QStringLiteral("RootCache"));
+        gProfile->setCachePath(QDir(root).filePath(QStringLiteral("cache")));
+        gProfile->setPersistentStoragePath(QDir(root).filePath(QStringLiteral("storage")));
+        gProfile->setHttpAcceptLanguage(QStringLiteral("zh-TW,zh-CN,en-US"));
+        // Reports carry user text: local pages may not reach the network.
+        QWebEngineSettings *s = gProfile->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    }
+    return gProfile;
+}
+
+QString THtmlViewFrame::ExtractAIText(const QString &Html)
+{
+    static const QRegularExpression re(QStringLiteral("<span\\s+class=[\"']AI[\"']\\s*>(.*?)</span>"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(Html);
+    return m.hasMatch() ? HTMLToText(m.captured(1), 1) : QString();
+}
+
+void THtmlViewFrame::RemoveContextCommands(QMenu *Menu, QWebEngineView *View)
+{
+    if (!Menu || !View)
+        return;
+    for (QWebEnginePage::WebAction a : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::ViewSource})
+        Menu->removeAction(View->pageAction(a));
+}
+
+THtmlViewFrame::THtmlViewFrame() : TVadFrame(TFrameShowType::Margin, 320, 455)
+{
+    setObjectName(QStringLiteral("HtmlViewFrame"));
+    BackRectangle->Dim = false;
+    TopToolBar = new QWidget(DialogPanel);
+    TopToolBar->setObjectName(QStringLiteral("TopToolBar"));
+    TopToolBar->setFixedHeight(48);
+    auto *bar = new QHBoxLayout(TopToolBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    CancelButton = new QPushButton(QStringLiteral("←"), TopToolBar);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setFixedSize(48, 48);
+    CaptionLabel->setParent(TopToolBar);
+    ZoomLabel = new QLabel(QStringLiteral("比例"), TopToolBar);
+    ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    ZoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZoomTrackBar = new QSpinBox(TopToolBar);
+    ZoomTrackBar->setObjectName(QStringLiteral("ZoomTrackBar"));
+    ZoomTrackBar->setRange(100, 300);
+    ZoomTrackBar->setValue(100);
+    ZoomTrackBar->setSuffix(QStringLiteral("%"));
+    PrintButton = new QPushButton(QStringLiteral("🖶"), TopToolBar);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PDFButton = new QPushButton(QStringLiteral("PDF"), TopToolBar);
+    PDFButton->setObjectName(QStringLiteral("PDFButton"));
+    AIButton = new QPushButton(QStringLiteral("AI"), TopToolBar);
+    AIButton->setObjectName(QStringLiteral("AIButton"));
+    bar->addWidget(CancelButton);
+    bar->addWidget(CaptionLabel, 1);
+    bar->addWidget(ZoomLabel);
+    bar->addWidget(ZoomTrackBar);
+    bar->addWidget(PrintButton);
+    bar->addWidget(PDFButton);
+    bar->addWidget(AIButton);
+    WindowParentLay = new QWidget(DialogPanel);
+    WindowParentLay->setObjectName(QStringLiteral("WindowParentLay"));
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(400);
+    ZoomTimer = new QTimer(this);
+    ZoomTimer->setSingleShot(true);
+    ZoomTimer->setInterval(100);
+    QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    QObject::connect(ZoomTimer, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
+    QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+    QObject::connect(AIButton, &QPushButton::clicked, this, [this] { AIButtonClick(); });
+    QObject::connect(PDFButton, &QPushButton::clicked, this, [this] { PDFButtonClick(); });
+    QObject::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+    QObject::connect(ZoomTrackBar, &QSpinBox::valueChanged, this, [this] { ZoomTrackBarChangeTracking(); });
+    GlobeShowBrowser_ = [this] { GlobelShowBrowser(); };
+    if (VadLang)
+        VadLang->Translate(this);
+}
+
+THtmlViewFrame::~THtmlViewFrame()
+{
+    GlobeShowBrowser_ = nullptr;
+    // The page goes before the profile it belongs to.
+    delete FMXChromium1;
+    delete FPrinter;
+}
+
+void THtmlViewFrame::FrameResize()
+{
+    TVadFrame::FrameResize();
+    TopToolBar->setGeometry(0, 0, DialogPanel->width(), 48);
+    WindowParentLay->setGeometry(0, 48, DialogPanel->width(), std::max(0, DialogPanel->height() - 48));
+    if (Memo1)
+        Memo1->setGeometry(DialogPanel->rect());
+    ResizeBrowser();
+}
+
+void THtmlViewFrame::ResizeBrowser()
+{
+    if (FMXChromium1)
+        FMXChromium1->setGeometry(WindowParentLay->rect());
+}
+
+void THtmlViewFrame::GlobelShowBrowser()
+{
+    if (FMXChromium1 && isVisible() && !(IsDocText && Memo1 && Memo1->isVisible())) {
+        FMXChromium1->show();
+        ResizeBrowser();
+    }
+}
+
+void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, const QString &,
+                               const QString &FileName1, const QString &Content, bool IsDocText1, float Scale)
+{
+    AttachToHost();
+    SetCaption(Caption);
+    InstallKeys(DoClose1);
+    FinishShow();
+    PrintButton->show();
+    ZoomTrackBar->show();
+    PDFButton->show();
+    show();
+    raise();
+    IsDocText = IsDocText1;
+    FileName = FileName1;
+    HtmlText = Content;
+    OnlyText = HTMLToText(Content, 1);
+    AIText = ExtractAIText(HtmlText);
+    AIButton->setVisible(!AIText.isEmpty());
+    if (IsDocText && !Caption.contains(QLatin1String("Web"))) {
+        if (!Memo1) {
+            Memo1 = new QPlainTextEdit(DialogPanel);
+            Memo1->setObjectName(QStringLiteral("Memo1"));
+            Memo1->setReadOnly(true);
+            Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            DefFontSize = float(Memo1->font().pointSizeF());
+        }
+        Memo1->setGeometry(DialogPanel->rect());
+        QFont f = Memo1->font();
+        f.setPointSizeF(std::max(1.0, double(DefFontSize * Scale)));
+        Memo1->setFont(f);
+        Memo1->setPlainText(OnlyText);
+        if (FMXChromium1)
+            FMXChromium1->hide();
+        Memo1->show();
+        Memo1->raise();
+        return;
+    }
+    if (Memo1)
+        Memo1->hide();
+    ShowCursor(this, Qt::WaitCursor);
+    if (FBrowserReady) {
+        Timer1->start();
+        return;
+    }
+    CreateBrowser();
+}
+
+void THtmlViewFrame::CreateBrowser()
+{
+    FMXChromium1 = new TReportView(WindowParentLay);
+    FMXChromium1->setObjectName(QStringLiteral("FMXChromium1"));
+    auto *page = new QWebEnginePage(Profile(), FMXChromium1);
+    FMXChromium1->setPage(page);
+    QObject::connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (OnLoadFinished)
+            OnLoadFinished(ok);
+    });
+    QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString &File, bool Ok) {
+        if (Ok)
+            TVadOpen::Open(File);
+        if (OnPdfFinished)
+            OnPdfFinished(File, Ok);
+    });
+    // A page that closes itself closes the browser.
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { CloseBrowser(); });
+    FBrowserReady = true;
+    ResizeBrowser();
+    FMXChromium1->show();
+    // The browser exists: the first report loads at once.
+    LoadReport();
+}
+
+void THtmlViewFrame::Timer1Timer()
+{
+    Timer1->stop();
+    if (!FBrowserReady)
+        return;
+    LoadReport();
+}
+
+void THtmlViewFrame::LoadReport()
+{
+    // A local file name may hold "#", "%" or blanks: build the URL from the path.
+    FMXChromium1->load(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
+    ++LoadCount;
+    FMXChromium1->show();
+    ResizeBrowser();
+    ZoomTimer->start();
+    ShowCursor(this, Qt::ArrowCursor);
+}
+
+void THtmlViewFrame::ZoomTimerTimer()
+{
+    ZoomTimer->stop();
+    if (FMXChromium1)
+        FMXChromium1->setZoomFactor(ZoomTrackBar->value() / 100.0);
+}
+
+void THtmlViewFrame::ZoomTrackBarChangeTracking()
+{
+    if (FMXChromium1)
+        FMXChromium1->setZoomFactor(ZoomTrackBar->value() / 100.0);
+}
+
+void THtmlViewFrame::AIButtonClick()
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    if (!c)
+        return;
+    c->setText(AIText);
+    PlatformShowMessage(this, Translate(QStringLiteral("AICopyOk")));
+}
+
+void THtmlViewFrame::PrintButtonClick()
+{
+    // No printer, or none could be counted: say so and print nothing.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        PlatformShowMessage(this, Translate(QStringLiteral("NoPrint")));
+        return;
+    }
+    if (!FMXChromium1)
+        return;
+    if (!FPrinter)
+        FPrinter = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog d(FPrinter, this);
+    if (d.exec() == QDialog::Accepted)
+        FMXChromium1->print(FPrinter);
+}
+
+void THtmlViewFrame::PDFButtonClick()
+{
+    const QString name = PlatformSaveFileName(this, UiSettings.PersonName, QStringLiteral("pdf"),
+                                              QStringLiteral("PDF files (*.pdf *.PDF)"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo::exists(name) &&
+        !PlatformConfirm(this, FormatText(Translate(QStringLiteral("OverWriteFile")), {name})))
+        return;
+    if (!FMXChromium1)
+        return;
+    PDFFileName = name;
+    FMXChromium1->page()->printToPdf(name);
+}
+
+void THtmlViewFrame::Close()
+{
+    if (FrameHost_)
+        FrameHost_->SetKeyHandler(OnKeyUpTemp);
+    if (FMXChromium1)
+        FMXChromium1->hide();
+    hide();
+    if (DoClose)
+        DoClose(this);
+}
+
+void THtmlViewFrame::CloseBrowser()
+{
+    if (!FMXChromium1)
+        return;
+    FMXChromium1->hide();
+    FMXChromium1->deleteLater();
+    FMXChromium1 = nullptr;
+    FBrowserReady = false;
+    QTimer::singleShot(0, qApp, [] {
+        if (FrameHost_)
+            FrameHost_->NotifyBrowserClosed();
+    });
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The report viewer: the HTML page a script or chart screen wrote to a temporary
+// file, shown by the embedded browser over the whole window, or as plain text.
+#include "ui/Frame.h"
+#include <functional>
+
+class QMenu;
+class QPlainTextEdit;
+class QPrinter;
+class QSpinBox;
+class QTimer;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// Called by the main window after it is restored; set while a viewer exists.
+extern std::function<void()> GlobeShowBrowser_;
+
+class THtmlViewFrame : public TVadFrame {
+public:
+    THtmlViewFrame();
+    ~THtmlViewFrame() override;
+
+    // URL is not used. Scale is the memo's font factor in plain-text mode.
+    void ShowFrame(const QString &Caption, const TNotify &DoClose, const QString &URL, const QString &FileName,
+                   const QString &Content, bool IsDocText, float Scale);
+    void Close() override;
+    void AIButtonClick();
+    void PDFButtonClick();
+    void PrintButtonClick();
+    void ZoomTrackBarChangeTracking();
+    // Asks the browser to close (program end); the host hears NotifyBrowserClosed.
+    void CloseBrowser();
+    void GlobelShowBrowser();
+    void ResizeBrowser();
+
+    // The AI section of a report as plain text: the first span of class AI.
+    static QString ExtractAIText(const QString &Html);
+    // Drops Back, Forward and View Source from a page's context menu.
+    static void RemoveContextCommands(QMenu *Menu, QWebEngineView *View);
+    // The viewers' browser profile: cache under RootCache/cache, Chinese then English.
+    static QWebEngineProfile *Profile();
+
+    QString FileName;
+    QString HtmlText;
+    QString OnlyText;
+    QString AIText;
+    QString PDFFileName;
+    bool IsDocText = false;
+    float DefFontSize = 0;
+    bool IsBrowserReady() const { return FBrowserReady; }
+
+    QWidget *TopToolBar = nullptr;
+    QWidget *WindowParentLay = nullptr;
+    QPushButton *AIButton = nullptr;
+    QPushButton *PDFButton = nullptr;
+    QPushButton *PrintButton = nullptr;
+    QSpinBox *ZoomTrackBar = nullptr;
+    QLabel *ZoomLabel = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *ZoomTimer = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QWebEngineView *FMXChromium1 = nullptr; // null until the first browser report
+
+    // Loads made so far, for tests and benchmarks.
+    int LoadCount = 0;
+    // Called once the browser finished loading a report (ok = loaded).
+    std::function<void(bool Ok)> OnLoadFinished;
+    // Called when a PDF export ends.
+    std::function<void(const QString &File, bool Ok)> OnPdfFinished;
+
+    void FrameResize() override;
+
+private:
+    void CreateBrowser();
+    void LoadReport();
+    void Timer1Timer();
+    void ZoomTimerTimer();
+    bool FBrowserReady = false;
+    QPrinter *FPrinter = nullptr;
+};

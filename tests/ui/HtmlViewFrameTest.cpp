@@ -1,0 +1,229 @@
+#include "common/TestUtil.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/DialogHooks.h"
+#include "ui/FuncOpen.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/UiSettings.h"
+#include "ui/VirtualKeyboard.h"
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtPrintSupport/QPrinterInfo>
+#include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+QList<QUrl> gViewerOpened;
+bool recordViewerOpen(const QUrl &u)
+{
+    gViewerOpened << u;
+    return true;
+}
+
+struct ViewerFixture : ::testing::Test {
+    QWidget window;
+    std::unique_ptr<TPlainFrameHost> host;
+    QTemporaryDir dir;
+    QStringList messages;
+    int closed = 0;
+    void SetUp() override
+    {
+        VadPublicInit();
+        window.resize(800, 600);
+        window.show();
+        host = std::make_unique<TPlainFrameHost>(&window);
+        FrameHost_ = host.get();
+        VKHandler->IsKeyboardShow = false;
+        DialogHooks.ShowMessage = [this](QWidget *, const QString &t) { messages << t; };
+        gViewerOpened.clear();
+        TVadOpen::SetOpener(&recordViewerOpen);
+    }
+    void TearDown() override
+    {
+        DialogHooks = TDialogHooks();
+        TVadOpen::SetOpener(nullptr);
+        FrameHost_ = nullptr;
+    }
+    QString report(const QString &name, const QString &body)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        testutil::writeFile(path, body.toUtf8());
+        return path;
+    }
+    TVadFrame::TNotify onClose()
+    {
+        return [this](TVadFrame *) { ++closed; };
+    }
+};
+
+bool waitLoad(THtmlViewFrame &v, int ms = 10000)
+{
+    bool done = false, ok = false;
+    v.OnLoadFinished = [&](bool r) {
+        done = true;
+        ok = r;
+    };
+    QTest::qWaitFor([&] { return done; }, ms);
+    v.OnLoadFinished = nullptr;
+    return ok;
+}
+
+QString pageText(QWebEngineView *view)
+{
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 5000);
+    return text;
+}
+}
+
+TEST(HtmlView, AISpanIsTheFirstSectionAsPlainText)
+{
+    struct { const char *html; const char *ai; } rows[] = {
+        {"<p>x</p><span class=\"AI\">Ask about 甲子</span>", "Ask about 甲子"},
+        {"<SPAN CLASS='AI'>upper case</SPAN>", "upper case"},
+        {"<span  class='ai' >single quotes</span>", "single quotes"},
+        {"<span class=\"AI\">line one<br>\nline two</span>", "line one\nline two"},
+        {"<span class=\"AI\"><b>first</b></span><span class=\"AI\">second</span>", "first"},
+        {"<span class=\"A\">not AI</span>", ""},
+        {"<div class=\"AI\">a div</div>", ""},
+    };
+    for (const auto &r : rows) {
+        const QString got = THtmlViewFrame::ExtractAIText(QString::fromUtf8(r.html));
+        EXPECT_EQ(got.trimmed().split(QLatin1Char('\n')).join(QLatin1Char('|')).remove(QLatin1Char('\r')),
+                  QString::fromUtf8(r.ai).split(QLatin1Char('\n')).join(QLatin1Char('|')))
+            << r.html;
+    }
+}
+
+TEST_F(ViewerFixture, PlainTextModeUnlessTheCaptionSaysWeb)
+{
+    THtmlViewFrame v;
+    const QString html = QStringLiteral("<html><body><p>第一行</p><p>second</p></body></html>");
+    const QString file = report(QStringLiteral("r.htm"), html);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, true, 2.0f);
+    ASSERT_NE(v.Memo1, nullptr);
+    EXPECT_TRUE(v.Memo1->isVisible());
+    EXPECT_TRUE(v.Memo1->isReadOnly());
+    EXPECT_TRUE(v.Memo1->toPlainText().contains(QStringLiteral("第一行")));
+    EXPECT_FALSE(v.Memo1->toPlainText().contains(QLatin1Char('<')));
+    EXPECT_FLOAT_EQ(float(v.Memo1->font().pointSizeF()), v.DefFontSize * 2.0f);
+    EXPECT_EQ(v.FMXChromium1, nullptr); // no browser needed
+    EXPECT_FALSE(v.AIButton->isVisible());
+    EXPECT_EQ(v.DialogPanel->geometry(), window.rect()); // fills the window
+    // Escape closes with Cancel.
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(v.ModalResult, mrCancel);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
+{
+    THtmlViewFrame v;
+    const QString html1 = QStringLiteral("<html><body><p>Report one</p><span class='AI'>Question text</span></body></html>");
+    // A name with "#", "%" and a blank would break a "file://" + name address.
+    const QString file1 = report(QStringLiteral("my #1 50% report.htm"), html1);
+    v.ShowFrame(QStringLiteral("Plain but Web"), onClose(), QString(), file1, html1, true, 1.0f);
+    ASSERT_NE(v.FMXChromium1, nullptr); // "Web" in the caption: the browser shows it
+    EXPECT_EQ(v.LoadCount, 1);          // loaded as soon as the browser exists
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Report one")));
+    EXPECT_TRUE(v.AIButton->isVisible());
+    v.AIButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Question text"));
+    EXPECT_EQ(messages.value(0), Translate(QStringLiteral("AICopyOk")));
+
+    // Zoom stays between 100 and 300 % and is kept for the next report.
+    v.ZoomTrackBar->setValue(50);
+    EXPECT_EQ(v.ZoomTrackBar->value(), 100);
+    v.ZoomTrackBar->setValue(900);
+    EXPECT_EQ(v.ZoomTrackBar->value(), 300);
+    v.ZoomTrackBar->setValue(150);
+    EXPECT_DOUBLE_EQ(v.FMXChromium1->zoomFactor(), 1.5);
+
+    v.Close();
+    const QString html2 = QStringLiteral("<html><body><p>Report two</p></body></html>");
+    const QString file2 = report(QStringLiteral("two.htm"), html2);
+    v.ShowFrame(QStringLiteral("Second"), onClose(), QString(), file2, html2, false, 1.0f);
+    EXPECT_EQ(v.LoadCount, 1); // not yet
+    EXPECT_TRUE(v.Timer1->isActive());
+    EXPECT_EQ(v.Timer1->interval(), 400);
+    EXPECT_FALSE(v.AIButton->isVisible());
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_EQ(v.LoadCount, 2);
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Report two")));
+    QTest::qWait(150); // the zoom timer
+    EXPECT_DOUBLE_EQ(v.FMXChromium1->zoomFactor(), 1.5);
+
+    // PDF: the proposed name is the person's; the file is written, then opened.
+    UiSettings.PersonName = QStringLiteral("王小明");
+    QString proposed;
+    const QString pdf = dir.path() + QStringLiteral("/out.pdf");
+    DialogHooks.SaveFileName = [&](QWidget *, const QString &p, const QString &, const QString &) {
+        proposed = p;
+        return pdf;
+    };
+    bool pdfDone = false, pdfOk = false;
+    v.OnPdfFinished = [&](const QString &, bool ok) {
+        pdfDone = true;
+        pdfOk = ok;
+    };
+    v.PDFButtonClick();
+    EXPECT_EQ(proposed, QStringLiteral("王小明"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdfDone; }, 10000));
+    EXPECT_TRUE(pdfOk);
+    EXPECT_TRUE(testutil::readFile(pdf).startsWith("%PDF"));
+    ASSERT_EQ(gViewerOpened.size(), 1);
+    EXPECT_EQ(gViewerOpened[0].toLocalFile(), pdf);
+    // An existing file and Cancel on the question: nothing written.
+    testutil::writeFile(pdf, "keep");
+    QString asked;
+    DialogHooks.Confirm = [&](QWidget *, const QString &t) {
+        asked = t;
+        return false;
+    };
+    pdfDone = false;
+    v.PDFButtonClick();
+    EXPECT_FALSE(pdfDone);
+    EXPECT_EQ(testutil::readFile(pdf), QByteArray("keep"));
+    EXPECT_TRUE(asked.contains(pdf));
+    // A cancelled save dialog does nothing either.
+    DialogHooks.SaveFileName = [](QWidget *, const QString &, const QString &, const QString &) { return QString(); };
+    asked.clear();
+    v.PDFButtonClick();
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Back, Forward and View Source are not offered.
+    QMenu menu;
+    for (auto a : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload, QWebEnginePage::ViewSource,
+                   QWebEnginePage::SelectAll})
+        menu.addAction(v.FMXChromium1->pageAction(a));
+    THtmlViewFrame::RemoveContextCommands(&menu, v.FMXChromium1);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0], v.FMXChromium1->pageAction(QWebEnginePage::Reload));
+
+    // No printer: "NoPrint" and nothing printed.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        messages.clear();
+        v.PrintButtonClick();
+        EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("NoPrint"))});
+    }
+
+    // Closing the browser tells the host.
+    v.CloseBrowser();
+    EXPECT_EQ(v.FMXChromium1, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 2000);
+}
