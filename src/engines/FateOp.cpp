@@ -491,6 +491,18 @@ void TVadFateOp::FixRange()
     MPJHMode = std::min<quint8>(MPJHMode, 3);
     FlowMonthMode = std::min<quint8>(FlowMonthMode, 2);
     BigStep = std::max<quint8>(BigStep, 1);
+    // Placement modes index rule strings: keep them to the listed choices.
+    BodyMasMode = std::min<quint8>(BodyMasMode, 4);
+    MarsStarMode = std::min<quint8>(MarsStarMode, 3);
+    TMStarMode = std::min<quint8>(TMStarMode, 2);
+    SkyStarMode = std::min<quint8>(SkyStarMode, 2);
+    ShienShernMode = std::min<quint8>(ShienShernMode, 1);
+    SueyPohMode = std::min<quint8>(SueyPohMode, 1);
+    NKStarMode = std::min<quint8>(NKStarMode, 1);
+    LongLifeMode = std::min<quint8>(LongLifeMode, 4);
+    for (int i = 1; i <= 81; ++i)
+        if (GoodBad81[i] > 2)
+            GoodBad81[i] = quint8(GoodBad81Def.at(i - 1).unicode() - u'0');
     if (quint8(GvMpTypeSrc) >= GvMpTypeCount)
         GvMpTypeSrc = TGvMpType::Main;
     if (quint8(GvMpC4TypeSrc) > quint8(TGvMpC4Type::SelfGonInLine))

@@ -362,6 +362,41 @@ TEST_F(FateOpTest, LoadBringsIndexOptionsIntoRange)
     EXPECT_EQ(op->TUData, u"689::89836"_qs);
 }
 
+// Every mode that selects a placement is kept to its listed choices, and the
+// stroke judgements to good, bad and neutral.
+TEST_F(FateOpTest, LoadKeepsPlacementModesAndJudgementsInRange)
+{
+    struct Case {
+        const char *Name;
+        quint8 TVadFateOp::*Field;
+        int Max;
+    };
+    const Case cases[] = {
+        {"BodyMasMode", &TVadFateOp::BodyMasMode, 4},   {"MarsStarMode", &TVadFateOp::MarsStarMode, 3},
+        {"TMStarMode", &TVadFateOp::TMStarMode, 2},     {"SkyStarMode", &TVadFateOp::SkyStarMode, 2},
+        {"ShienShernMode", &TVadFateOp::ShienShernMode, 1}, {"SueyPohMode", &TVadFateOp::SueyPohMode, 1},
+        {"NKStarMode", &TVadFateOp::NKStarMode, 1},     {"LongLifeMode", &TVadFateOp::LongLifeMode, 4},
+    };
+    for (const Case &c : cases)
+        for (int v : {c.Max, c.Max + 1, 200}) {
+            TVadXMLDocument doc;
+            block(doc, u"TVadFateOpGv"_qs,
+                  u"<"_qs + QString::fromLatin1(c.Name) + u" Data=\""_qs + QString::number(v) + u"\"/>"_qs);
+            op->LoadFromXML(doc.Root(), -1);
+            EXPECT_EQ(op.get()->*c.Field, c.Max) << c.Name << " = " << v;
+        }
+
+    TVadXMLDocument doc;
+    block(doc, u"TVadFateOpName"_qs, u"<GoodBad81 1=\"7\" 2=\"9\" 3=\"2\" 81=\"1\"/>"_qs);
+    op->LoadFromXML(doc.Root(), -1);
+    EXPECT_EQ(op->GoodBad81[1], 0); // out of range: the default judgement
+    EXPECT_EQ(op->GoodBad81[2], 1);
+    EXPECT_EQ(op->GoodBad81[3], 2);
+    EXPECT_EQ(op->GoodBad81[81], 1);
+    for (int i = 1; i <= 81; ++i)
+        EXPECT_LE(op->GoodBad81[i], 2) << i;
+}
+
 TEST_F(FateOpTest, DeleteFromXMLRemovesSelectedBlocks)
 {
     TVadXMLDocument doc;

@@ -94,7 +94,7 @@ constexpr std::array<quint8, 64> ST64HFive = {8, 3, 4, 9, 1, 6, 7, 2, 3, 8, 9, 4
 constexpr std::array<quint8, 36> GoldSSGB = {1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0};
 constexpr std::array<quint8, 12> SixzGodFive = {2, 1, 1, 0, 2, 0, 2, 3, 2, 4, 3, 4};
 
-std::array<int, 9> GonToPos = {4, 0, 5, 2, 3, -1, 7, 6, 1};
+constexpr std::array<int, 9> GonToPos = {4, 0, 5, 2, 3, -1, 7, 6, 1};
 
 constexpr std::array<std::array<quint8, 8>, 8> BJBigData = {{
     {3, 6, 1, 0, 2, 7, 4, 5},

@@ -105,9 +105,9 @@ extern const std::array<quint8, 64> ST64HFive;
 extern const std::array<quint8, 36> GoldSSGB;
 extern const std::array<quint8, 12> SixzGodFive;
 
-// Centre entry (index 5) is rewritten by the Qi Men engine for every chart;
-// the other entries never change.
-extern std::array<int, 9> GonToPos;
+// Ring position of each palace; the centre has none (-1): each Qi Men chart
+// keeps its own host (TVadCMDJCharts::GonToPosOf).
+extern const std::array<int, 9> GonToPos;
 
 // index house direction, then direction (eight-direction order)
 extern const std::array<std::array<quint8, 8>, 8> BJBigData;

@@ -4,6 +4,7 @@
 #include "foundation/XML.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cmdj_op {
 
@@ -262,6 +263,9 @@ void TVadCMDJOp::ClampOptions()
         this->*op.Field = std::clamp(this->*op.Field, 0, op.Max);
     for (const auto &op : OpsAfterInnDay)
         this->*op.Field = std::clamp(this->*op.Field, 0, op.Max);
+    // The lead is part of one 15-day period; anything else is a damaged value.
+    if (!std::isfinite(InnDay) || InnDay < 0 || InnDay > 15)
+        InnDay = 9.0;
 }
 
 void TVadCMDJOp::SaveToXML(TVadXMLItem *XMLItem1) const

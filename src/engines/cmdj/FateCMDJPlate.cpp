@@ -181,7 +181,8 @@ void TVadCMDJCharts::AccChart(int r, const TVadCMDJOp &Op, const TCMDJMoment &M,
             u.clear();
         return;
     }
-    const int k = FloorMod(Ask.GonStep[r], 8);
+    // A step below 1 leaves the chart as placed.
+    const int k = Ask.GonStep[r] > 0 ? Ask.GonStep[r] % 8 : 0;
     if (k > 0)
         TurnChart(r, k);
     AccLayout(r, Op, P4);
@@ -490,9 +491,19 @@ void TVadCMDJCharts::TurnChart(int r, int k)
     turnGon(CMDJStar9[r]);
     turnGon(TPETG[r]);
     turnGon(Gon9[r]);
-    turnRing(Door[r]);
-    turnRing(God8[r]);
-    turnRing(DGod8[r]);
+    // Doors and gods go with their palaces: palace-indexed in the flying
+    // modes, ring-indexed otherwise.
+    if (FDoorMode == 1 || FDoorMode == 3)
+        turnGon(Door[r]);
+    else
+        turnRing(Door[r]);
+    if (FGod8Mode == 2 || FGod8Mode == 3) {
+        turnGon(God8[r]);
+        turnGon(DGod8[r]);
+    } else {
+        turnRing(God8[r]);
+        turnRing(DGod8[r]);
+    }
     AccDPGon(r);
     AccTPGon(r);
     AccDoorPos(r);
@@ -557,19 +568,22 @@ void TVadCMDJCharts::AccGon9Gon(int r)
 int TVadCMDJCharts::DoorAtGon(int r, int p) const
 {
     if (FDoorMode == 1 || FDoorMode == 3) {
-        const int d = Door9to8[Door[r][p]];
+        const int v = Door[r][FloorMod(p, 9)];
+        const int d = (v >= 0 && v < 9) ? Door9to8[v] : -1;
         return d > 7 ? -1 : d;
     }
-    const int d = Door[r][GonToPosOf(r, p)];
-    return (d >= 0 && d < 8) ? d : -1;
+    return DoorAtPos(r, GonToPosOf(r, p));
 }
 
 int TVadCMDJCharts::DoorAtPos(int r, int n) const
 {
     if (FDoorMode == 1 || FDoorMode == 3)
-        return DoorAtGon(r, S8(n));
+        return DoorAtGon(r, S8(FloorMod(n, 8)));
     const int d = Door[r][FloorMod(n, 8)];
-    return (d >= 0 && d < 8) ? d : -1;
+    if (d < 0 || d > 7)
+        return -1;
+    // Modes 2 and 4 number the eight doors in palace order without the centre.
+    return (FDoorMode == 2 || FDoorMode == 4) ? Door1to8[d] : d;
 }
 
 int TVadCMDJCharts::GodAtGon(int r, int p) const
@@ -590,7 +604,7 @@ int TVadCMDJCharts::GodAtPos(int r, int n) const
 
 int TVadCMDJCharts::DoorRingPos(int r, int d) const
 {
-    if (FDoorMode == 1 || FDoorMode == 3) {
+    if (FDoorMode >= 1 && FDoorMode <= 4) {
         for (int n = 0; n < 8; ++n)
             if (DoorAtPos(r, n) == d)
                 return n;

@@ -134,8 +134,14 @@ public:
     std::array<std::array<double, 8>, 5> FiveVar{};
     std::array<double, 3> FiveVar3{};
 
+protected:
+    // Puts the record's hand pillars on its date, or gives the date back its
+    // own pillars once they are switched off.
+    void ApplyUserPillars(TCustomMyDivin &R);
+
 private:
     void lookupHexagram(int k, bool WithHead);
+    bool FHandPillarsOnDate = false;
 };
 
 // Six-line divination: casts by coins, numbers, clock or picked trigrams.

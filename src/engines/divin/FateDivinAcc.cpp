@@ -4,18 +4,19 @@
 
 #include "calendar/Date.h"
 
-namespace {
 
-// The record asks for its own pillars: they replace those of its date.
-void divinApplyUserPillars(TCustomMyDivin &R)
+void TCustomVadDivin::ApplyUserPillars(TCustomMyDivin &R)
 {
-    if (!R.UseFG)
+    if (!R.UseFG) {
+        if (FHandPillarsOnDate)
+            R.DivinDate->AccDate();
+        FHandPillarsOnDate = false;
         return;
+    }
     for (int i = 0; i < 4; ++i)
         R.DivinDate->P4[i].Assign(R.MyDivinP4[i]);
+    FHandPillarsOnDate = true;
 }
-
-} // namespace
 
 TDivinMoment TDivinMoment::FromDate(const TVadDate &Date)
 {
@@ -59,7 +60,7 @@ void TVadDivin::AccDivin()
 {
     TMyDivin &R = *MyDivin;
     const TVadDivinOp &Op = *VadDivinOp;
-    divinApplyUserPillars(R);
+    ApplyUserPillars(R);
     switch (R.GetType) {
     case 1:
         NumberDivin(Op.Divin3Mode, R.GetDivin3, Bit[0]);
@@ -92,7 +93,7 @@ void TVadPlum::AccPlum()
 {
     TMyPlum &R = *MyPlum;
     const TVadPlumOp &Op = *VadPlumOp;
-    divinApplyUserPillars(R);
+    ApplyUserPillars(R);
     const int HourDG = R.DivinDate->P4[3].DG();
     switch (R.GetType) {
     case 1:

@@ -6,6 +6,8 @@
 #include "engines/base/FateFunc.h"
 #include "foundation/VadMath.h"
 
+#include <algorithm>
+
 const std::array<int, 4> FgWon = {10, 30, 15, 15};
 const std::array<int, 4> FgWon1 = {150, 300, 200, 150};
 const std::array<int, 12> HideWon = {5, 3, 2, 10, 0, 0, 7, 3, 0, 5, 3, 2};
@@ -65,11 +67,9 @@ void TVadFate::WonSort(bool AccDayWon)
         FiveWon[TGFive(s)] += TGWon[s];
         WonAll += TGWon[s];
     }
+    // Strongest first; equal values keep element order (wood first).
     std::array<int, 5> order = {0, 1, 2, 3, 4};
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            if (FiveWon[order[j]] > FiveWon[order[i]])
-                std::swap(order[i], order[j]);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return FiveWon[a] > FiveWon[b]; });
     for (int h = 0; h < 5; ++h)
         FiveWonLevel[order[h]] = (h > 0 && FiveWon[order[h]] == FiveWon[order[h - 1]]) ? h - 1 : h;
 }

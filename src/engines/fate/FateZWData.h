@@ -45,7 +45,8 @@ struct TVadFateZWData {
     std::array<TGvStar, 96> Star{};
     std::array<TGvStar, 14> GvMasStar{};
     std::array<std::array<int, 4>, 8> Change4{};
-    // [level][0 own palace, 1 opposite palace][palace][祿 權 科 忌]
+    // [level][0 star in the same palace, 1 star in the opposite palace]
+    // [palace whose stem transforms][祿 權 科 忌]; -1 where none.
     std::array<std::array<std::array<std::array<int, 4>, 12>, 2>, 8> Change4Sect{};
 
     std::array<int, 12> FlowBig{};

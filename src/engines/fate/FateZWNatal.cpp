@@ -191,22 +191,35 @@ void AccGvChange4(TVadFateZWData &Gv, int t, const TVadFateOp &Op)
 {
     if (t > 0)
         Change4Acc(Gv.Change4[t], Gv.Stem[t][M12(Gv.Main[t])], Op);
-    for (int w = 0; w < 2; ++w)
-        for (int u = 0; u < 12; ++u) {
-            // The opposite palace of u is u + 6 taken round the twelve.
-            const int q = w == 0 ? u : M12(u + 6);
-            std::array<int, 4> c4{};
-            Change4Acc(c4, Gv.Stem[t][q], Op);
+    // Entries sit under the palace whose stem transforms: kind 0 keeps the
+    // stars standing in that palace, kind 1 those in its opposite palace.
+    for (int q = 0; q < 12; ++q) {
+        std::array<int, 4> c4{};
+        Change4Acc(c4, Gv.Stem[t][q], Op);
+        for (int w = 0; w < 2; ++w) {
+            const int at = w == 0 ? q : M12(q + 6);
             for (int k = 0; k < 4; ++k) {
                 const int st = c4[k];
-                Gv.Change4Sect[t][w][u][k] = (st >= 0 && st <= 59 && Gv.Star[st].Pos == u) ? st : -1;
+                Gv.Change4Sect[t][w][q][k] = (st >= 0 && st <= 59 && Gv.Star[st].Pos == at) ? st : -1;
             }
         }
+    }
 }
 
 void AccGvNatal(TVadFateZWData &Gv, TPillar &YearPP, TPillar &HourPP, TVadDate &MyDate1, TMyData &R,
                 const TVadFateOp &Op)
 {
+    // Nothing of a previous chart survives: some modes place only part of
+    // the stars and masters. The chart controls' own arrays are kept.
+    {
+        const auto num = Gv.SKDayStemNum;
+        const auto all = Gv.SKDayStemAll;
+        const auto pro = Gv.SkProFlow;
+        Gv = TVadFateZWData{};
+        Gv.SKDayStemNum = num;
+        Gv.SKDayStemAll = all;
+        Gv.SkProFlow = pro;
+    }
     // Working date under the Zi Wei hour rule; 23:xx counts as the next day.
     if (MyDate1.DateOp.HourMode() != Op.GvHourMode) {
         MyDate1.DateOp.SetHourMode(Op.GvHourMode);

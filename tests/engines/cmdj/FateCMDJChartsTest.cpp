@@ -1,3 +1,4 @@
+#include "engines/cmdj/CMDJConsts.h"
 #include "engines/cmdj/FateCMDJCharts.h"
 #include "engines/cmdj/FateCMDJOp.h"
 
@@ -401,11 +402,14 @@ TEST(CMDJPlate, TurningMovesOuterPalaces)
     EXPECT_EQ(b.C.God8[3][2], a.C.God8[3][0]);
     EXPECT_EQ(b.C.TP[3][5], a.C.TP[3][5]);
     EXPECT_EQ(b.C.TPGon[3][b.C.TP[3][3]], 3);
-    // Negative steps count round the ring: -6 is 2.
-    Fixture c;
-    c.Ask.GonStep = {0, 0, 0, -6};
-    c.Run(m);
-    EXPECT_EQ(c.C.TP[3], b.C.TP[3]);
+    // Steps below 1 leave the chart as placed.
+    for (int step : {0, -1, -6}) {
+        Fixture c;
+        c.Ask.GonStep = {0, 0, 0, step};
+        c.Run(m);
+        EXPECT_EQ(c.C.TP[3], a.C.TP[3]) << step;
+        EXPECT_EQ(c.C.Door[3], a.C.Door[3]) << step;
+    }
     // Hidden stems are not turned.
     EXPECT_EQ(b.C.TPATG[3], a.C.TPATG[3]);
 }
@@ -437,6 +441,70 @@ TEST(CMDJPlate, FlyingDoorsAndGodsReadInRingNumbering)
                     const int d = doorRing[f.C.Door[3][p]];
                     const int g = godRing[f.C.God8[3][p]];
                     EXPECT_EQ(f.C.Lucky[p], base + (d < 0 ? 0 : DoorLucky[d]) + (g < 0 ? 0 : God8Lucky[g]));
+                }
+            }
+}
+
+// Each stem keeps its star, door and god when the chart turns, in the ring
+// and in the flying placements.
+TEST(CMDJPlate, TurningCarriesDoorsAndGodsWithTheirPalaces)
+{
+    struct Case {
+        int door, god;
+    };
+    const Case cases[] = {{0, 0}, {1, 2}, {3, 3}, {2, 0}, {4, 1}, {0, 2}, {1, 0}};
+    const TCMDJMoment m = MomentAt(2024, 10, 10, 10);
+    for (const Case &x : cases)
+        for (int k : {1, 2, 5}) {
+            Fixture a, b;
+            a.Op.DoorMode = b.Op.DoorMode = x.door;
+            a.Op.God8Mode = b.Op.God8Mode = x.god;
+            b.Ask.GonStep = {0, 0, 0, k};
+            a.Run(m);
+            b.Run(m);
+            for (int n = 0; n < 8; ++n) {
+                const int p = cmdj::S8(n);
+                const int q = cmdj::S8(n + k);
+                SCOPED_TRACE(testing::Message() << "door " << x.door << " god " << x.god << " step " << k
+                                                << " ring " << n);
+                EXPECT_EQ(b.C.TP[3][q], a.C.TP[3][p]);
+                EXPECT_EQ(b.C.CMDJStar9[3][q], a.C.CMDJStar9[3][p]);
+                EXPECT_EQ(b.C.DoorAtGon(3, q), a.C.DoorAtGon(3, p));
+                EXPECT_EQ(b.C.GodAtGon(3, q), a.C.GodAtGon(3, p));
+            }
+            EXPECT_EQ(b.C.TP[3][5], a.C.TP[3][5]);
+            if (x.door == 1 || x.door == 3) { // palace-indexed: the centre stays
+                EXPECT_EQ(b.C.Door[3][5], a.C.Door[3][5]);
+            }
+        }
+}
+
+// The chief door (值使) read back where it lands is the chief door itself,
+// whatever numbering the mode stores.
+TEST(CMDJPlate, ChiefDoorReadsBackAtItsPalace)
+{
+    for (int mode = 0; mode <= 5; ++mode)
+        for (int day = 1; day <= 28; day += 3)
+            for (int hour : {1, 9, 15, 21}) {
+                Fixture f;
+                f.Op.DoorMode = mode;
+                f.Run(MomentAt(2023, (day % 12) + 1, day, hour));
+                for (int r = 0; r < 4; ++r) {
+                    const int ges = f.C.Ges[r];
+                    int chief = ges;
+                    int at = f.C.GesGon[r];
+                    if (mode == 1 || mode == 3) {
+                        chief = Door9to8[ges] > 7 ? -1 : Door9to8[ges];
+                    } else if (mode == 2 || mode == 4) {
+                        chief = Door1to8[ges];
+                        if (at == 5)
+                            at = f.C.Inning[r] < 10 ? 8 : 2;
+                    }
+                    EXPECT_EQ(f.C.DoorAtGon(r, at), chief)
+                        << "mode " << mode << " day " << day << " hour " << hour << " chart " << r;
+                    if (chief >= 0 && at != 5) {
+                        EXPECT_EQ(f.C.DoorRingPos(r, chief), GonToPos[at]);
+                    }
                 }
             }
 }

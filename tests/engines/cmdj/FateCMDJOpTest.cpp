@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Every saved option as (name, value) so that two objects compare whole.
@@ -149,6 +151,36 @@ TEST(CMDJOp, LoadKeepsMissingChildrenAndClampsValues)
     EXPECT_EQ(op.AgeMode, 9);
     EXPECT_EQ(op.InnDay, 8.0);
     EXPECT_EQ(op.ShowSixzGod, 5);
+}
+
+// A leap lead read from a file is used only when it is a number of days
+// inside one period; otherwise the default holds.
+TEST(CMDJOp, LoadChecksTheLeapLead)
+{
+    struct Case {
+        const char *Text;
+        double Want;
+    };
+    const Case cases[] = {{"12.5", 12.5}, {"0", 0.0}, {"15", 15.0}, {"-1", 9.0}, {"40", 9.0}, {"1e300", 9.0}};
+    for (const Case &c : cases) {
+        TVadXMLDocument doc;
+        TVadXMLItem *cls = XMLOpClassAdd(doc.Root(), QStringLiteral("TVadCMDJOp"));
+        XMLOpWriteInt(cls, QStringLiteral("DoorMode"), 0);
+        TVadXMLItem *it = cls->Add();
+        it->SetName(QStringLiteral("InnDay"));
+        it->SetProp(QStringLiteral("Data"), QString::fromLatin1(c.Text));
+        TVadCMDJOp op(nullptr);
+        op.InnDay = 8.0;
+        op.LoadFromXML(doc.Root());
+        EXPECT_EQ(op.InnDay, c.Want) << c.Text;
+    }
+    // Values that no number text gives, set from outside.
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        TVadCMDJOp op(nullptr);
+        op.InnDay = v;
+        op.ClampOptions();
+        EXPECT_EQ(op.InnDay, 9.0);
+    }
 }
 
 TEST(CMDJOp, LoadWithoutElementChangesNothing)

@@ -1,4 +1,7 @@
 #include "engines/divin/FateDivin.h"
+#include "engines/divin/FateDivinRec.h"
+
+#include "calendar/Date.h"
 
 #include "engines/divin/DivinTestPerson.h"
 
@@ -227,4 +230,45 @@ TEST(DivinCast, CoinsAndTheAutomaticThrow)
     // The default source gives line values only.
     for (int v : RandomDivin6(DefaultDivinRandom()))
         EXPECT_TRUE(v >= 0 && v <= 3);
+}
+
+// Hand pillars switched off give the record's date its own pillars back, and
+// the day's gods follow them.
+template <class Engine, class Rec>
+void checkHandPillarsOff(Engine &E, Rec &R, void (Engine::*Acc)())
+{
+    R.DivinDate->SetVadDate(1, 2024, 2, 10, 12, 0, 0);
+    (E.*Acc)();
+    std::array<int, 4> own{};
+    for (int i = 0; i < 4; ++i)
+        own[i] = R.DivinDate->P4[i].FG();
+    const auto ownGod = E.God;
+
+    R.UseFG = true;
+    for (int i = 0; i < 4; ++i)
+        R.MyDivinP4[i] = TPillar((own[i] + 7) % 60); // every branch moves
+    (E.*Acc)();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(R.DivinDate->P4[i].FG(), (own[i] + 7) % 60) << i;
+    EXPECT_NE(E.God, ownGod);
+
+    R.UseFG = false;
+    (E.*Acc)();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(R.DivinDate->P4[i].FG(), own[i]) << i;
+    EXPECT_EQ(E.God, ownGod);
+}
+
+TEST(DivinCast, HandPillarsSwitchedOffGiveTheDatesOwnBack)
+{
+    {
+        TVadDivin E(&DivinPerson());
+        SCOPED_TRACE("six lines");
+        checkHandPillarsOff(E, *E.MyDivin, &TVadDivin::AccDivin);
+    }
+    {
+        TVadPlum E(&DivinPerson());
+        SCOPED_TRACE("plum");
+        checkHandPillarsOff(E, *E.MyPlum, &TVadPlum::AccPlum);
+    }
 }

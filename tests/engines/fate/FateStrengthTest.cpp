@@ -47,6 +47,8 @@ TEST(FateStrength, WonSortRanksTies)
         {{}, {0, 0, 1, 2, 3}},
         // water strongest, wood and metal equal, fire and earth empty
         {{300, 20, 0, 0, 0, 0, 0, 20, 0, 0}, {1, 3, 3, 1, 0}},
+        // wood, fire and earth 5 keep element order behind metal 9
+        {{0, 5, 0, 5, 0, 5, 0, 9, 0, 0}, {1, 1, 2, 0, 4}},
     };
     Engine e;
     TVadFate &f = e.Run(At(1990, 1, 1));

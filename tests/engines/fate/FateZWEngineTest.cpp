@@ -65,3 +65,43 @@ TEST(FateZWEngine, AddedLayersAndHint)
     e.R().MyGvMain = Mao;
     EXPECT_TRUE(F.GvMpHint(TGvMpType::Year).contains(GvHintStr[18] + BranStr[Mao]));
 }
+
+// A reused engine gives what a fresh one gives, also in the modes that place
+// only some stars or masters (天空/地空 and the masters without a board rule).
+TEST(FateZWEngine, ReusedEngineMatchesAFreshOne)
+{
+    struct Case {
+        const char *Name;
+        int Sky, MainMas, FiveBoard;
+    };
+    const Case cases[] = {{"sky 2, board 0", 2, 0, 0}, {"masters 2, board 0", 0, 2, 0}, {"both", 2, 2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine used;
+        used.Run(At(1984, 2, 5, 12), 1, At(2026, 12, 12, 10)); // default options first
+        Engine fresh;
+        for (Engine *e : {&used, &fresh}) {
+            e->Op().SkyStarMode = quint8(c.Sky);
+            e->Op().MainMasMode = quint8(c.MainMas);
+            e->Op().FiveBoardMode = quint8(c.FiveBoard);
+            e->Run(At(1971, 9, 23, 3), 0, At(2026, 12, 12, 10));
+        }
+        const TVadFate &A = *used.Fate;
+        const TVadFate &B = *fresh.Fate;
+        for (int i = 0; i < int(B.Star.size()); ++i)
+            EXPECT_EQ(A.Star[i].Pos, B.Star[i].Pos) << "star " << i;
+        for (int i = 0; i < int(B.GvMasStar.size()); ++i)
+            EXPECT_EQ(A.GvMasStar[i].Pos, B.GvMasStar[i].Pos) << "master star " << i;
+        EXPECT_EQ(A.MainMas, B.MainMas);
+        EXPECT_EQ(A.BodyMas, B.BodyMas);
+        EXPECT_EQ(A.MainMasSrc, B.MainMasSrc);
+        EXPECT_EQ(A.FlowStar, B.FlowStar);
+        EXPECT_EQ(A.MiscStar, B.MiscStar);
+        EXPECT_EQ(A.BorshyhStar, B.BorshyhStar);
+        EXPECT_EQ(A.JCStar, B.JCStar);
+        EXPECT_EQ(A.SCStar, B.SCStar);
+        EXPECT_EQ(A.Change4Sect, B.Change4Sect);
+        EXPECT_EQ(A.MainStar, B.MainStar);
+        EXPECT_EQ(A.Gon, B.Gon);
+    }
+}

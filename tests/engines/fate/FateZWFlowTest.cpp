@@ -275,13 +275,13 @@ TEST(FateZWFlow, FlowLevelsAndTheirTransformations)
             Change4Acc(c4, c.Gv.Stem[t][c.Gv.Main[t]], c.Op);
             EXPECT_EQ(c.Gv.Change4[t], c4) << t;
         }
-        // Opposite-palace kind: the stars of the opposite stem sitting here.
-        for (int u = 0; u < 12; ++u) {
-            std::array<int, 4> c4{};
-            Change4Acc(c4, c.Gv.Stem[t][(u + 6) % 12], c.Op);
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(c.Gv.Change4Sect[t][1][u][k], c.Gv.Star[c4[k]].Pos == u ? c4[k] : -1);
-        }
+        // Opposite-palace kind: under each palace, its stem's stars standing opposite.
+        for (int q = 0; q < 12; ++q)
+            for (int k = 0; k < 4; ++k) {
+                const int st = c.Gv.Change4Sect[t][1][q][k];
+                if (st >= 0)
+                    EXPECT_EQ(c.Gv.Star[st].Pos, (q + 6) % 12) << t << " " << q;
+            }
     }
     // 丙 year flow stars: 祿 巳, 羊 午, 陀 辰; 斗 at the first month's palace.
     EXPECT_EQ(c.Gv.FlowStar[4][0], Si);

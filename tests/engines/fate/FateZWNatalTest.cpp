@@ -75,13 +75,50 @@ TEST(FateZWNatal, HandCheckedChart)
     EXPECT_EQ(c.Gv.LaiYin, Xu);
     // 斗君 = 午 - 1 + 13.
     EXPECT_EQ(c.Pos(94), Wu);
-    // Transformed stars that sit in their own palace: 廉貞 with 紫微's group.
-    for (int u = 0; u < 12; ++u)
-        for (int k = 0; k < 4; ++k) {
-            const int st = c.Gv.Change4Sect[0][0][u][k];
-            if (st >= 0) {
-                EXPECT_EQ(c.Pos(st), u);
-            }
+}
+
+// Transformations of the palace stems of the 1984-02-05 chart, by hand:
+// stems 子丙 丑丁 寅丙 卯丁 辰戊 巳己 午庚 未辛 申壬 酉癸 戌甲 亥乙; stars 紫微 寅,
+// 天機 丑, 太陽 亥, 武曲 戌, 天同 酉, 廉貞 午, 太陰 卯, 貪狼 辰, 巨門 巳, 天梁 未,
+// 破軍 子, 文昌 辰, 文曲 戌, 左輔 辰, 右弼 戌. Entries sit under the stem's palace.
+TEST(FateZWNatal, TransformationsByPalaceStem)
+{
+    ZWChart c;
+    c.SetBirth(1984, 2, 5, 12);
+    c.Run();
+    ASSERT_EQ(c.Pos(52), Chen); // 文昌
+    ASSERT_EQ(c.Pos(53), Xu);   // 文曲
+    ASSERT_EQ(c.Pos(40), Chen); // 左輔
+    ASSERT_EQ(c.Pos(41), Xu);   // 右弼
+    using C4 = std::array<int, 4>;
+    const C4 none{-1, -1, -1, -1};
+    struct Case {
+        int w, q;
+        C4 want;
+    };
+    const Case cases[] = {
+        // Same palace: 丁 丑 makes 天機 科, 丁 卯 太陰 祿, 戊 辰 貪狼 祿, 甲 戌 武曲 科.
+        {0, Chou, {-1, -1, 1, -1}},
+        {0, Mao, {7, -1, -1, -1}},
+        {0, Chen, {8, -1, -1, -1}},
+        {0, Xu, {-1, -1, 3, -1}},
+        // Opposite palace: 丙 子 makes 廉貞 (午) 忌, 丁 卯 天同 (酉) 權,
+        // 戊 辰 右弼 (戌) 科, 壬 申 紫微 (寅) 權, 癸 酉 太陰 (卯) 科.
+        {1, Zi, {-1, -1, -1, 5}},
+        {1, Mao, {-1, 4, -1, -1}},
+        {1, Chen, {-1, -1, 41, -1}},
+        {1, Shen, {-1, 0, -1, -1}},
+        {1, You, {-1, -1, 7, -1}},
+    };
+    for (int w = 0; w < 2; ++w)
+        for (int q = 0; q < 12; ++q) {
+            C4 want = none;
+            for (const Case &x : cases)
+                if (x.w == w && x.q == q)
+                    want = x.want;
+            C4 got;
+            std::copy(c.Gv.Change4Sect[0][w][q].begin(), c.Gv.Change4Sect[0][w][q].end(), got.begin());
+            EXPECT_EQ(got, want) << "kind " << w << ", palace " << q;
         }
 }
 
@@ -168,14 +205,16 @@ TEST(FateZWNatal, OwnMasterStarPosition)
     ZWChart c;
     c.SetBirth(1984, 2, 5, 12);
     c.Run();
-    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, -1); // -1 leaves it as it was
+    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, -1); // -1: none of the record's own
     c.R.MyGvMasStar = Wu;
     c.Run();
     EXPECT_EQ(c.Gv.GvMasStar[0].Pos, Wu);
     EXPECT_EQ(c.Gv.GvMasStar[6].Pos, (18 - Wu) % 12);
+    // Switched off, nothing of the previous chart's own stars is left.
     c.R.MyGvMasStar = -1;
     c.Run();
-    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, Wu);
+    EXPECT_EQ(c.Gv.GvMasStar[0].Pos, -1);
+    EXPECT_EQ(c.Gv.GvMasStar[6].Pos, -1);
 }
 
 // Leap month rules: a 29-day leap month, day 15 at 11:59 keeps the month under
