@@ -1,3 +1,176 @@
 #include "ui/StylesHelper.h"
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+#include <cmath>
 
 float GlobelFontScale = 1.0f;
+QString GlobeStyleFontFamily;
+float GlobeStyleFontScale = 1.0f;
+QRgb GlobeStyleColor = 0;
+TVadStyle ActiveStyle;
+
+namespace {
+QRgb parseColor(const QString &s, bool *ok)
+{
+    QString h = s.trimmed();
+    *ok = false;
+    if (!h.startsWith(QLatin1Char('#')))
+        return 0;
+    h = h.mid(1);
+    bool good = false;
+    const uint v = h.toUInt(&good, 16);
+    if (!good || (h.size() != 6 && h.size() != 8))
+        return 0;
+    *ok = true;
+    return h.size() == 6 ? (0xFF000000u | v) : v;
+}
+
+QString colorText(QRgb c)
+{
+    return QLatin1Char('#') + QStringLiteral("%1").arg(c, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int roleOf(const QString &Name)
+{
+    const QMetaEnum e = QMetaEnum::fromType<QPalette::ColorRole>();
+    return e.keyToValue(Name.toLatin1().constData());
+}
+}
+
+QString StyleFileName(const QString &Name)
+{
+    if (Name.endsWith(QLatin1String(".fsf"), Qt::CaseInsensitive))
+        return Name.left(Name.size() - 4) + QStringLiteral(".qss");
+    return Name;
+}
+
+QRgb ColorShift(QRgb c, QRgb Tint)
+{
+    const double dR = qRed(Tint) - 128.0, dG = qGreen(Tint) - 128.0, dB = qBlue(Tint) - 128.0;
+    auto clamp = [](double v) { return int(std::clamp(v, 0.0, 255.0)); };
+    return qRgba(clamp(qRed(c) + dR - dG / 2 - dB / 2), clamp(qGreen(c) + dG - dR / 2 - dB / 2),
+                 clamp(qBlue(c) + dB - dR / 2 - dG / 2), qAlpha(c));
+}
+
+bool LoadStyleFile(const QString &FileName, TVadStyle &Style)
+{
+    QFile f(StyleFileName(FileName));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    TVadStyle s;
+    s.Qss = QString::fromUtf8(f.readAll());
+    s.Palette = QPalette(QColor(0xF0, 0xF0, 0xF0));
+    s.Font = QApplication::font();
+    static const QRegularExpression re(QStringLiteral("/\\*!\\s*(palette|color|font)\\s+(.*?)\\s*\\*/"));
+    for (auto it = re.globalMatch(s.Qss); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString kind = m.captured(1), arg = m.captured(2);
+        if (kind == QLatin1String("font")) {
+            const int comma = arg.lastIndexOf(QLatin1Char(','));
+            if (comma > 0) {
+                s.Font.setFamily(arg.left(comma).trimmed());
+                const double pt = arg.mid(comma + 1).toDouble();
+                if (pt > 0)
+                    s.Font.setPointSizeF(pt);
+            }
+            continue;
+        }
+        const int sp = arg.lastIndexOf(QLatin1Char(' '));
+        bool ok = false;
+        const QRgb c = parseColor(arg.mid(sp + 1), &ok);
+        if (sp <= 0 || !ok)
+            continue;
+        const QString key = arg.left(sp).trimmed();
+        if (kind == QLatin1String("palette")) {
+            const int role = roleOf(key);
+            if (role >= 0)
+                s.Palette.setColor(QPalette::ColorRole(role), QColor::fromRgba(c));
+        } else {
+            s.Colors.insert(key.toLower(), c);
+        }
+    }
+    if (!GlobeStyleFontFamily.isEmpty() || GlobeStyleFontScale != 1.0f || GlobeStyleColor != 0)
+        ApplyStyleProperty(s, GlobeStyleColor, GlobeStyleFontFamily, GlobeStyleFontScale);
+    Style = s;
+    return true;
+}
+
+void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr, float FontScale)
+{
+    if (Color1 != 0) {
+        for (int g = 0; g < QPalette::NColorGroups; ++g)
+            for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                if (r == QPalette::NoRole)
+                    continue;
+                const auto grp = QPalette::ColorGroup(g);
+                const auto role = QPalette::ColorRole(r);
+                Style.Palette.setColor(grp, role,
+                                       QColor::fromRgba(ColorShift(Style.Palette.color(grp, role).rgba(), Color1)));
+            }
+        for (auto it = Style.Colors.begin(); it != Style.Colors.end(); ++it)
+            it.value() = ColorShift(it.value(), Color1);
+        // Colour literals of the style sheet, outside the directive comments too
+        // (those are read again only from the file).
+        static const QRegularExpression lit(QStringLiteral("#([0-9A-Fa-f]{8}|[0-9A-Fa-f]{6})\\b"));
+        QString out;
+        int last = 0;
+        for (auto it = lit.globalMatch(Style.Qss); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            bool ok = false;
+            const QRgb c = parseColor(m.captured(0), &ok);
+            out += Style.Qss.mid(last, m.capturedStart() - last);
+            out += ok ? colorText(ColorShift(c, Color1)) : m.captured(0);
+            last = m.capturedEnd();
+        }
+        out += Style.Qss.mid(last);
+        Style.Qss = out;
+    }
+    if (!FamilyStr.isEmpty())
+        Style.Font.setFamily(FamilyStr);
+    if (FontScale != 1.0f && FontScale > 0) {
+        if (Style.Font.pointSizeF() > 0)
+            Style.Font.setPointSizeF(Style.Font.pointSizeF() * FontScale);
+        static const QRegularExpression fs(QStringLiteral("font-size\\s*:\\s*([0-9.]+)(pt|px)"));
+        QString out;
+        int last = 0;
+        for (auto it = fs.globalMatch(Style.Qss); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += Style.Qss.mid(last, m.capturedStart() - last);
+            out += QStringLiteral("font-size: %1%2")
+                       .arg(QString::number(m.captured(1).toDouble() * FontScale, 'f', 2), m.captured(2));
+            last = m.capturedEnd();
+        }
+        out += Style.Qss.mid(last);
+        Style.Qss = out;
+    }
+}
+
+void ApplyStyleFont(const QString &FamilyStr, float FontScale, float FontScaleLast)
+{
+    GlobelFontScale = FontScale;
+    const float k = FontScaleLast != 0 ? FontScale / FontScaleLast : FontScale;
+    ApplyStyleProperty(ActiveStyle, 0, FamilyStr, k);
+    ApplyStyle(ActiveStyle);
+}
+
+int ApplyStyle(const TVadStyle &Style)
+{
+    if (&Style != &ActiveStyle)
+        ActiveStyle = Style;
+    if (!qApp)
+        return 0;
+    qApp->setPalette(Style.Palette);
+    qApp->setFont(Style.Font);
+    qApp->setStyleSheet(Style.Qss);
+    return int(QApplication::allWidgets().size());
+}
+
+QRgb StyleBaseColor()
+{
+    return ActiveStyle.Colors.value(QStringLiteral("listviewstyle background"), 0xFFFFFFFF);
+}

@@ -1,7 +1,45 @@
 #pragma once
-// The program's styles: a style file is a Qt style sheet with a palette, and these
-// operations restyle its colours and fonts.
+// The program's styles: a style file is a Qt style sheet whose comment lines of the
+// form "/*! palette <Role> #AARRGGBB */", "/*! color <element path> #AARRGGBB */" and
+// "/*! font <family>, <point size> */" give its palette, its named colours and its
+// font. A stored name ending ".fsf" reads the file of the same base name ".qss".
+#include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
+#include <QtGui/QRgb>
 
 // The font scale last applied to the style.
 extern float GlobelFontScale;
+// Applied to every style loaded (the shell sets them from the options): empty, 1
+// and 0 keep the style's own.
+extern QString GlobeStyleFontFamily;
+extern float GlobeStyleFontScale;
+extern QRgb GlobeStyleColor;
+
+struct TVadStyle {
+    QString Qss;
+    QPalette Palette;
+    QMap<QString, QRgb> Colors; // by element path, e.g. "listviewstyle background"
+    QFont Font;
+};
+
+// The style in use.
+extern TVadStyle ActiveStyle;
+
+// The file a stored style name stands for ("Android.fsf" -> "Android.qss").
+QString StyleFileName(const QString &Name);
+// Reads a style file and adjusts it by the Globe... values; false when unreadable.
+bool LoadStyleFile(const QString &FileName, TVadStyle &Style);
+// c shifted by the offsets of a tint colour (its channels minus 128).
+QRgb ColorShift(QRgb c, QRgb Tint);
+// Colours shifted by Color1 (when not 0), font family FamilyStr (when not empty)
+// and font sizes times FontScale (when not 1), through palette, named colours and
+// style sheet.
+void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr, float FontScale);
+// Refonts the active style; FontScale / FontScaleLast so repeated changes do not compound.
+void ApplyStyleFont(const QString &FamilyStr, float FontScale, float FontScaleLast);
+// Makes Style the active style of the application; the number of widgets restyled.
+int ApplyStyle(const TVadStyle &Style);
+// The active style's list background ("listviewstyle background"); white when missing.
+QRgb StyleBaseColor();

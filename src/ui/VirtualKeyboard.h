@@ -18,7 +18,9 @@ public:
     bool IsKeyboardShow = false;       // set by the main window
     QRectF NonKeyboardRect;            // the host's client area above the keyboard
 
-    // Reads the input method's keyboard rectangle; a change becomes a state change.
+    // Reads the input method's keyboard rectangle; a change updates the state and the
+    // panel of the focused edit. Panels opt in by their "Tag" property: 101 is moved
+    // so the edit stays above the keyboard, 102 shrinks to the free height.
     void DoAppIdle();
     // The window changed size: panels get their alignment back, then the bounds again.
     void DoSizeChanged();
@@ -35,3 +37,6 @@ bool ShowVirtualKeyboard(QWidget *AControl);
 bool HideVirtualKeyboard();
 // The keyboard's rectangle in global coordinates; empty when hidden.
 void ObtainKeyboardRect(QRect &R);
+// Feeds the input method's visible and rectangle signals and focus changes to
+// VKHandler; the shell calls it once after the application exists.
+void ConnectInputMethod();

@@ -1,0 +1,169 @@
+#include "common/TestUtil.h"
+#include "ui/DialogHooks.h"
+#include "ui/FrameworkAdd.h"
+#include "foundation/Public.h"
+#include "ui/StylesHelper.h"
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QString styleDir()
+{
+    return testutil::sourceDir() + QStringLiteral("/data/style/");
+}
+}
+
+TEST(Styles, ColorShiftByTint)
+{
+    EXPECT_EQ(ColorShift(0xFF336699, 0xFF808080), 0xFF336699u); // no offsets, no change
+    // #FFFF8080: red + 127, green and blue - 63.5, clamped.
+    EXPECT_EQ(ColorShift(0xFF808080, 0xFFFF8080), qRgba(255, 64, 64, 255));
+    EXPECT_EQ(ColorShift(0x80102030, 0xFFFF8080), qRgba(143, 0, 0, 0x80)); // alpha kept
+}
+
+TEST(Styles, ShippedStylesLoadWithBaseColourAndAdjustments)
+{
+    TVadStyle dark, wood;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", dark));
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "AndroidDiamondWood.fsf", wood));
+    EXPECT_FALSE(LoadStyleFile(styleDir() + "Missing.fsf", wood));
+    EXPECT_EQ(dark.Palette.color(QPalette::Base).rgba(), 0xFF424242u);
+    EXPECT_EQ(dark.Font.family(), QStringLiteral("Noto Sans CJK TC"));
+    ApplyStyle(wood);
+    EXPECT_EQ(StyleBaseColor(), 0xFFFFA500u);
+    ApplyStyle(dark);
+    EXPECT_EQ(StyleBaseColor(), 0xFF000000u);
+    EXPECT_EQ(qApp->styleSheet(), dark.Qss);
+    // A style without a list background gives white.
+    ApplyStyle(TVadStyle());
+    EXPECT_EQ(StyleBaseColor(), 0xFFFFFFFFu);
+
+    // The start-up values apply to every style loaded: colour, family and scale.
+    GlobeStyleColor = 0xFFFF8080;
+    GlobeStyleFontFamily = QStringLiteral("Tahoma");
+    GlobeStyleFontScale = 2.0f;
+    TVadStyle tinted;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", tinted));
+    GlobeStyleColor = 0;
+    GlobeStyleFontFamily.clear();
+    GlobeStyleFontScale = 1.0f;
+    EXPECT_EQ(tinted.Palette.color(QPalette::Base).rgba(), ColorShift(0xFF424242, 0xFFFF8080));
+    EXPECT_EQ(tinted.Colors.value("toollabel"), ColorShift(0xFFFFFFFF, 0xFFFF8080));
+    EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("#FFFF0000"))); // #FF2B2B2B shifted
+    EXPECT_EQ(tinted.Font.family(), QStringLiteral("Tahoma"));
+    EXPECT_NEAR(tinted.Font.pointSizeF(), 22.0, 1e-4);
+    EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("font-size: 28.00pt")));
+}
+
+TEST(Styles, ApplyStyleFontDoesNotCompound)
+{
+    TVadStyle s;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", s));
+    ApplyStyle(s);
+    ApplyStyleFont(QString(), 1.5f, 1.0f);
+    EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 16.5, 1e-4);
+    ApplyStyleFont(QString(), 2.0f, 1.5f);
+    EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 22.0, 1e-4);
+    EXPECT_FLOAT_EQ(GlobelFontScale, 2.0f);
+    ApplyStyleFont(QString(), 1.0f, 2.0f);
+    ApplyStyle(TVadStyle());
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QPalette());
+}
+
+TEST(ListPalette, TableColoursAndUnknownBase)
+{
+    QListWidget list;
+    SetStyleColor(&list, 0xFF000000);
+    TListViewColors c = ListViewColors(&list);
+    EXPECT_EQ(c.ForegroundColor, 0xFFFFFFFFu);
+    EXPECT_EQ(c.ItemStyleFillAltColor, 0xFF4C4C4Cu);
+    EXPECT_EQ(c.SelectionTextColor, 0xFFFFFF00u);
+    EXPECT_EQ(list.palette().color(QPalette::Base).rgba(), 0xFF424242u);
+    SetStyleColor(&list, 0xFF008000); // green
+    c = ListViewColors(&list);
+    EXPECT_EQ(c.BackgroundStyleColor, 0xFFCFFFC5u);
+    EXPECT_EQ(c.SelectionStyleColor, 0xFF7FDD77u);
+    EXPECT_EQ(c.ItemStyleFrameColor, 0xFF7FDD77u);
+    EXPECT_EQ(c.HeaderStyleColor, 0xFFA3EA9Du);
+    EXPECT_EQ(c.DetailTextColor, 0xFF0000FFu);
+    // Any other base colour leaves the list exactly as it was.
+    const QPalette before = list.palette();
+    SetStyleColor(&list, 0xFF123456);
+    EXPECT_EQ(ListViewColors(&list).BackgroundStyleColor, 0xFFCFFFC5u);
+    EXPECT_EQ(list.palette(), before);
+    SetFrameColor(&list, 0xFF010203);
+    EXPECT_EQ(ListViewColors(&list).ItemStyleFrameColor, 0xFF010203u);
+    ResetColor(&list);
+    EXPECT_EQ(ListViewColors(&list).BackgroundStyleColor, 0u);
+    // The combo drop-down takes the palette of the global combo colour.
+    QComboBox combo;
+    InitPopupListPicker(&combo);
+    EXPECT_EQ(combo.maxVisibleItems(), 8);
+    EXPECT_EQ(ListViewColors(combo.view()).BackgroundStyleColor, 0xFF424242u);
+}
+
+TEST(Transliterate, SelectionOnlyAndNotReadOnly)
+{
+    QLineEdit e(QStringLiteral("甲說話乙"));
+    e.setSelection(1, 2);
+    TransliterateChinese(&e);
+    EXPECT_EQ(e.text(), QStringLiteral("甲说话乙"));
+    EXPECT_EQ(e.selectionStart(), 1);
+    EXPECT_EQ(e.selectedText().size(), 2);
+    QLineEdit ro(QStringLiteral("說話"));
+    ro.setReadOnly(true);
+    ro.selectAll();
+    TransliterateChinese(&ro);
+    EXPECT_EQ(ro.text(), QStringLiteral("說話"));
+    QPlainTextEdit m(QStringLiteral("说话\n说话"));
+    QTextCursor c = m.textCursor();
+    c.setPosition(3);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    m.setTextCursor(c);
+    TransliterateChinese(&m);
+    EXPECT_EQ(m.toPlainText(), QStringLiteral("说话\n說話"));
+}
+
+TEST(TreeHelpers, CountsTagsChecksAndFindWraps)
+{
+    VadPublicInit();
+    QTreeWidget tree;
+    auto *a = CreateVadItem(&tree);
+    a->setText(0, QStringLiteral("Alpha"));
+    auto *a1 = CreateVadItem(a);
+    a1->setText(0, QStringLiteral("Beta"));
+    a1->Tag = 7;
+    auto *b = CreateVadItem(&tree);
+    b->setText(0, QStringLiteral("Gamma"));
+    auto *b1 = CreateVadItem(b);
+    b1->setText(0, QStringLiteral("Delta"));
+    EXPECT_EQ(FullCount(&tree), 4);
+    EXPECT_EQ(LastItem(&tree), b1);
+    EXPECT_EQ(ItemByTag(&tree, 7), a1);
+    EXPECT_EQ(ItemByTag(&tree, 9), nullptr);
+    CheckAll(&tree, true);
+    EXPECT_EQ(b1->checkState(0), Qt::Checked);
+    CheckItems(b, false);
+    EXPECT_EQ(b1->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(a1->checkState(0), Qt::Checked);
+    a1->SetData_(QStringLiteral("k"), 3);
+    EXPECT_EQ(a1->GetData_(QStringLiteral("k")).toInt(), 3);
+    EXPECT_FALSE(a->GetData_(QStringLiteral("k")).isValid());
+    // From the last item the search wraps to the top once, then reports NotFound.
+    tree.setCurrentItem(b1);
+    EXPECT_EQ(FineNextText(&tree, {QStringLiteral("eta")}), a1);
+    QStringList shown;
+    DialogHooks.ShowMessage = [&](QWidget *, const QString &t) { shown << t; };
+    EXPECT_EQ(FineNextText(&tree, {QStringLiteral("Omega"), QStringLiteral("Psi")}), nullptr);
+    DialogHooks = TDialogHooks();
+    EXPECT_EQ(tree.currentItem(), a1); // selection kept
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Omega")));
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("Psi")));
+}
