@@ -25,7 +25,7 @@ public:
     {
         if (Term == QStringLiteral("甲子")) { V = TProgValue::FromInt(1); return true; }
         if (Term == QStringLiteral("戊午")) { V = TProgValue::FromInt(55); return true; }
-        return P.ProgGetVar(Term, V);
+        return P.ProgGetVar(Term, V, false);
     }
     bool CallFunc(TVadProg &, int, const QString &, TProgValue &) override { return false; }
 };
@@ -76,3 +76,33 @@ static void BM_ProgScriptToResultFile(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * 10000);
 }
 BENCHMARK(BM_ProgScriptToResultFile)->Unit(benchmark::kMillisecond);
+
+// One name through the runner's own chain: a variable, a constant word and a
+// name no link takes (it passes every link).
+static void BM_ProgResolveName(benchmark::State &State, const char *Name)
+{
+    static Setup s;
+    TVadProg p;
+    p.ProgSetVarValue(QStringLiteral("分數"), TProgValue::FromInt(2));
+    const QString name = QString::fromUtf8(Name);
+    TProgValue v;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(p.ProgResolveName(name, v));
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK_CAPTURE(BM_ProgResolveName, variable, "分數");
+BENCHMARK_CAPTURE(BM_ProgResolveName, pillar, "甲子");
+BENCHMARK_CAPTURE(BM_ProgResolveName, unknown, "生年干的五行");
+
+// The constant rules tried one after another, for comparison with the index.
+static void BM_ProgConstScan(benchmark::State &State, const char *Name)
+{
+    static Setup s;
+    const QString name = QString::fromUtf8(Name);
+    int v;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TProgConstIndex::Scan(name, 0, v));
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK_CAPTURE(BM_ProgConstScan, pillar, "甲子");
+BENCHMARK_CAPTURE(BM_ProgConstScan, unknown, "生年干的五行");

@@ -46,7 +46,7 @@ TEST(ProgCorpus, EveryScriptGivesItsExpectedRun)
         prog.ProgRun(QString(), false);
         EXPECT_EQ(ended, 1);
         EXPECT_TRUE(prog.ProgStop);
-        EXPECT_EQ(QString(prog.DocResult).remove(u'\r').trimmed(), s.value(QStringLiteral("output")));
+        EXPECT_EQ(QString(prog.DocResult).remove(u'\r').trimmed().toStdString(), s.value(QStringLiteral("output")).toStdString());
         EXPECT_EQ(prog.ProgError.ID, s.value(QStringLiteral("error")).toInt()) << prog.ProgErrorMessage().toStdString();
         if (s.contains(QStringLiteral("warning")))
             EXPECT_EQ(QString(prog.ProgError.ProgWarning).remove(u'\r').trimmed(), s.value(QStringLiteral("warning")));
@@ -54,7 +54,7 @@ TEST(ProgCorpus, EveryScriptGivesItsExpectedRun)
             for (const QString &line : s.value(QStringLiteral("vars")).split(u'\n')) {
                 const qsizetype eq = line.indexOf(u'=');
                 TProgValue v;
-                ASSERT_TRUE(prog.ProgGetVar(line.left(eq), v)) << line.toStdString();
+                ASSERT_TRUE(prog.ProgFindVar(line.left(eq), v)) << line.toStdString();
                 EXPECT_EQ(v.toText(), line.mid(eq + 1));
             }
     }

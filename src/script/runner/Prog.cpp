@@ -1,4 +1,5 @@
 #include "script/runner/Prog.h"
+#include "calendar/Date.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
@@ -14,7 +15,12 @@ TProgHost &defaultHost()
 }
 } // namespace
 
-TVadProg::TVadProg(TProgHost *Host) : Host_(Host ? Host : &defaultHost()) {}
+TVadProg::TVadProg(TProgHost *Host)
+    : Host_(Host ? Host : &defaultHost()), Chain_(std::make_unique<TProgChain>())
+{
+    NameChain_ = Chain_.get();
+    InitChain();
+}
 
 TVadProg::~TVadProg() = default;
 
@@ -82,52 +88,14 @@ void TVadProg::SuspendAt(TVadXMLItem *Node)
     ProgStop = true;
 }
 
-// ---------------------------------------------------------------- variables
-
-bool TVadProg::ProgSetVar(const QString &Assign)
-{
-    const qsizetype eq = Assign.indexOf(u'=');
-    if (eq <= 0)
-        return false;
-    const QString name = DelSpace(Assign.left(eq));
-    const QString value = VadTrim(Assign.mid(eq + 1));
-    if (name.isEmpty() || value.isEmpty())
-        return false;
-    if (value.startsWith(u'[') && value.endsWith(u']')) {
-        // An array: its items under name[0], name[1], ...; the name holds the literal.
-        const QStringList items = VadSplitProg(value.mid(1, value.size() - 2), QStringLiteral(","), false);
-        for (qsizetype i = 0; i < items.size(); ++i)
-            ProgVar.insert(name + u'[' + QString::number(i) + u']', Parse(items[i]));
-        ProgVar.insert(name, TProgValue::FromText(value));
-        return true;
-    }
-    ProgVar.insert(name, Parse(value));
-    return true;
-}
-
-bool TVadProg::ProgGetVar(const QString &Name, TProgValue &Value) const
-{
-    const auto it = ProgVar.constFind(Name);
-    if (it == ProgVar.constEnd())
-        return false;
-    Value = *it;
-    return true;
-}
-
-void TVadProg::ProgDelVar(const QString &Name) { ProgVar.remove(Name); }
-
-void TVadProg::ProgSetVarValue(const QString &Name, const TProgValue &Value) { ProgVar.insert(Name, Value); }
-
 bool TVadProg::ProgResolveName(const QString &Term, TProgValue &Value)
 {
-    if (NameChain_)
-        return NameChain_->Resolve(*this, Term, Value);
-    return ProgGetVar(Term, Value);
+    return NameChain_->Resolve(*this, Term, Value);
 }
 
 bool TVadProg::ProgCallFunc(int Index, const QString &Args, TProgValue &Value)
 {
-    return NameChain_ && NameChain_->CallFunc(*this, Index, Args, Value);
+    return NameChain_->CallFunc(*this, Index, Args, Value);
 }
 
 // ---------------------------------------------------------------- run

@@ -3,6 +3,8 @@
 // and collects the HTML output. A run ends through ProgRunEnd, which writes the
 // result file and fires OnProgEnd; a run suspended for input returns without it.
 #include "foundation/XML.h"
+#include "script/eval/ProgChain.h"
+#include "script/eval/ProgConst.h"
 #include "script/eval/ProgParse.h"
 #include "script/runner/ProgHost.h"
 #include <QtCore/QHash>
@@ -61,8 +63,11 @@ public:
 
     TProgHost &Host() { return *Host_; }
     void SetHost(TProgHost *Host1);
-    // The resolver chain; null gives the default (variables only). Not owned.
-    void SetNameChain(TProgNameChain *Chain) { NameChain_ = Chain; }
+    // The runner's own resolver chain, where the units of chart values,
+    // objects and options fill their links.
+    TProgChain &Chain() { return *Chain_; }
+    // Another chain in place of the own one; null restores it. Not owned.
+    void SetNameChain(TProgNameChain *Chain) { NameChain_ = Chain ? Chain : Chain_.get(); }
 
     // ---- document ----
     static int GetProgCmd(const QString &Str);
@@ -86,13 +91,42 @@ public:
     // The error text of a failed run with its labelled fields.
     QString ProgErrorMessage() const;
 
-    // ---- variables (a plain store until the variable unit replaces it) ----
-    bool ProgSetVar(const QString &Assign);
-    bool ProgGetVar(const QString &Name, TProgValue &Value) const;
-    void ProgDelVar(const QString &Name);
+    // ---- variables: one flat store; array elements are keys with indexes ----
+    // One assignment "name = value"; false without "=" or with an empty value.
+    // A list value fills name[0].. and sets name to the last index. An index
+    // that is no integer throws EProgEvalError.
+    bool ProgSetVar(const QString &ProgStr);
+    // Reads a variable; declines once an error is recorded. With AccMicro the
+    // indexes of the name are evaluated first.
+    bool ProgGetVar(const QString &ProgStr, TProgValue &Value, bool AccMicro = false);
+    // Deletes every variable whose name matches the mask (* and ?, letters
+    // without regard to case); returns how many.
+    int ProgDelVar(const QString &MaskStr);
+    // Sorts the values of VarNameStr[..] (SortType 0 ascending, else
+    // descending) into VarNameStr[0].. and returns the last index. Values that
+    // do not compare (numbers with non-numeric texts) throw EProgEvalError and
+    // leave the array as it was.
+    int ProgSortVarAry(const QString &VarNameStr, int SortType);
     void ProgSetVarValue(const QString &Name, const TProgValue &Value);
+    // The store's entry without the chain's rules (hosts and tests).
+    bool ProgFindVar(const QString &Name, TProgValue &Value) const;
     void ProgClearVar() { ProgVar.clear(); }
     int ProgVarCount() const { return int(ProgVar.size()); }
+    // "設定:name=value" lines, CR LF each, of the names found (the function 變數列表).
+    QString ProgVarList(const QString &NamesStr);
+
+    // ---- constants and shared lookups ----
+    // A word of the domain vocabulary as its position (the constant rules).
+    bool ProgConstID(const QString &Str, TProgValue &Value);
+    // The date object of date word ID; never null (any other ID is 現).
+    TVadDate *ProgVadDate(int ID);
+    // The date object of a reference such as 生曆; null when Str is none.
+    TVadDate *FindVadDate(const QString &Str);
+    // The p-th hidden stem (p = 0..2) of branch d in the user's order; -1 when none.
+    int ProgDgHide(int d, int p);
+    // Record code of a module: its catalogue letter, the person's key in
+    // hexadecimal and, for modules with a record of their own, "-" and its key.
+    QString ProgBarCode(int DidIrizNo1);
 
     // ---- evaluation and output ----
     TProgValue Parse(const QString &Expr) { return ProgParse(*this, Expr); }
@@ -137,8 +171,14 @@ private:
     bool AccCommand(const QStringList &CmdStr, const QString &ProgStr, int &CmdID, QStringList &Args, bool IsParse);
     TVadXMLItem *FindFunc(const QString &Str);
 
+    void InitChain();
+
     TProgHost *Host_ = nullptr;
+    std::unique_ptr<TProgChain> Chain_;
     TProgNameChain *NameChain_ = nullptr;
     QHash<QString, TProgValue> ProgVar;
+    // Dates of 現 and 暫存 while the host has none.
+    std::unique_ptr<TVadDate> OwnNowDate_, OwnTempDate_;
+    TProgConstIndex ConstIndex_;
     int MacroDepth_ = 0;
 };

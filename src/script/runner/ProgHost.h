@@ -6,8 +6,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class TVadDate;
 class TVadProg;
 class TVadXMLItem;
+
+// The records whose current key follows the person's in a record code.
+enum class TProgRecord { None, CMDJ, Divin, House, Gold, Sixz, Plum, BgDivin, GvDivin };
 
 class TProgHost {
 public:
@@ -31,6 +35,21 @@ public:
     // Hides the input frame of a suspended run that is being replaced.
     virtual void HideInput(TVadProg &Prog) { Q_UNUSED(Prog); }
 
+    // ---- the root object's engines, as the name chain reads them ----
+    // The date object behind date word ID (0..15 of ProgDateType) as its engine
+    // holds it; null while that engine or record does not exist.
+    virtual TVadDate *ProgDate(int ID) { Q_UNUSED(ID); return nullptr; }
+    // Natal engine option DgHidePos (order of the shown hidden stems, 0..3).
+    virtual int DgHidePos() { return 0; }
+    // Qi Men engine option TPMode (1 and 2 use the nine gods).
+    virtual int CMDJTPMode() { return 0; }
+    // One-letter record code of a module in the catalogue; empty when none.
+    virtual QString DidIrizCode(int Module) { Q_UNUSED(Module); return QString(); }
+    // Key of the natal engine's person record.
+    virtual int PersonKey() { return 0; }
+    // Key of the current record of an engine; false when there is none.
+    virtual bool RecordKey(TProgRecord Record, int &Key) { Q_UNUSED(Record); Q_UNUSED(Key); return false; }
+
     // Commands served by later units: 輸入, 選單, 畫板, 檔案, 多人, 命盤 and
     // 存檔:生日. Cmd is the keyword index, ProgStr the prepared argument.
     // An input or menu handler may suspend the run (TVadProg::SuspendAt).
@@ -42,12 +61,17 @@ public:
     }
 };
 
-// The resolver chain the evaluator hands names and calls to. The chain of
-// constants, functions, chart values and objects replaces the default, which
-// only knows the script's variables.
+// The resolver chain the evaluator hands names and calls to. Every runner
+// owns the full chain (TProgChain); another one may be set in its place.
 class TProgNameChain {
 public:
     virtual ~TProgNameChain() = default;
     virtual bool Resolve(TVadProg &Prog, const QString &Term, class TProgValue &Value) = 0;
     virtual bool CallFunc(TVadProg &Prog, int Index, const QString &Args, class TProgValue &Value) = 0;
+    // An assignment offered to the writable resolvers; true when one took it.
+    virtual bool Assign(TVadProg &Prog, const QString &Name, class TProgValue &Value)
+    {
+        Q_UNUSED(Prog); Q_UNUSED(Name); Q_UNUSED(Value);
+        return false;
+    }
 };

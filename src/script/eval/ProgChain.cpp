@@ -1,0 +1,59 @@
+#include "script/eval/ProgChain.h"
+#include "foundation/Consts.h"
+#include "foundation/Func.h"
+#include "script/runner/Prog.h"
+
+TProgChain::TProgChain() = default;
+
+void TProgChain::SetFunc(int Index, TFunc Fn)
+{
+    if (Index < 0)
+        return;
+    if (size_t(Index) >= Funcs_.size())
+        Funcs_.resize(size_t(Index) + 1);
+    Funcs_[size_t(Index)] = std::move(Fn);
+}
+
+bool TProgChain::SetFunc(const QString &Name, TFunc Fn)
+{
+    const qsizetype i = ProgFuncStr.indexOf(Name);
+    if (i < 0)
+        return false;
+    SetFunc(int(i), std::move(Fn));
+    return true;
+}
+
+bool TProgChain::Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value)
+{
+    for (const TReader &r : Readers_)
+        if (r && r(Prog, Term, Value))
+            return true;
+    return false;
+}
+
+bool TProgChain::Assign(TVadProg &Prog, const QString &Name, TProgValue &Value)
+{
+    for (const TWriter &w : Writers_)
+        if (w && w(Prog, Name, Value))
+            return true;
+    return false;
+}
+
+bool TProgChain::CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgValue &Value)
+{
+    if (Index < 0 || size_t(Index) >= Funcs_.size() || !Funcs_[size_t(Index)])
+        return false;
+    Value = TProgValue::FromInt(0);
+    if (Prog.ProgError.ID != 0)
+        return true;
+    Prog.ProgError.ProgPart = Args;
+    QList<TProgValue> vals;
+    for (const QString &a : VadSplitProg(Args, QStringLiteral(","), false)) {
+        vals.append(Prog.Parse(a));
+        // An argument that records an error stops the call with 0.
+        if (Prog.ProgError.ID != 0)
+            return true;
+    }
+    Funcs_[size_t(Index)](Prog, vals, Value);
+    return true;
+}
