@@ -313,11 +313,12 @@ int TVadSelday::DayStemOf(int Day)
 void TVadSelday::AccFu()
 {
     // 10. 初伏 from the third 庚 day counting 夏至, 末伏 from the first 庚
-    // day from 立秋; 中伏 runs between them.
+    // day from 立秋; 中伏 runs between them. 末伏 can run up to nine days
+    // past 處暑, so the window reaches into that term too.
     const TSeldayDay &D = D_;
     FU3 = {-1, -1, -1};
     const int jm = FloorMod(D.JHn, 24);
-    if (jm < 11 || jm > 14)
+    if (jm < 11 || jm > 15)
         return;
     const int base = D.JHn - jm;
     const int xz = int(std::floor(SeldayDate->AccJHDateTime(base + 11)));
