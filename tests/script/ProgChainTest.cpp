@@ -124,10 +124,10 @@ TEST(ProgChain, LinksAnswerInTheirOrder)
     QStringList seen;
     c.SetReader(rlDate1, [&](TVadProg &, const QString &s, TProgValue &) { seen << s; return false; });
     EXPECT_TRUE(p.ProgResolveName(C8("子"), v));
-    EXPECT_FALSE(p.ProgResolveName(C8("生年干"), v));
-    EXPECT_EQ(seen, QStringList{C8("生年干")});
+    EXPECT_FALSE(p.ProgResolveName(C8("某某"), v));
+    EXPECT_EQ(seen, QStringList{C8("某某")});
     // Unknown: error 6 and 0.
-    EXPECT_EQ(p.Parse(C8("生年干+1")).toInt(), 1);
+    EXPECT_EQ(p.Parse(C8("某某+1")).toInt(), 1);
     EXPECT_EQ(p.ProgError.ID, 6);
 }
 

@@ -4,6 +4,7 @@
 #include "calendar/Date.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 #include <cmath>
 
@@ -42,6 +43,7 @@ QString hexKey(int Key) { return QString::number(quint32(Key), 16).toUpper(); }
 void TVadProg::InitChain()
 {
     TProgChain &c = *Chain_;
+    ProgPillarLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 class TVadDate;
+class TVadFate;
 class TVadProg;
 class TVadXMLItem;
 
@@ -39,6 +40,8 @@ public:
     // The date object behind date word ID (0..15 of ProgDateType) as its engine
     // holds it; null while that engine or record does not exist.
     virtual TVadDate *ProgDate(int ID) { Q_UNUSED(ID); return nullptr; }
+    // The natal engine of the root object; null while there is none.
+    virtual TVadFate *VadFate() { return nullptr; }
     // Natal engine option DgHidePos (order of the shown hidden stems, 0..3).
     virtual int DgHidePos() { return 0; }
     // Qi Men engine option TPMode (1 and 2 use the nine gods).

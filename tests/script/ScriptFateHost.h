@@ -1,0 +1,49 @@
+#pragma once
+// A runner host over a natal engine of its own, as the root object will
+// give it: the person's date, the running date and the astrology date.
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "engines/fate/FateFate.h"
+#include "script/runner/Prog.h"
+#include <memory>
+
+namespace scripttest {
+
+inline double At(int y, int m, int d, int h = 12, int mi = 0)
+{
+    return VadEncodeDate(y, m, d) + (h * 60 + mi) / 1440.0;
+}
+
+class FateHost : public TProgHost {
+public:
+    std::unique_ptr<TVadFate> Fate;
+    TVadDate Now{false};
+    FateHost()
+    {
+        Fate = std::make_unique<TVadFate>(nullptr, nullptr);
+    }
+    // A man born 1984-02-05 12:00 in Taipei (甲子 丙寅 己巳 庚午), flow 2020-06-01.
+    void Run(double Birth = At(1984, 2, 5, 12, 0), double Flow = At(2020, 6, 1))
+    {
+        Fate->MyData->Sex = 1;
+        Fate->MyData->FateDateTimeZone->SetID(QStringLiteral("Asia/Taipei"));
+        Fate->MyData->FateDate->SetInputDateTime(Birth);
+        Fate->FlowDate->SetInputDateTime(Flow);
+        Fate->AccFate();
+    }
+    TVadFate *VadFate() override { return Fate.get(); }
+    TVadDate *ProgDate(int ID) override
+    {
+        switch (ID) {
+        case 0: return Fate->AstroDate.get();
+        case 1: return Fate->MyData->FateDate.get();
+        case 2: return Fate->FlowDate.get();
+        case 3: return &Now;
+        }
+        return nullptr;
+    }
+    int DgHidePos() override { return Fate->VadFateOp->DgHidePos; }
+};
+
+} // namespace scripttest
