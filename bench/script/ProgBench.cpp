@@ -92,7 +92,7 @@ static void BM_ProgResolveName(benchmark::State &State, const char *Name)
 }
 BENCHMARK_CAPTURE(BM_ProgResolveName, variable, "分數");
 BENCHMARK_CAPTURE(BM_ProgResolveName, pillar, "甲子");
-BENCHMARK_CAPTURE(BM_ProgResolveName, unknown, "生年干的五行");
+BENCHMARK_CAPTURE(BM_ProgResolveName, unknown, "不明之名");
 
 // The constant rules tried one after another, for comparison with the index.
 static void BM_ProgConstScan(benchmark::State &State, const char *Name)
@@ -105,4 +105,4 @@ static void BM_ProgConstScan(benchmark::State &State, const char *Name)
     State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK_CAPTURE(BM_ProgConstScan, pillar, "甲子");
-BENCHMARK_CAPTURE(BM_ProgConstScan, unknown, "生年干的五行");
+BENCHMARK_CAPTURE(BM_ProgConstScan, unknown, "不明之名");
