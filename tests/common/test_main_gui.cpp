@@ -1,6 +1,7 @@
 // Test main of the layers that paint: a QApplication (CTest runs it on the
-// offscreen platform), with the font substitutions the program makes at start-up.
-#include <QtGui/QFont>
+// offscreen platform), with the font substitutions and embedded pictures the
+// program sets up at start-up.
+#include "ui/Graphics.h"
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("微軟正黑體"), QStringLiteral("Noto Sans CJK TC"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK TC"));
+    MapSystemFonts();
+    InitVadResources();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

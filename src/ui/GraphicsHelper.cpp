@@ -1,0 +1,199 @@
+#include "ui/GraphicsHelper.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <algorithm>
+#include <cmath>
+
+QString BitmapToString(const QImage &Bitmap)
+{
+    if (Bitmap.width() <= 0 || Bitmap.height() <= 0)
+        return QString();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    Bitmap.save(&buf, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void BitmapFromString(QImage &Bitmap, const QString &Str)
+{
+    if (Str.isEmpty())
+        return;
+    QImage img;
+    if (img.loadFromData(QByteArray::fromBase64(Str.toLatin1())))
+        Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        Bitmap = QImage();
+}
+
+QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight)
+{
+    float w = std::nearbyint(AWidth), h = std::nearbyint(AHeight);
+    float r = 1.0f;
+    while (true) {
+        const int iw = std::max(0, static_cast<int>(w)), ih = std::max(0, static_cast<int>(h));
+        QImage img;
+        // The raster painter draws on nothing wider or taller than this.
+        constexpr int kMaxSide = 32767;
+        if (iw > 0 && ih > 0 && iw <= kMaxSide && ih <= kMaxSide)
+            img = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (iw <= 0 || ih <= 0 || !img.isNull()) {
+            if (!img.isNull())
+                img.fill(Qt::transparent);
+            Bitmap = img;
+            return QSizeF(w, h);
+        }
+        r -= 0.1f;
+        if (r <= 1e-4f)
+            return QSizeF(w, h);
+        w = std::nearbyint(w * r);
+        h = std::nearbyint(h * r);
+    }
+}
+
+void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> FinishProc,
+                 std::function<void()> FailProc, QObject *Context)
+{
+    if (URLStr.isEmpty() || !Bitmap)
+        return;
+    // One manager per thread of use (the main thread); replies arrive there.
+    static QNetworkAccessManager *nam = new QNetworkAccessManager;
+    QNetworkReply *reply = nam->get(QNetworkRequest(QUrl(URLStr)));
+    const QPointer<QObject> ctx(Context);
+    const bool hasCtx = Context != nullptr;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [=]() {
+        reply->deleteLater();
+        if (hasCtx && !ctx)
+            return;
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty())
+            return;
+        QImage img;
+        if (img.loadFromData(bytes)) {
+            *Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (FinishProc)
+                FinishProc();
+        } else if (FailProc) {
+            FailProc();
+        }
+    });
+}
+
+QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,
+                    float OutEllipseScale, float InEllipseScale)
+{
+    QImage result(std::max(AWidth, 0), std::max(AHeight, 0), QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return result;
+    result.fill(Qt::transparent);
+    if (Source.isNull() || Source.width() == 0 || Source.height() == 0)
+        return result;
+    const int sw = Source.width(), sh = Source.height();
+    const int s = std::min(sw, sh);
+    const QRect square = sw > sh ? QRect((sw - sh) / 2, 0, s, s) : QRect(0, (sh - sw) / 2, s, s);
+    const QRectF full(0, 0, AWidth, AHeight);
+
+    QImage working = Source;
+    if (OutEllipseScale != 0) {
+        working = QImage(AWidth, AHeight, QImage::Format_ARGB32_Premultiplied);
+        working.fill(Qt::transparent);
+        QPainter p(&working);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(full.adjusted(-OutEllipseScale, -OutEllipseScale, OutEllipseScale, OutEllipseScale),
+                    Source);
+    }
+    QPainterPath path;
+    if (Radius >= 0) {
+        const qreal r = Radius * std::min(AWidth, AHeight);
+        path.addRoundedRect(full, r, r);
+    } else {
+        path.addEllipse(full);
+    }
+    if (InEllipseScale != 0) {
+        const qreal d = InEllipseScale * AWidth / 2.0;
+        path.addEllipse(full.adjusted(d, d, -d, -d));
+    }
+    // The pattern: the working picture when the source is square, else its centre square.
+    const QImage pattern = sw == sh ? working : Source.copy(square);
+    QPainter p(&result);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipPath(path);
+    p.drawImage(full, pattern);
+    return result;
+}
+
+bool IsColorLight(quint32 Color1)
+{
+    return qRed(Color1) + qGreen(Color1) + qBlue(Color1) > 383;
+}
+
+quint32 ColorBalance(quint32 c, float CyanRed, float MagentaGreen, float YellowBlue)
+{
+    auto clamp = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 255.0f)); };
+    const float r = qRed(c) + CyanRed - MagentaGreen / 2 - YellowBlue / 2;
+    const float g = qGreen(c) - CyanRed / 2 + MagentaGreen - YellowBlue / 2;
+    const float b = qBlue(c) - CyanRed / 2 - MagentaGreen / 2 + YellowBlue;
+    return qRgba(clamp(r), clamp(g), clamp(b), qAlpha(c));
+}
+
+void ColorBalanceBitmap(QImage &Bitmap1, float CyanRed, float MagentaGreen, float YellowBlue)
+{
+    if (Bitmap1.isNull())
+        return;
+    // Work on straight colours so that the shift does not depend on alpha.
+    QImage img = Bitmap1.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (line[x] != 0)
+                line[x] = ColorBalance(line[x], CyanRed, MagentaGreen, YellowBlue);
+    }
+    Bitmap1 = img.convertToFormat(Bitmap1.format());
+}
+
+void ModulateBitmap(QImage &Bitmap, quint32 Color1)
+{
+    if (Bitmap.isNull())
+        return;
+    const QRgb m = qPremultiply(Color1);
+    const QImage::Format fmt = Bitmap.format();
+    QImage img = Bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = qRgba(qRed(c) * qRed(m) / 255, qGreen(c) * qGreen(m) / 255,
+                            qBlue(c) * qBlue(m) / 255, qAlpha(c) * qAlpha(m) / 255);
+        }
+    }
+    Bitmap = img.convertToFormat(fmt);
+}
+
+void TintBitmap(QImage &Bitmap, quint32 Color1, int UseType)
+{
+    if (UseType != 0)
+        ModulateBitmap(Bitmap, Color1);
+    else
+        ColorBalanceBitmap(Bitmap, qRed(Color1) - 128.0f, qGreen(Color1) - 128.0f, qBlue(Color1) - 128.0f);
+}
+
+bool IsOneColor(const QImage &Bitmap1, bool IsBlank, quint32 Color1)
+{
+    if (Bitmap1.isNull() || Bitmap1.width() == 0 || Bitmap1.height() == 0)
+        return true;
+    const QRgb want = IsBlank ? Bitmap1.pixel(0, 0) : Color1;
+    const int n = std::min(Bitmap1.width(), Bitmap1.height());
+    for (int i = 0; i < n; ++i)
+        if (Bitmap1.pixel(i, i) != want)
+            return false;
+    return true;
+}

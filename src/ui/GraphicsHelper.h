@@ -1,0 +1,45 @@
+#pragma once
+// Operations the program adds to bitmaps: pictures stored as text, thumbnails,
+// safe resizing, downloads, colour shifts and tints, one-colour tests.
+// A bitmap is a QImage in premultiplied ARGB.
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <functional>
+
+// The picture as Base64 of its PNG form; empty for a picture without width or height.
+QString BitmapToString(const QImage &Bitmap);
+// Decodes Base64 text into Bitmap; text that is no picture leaves an empty
+// bitmap, an empty text leaves Bitmap unchanged.
+void BitmapFromString(QImage &Bitmap, const QString &Str);
+
+// Sizes Bitmap to the rounded values (cleared to transparent); when the memory
+// cannot be had or a side exceeds what the painter can draw on (32767), both sides shrink by 0.9, 0.8, ... in turn until it can or the
+// factor reaches 0. Returns the size last tried.
+QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight);
+
+// Fetches URLStr in the background and, on the main thread, loads the bytes
+// into *Bitmap and calls FinishProc, or FailProc when they are no picture.
+// A failed request calls neither. Nothing happens for an empty URL. The
+// bitmap must outlive the request; Context (when given) cancels the callbacks
+// when it is destroyed.
+void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> FinishProc,
+                 std::function<void()> FailProc, class QObject *Context = nullptr);
+
+// A round or rounded AWidth x AHeight thumbnail of the source's centre square.
+// Radius >= 0: rounded corners of Radius x the smaller side (0 gives a square);
+// Radius < 0: an ellipse. OutEllipseScale grows the picture under the clip,
+// InEllipseScale adds an inner ellipse to the clip path.
+QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,
+                    float OutEllipseScale, float InEllipseScale);
+
+// Colour shifts: offsets -128..127 per channel pair.
+bool IsColorLight(quint32 Color1);
+quint32 ColorBalance(quint32 c, float CyanRed, float MagentaGreen, float YellowBlue);
+void ColorBalanceBitmap(QImage &Bitmap1, float CyanRed, float MagentaGreen, float YellowBlue);
+void ModulateBitmap(QImage &Bitmap, quint32 Color1);
+void TintBitmap(QImage &Bitmap, quint32 Color1, int UseType);
+// True when every pixel of the main diagonal equals Color1 (with IsBlank the
+// colour of the top-left pixel); an empty bitmap counts as one colour.
+bool IsOneColor(const QImage &Bitmap1, bool IsBlank, quint32 Color1);
