@@ -2,6 +2,7 @@
 // Toasts: a short message in a rounded box that fades away by itself.
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include "ui/Types.h"
 #include <QtGui/QRgb>
 #include <functional>
 
@@ -10,8 +11,6 @@ class QSequentialAnimationGroup;
 class QVariantAnimation;
 class QPauseAnimation;
 class QGraphicsOpacityEffect;
-
-enum class TTextAlign { Center, Leading, Trailing };
 
 class TVadToast : public QObject {
 public:
