@@ -3,6 +3,12 @@
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "script/runner/Prog.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/Location.h"
+#include "calendar/SweEph.h"
+#include "calendar/TimeZone.h"
+#include "engines/fate/FateFate.h"
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -106,3 +112,40 @@ static void BM_ProgConstScan(benchmark::State &State, const char *Name)
 }
 BENCHMARK_CAPTURE(BM_ProgConstScan, pillar, "甲子");
 BENCHMARK_CAPTURE(BM_ProgConstScan, unknown, "不明之名");
+
+namespace {
+// A natal engine on a fixed birth in Taipei, as the root object hands it over.
+class BenchFateHost : public TProgHost {
+public:
+    std::unique_ptr<TVadFate> Fate = std::make_unique<TVadFate>(nullptr, nullptr);
+    BenchFateHost()
+    {
+        SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+        TVadTimeZone &zone = *Fate->MyData->FateDateTimeZone;
+        zone.SetID(QStringLiteral("Asia/Taipei"));
+        zone.Location().Longitude().SetValue(121.5);
+        zone.Location().Latitude().SetValue(25.05);
+        Fate->AstroDate->SetVadTimeZone(&zone);
+        Fate->MyData->FateDate->SetInputDateTime(VadEncodeDate(1984, 2, 5) + 0.5);
+        Fate->AccFate();
+    }
+    TVadFate *VadFate() override { return Fate.get(); }
+    TVadDate *ProgDate(int ID) override
+    {
+        return ID == 0 ? Fate->AstroDate.get() : ID == 1 ? Fate->MyData->FateDate.get() : nullptr;
+    }
+};
+} // namespace
+
+static void BM_ProgAstroAspect(benchmark::State &State)
+{
+    static Setup s;
+    BenchFateHost h;
+    TVadProg p(&h);
+    const QString name = QStringLiteral("占星曆.太陽的火星相位");
+    TProgValue v;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(p.ProgResolveName(name, v));
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_ProgAstroAspect);

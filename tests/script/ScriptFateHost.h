@@ -3,6 +3,7 @@
 // give it: the person's date, the running date and the astrology date.
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
+#include "calendar/Location.h"
 #include "calendar/TimeZone.h"
 #include "engines/fate/FateFate.h"
 #include "script/runner/Prog.h"
@@ -27,7 +28,13 @@ public:
     void Run(double Birth = At(1984, 2, 5, 12, 0), double Flow = At(2020, 6, 1))
     {
         Fate->MyData->Sex = 1;
-        Fate->MyData->FateDateTimeZone->SetID(QStringLiteral("Asia/Taipei"));
+        TVadTimeZone &zone = *Fate->MyData->FateDateTimeZone;
+        zone.SetID(QStringLiteral("Asia/Taipei"));
+        zone.Location().SetToponym(QStringLiteral("Taipei"));
+        zone.Location().Longitude().SetValue(121.5);
+        zone.Location().Latitude().SetValue(25.05);
+        // The astrology date reads the birth place, as the root object binds it.
+        Fate->AstroDate->SetVadTimeZone(&zone);
         Fate->MyData->FateDate->SetInputDateTime(Birth);
         Fate->FlowDate->SetInputDateTime(Flow);
         Fate->AccFate();
@@ -44,6 +51,20 @@ public:
         return nullptr;
     }
     int DgHidePos() override { return Fate->VadFateOp->DgHidePos; }
+    int Computed = 0;
+    void AccFate() override
+    {
+        ++Computed;
+        TProgHost::AccFate();
+    }
+    QStringList Geocoded;
+    bool Geocode(TVadTimeZone &Zone, const QString &Toponym) override
+    {
+        Geocoded << Toponym;
+        Zone.Location().Longitude().SetValue(139.69);
+        Zone.Location().Latitude().SetValue(35.69);
+        return true;
+    }
 };
 
 } // namespace scripttest

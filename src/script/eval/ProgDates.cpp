@@ -4,6 +4,7 @@
 #include "calendar/Date.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "script/resolvers/ProgDate.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 #include <cmath>
@@ -44,6 +45,7 @@ void TVadProg::InitChain()
 {
     TProgChain &c = *Chain_;
     ProgPillarLinks(c);
+    ProgDateLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {

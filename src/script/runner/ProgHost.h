@@ -9,6 +9,7 @@
 class TVadDate;
 class TVadFate;
 class TVadProg;
+class TVadTimeZone;
 class TVadXMLItem;
 
 // The records whose current key follows the person's in a record code.
@@ -42,6 +43,13 @@ public:
     virtual TVadDate *ProgDate(int ID) { Q_UNUSED(ID); return nullptr; }
     // The natal engine of the root object; null while there is none.
     virtual TVadFate *VadFate() { return nullptr; }
+    // Recomputes the natal engine (the root object's AccFate).
+    virtual void AccFate();
+    // Recomputes the engine that owns D when it is not the natal engine's.
+    virtual void DateUpdate(TVadDate *D) { Q_UNUSED(D); }
+    // Geocodes a place name into the zone's place and then its zone; false
+    // when the lookup failed (the place keeps what it had).
+    virtual bool Geocode(TVadTimeZone &Zone, const QString &Toponym);
     // Natal engine option DgHidePos (order of the shown hidden stems, 0..3).
     virtual int DgHidePos() { return 0; }
     // Qi Men engine option TPMode (1 and 2 use the nine gods).

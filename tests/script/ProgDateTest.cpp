@@ -1,0 +1,192 @@
+// Date and astrology phrases on a fixed birth, planets and cusps against the
+// Swiss Ephemeris called directly.
+#include "ScriptFateHost.h"
+#include "calendar/DateFete.h"
+#include "calendar/SweEph.h"
+#include "script/resolvers/ProgDate.h"
+#include "foundation/Consts.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <gtest/gtest.h>
+#include <swephexp.h>
+#include <cmath>
+
+using scripttest::At;
+using scripttest::FateHost;
+
+namespace {
+
+QString D8(const char *s) { return QString::fromUtf8(s); }
+
+double arcDiff(double a, double b)
+{
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360 - d);
+}
+
+struct DateFixture : ::testing::Test {
+    FateHost H;
+    std::unique_ptr<TVadProg> P;
+    void SetUp() override
+    {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ephe");
+        ASSERT_TRUE(SweOpen(QDir(beside).exists() ? beside : QStringLiteral("/usr/share/libswe/ephe")));
+        H.Run();
+        P = std::make_unique<TVadProg>(&H);
+    }
+    TProgValue Get(const QString &Name)
+    {
+        TProgValue v;
+        EXPECT_TRUE(P->ProgResolveName(Name, v)) << Name.toStdString();
+        return v;
+    }
+    TProgValue Get(const char *Name) { return Get(D8(Name)); }
+};
+
+} // namespace
+
+TEST_F(DateFixture, CalendarWordsOfTheBirth)
+{
+    const TVadDate &B = *H.Fate->MyData->FateDate;
+    EXPECT_EQ(Get("陽曆生年").toInt(), 1984);
+    EXPECT_EQ(Get("陽曆生月").toInt(), 2);
+    EXPECT_EQ(Get("陽曆生日").toInt(), 5);
+    EXPECT_EQ(Get("陽曆生時").toInt(), 12);
+    EXPECT_EQ(Get("陰曆生年").toInt(), B.Year_());
+    EXPECT_EQ(Get("陰曆生月").toInt(), 1);
+    EXPECT_EQ(Get("陰曆生日").toInt(), 4);
+    EXPECT_EQ(Get("陽曆生閏月").toInt(), 0);
+    EXPECT_EQ(Get("陰曆生閏月$").toText(), QString());
+    EXPECT_EQ(Get("陽曆生節氣$").toText(), Get("生曆.節氣$").toText());
+    EXPECT_EQ(Get("生曆.節氣$").toText(), D8("立春"));
+    EXPECT_EQ(Get("生曆").toText(), D8("生曆"));
+    EXPECT_EQ(Get("生曆.時區").toText(), D8("Asia/Taipei"));
+    EXPECT_EQ(Get("生曆.地名").toText(), D8("Taipei"));
+    EXPECT_NEAR(Get("生曆.經度").toFloat(), 121.5, 1e-9);
+    EXPECT_EQ(Get("生曆.經度$").toText(), TLongitude::DisplaySeatAngle(121.5));
+    EXPECT_EQ(Get("生曆.使用模式").toInt(), 0);
+    EXPECT_EQ(Get("生曆.年紫白$").toText(), GBStr[B.P4[0].GB()]);
+    TProgValue v;
+    EXPECT_FALSE(ProgDate2(*P, D8("生曆$"), v, false));
+    EXPECT_FALSE(ProgDate2(*P, D8("曆"), v, false));
+}
+
+TEST_F(DateFixture, PlanetsAndCuspsAgreeWithTheEphemeris)
+{
+    // 1984-02-05 12:00 in Taipei is 04:00 UT.
+    const double jd = swe_julday(1984, 2, 5, 4.0, SE_GREG_CAL);
+    const char *names[] = {"太陽", "月亮", "水星", "金星", "火星", "木星", "土星", "天王星", "海王星", "冥王星"};
+    const int bodies[] = {SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER, SE_SATURN, SE_URANUS,
+                          SE_NEPTUNE, SE_PLUTO};
+    char serr[256];
+    for (int i = 0; i < 10; ++i) {
+        double xx[6];
+        swe_calc_ut(jd, bodies[i], SEFLG_SPEED, xx, serr);
+        const double a = Get(D8("占星曆.") + D8(names[i]) + D8("的角度")).toFloat();
+        EXPECT_LT(arcDiff(a, xx[0]) * 3600, 2.0) << names[i];
+        EXPECT_EQ(Get(D8("占星曆.") + D8(names[i]) + D8("的順逆")).toInt(), xx[3] < 0 ? 1 : 0) << names[i];
+        EXPECT_EQ(Get(D8("占星曆.") + D8(names[i]) + D8("的星座")).toInt(), int(std::floor(xx[0] / 30)) % 12);
+    }
+    double cusps[13], ascmc[10];
+    swe_houses(jd, 25.05, 121.5, 'P', cusps, ascmc);
+    for (int g = 1; g <= 12; ++g) {
+        const double a = Get(D8("占星曆.第%1宮的角度").arg(g)).toFloat();
+        EXPECT_LT(arcDiff(a, cusps[g]) * 3600, 2.0) << g;
+    }
+    EXPECT_EQ(Get("占星曆.第12宮的星座").toInt(), Get("占星曆.第0宮的星座").toInt());
+    EXPECT_EQ(Get("占星曆.第0宮的星座$").toText(), SignSymbolStr[Get("占星曆.第12宮的星座").toInt32()]);
+    // The first house whose cusp lies in the sign (house record 0 counts as 12).
+    const TVadDate &A = *H.Fate->AstroDate;
+    for (int s = 0; s < 12; ++s) {
+        int want = -1;
+        for (int h = 0; h < 12 && want < 0; ++h)
+            if (A.Ephemeris.House[size_t(h)].Sign == s)
+                want = h == 0 ? 12 : h;
+        const TProgValue got = Get(D8("占星曆.") + SignStr[s] + D8("座的宮位"));
+        if (want < 0)
+            EXPECT_TRUE(got.isEmpty()) << s;
+        else
+            EXPECT_EQ(got.toInt(), want) << s;
+    }
+}
+
+TEST_F(DateFixture, AspectsBetweenPlanets)
+{
+    Get("占星曆"); // no date lookup yet
+    Get("占星曆.太陽的角度"); // brings the astrology date to the birth
+    const TPlanet &sun = H.Fate->AstroDate->Ephemeris.Planet[0];
+    const int asp = sun.Aspect[4];
+    ASSERT_EQ(asp, 4); // Sun in Aquarius square Mars in Scorpio
+    EXPECT_EQ(Get("占星曆.太陽的火星相序").toInt(), asp);
+    EXPECT_EQ(Get("占星曆.太陽的火星相位").toInt(), AspectDeg[size_t(asp + 1)]);
+    EXPECT_EQ(Get("占星曆.太陽的火星相位$").toInt(), AspectDeg[size_t(asp + 1)]);
+    EXPECT_EQ(Get("占星曆.太陽的火星相序$").toText(), asp < 0 ? SpaceStr : AspectSymbolStr[asp]);
+    EXPECT_DOUBLE_EQ(Get("占星曆.太陽的相度").toFloat(), sun.AspectAngle[0]);
+    // A mansion has no partner.
+    EXPECT_TRUE(Get("占星曆.角的相位").isEmpty());
+}
+
+TEST_F(DateFixture, WritesChangeTheDateAndRecomputeItsOwner)
+{
+    EXPECT_TRUE(P->ProgSetVar(D8("陽曆流年=2030")));
+    EXPECT_EQ(H.Fate->FlowDate->Year(), 2030);
+    EXPECT_EQ(H.Computed, 1);
+    TProgValue v;
+    EXPECT_FALSE(P->ProgFindVar(D8("陽曆流年"), v));
+    // A text that is no integer sets 0 (the year then normalises).
+    EXPECT_TRUE(P->ProgSetVar(D8("陽曆流時='abc'")));
+    EXPECT_EQ(H.Fate->FlowDate->Hour(), 0);
+    // Read-only words are consumed and still recompute.
+    const int before = H.Computed;
+    EXPECT_TRUE(P->ProgSetVar(D8("陽曆生月總=3")));
+    EXPECT_TRUE(P->ProgSetVar(D8("生曆.星期=3")));
+    EXPECT_EQ(H.Computed, before + 2);
+    EXPECT_FALSE(P->ProgFindVar(D8("生曆.星期"), v));
+    // 現 comes back to now on the next lookup.
+    EXPECT_TRUE(P->ProgSetVar(D8("陽曆現年=2030")));
+    EXPECT_EQ(Get("陽曆現年").toInt(), QDate::currentDate().year());
+    // Date mode: zone true solar time, and the chart recomputed.
+    EXPECT_TRUE(P->ProgSetVar(D8("生曆.使用模式=2")));
+    EXPECT_EQ(H.Fate->MyData->FateDate->UseDateType(), TUseDateType::ZoneTrueSun);
+    EXPECT_EQ(Get("生曆.使用模式").toInt(), 2);
+    // The astrology date follows the birth moment again.
+    H.Fate->AstroDate->SetInputDateTime(At(2000, 1, 1));
+    Get("占星曆.太陽的角度");
+    EXPECT_DOUBLE_EQ(H.Fate->AstroDate->InputDateTime(), H.Fate->MyData->FateDate->InputDateTime());
+}
+
+TEST_F(DateFixture, PlaceNamesGeocodeExceptOnAWorkerThread)
+{
+    EXPECT_TRUE(P->ProgSetVar(D8("生曆.地名='Tokyo'")));
+    EXPECT_EQ(H.Geocoded, QStringList{D8("Tokyo")});
+    EXPECT_NEAR(Get("生曆.經度").toFloat(), 139.69, 1e-9);
+    P->IsThread = true;
+    EXPECT_TRUE(P->ProgSetVar(D8("生曆.地名='Osaka'")));
+    EXPECT_EQ(H.Geocoded.size(), 1);
+    EXPECT_EQ(Get("生曆.地名").toText(), D8("Osaka"));
+    EXPECT_TRUE(P->ProgError.ProgWarning.contains(D8("Osaka")));
+}
+
+TEST_F(DateFixture, FestivalsOfTheDay)
+{
+    TVadFete fete(nullptr);
+    TVadFete *old = VadFete1;
+    VadFete1 = &fete;
+    TFeteData a;
+    a.DateType = 1;
+    a.Month = 2;
+    a.Day = 5;
+    a.FeteShow = true;
+    a.Text = D8("A");
+    TFeteData b = a;
+    b.Text = D8(" B ");
+    b.Holiday = true;
+    fete.FeteData = {a, b};
+    EXPECT_EQ(Get("陽曆生節日").toText(), D8("A.B."));
+    EXPECT_EQ(Get("陽曆生節日$").toText(), D8("'A','B'"));
+    EXPECT_EQ(Get("陽曆生休假").toInt(), 1);
+    EXPECT_EQ(Get("陰曆生節日").toText(), QString());
+    VadFete1 = nullptr;
+    EXPECT_EQ(Get("陽曆生節日").toText(), QString());
+    VadFete1 = old;
+}
