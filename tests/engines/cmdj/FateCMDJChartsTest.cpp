@@ -620,3 +620,72 @@ TEST(CMDJRing, LifePalacesAndAgeRanges)
 }
 
 } // namespace
+
+// Two hour charts worked by hand (palaces 0 離 1 坎 2 坤 3 震 4 巽 5 中 6 乾
+// 7 兌 8 艮; stems 0 癸 .. 9 壬; stars by home palace; doors and gods by ring
+// position 0 坎 1 艮 2 震 3 巽 4 離 5 坤 6 兌 7 乾).
+//
+// 2024-02-10 庚午 hour, yang 2: earth 坤戊 震己 巽庚 中辛 乾壬 兌癸 艮丁 離丙 坎乙.
+// 甲子 leads the decade: chief star 天芮 (坤) goes to the hour stem 庚 at 巽,
+// two ring steps back; the chief door 死 counts six hours from 坤 to 艮, four
+// ring steps on. Gods run clockwise from 巽.
+TEST(CMDJHandChart, YangTwoAtNoon)
+{
+    Fixture f;
+    f.Run(MomentAt(2024, 2, 10, 12));
+    ASSERT_EQ(f.C.Inning[3], 2);
+    EXPECT_EQ(f.C.DP[3], (std::array<int, 9>{3, 2, 5, 6, 7, 8, 9, 0, 4}));
+    EXPECT_EQ(f.C.TP[3], (std::array<int, 9>{0, 6, 9, 3, 5, 8, 4, 2, 7}));
+    EXPECT_EQ(f.C.CMDJStar9[3], (std::array<int, 9>{7, 3, 6, 0, 2, 5, 8, 1, 4}));
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(f.C.DoorAtPos(3, n), (n + 4) % 8) << n; // 景 死 驚 開 休 生 傷 杜
+        EXPECT_EQ(f.C.GodAtPos(3, n), (n + 5) % 8) << n;  // 朱雀 九地 九天 直符 ...
+    }
+    EXPECT_EQ(f.C.GeFu[3], 2);    // 天芮
+    EXPECT_EQ(f.C.GeFuGon[3], 4); // at 巽
+    EXPECT_EQ(f.C.Ges[3], 5);     // 死
+    EXPECT_EQ(f.C.GesGon[3], 8);  // at 艮
+
+    // Flying doors and nine gods: 死 flies from 艮 in palace order (艮 離 坎
+    // 坤 震 巽 中 乾 兌 get 死 傷 杜 中 開 驚 生 景 休); the nine gods from 巽.
+    Fixture g;
+    g.Op.DoorMode = 1;
+    g.Op.God8Mode = 2;
+    g.Run(MomentAt(2024, 2, 10, 12));
+    const int doors[9] = {2, 3, -1, 7, 6, 1, 4, 0, 5};
+    const int gods[9] = {-1, 5, 6, 7, 0, 1, 2, 3, 4}; // 太常 at 離 has no ring god
+    for (int p = 0; p < 9; ++p) {
+        EXPECT_EQ(g.C.DoorAtGon(3, p), doors[p]) << p;
+        EXPECT_EQ(g.C.GodAtGon(3, p), gods[p]) << p;
+    }
+    EXPECT_EQ(g.C.DoorRingPos(3, 5), 1); // 死 at 艮
+
+    // Flying heaven plate: 戊 enters 巽, then 己 庚 辛 壬 癸 丁 丙 乙 in palace order.
+    Fixture h;
+    h.Op.TPMode = 2;
+    h.Run(MomentAt(2024, 2, 10, 12));
+    EXPECT_EQ(h.C.TP[3], (std::array<int, 9>{0, 4, 3, 2, 5, 6, 7, 8, 9}));
+}
+
+// 2024-07-10 壬午 hour, yin 5: earth 中戊 巽己 震庚 坤辛 坎壬 離癸 艮丁 兌丙 乾乙.
+// 甲戌 leads: chief star 天輔 (巽) goes to 壬 at 坎, three ring steps back;
+// the chief door 杜 counts eight hours back from 巽 to the centre and stands
+// at 坤, its host. Gods run counter-clockwise from 坎.
+TEST(CMDJHandChart, YinFiveAtNoon)
+{
+    Fixture f;
+    f.Run(MomentAt(2024, 7, 10, 12));
+    ASSERT_EQ(f.C.Inning[3], 15);
+    EXPECT_EQ(f.C.DP[3], (std::array<int, 9>{0, 9, 8, 7, 6, 5, 2, 3, 4}));
+    EXPECT_EQ(f.C.TP[3], (std::array<int, 9>{2, 6, 9, 8, 3, 5, 7, 4, 0}));
+    EXPECT_EQ(f.C.CMDJStar9[3], (std::array<int, 9>{6, 4, 1, 2, 7, 5, 3, 8, 0}));
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(f.C.DoorAtPos(3, n), (n + 6) % 8) << n; // 驚 開 休 生 傷 杜 景 死
+        EXPECT_EQ(f.C.GodAtPos(3, n), (8 - n) % 8) << n;  // 直符 九天 九地 ...
+    }
+    EXPECT_EQ(f.C.GeFu[3], 4);    // 天輔
+    EXPECT_EQ(f.C.GeFuGon[3], 1); // at 坎
+    EXPECT_EQ(f.C.Ges[3], 3);     // 杜
+    EXPECT_EQ(f.C.GesGon[3], 5);  // the centre, shown at 坤
+    EXPECT_EQ(f.C.DoorAtGon(3, 2), 3);
+}
