@@ -36,8 +36,9 @@ TVadDate::TVadDate(bool AccEphemeris1)
 }
 
 TVadDate::TVadDate(const TVadDate &VadDate1, bool AccEphemeris1)
-    : TVadDate(AccEphemeris1)
+    : FAccEphemeris(AccEphemeris1), VadTimeZone_(vad_date::defaultZone())
 {
+    // Computed once, at the source's moment (not first at the current time).
     Assign(VadDate1);
 }
 

@@ -290,8 +290,12 @@ void DateTimeDiff(double dFrom, double dTo, int &Y, int &M, int &D, int &H, int 
     N = n;
     S = s;
     MS = ms;
-    // Bounded counts: stepping stops at year 9999.
-    Y = 0;
+    // Bounded counts: stepping stops at year 9999. Every whole calendar year
+    // between the two dates counts, so the stepping starts one year short.
+    quint16 fy, ty, mm, dd;
+    VadDecodeDate(dFrom, fy, mm, dd);
+    VadDecodeDate(dTo, ty, mm, dd);
+    Y = std::clamp(int(ty) - int(fy) - 1, 0, 10000);
     while (Y < 10000 && dTo > VadIncMonth(dFrom, 12 * Y))
         Y++;
     if (Y > 0 && dTo < VadIncMonth(dFrom, 12 * Y))

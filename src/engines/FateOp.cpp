@@ -168,7 +168,7 @@ bool validBranchRow(const QString &S) { return digitsInRange(S, 11, 10); }
 bool validChange4Row(const QString &S) { return digitsInRange(S, 95, 10); }
 bool validProCell(const QString &S) { return digitsInRange(S, 95); }
 
-// Delphi comma text: items separated by commas or characters up to U+0020;
+// Comma text: items separated by commas or characters up to U+0020;
 // a double quote starts an item that runs to the closing quote ("" is a quote).
 QStringList splitCommaText(const QString &S)
 {

@@ -48,9 +48,6 @@ struct TVadWord {
 
 using TVadWordAry = std::array<TVadWord, 81>;
 
-// 4 sound rules by 5 elements (rule r, element e at r * 5 + e): the keys of
-// the Zhuyin keyboard whose symbols belong to the element.
-extern const std::array<QStringView, 20> WordFiveSample;
 
 quint32 KeyUnicode(quint32 U);
 quint32 RestoreUnicode(quint32 U);

@@ -240,3 +240,10 @@ bool SetDgHideDataShow(int Index, QStringView Text)
     DgHideDataShow[Index] = ok ? Text.toString() : DgHideDataBase[Index].toString();
     return ok;
 }
+
+constexpr std::array<QStringView, 20> WordFiveSample = {
+    u"ED",  u"2WSXR5",   u"UJM8IK,9OL.0P;/-", u"VTGBYHNF",   u"1QAZC",
+    u"EDC", u"YHN2WXRF", u"8IK9OL.0P;/-",     u"V5TGBU",     u"1QAZJM",
+    u"EDC", u"2WSX",     u"8UJ,IMK.9OL0P;/-", u"RFV5TGBYHN", u"1QAZ",
+    u"ED",  u"2WSX",     u"UJM8IK,9OL.0P;/-", u"NV5G",       u"1QAZC",
+};

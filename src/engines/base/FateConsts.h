@@ -140,3 +140,7 @@ bool IsDgHideEntry(QStringView Text);
 // the entry falls back to DgHideDataBase. Returns whether Text was taken; an
 // index outside 0..11 changes nothing.
 bool SetDgHideDataShow(int Index, QStringView Text);
+
+// 4 sound rules by 5 elements (rule r, element e at r * 5 + e): the keys of
+// the Zhuyin keyboard whose symbols belong to the element.
+extern const std::array<QStringView, 20> WordFiveSample;

@@ -229,8 +229,10 @@ void TVadFate::AccFate(int UseWordStroke, int UseWordTS, int UseWordFive, int Us
 
     // 23. Zi Wei chart on the birth under its own hour rule.
     MyDate.Assign(B);
-    MyDate.DateOp.SetHourMode(Op.GvHourMode);
-    MyDate.AccDate();
+    if (MyDate.DateOp.HourMode() != Op.GvHourMode) {
+        MyDate.DateOp.SetHourMode(Op.GvHourMode);
+        MyDate.AccDate();
+    }
     AccFateZW(MyDate);
 
     // 24. Founding-date figures of the name analysis.
@@ -238,11 +240,16 @@ void TVadFate::AccFate(int UseWordStroke, int UseWordTS, int UseWordFive, int Us
         quint16 gy, gm, gd;
         VadDecodeDate(R.MyGon9Date, gy, gm, gd);
         NameLayout.Gon9DateAdj = FlowDate->Year() - gy + 1;
-        int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
-        DateTimeDiff(R.MyGon9Date, FlowDate->DateTime(), y, m, d, h, n, sec, ms);
-        NameLayout.Gon9DateYear = y;
-        NameLayout.Gon9DateMonth = m;
-        NameLayout.Gon9DateDay = d;
+        const double to = FlowDate->DateTime();
+        if (R.MyGon9Date != FGon9From || to != FGon9To) {
+            int h = 0, n = 0, sec = 0, ms = 0;
+            DateTimeDiff(R.MyGon9Date, to, FGon9Y, FGon9M, FGon9D, h, n, sec, ms);
+            FGon9From = R.MyGon9Date;
+            FGon9To = to;
+        }
+        NameLayout.Gon9DateYear = FGon9Y;
+        NameLayout.Gon9DateMonth = FGon9M;
+        NameLayout.Gon9DateDay = FGon9D;
         NameLayout.Gon9DateCaption = Op.Gon9DateCaption(R.MyGon9Date);
     }
 

@@ -163,4 +163,8 @@ private:
     // Last pillar taken into account: 2 when the hour is unknown.
     int LastP = 3;
     int BirthTermDate = 0; // day of the sectional term that began the birth month
+    // Years, months and days from the founding date to the flow moment, kept
+    // for the last pair of moments: a search changes only the birth.
+    double FGon9From = -1, FGon9To = -1;
+    int FGon9Y = 0, FGon9M = 0, FGon9D = 0;
 };

@@ -53,7 +53,7 @@ TNameAccArgs TVadFateNameData::NameArgs()
     a.OutMode = Op.OutMode;
     a.DivinMode = Op.DivinMode;
     a.GoodBad81 = Op.GoodBad81;
-    const TVadDate &B = *F.MyData_->FateDate;
+    const TVadDate &B = *F.MyData->FateDate;
     a.YearFive = B.P4[0].GetFive();
     a.BirthYear = B.Year();
     a.BirthMonth = B.Month();
@@ -69,9 +69,10 @@ TNameAccArgs TVadFateNameData::NameArgs()
 
 void TVadFateNameData::AccName(int UseWordStroke, int UseWordTS, int UseWordFive, int UseWordFiveSound)
 {
-    TMyData &R = *Fate().MyData_;
-    if (_NameLast != R.NameSrc || _NameLast.isEmpty()) {
+    TMyData &R = *Fate().MyData;
+    if (_NameLast != R.NameSrc || !_NameWordsSet) {
         _NameLast = R.NameSrc;
+        _NameWordsSet = true;
         LoadWords(Fate().VadDB_, R.NameSrc, NameWord, UseWordStroke, UseWordTS, UseWordFive, UseWordFiveSound);
     }
     R.NameShow = ShowOf(R.NameSrc);
@@ -81,11 +82,12 @@ void TVadFateNameData::AccName(int UseWordStroke, int UseWordTS, int UseWordFive
 
 void TVadFateNameData::AccComp(int UseWordStroke, int UseWordTS, int UseWordFive, int UseWordFiveSound)
 {
-    TMyData &R = *Fate().MyData_;
+    TMyData &R = *Fate().MyData;
     const QString src = R.CompanySrc + R.CompanySubSrc;
     const QString last = _CompanyLast + _CompanySubLast;
-    if (last != src || last.isEmpty()) {
+    if (last != src || !_CompWordsSet) {
         _CompanyLast = R.CompanySrc;
+        _CompWordsSet = true;
         _CompanySubLast = R.CompanySubSrc;
         LoadWords(Fate().VadDB_, src, CompWord, UseWordStroke, UseWordTS, UseWordFive, UseWordFiveSound);
     }
@@ -106,6 +108,7 @@ void TVadFateNameData::ReloadWord()
     _NameLast.clear();
     _CompanyLast.clear();
     _CompanySubLast.clear();
+    _NameWordsSet = _CompWordsSet = false;
     for (TVadWord &w : NameWord)
         w.Init(0);
     for (TVadWord &w : CompWord)
@@ -115,14 +118,14 @@ void TVadFateNameData::ReloadWord()
 void TVadFateNameData::AccNameBase(TNameLayout &NameLayout1, bool Adj1)
 {
     Q_UNUSED(Adj1);
-    TMyData &R = *Fate().MyData_;
+    TMyData &R = *Fate().MyData;
     AccNameLayout(NameLayout1, NameWord, UCS4Length(R.NameShow), R.SurName, NameArgs());
 }
 
 void TVadFateNameData::AccCompBase(TCompLayout &CompLayout1, bool Adj1)
 {
     Q_UNUSED(Adj1);
-    const TMyData &R = *Fate().MyData_;
+    const TMyData &R = *Fate().MyData;
     const int mas = UCS4Length(R.CompanyShow);
     AccCompLayout(CompLayout1, CompWord, mas, mas + UCS4Length(R.CompanySubShow), NameArgs());
 }

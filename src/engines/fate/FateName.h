@@ -21,6 +21,10 @@ struct TVadFateNameData {
     QString _NameLast;
     QString _CompanyLast;
     QString _CompanySubLast;
+    // The word records hold the load of the texts above (an empty text
+    // leaves them cleared, and nothing is read again until a text changes).
+    bool _NameWordsSet = false;
+    bool _CompWordsSet = false;
 
     // The word options go unchanged to the word source. Characters are
     // loaded again only when the text changed since the last load.

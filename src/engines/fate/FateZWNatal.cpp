@@ -114,17 +114,26 @@ void AccGvMasStar(TGvStar *Star1)
 
 void AccStarPro(TGvStar *Star1, int Last, const TVadFateOp &Op)
 {
+    // Level of each star code in a palace row (the first level naming it),
+    // read once per row that a star stands in.
+    std::array<std::array<qint8, 96>, 12> level;
+    std::array<bool, 12> read{};
     for (int i = 0; i <= Last; ++i) {
         Star1[i].Pro = -1;
-        if (Star1[i].Pos < 0)
+        if (Star1[i].Pos < 0 || i >= 96)
             continue;
-        const auto &row = Op.ProData[Star1[i].Pos % 12];
-        const QChar c(char16_t(48 + i));
-        for (int j = 0; j < 14; ++j)
-            if (row[j].contains(c)) {
-                Star1[i].Pro = qint8(j);
-                break;
-            }
+        const int r = Star1[i].Pos % 12;
+        if (!read[r]) {
+            level[r].fill(-1);
+            for (int j = 13; j >= 0; --j)
+                for (QChar ch : Op.ProData[r][j]) {
+                    const int k = int(ch.unicode()) - 48;
+                    if (k >= 0 && k < 96)
+                        level[r][k] = qint8(j);
+                }
+            read[r] = true;
+        }
+        Star1[i].Pro = level[r][i];
     }
 }
 
