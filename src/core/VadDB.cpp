@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
 #include <QtSql/QSqlDatabase>
@@ -437,15 +438,17 @@ void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
 
 } // namespace
 
-TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath) {}
+TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
 
 TVadDB::~TVadDB() { CloseDB(); }
 
 void TVadDB::CloseDB()
 {
+    DropWordQueries();
     SQLDBClose(VadBirDB);
     SQLDBClose(VadWordDB);
     SQLDBClose(VadWordDocDB);
+    WordDBChanged();
 }
 
 void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
@@ -552,12 +555,14 @@ TOpenDBNote TVadDB::OpenDB()
             SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
     }
 
+    DropWordQueries();
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
     if (QFileInfo::exists(master) && !QFileInfo::exists(word))
         QFile::copy(master, word);
     SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
+    WordDBChanged();
     return note;
 }
 

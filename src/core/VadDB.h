@@ -2,7 +2,10 @@
 // Database access: SQLite connections with names of their own, the small
 // routines every reader and writer goes through, and the set of the three
 // databases (records, word base, word documents) that the root object owns.
+#include "engines/WordSource.h"
 #include "foundation/VadError.h"
+
+#include <QtCore/QAtomicInt>
 
 #include <QtCore/QString>
 #include <array>
@@ -74,7 +77,12 @@ struct TOpenDBNote {
     QString ConvertError;  // the older store is left as it was
 };
 
-class TVadDB {
+// The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
+// points, "Z"; other bytes are skipped, a command cut short by the end of
+// the data is dropped.
+QString GlyphsToPathStr(const QByteArray &ByteAry, double Scale1);
+
+class TVadDB : public TVadWordSource {
 public:
     // An empty holder; the folders are those of the program.
     TVadDB();
@@ -108,6 +116,32 @@ public:
     // MyData1.YearDays.
     int MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup);
 
+    // ---- the word base ----
+    // Fills VadWord1 for code point U (a one-entry cache: a record already
+    // holding U is kept). True when the word base has the character; the
+    // documents are read as well, whatever the answer. Safe on any thread:
+    // a thread other than the owner's reads through connections of its own.
+    bool LoadVadWordBase(quint32 U, TVadWord &VadWord1, int UseWordStroke, int UseWordFive, int UseWordFiveSound,
+                         int DefStroke);
+    // The same, then the row of the traditional (UseWordTS 1) or simplified
+    // (2) form in its place when one is stored.
+    bool LoadVadWord(quint32 U, TVadWord &VadWord1, int UseWordStroke, int UseWordTS, int UseWordFive,
+                     int UseWordFiveSound, int DefStroke) override;
+    // Writes corrected values: every editable column (Prop1 < 0) or column
+    // Prop1 1..13. False when the word base is closed or Prop1 is 0 or above
+    // 13; errors of the statement raise EVadDBError.
+    bool SaveVadWord(const TVadWord &VadWord1, int Prop1);
+    // Each character's reading (tPinyin when PinyinType, else tPinyinShow),
+    // each preceded by DelimitStr; a character not found adds the delimiter alone.
+    QString ChineseToPinyin(const QString &Str, const QString &DelimitStr, bool PinyinType, int UseWordStroke,
+                            int UseWordTS, int UseWordFive, int UseWordFiveSound);
+    // Closes the word base, puts the master copy of the data folder in place
+    // of the working copy and opens it again. The copy goes to a file beside
+    // the working copy first and replaces it only when complete, so a failed
+    // copy keeps the user's corrections (the base is then reopened as it
+    // was). False when there is no master copy or the copy failed.
+    bool RestoreWordDB();
+
     QString DocDir;  // the documents folder, ending with "/"
     QString DataDir; // the data folder, ending with "/"
 
@@ -117,6 +151,14 @@ public:
 
 private:
     void Convert_Touch_VadBir(TOpenDBNote &Note);
+    // Marks the word connections as reopened, so other threads clone them anew.
+    void WordDBChanged();
+    // Frees this thread's prepared lookups (before the connections close).
+    void DropWordQueries();
+    QAtomicInt FWordSerial;    // changes whenever the word connections are (re)opened or closed
+    QAtomicInt FWordOpen;      // the owner's word base connection is open
+    QAtomicInt FWordDocOpen;   // the owner's documents connection is open
+    Qt::HANDLE FOwnerThread = nullptr;
 };
 
 // The writer on any record connection (the conversion writes into a work file).
