@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace fatetest;
 
 TEST(FateStars, LonelyStarsBySexUnlessBothShown)
@@ -126,5 +128,84 @@ TEST(FateStars, ChildHazardsTable)
         Engine e;
         TVadFate &f = RunPillars(e, c.FG);
         EXPECT_EQ(f.BabyBad[c.Hazard], c.Present ? 1 : 0) << c.Hazard;
+    }
+}
+
+// Spirit stars on hand-set pillars, each worked from its rule by hand.
+TEST(FateStars, PillarFlagsByHand)
+{
+    enum { Y = 12, M = 13, D = 14, H = 15 };
+    struct Flag {
+        int Row, Star, Want;
+    };
+    struct Case {
+        const char *Name;
+        std::array<int, 4> FG;
+        int Sex;
+        double Birth;
+        std::vector<Flag> Flags;
+    };
+    const Case cases[] = {
+        // 甲子 丁卯 壬申 戊申: 卯 month, 天德 is the branch 申 (day and hour, the
+        // month itself not compared); 月德 甲 on the year stem; 天德合 巳 nowhere.
+        {"卯 month", {1, 4, 9, 45}, 1, At(1990, 6, 15),
+         {{Y, 20, 0}, {M, 20, 0}, {D, 20, 1}, {H, 20, 1}, {Y, 22, 1}, {M, 22, 0}, {D, 22, 0}, {H, 22, 0},
+          {Y, 21, 0}, {D, 21, 0}, {H, 21, 0}, {D, 42, 0}, {D, 43, 0}}},
+        // 甲子 丙寅 丁卯 丁未: 寅 month, 天德 is the stem 丁 (day, hour); 月德 丙 on
+        // the month stem; 天醫 丑 nowhere, 元辰 of a yang male 未 on the hour.
+        {"寅 month", {1, 3, 4, 44}, 1, At(1990, 6, 15),
+         {{Y, 20, 0}, {M, 20, 0}, {D, 20, 1}, {H, 20, 1}, {M, 22, 1}, {Y, 22, 0}, {D, 22, 0}, {H, 26, 0},
+          {H, 27, 1}, {D, 27, 0}}},
+        // 甲子 戊辰 庚午 丙子: 甲 戊 庚 in year, month and day make 三奇; 辰 month
+        // 天醫 卯 nowhere.
+        {"三奇", {1, 5, 7, 13}, 1, At(1990, 6, 15), {{D, 42, 1}, {D, 26, 0}}},
+        // 乙丑 己卯 癸酉 壬子: 乙 己 癸 and 己 癸 壬 are no triple.
+        {"no 三奇", {2, 16, 10, 49}, 1, At(1990, 6, 15), {{D, 42, 0}}},
+        // 甲子 庚午 乙丑 丙子: a fire month and the 乙丑 day give 金神 on the day.
+        {"金神 day", {1, 7, 2, 13}, 1, At(1990, 6, 15), {{D, 43, 1}, {H, 43, 0}}},
+        // 甲子 庚午 甲子 己巳: 甲 day, 己巳 hour in a fire month: 金神 on the hour.
+        {"金神 hour", {1, 7, 1, 6}, 1, At(1990, 6, 15), {{D, 43, 0}, {H, 43, 1}}},
+        // The same in a water month: none.
+        {"金神 not fire", {1, 13, 1, 6}, 1, At(1990, 6, 15), {{D, 43, 0}, {H, 43, 0}}},
+        // 天赦: 戊寅 in spring, 甲午 in summer, 戊申 in autumn, 甲子 in winter.
+        {"天赦 spring", {7, 3, 15, 13}, 1, At(1990, 3, 20), {{D, 49, 1}}},
+        {"天赦 summer", {7, 31, 31, 13}, 1, At(1990, 6, 20), {{D, 49, 1}}},
+        {"天赦 autumn", {7, 45, 45, 13}, 1, At(1990, 9, 20), {{D, 49, 1}}},
+        {"天赦 winter", {7, 13, 1, 13}, 1, At(1990, 12, 25), {{D, 49, 1}}},
+        {"天赦 wrong season", {7, 31, 15, 13}, 1, At(1990, 6, 20), {{D, 49, 0}}},
+    };
+    for (const Case &c : cases) {
+        Engine e;
+        // Hand pillars keep the birth year and take the record's lunar month
+        // (and with it the season): spring, summer, autumn or winter.
+        quint16 y, m, d;
+        VadDecodeDate(c.Birth, y, m, d);
+        e.Op().BgLayoutWonSUSMode = 1;
+        e.R().UseFG = true;
+        e.R().MonthGv = m <= 4 ? 2 : m <= 7 ? 5 : m <= 10 ? 8 : 11;
+        e.R().DayGv = 10;
+        for (int i = 0; i < 4; ++i)
+            e.R().MyP4[i] = TPillar(c.FG[i]);
+        TVadFate &f = e.Run(c.Birth, c.Sex);
+        for (const Flag &x : c.Flags)
+            EXPECT_EQ(f.God[x.Row][x.Star], x.Want) << c.Name << ": row " << x.Row << " star " << x.Star;
+    }
+}
+
+// 元辰 by the year branch: 未 for a yang male or yin female 子/丑 year as
+// counted, 巳 and 午 for the other polarity.
+TEST(FateStars, YuanChenByPolarityAndSex)
+{
+    struct Case {
+        int YearFG, Sex, Branch;
+    };
+    // Branch numbers 0 亥, 1 子 ... : 甲子 male 未 (8), female 巳 (6); 乙丑 male
+    // 午 (7), female 申 (9).
+    const Case cases[] = {{1, 1, 8}, {1, 0, 6}, {2, 1, 7}, {2, 0, 9}};
+    for (const Case &c : cases) {
+        Engine e;
+        TVadFate &f = RunPillars(e, {c.YearFG, 3, 1, 1}, 1, c.Sex);
+        for (int b = 0; b < 12; ++b)
+            EXPECT_EQ(f.God[b][27], b == c.Branch ? 1 : 0) << c.YearFG << " sex " << c.Sex << " branch " << b;
     }
 }

@@ -450,3 +450,49 @@ TEST(FateZWFlow, FlowOptions)
 }
 
 } // namespace
+
+// The 丙午 year level of 2026 by hand (positions 0 亥 .. 11 戌): 魁 亥 and 鉞 酉
+// for 丙; 流昌 申 and 流曲 午 (丙 row); 馬 申 for a 寅午戌 year; 紅鸞 酉 and
+// 天喜 卯 (counted back from 卯 at 子); 天哭 子 (back from 午), 天虛 子 (on
+// from 午); 空 in the 甲辰 decade's void (寅 or 卯). Under the second school
+// 祿 羊 陀 keep 巳 午 辰 for a 午 year and 昌 stands at 戌.
+TEST(FateZWFlow, YearLevelFlowStarsByHand)
+{
+    struct Case {
+        int Bg5;
+        int Chang;
+    };
+    for (const Case &k : {Case{0, Shen}, Case{1, Xu}}) {
+        FlowChart c;
+        c.Op.Bg5Mode = quint8(k.Bg5);
+        c.Flow.SetVadDate(0, 2026, 5, 10, 14, 0, 0);
+        c.Run(43);
+        const auto &f = c.Gv.FlowStar[4];
+        SCOPED_TRACE(k.Bg5);
+        EXPECT_EQ(f[0], Si);
+        EXPECT_EQ(f[1], Wu);
+        EXPECT_EQ(f[2], Chen);
+        EXPECT_EQ(f[3], Hai);
+        EXPECT_EQ(f[4], You);
+        EXPECT_EQ(f[5], k.Chang);
+        EXPECT_EQ(f[6], Wu);
+        EXPECT_EQ(f[9], Shen);
+        EXPECT_EQ(f[10], You);
+        EXPECT_EQ(f[11], Mao);
+        EXPECT_EQ(f[12], Zi);
+        EXPECT_EQ(f[13], Zi);
+        EXPECT_TRUE(f[14] == Yin || f[14] == Mao) << int(f[14]);
+
+        // Misc stars of the 丙午 year: 六害 丑, 血刃 辰, 國印 丑, 金輿 未, 天德 卯,
+        // 天狗 辰 (ten places on), 地解 戌, 披頭 戌.
+        const auto &m = c.Gv.MiscStar[4];
+        EXPECT_EQ(m[2], Chou);
+        EXPECT_EQ(m[9], Chen);
+        EXPECT_EQ(m[11], Chou);
+        EXPECT_EQ(m[13], Wei);
+        EXPECT_EQ(m[26], Mao);
+        EXPECT_EQ(m[30], Chen);
+        EXPECT_EQ(m[3], Xu);
+        EXPECT_EQ(m[0], Xu);
+    }
+}
