@@ -2,6 +2,7 @@
 
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "core/VadDB.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncBas.h"
@@ -63,8 +64,6 @@ constexpr int kMaxIterations = 2000000;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr int kMarkMax = 400;
-// The orders of the records list: by name, birth date or creation, each both ways.
-constexpr int kBirOrderCount = 6;
 
 QByteArray derive(const QString &Password, const QByteArray &Salt, int Iterations)
 {
@@ -348,7 +347,7 @@ void TSysOp::Init(bool CheckDef)
     LastInputDateType = 1;
     LastInputSex = 0;
     LastBirGroup = 1;
-    LastBirOrderBy = TBirOrderBy{};
+    LastBirOrderBy = TBirOrderBy::Name_ASC;
     LastBirSplitX = 96;
     LastBirModify = false;
     LastFocusShow = true;
@@ -508,7 +507,7 @@ void TSysOp::Exchange(TExchange &Io)
     Io.Int(QStringLiteral("LastBirGroup"), LastBirGroup);
     int orderBy = static_cast<int>(LastBirOrderBy);
     Io.Int(QStringLiteral("LastBirOrderBy"), orderBy);
-    LastBirOrderBy = static_cast<TBirOrderBy>(std::clamp(orderBy, 0, sysop::kBirOrderCount - 1));
+    LastBirOrderBy = static_cast<TBirOrderBy>(std::clamp(orderBy, 0, BirOrderByCount - 1));
     Io.Float(QStringLiteral("LastBirSplitX"), LastBirSplitX);
     Io.Bool(QStringLiteral("LastBirModify"), LastBirModify);
     Io.Bool(QStringLiteral("LastFocusShow"), LastFocusShow);

@@ -12,8 +12,7 @@
 
 class TVadDate;
 class TVadXMLItem;
-// Order of the records list, declared with the record database; 0 is by name,
-// ascending.
+// Order of the records list, defined with the record database (core/VadDB.h).
 enum class TBirOrderBy;
 
 // A rectangle given by its four sides, as the margins are stored.
@@ -168,7 +167,7 @@ public:
     int LastInputDateType = 1;
     int LastInputSex = 0;
     int LastBirGroup = 1;
-    TBirOrderBy LastBirOrderBy{};
+    TBirOrderBy LastBirOrderBy{}; // Name_ASC
     float LastBirSplitX = 96;
     bool LastBirModify = false;
     bool LastFocusShow = true;

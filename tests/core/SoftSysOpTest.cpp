@@ -2,6 +2,7 @@
 
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "core/VadDB.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncBas.h"
@@ -177,7 +178,7 @@ void fillNonDefault(TSysOp &o)
     o.LastInputDateType = 0;
     o.LastInputSex = 1;
     o.LastBirGroup = 6;
-    o.LastBirOrderBy = TBirOrderBy(5);
+    o.LastBirOrderBy = TBirOrderBy::CreateDate_DESC;
     o.LastBirSplitX = 150.5f;
     o.LastBirModify = true;
     o.LastFocusShow = false;
@@ -244,7 +245,7 @@ TEST_F(SysOpTest, DefaultsOfInit)
     EXPECT_EQ(o.LastMp[2], 3);
     EXPECT_EQ(o.LastMp[1], 0);
     EXPECT_EQ(o.StyleIndex, -1);
-    EXPECT_EQ(o.LastBirOrderBy, TBirOrderBy(0));
+    EXPECT_EQ(o.LastBirOrderBy, TBirOrderBy::Name_ASC);
     EXPECT_FLOAT_EQ(o.LastBirSplitX, 96);
     EXPECT_TRUE(o.LastFocusShow);
     EXPECT_TRUE(std::all_of(o.WordFindRadical.begin(), o.WordFindRadical.end(), [](bool b) { return b; }));
@@ -352,7 +353,7 @@ TEST_F(SysOpTest, SaveAndLoadKeepEveryField)
     EXPECT_EQ(b.LastProg, a.LastProg);
     EXPECT_EQ(b.WordFindRadical, a.WordFindRadical);
     EXPECT_EQ(b.WordYWordFindFive, a.WordYWordFindFive);
-    EXPECT_EQ(b.LastBirOrderBy, TBirOrderBy(5));
+    EXPECT_EQ(b.LastBirOrderBy, TBirOrderBy::CreateDate_DESC);
     EXPECT_EQ(b.MpMark.size(), QSize(40, 20));
     EXPECT_EQ(b.MpMark.pixel(5, 5), 0xFF00FF00u);
     EXPECT_TRUE(b.CheckPassword(QStringLiteral("s3cret")));
@@ -521,9 +522,9 @@ TEST_F(SysOpTest, IndexesAreClampedOnLoad)
         TBirOrderBy wantOrder;
     };
     const Row rows[] = {
-        {7, 9, 99, 2, 2, TBirOrderBy(5)},
-        {-3, -1, -1, 0, 0, TBirOrderBy(0)},
-        {1, 1, 3, 1, 1, TBirOrderBy(3)},
+        {7, 9, 99, 2, 2, TBirOrderBy::CreateDate_DESC},
+        {-3, -1, -1, 0, 0, TBirOrderBy::Name_ASC},
+        {1, 1, 3, 1, 1, TBirOrderBy::BirDate_DESC},
     };
     const QString f = path(QStringLiteral("clamp.set"));
     for (const Row &r : rows) {
