@@ -149,3 +149,23 @@ static void BM_ProgAstroAspect(benchmark::State &State)
     State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_ProgAstroAspect);
+
+// The star chart as the records screen runs it: load the script with cleared
+// variables and run it into its result file.
+static void BM_ProgStarChartReport(benchmark::State &State)
+{
+    static Setup s;
+    BenchFateHost h;
+    TVadProg p(&h);
+    QTemporaryDir dir;
+    const QString prg = QStringLiteral(VELMORA_PROG_DIR "/tw/a51/a51.prg");
+    const QString out = dir.filePath(QStringLiteral("a51.htm"));
+    for (auto _ : State) {
+        p.LoadFromFile(prg, true);
+        p.ProgRun(out, true);
+    }
+    if (p.ProgError.ID != 0)
+        State.SkipWithError("the report failed");
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_ProgStarChartReport)->Unit(benchmark::kMillisecond);
