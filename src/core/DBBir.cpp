@@ -2,6 +2,7 @@
 
 #include "calendar/DateFunc.h"
 #include "core/VadDB.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
@@ -358,14 +359,6 @@ private:
     bool autoInc_;
 };
 
-// A square crop of the picture's centre, scaled to W x H.
-QImage centreSquare(const QImage &Photo, int W, int H)
-{
-    const int s = std::min(Photo.width(), Photo.height());
-    const QImage sq = Photo.copy((Photo.width() - s) / 2, (Photo.height() - s) / 2, s, s);
-    return sq.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 QByteArray jpeg(const QImage &img)
 {
     QByteArray out;
@@ -408,7 +401,8 @@ QByteArray BirThumbnailJPEG(const QImage &Photo)
 {
     if (Photo.isNull() || Photo.width() <= 0 || Photo.height() <= 0)
         return {};
-    return jpeg(centreSquare(Photo, 60, 60));
+    // Radius 0: the centre square, uncut; JPEG keeps no transparency anyway.
+    return jpeg(CreateCircle(Photo, 60, 60, 0, 0, 0));
 }
 
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc)
