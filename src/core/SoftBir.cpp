@@ -1,0 +1,163 @@
+#include "core/SoftBir.h"
+
+#include "calendar/Date.h"
+#include "calendar/TimeZone.h"
+#include "core/VadDB.h"
+#include "engines/FateBase.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVariant>
+#include <QtGui/QImage>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+namespace {
+
+class TBirRow {
+public:
+    explicit TBirRow(const QSqlRecord &R) : FR(R) {}
+    QVariant value(const char *Name) const
+    {
+        const int i = FR.indexOf(QLatin1String(Name));
+        if (i < 0)
+            throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
+        return FR.value(i);
+    }
+    int i(const char *Name) const { return value(Name).toInt(); }
+    bool b(const char *Name) const { return value(Name).toLongLong() != 0; }
+    double r(const char *Name) const { return value(Name).toDouble(); }
+    QString t(const char *Name) const { return value(Name).toString(); }
+    QStringList l(const char *Name) const { return BirTextList(t(Name)); }
+
+private:
+    const QSqlRecord &FR;
+};
+
+void runBirUpdate(TSQLDB *SQLDB, const QString &Sql, const QVariantList &Values)
+{
+    if (!SQLDB || !SQLDB->Connected())
+        throw EVadDBError(QStringLiteral("Database not connected [") + Sql + u']');
+    QSqlQuery q(SQLDB->Database());
+    if (!q.prepare(Sql))
+        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+    for (const QVariant &v : Values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+}
+
+QString birText(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+
+} // namespace
+
+QStringList BirTextList(const QString &Text)
+{
+    if (Text.isEmpty())
+        return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList l = Text.split(breaks);
+    if (l.size() > 1 && l.last().isEmpty())
+        l.removeLast(); // a closing line break adds no line
+    return l;
+}
+
+void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
+{
+    const TBirRow R(Row);
+    M.Init();
+    M.Key = R.i("iKey");
+    M.Group = R.i("iGroup");
+    M.No = R.t("tNo");
+    M.NameSrc = R.t("tName");
+    M.EName = R.t("tEName");
+    M.AliasName = R.t("tAliasName");
+    M.SpouseName = R.t("tSpouseName");
+    M.SurName = R.i("iSurName");
+    M.Sex = R.i("iSex");
+    M.Blood = R.i("iBlood");
+    M.CreateDate = R.r("rCreateDate");
+    const double birDate = R.r("rBirDate"); // applied last, with the place
+    M.YearDays = R.i("iYearDays");
+    static constexpr const char *fg[] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
+    for (int i = 0; i < 4; ++i)
+        M.MyP4[i].SetFG(R.i(fg[i]));
+    M.MonthGv = R.i("iMonthGv");
+    M.DayGv = R.i("iDayGv");
+    M.UseFG = R.b("iUseFG");
+    M.HourGood = R.b("iHourGood");
+    M.NoBir = R.b("iNoBir");
+    M.Longitude = R.r("rLongitude");
+    M.Latitude = R.r("rLatitude");
+    M.Toponym = R.t("tToponym");
+    M.TimeZone = R.t("tTimeZone");
+    M.UseTimeZone = R.b("iUseTimeZone");
+    M.HouseSys = R.i("iHouseSys");
+    M.Thermometer = R.r("rThermometer");
+    M.Humidity = R.r("rHumidity");
+    M.ID = R.t("tID");
+    M.Work = R.t("tWork");
+    M.Title = R.t("tTitle");
+    M.Marriage = R.t("tMarriage");
+    M.Child = R.t("tChild");
+    M.Introducer = R.t("tIntroducer");
+    M.HomeAddress = R.t("tHomeAddress");
+    M.HomeZipCode = R.t("tHomeZipCode");
+    M.HomeTel = R.t("tHomeTel");
+    M.HomeFax = R.t("tHomeFax");
+    M.TelAct = R.t("tTelAct");
+    M.CompanySrc = R.t("tCompany");
+    M.CompanySubSrc = R.t("tCompanySub");
+    M.CompanyAddress = R.t("tCompanyAddress");
+    M.CompanyZipCode = R.t("tCompanyZipCode");
+    M.CompanyTel = R.t("tCompanyTel");
+    M.CompanyFax = R.t("tCompanyFax");
+    M.EMail = R.t("tEMail");
+    M.WWW = R.t("tWWW");
+    M.AttachCount = R.i("iAttachCount");
+    M.DivinCount = R.i("iDivinCount");
+    M.PlumCount = R.i("iPlumCount");
+    M.HouseCount = R.i("iHouseCount");
+    M.CMDJCount = R.i("iCMDJCount");
+    M.GoldCount = R.i("iGoldCount");
+    M.SixzCount = R.i("iSixzCount");
+    M.SealCount = R.i("iSealCount");
+    M.BgDivinCount = R.i("iBgDivinCount");
+    M.GvDivinCount = R.i("iGvDivinCount");
+    M.Undergo = R.l("tUndergo");
+    M.Memo = R.l("tMemo");
+    M.Note = R.l("tNote");
+    M.Senior = R.l("tSenior");
+    M.Seal = R.l("tSeal");
+    M.VarList = R.l("tVar");
+    M.TagList = R.l("tTag");
+    M.SetDataXML(R.t("tData"));
+
+    // A photo that cannot be decoded is dropped; the row stays as it is.
+    const QByteArray photo = R.value("bPhoto").toByteArray();
+    if (!photo.isEmpty() && !QImage::fromData(photo).isNull())
+        M.Photo = photo;
+    else
+        M.Photo.clear();
+
+    TVadDate &d = *M.FateDate;
+    d.SetUseDateType(TUseDateType::Input);
+    d.SetInputDateTime(birDate);
+    M.SaveToVadTimeZone(*M.FateDateTimeZone);
+    if (M.UseTimeZone)
+        d.SetUseDateType(UseTrueSunTime ? TUseDateType::TrueSun : TUseDateType::Local);
+}
+
+int MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1)
+{
+    runBirUpdate(SQLDB, QStringLiteral("UPDATE Bir SET tName=? WHERE iKey=?"),
+              {birText(MyData1.NameSrc), qlonglong(MyData1.Key)});
+    return MyData1.Key;
+}
+
+int MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1)
+{
+    runBirUpdate(SQLDB, QStringLiteral("UPDATE Bir SET tCompany=?,tCompanySub=? WHERE iKey=?"),
+              {birText(MyData1.CompanySrc), birText(MyData1.CompanySubSrc), qlonglong(MyData1.Key)});
+    return MyData1.Key;
+}

@@ -1,0 +1,208 @@
+#include "CoreTestUtil.h"
+#include "core/SoftBir.h"
+#include "core/VadDB.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "engines/FateBase.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtSql/QSqlRecord>
+
+using coretest::TFileDB;
+
+namespace {
+
+class PersonRowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("doc")));
+        QDir().mkpath(dir.filePath(QStringLiteral("data")));
+        vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+        vdb.OpenDB();
+    }
+    QSqlRecord row(int Key)
+    {
+        QSqlQuery q(vdb.VadBirDB->Database());
+        q.prepare(QStringLiteral("SELECT * FROM Bir WHERE iKey=?"));
+        q.addBindValue(Key);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.record();
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(vdb.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString();
+    }
+
+    QTemporaryDir dir;
+    TVadDB vdb;
+};
+
+QByteArray pngPhoto()
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+TEST_F(PersonRowTest, RoundTripThroughTheWriter)
+{
+    TMyData m;
+    m.NameSrc = QStringLiteral("林明華");
+    m.SurName = 1;
+    m.Sex = 1;
+    m.Blood = 2;
+    m.UseFG = true;
+    m.NoBir = false;
+    m.HourGood = true;
+    m.MyP4[0].SetFG(1);
+    m.MyP4[3].SetFG(59);
+    m.CompanySrc = QStringLiteral("青木");
+    m.Memo = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    m.Photo = pngPhoto();
+    m.MyGvMain = 4;
+    m.FateDate->SetInputDateTime(VadEncodeDate(1984, 3, 5) + 0.5);
+    const int key = vdb.MyDataToDB(m, true, 3);
+
+    TFileDB f(vdb.DocDir + QStringLiteral("VadBir.sqlite"));
+    EXPECT_EQ(f.value(QStringLiteral("SELECT iUseFG FROM Bir WHERE iKey=%1").arg(key)).toInt(), -1);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT iNoBir FROM Bir WHERE iKey=%1").arg(key)).toInt(), 0);
+
+    TMyData r;
+    r.NameSrc = QStringLiteral("left over");
+    r.AidName = {QStringLiteral("left over")};
+    DBToMyData(row(key), r, false);
+    EXPECT_EQ(r.Key, key);
+    EXPECT_EQ(r.Group, 3);
+    EXPECT_EQ(r.NameSrc, m.NameSrc);
+    EXPECT_EQ(r.Sex, 1);
+    EXPECT_EQ(r.Blood, 2);
+    EXPECT_TRUE(r.UseFG);
+    EXPECT_TRUE(r.HourGood);
+    EXPECT_FALSE(r.NoBir);
+    EXPECT_EQ(r.MyP4[0].FG(), 1);
+    EXPECT_EQ(r.MyP4[3].FG(), 59);
+    EXPECT_EQ(r.CompanySrc, m.CompanySrc);
+    EXPECT_EQ(r.Memo, m.Memo);
+    EXPECT_EQ(r.MyGvMain, 4);
+    EXPECT_TRUE(r.AidName.isEmpty());
+    EXPECT_FALSE(r.Photo.isEmpty());
+    EXPECT_EQ(QImage::fromData(r.Photo).size(), QSize(40, 30));
+    EXPECT_DOUBLE_EQ(r.FateDate->InputDateTime(), m.FateDate->InputDateTime());
+    EXPECT_EQ(r.FateDate->UseDateType(), TUseDateType::Input);
+}
+
+TEST_F(PersonRowTest, BooleansAreAnyNonZeroValue)
+{
+    TMyData m;
+    const int key = vdb.MyDataToDB(m, true, 1);
+    exec(QStringLiteral("UPDATE Bir SET iUseFG=1, iHourGood=7, iNoBir=0 WHERE iKey=%1").arg(key));
+    TMyData r;
+    DBToMyData(row(key), r, false);
+    EXPECT_TRUE(r.UseFG);
+    EXPECT_TRUE(r.HourGood);
+    EXPECT_FALSE(r.NoBir);
+}
+
+TEST_F(PersonRowTest, ZoneBoundBirthFollowsTheTrueSunOption)
+{
+    TMyData m;
+    m.UseTimeZone = true;
+    m.Longitude = 121.5;
+    m.Latitude = 25.0;
+    m.Toponym = QStringLiteral("Taipei");
+    m.TimeZone = QStringLiteral("Asia/Taipei");
+    m.SaveToVadTimeZone(*m.FateDateTimeZone);
+    m.FateDate->SetInputDateTime(VadEncodeDate(1990, 7, 1) + 0.25);
+    const int zoned = vdb.MyDataToDB(m, true, 1);
+    m.UseTimeZone = false;
+    const int plain = vdb.MyDataToDB(m, true, 1);
+
+    struct Case {
+        int Key;
+        bool TrueSun;
+        TUseDateType Type;
+    };
+    const Case cases[] = {{zoned, true, TUseDateType::TrueSun},
+                          {zoned, false, TUseDateType::Local},
+                          {plain, true, TUseDateType::Input},
+                          {plain, false, TUseDateType::Input}};
+    for (const Case &c : cases) {
+        TMyData r;
+        DBToMyData(row(c.Key), r, c.TrueSun);
+        EXPECT_EQ(r.FateDate->UseDateType(), c.Type) << c.Key << c.TrueSun;
+        EXPECT_DOUBLE_EQ(r.FateDate->InputDateTime(), VadEncodeDate(1990, 7, 1) + 0.25);
+        EXPECT_EQ(r.FateDateTimeZone->ID(), QStringLiteral("Asia/Taipei"));
+    }
+    // True solar time at 121.5° E moves the instant off the zone's clock.
+    TMyData local, sun;
+    DBToMyData(row(zoned), local, false);
+    DBToMyData(row(zoned), sun, true);
+    EXPECT_NE(local.FateDate->DateTime(), sun.FateDate->DateTime());
+}
+
+TEST_F(PersonRowTest, PhotoThatCannotBeDecodedIsDroppedAndMissingColumnsRaise)
+{
+    TMyData m;
+    m.Photo = pngPhoto();
+    const int key = vdb.MyDataToDB(m, true, 1);
+    exec(QStringLiteral("UPDATE Bir SET bPhoto=x'00112233' WHERE iKey=%1").arg(key));
+    TMyData r;
+    r.Photo = pngPhoto();
+    DBToMyData(row(key), r, false);
+    EXPECT_TRUE(r.Photo.isEmpty());
+
+    QSqlQuery q(vdb.VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT iKey, tName FROM Bir")) && q.next());
+    EXPECT_THROW(DBToMyData(q.record(), r, false), EVadDBError);
+}
+
+TEST_F(PersonRowTest, NameAndCompanyWritersTouchOnlyTheirColumns)
+{
+    TMyData m;
+    m.NameSrc = QStringLiteral("王");
+    m.CompanySrc = QStringLiteral("A");
+    m.CompanySubSrc = QStringLiteral("B");
+    m.Memo = {QStringLiteral("kept")};
+    const int key = vdb.MyDataToDB(m, true, 1);
+    m.Key = key;
+    m.NameSrc = QStringLiteral("王小明");
+    m.CompanySrc = QStringLiteral("C");
+    m.Memo = {QStringLiteral("not written")};
+    EXPECT_EQ(MyDataToDB_Name(vdb.VadBirDB.get(), m), key);
+    TMyData r;
+    DBToMyData(row(key), r, false);
+    EXPECT_EQ(r.NameSrc, QStringLiteral("王小明"));
+    EXPECT_EQ(r.CompanySrc, QStringLiteral("A"));
+    EXPECT_EQ(MyDataToDB_Company(vdb.VadBirDB.get(), m), key);
+    DBToMyData(row(key), r, false);
+    EXPECT_EQ(r.CompanySrc, QStringLiteral("C"));
+    EXPECT_EQ(r.CompanySubSrc, QStringLiteral("B"));
+    EXPECT_EQ(r.Memo, QStringList{QStringLiteral("kept")});
+    // A quote in the name is bound, never spliced.
+    m.NameSrc = QStringLiteral("O'Neil");
+    MyDataToDB_Name(vdb.VadBirDB.get(), m);
+    DBToMyData(row(key), r, false);
+    EXPECT_EQ(r.NameSrc, QStringLiteral("O'Neil"));
+}
+
+TEST(BirTextList, LineBreaksOfEveryKind)
+{
+    EXPECT_EQ(BirTextList(QString()), QStringList());
+    EXPECT_EQ(BirTextList(QStringLiteral("a\r\nb\nc")), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(BirTextList(QStringLiteral("a\r\n")), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(BirTextList(QStringLiteral("\n")), QStringList{QString()});
+}
+
+} // namespace
