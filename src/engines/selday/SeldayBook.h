@@ -1,7 +1,8 @@
 #pragma once
 // Where the almanac engine reads the day's activity lists and applies the
 // almanac books. The engine sees the tables only through this interface, so
-// tests give their own rows; with nothing registered the tables are empty.
+// tests give their own rows; the program's book reads the generated tables
+// and runs the rules of both books.
 #include <QtCore/QtGlobal>
 
 class TVadSelday;
@@ -11,6 +12,8 @@ public:
     static constexpr int UseRowSize = 87; // bytes of one grade's row
     static constexpr int BadRowSize = 20; // bytes of one avoid row
     static constexpr quint8 RowEnd = 255;
+    static constexpr int MaxUse[3] = {27, 12, 87}; // entries per grade
+    static constexpr int MaxBad = 18;
 
     virtual ~TSeldayBook() = default;
     // Activities of grade g (0..2) for solar month M (1..12) and day pillar
@@ -19,11 +22,20 @@ public:
     // Activities to avoid: BadRowSize bytes ended by RowEnd; null = empty.
     virtual const quint8 *BadSelUseRow(int M, int DF) const;
     // The book rules run after the table rows when no eclipse is visible;
-    // BookMode 1 is the second book, anything else the built-in one.
+    // BookMode 1 is the second book (its own rule, then the common rules),
+    // anything else the built-in one (the common rules, then its own).
     virtual void ApplyRules(TVadSelday &Selday, int BookMode) const;
 };
 
-// The book new engines use: the registered one, else one with empty tables.
+// The rules of the books, each on the engine's current day.
+// Common to both books: burial additions and the gods' deletions.
+void Quorv_AccSelUseData(TVadSelday &S);
+// The second book's own rule: no 安床 on some mansions.
+void Quorv_AccSelUseData_Only(TVadSelday &S);
+// The built-in book's own rules.
+void Dulmo_AccSelUseData(TVadSelday &S);
+
+// The book new engines use: the registered one, else the program's own.
 const TSeldayBook &DefaultSeldayBook();
-// Registers the program's book (not owned; null goes back to the empty one).
+// Registers a book (not owned; null goes back to the program's own).
 void RegisterSeldayBook(const TSeldayBook *Book);
