@@ -355,3 +355,34 @@ TEST(FateChart, FoundingDateFigures)
     EXPECT_EQ(f.NameLayout.Gon9DateMonth, 7);
     EXPECT_EQ(f.NameLayout.Gon9DateCaption, e.Op().Gon9DateCaption(e.R().MyGon9Date));
 }
+
+// Luck start of 1984-02-05 12:00 by hand. Male (甲 year, forward): 驚蟄 falls
+// 1984-03-05 17:24, 29 days on. Exact minutes: 29 x 1440 + 324 = 42084, so
+// 9 years 8 months 27 days; on two-hour marks (午 to 酉): 42120, 9 years 9
+// months. Female (backward): 立春 1984-02-04 23:18, one day back: exact
+// 762 minutes (2 months 3 days); on marks 720 (2 months). Ages: mode 1 the
+// year-numbered age (by 立春) at the start date; mode 2 the lunar years added
+// (raised to 1); mode 3 (days + 1) div 3 plus 1 for a remainder 2; mode 4 the
+// same from the days alone.
+TEST(FateChart, LuckStartByHand)
+{
+    struct Case {
+        int Sex, Mode, Year, Month, Day, Age;
+    };
+    const Case cases[] = {
+        {1, 1, 9, 8, 27, 10}, {1, 2, 9, 9, 0, 9}, {1, 3, 9, 9, 0, 10}, {1, 4, 9, 9, 0, 10},
+        {1, 0, 9, 9, 0, 10},  {0, 1, 0, 2, 3, 1},  {0, 2, 0, 2, 0, 1},  {0, 3, 0, 2, 0, 1},
+        {0, 4, 0, 2, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Engine e;
+        e.Op().BgBigMode = quint8(c.Mode);
+        TVadFate &f = e.Run(At(1984, 2, 5, 12), c.Sex, At(2026, 12, 12, 10));
+        SCOPED_TRACE(testing::Message() << "sex " << c.Sex << " mode " << c.Mode);
+        EXPECT_EQ(f.BigJHDays, c.Sex == 1 ? 29 : 1);
+        EXPECT_EQ(f.BigYear, c.Year);
+        EXPECT_EQ(f.BigMonth, c.Month);
+        EXPECT_EQ(f.BigDay, c.Day);
+        EXPECT_EQ(f.BigAge, c.Age);
+    }
+}
