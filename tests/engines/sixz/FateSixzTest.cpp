@@ -274,3 +274,26 @@ TEST(SixzChart, SweepStaysInRange)
                         }
                     }
 }
+
+// An ordinary chart by hand: 甲子 day, 子 hour, month general 亥 (branches 0 亥
+// 1 子 ... 11 戌): heaven stands one branch back on every place. Lessons: 丑
+// over 甲 (lodging 寅), 子 over 丑, 亥 over 子, 戌 over 亥. 甲 and 丑 as well as
+// 丑 and 子 are lower-overcomes-upper; of the two the yang upper 子 matches
+// the yang day: transmissions 子, 亥, 戌 (standing on 丑, 子, 亥). Day noble of
+// 甲 is 未, on 申: the generals run backward from there.
+TEST(SixzChart, OrdinaryChartByHand)
+{
+    const TSixzChart c = Chart(1, 1, 0);
+    for (int e = 0; e < 12; ++e)
+        EXPECT_EQ(c.GonT[e], (e + 11) % 12) << e;
+    EXPECT_EQ(c.Class4T, (std::array<int, 4>{2, 1, 0, 11}));
+    EXPECT_EQ(c.Class4D, (std::array<int, 4>{1, 2, 1, 0}));
+    EXPECT_EQ(c.Trans3T, (std::array<int, 3>{1, 0, 11}));
+    EXPECT_EQ(c.Trans3D, (std::array<int, 3>{2, 1, 0}));
+    EXPECT_EQ(c.GuiDG, 8);
+    // 貴人 申, 螣蛇 未, 朱雀 午, 六合 巳, 勾陳 辰, 青龍 卯, 天空 寅, 白虎 丑, 太常 子,
+    // 玄武 亥, 太陰 戌, 天后 酉.
+    const std::array<int, 12> gods = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 10};
+    EXPECT_EQ(c.GonG, gods);
+    EXPECT_EQ(c.Trans3G, (std::array<int, 3>{7, 8, 9})); // 白虎 太常 玄武
+}
