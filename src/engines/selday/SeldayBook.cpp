@@ -8,14 +8,22 @@
 #include <atomic>
 #include <initializer_list>
 
-const quint8 *TSeldayBook::SelUseRow(int, int, int) const
+// Generated from the almanac book (tools/selday).
+extern const quint8 SelUseData[12][60][3][87];
+extern const quint8 BadSelUseData[720][20];
+
+const quint8 *TSeldayBook::SelUseRow(int M, int DF, int g) const
 {
-    return nullptr;
+    if (M < 1 || M > 12 || DF < 0 || DF > 59 || g < 0 || g > 2)
+        return nullptr;
+    return SelUseData[M - 1][DF][g];
 }
 
-const quint8 *TSeldayBook::BadSelUseRow(int, int) const
+const quint8 *TSeldayBook::BadSelUseRow(int M, int DF) const
 {
-    return nullptr;
+    if (M < 1 || M > 12 || DF < 0 || DF > 59)
+        return nullptr;
+    return BadSelUseData[(M - 1) * 60 + DF];
 }
 
 void TSeldayBook::ApplyRules(TVadSelday &Selday, int BookMode) const

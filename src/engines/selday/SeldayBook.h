@@ -18,6 +18,7 @@ public:
     virtual ~TSeldayBook() = default;
     // Activities of grade g (0..2) for solar month M (1..12) and day pillar
     // DF (0..59): UseRowSize bytes ended by RowEnd unless full; null = empty.
+    // The program's rows are the generated tables.
     virtual const quint8 *SelUseRow(int M, int DF, int g) const;
     // Activities to avoid: BadRowSize bytes ended by RowEnd; null = empty.
     virtual const quint8 *BadSelUseRow(int M, int DF) const;

@@ -77,8 +77,9 @@ protected:
     TVadSelday S;
 };
 
-TEST_F(SeldayUseTest, EmptyTablesByDefault)
+TEST_F(SeldayUseTest, NoRowsNoActivities)
 {
+    S.SetSeldayBook(&Book);
     At(2024, 5, 1);
     for (int g = 0; g < 3; ++g)
         EXPECT_TRUE(Set(S.SelUse[g]).empty());
