@@ -62,6 +62,17 @@ public:
     void OpLoad(bool SetSleep);
     void OpSave();
     void SetSystemSleep() {}
+
+    // ---- option sets ----
+    // "#<n>:<first two characters of the name>" of the current set.
+    QString MpOpSectShow() const;
+    // One entry per set 0..5, "#<n>:<name>", the name read alone from the
+    // set's file (the default name when the file or key is missing); the
+    // current set's entry ends with a blank and "NowOp". Nothing else of the
+    // running options changes.
+    QStringList MpOpSectItemAry() const;
+    // Six false flags: no set preselected.
+    std::array<bool, 6> MpOpSectItemSel() const;
     // Full screen and window style of the application's main window, if any.
     void SetFullScreen();
 

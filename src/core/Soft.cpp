@@ -1,0 +1,368 @@
+#include "core/Soft.h"
+
+#include "calendar/Date.h"
+#include "core/SoftBir.h"
+#include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJOp.h"
+#include "engines/cmdj/FateCMDJRec.h"
+#include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/divin/FateGvDivin.h"
+#include "engines/fate/FateFate.h"
+#include "engines/gold/FateGold.h"
+#include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseOp.h"
+#include "engines/house/FateHouseRec.h"
+#include "engines/selday/FateSelday.h"
+#include "engines/selday/FateSeldayOp.h"
+#include "engines/sixz/FateSixz.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Func.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadMath.h"
+#include "foundation/XML.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+TDidIriz *DidIriz1 = nullptr;
+
+TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
+{
+    if (UseDB) {
+        VadDB = std::make_unique<TVadDB>();
+        VadDB->OpenDB();
+    }
+    SysOp = std::make_unique<TSysOp>();
+    VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
+    TMyData *my = VadFate->MyData.get();
+    VadDivin = std::make_unique<TVadDivin>(my);
+    VadPlum = std::make_unique<TVadPlum>(my);
+    VadBgDivin = std::make_unique<TVadBgDivin>(my);
+    VadGvDivin = std::make_unique<TVadGvDivin>(my);
+    VadCMDJ = std::make_unique<TVadCMDJ>(my);
+    VadGold = std::make_unique<TVadGold>(my);
+    VadSixz = std::make_unique<TVadSixz>(my);
+    VadSelday = std::make_unique<TVadSelday>();
+    VadHouse = std::make_unique<TVadHouse>(my);
+    // VadCompass: no compass control exists yet; the slot stays empty.
+    NowCMDJOp = std::make_unique<TVadCMDJOp>(VadCMDJ->MyCMDJ->CMDJDate);
+    UseBirDB = true;
+    OpLoad(true);
+    TempDate = std::make_unique<TVadDate>(false);
+    NowDate = std::make_unique<TVadDate>(false);
+    SyncDateOp();
+}
+
+TDidIriz::~TDidIriz()
+{
+    VadDB.reset();
+    SysOp.reset();
+    VadFate.reset();
+    VadDivin.reset();
+    VadPlum.reset();
+    VadBgDivin.reset();
+    VadGvDivin.reset();
+    VadCMDJ.reset();
+    VadGold.reset();
+    VadSixz.reset();
+    VadSelday.reset();
+    VadHouse.reset();
+    VadCompass = nullptr;
+    TempDate.reset();
+    NowDate.reset();
+    MyDataList_Clear();
+    NowCMDJOp.reset();
+    VadMark = QImage();
+    MoonBitmap = QImage();
+}
+
+const QImage &TDidIriz::ShowMark(bool) const
+{
+    return SysOp->MpMark.isNull() ? VadMark : SysOp->MpMark;
+}
+
+void TDidIriz::MyDataList_Clear()
+{
+    MyDataList.clear();
+}
+
+int TDidIriz::IndexOf(const QString &Str) const
+{
+    const QString id = Str.mid(1, 2);
+    if (id.size() != 2)
+        return -1;
+    for (int i = 0; i < DidIrizCount; ++i)
+        if (id == QLatin1String(DidIrizData[size_t(i)].ID))
+            return i;
+    return -1;
+}
+
+void TDidIriz::UpdateLangID(int LangID1)
+{
+    if (!VadLang || LangID1 == VadLang->LangID())
+        return;
+    const int before = VadLang->LangID();
+    VadLang->SetLangID(LangID1);
+    SysOp->LangID = VadLang->LangID();
+    // A refused switch (a search holds the vocabulary) converts nothing.
+    if (VadLang->LangID() == before)
+        return;
+    auto conv = [](QString &s) { s = VadLang->ConvertC2C(s, false); };
+    auto convAll = [&](auto &arr) {
+        for (QString &s : arr)
+            conv(s);
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        conv(SysOp->DateTypeCLShowStr[i]);
+        conv(SysOp->DateTypeTWShowStr[i]);
+    }
+    TVadFateOp &f = *VadFate->VadFateOp;
+    convAll(f.TenStarShowStr);
+    for (size_t i = 0; i < 12; ++i) {
+        conv(f.CSShowStr[i]);
+        conv(f.TaisaGonShowStr[0][i]);
+        conv(f.TaisaGonShowStr[1][i]);
+        conv(f.TaisaShowStr[0][i]);
+        conv(f.TaisaShowStr[1][i]);
+    }
+    convAll(f.GodShowStr);
+    convAll(f.ShowStarStr);
+    for (size_t i = 0; i < 12; ++i) {
+        conv(f.ShowBorshyhStr[i]);
+        conv(f.ShowJCStr[i]);
+        conv(f.ShowSCStr[i]);
+    }
+    convAll(f.ShowMiscStarStr);
+    convAll(f.ShowFlowStarStr);
+    conv(f.Change4Symbol);
+    conv(f.ProSymbol);
+    TVadGoldOp &g = *VadGold->VadGoldOp;
+    for (size_t i = 0; i < 12; ++i) {
+        conv(g.SixzGodShowStr[i]);
+        conv(g.GoldGodShowStr[i]);
+    }
+    convAll(VadSixz->VadSixzOp->SixzGodShowStr);
+}
+
+void TDidIriz::AccName()
+{
+    VadFate->AccName(SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive, SysOp->UseWordFiveSound);
+}
+
+void TDidIriz::AccComp()
+{
+    VadFate->AccComp(SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive, SysOp->UseWordFiveSound);
+}
+
+void TDidIriz::AccNameComp()
+{
+    VadFate->AccNameComp(SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive, SysOp->UseWordFiveSound);
+}
+
+void TDidIriz::AccFate()
+{
+    VadFate->AccFate(SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive, SysOp->UseWordFiveSound);
+}
+
+// ---- option sets ----
+
+namespace {
+
+// The engine option objects in file order, with the modules each serves.
+struct TMpOpEntry {
+    std::vector<int> Modules;
+    std::function<void(TVadXMLItem *, int)> Load, Save, Delete;
+};
+
+bool servesModule(const TMpOpEntry &E, int DidIrizNo1)
+{
+    if (DidIrizNo1 < 0)
+        return true;
+    for (int m : E.Modules)
+        if (m == DidIrizNo1)
+            return true;
+    return false;
+}
+
+} // namespace
+
+static std::vector<TMpOpEntry> mpOpEntries(TDidIriz &D)
+{
+    std::vector<TMpOpEntry> e;
+    TVadFateOp *fate = D.VadFate->VadFateOp.get();
+    // The natal object writes the natal date's calendar options as a root
+    // element beside its own with every save: a single-module save replaces
+    // that element too (else copies pile up and the first, stale one is
+    // read back), and modules without natal elements leave it alone.
+    auto natal = [](int m) { return m < 0 || m == 1 || m == 3 || m == 6; };
+    e.push_back({{1, 3, 6, 13, 14, 18, 19},
+                 [fate, natal](TVadXMLItem *r, int m) {
+                     if (natal(m))
+                         fate->LoadFromXML(r, m);
+                 },
+                 [fate, natal](TVadXMLItem *r, int m) {
+                     if (natal(m))
+                         fate->SaveToXML(r, m);
+                 },
+                 [fate, natal](TVadXMLItem *r, int m) {
+                     if (!natal(m))
+                         return;
+                     XMLOpClassDelete(r, QStringLiteral("TVadDateOp"));
+                     fate->DeleteFromXML(r, m);
+                 }});
+    auto add = [&e](std::vector<int> Modules, auto *Op) {
+        e.push_back({Modules, [Op](TVadXMLItem *r, int) { Op->LoadFromXML(r); },
+                     [Op](TVadXMLItem *r, int) { Op->SaveToXML(r); },
+                     [Op](TVadXMLItem *r, int) { Op->DeleteFromXML(r); }});
+    };
+    add({5}, D.VadDivin->VadDivinOp.get());
+    add({15}, D.VadPlum->VadPlumOp.get());
+    add({16}, D.VadBgDivin->VadBgDivinOp.get());
+    add({22}, D.VadGvDivin->VadGvDivinOp.get());
+    add({2}, D.VadCMDJ->VadCMDJOp);
+    add({11}, D.VadGold->VadGoldOp.get());
+    add({12}, D.VadSixz->VadSixzOp.get());
+    add({4}, D.VadSelday->VadSeldayOp.get());
+    add({8, 9, 10, 20, 21}, D.VadHouse->VadHouseOp.get());
+    return e;
+}
+
+void TDidIriz::OpLoad(bool SetSleep)
+{
+    const QString legacy = DocPath + QStringLiteral("SysOp.set");
+    const QString set0 = TSysOp::SysOpSectPathFile(0);
+    if (QFileInfo::exists(legacy) && !QFileInfo::exists(set0))
+        QFile::copy(legacy, set0); // the old file stays
+    SysOp->OpLoad(SetSleep);
+    MpOpLoad(-1, SysOp->MpOpSectSrn);
+    NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
+}
+
+void TDidIriz::OpSave()
+{
+    SysOp->OpSave();
+    MpOpSave(-1, SysOp->MpOpSectSrn);
+    VadFate->ReloadWord();
+}
+
+QString TDidIriz::MpOpSectPathFile(int SectNo1)
+{
+    return DocPath + QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6));
+}
+
+void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
+{
+    const QString file = MpOpSectPathFile(SectNo1);
+    if (!QFileInfo::exists(file))
+        return;
+    TVadXMLDocument doc;
+    doc.LoadFromFile(file);
+    for (const TMpOpEntry &e : mpOpEntries(*this))
+        if (servesModule(e, DidIrizNo1))
+            e.Load(doc.Root(), DidIrizNo1);
+}
+
+void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
+{
+    const QString file = MpOpSectPathFile(SectNo1);
+    TVadXMLDocument doc;
+    doc.Root()->SetName(QStringLiteral("MpOp"));
+    if (DidIrizNo1 >= 0 && QFileInfo::exists(file))
+        doc.LoadFromFile(file);
+    const auto entries = mpOpEntries(*this);
+    if (DidIrizNo1 >= 0)
+        for (const TMpOpEntry &e : entries)
+            if (servesModule(e, DidIrizNo1))
+                e.Delete(doc.Root(), DidIrizNo1);
+    for (const TMpOpEntry &e : entries)
+        if (servesModule(e, DidIrizNo1))
+            e.Save(doc.Root(), DidIrizNo1);
+    doc.SaveToFile(file);
+}
+
+// ---- dates ----
+
+int TDidIriz::NowHourMode() const
+{
+    const TVadDate *d = VadFate->MyData->FateDate.get();
+    switch (NowDidIriz) {
+    case 5: d = VadDivin->MyDivin->DivinDate.get(); break;
+    case 15: d = VadPlum->MyPlum->DivinDate.get(); break;
+    case 16: d = VadBgDivin->MyBgDivin->BgDivinDate.get(); break;
+    case 22: d = VadGvDivin->MyGvDivin->GvDivinDate.get(); break;
+    case 2: d = VadCMDJ->MyCMDJ->CMDJDate; break;
+    case 11: d = VadGold->MyGold->GoldDate.get(); break;
+    case 12: d = VadSixz->MySixz->SixzDate.get(); break;
+    case 4: d = VadSelday->SeldayDate.get(); break;
+    case 8:
+    case 9:
+    case 10:
+    case 20:
+    case 21: d = VadHouse->MyHouse->HouseDate.get(); break;
+    default: break;
+    }
+    return d->DateOp.HourMode();
+}
+
+void TDidIriz::SyncDateOp()
+{
+    const TDateOp &src = VadFate->MyData->FateDate->DateOp;
+    TVadDate *const dates[] = {TempDate.get(),
+                               NowDate.get(),
+                               VadDivin->MyDivin->DivinDate.get(),
+                               VadPlum->MyPlum->DivinDate.get(),
+                               VadBgDivin->MyBgDivin->BgDivinDate.get(),
+                               VadGvDivin->MyGvDivin->GvDivinDate.get(),
+                               VadCMDJ->MyCMDJ->CMDJDate,
+                               VadGold->MyGold->GoldDate.get(),
+                               VadSixz->MySixz->SixzDate.get(),
+                               VadSelday->SeldayDate.get(),
+                               VadHouse->MyHouse->HouseDate.get(),
+                               VadHouse->MyHouse->FlowDate.get()};
+    for (TVadDate *d : dates)
+        d->DateOp.AssignNoHourMode(src);
+    for (size_t i = 2; i < std::size(dates); ++i)
+        dates[i]->AccDate();
+}
+
+// ---- the person row ----
+
+void TDidIriz::DBToMyData(const QSqlQuery &DataSet1, TMyData &MyData1, bool ReAcc)
+{
+    ::DBToMyData(DataSet1.record(), MyData1, VadFate->MyData->FateDate->DateOp.UseTrueSunTime() != 0);
+    if (ReAcc)
+        AccFate();
+}
+
+int TDidIriz::MyDataToDB_Name(const TMyData &MyData1)
+{
+    return ::MyDataToDB_Name(VadDB ? VadDB->VadBirDB.get() : nullptr, MyData1);
+}
+
+int TDidIriz::MyDataToDB_Company(const TMyData &MyData1)
+{
+    return ::MyDataToDB_Company(VadDB ? VadDB->VadBirDB.get() : nullptr, MyData1);
+}
+
+// ---- word base ----
+
+bool TDidIriz::VadWordDBDef()
+{
+    return VadDB && VadDB->RestoreWordDB();
+}
+
+bool TDidIriz::IsChinese(const QString &Str)
+{
+    if (VadTrim(Str).isEmpty() || !VadDB)
+        return false;
+    TVadWord w;
+    return VadDB->LoadVadWord(OneUCS4Char(Str, 0), w, SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive,
+                              SysOp->UseWordFiveSound, 0);
+}
