@@ -440,7 +440,11 @@ void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
 
 TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
 
-TVadDB::~TVadDB() { CloseDB(); }
+TVadDB::~TVadDB()
+{
+    CloseDB();
+    ForgetWordConnections();
+}
 
 void TVadDB::CloseDB()
 {

@@ -155,6 +155,8 @@ private:
     void WordDBChanged();
     // Frees this thread's prepared lookups (before the connections close).
     void DropWordQueries();
+    // Forgets the connection names other threads clone (at destruction).
+    void ForgetWordConnections();
     QAtomicInt FWordSerial;    // changes whenever the word connections are (re)opened or closed
     QAtomicInt FWordOpen;      // the owner's word base connection is open
     QAtomicInt FWordDocOpen;   // the owner's documents connection is open

@@ -56,6 +56,7 @@ private:
 // thread over its connections, elsewhere over clones.
 struct TThreadWordConns {
     int Serial = 0;
+    const TSQLDB *OwnerWord = nullptr, *OwnerDoc = nullptr; // the owner's connections prepared on
     std::unique_ptr<TCloneConn> Word, Doc;
     std::unique_ptr<QSqlQuery> WordQuery, DocQuery;
     ~TThreadWordConns()
@@ -164,6 +165,12 @@ void TVadDB::DropWordQueries()
     threadConns.erase(this);
 }
 
+void TVadDB::ForgetWordConnections()
+{
+    QMutexLocker lock(&wordNamesLock);
+    wordNames.erase(this);
+}
+
 void TVadDB::WordDBChanged()
 {
     FOwnerThread = QThread::currentThreadId();
@@ -188,12 +195,16 @@ bool TVadDB::LoadVadWordBase(quint32 U, TVadWord &VadWord1, int UseWordStroke, i
 
     TThreadWordConns &c = threadConns[this];
     const int serial = FWordSerial.loadAcquire();
-    if (c.Serial != serial) {
+    const bool owner = QThread::currentThreadId() == FOwnerThread;
+    // Connections replaced behind the set's back are prepared anew as well.
+    if (c.Serial != serial || (owner && (c.OwnerWord != VadWordDB.get() || c.OwnerDoc != VadWordDocDB.get()))) {
         c.WordQuery.reset();
         c.DocQuery.reset();
         c.Word.reset();
         c.Doc.reset();
-        if (QThread::currentThreadId() == FOwnerThread) {
+        c.OwnerWord = owner ? VadWordDB.get() : nullptr;
+        c.OwnerDoc = owner ? VadWordDocDB.get() : nullptr;
+        if (owner) {
             if (VadWordDB)
                 c.WordQuery = prepared(VadWordDB->Database());
             if (VadWordDocDB)
