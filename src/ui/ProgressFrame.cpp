@@ -1,0 +1,42 @@
+#include "ui/ProgressFrame.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+TProgressFrame::TProgressFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
+{
+    setObjectName(QStringLiteral("ProgressFrame"));
+    DialogPanel->resize(300, 100);
+    DialogPanel->setStyleSheet(QStringLiteral("#DialogPanel { background: gainsboro; }"));
+    SetPanelAlign(DialogPanel, TPanelAlign::Center);
+    CaptionLabel->hide();
+    ProgressBar = new QProgressBar(DialogPanel);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setGeometry(5, 5, 290, 30);
+    OkButton = new QPushButton(QStringLiteral("中止"), DialogPanel);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setGeometry(100, 52, 100, 48);
+    QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    if (VadLang)
+        VadLang->Translate(this);
+}
+
+void TProgressFrame::ShowFrame(const TNotify &DoClose1)
+{
+    AttachToHost();
+    InstallKeys(DoClose1);
+    FinishShow();
+}
+
+void TProgressFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    DefaultButtonVariantKey(Key);
+}
+
+void TProgressFrame::FrameResize()
+{
+    TVadFrame::FrameResize();
+    RealignPanel(DialogPanel);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// A progress bar with an abort button over a long search; the owner moves the bar
+// and closes the dialog when the search ends.
+#include "ui/Frame.h"
+
+class QProgressBar;
+
+class TProgressFrame : public TVadFrame {
+public:
+    TProgressFrame();
+    void ShowFrame(const TNotify &DoClose1);
+    // Escape and Back abort as the button does.
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    void FrameResize() override;
+
+    QProgressBar *ProgressBar = nullptr;
+};
