@@ -66,10 +66,15 @@ struct TThreadWordConns {
     }
 };
 
-std::unique_ptr<QSqlQuery> prepared(const QSqlDatabase &Db)
+std::unique_ptr<QSqlQuery> prepared(const QSqlDatabase &Db, bool ReadOnly = false)
 {
     if (!Db.isOpen())
         return nullptr;
+    if (ReadOnly) {
+        // Nobody writes the documents: keep the shared lock instead of
+        // taking and dropping it for every lookup.
+        QSqlQuery(Db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    }
     auto q = std::make_unique<QSqlQuery>(Db);
     q->setForwardOnly(true);
     if (!q->prepare(QStringLiteral("SELECT * FROM Word WHERE iUnicode=?")))
@@ -208,7 +213,7 @@ bool TVadDB::LoadVadWordBase(quint32 U, TVadWord &VadWord1, int UseWordStroke, i
             if (VadWordDB)
                 c.WordQuery = prepared(VadWordDB->Database());
             if (VadWordDocDB)
-                c.DocQuery = prepared(VadWordDocDB->Database());
+                c.DocQuery = prepared(VadWordDocDB->Database(), true);
         } else {
             std::pair<QString, QString> names;
             {
@@ -221,7 +226,7 @@ bool TVadDB::LoadVadWordBase(quint32 U, TVadWord &VadWord1, int UseWordStroke, i
             }
             if (FWordDocOpen.loadAcquire() && !names.second.isEmpty()) {
                 c.Doc = std::make_unique<TCloneConn>(names.second);
-                c.DocQuery = prepared(c.Doc->Database());
+                c.DocQuery = prepared(c.Doc->Database(), true);
             }
         }
         c.Serial = serial;
