@@ -34,6 +34,16 @@ void BM_SeldayDays1900to2100(benchmark::State &state)
 }
 BENCHMARK(BM_SeldayDays1900to2100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same days with the activity tables read through each rule book:
+// 0 the built-in book (rules A then C), 1 the second book (rules B then A).
+void BM_SeldayDaysByBook(benchmark::State &state)
+{
+    TVadSelday S;
+    S.VadSeldayOp->SeldayBookMode = int(state.range(0));
+    RunDays(state, S);
+}
+BENCHMARK(BM_SeldayDaysByBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The date step alone, for comparison.
 void BM_SeldayDateSteps1900to2100(benchmark::State &state)
 {
