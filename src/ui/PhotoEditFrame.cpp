@@ -267,9 +267,12 @@ void TPhotoEditFrame::OkButtonAction()
 {
     if (PhotoBitmap && !PhotoBitmap->isNull()) {
         const QImage::Format format = PhotoBitmap->format();
-        QImage temp(PhotoBitmap->size(), QImage::Format_ARGB32_Premultiplied);
-        temp.fill(Qt::transparent);
-        {
+        QImage temp;
+        if (Angle() == 0) {
+            temp = PhotoBitmap->convertToFormat(QImage::Format_ARGB32_Premultiplied); // the identity transform
+        } else {
+            temp = QImage(PhotoBitmap->size(), QImage::Format_ARGB32_Premultiplied);
+            temp.fill(Qt::transparent);
             QPainter p(&temp);
             ShowPhoto(p, *PhotoBitmap, Angle(), QRectF(PhotoBitmap->rect()), QRectF(temp.rect()));
         }
@@ -277,9 +280,13 @@ void TPhotoEditFrame::OkButtonAction()
         // Whole pixels, truncated; the small allowance keeps a full-width
         // selection from losing a pixel to rounding of the screen scale.
         const int w = std::max(1, int(r.width() + 1e-6)), h = std::max(1, int(r.height() + 1e-6));
-        QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
-        result.fill(Qt::transparent);
-        {
+        QImage result;
+        const QPoint origin(int(std::lround(r.x())), int(std::lround(r.y())));
+        if (std::abs(r.x() - origin.x()) < 1e-6 && std::abs(r.y() - origin.y()) < 1e-6) {
+            result = temp.copy(QRect(origin, QSize(w, h)));
+        } else {
+            result = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            result.fill(Qt::transparent);
             QPainter p(&result);
             p.drawImage(QRectF(0, 0, w, h), temp, QRectF(r.topLeft(), QSizeF(w, h)));
         }
