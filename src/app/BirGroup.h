@@ -1,0 +1,81 @@
+#pragma once
+// The record groups: a tree of numbered, named groups kept in the documents
+// folder's VadBirGroup.dat, the edits of the group tool bar and the group
+// condition of the record queries.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class TVadTreeViewItem;
+
+// DocPath + "VadBirGroup.dat".
+QString BirGroupFileName();
+
+// Fills Tree from the group file when it exists and its root has at least one
+// element; returns true only then. Counter becomes the highest number read.
+// An element of the current form whose name is no number is skipped. A file
+// the XML reader rejects raises EVadError.
+bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter);
+// The six default groups 1..6 on the top level; Counter becomes 6.
+void NewBirGroup(QTreeWidget *Tree, int &Counter);
+// Writes the whole tree, in tree order, in the current form.
+void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName);
+
+// The condition of group N for "WHERE": the group column alone, or with
+// UseBirTag also a line "g<N>" of the tag column. Built from integers only.
+QString BirWhere(int N, bool UseBirTag);
+
+// The tree of the records screen with its counter and modified flag.
+class TBirGroupTree {
+public:
+    explicit TBirGroupTree(QTreeWidget *Tree);
+
+    QTreeWidget *Tree() const { return FTree; }
+    int Counter = 0;       // highest group number given so far
+    bool Modify = false;   // the tree differs from the file
+    bool NowEdit = false;  // set while an edit reorders the tree
+    // Called whenever groups or records change (the options' LastBirModify).
+    std::function<void()> OnModify;
+    // Shown for an unreadable file; empty: the platform message.
+    std::function<void(const QString &Text)> OnMessage;
+
+    // Loads the file; a missing or empty file gives the defaults, an unreadable
+    // one is kept aside as <file>.bad, reported, and the defaults are shown.
+    void Load(const QString &FileName);
+    // Writes the tree when it was modified.
+    void Save(const QString &FileName);
+
+    TVadTreeViewItem *Selected() const;
+    int SelectedGroup() const; // 0 when none
+    // The name of group N on any level; empty when there is none.
+    QString GroupText(int N) const;
+    TVadTreeViewItem *Item(int N) const;
+    // Selects group N, else group 1.
+    void Goto(int N);
+    // Groups on all levels.
+    int Count() const;
+
+    // A sibling of the selected group (top level when none); blank names add
+    // nothing. Returns the new group's number, 0 when none was added.
+    int Add(const QString &Name);
+    // The selected group's name becomes the trimmed text.
+    bool Rename(const QString &Name);
+    // From the group after the selected one, the first whose name holds Text
+    // or its Traditional/Simplified twin; false (selection kept) when none.
+    bool Find(const QString &Text);
+    void Up();
+    void Down();
+    void Left();  // outdent
+    void Right(); // indent
+    // Removes the selected group and its sub-groups (group 1 stays); the
+    // selection moves to the group before it, or after it for the first.
+    // False when nothing was removed.
+    bool Delete();
+
+private:
+    void Changed();
+    void Reselect(QTreeWidgetItem *Item);
+    QTreeWidget *FTree;
+};

@@ -1,0 +1,247 @@
+// The group tree and its file: defaults, both file forms, the tool-bar edits
+// and the group condition against real rows.
+#include "app/BirGroup.h"
+#include "common/TestUtil.h"
+#include "core/VadDB.h"
+#include "foundation/Consts.h"
+#include "foundation/Lang.h"
+#include "ui/DialogHooks.h"
+#include "ui/FrameworkAdd.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlQuery>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString R8(const char *s) { return QString::fromUtf8(s); }
+
+// Names in tree order with their depth, "name@depth#number".
+QStringList shape(const QTreeWidget &t)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *i, int d) {
+        out << QStringLiteral("%1@%2#%3").arg(i->text(0)).arg(d).arg(static_cast<TVadTreeViewItem *>(i)->Tag);
+        for (int k = 0; k < i->childCount(); ++k)
+            walk(i->child(k), d + 1);
+    };
+    for (int k = 0; k < t.topLevelItemCount(); ++k)
+        walk(t.topLevelItem(k), 0);
+    return out;
+}
+
+class BirGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lang.SetLangID(0);
+        file = dir.filePath(QStringLiteral("VadBirGroup.dat"));
+        g.OnMessage = [this](const QString &t) { messages << t; };
+        g.OnModify = [this] { ++modified; };
+    }
+    // The plain form of the program's XML files: UTF-16LE with a byte-order mark.
+    void write(const char *xml)
+    {
+        const QString t = QChar(0xFEFF) + QStringLiteral("<?xml version=\"1.0\"?>\r\n") + QString::fromUtf8(xml);
+        testutil::writeFile(file, QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2));
+    }
+    TVadLang lang{nullptr, QString()};
+    QTemporaryDir dir;
+    QString file;
+    QTreeWidget tree;
+    TBirGroupTree g{&tree};
+    QStringList messages;
+    int modified = 0;
+};
+
+TEST_F(BirGroupTest, MissingFileGivesTheSixDefaultsAndIsWrittenOnSave)
+{
+    g.Load(file);
+    EXPECT_EQ(shape(tree), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
+                                        R8("客戶@0#5"), R8("命例@0#6")}));
+    EXPECT_EQ(g.Counter, 6);
+    EXPECT_TRUE(g.Modify);
+    EXPECT_EQ(modified, 1);
+    g.Save(file);
+    EXPECT_FALSE(g.Modify);
+    QTreeWidget again;
+    int counter = 0;
+    ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
+    EXPECT_EQ(shape(again), shape(tree));
+}
+
+TEST_F(BirGroupTest, OlderFormLoadsAndIsWrittenBackInTheCurrentForm)
+{
+    // Names as element names with "ID"; the counter is the highest number, not the last.
+    write("<BirGroup><全部 ID=\"1\"/><Work ID=\"9\"><Team ID=\"4\"/></Work></BirGroup>");
+    g.Load(file);
+    EXPECT_EQ(shape(tree), (QStringList{R8("全部@0#1"), R8("Work@0#9"), R8("Team@1#4")}));
+    EXPECT_EQ(g.Counter, 9);
+    EXPECT_FALSE(g.Modify);
+    g.Goto(4);
+    EXPECT_EQ(g.Add(QStringLiteral("  New  ")), 10);
+    g.Save(file);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(testutil::readFile(file).constData() + 2));
+    EXPECT_TRUE(text.contains(QStringLiteral("<9 Name=\"Work\" Count=\"0\" Last=\"0\" Add=\"\" Zip=\"\" Tel=\"\" Memo=\"\"")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ID=")));
+    QTreeWidget again;
+    int counter = 0;
+    ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
+    EXPECT_EQ(shape(again), (QStringList{R8("全部@0#1"), R8("Work@0#9"), R8("Team@1#4"), R8("New@1#10")}));
+    EXPECT_EQ(counter, 10);
+}
+
+TEST_F(BirGroupTest, CurrentFormKeepsTheGroupDataAndSkipsNamesThatAreNoNumber)
+{
+    write("<BirGroup><1 Name=\"A &amp; B\" Count=\"3\" Last=\"17\" Add=\"Road 5\" Zip=\"100\" Tel=\"02\" Memo=\"m\"/>"
+          "<x Name=\"bad\"/><7 Name=\"Seven\"/></BirGroup>");
+    g.Load(file);
+    EXPECT_EQ(shape(tree), (QStringList{QStringLiteral("A & B@0#1"), QStringLiteral("Seven@0#7")}));
+    const TVadTreeViewItem *i = g.Item(1);
+    EXPECT_EQ(i->GetData_(QStringLiteral("Last")).toInt(), 17);
+    EXPECT_EQ(i->GetData_(QStringLiteral("Add")).toString(), QStringLiteral("Road 5"));
+    EXPECT_EQ(i->GetData_(QStringLiteral("Memo")).toString(), QStringLiteral("m"));
+    g.Modify = true;
+    g.Save(file);
+    QTreeWidget again;
+    int counter = 0;
+    ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
+    EXPECT_EQ(static_cast<TVadTreeViewItem *>(ItemByTag(&again, 1))->GetData_(QStringLiteral("Tel")).toString(),
+              QStringLiteral("02"));
+}
+
+TEST_F(BirGroupTest, UnreadableOrEmptyFiles)
+{
+    write("<BirGroup><1 Name=\"broken\"></2></BirGroup>");
+    g.Load(file);
+    EXPECT_EQ(g.Count(), 6);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("VadBirGroup.dat.bad")));
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".bad")));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(g.Modify);
+    // A file that holds no document at all is kept aside too.
+    messages.clear();
+    testutil::writeFile(file, QByteArray("\x01\x02garbage"));
+    g.Load(file);
+    EXPECT_EQ(g.Count(), 6);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".bad")), QByteArray("\x01\x02garbage"));
+    // A root without groups is a first start, without a message.
+    write("<BirGroup></BirGroup>");
+    messages.clear();
+    g.Load(file);
+    EXPECT_EQ(g.Count(), 6);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BirGroupTest, AddRenameAndFind)
+{
+    g.Load(file);
+    // No selection: a top-level group.
+    tree.setCurrentItem(nullptr);
+    EXPECT_EQ(g.Add(QStringLiteral("   ")), 0);
+    EXPECT_EQ(g.Add(R8("同學")), 7);
+    EXPECT_EQ(g.SelectedGroup(), 7);
+    // A sub-group selected: its sibling.
+    g.Goto(3);
+    g.Right(); // 親戚 under 生日
+    EXPECT_EQ(g.Add(R8("表親")), 8);
+    EXPECT_EQ(shape(tree).mid(1, 3), (QStringList{R8("生日@0#2"), R8("親戚@1#3"), R8("表親@1#8")}));
+    EXPECT_TRUE(g.Rename(R8("  家人 ")));
+    EXPECT_EQ(g.GroupText(8), R8("家人"));
+    EXPECT_EQ(g.GroupText(99), QString());
+    // Simplified text finds the Traditional name, wrapping to the top.
+    g.Goto(6);
+    EXPECT_TRUE(g.Find(R8("亲戚")));
+    EXPECT_EQ(g.SelectedGroup(), 3);
+    std::function<void(QWidget *, const QString &)> old = DialogHooks.ShowMessage;
+    QStringList shown;
+    DialogHooks.ShowMessage = [&](QWidget *, const QString &t) { shown << t; };
+    EXPECT_FALSE(g.Find(QStringLiteral("zzz")));
+    DialogHooks.ShowMessage = old;
+    EXPECT_EQ(g.SelectedGroup(), 3);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("zzz")));
+}
+
+TEST_F(BirGroupTest, MovesAndIndents)
+{
+    g.Load(file);
+    g.Goto(1);
+    g.Up(); // already first
+    g.Right(); // the first cannot be indented
+    g.Left(); // a top-level group cannot be outdented
+    EXPECT_EQ(shape(tree)[0], R8("全部@0#1"));
+    g.Goto(4);
+    g.Up();
+    EXPECT_EQ(shape(tree).mid(2, 2), (QStringList{R8("朋友@0#4"), R8("親戚@0#3")}));
+    g.Goto(6);
+    g.Down(); // already last
+    g.Right(); // under 客戶
+    g.Goto(5);
+    g.Right(); // 客戶 with 命例 under 親戚
+    EXPECT_EQ(shape(tree).mid(3), (QStringList{R8("親戚@0#3"), R8("客戶@1#5"), R8("命例@2#6")}));
+    EXPECT_FALSE(g.NowEdit);
+    g.Goto(6);
+    g.Left(); // right after its former parent
+    EXPECT_EQ(shape(tree).mid(3), (QStringList{R8("親戚@0#3"), R8("客戶@1#5"), R8("命例@1#6")}));
+    g.Goto(5);
+    g.Left();
+    EXPECT_EQ(shape(tree).mid(3), (QStringList{R8("親戚@0#3"), R8("命例@1#6"), R8("客戶@0#5")}));
+}
+
+TEST_F(BirGroupTest, DeleteKeepsGroupOneAndMovesTheSelection)
+{
+    g.Load(file);
+    g.Goto(1);
+    EXPECT_FALSE(g.Delete());
+    g.Goto(3);
+    g.Right(); // 親戚 under 生日
+    g.Goto(2);
+    ASSERT_TRUE(g.Delete()); // with its sub-group
+    EXPECT_EQ(g.SelectedGroup(), 1);
+    EXPECT_EQ(g.Item(3), nullptr);
+    EXPECT_EQ(g.Count(), 4);
+    // The first group in display order: the selection moves to the next one.
+    tree.insertTopLevelItem(0, tree.takeTopLevelItem(1));
+    g.Goto(4);
+    ASSERT_EQ(tree.indexOfTopLevelItem(tree.currentItem()), 0);
+    ASSERT_TRUE(g.Delete());
+    EXPECT_EQ(g.SelectedGroup(), 1);
+}
+
+TEST(BirWhere, TagLinesWithRealRows)
+{
+    QTemporaryDir dir;
+    TVadDB db;
+    db.DocDir = dir.path() + u'/';
+    db.DataDir = dir.path() + u'/';
+    db.OpenDB();
+    QSqlQuery q(db.VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir")));
+    struct Row { int group; const char *tag; };
+    const Row rows[] = {{5, ""}, {2, "g7\r\ng5\r\ng9"}, {2, "g55"}, {3, "g5"}, {4, "xg5"}, {1, "g5\n"}};
+    for (const Row &r : rows) {
+        q.prepare(QStringLiteral("INSERT INTO Bir (iGroup, tName, tTag) VALUES (?, 'x', ?)"));
+        q.addBindValue(r.group);
+        q.addBindValue(QString::fromLatin1(r.tag));
+        ASSERT_TRUE(q.exec());
+    }
+    auto count = [&](const QString &where) {
+        QSqlQuery c(db.VadBirDB->Database());
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE ") + where)) << where.toStdString();
+        c.next();
+        return c.value(0).toInt();
+    };
+    EXPECT_EQ(count(BirWhere(5, false)), 1);
+    EXPECT_EQ(count(BirWhere(5, true)), 4); // own group, a middle line, a single line, a line ending in LF
+    EXPECT_EQ(count(BirWhere(55, true)), 1);
+    EXPECT_EQ(count(BirWhere(2, true)), 2);
+    db.CloseDB();
+}
+
+} // namespace
