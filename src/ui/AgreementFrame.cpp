@@ -100,20 +100,20 @@ QString TAgreementFrame::AgreementURL(const QString &Key, int LangID)
     const QString path = URLData[udAgree].section(u'?', 0, 0);
     QUrl url;
     url.setScheme(VadNetConfig().Scheme);
-    url.setHost(host);
+    url.setAuthority(host); // a configured host may carry a port
     url.setPath(path);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("lang"), LangIDStr[LangID]);
     query.addQueryItem(QStringLiteral("x"), Key);
     url.setQuery(query);
-    return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
+    return url.isValid() && !url.host().isEmpty() ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
 void TAgreementFrame::UserSBClick(QPushButton *Sender)
 {
     const QString key = Sender == PrivacySB ? QStringLiteral("pp") : QStringLiteral("use");
     const QString url = AgreementURL(key, VadLang ? VadLang->LangID() : 0);
-    if (url.isEmpty())
+    if (url.isEmpty() || TempPath.isEmpty())
         return;
     QStringList lines;
     if (!DownloadFileToList(url, lines))

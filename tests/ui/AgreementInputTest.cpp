@@ -4,6 +4,13 @@
 #include "ui/InputForm.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
+#include "foundation/FuncFiles.h"
+#include "ui/HtmlViewFrame.h"
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -57,6 +64,49 @@ TEST_F(AgreeHost, DocumentAddressOnTheConfiguredHost)
     QTest::mouseClick(f.PrivacySB, Qt::LeftButton);
     EXPECT_EQ(f.HtmlViewFrame, nullptr);
     EXPECT_TRUE(f.DialogPanel->isVisible());
+}
+
+TEST_F(AgreeHost, ReadingADocumentAndClosingTheViewerBringsTheDialogBack)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QByteArray body = "<html><body><p>Terms</p></body></html>", status = "200 OK", request;
+    QObject::connect(&server, &QTcpServer::newConnection, [&]() {
+        QTcpSocket *s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [&, s]() {
+            request = s->readAll();
+            s->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + body);
+            s->disconnectFromHost();
+        });
+    });
+    QTemporaryDir tmp;
+    const QString savedTemp = TempPath;
+    const QString savedScheme = VadNetConfig().Scheme;
+    TempPath = tmp.path() + QLatin1Char('/');
+    VadNetConfig().Scheme = QStringLiteral("http");
+    SetVYRURL_OK(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    TAgreementFrame f;
+    f.ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+    // A failed download shows nothing.
+    status = "404 Not Found";
+    QTest::mouseClick(f.UserSB, Qt::LeftButton);
+    EXPECT_EQ(f.HtmlViewFrame, nullptr);
+    EXPECT_TRUE(request.startsWith("GET /soft/agree.php?lang=tw&x=use "));
+    status = "200 OK";
+    QTest::mouseClick(f.PrivacySB, Qt::LeftButton);
+    EXPECT_TRUE(request.startsWith("GET /soft/agree.php?lang=tw&x=pp "));
+    ASSERT_NE(f.HtmlViewFrame, nullptr);
+    EXPECT_FALSE(f.DialogPanel->isVisible());
+    QFile saved(tmp.filePath(QStringLiteral("Agreement.htm")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<p>Terms</p>"));
+    f.HtmlViewFrame->CancelButtonClick();
+    EXPECT_TRUE(f.DialogPanel->isVisible());
+    EXPECT_EQ(f.ModalResult, mrNone);
+    EXPECT_EQ(closed, 0);
+    TempPath = savedTemp;
+    VadNetConfig().Scheme = savedScheme;
 }
 
 TEST_F(AgreeHost, AgreementResultsAndFontScale)
