@@ -1,3 +1,5 @@
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/DgHideFrame.h"
 #include "ui/List2Frame.h"
 #include "ui/ListViewFrame.h"
@@ -159,8 +161,12 @@ TEST_F(ListHost, List2FillsStarsForInputTypeZeroOnly)
     f.ShowFrame(QString(), onClose(), 0, QStringLiteral("一二三四五六七八九"), QStringLiteral("123456789"));
     ASSERT_EQ(f.ListView1->count(), 10);
     ASSERT_EQ(f.ListView2->count(), 10);
-    // Without language tables the key itself is the format, which has no placeholder.
-    EXPECT_EQ(f.ListView1->item(0)->text(), QStringLiteral("SeatStar"));
+    // The star texts are the keys' formats filled with "Auto" and each symbol.
+    const QString seat = Translate(QStringLiteral("SeatStar")), toward = Translate(QStringLiteral("TowardStar"));
+    EXPECT_EQ(f.ListView1->item(0)->text(), VadFormat(seat, {Translate(QStringLiteral("Auto"))}));
+    EXPECT_EQ(f.ListView1->item(1)->text(), VadFormat(seat, {QStringLiteral("一")}));
+    EXPECT_EQ(f.ListView1->item(9)->text(), VadFormat(seat, {QStringLiteral("九")}));
+    EXPECT_EQ(f.ListView2->item(5)->text(), VadFormat(toward, {QStringLiteral("5")}));
     f.ListView1->setCurrentRow(4);
     f.ListView1->addItem(QStringLiteral("extra"));
     f.ShowFrame(QString(), onClose(), 1);
