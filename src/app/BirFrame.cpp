@@ -1,0 +1,652 @@
+#include "app/BirFrame.h"
+
+#include "app/BirGroup.h"
+#include "app/BirPlaceFrame.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "engines/FateBase.h"
+#include "engines/fate/FateFate.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "screens/FG4sFrame.h"
+#include "screens/MyFGsFrame.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/Graphics.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/Toast.h"
+#include "ui/TreeFrame.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtGui/QImageWriter>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+QPushButton *imageButton(QWidget *Parent, const char *Name, int Image)
+{
+    auto *b = new QPushButton(Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setFixedSize(40, 48);
+    b->setIcon(QIcon(QPixmap::fromImage(ResourceImageListItem(QStringLiteral("ButtonList"), Image))));
+    b->setIconSize(QSize(32, 32));
+    return b;
+}
+
+QString imageFilter()
+{
+    QStringList pats;
+    for (const QByteArray &f : QImageReader::supportedImageFormats())
+        pats << QStringLiteral("*.") + QString::fromLatin1(f);
+    return QStringLiteral("Images (%1)").arg(pats.join(u' '));
+}
+
+int groupOf(const QTreeWidgetItem *Item)
+{
+    const auto *v = dynamic_cast<const TVadTreeViewItem *>(Item);
+    return v ? v->Tag : 0;
+}
+
+// Depth first, in tree order.
+void collectTags(QTreeWidgetItem *Item, QStringList &Tags)
+{
+    if (Item->checkState(0) == Qt::Checked) {
+        const int n = groupOf(Item);
+        // Group 1 holds everyone: a tag for it would show the person twice.
+        if (n != 1)
+            Tags << QStringLiteral("g") + QString::number(n);
+    }
+    for (int i = 0; i < Item->childCount(); ++i)
+        collectTags(Item->child(i), Tags);
+}
+
+void tickTags(QTreeWidgetItem *Item, const QStringList &Tags)
+{
+    const QString t = QStringLiteral("g") + QString::number(groupOf(Item));
+    Item->setCheckState(0, Tags.contains(t) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < Item->childCount(); ++i)
+        tickTags(Item->child(i), Tags);
+}
+
+} // namespace
+
+TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
+{
+    setObjectName(QStringLiteral("BirFrame"));
+    DialogPanel->setFocusPolicy(Qt::StrongFocus);
+    OkButton->setStyleSheet(QStringLiteral("color: green"));
+    CancelButton->setStyleSheet(QStringLiteral("color: red"));
+    TagButton = imageButton(TopToolBar, "TagButton", 2);
+    TimeZoneButton = imageButton(TopToolBar, "TimeZoneButton", 4);
+    CameraButton = imageButton(TopToolBar, "CameraButton", 13);
+    TopToolBarLayout->insertWidget(1, TagButton);
+    TopToolBarLayout->insertWidget(2, TimeZoneButton);
+    TopToolBarLayout->insertWidget(3, CameraButton);
+    CaptionLabel->setAlignment(Qt::AlignCenter);
+
+    auto *BirLayout = new QWidget(ClientLayout);
+    BirLayout->setObjectName(QStringLiteral("BirLayout"));
+    auto *bl = new QHBoxLayout(BirLayout);
+    NameEdit = new QLineEdit(BirLayout);
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    NameEdit->setPlaceholderText(QStringLiteral("輸入姓名"));
+    SurNameCB = new QComboBox(BirLayout);
+    SurNameCB->setObjectName(QStringLiteral("SurNameCB"));
+    SurNameCB->addItem(QStringLiteral("單姓"));
+    for (int i = 2; i <= 9; ++i)
+        SurNameCB->addItem(QStringLiteral("複姓") + QString::number(i));
+    SexSB0 = new QPushButton(QStringLiteral("女"), BirLayout);
+    SexSB1 = new QPushButton(QStringLiteral("男"), BirLayout);
+    for (QPushButton *b : {SexSB0, SexSB1}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+    }
+    SexSB0->setObjectName(QStringLiteral("SexSB0"));
+    SexSB1->setObjectName(QStringLiteral("SexSB1"));
+    bl->addWidget(NameEdit, 1);
+    bl->addWidget(SurNameCB);
+    bl->addWidget(SexSB0);
+    bl->addWidget(SexSB1);
+    ClientBox->addWidget(BirLayout);
+
+    ScaledLayout = new QWidget(ClientLayout);
+    ScaledLayout->setObjectName(QStringLiteral("ScaledLayout"));
+    new QVBoxLayout(ScaledLayout);
+    ClientBox->addWidget(ScaledLayout, 1);
+
+    FGToDateListView = new QListWidget(ClientLayout);
+    FGToDateListView->setObjectName(QStringLiteral("FGToDateListView"));
+    FGToDateListView->hide();
+    ClientBox->addWidget(FGToDateListView, 1);
+
+    FGToDateRectangle = new QWidget(ClientLayout);
+    FGToDateRectangle->setObjectName(QStringLiteral("FGToDateRectangle"));
+    auto *fl = new QHBoxLayout(FGToDateRectangle);
+    FGToDateButton = new QPushButton(QStringLiteral("干支搜尋日期"), FGToDateRectangle);
+    FindStopButton = new QPushButton(QStringLiteral("中止"), FGToDateRectangle);
+    FindStopButton->hide();
+    YearStartCB = new QComboBox(FGToDateRectangle);
+    YearEndCB = new QComboBox(FGToDateRectangle);
+    for (QComboBox *cb : {YearStartCB, YearEndCB}) {
+        cb->addItem(QStringLiteral("1"));
+        for (int y = 100; y <= 3000; y += 100)
+            cb->addItem(QString::number(y));
+    }
+    ProgressBar1 = new QProgressBar(FGToDateRectangle);
+    ProgressBar1->hide();
+    fl->addWidget(FGToDateButton);
+    fl->addWidget(FindStopButton);
+    fl->addWidget(new QLabel(QStringLiteral("起年"), FGToDateRectangle));
+    fl->addWidget(YearStartCB);
+    fl->addWidget(new QLabel(QStringLiteral("終年"), FGToDateRectangle));
+    fl->addWidget(YearEndCB);
+    fl->addWidget(ProgressBar1, 1);
+    ClientBox->addWidget(FGToDateRectangle);
+
+    auto *BirLayout1 = new QWidget(ClientLayout);
+    auto *b1 = new QHBoxLayout(BirLayout1);
+    FDesignMyBgCaption = QStringLiteral("訂喜用");
+    SetMyBgSUSButton = new QPushButton(FDesignMyBgCaption, BirLayout1);
+    SetMyBgSUSButton->setObjectName(QStringLiteral("SetMyBgSUSButton"));
+    MyBgDuButton = new QPushButton(BirLayout1);
+    MyBgDuButton->setObjectName(QStringLiteral("MyBgDuButton"));
+    HourGoodChk = new QCheckBox(QStringLiteral("吉時"), BirLayout1);
+    HourGoodChk->setObjectName(QStringLiteral("HourGoodChk"));
+    b1->addWidget(SetMyBgSUSButton);
+    b1->addWidget(MyBgDuButton);
+    b1->addWidget(HourGoodChk);
+    ClientBox->addWidget(BirLayout1);
+
+    BirLayout2 = new QWidget(ClientLayout);
+    auto *b2 = new QHBoxLayout(BirLayout2);
+    ChangeInputButton = new QPushButton(QStringLiteral("改輸入方式"), BirLayout2);
+    ChangeInputButton->setObjectName(QStringLiteral("ChangeInputButton"));
+    b2->addWidget(ChangeInputButton);
+    ClientBox->addWidget(BirLayout2);
+
+    MyBgDuCB = new QComboBox(BirLayout1);
+    MyBgDuCB->setObjectName(QStringLiteral("MyBgDuCB"));
+    MyBgDuCB->addItem(Translate(QStringLiteral("Auto")));
+    for (int i = 0; i <= 13; ++i)
+        MyBgDuCB->addItem(QString::number(i) + AgeStr[1]);
+    MyBgDuCB->hide();
+    ImageCB = new QComboBox(TopToolBar);
+    ImageCB->setObjectName(QStringLiteral("ImageCB"));
+    ImageCB->hide();
+
+    LoadGroupTree = [](QTreeWidget *Tree) {
+        int counter = 0;
+        if (!LoadBirGroupFile(Tree, BirGroupFileName(), counter))
+            NewBirGroup(Tree, counter);
+    };
+    GetOpenPhotoFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(),
+                                            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                            imageFilter());
+    };
+    GetSavePhotoFile = [this] {
+        QFileDialog dlg(this, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                        imageFilter());
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("png"));
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
+                                                                                  : QString();
+    };
+
+    // The scratch engine: no record of its own shared, the natal options copied once.
+    VadFateTemp = std::make_unique<TVadFate>(nullptr, DidIriz1 ? DidIriz1->VadDB.get() : nullptr);
+    if (DidIriz1 && DidIriz1->VadFate)
+        VadFateTemp->VadFateOp->Assign(*DidIriz1->VadFate->VadFateOp);
+
+    QObject::connect(SexSB0, &QPushButton::clicked, this, [this] { SexButtonClick(0); });
+    QObject::connect(SexSB1, &QPushButton::clicked, this, [this] { SexButtonClick(1); });
+    QObject::connect(HourGoodChk, &QCheckBox::toggled, this, [this] { HourGoodChkChange(); });
+    QObject::connect(MyBgDuCB, &QComboBox::currentIndexChanged, this, [this] { MyBgDuCBChange(); });
+    QObject::connect(MyBgDuButton, &QPushButton::clicked, this, [this] {
+        MyBgDuCB->setGeometry(MyBgDuButton->geometry());
+        MyBgDuCB->show();
+        MyBgDuCB->showPopup();
+    });
+    QObject::connect(ChangeInputButton, &QPushButton::clicked, this, [this] { ChangeInputButtonClick(); });
+    QObject::connect(SetMyBgSUSButton, &QPushButton::clicked, this, [this] { SetMyBgSUSButtonClick(); });
+    QObject::connect(TagButton, &QPushButton::clicked, this, [this] { TagButtonClick(); });
+    QObject::connect(TimeZoneButton, &QPushButton::clicked, this, [this] { TimeZoneButtonClick(); });
+    QObject::connect(CameraButton, &QPushButton::clicked, this, [this] { CameraButtonClick(); });
+    QObject::connect(ImageCB, &QComboBox::activated, this, [this] { ImageCBChange(); });
+    QObject::connect(FGToDateButton, &QPushButton::clicked, this, [this] { FGToDateButtonClick(); });
+    QObject::connect(FindStopButton, &QPushButton::clicked, this, [this] { FindStopButtonClick(); });
+    QObject::connect(FGToDateListView, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem *I) { FGToDateListViewItemClick(FGToDateListView->row(I)); });
+}
+
+TBirFrame::~TBirFrame()
+{
+    delete MessageBoxFrame;
+    delete MessageDlgFrame;
+    delete TreeFrame;
+    delete LLFrame;
+}
+
+TMyData &TBirFrame::MyData() const
+{
+    return *VadFateTemp->MyData;
+}
+
+bool TBirFrame::IsPillarMode() const
+{
+    return MyData().UseFG;
+}
+
+bool TBirFrame::KeypadOnScreen() const
+{
+    return DatesFrame && !DatesFrame->isHidden();
+}
+
+void TBirFrame::setInputFrame(QWidget *W)
+{
+    auto *box = static_cast<QVBoxLayout *>(ScaledLayout->layout());
+    for (QWidget *old : {DatesFrame, static_cast<QWidget *>(MyFGsFrame)})
+        if (old && old != W) {
+            box->removeWidget(old);
+            old->hide();
+        }
+    if (box->indexOf(W) < 0)
+        box->addWidget(W);
+    W->show();
+}
+
+void TBirFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, bool IsNew1, bool UseFG)
+{
+    AttachToHost();
+    SetCaption(Caption1);
+    InstallKeys(DoClose1);
+    IsNew = IsNew1;
+    ChangeInput = false;
+    BirLayout2->setVisible(IsNew);
+    if (IsNew) {
+        MyData().Init();
+        ChangeInputButton->setText(Translate(UseFG ? QStringLiteral("BirInputDate") : QStringLiteral("BirInputUseFG")));
+    } else if (DidIriz1) {
+        MyData().Assign(*DidIriz1->VadFate->MyData);
+    }
+    MyData().UseFG = UseFG;
+    if (UseFG) {
+        if (!MyFGsFrame) {
+            MyFGsFrame = new TMyFGsFrame(ScaledLayout);
+            MyFGsFrame->FG4sFrame->FOnFGChange = [this] { FGChange(); };
+            const int ys = DidIriz1 ? DidIriz1->SysOp->FindYearStart : 1900;
+            const int ye = DidIriz1 ? DidIriz1->SysOp->FindYearEnd : 2100;
+            const int rs = YearStartCB->findText(QString::number(ys));
+            const int re = YearEndCB->findText(QString::number(ye));
+            YearStartCB->setCurrentIndex(rs >= 0 ? rs : YearStartCB->findText(QStringLiteral("1900")));
+            YearEndCB->setCurrentIndex(re >= 0 ? re : YearEndCB->findText(QStringLiteral("2100")));
+        }
+        setInputFrame(MyFGsFrame);
+        if (MyData().MyBgDU < 0)
+            MyData().MyBgDU = 1;
+        FGToDateRectangle->show();
+    } else {
+        if (!DatesFrame)
+            DateInputCreate();
+        setInputFrame(DatesFrame);
+        FGToDateRectangle->hide();
+    }
+    FGToDateListView->hide();
+    TimeZoneButton->setVisible(!UseFG);
+    OpToForm();
+    FinishShow();
+    NameEdit->setFocus();
+}
+
+void TBirFrame::OpToForm()
+{
+    NowEdit = true;
+    TMyData &m = MyData();
+    NameEdit->setText(m.NameSrc);
+    SurNameCB->setCurrentIndex(qBound(0, m.SurName - 1, SurNameCB->count() - 1));
+    (m.Sex != 0 ? SexSB1 : SexSB0)->setChecked(true);
+    HourGoodChk->setChecked(m.HourGood);
+    if (IsPillarMode()) {
+        MyFGsFrame->SetMyData(&m);
+        MyFGsFrame->OpToForm();
+    } else {
+        DateInputOpToForm();
+        DateInputShowHour(!m.HourGood);
+    }
+    MyBgDuCB->setCurrentIndex(qBound(0, m.MyBgDU + 1, MyBgDuCB->count() - 1));
+    UpdateMyBgButton();
+    NowEdit = false;
+}
+
+void TBirFrame::FormToOp()
+{
+    TMyData &m = MyData();
+    m.NameSrc = NameEdit->text();
+    m.SurName = SurNameCB->currentIndex() + 1;
+    m.Sex = SexSB0->isChecked() ? 0 : 1;
+    m.HourGood = HourGoodChk->isChecked();
+    if (IsPillarMode()) {
+        // A pillar record keeps its Zi Wei month and day in its stored date.
+        m.FateDate->SetMonth_(m.MonthGv);
+        m.FateDate->SetDay_(m.DayGv);
+    }
+    m.MyBgDU = MyBgDuCB->currentIndex() - 1;
+    if (m.MyBgDU < 0) {
+        if (IsPillarMode()) {
+            m.MyBgDU = 1;
+        } else if (m.HourGood) {
+            AccFateTemp();
+            selectMyBgDu(VadFateTemp->BigAge + 1);
+            VadToast(Translate(QStringLiteral("HourGoodBigAge")), ToastNoteColor);
+        }
+    }
+}
+
+void TBirFrame::UpdateMyBgButton()
+{
+    const TMyData &m = MyData();
+    bool f = !m.MyBgLayout.isEmpty();
+    for (int v : m.MyBgSUS)
+        f = f || v >= 0;
+    SetMyBgSUSButton->setText(HaveStr[f ? 1 : 0] + FDesignMyBgCaption);
+    MyBgDuButton->setText(m.MyBgDU < 0 ? Translate(QStringLiteral("MyBgDuNo"))
+                                       : Translate(QStringLiteral("MyBgDu")).replace(QStringLiteral("%d"),
+                                                                                    QString::number(m.MyBgDU)));
+}
+
+void TBirFrame::selectMyBgDu(int Row)
+{
+    Row = qBound(-1, Row, MyBgDuCB->count() - 1);
+    if (MyBgDuCB->currentIndex() == Row)
+        MyBgDuCBChange(); // the same row: the record follows all the same
+    else
+        MyBgDuCB->setCurrentIndex(Row);
+}
+
+void TBirFrame::MyBgDuCBChange()
+{
+    if (NowEdit)
+        return;
+    FormToOp();
+    UpdateMyBgButton();
+}
+
+void TBirFrame::AccFateTemp()
+{
+    VadFateTemp->AccFate(0, DidIriz1 ? DidIriz1->SysOp->UseWordTS : 0, 0, 0);
+}
+
+void TBirFrame::HourGoodChkChange()
+{
+    const bool on = HourGoodChk->isChecked();
+    if (KeypadOnScreen())
+        DateInputShowHour(!on);
+    if (NowEdit)
+        return;
+    if (on) {
+        MyData().Sex = SexSB0->isChecked() ? 0 : 1;
+        MyData().HourGood = true;
+        if (KeypadOnScreen()) {
+            NowEdit = true;
+            DateEdits[3]->setValue(0);
+            DateEdits[4]->setValue(0);
+            NowEdit = false;
+            DateInputFormToOp();
+        }
+        if (!MessageBoxFrame)
+            MessageBoxFrame = new TMessageBoxFrame();
+        MessageBoxFrame->ShowFrame(Translate(QStringLiteral("HourGoodBigAge")),
+                                   [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
+        if (IsPillarMode()) {
+            selectMyBgDu(2);
+        } else {
+            AccFateTemp();
+            selectMyBgDu(VadFateTemp->BigAge + 1);
+        }
+    } else {
+        selectMyBgDu(0);
+    }
+}
+
+void TBirFrame::SexButtonClick(int Sex1)
+{
+    if (DidIriz1)
+        DidIriz1->SysOp->LastInputSex = Sex1;
+}
+
+void TBirFrame::OkButtonAction()
+{
+    FormToOp();
+    if (DidIriz1)
+        DidIriz1->VadFate->MyData->Assign(MyData());
+    ModalResult = mrOk;
+    Close();
+}
+
+void TBirFrame::ChangeInputButtonClick()
+{
+    ModalResult = mrCancel;
+    ChangeInput = true;
+    Close();
+}
+
+void TBirFrame::Close()
+{
+    FindStopButtonClick();
+    DialogPanel->setFocus();
+    TVadToolFrame::Close();
+}
+
+void TBirFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
+{
+    if (Key == vkEscape || Key == vkBack)
+        DialogPanel->setFocus();
+    TVadToolFrame::FrameKeyUp(Key, KeyChar, Shift);
+}
+
+// ---- date mode's plain fields ----
+
+void TBirFrame::DateInputCreate()
+{
+    DatesFrame = new QWidget(ScaledLayout);
+    DatesFrame->setObjectName(QStringLiteral("DatesFrame"));
+    auto *row = new QHBoxLayout(DatesFrame);
+    static constexpr int lo[5] = {1, 1, 1, 0, 0}, hi[5] = {3000, 12, 31, 23, 59};
+    for (int i = 0; i < 5; ++i) {
+        DateEdits[i] = new QSpinBox(DatesFrame);
+        DateEdits[i]->setRange(lo[i], hi[i]);
+        DateEdits[i]->setSuffix(DateLabelStr.size() > i ? DateLabelStr[i] : QString());
+        row->addWidget(DateEdits[i]);
+        QObject::connect(DateEdits[i], &QSpinBox::valueChanged, this, [this] {
+            if (!NowEdit)
+                DateInputFormToOp();
+        });
+    }
+}
+
+void TBirFrame::DateInputOpToForm()
+{
+    const double t = MyData().FateDate->InputDateTime();
+    quint16 y, mo, d, h, mi, s, ms;
+    VadDecodeDate(t, y, mo, d);
+    VadDecodeTime(t, h, mi, s, ms);
+    const bool was = NowEdit;
+    NowEdit = true;
+    const int v[5] = {y, mo, d, h, mi};
+    for (int i = 0; i < 5; ++i)
+        DateEdits[i]->setValue(v[i]);
+    NowEdit = was;
+}
+
+void TBirFrame::DateInputFormToOp()
+{
+    MyData().FateDate->SetInputDateTime(VadEncodeDate(DateEdits[0]->value(), DateEdits[1]->value(),
+                                                      DateEdits[2]->value()) +
+                                        VadEncodeTime(DateEdits[3]->value(), DateEdits[4]->value(), 0, 0));
+}
+
+void TBirFrame::DateInputShowHour(bool Value)
+{
+    if (!DatesFrame)
+        return;
+    DateEdits[3]->setVisible(Value);
+    DateEdits[4]->setVisible(Value);
+}
+
+// ---- groups, place, photo ----
+
+void TBirFrame::TagButtonClick()
+{
+    if (!TreeFrame)
+        TreeFrame = new TTreeFrame();
+    TreeFrame->TreeView1->clear();
+    if (LoadGroupTree)
+        LoadGroupTree(TreeFrame->TreeView1);
+    for (int i = 0; i < TreeFrame->TreeView1->topLevelItemCount(); ++i)
+        tickTags(TreeFrame->TreeView1->topLevelItem(i), MyData().TagList);
+    TreeFrame->ShowFrame(Translate(QStringLiteral("BirGroupTag")), [this](TVadFrame *) { TreeFrameClose(); }, true);
+    DialogPanel->hide();
+}
+
+void TBirFrame::TreeFrameClose()
+{
+    DialogPanel->show();
+    if (TreeFrame->ModalResult == mrOk) {
+        QStringList tags;
+        for (int i = 0; i < TreeFrame->TreeView1->topLevelItemCount(); ++i)
+            collectTags(TreeFrame->TreeView1->topLevelItem(i), tags);
+        MyData().TagList = tags;
+        if (tags.isEmpty()) {
+            if (!MessageBoxFrame)
+                MessageBoxFrame = new TMessageBoxFrame();
+            MessageBoxFrame->ShowFrame(Translate(QStringLiteral("NoChk")),
+                                       [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
+        } else if (DidIriz1 && DidIriz1->SysOp->UseBirTag == 0) {
+            if (!MessageDlgFrame)
+                MessageDlgFrame = new TMessageDlgFrame();
+            MessageDlgFrame->Tag = 10;
+            MessageDlgFrame->ShowFrame(Translate(QStringLiteral("UseBirTagDlg")),
+                                       [this](TVadFrame *) {
+                                           if (MessageDlgFrame->ModalResult == mrOk && DidIriz1)
+                                               DidIriz1->SysOp->UseBirTag = 1;
+                                           MessageDlgFrame->DetachLater();
+                                       },
+                                       TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel);
+        }
+    }
+    TreeFrame->DetachLater();
+}
+
+void TBirFrame::TimeZoneButtonClick()
+{
+    if (!LLFrame)
+        LLFrame = new TBirPlaceFrame();
+    if (!VadTimeZone1)
+        VadTimeZone1 = std::make_unique<TVadTimeZone>();
+    MyData().SaveToVadTimeZone(*VadTimeZone1);
+    LLFrame->ShowFrame(Translate(QStringLiteral("BirTimeZone")),
+                       [this](TVadFrame *) {
+                           if (LLFrame->ModalResult == mrOk) {
+                               MyData().UseTimeZone = LLFrame->UseTimeZoneChk->isChecked();
+                               MyData().LoadFromVadTimeZone(*VadTimeZone1);
+                           }
+                           LLFrame->DetachLater();
+                       },
+                       VadTimeZone1.get(), MyData().UseTimeZone, true);
+}
+
+void TBirFrame::CameraButtonClick()
+{
+    NowEdit = true;
+    ImageCB->clear();
+    PhotoMenuID = PhotoEditMenuID = SaveMpMenuID = PhotoDelMenuID = -999;
+    PhotoMenuID = ImageCB->count();
+    ImageCB->addItem(Translate(QStringLiteral("mmPhoto")));
+    if (!MyData().Photo.isEmpty()) {
+        SaveMpMenuID = ImageCB->count();
+        ImageCB->addItem(Translate(QStringLiteral("SaveMp")));
+        PhotoDelMenuID = ImageCB->count();
+        ImageCB->addItem(Translate(QStringLiteral("mmPhotoDel")));
+    }
+    ImageCB->setCurrentIndex(-1);
+    NowEdit = false;
+    ImageCB->setGeometry(CameraButton->geometry());
+    ImageCB->show();
+    ImageCB->setFocus();
+    ImageCB->showPopup();
+}
+
+void TBirFrame::ImageCBChange()
+{
+    if (NowEdit)
+        return;
+    const int r = ImageCB->currentIndex();
+    ImageCB->hide();
+    if (r < 0)
+        return;
+    if (r == PhotoMenuID) {
+        const QString f = GetOpenPhotoFile ? GetOpenPhotoFile() : QString();
+        if (f.isEmpty())
+            return;
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        // A file that is no picture leaves the photo as it was.
+        if (!QImage::fromData(bytes).isNull())
+            MyData().Photo = bytes;
+    } else if (r == SaveMpMenuID) {
+        SaveMp(true);
+    } else if (r == PhotoDelMenuID) {
+        if (!MessageDlgFrame)
+            MessageDlgFrame = new TMessageDlgFrame();
+        MessageDlgFrame->Tag = 11;
+        MessageDlgFrame->ShowFrame(Translate(QStringLiteral("DelPhotoDlg")),
+                                   [this](TVadFrame *) {
+                                       if (MessageDlgFrame->ModalResult == mrOk)
+                                           MyData().Photo.clear();
+                                       MessageDlgFrame->DetachLater();
+                                   },
+                                   TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel);
+    }
+}
+
+void TBirFrame::SaveMp(bool)
+{
+    const QString f = GetSavePhotoFile ? GetSavePhotoFile() : QString();
+    if (f.isEmpty())
+        return;
+    // The format follows the file's extension; a failed write says nothing.
+    QImage::fromData(MyData().Photo).save(f);
+}
+
+// ---- pillar mode ----
+
+void TBirFrame::SetMyBgSUSButtonClick() {}
+void TBirFrame::FGToDateButtonClick() {}
+void TBirFrame::FindStopButtonClick() {}
+void TBirFrame::FGToDateListViewItemClick(int) {}
+
+void TBirFrame::FGChange()
+{
+    FGToDateListView->hide();
+    MyData().UseFG = true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The birth-record editor: one person on a private copy of the record, in
+// its own scratch natal engine; OK copies it into the shared person record.
+#include "ui/ToolFrame.h"
+
+#include <QtCore/QPointer>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class TMessageBoxFrame;
+class TMessageDlgFrame;
+class TMyData;
+class TMyFGsFrame;
+class TTreeFrame;
+class TVadFate;
+class TVadTimeZone;
+class TBirPlaceFrame;
+
+class TBirFrame : public TVadToolFrame {
+public:
+    TBirFrame();
+    ~TBirFrame() override;
+
+    // Opens the editor. Caption1 replaces the caption when not empty; IsNew1
+    // starts from a fresh record; UseFG chooses the input kind and is written
+    // into the record.
+    void ShowFrame(const QString &Caption1, const TNotify &DoClose1, bool IsNew1, bool UseFG);
+
+    void OpToForm();
+    void FormToOp();
+    void UpdateMyBgButton();
+    void Close() override;
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    void OkButtonAction() override;
+
+    void HourGoodChkChange();
+    void MyBgDuCBChange();
+    void SexButtonClick(int Sex1);
+    void ChangeInputButtonClick();
+    void SetMyBgSUSButtonClick();
+    void TagButtonClick();
+    void TimeZoneButtonClick();
+    void CameraButtonClick();
+    void ImageCBChange();
+    // Pillars-to-date search.
+    void FGToDateButtonClick();
+    void FindStopButtonClick();
+    void FGToDateListViewItemClick(int Row);
+    void FGChange();
+
+    // The record's input kind (its UseFG), not the layout it was opened in.
+    bool IsPillarMode() const;
+    bool KeypadOnScreen() const;
+    // The record being edited.
+    TMyData &MyData() const;
+
+    std::unique_ptr<TVadFate> VadFateTemp;
+    bool IsNew = false;
+    bool ChangeInput = false;
+    bool NowEdit = false;
+    int PhotoMenuID = -999, PhotoEditMenuID = -999, SaveMpMenuID = -999, PhotoDelMenuID = -999;
+
+    QPushButton *TagButton = nullptr;
+    QPushButton *TimeZoneButton = nullptr;
+    QPushButton *CameraButton = nullptr;
+    QLineEdit *NameEdit = nullptr;
+    QComboBox *SurNameCB = nullptr;
+    QPushButton *SexSB0 = nullptr;
+    QPushButton *SexSB1 = nullptr;
+    QWidget *ScaledLayout = nullptr;
+    QWidget *FGToDateRectangle = nullptr;
+    QPushButton *FGToDateButton = nullptr;
+    QPushButton *FindStopButton = nullptr;
+    QComboBox *YearStartCB = nullptr;
+    QComboBox *YearEndCB = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QListWidget *FGToDateListView = nullptr;
+    QPushButton *SetMyBgSUSButton = nullptr;
+    QPushButton *MyBgDuButton = nullptr;
+    QCheckBox *HourGoodChk = nullptr;
+    QWidget *BirLayout2 = nullptr;
+    QPushButton *ChangeInputButton = nullptr;
+    QComboBox *MyBgDuCB = nullptr;
+    QComboBox *ImageCB = nullptr;
+
+    // Date mode's input: plain year .. minute fields written straight into the
+    // record's date (the keypad dialog takes their place later).
+    QWidget *DatesFrame = nullptr;
+    QSpinBox *DateEdits[5] = {}; // year, month, day, hour, minute
+    TMyFGsFrame *MyFGsFrame = nullptr;
+
+    // Sub-dialogs, created on first use and kept.
+    TMessageBoxFrame *MessageBoxFrame = nullptr;
+    TMessageDlgFrame *MessageDlgFrame = nullptr;
+    TTreeFrame *TreeFrame = nullptr;
+    TBirPlaceFrame *LLFrame = nullptr;
+    std::unique_ptr<TVadTimeZone> VadTimeZone1;
+
+    // Fills the group tree from the group file (the records screen saved it
+    // before opening the editor); tests replace it.
+    std::function<void(QTreeWidget *Tree)> LoadGroupTree;
+    // The file dialogs; tests replace them.
+    std::function<QString()> GetOpenPhotoFile;
+    std::function<QString()> GetSavePhotoFile;
+
+    // Builds the date area of date mode (replaced by the keypad dialog later).
+    void DateInputCreate();
+    void DateInputOpToForm();
+    void DateInputFormToOp();
+    void DateInputShowHour(bool Value);
+    void SaveMp(bool SaveAs);
+    // The scratch chart for the luck-start age and the custom BaZi dialog.
+    void AccFateTemp();
+    void TreeFrameClose();
+
+private:
+    void setInputFrame(QWidget *W);
+    void selectMyBgDu(int Row);
+    QString FDesignMyBgCaption;
+};

@@ -1,0 +1,340 @@
+#include "AppTestEnv.h"
+
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "engines/FateBase.h"
+#include "engines/fate/FateFate.h"
+#include "screens/MyFGsFrame.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/TreeFrame.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+class BirFrameTest : public apptest::AppEnv {
+protected:
+    // Opens the editor as the records screen does; a pillar add passes its notice.
+    TBirFrame *open(int Type)
+    {
+        shows.OnSaved = [this](int Key) { savedKey = Key; };
+        shows.BirFrameShow(Type);
+        if (Type == 12)
+            shows.MessageBoxFrame->OkButtonClick();
+        return shows.BirFrame;
+    }
+    // The stored row read back into a record.
+    std::unique_ptr<TMyData> stored(int Key)
+    {
+        auto q = row(QStringLiteral("SELECT * FROM Bir WHERE iKey=%1").arg(Key));
+        auto m = std::make_unique<TMyData>();
+        soft->DBToMyData(*q, *m, false);
+        return m;
+    }
+    void setDate(TBirFrame *F, int Y, int M, int D, int H, int Mi)
+    {
+        const int v[5] = {Y, M, D, H, Mi};
+        for (int i = 0; i < 5; ++i)
+            F->DateEdits[i]->setValue(v[i]);
+    }
+
+    TBirFrameShow shows;
+    int savedKey = -1;
+};
+
+struct RoundTripCase {
+    const char *name;
+    int type;      // 10 by date, 12 by pillars
+    bool hourGood;
+    int duRow;     // -1 leaves the list as it opens
+    int expectDU;  // -100: the computed luck start
+    bool expectUseFG;
+};
+
+constexpr RoundTripCase roundTripCases[] = {
+    {"date, automatic luck start", 10, false, -1, -1, false},
+    {"date, chosen luck start", 10, false, 5, 4, false},
+    {"date, good hour computes the luck start", 10, true, -1, -100, false},
+    {"pillars, automatic becomes 1", 12, false, -1, 1, true},
+    {"pillars, good hour gives 1", 12, true, -1, 1, true},
+    {"pillars, chosen luck start", 12, false, 4, 3, true},
+};
+
+TEST_F(BirFrameTest, FormRoundTripThroughTheRecordDatabase)
+{
+    for (const RoundTripCase &c : roundTripCases) {
+        SCOPED_TRACE(c.name);
+        savedKey = -1;
+        TBirFrame *f = open(c.type);
+        ASSERT_TRUE(f->IsAttached());
+        EXPECT_TRUE(f->IsNew);
+        f->NameEdit->setText(QStringLiteral("林小明"));
+        f->SurNameCB->setCurrentIndex(1);
+        f->SexSB1->click();
+        EXPECT_EQ(soft->SysOp->LastInputSex, 1);
+        if (c.type == 10) {
+            setDate(f, 1985, 4, 20, 13, 45);
+        } else {
+            TMyData &m = f->MyData();
+            m.MyP4[0].SetFG(1);  // 甲子
+            m.MyP4[1].SetFG(15); // 戊寅
+            m.MyP4[2].SetFG(33); // 丙申
+            m.MyP4[3].SetFG(37); // 庚子
+            f->MyFGsFrame->MonthGvCB->setCurrentIndex(6);
+            f->MyFGsFrame->DayGvCB->setCurrentIndex(14);
+        }
+        if (c.hourGood)
+            f->HourGoodChk->setChecked(true);
+        if (c.duRow >= 0)
+            f->MyBgDuCB->setCurrentIndex(c.duRow);
+        f->OkButton->click();
+        ASSERT_GT(savedKey, 0);
+        EXPECT_TRUE(soft->SysOp->LastBirModify);
+        auto back = stored(savedKey);
+        EXPECT_EQ(back->NameSrc, QStringLiteral("林小明"));
+        EXPECT_EQ(back->SurName, 2);
+        EXPECT_EQ(back->Sex, 1);
+        EXPECT_EQ(back->HourGood, c.hourGood);
+        EXPECT_EQ(back->UseFG, c.expectUseFG);
+        EXPECT_EQ(back->Group, soft->SysOp->LastBirGroup);
+        if (c.expectDU == -100) {
+            f->VadFateTemp->AccFate();
+            EXPECT_GE(back->MyBgDU, 0);
+            EXPECT_EQ(back->MyBgDU, f->VadFateTemp->BigAge);
+        } else {
+            EXPECT_EQ(back->MyBgDU, c.expectDU);
+        }
+        if (c.type == 10) {
+            quint16 y, mo, d, h, mi, s, ms;
+            VadDecodeDate(back->FateDate->InputDateTime(), y, mo, d);
+            VadDecodeTime(back->FateDate->InputDateTime(), h, mi, s, ms);
+            EXPECT_EQ(y * 10000 + mo * 100 + d, 19850420);
+            // A good hour starts the hour at 0:00.
+            EXPECT_EQ(h * 100 + mi, c.hourGood ? 0 : 1345);
+        } else {
+            const int fg[4] = {1, 15, 33, 37};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(back->MyP4[i].FG(), fg[i]) << i;
+            EXPECT_EQ(back->MonthGv, 7);
+            EXPECT_EQ(back->DayGv, 15);
+        }
+        QTest::qWait(150); // the editor is detached
+        EXPECT_FALSE(f->IsAttached());
+    }
+}
+
+TEST_F(BirFrameTest, CancelStoresNothingAndEditUpdatesTheSameRow)
+{
+    TBirFrame *f = open(10);
+    f->NameEdit->setText(QStringLiteral("甲"));
+    f->OkButton->click();
+    const int key = savedKey;
+    const int count = soft->VadDB->BirRecordCount();
+    QTest::qWait(150);
+
+    bool next = false;
+    shows.OnNext = [&] { next = true; };
+    f = open(11);
+    EXPECT_FALSE(f->IsNew);
+    EXPECT_EQ(f->NameEdit->text(), QStringLiteral("甲"));
+    f->NameEdit->setText(QStringLiteral("乙"));
+    f->CancelButton->click();
+    EXPECT_TRUE(next);
+    EXPECT_EQ(stored(key)->NameSrc, QStringLiteral("甲"));
+    QTest::qWait(150);
+
+    f = open(11);
+    f->NameEdit->setText(QStringLiteral("乙"));
+    savedKey = -1;
+    f->OkButton->click();
+    EXPECT_EQ(savedKey, key);
+    EXPECT_EQ(soft->VadDB->BirRecordCount(), count);
+    EXPECT_EQ(stored(key)->NameSrc, QStringLiteral("乙"));
+}
+
+TEST_F(BirFrameTest, APillarRecordOpenedByDateBecomesDated)
+{
+    TMyData &shared = *soft->VadFate->MyData;
+    shared.UseFG = true;
+    shared.NameSrc = QStringLiteral("柱");
+    TBirFrame f;
+    f.ShowFrame(QString(), {}, false, false);
+    EXPECT_FALSE(f.MyData().UseFG);
+    EXPECT_FALSE(f.FGToDateRectangle->isVisibleTo(&f));
+    f.OkButton->click();
+    EXPECT_FALSE(shared.UseFG);
+    EXPECT_EQ(shared.NameSrc, QStringLiteral("柱"));
+}
+
+TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
+{
+    TBirFrame *f = open(10);
+    EXPECT_TRUE(f->BirLayout2->isVisibleTo(f));
+    f->ChangeInputButton->click();
+    EXPECT_TRUE(f->ChangeInput);
+    EXPECT_EQ(f->ModalResult, mrCancel);
+    QTest::qWait(250);
+    // Type 12 shows its notice first, then the pillar editor.
+    ASSERT_TRUE(shows.MessageBoxFrame && shows.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(shows.NowInputType, 12);
+    shows.MessageBoxFrame->OkButtonClick();
+    EXPECT_TRUE(f->IsAttached());
+    EXPECT_TRUE(f->MyData().UseFG);
+    EXPECT_TRUE(f->FGToDateRectangle->isVisibleTo(f));
+    EXPECT_FALSE(f->TimeZoneButton->isVisibleTo(f));
+
+    // An edit only closes.
+    f->CancelButton->click();
+    QTest::qWait(250);
+    f = open(13);
+    EXPECT_FALSE(f->BirLayout2->isVisibleTo(f));
+    f->CancelButton->click();
+    QTest::qWait(250);
+    EXPECT_FALSE(f->IsAttached());
+    EXPECT_EQ(shows.NowInputType, 13);
+}
+
+TEST_F(BirFrameTest, GroupOneIsNeverTagged)
+{
+    TBirFrame *f = open(10);
+    f->LoadGroupTree = [](QTreeWidget *T) {
+        CreateVadItem(T)->Tag = 1;
+        TVadTreeViewItem *a = CreateVadItem(T);
+        a->Tag = 2;
+        CreateVadItem(a)->Tag = 5;
+        CreateVadItem(T)->Tag = 3;
+    };
+    f->MyData().TagList = {QStringLiteral("g3")};
+    f->TagButton->click();
+    QTreeWidget *t = f->TreeFrame->TreeView1;
+    EXPECT_EQ(t->topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_EQ(t->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    f->TreeFrame->SelAllButtonClick(true);
+    f->TreeFrame->OkButtonClick();
+    EXPECT_EQ(f->MyData().TagList, (QStringList{QStringLiteral("g2"), QStringLiteral("g5"), QStringLiteral("g3")}));
+    // The tag option is off: the question offers to switch it on.
+    ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
+    f->MessageDlgFrame->OkButtonClick();
+    EXPECT_EQ(soft->SysOp->UseBirTag, 1);
+    f->OkButton->click();
+    EXPECT_EQ(stored(savedKey)->TagList, (QStringList{QStringLiteral("g2"), QStringLiteral("g5"), QStringLiteral("g3")}));
+
+    // Only group 1 ticked: nothing is tagged and the user is told.
+    QTest::qWait(150);
+    f = open(11);
+    f->TagButton->click();
+    f->TreeFrame->TreeView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    for (int i = 1; i < 3; ++i)
+        f->TreeFrame->TreeView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    f->TreeFrame->TreeView1->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
+    f->TreeFrame->OkButtonClick();
+    EXPECT_TRUE(f->MyData().TagList.isEmpty());
+    EXPECT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+}
+
+TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
+{
+    TBirFrame *f = open(10);
+    const QString junk = dir.filePath(QStringLiteral("junk.png"));
+    const QString pic = dir.filePath(QStringLiteral("pic.png"));
+    {
+        QFile j(junk);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("not a picture");
+    }
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(pic));
+    QString next;
+    f->GetOpenPhotoFile = [&] { return next; };
+
+    f->CameraButtonClick();
+    EXPECT_EQ(f->ImageCB->count(), 1);
+    EXPECT_EQ(f->PhotoDelMenuID, -999);
+    next = junk;
+    f->ImageCB->setCurrentIndex(f->PhotoMenuID);
+    f->ImageCBChange();
+    EXPECT_TRUE(f->MyData().Photo.isEmpty());
+    next = pic;
+    f->CameraButtonClick();
+    f->ImageCB->setCurrentIndex(f->PhotoMenuID);
+    f->ImageCBChange();
+    EXPECT_EQ(QImage::fromData(f->MyData().Photo).size(), QSize(40, 30));
+    // An unreadable file later leaves the photo as it was.
+    next = junk;
+    f->CameraButtonClick();
+    EXPECT_EQ(f->ImageCB->count(), 3);
+    f->ImageCB->setCurrentIndex(f->PhotoMenuID);
+    f->ImageCBChange();
+    EXPECT_FALSE(f->MyData().Photo.isEmpty());
+
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    f->GetSavePhotoFile = [&] { return out; };
+    f->CameraButtonClick();
+    f->ImageCB->setCurrentIndex(f->SaveMpMenuID);
+    f->ImageCBChange();
+    EXPECT_EQ(QImage(out).size(), QSize(40, 30));
+
+    f->CameraButtonClick();
+    f->ImageCB->setCurrentIndex(f->PhotoDelMenuID);
+    f->ImageCBChange();
+    f->MessageDlgFrame->CancelButtonClick();
+    EXPECT_FALSE(f->MyData().Photo.isEmpty());
+    f->CameraButtonClick();
+    f->ImageCB->setCurrentIndex(f->PhotoDelMenuID);
+    f->ImageCBChange();
+    f->MessageDlgFrame->OkButtonClick();
+    EXPECT_TRUE(f->MyData().Photo.isEmpty());
+}
+
+TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)
+{
+    TBirFrame *f = open(10);
+    setDate(f, 1990, 6, 15, 9, 30);
+    EXPECT_EQ(f->MyBgDuButton->text(), QStringLiteral("無訂起運"));
+    EXPECT_TRUE(f->SetMyBgSUSButton->text().startsWith(QStringLiteral("無")));
+    f->HourGoodChk->setChecked(true);
+    EXPECT_TRUE(f->DateEdits[3]->isHidden());
+    EXPECT_EQ(f->DateEdits[3]->value(), 0);
+    EXPECT_GE(f->MyData().MyBgDU, 0);
+    EXPECT_EQ(f->MyBgDuCB->currentIndex(), f->MyData().MyBgDU + 1);
+    EXPECT_EQ(f->MyBgDuButton->text(), QStringLiteral("%1歲起運").arg(f->MyData().MyBgDU));
+    f->HourGoodChk->setChecked(false);
+    EXPECT_FALSE(f->DateEdits[3]->isHidden());
+    EXPECT_EQ(f->MyData().MyBgDU, -1);
+    f->MyData().MyBgSUS[2] = 0;
+    f->UpdateMyBgButton();
+    EXPECT_TRUE(f->SetMyBgSUSButton->text().startsWith(QStringLiteral("有")));
+    f->CancelButton->click();
+    QTest::qWait(150);
+
+    // Pillar mode: the good hour takes age 1 and leaves the date alone.
+    f = open(12);
+    f->FormToOp(); // the Zi Wei month and day go into the date
+    const double before = f->MyData().FateDate->InputDateTime();
+    EXPECT_EQ(f->MyBgDuButton->text(), QStringLiteral("1歲起運"));
+    f->MyBgDuCB->setCurrentIndex(6);
+    f->HourGoodChk->setChecked(true);
+    EXPECT_EQ(f->MyData().MyBgDU, 1);
+    EXPECT_EQ(f->MyData().FateDate->InputDateTime(), before);
+}
+
+TEST_F(BirFrameTest, EscapeCancelsTheEditor)
+{
+    TBirFrame *f = open(10);
+    EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
+    EXPECT_EQ(f->ModalResult, mrCancel);
+}
+
+} // namespace
