@@ -19,9 +19,11 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/Graphics.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/PhotoEditFrame.h"
 #include "ui/Toast.h"
 #include "ui/TreeFrame.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
@@ -243,6 +245,7 @@ TBirFrame::~TBirFrame()
     delete MessageDlgFrame;
     delete TreeFrame;
     delete LLFrame;
+    delete PhotoEditFrame;
 }
 
 TMyData &TBirFrame::MyData() const
@@ -581,6 +584,8 @@ void TBirFrame::CameraButtonClick()
     PhotoMenuID = ImageCB->count();
     ImageCB->addItem(Translate(QStringLiteral("mmPhoto")));
     if (!MyData().Photo.isEmpty()) {
+        PhotoEditMenuID = ImageCB->count();
+        ImageCB->addItem(Translate(QStringLiteral("mmPhotoEdit")));
         SaveMpMenuID = ImageCB->count();
         ImageCB->addItem(Translate(QStringLiteral("SaveMp")));
         PhotoDelMenuID = ImageCB->count();
@@ -613,6 +618,24 @@ void TBirFrame::ImageCBChange()
         // A file that is no picture leaves the photo as it was.
         if (!QImage::fromData(bytes).isNull())
             MyData().Photo = bytes;
+    } else if (r == PhotoEditMenuID) {
+        if (!PhotoEditFrame)
+            PhotoEditFrame = new TPhotoEditFrame();
+        FPhotoImage = QImage::fromData(MyData().Photo);
+        PhotoEditFrame->PhotoBitmap = &FPhotoImage;
+        PhotoEditFrame->ShowFrame(QString(), [this](TVadFrame *) {
+            DialogPanel->show();
+            // The edited picture goes back into the record losslessly.
+            if (PhotoEditFrame->ModalResult == mrOk && !FPhotoImage.isNull()) {
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                if (FPhotoImage.save(&buf, "PNG"))
+                    MyData().Photo = png;
+            }
+            PhotoEditFrame->DetachLater();
+        });
+        DialogPanel->hide();
     } else if (r == SaveMpMenuID) {
         SaveMp(true);
     } else if (r == PhotoDelMenuID) {

@@ -4,6 +4,7 @@
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QSpinBox;
 class QTreeWidget;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
+class TPhotoEditFrame;
 class TMyData;
 class TMyFGsFrame;
 class TTreeFrame;
@@ -102,6 +104,7 @@ public:
     TMessageDlgFrame *MessageDlgFrame = nullptr;
     TTreeFrame *TreeFrame = nullptr;
     TBirPlaceFrame *LLFrame = nullptr;
+    TPhotoEditFrame *PhotoEditFrame = nullptr;
     std::unique_ptr<TVadTimeZone> VadTimeZone1;
 
     // Fills the group tree from the group file (the records screen saved it
@@ -125,4 +128,5 @@ private:
     void setInputFrame(QWidget *W);
     void selectMyBgDu(int Row);
     QString FDesignMyBgCaption;
+    QImage FPhotoImage; // the picture the photo editor works on
 };

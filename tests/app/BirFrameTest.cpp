@@ -274,7 +274,8 @@ TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
     // An unreadable file later leaves the photo as it was.
     next = junk;
     f->CameraButtonClick();
-    EXPECT_EQ(f->ImageCB->count(), 3);
+    EXPECT_EQ(f->ImageCB->count(), 4);
+    EXPECT_GE(f->PhotoEditMenuID, 0);
     f->ImageCB->setCurrentIndex(f->PhotoMenuID);
     f->ImageCBChange();
     EXPECT_FALSE(f->MyData().Photo.isEmpty());
