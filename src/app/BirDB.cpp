@@ -1,0 +1,732 @@
+#include "app/BirDB.h"
+
+#include "app/BirGroup.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "engines/FateBase.h"
+#include "engines/Word.h"
+#include "engines/fate/FateFate.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncC2C.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+#include "script/runner/Prog.h"
+#include "ui/DialogHooks.h"
+#include "ui/FormatText.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/GraphicsHelper.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/Toast.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QPainter>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+TBirDBFrame *BirDBFrame_ = nullptr;
+
+namespace {
+
+// Item data of the list.
+enum : int { roleKey = Qt::UserRole, roleSex, roleGroup, roleDetail1, roleDetail2, roleDetail3 };
+
+constexpr const char16_t *OrderTexts[] = {u"中文姓名 (小到大)", u"中文姓名 (大到小)", u"陽曆生日 (小到大)",
+                                          u"陽曆生日 (大到小)", u"建檔日期 (小到大)", u"建檔日期 (大到小)"};
+constexpr const char16_t *LoadTexts[] = {u"全部（耗時）", u"前 200 筆（建議）", u"前 400 筆", u"前 600 筆",
+                                         u"前 800 筆", u"前 1000 筆", u"3 天內生日"};
+// Modules that open the natal page, the sub-record list, or run their script.
+constexpr int FateModules[] = {1, 3, 6};
+constexpr int BirsModules[] = {2, 5, 8, 9, 10, 11, 12, 15, 16, 20, 21, 22};
+constexpr int ProgModules[] = {18, 19, 33, 34, 35, 36, 37, 38};
+constexpr int FengShuiModules[] = {8, 9, 10, 20, 21};
+
+template <std::size_t N> bool isIn(const int (&List)[N], int m) { return std::find(List, List + N, m) != List + N; }
+
+// Stroke count of a name's first character; -1 for an empty name.
+int firstStroke(const QString &S) { return S.isEmpty() ? -1 : int(StrokeModern(S.at(0))); }
+
+QRgb invertRgb(QRgb c) { return (c & 0xFF000000u) | (~c & 0x00FFFFFFu); }
+
+// Name left, in the sex colour; the three detail lines stacked on the right.
+class TBirItemDelegate : public QStyledItemDelegate {
+public:
+    TBirItemDelegate(QObject *Parent, const bool *Light) : QStyledItemDelegate(Parent), FLight(Light) {}
+    int ItemHeight = 44;
+    int IconSize = 30;
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, ItemHeight}; }
+    void paint(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I) const override
+    {
+        QStyleOptionViewItem o(Opt);
+        initStyleOption(&o, I);
+        o.text.clear();
+        o.icon = QIcon();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, P, o.widget);
+        const QRect r = Opt.rect;
+        const QImage img = I.data(Qt::DecorationRole).value<QImage>();
+        if (!img.isNull())
+            P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
+        const bool light = *FLight;
+        const bool male = I.data(roleSex).toInt() % 2 == 1;
+        QRgb nameColor = male ? 0xFF0000FF : 0xFFFF0000;
+        P->setPen(QColor::fromRgba(light ? nameColor : invertRgb(nameColor)));
+        const QRect nameRect(r.left() + IconSize + 6, r.top(), r.width() / 2, r.height());
+        P->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, I.data(Qt::DisplayRole).toString());
+        const QRgb detailColors[3] = {0xFF808080, 0xFF0000FF, 0xFFFF0000};
+        QFont f = P->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        P->setFont(f);
+        for (int k = 0; k < 3; ++k) {
+            const QRect dr(r.left(), r.top() + k * r.height() / 3, r.width() - 4, r.height() / 3);
+            P->setPen(QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
+            P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
+        }
+    }
+
+private:
+    const bool *FLight;
+};
+
+bool StyleLight = true;
+
+QPushButton *toolButton(QWidget *Parent, const QString &Text, QLayout *L)
+{
+    auto *b = new QPushButton(Text, Parent);
+    L->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+// ---- statements ----
+
+QString BirLikePattern(const QString &Text)
+{
+    QString e;
+    e.reserve(Text.size() + 4);
+    for (const QChar c : Text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            e += u'\\';
+        e += c;
+    }
+    return u'%' + e + u'%';
+}
+
+TBirQuery BirListQuery(const TBirListParams &P)
+{
+    TBirQuery q;
+    QStringList terms;
+    if (!P.Search.isEmpty()) {
+        const QString t = BirLikePattern(P.Search);
+        const QString c = BirLikePattern(ConvertC2C(P.Search));
+        terms << QStringLiteral("(tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
+                                "tEName LIKE ? ESCAPE '\\' OR tEName LIKE ? ESCAPE '\\')");
+        q.Binds << t << c << t << c;
+    }
+    if (P.Group != 1)
+        terms << BirWhere(P.Group, P.UseBirTag);
+    if (P.LoadMax < 0)
+        terms << u'(' + TVadDB::YearDaysCountSQL(P.LoadMax, P.Today) + u')';
+    q.SQL = QStringLiteral("SELECT * FROM Bir");
+    if (!terms.isEmpty())
+        q.SQL += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    q.SQL += QStringLiteral(" ORDER BY ") + BirOrderByText(int(P.Order));
+    if (P.LoadMax >= 0)
+        q.SQL += QStringLiteral(" LIMIT %1").arg(P.LoadMax);
+    return q;
+}
+
+QString BirCountSQL(int Group, bool UseBirTag)
+{
+    if (Group == 1)
+        return QStringLiteral("SELECT COUNT(*) FROM Bir");
+    return QStringLiteral("SELECT COUNT(*) FROM Bir WHERE ") + BirWhere(Group, UseBirTag);
+}
+
+int NameCompare_ASC(const QString &A, const QString &B)
+{
+    const int sa = firstStroke(A), sb = firstStroke(B);
+    if (sa == 0 && sb == 0) {
+        const int c = QString::compare(A, B, Qt::CaseSensitive);
+        return c == 0 ? 0 : (c < 0 ? -1 : 1);
+    }
+    if (sa == sb) {
+        if (sa < 0 || A.at(0) == B.at(0))
+            return 0;
+        return A.at(0).unicode() < B.at(0).unicode() ? -1 : 1;
+    }
+    return sa < sb ? -1 : 1;
+}
+
+int NameCompare_DESC(const QString &A, const QString &B) { return -NameCompare_ASC(A, B); }
+
+void SortBirData(std::vector<TBirData> &List, bool Descending)
+{
+    std::sort(List.begin(), List.end(), [Descending](const TBirData &a, const TBirData &b) {
+        return (Descending ? NameCompare_DESC(a.tName, b.tName) : NameCompare_ASC(a.tName, b.tName)) < 0;
+    });
+}
+
+QImage BirSexImage(int Index, int Size)
+{
+    // A disc in the sex colour with its sign; the tag forms are hollow.
+    QImage img(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool male = Index % 2 == 1;
+    const QColor c = male ? QColor(0x1E, 0x64, 0xDC) : QColor(0xDC, 0x32, 0x64);
+    const QRectF r(1, 1, Size - 2, Size - 2);
+    if (Index >= 2) {
+        p.setPen(QPen(c, std::max(1.5, Size / 12.0)));
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+    }
+    p.drawEllipse(r);
+    QFont f;
+    f.setPixelSize(std::max(6, Size * 2 / 3));
+    p.setFont(f);
+    p.setPen(Index >= 2 ? c : QColor(Qt::white));
+    p.drawText(r, Qt::AlignCenter, male ? QStringLiteral("\u2642") : QStringLiteral("\u2640"));
+    return img;
+}
+
+// ---- the screen ----
+
+TBirDBFrame::TBirDBFrame() : TVadFrame(TFrameShowType::Margin, 616, 488), DBFuncType(TDBFuncType::Next)
+{
+    setObjectName(QStringLiteral("BirDBFrame"));
+    BuildWidgets();
+    if (VadLang)
+        VadLang->Translate(this);
+    FAgeData = std::make_unique<TMyData>();
+    FAgeBase = std::make_unique<TVadFateBase>(FAgeData.get());
+    VadProg1 = std::make_unique<TVadProg>(nullptr);
+    VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
+}
+
+TBirDBFrame::~TBirDBFrame()
+{
+    delete HtmlViewFrame;
+    if (BirDBFrame_ == this)
+        BirDBFrame_ = nullptr;
+}
+
+void TBirDBFrame::BuildWidgets()
+{
+    auto *v = new QVBoxLayout(DialogPanel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    // Top bar.
+    auto *top = new QWidget(DialogPanel);
+    top->setFixedHeight(48);
+    auto *th = new QHBoxLayout(top);
+    CancelButton = toolButton(top, QStringLiteral("\u2190"), th);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CaptionLabel->setParent(top);
+    CaptionLabel->setText(QStringLiteral("生日資料"));
+    th->addWidget(CaptionLabel, 1);
+    v->addWidget(top);
+    QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+
+    auto *body = new QWidget(DialogPanel);
+    auto *bh = new QHBoxLayout(body);
+    bh->setContentsMargins(0, 0, 0, 0);
+    bh->setSpacing(0);
+    v->addWidget(body, 1);
+
+    // Group side.
+    FGroupSide = new QWidget(body);
+    auto *gv = new QVBoxLayout(FGroupSide);
+    gv->setContentsMargins(0, 0, 0, 0);
+    BirGroupLabel = new QLabel(FGroupSide);
+    BirGroupLabel->setFixedHeight(30);
+    gv->addWidget(BirGroupLabel);
+    BirGroupTreeView = new QTreeWidget(FGroupSide);
+    BirGroupTreeView->setHeaderHidden(true);
+    DoApplyStyleLookup(BirGroupTreeView);
+    gv->addWidget(BirGroupTreeView, 1);
+    auto *gbar = new QWidget(FGroupSide);
+    auto *gh = new QHBoxLayout(gbar);
+    gh->setContentsMargins(0, 0, 0, 0);
+    const char16_t *groupButtons[] = {u"＋", u"🔍", u"✎", u"↑", u"↓", u"←", u"→", u"✕"};
+    std::array<QPushButton *, 8> gb{};
+    for (int k = 0; k < 8; ++k)
+        gb[k] = toolButton(gbar, QString::fromUtf16(groupButtons[k]), gh);
+    gv->addWidget(gbar);
+    bh->addWidget(FGroupSide);
+    BirGroup = std::make_unique<TBirGroupTree>(BirGroupTreeView);
+    BirGroup->OnModify = [this] {
+        if (OnModify)
+            OnModify();
+    };
+    QObject::connect(gb[0], &QPushButton::clicked, this, [this] { BirGroupAddSBClick(); });
+    QObject::connect(gb[1], &QPushButton::clicked, this, [this] { BirGroupFindSBClick(); });
+    QObject::connect(gb[2], &QPushButton::clicked, this, [this] { BirGroupEditSBClick(); });
+    QObject::connect(gb[3], &QPushButton::clicked, this, [this] { BirGroup->Up(); });
+    QObject::connect(gb[4], &QPushButton::clicked, this, [this] { BirGroup->Down(); });
+    QObject::connect(gb[5], &QPushButton::clicked, this, [this] { BirGroup->Left(); });
+    QObject::connect(gb[6], &QPushButton::clicked, this, [this] { BirGroup->Right(); });
+    QObject::connect(gb[7], &QPushButton::clicked, this, [this] { BirGroupDelSBClick(); });
+    QObject::connect(BirGroupTreeView, &QTreeWidget::currentItemChanged, this,
+                     [this] { BirGroupTreeViewChange(); });
+
+    // Record side.
+    FBirSide = new QWidget(body);
+    auto *rv = new QVBoxLayout(FBirSide);
+    rv->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QWidget(FBirSide);
+    panel->setFixedHeight(30);
+    auto *ph = new QHBoxLayout(panel);
+    ph->setContentsMargins(0, 0, 0, 0);
+    BirOrderByCB = new QComboBox(panel);
+    for (const char16_t *t : OrderTexts)
+        BirOrderByCB->addItem(QString::fromUtf16(t));
+    ph->addWidget(BirOrderByCB);
+    BirRecordLoadCB = new QComboBox(panel);
+    for (const char16_t *t : LoadTexts)
+        BirRecordLoadCB->addItem(QString::fromUtf16(t));
+    ph->addWidget(BirRecordLoadCB);
+    BirLabel = new QLabel(panel);
+    BirLabel->setAutoFillBackground(true);
+    ph->addWidget(BirLabel, 1);
+    rv->addWidget(panel);
+    SearchEdit = new QLineEdit(FBirSide);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setPlaceholderText(Translate(QStringLiteral("FindText")));
+    SearchEdit->setClearButtonEnabled(true);
+    rv->addWidget(SearchEdit);
+    BirListView = new QListWidget(FBirSide);
+    BirListView->setItemDelegate(new TBirItemDelegate(BirListView, &StyleLight));
+    rv->addWidget(BirListView, 1);
+    AddLabel = new QLabel(Translate(QStringLiteral("AddFileHint")), BirListView);
+    AddLabel->setAlignment(Qt::AlignCenter);
+    AddLabel->hide();
+    bh->addWidget(FBirSide, 1);
+    QObject::connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
+        NowSearchEdit = true;
+        UpdateBirCount();
+        NowSearchEdit = false;
+    });
+    QObject::connect(BirListView, &QListWidget::itemClicked, this, [this] { BirListViewChange_(); });
+    QObject::connect(BirOrderByCB, &QComboBox::currentIndexChanged, this, [this] { BirOrderByCBChange(); });
+    QObject::connect(BirRecordLoadCB, &QComboBox::currentIndexChanged, this, [this] { BirRecordLoadCBChange(); });
+}
+
+int TBirDBFrame::Module() const { return NowDidIriz ? NowDidIriz() : 0; }
+
+QString TBirDBFrame::DidIrizName2() const
+{
+    const int m = Module();
+    if (isIn(FengShuiModules, m))
+        return Translate(QStringLiteral("FengShui"));
+    return DidIrizName2Str[m];
+}
+
+bool TBirDBFrame::AskText(const QString &Caption, QString &Value)
+{
+    if (InputQuery)
+        return InputQuery(Caption, Value);
+    bool ok = false;
+    const QString t = QInputDialog::getText(this, Caption, Caption, QLineEdit::Normal, Value, &ok);
+    if (ok)
+        Value = t;
+    return ok;
+}
+
+void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
+{
+    AttachToHost();
+    if (!Caption.isEmpty())
+        SetCaption(Caption);
+    InstallKeys(DoClose1);
+    ModalResult = mrNone;
+    DBFuncType = TDBFuncType::Next;
+    StyleLight = true;
+    const int photo = SysOp ? SysOp->ShowBirPhoto : 1;
+    const int itemHeight = photo == 2 ? 60 : 44;
+    const int iconSize = photo == 2 ? 50 : 30;
+    FBirIconSize = int(std::nearbyint(iconSize * std::max(1.0f, RetinaScale)));
+    auto *d = static_cast<TBirItemDelegate *>(BirListView->itemDelegate());
+    d->ItemHeight = itemHeight;
+    d->IconSize = iconSize;
+    for (int k = 0; k < 4; ++k)
+        FSexBitmap[k] = BirSexImage(k, FBirIconSize);
+    NowEdit = true;
+    if (SysOp) {
+        BirOrderByCB->setCurrentIndex(int(SysOp->LastBirOrderBy));
+        BirRecordLoadCB->setCurrentIndex(std::clamp(SysOp->BirRecordLoadMode, 0, 6));
+        BirRecordLoadCB->setItemText(6, VadFormat(Translate(QStringLiteral("FindYearDays")), {SysOp->FindYearDays}));
+    }
+    BirGroup->Load(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
+    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    NowEdit = false;
+    FinishShow();
+    FrameResize();
+    BirGroupTreeView->setCurrentItem(nullptr);
+    BirGroup->Goto(SysOp ? SysOp->LastBirGroup : 1);
+}
+
+void TBirDBFrame::FrameResize()
+{
+    TVadFrame::FrameResize();
+    if (FGroupSide)
+        FGroupSide->setFixedWidth(int(SysOp ? SysOp->LastBirSplitX * 2 : 192));
+}
+
+void TBirDBFrame::Close()
+{
+    SaveBirGroup();
+    TVadFrame::Close();
+}
+
+void TBirDBFrame::SaveBirGroup() { BirGroup->Save(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName); }
+
+void TBirDBFrame::BirGroupTreeViewChange()
+{
+    if (NowEdit || BirGroup->NowEdit)
+        return;
+    TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g)
+        return;
+    const int n = g->Tag;
+    if (SysOp)
+        SysOp->LastBirGroup = n;
+    BirRecordCount = 0;
+    if (VadDB && VadDB->VadBirDB && VadDB->VadBirDB->Connected()) {
+        QSqlQuery q(VadDB->VadBirDB->Database());
+        if (q.exec(BirCountSQL(n, SysOp && SysOp->UseBirTag)) && q.next())
+            BirRecordCount = q.value(0).toInt();
+    }
+    g->SetData_(QStringLiteral("Count"), BirRecordCount);
+    DBFuncType = TDBFuncType::Next;
+    UpdateBirCount();
+}
+
+void TBirDBFrame::UpdateBirCount()
+{
+    TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g) {
+        BirLabel->clear();
+        return;
+    }
+    TBirListParams p;
+    p.Search = SearchEdit->text();
+    p.Group = g->Tag;
+    p.UseBirTag = SysOp && SysOp->UseBirTag;
+    p.LoadMax = SysOp ? SysOp->BirRecordLoadMax() : 200;
+    p.Today = YearDays(VadNow());
+    p.Order = SysOp ? SysOp->LastBirOrderBy : TBirOrderBy::Name_ASC;
+    const int L = p.LoadMax;
+    int read = BirToList(p.Group, BirListQuery(p), true, L);
+    if (read < 0)
+        return; // the list stays as it was
+    if (ModifyBirKey >= 0 && BirRecordCount != read && L > 0 && read == L) {
+        // The record just saved may lie beyond the limit: show it at the end.
+        TBirQuery one{QStringLiteral("SELECT * FROM Bir WHERE (iKey=?)"), {ModifyBirKey}};
+        const int more = BirToList(p.Group, one, false, L);
+        if (more > 0) {
+            read += more;
+            GotoBir(ModifyBirKey);
+        }
+    }
+    ModifyBirKey = -1;
+    QString line = g->text(0) + QStringLiteral(" (") + QString::number(BirRecordCount);
+    if (read != BirRecordCount)
+        line += u'/' + QString::number(read);
+    line += u')';
+    QPalette pal = BirLabel->palette();
+    if (L < 0) {
+        line = BirRecordLoadCB->itemText(6) + QStringLiteral("：") + line;
+        pal.setColor(QPalette::Window, QColor::fromRgba(0xFFFF0000));
+    } else {
+        pal.setColor(QPalette::Window, QColor::fromRgba(0xFF808080));
+    }
+    BirLabel->setPalette(pal);
+    BirLabel->setText(line);
+}
+
+int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int LoadMax)
+{
+    if (NowEdit || !VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected())
+        return -1;
+    QSqlQuery q(VadDB->VadBirDB->Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(Q.SQL))
+        return -1;
+    for (const QVariant &b : Q.Binds)
+        q.addBindValue(b);
+    if (!q.exec())
+        return -1;
+    NowEdit = true;
+    const int m = Module();
+    const QString countField = m >= 0 && m < DidIrizCount ? QString::fromLatin1(DidIrizData[m].CountField) : QString();
+    const QSqlRecord rec = q.record();
+    const int cGroup = rec.indexOf(QStringLiteral("iGroup")), cName = rec.indexOf(QStringLiteral("tName")),
+              cEName = rec.indexOf(QStringLiteral("tEName")), cKey = rec.indexOf(QStringLiteral("iKey")),
+              cSex = rec.indexOf(QStringLiteral("iSex")), cUseFG = rec.indexOf(QStringLiteral("iUseFG")),
+              cYearFG = rec.indexOf(QStringLiteral("iYearFG")), cBir = rec.indexOf(QStringLiteral("rBirDate")),
+              cDays = rec.indexOf(QStringLiteral("iYearDays")), cZone = rec.indexOf(QStringLiteral("iUseTimeZone")),
+              cMemo = rec.indexOf(QStringLiteral("tMemo")), cPhotos = rec.indexOf(QStringLiteral("bPhotos")),
+              cCount = countField.isEmpty() ? -1 : rec.indexOf(countField);
+    const bool photos = !SysOp || SysOp->ShowBirPhoto != 0;
+    std::vector<TBirData> rows;
+    while (q.next() && (LoadMax <= 0 || int(rows.size()) < LoadMax)) {
+        TBirData d;
+        d.iGroup = q.value(cGroup).toInt();
+        d.tName = q.value(cName).toString();
+        d.tEName = q.value(cEName).toString();
+        d.iKey = q.value(cKey).toInt();
+        d.iSex = q.value(cSex).toInt();
+        d.iUseFG = q.value(cUseFG).toInt();
+        d.iYearFG = q.value(cYearFG).toInt();
+        d.rBirDate = q.value(cBir).toDouble();
+        d.iYearDays = q.value(cDays).toInt();
+        d.iUseTimeZone = q.value(cZone).toInt();
+        d.tMemo = q.value(cMemo).toString().remove(QStringLiteral("\r\n"));
+        if (cCount >= 0)
+            d.BirsCount = q.value(cCount).toInt();
+        if (photos && cPhotos >= 0) {
+            const QByteArray blob = q.value(cPhotos).toByteArray();
+            if (!blob.isEmpty())
+                d.Photos = QImage::fromData(blob); // null when it does not decode
+        }
+        rows.push_back(std::move(d));
+    }
+    const TBirOrderBy order = SysOp ? SysOp->LastBirOrderBy : TBirOrderBy::Name_ASC;
+    if (order == TBirOrderBy::Name_ASC || order == TBirOrderBy::Name_DESC)
+        SortBirData(rows, order == TBirOrderBy::Name_DESC);
+    BirListView->setUpdatesEnabled(false);
+    if (ClearFirst) {
+        BirListView->clear();
+        Rows.clear();
+    }
+    for (const TBirData &d : rows)
+        AddItem(d, Group);
+    Rows.insert(Rows.end(), rows.begin(), rows.end());
+    BirListView->setUpdatesEnabled(true);
+    AddLabel->setVisible(BirListView->count() == 0);
+    if (AddLabel->isVisible())
+        AddLabel->setGeometry(BirListView->rect());
+    NowEdit = false;
+    const TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g || !GotoBir(g->GetData_(QStringLiteral("Last")).toInt())) {
+        if (BirListView->count() > 0)
+            BirListView->setCurrentRow(0);
+    }
+    return int(rows.size());
+}
+
+QString TBirDBFrame::Detail1(const TBirData &D)
+{
+    QString s;
+    if (D.iUseTimeZone != 0)
+        s += QStringLiteral("⊕ ");
+    const int findDays = SysOp ? SysOp->FindYearDays : 3;
+    if (SysOp && SysOp->BirRemind && TVadDB::IsYearDays(findDays, D.iYearDays))
+        s += QStringLiteral("🎂 ");
+    const bool taiwan = SysOp && SysOp->TaiwanYear;
+    if (D.iUseFG != 0)
+        return s + StemStr[D.iYearFG % 10] + BranStr[D.iYearFG % 12] + u' ' + DateLabelStr[0];
+    if (SysOp && SysOp->ShowBirDateMode == 2) {
+        TVadDate &date = *FAgeData->FateDate;
+        date.SetInputDateTime(D.rBirDate);
+        if (taiwan)
+            s += QStringLiteral("民") + QString::number(date.Year() - 1911) + u'/';
+        TVadFate *fate = ProgHost ? ProgHost->VadFate() : nullptr;
+        if (fate) {
+            std::array<int, 13> ages{};
+            s += QString::number(FAgeBase->AccAgeBase(*fate->FlowDate, ages, fate->VadFateOp->AgeMode)) + AgeStr[1] +
+                 u' ';
+        }
+        return s + SysOp->ShowDate(date, 1, false, false);
+    }
+    const int year = VadYearOf(D.rBirDate);
+    s += QString::number(year) + u' ';
+    if (taiwan)
+        s += QStringLiteral("(民") + QString::number(year - 1911) + QStringLiteral(") ");
+    return s + DateLabelStr[0];
+}
+
+QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
+{
+    auto *item = new QListWidgetItem(BirListView);
+    const int sex = (D.iSex != 0 ? 1 : 0) + (Group != 1 && D.iGroup != Group ? 2 : 0);
+    QString text = D.tName;
+    if (!D.tEName.isEmpty())
+        text += QStringLiteral(" (") + D.tEName + u')';
+    item->setText(text);
+    item->setData(roleKey, D.iKey);
+    item->setData(roleSex, sex);
+    item->setData(roleGroup, D.iGroup);
+    item->setData(Qt::DecorationRole, D.Photos.isNull() ? FSexBitmap[sex]
+                                                        : CreateCircle(D.Photos, FBirIconSize, FBirIconSize, 0, 0, 0.16f));
+    item->setData(roleDetail1, Detail1(D));
+    const int mode = SysOp ? SysOp->ShowBirDateMode : 0;
+    if (Group == 1) {
+        QString d2 = FormatText(Translate(QStringLiteral("BirGroup")), {BirGroup->GroupText(D.iGroup)});
+        if (mode == 2 && D.iUseFG == 0 && SysOp)
+            d2 += DateType1Str[0] + u' ' + SysOp->ShowDate(*FAgeData->FateDate, 0, false, false);
+        item->setData(roleDetail2, d2);
+    }
+    if (D.BirsCount >= 1)
+        item->setData(roleDetail3, QString(DidIrizName2() + QStringLiteral(" : ") + QString::number(D.BirsCount)));
+    else if (mode == 1 || mode == 2)
+        item->setData(roleDetail3, D.tMemo.size() > 10 ? QString(D.tMemo.left(10) + QStringLiteral("...")) : D.tMemo);
+    return item;
+}
+
+bool TBirDBFrame::GotoBir(int Key)
+{
+    for (int k = 0; k < BirListView->count(); ++k)
+        if (BirListView->item(k)->data(roleKey).toInt() == Key) {
+            BirListView->setCurrentRow(k);
+            BirListView->scrollToItem(BirListView->item(k));
+            return true;
+        }
+    return false;
+}
+
+void TBirDBFrame::BirListViewChange_()
+{
+    if (DBFuncType == TDBFuncType::Sel)
+        return;
+    QListWidgetItem *item = BirListView->currentItem();
+    if (!item)
+        return;
+    SelKey = item->data(roleKey).toInt();
+    SelName = item->text();
+    if (OnlySelBir) {
+        ModalResult = mrOk;
+        Close();
+        return;
+    }
+    if (!VadDB || !VadDB->VadBirDB)
+        return;
+    QSqlQuery q(VadDB->VadBirDB->Database());
+    q.prepare(QStringLiteral("SELECT * FROM Bir WHERE iKey=?"));
+    q.addBindValue(SelKey);
+    if (!q.exec() || !q.next())
+        return; // gone since it was listed
+    if (TVadTreeViewItem *g = BirGroup->Selected()) {
+        g->SetData_(QStringLiteral("Last"), SelKey);
+        BirGroup->Modify = true;
+    }
+    if (LoadPerson)
+        LoadPerson(q.record());
+    if (DBFuncType != TDBFuncType::Next)
+        return; // the editor and the delete question are the actions screen's
+    const int m = Module();
+    if (isIn(FateModules, m)) {
+        if (OpenFate)
+            OpenFate();
+    } else if (isIn(BirsModules, m)) {
+        if (OpenBirs)
+            OpenBirs(DidIrizName2() + Translate(QStringLiteral("File")) + u':' + q.value(QStringLiteral("tName")).toString());
+    } else if (isIn(ProgModules, m)) {
+        ProgRun(DidIrizNameStr[m], DidIrizIDa(m));
+    }
+}
+
+void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
+{
+    if (!VadProg1->ProgStop)
+        return; // a run is still going
+    ProgCaption = Caption;
+    ProgFileName = TempPath + Name + QStringLiteral(".htm");
+    const int lang = SysOp ? std::clamp(SysOp->LangID, 0, LangIDCount - 1) : 0;
+    const QString file = ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(Module()) + u'/' + Name + QStringLiteral(".prg");
+    VadProg1->SetHost(ProgHost);
+    if (VadProg1->LoadFromFile(file, true))
+        VadProg1->ProgRun(ProgFileName, true);
+}
+
+void TBirDBFrame::ProgEnd()
+{
+    if (!HtmlViewFrame)
+        HtmlViewFrame = new THtmlViewFrame();
+    DialogPanel->hide();
+    HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
+                             VadProg1->DocResult, SysOp && SysOp->IsDocText(), SysOp ? SysOp->HtmlViewScale : 1.0f);
+}
+
+// ---- group tool bar ----
+
+void TBirDBFrame::BirGroupAddSBClick()
+{
+    QString name;
+    if (!AskText(Translate(QStringLiteral("BirGroupAdd")), name))
+        return;
+    BirGroup->Add(name);
+    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+}
+
+void TBirDBFrame::BirGroupEditSBClick()
+{
+    TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g)
+        return;
+    QString name = g->text(0);
+    if (AskText(Translate(QStringLiteral("BirGroupEdit")), name))
+        BirGroup->Rename(name);
+}
+
+void TBirDBFrame::BirGroupFindSBClick()
+{
+    QString text = FBirGroupFindStr;
+    if (!AskText(Translate(QStringLiteral("BirGroupFind")), text) || text.trimmed().isEmpty())
+        return;
+    FBirGroupFindStr = text.trimmed();
+    BirGroup->Find(FBirGroupFindStr);
+}
+
+void TBirDBFrame::BirGroupDelSBClick()
+{
+    TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g)
+        return;
+    if (g->Tag == 1) {
+        PlatformShowMessage(this, Translate(QStringLiteral("BirGroupAllDel")));
+        return;
+    }
+    if (!PlatformConfirm(this, FormatText(Translate(QStringLiteral("BirGroupDelDlg")), {g->text(0)})))
+        return;
+    BirGroup->Delete();
+    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+}
+
+void TBirDBFrame::BirOrderByCBChange()
+{
+    if (NowEdit || !SysOp)
+        return;
+    SysOp->LastBirOrderBy = TBirOrderBy(std::clamp(BirOrderByCB->currentIndex(), 0, BirOrderByCount - 1));
+    BirGroupTreeViewChange();
+    SysOp->OpSave();
+}
+
+void TBirDBFrame::BirRecordLoadCBChange()
+{
+    if (NowEdit || !SysOp)
+        return;
+    SysOp->BirRecordLoadMode = std::clamp(BirRecordLoadCB->currentIndex(), 0, 6);
+    BirGroupTreeViewChange();
+    SysOp->OpSave();
+}

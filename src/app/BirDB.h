@@ -1,0 +1,180 @@
+#pragma once
+// The records screen: the people of the record database by group, searched by
+// name, in one of six orders and up to a chosen number of rows. Choosing a
+// person loads the record and, by module, runs the module's report script
+// into the report viewer.
+#include "ui/Frame.h"
+
+#include <QtCore/QVariant>
+#include <QtGui/QImage>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QSqlQuery;
+class QSqlRecord;
+class QTreeWidget;
+class TBirGroupTree;
+class THtmlViewFrame;
+class TMyData;
+class TProgHost;
+class TSysOp;
+class TVadDB;
+class TVadFate;
+class TVadFateBase;
+class TVadProg;
+enum class TBirOrderBy;
+enum class TDBFuncType;
+
+// One row of the list, as read from table Bir.
+struct TBirData {
+    int iGroup = 0;
+    QString tName;
+    QString tEName;
+    int iKey = 0;
+    int iSex = 0;
+    int iUseFG = 0;
+    int iYearFG = 0;
+    double rBirDate = 0;
+    int iYearDays = 0;
+    int iUseTimeZone = 0;
+    QString tMemo;
+    QImage Photos;
+    int BirsCount = 0;
+};
+
+// A statement with its bound values.
+struct TBirQuery {
+    QString SQL;
+    QVariantList Binds;
+};
+
+// What the list statement is built from.
+struct TBirListParams {
+    QString Search;       // the search box
+    int Group = 1;        // the group shown; 1 is every record
+    bool UseBirTag = false;
+    int LoadMax = 200;    // rows; negative: birthdays within -LoadMax days
+    int Today = 1;        // today's day of the year (1..366), for the birthday window
+    TBirOrderBy Order{};
+};
+
+// Search text as a LIKE pattern for "ESCAPE '\'": the text between two "%",
+// its own "\", "%" and "_" escaped.
+QString BirLikePattern(const QString &Text);
+// "SELECT * FROM Bir ..." with the search, group and birthday terms; search
+// texts are bound, never written into the statement.
+TBirQuery BirListQuery(const TBirListParams &P);
+// "SELECT COUNT(*) FROM Bir ..." of a group.
+QString BirCountSQL(int Group, bool UseBirTag);
+
+// Stroke order of names by their first character (-1, 0 or 1).
+int NameCompare_ASC(const QString &A, const QString &B);
+int NameCompare_DESC(const QString &A, const QString &B);
+void SortBirData(std::vector<TBirData> &List, bool Descending);
+
+// The sex images "Sex0", "Sex1", "Sex0_", "Sex1_" (index = sex, + 2 when
+// shown through a tag), drawn at Size pixels.
+QImage BirSexImage(int Index, int Size);
+
+// The records screen.
+class TBirDBFrame : public TVadFrame {
+public:
+    TBirDBFrame();
+    ~TBirDBFrame() override;
+
+    // ---- what the owner gives ----
+    TVadDB *VadDB = nullptr;
+    TSysOp *SysOp = nullptr;
+    // The runner's host (the root object); its natal engine gives the age texts.
+    TProgHost *ProgHost = nullptr;
+    // The current module (NowDidIriz of the root object).
+    std::function<int()> NowDidIriz;
+    // Loads a chosen row into the shared person record and recomputes it.
+    std::function<void(const QSqlRecord &Row)> LoadPerson;
+    // The natal chart page and the sub-record list, when built.
+    std::function<void()> OpenFate;
+    std::function<void(const QString &Caption)> OpenBirs;
+    // Group edits and record changes (the options' LastBirModify).
+    std::function<void()> OnModify;
+    // One-field input; false on Cancel. Empty: the platform dialog.
+    std::function<bool(const QString &Caption, QString &Value)> InputQuery;
+    // The group file; empty: the documents folder's.
+    QString GroupFileName;
+
+    // ---- state ----
+    bool OnlySelBir = false;
+    int SelKey = 0;
+    QString SelName;
+    int BirRecordCount = 0;
+    int ModifyBirKey = -1;
+    bool NowEdit = false;
+    bool NowSearchEdit = false;
+    TDBFuncType DBFuncType;
+    QString ProgCaption;
+    QString ProgFileName;
+    std::vector<TBirData> Rows; // the rows of the list, in list order
+
+    // ---- widgets ----
+    QTreeWidget *BirGroupTreeView = nullptr;
+    QLabel *BirGroupLabel = nullptr;
+    QListWidget *BirListView = nullptr;
+    QLineEdit *SearchEdit = nullptr;
+    QLabel *BirLabel = nullptr;
+    QLabel *AddLabel = nullptr;
+    QComboBox *BirOrderByCB = nullptr;
+    QComboBox *BirRecordLoadCB = nullptr;
+    std::unique_ptr<TBirGroupTree> BirGroup;
+    std::unique_ptr<TVadProg> VadProg1;
+    THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
+
+    void ShowFrame(const QString &Caption, const TNotify &DoClose1);
+    void Close() override;
+    void FrameResize() override;
+
+    // A group was selected: count it and list it.
+    void BirGroupTreeViewChange();
+    // Builds the statement and fills the list and the count line.
+    void UpdateBirCount();
+    // Runs Q and adds one item per row; the number of rows read, -1 when it failed.
+    int BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int LoadMax);
+    // Chooses the selected item.
+    void BirListViewChange_();
+    bool GotoBir(int Key);
+    void ProgRun(const QString &Caption, const QString &Name);
+    void ProgEnd();
+    QString DidIrizName2() const;
+    int Module() const;
+
+    // Group tool bar.
+    void BirGroupAddSBClick();
+    void BirGroupEditSBClick();
+    void BirGroupFindSBClick();
+    void BirGroupDelSBClick();
+    void BirOrderByCBChange();
+    void BirRecordLoadCBChange();
+    void SaveBirGroup();
+
+private:
+    void BuildWidgets();
+    QListWidgetItem *AddItem(const TBirData &D, int Group);
+    QString Detail1(const TBirData &D);
+    bool AskText(const QString &Caption, QString &Value);
+    QString FBirGroupFindStr;
+    std::array<QImage, 4> FSexBitmap;
+    int FBirIconSize = 30;
+    QWidget *FGroupSide = nullptr;
+    QWidget *FBirSide = nullptr;
+    // A private person and date for the age texts: the natal engine's own
+    // date is never used as scratch.
+    std::unique_ptr<TMyData> FAgeData;
+    std::unique_ptr<TVadFateBase> FAgeBase;
+};
+
+// The instance the divination and house pages share in pick-only mode.
+extern TBirDBFrame *BirDBFrame_;

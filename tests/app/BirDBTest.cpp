@@ -1,0 +1,372 @@
+// The records screen on a real record database in a temporary folder: the
+// list statement, the orders, the count line, search, the birthday window,
+// pick-only mode and the report of a chosen person.
+#include "app/BirDB.h"
+#include "app/BirGroup.h"
+#include "calendar/SweEph.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "script/ScriptFateHost.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/HtmlViewFrame.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace birdbtest {
+
+QString R8(const char *s) { return QString::fromUtf8(s); }
+
+struct Person {
+    const char *name;
+    int sex = 1;
+    int group = 1;
+    const char *ename = "";
+    int yearDays = 100;
+    const char *tag = "";
+    QByteArray photo = {};
+};
+
+class BirDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lang.SetLangID(0);
+        DocPath = dir.path() + QStringLiteral("/doc/");
+        TempPath = dir.path() + QStringLiteral("/tmp/");
+        QDir().mkpath(DocPath);
+        QDir().mkpath(TempPath);
+        oldProgPath = ProgPath;
+        ProgPath = QStringLiteral(VELMORA_PROG_DIR "/");
+        db.DocDir = DocPath;
+        db.DataDir = DocPath;
+        db.OpenDB();
+        host = std::make_unique<QWidget>();
+        host->resize(800, 600);
+        frameHost = std::make_unique<TPlainFrameHost>(host.get());
+        FrameHost_ = frameHost.get();
+        f = std::make_unique<TBirDBFrame>();
+        f->VadDB = &db;
+        f->SysOp = &sysOp;
+        f->ProgHost = &fateHost;
+        f->NowDidIriz = [this] { return module; };
+        f->LoadPerson = [this](const QSqlRecord &r) { loaded << r.value(QStringLiteral("tName")).toString(); };
+    }
+    void TearDown() override
+    {
+        f.reset();
+        FrameHost_ = nullptr;
+        db.CloseDB();
+        ProgPath = oldProgPath;
+    }
+    void clear() { exec("DELETE FROM Bir"); }
+    void exec(const char *sql)
+    {
+        QSqlQuery q(db.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql)));
+    }
+    int add(const Person &p)
+    {
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("INSERT INTO Bir (tName, tEName, iSex, iGroup, iYearDays, tTag, bPhotos, rBirDate, "
+                                 "rCreateDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(QString::fromUtf8(p.name));
+        q.addBindValue(QString::fromUtf8(p.ename));
+        q.addBindValue(p.sex);
+        q.addBindValue(p.group);
+        q.addBindValue(p.yearDays);
+        q.addBindValue(QString::fromUtf8(p.tag));
+        q.addBindValue(p.photo);
+        q.addBindValue(scripttest::At(1984, 2, 5));
+        q.addBindValue(double(++created));
+        EXPECT_TRUE(q.exec());
+        return q.lastInsertId().toInt();
+    }
+    void show()
+    {
+        f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        f->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int k = 0; k < f->BirListView->count(); ++k)
+            out << f->BirListView->item(k)->text();
+        return out;
+    }
+    void choose(int row)
+    {
+        f->BirListView->setCurrentRow(row);
+        f->BirListViewChange_();
+    }
+
+    TVadLang lang{nullptr, QString()};
+    QTemporaryDir dir;
+    QString oldProgPath;
+    TVadDB db;
+    TSysOp sysOp;
+    scripttest::FateHost fateHost;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<TPlainFrameHost> frameHost;
+    std::unique_ptr<TBirDBFrame> f;
+    int module = 18;
+    int created = 0;
+    int closed = 0;
+    QStringList loaded;
+};
+
+TEST(BirListQuery, SearchTextIsBoundAndEscaped)
+{
+    TBirListParams p;
+    p.Search = QStringLiteral("a'\"%_\\");
+    p.Group = 5;
+    p.LoadMax = 200;
+    const TBirQuery q = BirListQuery(p);
+    EXPECT_FALSE(q.SQL.contains(QStringLiteral("a'"))) << q.SQL.toStdString();
+    EXPECT_EQ(q.SQL, QStringLiteral("SELECT * FROM Bir WHERE (tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
+                                    "tEName LIKE ? ESCAPE '\\' OR tEName LIKE ? ESCAPE '\\') AND (iGroup=5) "
+                                    "ORDER BY tName ASC LIMIT 200"));
+    ASSERT_EQ(q.Binds.size(), 4);
+    EXPECT_EQ(q.Binds[0].toString(), QStringLiteral("%a'\"\\%\\_\\\\%"));
+    p.Search.clear();
+    p.Group = 1;
+    p.LoadMax = -3;
+    p.Today = 364;
+    p.Order = TBirOrderBy::CreateDate_DESC;
+    EXPECT_EQ(BirListQuery(p).SQL,
+              QStringLiteral("SELECT * FROM Bir WHERE (((iYearDays>=364) AND (iYearDays<=366)) OR ((iYearDays>=1) AND "
+                             "(iYearDays<=1))) ORDER BY rCreateDate DESC"));
+}
+
+TEST(BirNameOrder, FirstCharacterStrokes)
+{
+    std::vector<TBirData> rows;
+    for (const char *n : {"李", "王", "", "Tom", "丁", "Anne"}) {
+        TBirData d;
+        d.tName = QString::fromUtf8(n);
+        rows.push_back(d);
+    }
+    auto order = [&] {
+        QStringList out;
+        for (const TBirData &d : rows)
+            out << d.tName;
+        return out;
+    };
+    SortBirData(rows, false);
+    EXPECT_EQ(order(), (QStringList{QString(), QStringLiteral("Anne"), QStringLiteral("Tom"), R8("丁"), R8("王"), R8("李")}));
+    SortBirData(rows, true);
+    EXPECT_EQ(order(), (QStringList{R8("李"), R8("王"), R8("丁"), QStringLiteral("Tom"), QStringLiteral("Anne"), QString()}));
+    EXPECT_EQ(NameCompare_ASC(R8("李四"), R8("李三")), 0); // the same first character
+}
+
+TEST_F(BirDBTest, EmptyDatabaseShowsTheHintAndZero)
+{
+    clear();
+    show();
+    EXPECT_EQ(f->BirLabel->text(), R8("全部 (0)"));
+    EXPECT_FALSE(f->AddLabel->isHidden());
+    EXPECT_EQ(f->BirListView->currentRow(), -1);
+    // The first show writes the default groups when the screen closes.
+    f->Close();
+    EXPECT_TRUE(QFile::exists(DocPath + QStringLiteral("VadBirGroup.dat")));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(BirDBTest, StrokeOrderOnTheScreen)
+{
+    clear();
+    for (const char *n : {"李", "王", "丁", "Tom", ""})
+        add({n});
+    sysOp.LastBirOrderBy = TBirOrderBy::Name_ASC;
+    show();
+    EXPECT_EQ(names(), (QStringList{QString(), QStringLiteral("Tom"), R8("丁"), R8("王"), R8("李")}));
+    f->BirOrderByCB->setCurrentIndex(1);
+    EXPECT_EQ(names(), (QStringList{R8("李"), R8("王"), R8("丁"), QStringLiteral("Tom"), QString()}));
+    EXPECT_EQ(sysOp.LastBirOrderBy, TBirOrderBy::Name_DESC);
+}
+
+TEST_F(BirDBTest, SearchInBothScriptsAndWithQuotes)
+{
+    clear();
+    add({"張三"});
+    add({"张四"});
+    add({"王五", 0, 1, "O'Neil 100%"});
+    add({"Li_Ming"});
+    add({"LiXMing"});
+    show();
+    f->SearchEdit->setText(R8("張"));
+    EXPECT_EQ(names().size(), 2);
+    f->SearchEdit->setText(R8("张"));
+    EXPECT_EQ(names().size(), 2);
+    f->SearchEdit->setText(QStringLiteral("o'neil"));
+    EXPECT_EQ(names(), (QStringList{R8("王五 (O'Neil 100%)")}));
+    f->SearchEdit->setText(QStringLiteral("100%"));
+    EXPECT_EQ(names().size(), 1);
+    f->SearchEdit->setText(QStringLiteral("%"));
+    EXPECT_EQ(names().size(), 1);
+    f->SearchEdit->setText(QStringLiteral("_"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Li_Ming")}));
+    f->SearchEdit->setText(QStringLiteral("\"); DROP TABLE Bir; --"));
+    EXPECT_TRUE(names().isEmpty());
+    f->SearchEdit->clear();
+    EXPECT_EQ(names().size(), 5);
+    EXPECT_EQ(f->BirLabel->text(), R8("全部 (5)"));
+}
+
+TEST_F(BirDBTest, LimitCountLineAndTheSavedRecordAppended)
+{
+    clear();
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    sysOp.BirRecordLoadMode = 1; // 200
+    int last = 0;
+    exec("BEGIN");
+    for (int k = 0; k < 250; ++k)
+        last = add({"P"});
+    exec("COMMIT");
+    show();
+    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別 (6)"));
+    EXPECT_EQ(f->BirListView->count(), 200);
+    EXPECT_EQ(f->BirLabel->text(), R8("全部 (250/200)"));
+    // The editor saved the last record, which lies beyond the limit.
+    f->ModifyBirKey = last;
+    f->BirGroupTreeViewChange();
+    ASSERT_EQ(f->BirListView->count(), 201);
+    EXPECT_EQ(f->BirListView->currentRow(), 200);
+    EXPECT_EQ(f->BirListView->item(200)->data(Qt::UserRole).toInt(), last);
+    EXPECT_EQ(f->ModifyBirKey, -1);
+    // All rows: no slash.
+    f->BirRecordLoadCB->setCurrentIndex(0);
+    EXPECT_EQ(f->BirLabel->text(), R8("全部 (250)"));
+}
+
+TEST_F(BirDBTest, BirthdayWindowWrapsTheYearEnd)
+{
+    clear();
+    for (int d : {362, 363, 364, 365, 366, 1, 2})
+        add({"P", 1, d == 365 ? 5 : 1, "", d});
+    auto keys = [&](const TBirListParams &p) {
+        QSqlQuery q(db.VadBirDB->Database());
+        const TBirQuery b = BirListQuery(p);
+        q.prepare(b.SQL);
+        for (const QVariant &v : b.Binds)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec());
+        QList<int> out;
+        while (q.next())
+            out << q.value(QStringLiteral("iYearDays")).toInt();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    TBirListParams p;
+    p.LoadMax = -3;
+    p.Today = 364;
+    EXPECT_EQ(keys(p), (QList<int>{1, 364, 365, 366}));
+    p.Group = 5;
+    EXPECT_EQ(keys(p), (QList<int>{365}));
+    // The screen marks the line with the window's text.
+    sysOp.BirRecordLoadMode = 6;
+    show();
+    EXPECT_TRUE(f->BirLabel->text().startsWith(R8("3天內生日：全部 (7/"))) << f->BirLabel->text().toStdString();
+    EXPECT_EQ(f->BirLabel->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+TEST_F(BirDBTest, TaggedRecordsAndPhotos)
+{
+    clear();
+    QByteArray png;
+    {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+    }
+    add({"Own", 0, 5});
+    add({"Tagged", 1, 2, "", 100, "g3\r\ng5"});
+    add({"BadPhoto", 1, 5, "", 100, "", QByteArray("not a picture")});
+    add({"Photo", 0, 5, "", 100, "", png});
+    sysOp.UseBirTag = 1;
+    sysOp.LastBirGroup = 5;
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    show();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("Own"), QStringLiteral("Tagged"), QStringLiteral("BadPhoto"),
+                                    QStringLiteral("Photo")}));
+    auto sex = [&](int row) { return f->BirListView->item(row)->data(Qt::UserRole + 1).toInt(); };
+    EXPECT_EQ(sex(0), 0);
+    EXPECT_EQ(sex(1), 3); // male, shown through its tag
+    const QImage bad = f->BirListView->item(2)->data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(bad, BirSexImage(1, bad.width()));
+    const QImage photo = f->BirListView->item(3)->data(Qt::DecorationRole).value<QImage>();
+    EXPECT_FALSE(photo.isNull());
+    EXPECT_NE(photo, BirSexImage(0, photo.width()));
+    EXPECT_EQ(f->BirLabel->text(), R8("客戶 (4)"));
+}
+
+TEST_F(BirDBTest, PickOnlyClosesWithKeyAndText)
+{
+    clear();
+    add({"甲"});
+    const int key = add({"乙", 1, 1, "B"});
+    f->OnlySelBir = true;
+    show();
+    f->GotoBir(key);
+    f->BirListViewChange_();
+    EXPECT_EQ(f->ModalResult, 1);
+    EXPECT_EQ(f->SelKey, key);
+    EXPECT_EQ(f->SelName, R8("乙 (B)"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(loaded.isEmpty());
+}
+
+TEST_F(BirDBTest, ChoosingASamplePersonRunsTheStarChartIntoTheViewer)
+{
+    SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+    sysOp.DocText = 1; // the viewer's plain-text form: no browser needed here
+    sysOp.LangID = 0;
+    // The shipped sample persons of a new database.
+    f->LoadPerson = [this](const QSqlRecord &r) {
+        loaded << r.value(QStringLiteral("tName")).toString();
+        fateHost.Fate->MyData->NameSrc = r.value(QStringLiteral("tName")).toString();
+        fateHost.Fate->MyData->Sex = r.value(QStringLiteral("iSex")).toInt();
+        fateHost.Run(r.value(QStringLiteral("rBirDate")).toDouble());
+    };
+    show();
+    ASSERT_GT(f->BirListView->count(), 0);
+    choose(0);
+    ASSERT_EQ(loaded.size(), 1);
+    const QString out = TempPath + QStringLiteral("a51.htm");
+    EXPECT_TRUE(QFile::exists(out));
+    ASSERT_NE(f->HtmlViewFrame, nullptr);
+    EXPECT_EQ(f->HtmlViewFrame->FileName, out);
+    EXPECT_TRUE(f->HtmlViewFrame->IsAttached());
+    EXPECT_TRUE(f->DialogPanel->isHidden());
+    EXPECT_EQ(f->VadProg1->ProgError.ID, 0);
+    EXPECT_TRUE(f->VadProg1->DocResult.contains(R8("寶瓶座")) || f->VadProg1->DocResult.contains(QStringLiteral("<h2>")));
+    // Closing the viewer gives the list back.
+    f->HtmlViewFrame->Close();
+    EXPECT_FALSE(f->DialogPanel->isHidden());
+    // Module 19 runs the sign analysis; a module without a script opens nothing.
+    module = 19;
+    choose(1);
+    EXPECT_TRUE(QFile::exists(TempPath + QStringLiteral("a52.htm")));
+    f->HtmlViewFrame->Close();
+    module = 33; // no script shipped: nothing, no message
+    QFile::remove(TempPath + QStringLiteral("a52.htm"));
+    choose(1);
+    EXPECT_FALSE(f->DialogPanel->isHidden());
+}
+
+} // namespace birdbtest
