@@ -1,6 +1,8 @@
 #include "app/BirDB.h"
 
 #include "app/BirGroup.h"
+#include "app/SoftProgHost.h"
+#include "core/Soft.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "core/SoftConsts.h"
@@ -331,6 +333,19 @@ void TBirDBFrame::BuildWidgets()
     QObject::connect(BirRecordLoadCB, &QComboBox::currentIndexChanged, this, [this] { BirRecordLoadCBChange(); });
 }
 
+void TBirDBFrame::BindRoot(TDidIriz *Root)
+{
+    TDidIriz *r = Root ? Root : DidIriz1;
+    if (!r)
+        return;
+    VadDB = r->VadDB.get();
+    SysOp = r->SysOp.get();
+    FRootHost = std::make_unique<TSoftProgHost>(r);
+    ProgHost = FRootHost.get();
+    NowDidIriz = [r] { return r->NowDidIriz; };
+    LoadPerson = [r](const QSqlQuery &Row) { r->DBToMyData(Row, *r->VadFate->MyData, true); };
+}
+
 int TBirDBFrame::Module() const { return NowDidIriz ? NowDidIriz() : 0; }
 
 QString TBirDBFrame::DidIrizName2() const
@@ -631,7 +646,7 @@ void TBirDBFrame::BirListViewChange_()
         BirGroup->Modify = true;
     }
     if (LoadPerson)
-        LoadPerson(q.record());
+        LoadPerson(q);
     if (DBFuncType != TDBFuncType::Next)
         return; // the editor and the delete question are the actions screen's
     const int m = Module();

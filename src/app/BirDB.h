@@ -20,6 +20,7 @@ class QSqlQuery;
 class QSqlRecord;
 class QTreeWidget;
 class TBirGroupTree;
+class TDidIriz;
 class THtmlViewFrame;
 class TMyData;
 class TProgHost;
@@ -96,7 +97,7 @@ public:
     // The current module (NowDidIriz of the root object).
     std::function<int()> NowDidIriz;
     // Loads a chosen row into the shared person record and recomputes it.
-    std::function<void(const QSqlRecord &Row)> LoadPerson;
+    std::function<void(const QSqlQuery &Row)> LoadPerson;
     // The natal chart page and the sub-record list, when built.
     std::function<void()> OpenFate;
     std::function<void(const QString &Caption)> OpenBirs;
@@ -106,6 +107,10 @@ public:
     std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // The group file; empty: the documents folder's.
     QString GroupFileName;
+
+    // Takes all of the above from the root object (the global one when null);
+    // the runner reads the root's person and natal engine.
+    void BindRoot(TDidIriz *Root = nullptr);
 
     // ---- state ----
     bool OnlySelBir = false;
@@ -174,6 +179,7 @@ private:
     // date is never used as scratch.
     std::unique_ptr<TMyData> FAgeData;
     std::unique_ptr<TVadFateBase> FAgeBase;
+    std::unique_ptr<TProgHost> FRootHost;
 };
 
 // The instance the divination and house pages share in pick-only mode.

@@ -63,7 +63,7 @@ protected:
         f->SysOp = &sysOp;
         f->ProgHost = &fateHost;
         f->NowDidIriz = [this] { return module; };
-        f->LoadPerson = [this](const QSqlRecord &r) { loaded << r.value(QStringLiteral("tName")).toString(); };
+        f->LoadPerson = [this](const QSqlQuery &r) { loaded << r.value(QStringLiteral("tName")).toString(); };
     }
     void TearDown() override
     {
@@ -337,7 +337,7 @@ TEST_F(BirDBTest, ChoosingASamplePersonRunsTheStarChartIntoTheViewer)
     sysOp.DocText = 1; // the viewer's plain-text form: no browser needed here
     sysOp.LangID = 0;
     // The shipped sample persons of a new database.
-    f->LoadPerson = [this](const QSqlRecord &r) {
+    f->LoadPerson = [this](const QSqlQuery &r) {
         loaded << r.value(QStringLiteral("tName")).toString();
         fateHost.Fate->MyData->NameSrc = r.value(QStringLiteral("tName")).toString();
         fateHost.Fate->MyData->Sex = r.value(QStringLiteral("iSex")).toInt();

@@ -1,0 +1,71 @@
+// The records screen on the root object: a sample person of a new database
+// chosen under module 18 and 19 gives the star-chart reports in the viewer.
+#include "AppTestEnv.h"
+#include "app/BirDB.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/SweEph.h"
+#include "engines/FateBase.h"
+#include "engines/fate/FateFate.h"
+#include "script/runner/Prog.h"
+#include "ui/HtmlViewFrame.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QListWidget>
+
+namespace birdbroot {
+
+class BirDBRootTest : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldProg = ProgPath;
+        oldTemp = TempPath;
+        ProgPath = QStringLiteral(VELMORA_PROG_DIR "/");
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        QDir().mkpath(TempPath);
+        SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        ProgPath = oldProg;
+        TempPath = oldTemp;
+        AppEnv::TearDown();
+    }
+    QString oldProg, oldTemp;
+    std::unique_ptr<TBirDBFrame> f;
+};
+
+TEST_F(BirDBRootTest, SamplePersonToStarChartReport)
+{
+    soft->SysOp->DocText = 1; // plain-text viewer: no browser in this test
+    soft->SysOp->LangID = 0;
+    soft->NowDidIriz = 18;
+    f = std::make_unique<TBirDBFrame>();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    ASSERT_GE(f->BirListView->count(), 1); // the sample persons
+    f->BirListView->setCurrentRow(0);
+    const int key = f->BirListView->item(0)->data(Qt::UserRole).toInt();
+    f->BirListViewChange_();
+    // The person record is the chosen row.
+    EXPECT_EQ(soft->VadFate->MyData->Key, key);
+    const QString out = TempPath + QStringLiteral("a51.htm");
+    ASSERT_TRUE(QFile::exists(out));
+    ASSERT_NE(f->HtmlViewFrame, nullptr);
+    EXPECT_EQ(f->HtmlViewFrame->FileName, out);
+    EXPECT_EQ(f->VadProg1->ProgError.ID, 0) << f->VadProg1->ProgError.ProgText.toStdString();
+    EXPECT_EQ(f->VadProg1->DocResult.count(QStringLiteral("<h2>")), 4);
+    const int year = VadYearOf(soft->VadFate->MyData->FateDate->DateTime());
+    EXPECT_TRUE(f->VadProg1->DocResult.contains(QString::number(year))) << year;
+    f->HtmlViewFrame->Close();
+    soft->NowDidIriz = 19;
+    f->BirListViewChange_();
+    EXPECT_TRUE(QFile::exists(TempPath + QStringLiteral("a52.htm")));
+    EXPECT_EQ(f->VadProg1->ProgError.ID, 0);
+}
+
+} // namespace birdbroot
