@@ -1,4 +1,5 @@
-// Photo editor: OK on a 4000 x 3000 picture, straight and turned by 15 degrees.
+// Photo editor: OK on a 4000 x 3000 picture, straight and turned by 15 degrees,
+// cropping a centred half of each side or keeping the whole picture.
 #include "ui/FrameHost.h"
 #include "ui/Objects.h"
 #include "ui/PhotoEditFrame.h"
@@ -6,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-void photoOk(benchmark::State &state, int Angle)
+void photoOk(benchmark::State &state, int Angle, bool Crop)
 {
     QWidget window;
     window.resize(640, 960);
@@ -22,9 +23,10 @@ void photoOk(benchmark::State &state, int Angle)
         frame.PhotoBitmap = &photo;
         frame.ShowFrame(QString(), {});
         frame.SetAngle(Angle);
-        // Crop a centred half of the picture.
-        const QRectF b = frame.Selection1->Bounds();
-        frame.Selection1->SetBounds(b.adjusted(b.width() / 4, b.height() / 4, -b.width() / 4, -b.height() / 4));
+        if (Crop) {
+            const QRectF b = frame.Selection1->Bounds();
+            frame.Selection1->SetBounds(b.adjusted(b.width() / 4, b.height() / 4, -b.width() / 4, -b.height() / 4));
+        }
         state.ResumeTiming();
         frame.OkButtonAction();
         benchmark::DoNotOptimize(photo.constBits());
@@ -34,13 +36,13 @@ void photoOk(benchmark::State &state, int Angle)
 
 void BM_PhotoEditOkStraight(benchmark::State &state)
 {
-    photoOk(state, 0);
+    photoOk(state, 0, state.range(0) != 0);
 }
 void BM_PhotoEditOkTurned15(benchmark::State &state)
 {
-    photoOk(state, 15);
+    photoOk(state, 15, state.range(0) != 0);
 }
 }
 
-BENCHMARK(BM_PhotoEditOkStraight)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PhotoEditOkTurned15)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhotoEditOkStraight)->ArgName("crop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhotoEditOkTurned15)->ArgName("crop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

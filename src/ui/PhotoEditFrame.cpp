@@ -266,31 +266,29 @@ void TPhotoEditFrame::RatioSBClick(QPushButton *Button)
 void TPhotoEditFrame::OkButtonAction()
 {
     if (PhotoBitmap && !PhotoBitmap->isNull()) {
-        const QImage::Format format = PhotoBitmap->format();
-        QImage temp;
-        if (Angle() == 0) {
-            temp = PhotoBitmap->convertToFormat(QImage::Format_ARGB32_Premultiplied); // the identity transform
-        } else {
-            temp = QImage(PhotoBitmap->size(), QImage::Format_ARGB32_Premultiplied);
-            temp.fill(Qt::transparent);
-            QPainter p(&temp);
-            ShowPhoto(p, *PhotoBitmap, Angle(), QRectF(PhotoBitmap->rect()), QRectF(temp.rect()));
-        }
         const QRectF r = SelectionSrcRect();
         // Whole pixels, truncated; the small allowance keeps a full-width
         // selection from losing a pixel to rounding of the screen scale.
         const int w = std::max(1, int(r.width() + 1e-6)), h = std::max(1, int(r.height() + 1e-6));
-        QImage result;
         const QPoint origin(int(std::lround(r.x())), int(std::lround(r.y())));
-        if (std::abs(r.x() - origin.x()) < 1e-6 && std::abs(r.y() - origin.y()) < 1e-6) {
-            result = temp.copy(QRect(origin, QSize(w, h)));
+        const bool whole = std::abs(r.x() - origin.x()) < 1e-6 && std::abs(r.y() - origin.y()) < 1e-6;
+        if (Angle() == 0 && whole) {
+            const QRect keep(origin, QSize(w, h));
+            if (keep != PhotoBitmap->rect()) // the whole picture stays as it is
+                *PhotoBitmap = PhotoBitmap->copy(keep);
         } else {
-            result = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            // The turned picture is drawn at full resolution, but only the part
+            // that the crop keeps.
+            const QImage::Format format = PhotoBitmap->format();
+            QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
             result.fill(Qt::transparent);
-            QPainter p(&result);
-            p.drawImage(QRectF(0, 0, w, h), temp, QRectF(r.topLeft(), QSizeF(w, h)));
+            {
+                QPainter p(&result);
+                p.translate(-r.topLeft());
+                ShowPhoto(p, *PhotoBitmap, Angle(), QRectF(PhotoBitmap->rect()), QRectF(PhotoBitmap->rect()));
+            }
+            *PhotoBitmap = result.convertToFormat(format);
         }
-        *PhotoBitmap = result.convertToFormat(format);
     }
     OkButtonClick();
 }
