@@ -10,6 +10,8 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "script/ScriptFateHost.h"
+#include "engines/FateOp.h"
+#include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/HtmlViewFrame.h"
 
@@ -313,6 +315,66 @@ TEST_F(BirDBTest, TaggedRecordsAndPhotos)
     EXPECT_FALSE(photo.isNull());
     EXPECT_NE(photo, BirSexImage(0, photo.width()));
     EXPECT_EQ(f->BirLabel->text(), R8("客戶 (4)"));
+}
+
+TEST_F(BirDBTest, AgeTextsLeaveTheNatalEnginesDateAlone)
+{
+    clear();
+    add({"Born1984"}); // 1984-02-05, flow date 2020-06-01
+    fateHost.Run(scripttest::At(1990, 7, 1, 8, 30));
+    const double before = fateHost.Fate->MyData->FateDate->InputDateTime();
+    sysOp.ShowBirDateMode = 2;
+    fateHost.Fate->VadFateOp->AgeMode = 6; // completed Gregorian years
+    show();
+    const QString d1 = f->BirListView->item(0)->data(Qt::UserRole + 3).toString();
+    EXPECT_TRUE(d1.startsWith(R8("36歲 "))) << d1.toStdString();
+    EXPECT_TRUE(d1.contains(QStringLiteral("1984"))) << d1.toStdString();
+    EXPECT_TRUE(f->BirListView->item(0)->data(Qt::UserRole + 4).toString().contains(R8("農")));
+    fateHost.Fate->VadFateOp->AgeMode = 7; // nominal: one more
+    f->BirGroupTreeViewChange();
+    EXPECT_TRUE(f->BirListView->item(0)->data(Qt::UserRole + 3).toString().startsWith(R8("37歲 ")));
+    EXPECT_EQ(fateHost.Fate->MyData->FateDate->InputDateTime(), before);
+}
+
+TEST_F(BirDBTest, GroupButtonsAskAndConfirm)
+{
+    clear();
+    show();
+    QStringList answers{R8("  同事 "), QString()};
+    f->InputQuery = [&](const QString &, QString &v) {
+        v = answers.takeFirst();
+        return true;
+    };
+    f->BirGroupAddSBClick();
+    EXPECT_EQ(f->BirGroup->SelectedGroup(), 7);
+    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別 (7)"));
+    EXPECT_EQ(f->BirLabel->text(), R8("同事 (0)"));
+    f->BirGroupAddSBClick(); // blank: nothing
+    EXPECT_EQ(f->BirGroup->Count(), 7);
+    auto oldConfirm = DialogHooks.Confirm;
+    auto oldMessage = DialogHooks.ShowMessage;
+    QStringList asked, told;
+    bool answer = false;
+    DialogHooks.Confirm = [&](QWidget *, const QString &t) { asked << t; return answer; };
+    DialogHooks.ShowMessage = [&](QWidget *, const QString &t) { told << t; };
+    f->BirGroupDelSBClick(); // Cancel
+    EXPECT_EQ(f->BirGroup->Count(), 7);
+    answer = true;
+    f->BirGroupDelSBClick();
+    EXPECT_EQ(f->BirGroup->Count(), 6);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(R8("同事")));
+    f->BirGroup->Goto(1);
+    f->BirGroupDelSBClick();
+    EXPECT_EQ(told, QStringList{R8("不能刪除「全部」這個類別！")});
+    DialogHooks.Confirm = oldConfirm;
+    DialogHooks.ShowMessage = oldMessage;
+    // The tree is saved when the screen closes.
+    f->Close();
+    QTreeWidget again;
+    int counter = 0;
+    ASSERT_TRUE(LoadBirGroupFile(&again, f->GroupFileName, counter));
+    EXPECT_EQ(FullCount(&again), 6);
 }
 
 TEST_F(BirDBTest, PickOnlyClosesWithKeyAndText)
