@@ -1,5 +1,6 @@
 #include "app/BirFrame.h"
 
+#include "app/BirFGToDate.h"
 #include "app/BirGroup.h"
 #include "app/BirPlaceFrame.h"
 #include "calendar/Date.h"
@@ -241,6 +242,8 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
 
 TBirFrame::~TBirFrame()
 {
+    // A running search stops and its thread is joined before anything goes.
+    FGToDate.reset();
     delete MessageBoxFrame;
     delete MessageDlgFrame;
     delete TreeFrame;
@@ -351,7 +354,8 @@ void TBirFrame::FormToOp()
         m.FateDate->SetMonth_(m.MonthGv);
         m.FateDate->SetDay_(m.DayGv);
     }
-    m.MyBgDU = MyBgDuCB->currentIndex() - 1;
+    // No row (after a search) reads as automatic, like "Auto".
+    m.MyBgDU = qMax(-1, MyBgDuCB->currentIndex() - 1);
     if (m.MyBgDU < 0) {
         if (IsPillarMode()) {
             m.MyBgDU = 1;
@@ -664,12 +668,95 @@ void TBirFrame::SaveMp(bool)
 // ---- pillar mode ----
 
 void TBirFrame::SetMyBgSUSButtonClick() {}
-void TBirFrame::FGToDateButtonClick() {}
-void TBirFrame::FindStopButtonClick() {}
-void TBirFrame::FGToDateListViewItemClick(int) {}
+
+void TBirFrame::FGToDateButtonClick()
+{
+    if (FGToDate && FGToDate->Running())
+        return;
+    FGToDateListView->clear();
+    bool ok = false;
+    int y1 = YearStartCB->currentText().toInt(&ok);
+    if (!ok)
+        y1 = 1900;
+    int y2 = YearEndCB->currentText().toInt(&ok);
+    if (!ok)
+        y2 = 2100;
+    if (DidIriz1) {
+        DidIriz1->SysOp->FindYearStart = y1;
+        DidIriz1->SysOp->FindYearEnd = y2;
+    }
+    FindStopButton->show();
+    FGToDateButton->hide();
+    ProgressBar1->setRange(y1, y2);
+    ProgressBar1->setValue(y1);
+    ProgressBar1->show();
+    if (!FGToDate) {
+        FGToDate = std::make_unique<TBirFGToDate>();
+        FGToDate->OnRow = [this](const TBirFGToDate::TRow &R) {
+            RowDate->SetInputDateTime(R.InputDateTime);
+            const QString text = DidIriz1->SysOp->ShowDate(*RowDate, 1, true, false) + u' ' + BranStr[R.HourDG] +
+                                 DateLabelStr[3];
+            const QString detail = DidIriz1->SysOp->ShowDate(*RowDate, 0, true, false);
+            auto *item = new QListWidgetItem(text + QStringLiteral("　") + detail, FGToDateListView);
+            item->setData(Qt::UserRole, R.DateTime);
+            item->setData(Qt::UserRole + 1, text);
+            item->setData(Qt::UserRole + 2, detail);
+            item->setData(Qt::UserRole + 3, R.InputDateTime);
+        };
+        FGToDate->OnYear = [this](int Y) { ProgressBar1->setValue(Y); };
+        FGToDate->OnEnd = [this] { FGToDateEnd(); };
+    }
+    // The rows are shown in the clock of the record's date options.
+    RowDate = std::make_unique<TVadDate>(*MyData().FateDate, false);
+    RowDate->SetAccEphemeris(false);
+    if (y1 > y2) {
+        FGToDateEnd(); // no year to scan
+        return;
+    }
+    FGToDate->Start(*MyData().FateDate, MyData().MyP4, y1, y2);
+}
+
+void TBirFrame::FindStopButtonClick()
+{
+    if (FGToDate)
+        FGToDate->Stop();
+}
+
+void TBirFrame::FGToDateEnd()
+{
+    selectMyBgDu(-1);
+    MyData().MyBgDU = -1;
+    UpdateMyBgButton();
+    ProgressBar1->hide();
+    FindStopButton->hide();
+    FGToDateButton->show();
+    const int n = FGToDateListView->count();
+    if (n == 0) {
+        FGToDateListView->hide();
+        VadToast(Translate(QStringLiteral("NoFGToDate")), ToastNoteColor);
+    } else {
+        FGToDateListView->show();
+        FGToDateListView->raise();
+        VadToast(Translate(QStringLiteral("FGToDate")).replace(QStringLiteral("%d"), QString::number(n)),
+                 ToastNoteColor);
+    }
+}
+
+void TBirFrame::FGToDateListViewItemClick(int Row)
+{
+    QListWidgetItem *item = FGToDateListView->item(Row);
+    if (!item)
+        return;
+    MyData().UseFG = false;
+    // The moment as entered: the one whose pillars were found, whatever clock
+    // the record's date type computes in.
+    MyData().FateDate->SetInputDateTime(item->data(Qt::UserRole + 3).toDouble());
+}
 
 void TBirFrame::FGChange()
 {
     FGToDateListView->hide();
     MyData().UseFG = true;
+    // The search compares with the pillars it started from: a change ends it.
+    FindStopButtonClick();
 }

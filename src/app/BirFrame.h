@@ -25,6 +25,8 @@ class TTreeFrame;
 class TVadFate;
 class TVadTimeZone;
 class TBirPlaceFrame;
+class TBirFGToDate;
+class TVadDate;
 
 class TBirFrame : public TVadToolFrame {
 public:
@@ -57,6 +59,8 @@ public:
     void FindStopButtonClick();
     void FGToDateListViewItemClick(int Row);
     void FGChange();
+    // The search's end step (main thread).
+    void FGToDateEnd();
 
     // The record's input kind (its UseFG), not the layout it was opened in.
     bool IsPillarMode() const;
@@ -106,6 +110,9 @@ public:
     TBirPlaceFrame *LLFrame = nullptr;
     TPhotoEditFrame *PhotoEditFrame = nullptr;
     std::unique_ptr<TVadTimeZone> VadTimeZone1;
+    // The running or last search; its rows are built with RowDate.
+    std::unique_ptr<TBirFGToDate> FGToDate;
+    std::unique_ptr<TVadDate> RowDate;
 
     // Fills the group tree from the group file (the records screen saved it
     // before opening the editor); tests replace it.
