@@ -1,5 +1,6 @@
 #include "app/BirDB.h"
 
+#include "app/BirFrameShow.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
 #include "core/Soft.h"
@@ -323,6 +324,18 @@ void TBirDBFrame::BuildWidgets()
     AddLabel->setAlignment(Qt::AlignCenter);
     AddLabel->hide();
     bh->addWidget(FBirSide, 1);
+    // Function modes.
+    auto *fbar = new QWidget(FBirSide);
+    auto *fh = new QHBoxLayout(fbar);
+    fh->setContentsMargins(0, 0, 0, 0);
+    BirEditFuncSB = toolButton(fbar, QStringLiteral("修改"), fh);
+    BirNextFuncSB = toolButton(fbar, QStringLiteral("下一步"), fh);
+    for (QPushButton *b : {BirEditFuncSB, BirNextFuncSB})
+        b->setCheckable(true);
+    BirNextFuncSB->setChecked(true);
+    rv->addWidget(fbar);
+    QObject::connect(BirEditFuncSB, &QPushButton::clicked, this, [this] { BirEditFuncSBClick(); });
+    QObject::connect(BirNextFuncSB, &QPushButton::clicked, this, [this] { BirNextFuncSBClick(); });
     QObject::connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
         NowSearchEdit = true;
         UpdateBirCount();
@@ -432,7 +445,7 @@ void TBirDBFrame::BirGroupTreeViewChange()
             BirRecordCount = q.value(0).toInt();
     }
     g->SetData_(QStringLiteral("Count"), BirRecordCount);
-    DBFuncType = TDBFuncType::Next;
+    BirNextFuncSBClick();
     UpdateBirCount();
 }
 
@@ -647,8 +660,23 @@ void TBirDBFrame::BirListViewChange_()
     }
     if (LoadPerson)
         LoadPerson(q);
+    if (DBFuncType == TDBFuncType::Edit) {
+        if (!BirFrameShow) {
+            BirFrameShow = std::make_unique<TBirFrameShow>();
+            BirFrameShow->SaveGroupTree = [this] { SaveBirGroup(); };
+            BirFrameShow->OnSaved = [this](int Key) {
+                ModifyBirKey = Key;
+                if (TVadTreeViewItem *g = BirGroup->Selected())
+                    g->SetData_(QStringLiteral("Last"), Key);
+                BirGroupTreeViewChange();
+            };
+            BirFrameShow->OnNext = [this] { BirNextFuncSBClick(); };
+        }
+        BirFrameShow->BirFrameShow(q.value(QStringLiteral("iUseFG")).toInt() != 0 ? 13 : 11);
+        return;
+    }
     if (DBFuncType != TDBFuncType::Next)
-        return; // the editor and the delete question are the actions screen's
+        return; // deleting is the actions screen's
     const int m = Module();
     if (isIn(FateModules, m)) {
         if (OpenFate)
@@ -681,6 +709,21 @@ void TBirDBFrame::ProgEnd()
     DialogPanel->hide();
     HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
                              VadProg1->DocResult, SysOp && SysOp->IsDocText(), SysOp ? SysOp->HtmlViewScale : 1.0f);
+}
+
+void TBirDBFrame::BirEditFuncSBClick()
+{
+    DBFuncType = TDBFuncType::Edit;
+    BirEditFuncSB->setChecked(true);
+    BirNextFuncSB->setChecked(false);
+    VadToast(Translate(QStringLiteral("DBEditMsg")), 0xFF00008B, this);
+}
+
+void TBirDBFrame::BirNextFuncSBClick()
+{
+    DBFuncType = TDBFuncType::Next;
+    BirEditFuncSB->setChecked(false);
+    BirNextFuncSB->setChecked(true);
 }
 
 // ---- group tool bar ----

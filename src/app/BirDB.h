@@ -19,6 +19,7 @@ class QListWidgetItem;
 class QSqlQuery;
 class QSqlRecord;
 class QTreeWidget;
+class TBirFrameShow;
 class TBirGroupTree;
 class TDidIriz;
 class THtmlViewFrame;
@@ -137,6 +138,9 @@ public:
     std::unique_ptr<TBirGroupTree> BirGroup;
     std::unique_ptr<TVadProg> VadProg1;
     THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
+    QPushButton *BirEditFuncSB = nullptr;
+    QPushButton *BirNextFuncSB = nullptr;
+    std::unique_ptr<TBirFrameShow> BirFrameShow; // the record editor, on first edit
 
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     void Close() override;
@@ -161,6 +165,9 @@ public:
     void BirGroupEditSBClick();
     void BirGroupFindSBClick();
     void BirGroupDelSBClick();
+    // Function modes: edit a chosen record, or take the next step.
+    void BirEditFuncSBClick();
+    void BirNextFuncSBClick();
     void BirOrderByCBChange();
     void BirRecordLoadCBChange();
     void SaveBirGroup();

@@ -2,6 +2,8 @@
 // chosen under module 18 and 19 gives the star-chart reports in the viewer.
 #include "AppTestEnv.h"
 #include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/SweEph.h"
@@ -66,6 +68,31 @@ TEST_F(BirDBRootTest, SamplePersonToStarChartReport)
     f->BirListViewChange_();
     EXPECT_TRUE(QFile::exists(TempPath + QStringLiteral("a52.htm")));
     EXPECT_EQ(f->VadProg1->ProgError.ID, 0);
+}
+
+TEST_F(BirDBRootTest, EditModeOpensTheEditorOnTheChosenRecord)
+{
+    f = std::make_unique<TBirDBFrame>();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    ASSERT_GE(f->BirListView->count(), 2);
+    f->BirEditFuncSBClick();
+    f->BirListView->setCurrentRow(1);
+    const int key = f->BirListView->item(1)->data(Qt::UserRole).toInt();
+    f->BirListViewChange_();
+    ASSERT_NE(f->BirFrameShow, nullptr);
+    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsAttached());
+    EXPECT_FALSE(editor->IsNew);
+    EXPECT_EQ(soft->VadFate->MyData->Key, key);
+    // OK stores the record and lists the group again with it chosen.
+    editor->OkButtonClick();
+    EXPECT_EQ(f->ModifyBirKey, -1);
+    ASSERT_NE(f->BirListView->currentItem(), nullptr);
+    EXPECT_EQ(f->BirListView->currentItem()->data(Qt::UserRole).toInt(), key);
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
 }
 
 } // namespace birdbroot
