@@ -3,6 +3,7 @@
 #include "app/BirFGToDate.h"
 #include "app/BirGroup.h"
 #include "app/BirPlaceFrame.h"
+#include "app/MyBgFrame.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
@@ -249,6 +250,7 @@ TBirFrame::~TBirFrame()
     delete TreeFrame;
     delete LLFrame;
     delete PhotoEditFrame;
+    delete MyBgFrame;
 }
 
 TMyData &TBirFrame::MyData() const
@@ -667,7 +669,18 @@ void TBirFrame::SaveMp(bool)
 
 // ---- pillar mode ----
 
-void TBirFrame::SetMyBgSUSButtonClick() {}
+void TBirFrame::SetMyBgSUSButtonClick()
+{
+    // The dialog shows what the chart computes for the record as it stands.
+    AccFateTemp();
+    if (!MyBgFrame)
+        MyBgFrame = new TMyBgFrame();
+    MyBgFrame->VadFate_ = VadFateTemp.get();
+    MyBgFrame->ShowFrame(QString(), [this](TVadFrame *) {
+        UpdateMyBgButton();
+        MyBgFrame->DetachLater();
+    });
+}
 
 void TBirFrame::FGToDateButtonClick()
 {

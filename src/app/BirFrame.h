@@ -18,6 +18,7 @@ class QSpinBox;
 class QTreeWidget;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
+class TMyBgFrame;
 class TPhotoEditFrame;
 class TMyData;
 class TMyFGsFrame;
@@ -109,6 +110,7 @@ public:
     TTreeFrame *TreeFrame = nullptr;
     TBirPlaceFrame *LLFrame = nullptr;
     TPhotoEditFrame *PhotoEditFrame = nullptr;
+    TMyBgFrame *MyBgFrame = nullptr;
     std::unique_ptr<TVadTimeZone> VadTimeZone1;
     // The running or last search; its rows are built with RowDate.
     std::unique_ptr<TBirFGToDate> FGToDate;
