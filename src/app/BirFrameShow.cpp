@@ -49,6 +49,19 @@ void TBirFrameShow::BirFrameShow(int InputType)
     }
 }
 
+bool TBirFrameShow::AddMenuChoose(int MenuIndex)
+{
+    if (MenuIndex != 0 && MenuIndex != 1)
+        return false;
+    BirFrameShow(MenuIndex == 0 ? 10 : 12);
+    return true;
+}
+
+QStringList TBirFrameShow::AddMenuRows()
+{
+    return {Translate(QStringLiteral("MenuBirAdd")), Translate(QStringLiteral("MenuBirUseFGAdd"))};
+}
+
 void TBirFrameShow::BirFrameClose()
 {
     if (BirFrame->ModalResult == mrOk) {

@@ -5,6 +5,7 @@
 // record into the shown group; a switch of the input kind reopens a new
 // record in the other kind.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 
 class TBirFrame;
@@ -21,6 +22,12 @@ public:
     // shared person record first.
     void BirFrameShow(int InputType);
     void BirFrameClose();
+    // The add menu's first two rows ("輸入日期", "自訂四柱日期") open the editor
+    // for a new person by date or by custom pillars; false for any other row,
+    // which the records screen handles itself.
+    bool AddMenuChoose(int MenuIndex);
+    // Texts of those two rows, in menu order.
+    static QStringList AddMenuRows();
     void BirFrameFree();
 
     TBirFrame *BirFrame = nullptr; // created on first use, kept

@@ -15,6 +15,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -203,6 +204,24 @@ TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
     QTest::qWait(250);
     EXPECT_FALSE(f->IsAttached());
     EXPECT_EQ(shows.NowInputType, 13);
+}
+
+TEST_F(BirFrameTest, AddMenuRowsOpenTheTwoKindsOfNewRecord)
+{
+    EXPECT_EQ(TBirFrameShow::AddMenuRows(), (QStringList{QStringLiteral("輸入日期"), QStringLiteral("自訂四柱日期")}));
+    EXPECT_FALSE(shows.AddMenuChoose(3));
+    EXPECT_EQ(shows.BirFrame, nullptr);
+    ASSERT_TRUE(shows.AddMenuChoose(0));
+    EXPECT_EQ(shows.NowInputType, 10);
+    EXPECT_EQ(shows.BirFrame->CaptionLabel->text(), QStringLiteral("新增生日"));
+    EXPECT_FALSE(shows.BirFrame->MyData().UseFG);
+    shows.BirFrame->CancelButton->click();
+    QTest::qWait(150);
+    ASSERT_TRUE(shows.AddMenuChoose(1));
+    EXPECT_EQ(shows.NowInputType, 12);
+    shows.MessageBoxFrame->OkButtonClick();
+    EXPECT_EQ(shows.BirFrame->CaptionLabel->text(), QStringLiteral("新增自訂四柱"));
+    EXPECT_TRUE(shows.BirFrame->MyData().UseFG);
 }
 
 TEST_F(BirFrameTest, GroupOneIsNeverTagged)
