@@ -11,7 +11,7 @@ function(velmora_layer name)
        ${PROJECT_SOURCE_DIR}/src/${L_FOLDER}/*.cpp
        ${PROJECT_SOURCE_DIR}/src/${L_FOLDER}/*.h)
   foreach(ex IN LISTS L_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "/src/${L_FOLDER}/${ex}/")
+    list(FILTER srcs EXCLUDE REGEX "/src/${L_FOLDER}/${ex}(/|$)")
   endforeach()
   set(qtlibs)
   foreach(m IN LISTS L_QT)

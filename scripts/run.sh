@@ -5,9 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="$root/build-app"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/bin/velmora" ]; then
-  exec "$build/bin/velmora" "$@"
+cmake --build "$build" -j "$(nproc)" --target velmora
+# The report browser's sandbox cannot run as root.
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-echo "The program has no entry point yet: only the libraries and their tests are built." >&2
-exit 1
+exec "$build/bin/velmora" "$@"

@@ -1,0 +1,52 @@
+#include "app/AppStart.h"
+
+#include "calendar/DateEra.h"
+#include "calendar/DateFete.h"
+#include "calendar/SweEph.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Public.h"
+#include "ui/FuncSys.h"
+#include "ui/Graphics.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/VirtualKeyboard.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QtGlobal>
+#include <QtWebEngineCore/QWebEngineProfile>
+
+const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
+
+static void initAppResources() { Q_INIT_RESOURCE(appimages); }
+
+void AppInit(const QString &BaseDir)
+{
+    InitConstsFolders(BaseDir);
+    static bool once = false;
+    if (!once) {
+        once = true;
+        MapSystemFonts();
+        InitVadResources();
+        initAppResources();
+        RegisterSysServices();
+        ConnectInputMethod();
+    }
+    VadPublicInit();
+    SweOpen(ephePath);
+}
+
+void AppInitBrowser()
+{
+    QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
+    const QString root = QDir(TempPath).filePath(QStringLiteral("RootCache"));
+    p->setCachePath(QDir(root).filePath(QStringLiteral("cache")));
+    p->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
+}
+
+void AppDone()
+{
+    // The era and festival tables belong to the language object.
+    VadPublicDone();
+    VadEra1 = nullptr;
+    VadFete1 = nullptr;
+    SweClose();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Process set-up and tear-down around the main window, shared by the entry point,
+// the tests and the benchmark.
+#include <QtCore/QString>
+
+// Accept-language list of the embedded browser.
+extern const char *const AppAcceptLanguage;
+
+// Folders (beside the executable, or under BaseDir), font mapping, embedded
+// pictures, the language object, device services, the ephemeris folder. Needs the
+// QApplication. Safe to call again: folders are set anew, the rest only once.
+void AppInit(const QString &BaseDir = QString());
+// The browser's default profile: cache under RootCache/cache, the language list.
+void AppInitBrowser();
+// After the main window is gone: language tables freed, ephemeris closed.
+void AppDone();

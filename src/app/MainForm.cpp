@@ -1,0 +1,538 @@
+#include "app/MainForm.h"
+
+#include "app/PasswordFrame.h"
+#include "app/SoftRoot.h"
+#include "calendar/Date.h"
+#include "calendar/DateEra.h"
+#include "calendar/DateFete.h"
+#include "calendar/TimeZoneDic.h"
+#include "core/SoftConsts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadError.h"
+#include "script/runner/Prog.h"
+#include "ui/FormSaveWidget.h"
+#include "ui/FuncVer.h"
+#include "ui/Graphics.h"
+#include "ui/GraphicsHelper.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
+#include "ui/Toast.h"
+#include "ui/UiSettings.h"
+#include "ui/VirtualKeyboard.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+constexpr int kToolBarHeight = 48;
+constexpr int kFooterHeight = 56;
+constexpr QRgb kFoLight1 = 0xFF800080;
+constexpr QRgb kFoLight2 = 0xFFFF0000;
+
+// The colour whose red, green and blue are 255 minus those of c; alpha kept.
+QRgb invertRgb(QRgb c) { return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c)); }
+
+QPixmap resourcePixmap(const char *Name)
+{
+    QImage img;
+    LoadResourceImage(img, QString::fromLatin1(Name));
+    return QPixmap::fromImage(img);
+}
+} // namespace
+
+bool MakerHostConfigured()
+{
+    for (const QString &h : VYRURLAry)
+        if (!h.trimmed().isEmpty() && !h.trimmed().endsWith(QStringLiteral(".example"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    FormCreate();
+}
+
+void TMainForm::FormCreate()
+{
+    // Widgets of the main screen.
+    SoftLayout = new QWidget(this);
+    SoftLayout->setObjectName(QStringLiteral("SoftLayout"));
+    setCentralWidget(SoftLayout);
+    auto *v = new QVBoxLayout(SoftLayout);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    TopToolBar = new QWidget(SoftLayout);
+    TopToolBar->setObjectName(QStringLiteral("TopToolBar"));
+    TopToolBar->setFixedHeight(kToolBarHeight);
+    auto *h = new QHBoxLayout(TopToolBar);
+    h->setContentsMargins(8, 0, 4, 0);
+    CaptionLabel = new QLabel(TopToolBar);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setAlignment(Qt::AlignCenter);
+    MenuButton = new QPushButton(QStringLiteral("≡"), TopToolBar);
+    MenuButton->setObjectName(QStringLiteral("MenuButton"));
+    MenuButton->setFixedSize(44, 40);
+    MenuButton->setFocusPolicy(Qt::NoFocus);
+    MenuButton->setVisible(false);
+    h->addSpacing(44);
+    h->addWidget(CaptionLabel, 1);
+    h->addWidget(MenuButton);
+    v->addWidget(TopToolBar);
+    MainLayout = new QWidget(SoftLayout);
+    MainLayout->setObjectName(QStringLiteral("MainLayout"));
+    v->addWidget(MainLayout, 1);
+
+    BackImage = new QLabel(MainLayout);
+    BackImage->setObjectName(QStringLiteral("BackImage"));
+    LogoImage = new QLabel(BackImage);
+    LogoImage->setObjectName(QStringLiteral("LogoImage"));
+    LogoImage->setAlignment(Qt::AlignCenter);
+    SoftListView = new QListWidget(MainLayout);
+    SoftListView->setObjectName(QStringLiteral("SoftListView"));
+    SoftListView->setIconSize(QSize(48, 48));
+    SoftListView->setFocusPolicy(Qt::NoFocus);
+    SoftListView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ShadowImage = new QLabel(MainLayout);
+    ShadowImage->setObjectName(QStringLiteral("ShadowImage"));
+    ShadowImage->setScaledContents(true);
+    ShadowImage1 = new QLabel(MainLayout);
+    ShadowImage1->setObjectName(QStringLiteral("ShadowImage1"));
+    ShadowImage1->setScaledContents(true);
+    FoPanel = new QWidget(MainLayout);
+    FoPanel->setObjectName(QStringLiteral("FoPanel"));
+    FoLabel1 = new QLabel(FoPanel);
+    FoLabel1->setObjectName(QStringLiteral("FoLabel1"));
+    FoLabel1->setAlignment(Qt::AlignCenter);
+    FoLabel2 = new QLabel(QStringLiteral("本軟件內容僅供參考, 命運掌握在自己手裡!"), FoPanel);
+    FoLabel2->setObjectName(QStringLiteral("FoLabel2"));
+    FoLabel2->setAlignment(Qt::AlignCenter);
+    WaitImage = new QLabel(this);
+    WaitImage->setObjectName(QStringLiteral("WaitImage"));
+    WaitImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    WaitImage->hide();
+    DownloadProgressBar = new QProgressBar(this);
+    DownloadProgressBar->setObjectName(QStringLiteral("DownloadProgressBar"));
+    DownloadProgressBar->hide();
+
+    QObject::connect(SoftListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
+        SoftListViewItemClickEx(SoftListView->row(Item), false);
+    });
+    QObject::connect(MenuButton, &QPushButton::clicked, this, [this] { MenuFrameShow(); });
+
+    auto timer = [this](int Ms, bool On, bool Single) {
+        auto *t = new QTimer(this);
+        t->setInterval(Ms);
+        t->setSingleShot(Single);
+        if (On)
+            t->start();
+        return t;
+    };
+    VadMpDateTimer = timer(60000, true, false);
+    FrameTimer = timer(100, false, false);
+    FirstRunTimer = timer(200, false, true);
+    BirRemindTimer = timer(1000, false, true);
+    CloseTimeOutTimer = timer(3000, false, true);
+    CloseTimeOutTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(VadMpDateTimer, &QTimer::timeout, this, [this] { VadMpDateTimerTimer(); });
+    QObject::connect(FirstRunTimer, &QTimer::timeout, this, [this] { FirstRunTimerTimer(); });
+    // A viewer that never reports its close must not keep the program open.
+    QObject::connect(CloseTimeOutTimer, &QTimer::timeout, this, [this] {
+        FCanClose = true;
+        close();
+    });
+
+    // Creation order.
+    FirstRun = true;
+    FirstAccFate = true;
+    IsFirstBack = true;
+    ShowBackupMsg = false;
+    PasswordCount = 3;
+    NowFrameFree = false;
+    FoLabel2Tag = FoLabel2->text();
+    RetinaScale = float(devicePixelRatioF());
+    if (VKHandler)
+        VKHandler->WinScale = RetinaScale;
+    WaitImage_ = WaitImage;
+    GlobeFrameTimer_ = FrameTimer;
+    FrameHost_ = this;
+    FKeyHandler = [this](int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) { FormKeyUp(Key, KeyChar, Shift); };
+    if (auto *g = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(g, &QGuiApplication::applicationStateChanged, this,
+                         [this](Qt::ApplicationState S) { AppEvent(S); });
+    VadFormSave1 = TVadFormSave(DocPath + QStringLiteral("DidIriz.pos"));
+    // The normal size to come back to from maximised, before the state is set.
+    resize(1024, 768);
+    FormSaveStart(VadFormSave1, this);
+
+    LogoImage->setVisible(true);
+    LogoImage->setPixmap(resourcePixmap("Velmora"));
+    const QPixmap back = resourcePixmap("Velmora_BackPurple");
+    BackImage->setAutoFillBackground(true);
+    QPalette pal = BackImage->palette();
+    pal.setBrush(QPalette::Window, QBrush(back));
+    BackImage->setPalette(pal);
+    ShadowImage->setPixmap(resourcePixmap("ShadowLeft"));
+    ShadowImage1->setPixmap(resourcePixmap("ShadowTop"));
+    WaitImage->setPixmap(resourcePixmap("tgWait"));
+    WaitImage->adjustSize();
+
+    DidIriz1 = new TSoftRoot(40, true);
+    VadProg1 = new TVadProg(nullptr);
+    VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
+    StartDetached = [](const QString &Program, const QStringList &Args) {
+        return QProcess::startDetached(Program, Args);
+    };
+}
+
+TMainForm::~TMainForm()
+{
+    WaitImage_ = nullptr;
+    GlobeFrameTimer_ = nullptr;
+    delete DidIriz1; // closes the databases
+    DidIriz1 = nullptr;
+    delete VadProg1;
+    VadProg1 = nullptr;
+    // The kept frames (NowFrameFree is false, so they were never freed on close).
+    delete PasswordFrame;
+    delete MenuFrame;
+    delete MessageBoxFrame;
+    delete MessageDlgFrame;
+    delete HtmlViewFrame;
+    if (FrameHost_ == this)
+        FrameHost_ = nullptr;
+}
+
+QWidget *TMainForm::FrameParent() const { return const_cast<TMainForm *>(this); }
+
+void TMainForm::showEvent(QShowEvent *E)
+{
+    QMainWindow::showEvent(E);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (!FirstRun)
+        return;
+    FirstRun = false;
+    ++FirstShowCount;
+    TSysOp &op = DidIriz1->SysOp;
+    op.SetFullScreen();
+    StyleChanged();
+    FormSaveLoad(VadFormSave1, this);
+    SetStyleFont();
+    if (VadLang && !VadEra1)
+        VadEra1 = new TVadEra(VadLang);
+    if (VadLang && !VadFete1)
+        VadFete1 = new TVadFete(VadLang);
+    LoadResourceImage(DidIriz1->VadMark, QStringLiteral("VadMark"));
+    LoadResourceImage(DidIriz1->MoonBitmap, QStringLiteral("Moon"));
+    SaveVersion(DocPath + QStringLiteral("ver.txt"));
+    DidIriz1->UpdateLangID(op.LangID);
+    InitTimeZone();
+    // The date strip is not on this window yet; its time-zone switch is kept.
+    const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
+                            QString::fromLatin1(VadID[size_t(VadPlatformIndex())]) + QStringLiteral(") v") +
+                            AppVersion();
+    CaptionLabel->setText(caption);
+    FoLabel1->setText(Translate(QStringLiteral("Velmora")));
+    SetFooterColors();
+    setWindowTitle(caption);
+    FormResize();
+    DidIriz1->ForegroundUpdate = [this] { ForegroundUpdate(); };
+    AgreementFirstRun();
+    if (op.BirRemind != 0)
+        BirRemindTimer->start();
+}
+
+void TMainForm::SetFooterColors()
+{
+    const bool light = DidIriz1->IsStyleLight;
+    const QRgb c1 = light ? kFoLight1 : invertRgb(kFoLight1);
+    const QRgb c2 = light ? kFoLight2 : invertRgb(kFoLight2);
+    FoLabel1->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c1).name(QColor::HexArgb)));
+    FoLabel2->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c2).name(QColor::HexArgb)));
+}
+
+void TMainForm::StyleChanged()
+{
+    TVadStyle style;
+    const QString stored = DidIriz1->SysOp.StyleFile;
+    const QString file = StyleFileName(stored);
+    bool ok = !stored.isEmpty() && QFileInfo::exists(StylePath + file) && LoadStyleFile(StylePath + file, style);
+    if (!ok)
+        ok = LoadStyleFile(StylePath + StyleFileName(QStringLiteral("Android.fsf")), style);
+    // An empty style folder: the style built into the program.
+    if (!ok)
+        ok = LoadStyleFile(QStringLiteral(":/vad/DefaultStyle.qss"), style);
+    if (ok)
+        ApplyStyle(style);
+    DidIriz1->IsStyleLight = IsColorLight(StyleBaseColor());
+    // The dialogs of the ui layer read these instead of the options.
+    const TSysOp &op = DidIriz1->SysOp;
+    UiSettings.IsStyleLight = DidIriz1->IsStyleLight;
+    UiSettings.StyleFile = op.StyleFile;
+    UiSettings.FontScale = op.FontScale;
+    UiSettings.HtmlViewScale = op.HtmlViewScale;
+}
+
+void TMainForm::SetStyleFont()
+{
+    const TSysOp &op = DidIriz1->SysOp;
+    ApplyStyleFont(op.Font[0], op.FontScale, op.FontScaleLast);
+}
+
+void TMainForm::InitTimeZone()
+{
+    if (!VadTimeZoneDic)
+        return;
+    const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp.LangID;
+    const QString code = LangIDStr[qBound(0, lang, LangIDCount - 1)];
+    try {
+        VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"),
+                             LangPath + code + QStringLiteral("/TimeZone.lng"));
+    } catch (const EVadError &) {
+        // Missing zone lists leave the dictionary as it was; the program still starts.
+    }
+}
+
+void TMainForm::AgreementFirstRun() { FirstRunTimer->start(); }
+
+void TMainForm::ShowFO() { FoLabel1->setText(Translate(QStringLiteral("Velmora"))); }
+
+void TMainForm::FirstRunTimerTimer()
+{
+    FirstRunTimer->stop();
+    AniIndicatorShow();
+    if (DidIriz1->SysOp.HasPassword()) {
+        PasswordFrameShow();
+    } else {
+        PasswordOk = true;
+        // Reminders wait until the lock is passed.
+        FirstRegDownload();
+    }
+    InitSoftItem();
+    AniIndicatorHide();
+    CheckMemory();
+    if (VadLang)
+        VadLang->Translate(this);
+    ShowFO();
+    // Without a configured host the program is offline at once and asks nobody.
+    if (MakerHostConfigured())
+        QThreadPool::globalInstance()->start([] { CheckGoogle(); });
+    VadMpDateTimerTimer();
+}
+
+void TMainForm::FirstRegDownload()
+{
+    // The backup reminder and the update check come with the backup screens.
+    if (PasswordOk)
+        RemindersStarted = true;
+}
+
+void TMainForm::AppEvent(Qt::ApplicationState State)
+{
+    switch (State) {
+    case Qt::ApplicationActive:
+        VadMpDateTimer->start();
+        if (DidIriz1->ForegroundUpdate)
+            DidIriz1->ForegroundUpdate();
+        if (!FirstRun) {
+            StyleChanged();
+            InitSoftItem();
+        }
+        break;
+    case Qt::ApplicationInactive:
+    case Qt::ApplicationSuspended:
+    case Qt::ApplicationHidden:
+        VadMpDateTimer->stop();
+        break;
+    }
+}
+
+void TMainForm::ForegroundUpdate()
+{
+    VadMpDateTimerTimer();
+    FirstRegDownload();
+}
+
+void TMainForm::VadMpDateTimerTimer()
+{
+    if (DidIriz1->NowDate)
+        DidIriz1->NowDate->Today();
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent *E)
+{
+    int key = E->key();
+    QChar c = E->text().isEmpty() ? QChar() : E->text().at(0);
+    if (FKeyHandler) {
+        const TKeyHandler h = FKeyHandler; // the handler may swap itself out
+        h(key, c, E->modifiers());
+    }
+    if (key == 0)
+        E->accept();
+    else
+        QMainWindow::keyReleaseEvent(E);
+}
+
+void TMainForm::FormKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Alt) {
+        Key = 0;
+        if (SoftLayout->isVisible())
+            MenuFrameShow();
+    } else if (Key == Qt::Key_Back || Key == Qt::Key_Escape) {
+        Key = 0;
+        if (IsFirstBack) {
+            IsFirstBack = false;
+            QPointer<TMainForm> self(this);
+            VadToast(Translate(QStringLiteral("AgainExit")), TTextAlign::Center,
+                     [self](QObject *) {
+                         if (self)
+                             self->IsFirstBack = true;
+                     },
+                     {}, 20, ToastNoteColor, 0xFFFFFFFF, true, false, this);
+        } else {
+            close();
+        }
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent *E)
+{
+    QMainWindow::resizeEvent(E);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    if (VKHandler)
+        VKHandler->NonKeyboardRect = QRectF(rect());
+    if (!MainLayout)
+        return;
+    const QRect r = MainLayout->rect();
+    BackImage->setGeometry(r);
+    BackImage->setVisible(true);
+    LogoImage->setGeometry(BackImage->rect().adjusted(0, 0, 0, -kFooterHeight));
+    // Header, two module rows and the footer row.
+    int listHeight = 0;
+    for (int i = 0; i < SoftListView->count(); ++i)
+        listHeight += SoftListView->sizeHintForRow(i);
+    if (listHeight <= 0)
+        listHeight = 32 + 2 * 64 + 16;
+    listHeight += 2 * SoftListView->frameWidth();
+    SoftListView->setGeometry(0, 0, r.width(), qMin(listHeight, r.height() - kFooterHeight));
+    ShadowImage1->setGeometry(0, SoftListView->height(), r.width(), 10);
+    ShadowImage->setGeometry(0, SoftListView->height(), 10, r.height() - SoftListView->height() - kFooterHeight);
+    SoftListView->clearSelection();
+    SoftListView->lower();
+    BackImage->lower();
+    // Footer: design width 320 on a narrow window, half the window otherwise.
+    const int design = r.width() < 641 ? 320 : r.width() / 2;
+    FoPanel->setGeometry(0, r.height() - kFooterHeight, r.width(), kFooterHeight);
+    const int x = (r.width() - design) / 2;
+    FoLabel1->setGeometry(x, 0, design, kFooterHeight - 20);
+    FoLabel2->setGeometry(x, kFooterHeight - 22, design, 20);
+    FoPanel->raise();
+    if (WaitImage)
+        WaitImage->move((width() - WaitImage->width()) / 2, (height() - WaitImage->height()) / 2);
+}
+
+void TMainForm::changeEvent(QEvent *E)
+{
+    QMainWindow::changeEvent(E);
+    if (E->type() == QEvent::WindowStateChange)
+        UpdateCustomWindowState();
+}
+
+void TMainForm::UpdateCustomWindowState()
+{
+    const Qt::WindowStates s = windowState();
+    const Qt::WindowState now = (s & Qt::WindowMinimized) ? Qt::WindowMinimized
+                                : (s & Qt::WindowMaximized) ? Qt::WindowMaximized
+                                                            : Qt::WindowNoState;
+    // Leaving the minimised state shows the report browser again, once.
+    if (now != FCustomWindowState && FCustomWindowState == Qt::WindowMinimized)
+        PostShowBrowser();
+    FCustomWindowState = now;
+}
+
+void TMainForm::PostShowBrowser()
+{
+    ++ShowBrowserPosts;
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            if (GlobeShowBrowser_)
+                GlobeShowBrowser_();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TMainForm::BrowserOpen(THtmlViewFrame *&Viewer) const
+{
+    Viewer = RecordsViewer ? RecordsViewer() : nullptr;
+    if (Viewer && Viewer->FMXChromium1)
+        return true;
+    Viewer = HtmlViewFrame;
+    return Viewer && Viewer->FMXChromium1;
+}
+
+void TMainForm::closeEvent(QCloseEvent *E)
+{
+    if (!FCanClose) {
+        THtmlViewFrame *viewer = nullptr;
+        if (BrowserOpen(viewer)) {
+            E->ignore();
+            if (!FClosing) {
+                FClosing = true;
+                CloseTimeOutTimer->start();
+                viewer->CloseBrowser();
+            }
+            return;
+        }
+        FCanClose = true;
+    }
+    CloseTimeOutTimer->stop();
+    FormClose();
+    E->accept();
+}
+
+void TMainForm::NotifyBrowserClosed()
+{
+    if (!FClosing)
+        return;
+    FCanClose = true;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::FormClose()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    DidIriz1->OpSave();
+    if (FormSaveSave(VadFormSave1, this))
+        ++FormSaveCount;
+}
