@@ -72,6 +72,7 @@ void BM_ColdStartNewDatabase(benchmark::State &State)
     QTemporaryDir dir;
     copyStyles(dir.path());
     AppInit(dir.path());
+    DataPath = QStringLiteral(VELMORA_BIN_DIR "/data/");
     for (auto _ : State) {
         State.PauseTiming();
         QFile::remove(DocPath + QStringLiteral("VadBir.sqlite"));
@@ -87,6 +88,7 @@ void BM_ColdStartPersons(benchmark::State &State)
     QTemporaryDir dir;
     copyStyles(dir.path());
     AppInit(dir.path());
+    DataPath = QStringLiteral(VELMORA_BIN_DIR "/data/");
     fillPersons(DocPath + QStringLiteral("VadBir.sqlite"), int(State.range(0)));
     for (auto _ : State)
         startOnce(State);

@@ -1,7 +1,9 @@
 #include "app/MainForm.h"
 
 #include "app/PasswordFrame.h"
-#include "app/SoftRoot.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "calendar/DateFete.h"
@@ -17,6 +19,7 @@
 #include "ui/FuncVer.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
+#include "app/BirDB.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -48,7 +51,7 @@ constexpr QRgb kFoLight1 = 0xFF800080;
 constexpr QRgb kFoLight2 = 0xFFFF0000;
 
 // The colour whose red, green and blue are 255 minus those of c; alpha kept.
-QRgb invertRgb(QRgb c) { return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c)); }
+QRgb footerInverse(QRgb c) { return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c)); }
 
 QPixmap resourcePixmap(const char *Name)
 {
@@ -196,9 +199,10 @@ void TMainForm::FormCreate()
     WaitImage->setPixmap(resourcePixmap("tgWait"));
     WaitImage->adjustSize();
 
-    DidIriz1 = new TSoftRoot(40, true);
+    DidIriz1 = new TDidIriz(40, true);
     VadProg1 = new TVadProg(nullptr);
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
+    SoftOpeners[size_t(TSoftAction::BirDB)] = [this] { BirDBFrameShow(); };
     StartDetached = [](const QString &Program, const QStringList &Args) {
         return QProcess::startDetached(Program, Args);
     };
@@ -213,6 +217,9 @@ TMainForm::~TMainForm()
     delete VadProg1;
     VadProg1 = nullptr;
     // The kept frames (NowFrameFree is false, so they were never freed on close).
+    if (BirDBFrame_ == BirDBFrame)
+        BirDBFrame_ = nullptr;
+    delete BirDBFrame;
     delete PasswordFrame;
     delete MenuFrame;
     delete MessageBoxFrame;
@@ -236,7 +243,7 @@ void TMainForm::FormShow()
         return;
     FirstRun = false;
     ++FirstShowCount;
-    TSysOp &op = DidIriz1->SysOp;
+    TSysOp &op = *DidIriz1->SysOp;
     op.SetFullScreen();
     StyleChanged();
     FormSaveLoad(VadFormSave1, this);
@@ -259,7 +266,7 @@ void TMainForm::FormShow()
     SetFooterColors();
     setWindowTitle(caption);
     FormResize();
-    DidIriz1->ForegroundUpdate = [this] { ForegroundUpdate(); };
+    DidIriz1->ForegroundUpdate = [this](QObject *) { ForegroundUpdate(); };
     AgreementFirstRun();
     if (op.BirRemind != 0)
         BirRemindTimer->start();
@@ -268,8 +275,8 @@ void TMainForm::FormShow()
 void TMainForm::SetFooterColors()
 {
     const bool light = DidIriz1->IsStyleLight;
-    const QRgb c1 = light ? kFoLight1 : invertRgb(kFoLight1);
-    const QRgb c2 = light ? kFoLight2 : invertRgb(kFoLight2);
+    const QRgb c1 = light ? kFoLight1 : footerInverse(kFoLight1);
+    const QRgb c2 = light ? kFoLight2 : footerInverse(kFoLight2);
     FoLabel1->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c1).name(QColor::HexArgb)));
     FoLabel2->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c2).name(QColor::HexArgb)));
 }
@@ -277,7 +284,7 @@ void TMainForm::SetFooterColors()
 void TMainForm::StyleChanged()
 {
     TVadStyle style;
-    const QString stored = DidIriz1->SysOp.StyleFile;
+    const QString stored = DidIriz1->SysOp->StyleFile;
     const QString file = StyleFileName(stored);
     bool ok = !stored.isEmpty() && QFileInfo::exists(StylePath + file) && LoadStyleFile(StylePath + file, style);
     if (!ok)
@@ -289,7 +296,7 @@ void TMainForm::StyleChanged()
         ApplyStyle(style);
     DidIriz1->IsStyleLight = IsColorLight(StyleBaseColor());
     // The dialogs of the ui layer read these instead of the options.
-    const TSysOp &op = DidIriz1->SysOp;
+    const TSysOp &op = *DidIriz1->SysOp;
     UiSettings.IsStyleLight = DidIriz1->IsStyleLight;
     UiSettings.StyleFile = op.StyleFile;
     UiSettings.FontScale = op.FontScale;
@@ -298,7 +305,7 @@ void TMainForm::StyleChanged()
 
 void TMainForm::SetStyleFont()
 {
-    const TSysOp &op = DidIriz1->SysOp;
+    const TSysOp &op = *DidIriz1->SysOp;
     ApplyStyleFont(op.Font[0], op.FontScale, op.FontScaleLast);
 }
 
@@ -306,7 +313,7 @@ void TMainForm::InitTimeZone()
 {
     if (!VadTimeZoneDic)
         return;
-    const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp.LangID;
+    const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString code = LangIDStr[qBound(0, lang, LangIDCount - 1)];
     try {
         VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"),
@@ -324,7 +331,7 @@ void TMainForm::FirstRunTimerTimer()
 {
     FirstRunTimer->stop();
     AniIndicatorShow();
-    if (DidIriz1->SysOp.HasPassword()) {
+    if (DidIriz1->SysOp->HasPassword()) {
         PasswordFrameShow();
     } else {
         PasswordOk = true;
@@ -356,7 +363,7 @@ void TMainForm::AppEvent(Qt::ApplicationState State)
     case Qt::ApplicationActive:
         VadMpDateTimer->start();
         if (DidIriz1->ForegroundUpdate)
-            DidIriz1->ForegroundUpdate();
+            DidIriz1->ForegroundUpdate(this);
         if (!FirstRun) {
             StyleChanged();
             InitSoftItem();
@@ -492,7 +499,7 @@ void TMainForm::PostShowBrowser()
 
 bool TMainForm::BrowserOpen(THtmlViewFrame *&Viewer) const
 {
-    Viewer = RecordsViewer ? RecordsViewer() : nullptr;
+    Viewer = BirDBFrame ? BirDBFrame->HtmlViewFrame : nullptr;
     if (Viewer && Viewer->FMXChromium1)
         return true;
     Viewer = HtmlViewFrame;
@@ -532,6 +539,7 @@ void TMainForm::FormClose()
     if (FClosed)
         return;
     FClosed = true;
+    ++OpSaveCount;
     DidIriz1->OpSave();
     if (FormSaveSave(VadFormSave1, this))
         ++FormSaveCount;

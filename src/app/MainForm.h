@@ -22,7 +22,7 @@ class TMenuFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
 class TPasswordFrame;
-class TSoftRoot;
+class TBirDBFrame;
 class TVadFrame;
 class TVadProg;
 
@@ -81,9 +81,10 @@ public:
     void MenuFrameClose(TVadFrame *Sender);
     void HtmlViewFrameShow(const QString &Caption, const QString &FileName, const QString &Content);
     void HtmlViewFrameClose(TVadFrame *Sender);
+    void BirDBFrameShow();
+    void BirDBFrameClose(TVadFrame *Sender);
 
     // ---- state ----
-    TSoftRoot *DidIriz1 = nullptr; // the root object's stand-in; owned
     TVadProg *VadProg1 = nullptr;
     TVadFormSave VadFormSave1;
     bool FirstRun = true;
@@ -124,6 +125,7 @@ public:
     TMessageBoxFrame *MessageBoxFrame = nullptr;
     TMessageDlgFrame *MessageDlgFrame = nullptr;
     THtmlViewFrame *HtmlViewFrame = nullptr;
+    TBirDBFrame *BirDBFrame = nullptr;
 
     // ---- wiring for screens that come later ----
     // Openers of the screens GotoSoft reaches, by action; an empty one only hides
@@ -131,8 +133,6 @@ public:
     std::array<std::function<void()>, SoftActionCount> SoftOpeners;
     // Actions of the main menu lines, by line.
     std::array<std::function<void()>, 8> MenuActions;
-    // The records screen's report viewer, when that screen exists.
-    std::function<THtmlViewFrame *()> RecordsViewer;
     // Starts a program detached (restart); replaceable in tests.
     std::function<bool(const QString &Program, const QStringList &Args)> StartDetached;
 
@@ -140,6 +140,7 @@ public:
     TSoftAction LastSoftAction = TSoftAction::None;
     int SoftActionCountRun = 0;
     int FormSaveCount = 0;
+    int OpSaveCount = 0;
     int ShowBrowserPosts = 0;
     int FirstShowCount = 0;
     bool RemindersStarted = false;

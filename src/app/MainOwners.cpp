@@ -3,8 +3,12 @@
 #include "app/MainForm.h"
 
 #include "app/AppStart.h"
+#include "app/BirDB.h"
 #include "app/PasswordFrame.h"
-#include "app/SoftRoot.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
@@ -33,7 +37,7 @@ void TMainForm::PasswordFrameClose(TVadFrame *)
     const QString typed = PasswordFrame->PasswordEdit1->text();
     PasswordFrame->PasswordEdit1->clear();
     PasswordOk = PasswordFrame->ModalResult == mrOk && PasswordFrame->PasswordType == 1 &&
-                 DidIriz1->SysOp.CheckPassword(typed);
+                 DidIriz1->SysOp->CheckPassword(typed);
     PasswordFrame->DetachLater();
     if (PasswordOk)
         FirstRegDownload();
@@ -65,7 +69,7 @@ void TMainForm::MessageDlgFrameShow(int Tag, const QString &)
     if (!MessageDlgFrame)
         MessageDlgFrame = new TMessageDlgFrame;
     MessageDlgFrame->Tag = Tag;
-    const float height = DidIriz1->SysOp.FontScale * 140;
+    const float height = DidIriz1->SysOp->FontScale * 140;
     const auto close = [this](TVadFrame *Sender) { MessageDlgFrameClose(Sender); };
     if (Tag == 12)
         MessageDlgFrame->ShowFrame(Translate(QStringLiteral("Restart")), close,
@@ -103,7 +107,7 @@ void TMainForm::MenuFrameShow()
     MenuFrame->AddMenu(Translate(QStringLiteral("MenuStyleDownload")));
     MenuFrame->Tag = 0;
     const QRectF button(MenuButton->mapTo(this, QPoint(0, 0)), MenuButton->size());
-    const TSysOp &op = DidIriz1->SysOp;
+    const TSysOp &op = *DidIriz1->SysOp;
     MenuFrame->ShowFrame([this](TVadFrame *Sender) { MenuFrameClose(Sender); }, button, op.FontScale * 180,
                          op.FullScreen != 0, op.StyleFile);
 }
@@ -131,7 +135,7 @@ void TMainForm::HtmlViewFrameShow(const QString &Caption, const QString &FileNam
         HtmlViewFrame = new THtmlViewFrame;
         THtmlViewFrame::Profile()->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
     }
-    const TSysOp &op = DidIriz1->SysOp;
+    const TSysOp &op = *DidIriz1->SysOp;
     HtmlViewFrame->ShowFrame(Caption, [this](TVadFrame *Sender) { HtmlViewFrameClose(Sender); }, QString(),
                              FileName, Content, op.IsDocText(), op.HtmlViewScale);
     HideMain();
@@ -143,4 +147,22 @@ void TMainForm::HtmlViewFrameClose(TVadFrame *)
     // The viewer stays laid over the window, hidden, for the next report.
     HtmlViewFrame->hide();
     SoftListView->clearSelection();
+}
+
+void TMainForm::BirDBFrameShow()
+{
+    if (!BirDBFrame) {
+        BirDBFrame = new TBirDBFrame;
+        BirDBFrame->BindRoot(DidIriz1);
+        BirDBFrame_ = BirDBFrame;
+    }
+    BirDBFrame->ShowFrame(DidIrizNameStr[DidIriz1->NowDidIriz] + QStringLiteral(":") + Translate(QStringLiteral("BirDB")),
+                          [this](TVadFrame *Sender) { BirDBFrameClose(Sender); });
+    HideMain();
+}
+
+void TMainForm::BirDBFrameClose(TVadFrame *)
+{
+    ShowMain(false);
+    BirDBFrame->DetachLater();
 }

@@ -1,7 +1,9 @@
 // The module list of the main window and what a tap on it does.
 #include "app/MainForm.h"
 
-#include "app/SoftRoot.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
 #include "core/SoftConsts.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
@@ -18,8 +20,8 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-constexpr int kPurposeRole = Qt::UserRole + 1;
-constexpr int kModuleRole = Qt::UserRole;
+constexpr int kSoftPurposeRole = Qt::UserRole + 1;
+constexpr int kSoftModuleRole = Qt::UserRole;
 } // namespace
 
 void TMainForm::InitSoftItem()
@@ -33,8 +35,8 @@ void TMainForm::InitSoftItem()
             continue;
         if (!header) {
             auto *h = new QListWidgetItem(DidIrizGroupStr[0], SoftListView);
-            h->setData(kPurposeRole, int(TSoftItemPurpose::Header));
-            h->setData(kModuleRole, 0);
+            h->setData(kSoftPurposeRole, int(TSoftItemPurpose::Header));
+            h->setData(kSoftModuleRole, 0);
             h->setFlags(Qt::ItemIsEnabled);
             QFont f = h->font();
             f.setBold(true);
@@ -44,8 +46,8 @@ void TMainForm::InitSoftItem()
         AddSoftItem(m);
     }
     auto *f = new QListWidgetItem(QStringLiteral(" "), SoftListView);
-    f->setData(kPurposeRole, int(TSoftItemPurpose::Footer));
-    f->setData(kModuleRole, 0);
+    f->setData(kSoftPurposeRole, int(TSoftItemPurpose::Footer));
+    f->setData(kSoftModuleRole, 0);
     f->setFlags(Qt::ItemIsEnabled);
     f->setSizeHint(QSize(0, 16));
     SoftListView->setUpdatesEnabled(true);
@@ -57,8 +59,8 @@ void TMainForm::InitSoftItem()
 void TMainForm::AddSoftItem(int Module)
 {
     auto *item = new QListWidgetItem(DidIrizNameStr[Module], SoftListView);
-    item->setData(kPurposeRole, int(TSoftItemPurpose::Item));
-    item->setData(kModuleRole, Module);
+    item->setData(kSoftPurposeRole, int(TSoftItemPurpose::Item));
+    item->setData(kSoftModuleRole, Module);
     item->setSizeHint(QSize(0, 64));
     const QImage img = ResourceImageListItem(QStringLiteral("SoftList"), Module);
     if (!img.isNull())
@@ -73,7 +75,7 @@ void TMainForm::AddSoftItem(int Module)
     auto *b = new QPushButton(Translate(QStringLiteral("Fast")), row);
     b->setObjectName(QStringLiteral("FastButton"));
     b->setFocusPolicy(Qt::NoFocus);
-    const float scale = DidIriz1->SysOp.FontScale;
+    const float scale = DidIriz1->SysOp->FontScale;
     b->setFixedWidth(int(scale * 60));
     if (scale != 1)
         b->setFixedHeight(64 - 6);
@@ -93,8 +95,8 @@ void TMainForm::SoftListViewItemClickEx(int ItemIndex, bool OnButton)
         DidIriz1->UseBirDB = true;
     QListWidgetItem *item = SoftListView->item(ItemIndex);
     int module = 0;
-    if (item && item->data(kPurposeRole).toInt() == int(TSoftItemPurpose::Item))
-        module = item->data(kModuleRole).toInt();
+    if (item && item->data(kSoftPurposeRole).toInt() == int(TSoftItemPurpose::Item))
+        module = item->data(kSoftModuleRole).toInt();
     else
         SoftListView->clearSelection();
     DidIriz1->NowDidIriz = module;
@@ -149,7 +151,7 @@ void TMainForm::ProgRun(const QString &Caption, const QString &SoftIDa)
         return;
     ProgCaption = Caption;
     ProgFileName = TempPath + SoftIDa + QStringLiteral(".htm");
-    const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp.LangID;
+    const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString script = ProgPath + LangIDStr[qBound(0, lang, LangIDCount - 1)] + QLatin1Char('/') +
                            DidIrizIDa(DidIriz1->NowDidIriz) + QLatin1Char('/') + SoftIDa + QStringLiteral(".prg");
     if (VadProg1->LoadFromFile(script, false)) {
@@ -178,7 +180,7 @@ void TMainForm::ShowMain(bool ChkMem)
 {
     SoftLayout->setVisible(true);
     FormResize();
-    DidIriz1->ForegroundUpdate = [this] { ForegroundUpdate(); };
+    DidIriz1->ForegroundUpdate = [this](QObject *) { ForegroundUpdate(); };
     if (ChkMem)
         CheckMemory();
 }

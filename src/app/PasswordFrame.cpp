@@ -10,11 +10,11 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-constexpr int kPanelWidth = 300;
-constexpr int kPanelHeight = 180;
-constexpr int kRow = 40;
+constexpr int kLockPanelWidth = 300;
+constexpr int kLockPanelHeight = 180;
+constexpr int kLockRow = 40;
 
-QLineEdit *makeEdit(QWidget *Parent, const char *Name)
+QLineEdit *makeLockEdit(QWidget *Parent, const char *Name)
 {
     auto *e = new QLineEdit(Parent);
     e->setObjectName(QLatin1String(Name));
@@ -28,7 +28,7 @@ QLineEdit *makeEdit(QWidget *Parent, const char *Name)
 TPasswordFrame::TPasswordFrame() : TVadFrame(TFrameShowType::FixSize, 320, 480)
 {
     setObjectName(QStringLiteral("PasswordFrame"));
-    DialogPanel->resize(kPanelWidth, kPanelHeight);
+    DialogPanel->resize(kLockPanelWidth, kLockPanelHeight);
     // Moved above the on-screen keyboard when it opens.
     DialogPanel->setProperty("Tag", 101);
     DialogPanel->setFocusPolicy(Qt::StrongFocus);
@@ -37,8 +37,8 @@ TPasswordFrame::TPasswordFrame() : TVadFrame(TFrameShowType::FixSize, 320, 480)
     PasswordLabel1->setObjectName(QStringLiteral("PasswordLabel1"));
     PasswordLabel2 = new QLabel(QStringLiteral("確認密碼"), DialogPanel);
     PasswordLabel2->setObjectName(QStringLiteral("PasswordLabel2"));
-    PasswordEdit1 = makeEdit(DialogPanel, "PasswordEdit1");
-    PasswordEdit2 = makeEdit(DialogPanel, "PasswordEdit2");
+    PasswordEdit1 = makeLockEdit(DialogPanel, "PasswordEdit1");
+    PasswordEdit2 = makeLockEdit(DialogPanel, "PasswordEdit2");
     PasswordEdit1->installEventFilter(this);
     PasswordEdit2->installEventFilter(this);
     CancelButton = new QPushButton(QStringLiteral("取消"), DialogPanel);
@@ -69,7 +69,7 @@ void TPasswordFrame::LayoutPanel()
     int y = 48;
     PasswordLabel1->setGeometry(12, y, 90, 32);
     PasswordEdit1->setGeometry(104, y, w - 116, 32);
-    y += kRow;
+    y += kLockRow;
     PasswordLabel2->setVisible(two);
     PasswordEdit2->setVisible(two);
     if (two) {

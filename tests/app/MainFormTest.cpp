@@ -1,11 +1,12 @@
 // The main window over a temporary program folder: start-up order, window
 // position, the module list and its dispatch, the start-up lock, keys, window
 // states and the shutdown with its single writes.
-#include "AppTestEnv.h"
+#include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
 #include "app/PasswordFrame.h"
-#include "app/SoftRoot.h"
+#include "app/BirDB.h"
+#include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
@@ -136,6 +137,23 @@ TEST(AppMainForm, ModuleListHoldsHeaderStarChartsFooter)
     EXPECT_EQ(fast->text(), Translate(QStringLiteral("Fast")));
 }
 
+TEST(AppMainForm, StarChartTapOpensTheRecordsScreen)
+{
+    TProgramFolder dir;
+    auto f = startForm();
+    QListWidget *l = f->SoftListView;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+    EXPECT_EQ(DidIriz1->NowDidIriz, 19);
+    ASSERT_NE(f->BirDBFrame, nullptr);
+    EXPECT_EQ(BirDBFrame_, f->BirDBFrame);
+    EXPECT_TRUE(f->BirDBFrame->IsAttached());
+    EXPECT_TRUE(f->IsHideMain());
+    EXPECT_FALSE(WaitImage_->property("visible").toBool());
+    f->BirDBFrame->Close();
+    EXPECT_FALSE(f->IsHideMain());
+    EXPECT_TRUE(f->close());
+}
+
 TEST(AppMainForm, TapsOnHeaderAndFooterSelectNoModule)
 {
     TProgramFolder dir;
@@ -147,16 +165,16 @@ TEST(AppMainForm, TapsOnHeaderAndFooterSelectNoModule)
         AniIndicatorHide();
     };
     f->SoftListViewItemClickEx(0, false);
-    EXPECT_EQ(f->DidIriz1->NowDidIriz, 0);
+    EXPECT_EQ(DidIriz1->NowDidIriz, 0);
     f->SoftListViewItemClickEx(3, false);
-    EXPECT_EQ(f->DidIriz1->NowDidIriz, 0);
+    EXPECT_EQ(DidIriz1->NowDidIriz, 0);
     EXPECT_EQ(opened, 0);
     // A real tap on the star chart row.
     QListWidget *l = f->SoftListView;
     const QRect r = l->visualItemRect(l->item(1));
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(f->DidIriz1->NowDidIriz, 18);
-    EXPECT_TRUE(f->DidIriz1->UseBirDB);
+    EXPECT_EQ(DidIriz1->NowDidIriz, 18);
+    EXPECT_TRUE(DidIriz1->UseBirDB);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(WaitImage_->property("visible").toBool());
 }
@@ -202,8 +220,8 @@ TEST(AppMainForm, GotoSoftTableForEveryModule)
         for (bool useBirDB : {true, false}) {
             const A want = useBirDB ? c.Tap : c.Quick;
             const auto before = opened;
-            f->DidIriz1->NowDidIriz = c.Module;
-            f->DidIriz1->UseBirDB = useBirDB;
+            DidIriz1->NowDidIriz = c.Module;
+            DidIriz1->UseBirDB = useBirDB;
             AniIndicatorShow();
             f->GotoSoft();
             SCOPED_TRACE(testing::Message() << "module " << c.Module << (useBirDB ? " tap" : " quick"));
@@ -239,8 +257,8 @@ TEST(AppMainForm, ScriptModuleRunsIntoTheReportViewer)
     QDir().mkpath(folder);
     testutil::writeFile(folder + QStringLiteral("a91.prg"), "a91\n  Hello report\n");
     auto f = startForm();
-    f->DidIriz1->NowDidIriz = 31;
-    f->DidIriz1->UseBirDB = true;
+    DidIriz1->NowDidIriz = 31;
+    DidIriz1->UseBirDB = true;
     f->GotoSoft();
     EXPECT_EQ(f->LastSoftAction, TSoftAction::ProgRun);
     QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 3000);
@@ -296,7 +314,7 @@ TEST(AppMainForm, LockAllowsThreeAttemptsThenCloses)
     }
     EXPECT_EQ(f->PasswordCount, 0);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(f->DidIriz1->OpSaveCount, 1);
+    EXPECT_EQ(f->OpSaveCount, 1);
 }
 
 TEST(AppMainForm, RightPasswordOpensListAndMenu)
@@ -337,7 +355,7 @@ TEST(AppMainForm, EscapeTwiceCloses)
     EXPECT_TRUE(f->isVisible());
     QTest::keyRelease(f.get(), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(f->DidIriz1->OpSaveCount, 1);
+    EXPECT_EQ(f->OpSaveCount, 1);
 }
 
 TEST(AppMainForm, LeavingMinimisedShowsTheBrowserOnce)
@@ -365,10 +383,10 @@ TEST(AppMainForm, CloseWaitsForTheReportBrowserAndWritesOnce)
     ASSERT_NE(f->HtmlViewFrame->FMXChromium1, nullptr);
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->DidIriz1->OpSaveCount, 0);
+    EXPECT_EQ(f->OpSaveCount, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 3000);
     EXPECT_EQ(f->HtmlViewFrame->FMXChromium1, nullptr);
-    EXPECT_EQ(f->DidIriz1->OpSaveCount, 1);
+    EXPECT_EQ(f->OpSaveCount, 1);
     EXPECT_EQ(f->FormSaveCount, 1);
     EXPECT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("SysOp0.set")));
     EXPECT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("DidIriz.pos")));
@@ -391,7 +409,7 @@ TEST(AppMainForm, SilentBrowserTimesOutAfterThreeSeconds)
     QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 6000);
     EXPECT_GE(t.elapsed(), 2900);
     FrameHost_ = host;
-    EXPECT_EQ(f->DidIriz1->OpSaveCount, 1);
+    EXPECT_EQ(f->OpSaveCount, 1);
 }
 
 TEST(AppMainForm, RestartStartsTheProgramItselfThenCloses)

@@ -34,6 +34,9 @@ public:
         if (WithZones)
             copyZones(QStringLiteral(VELMORA_ZONEDIC_DIR));
         AppInit(path());
+        // The word base the build generates (beside its zone-id list).
+        if (WithZones)
+            DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
     }
     QString path() const { return dir_.path(); }
 
