@@ -12,7 +12,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -97,16 +96,3 @@ void BM_ColdStartPersons(benchmark::State &State)
 BENCHMARK(BM_ColdStartPersons)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    AppDone();
-    return 0;
-}
