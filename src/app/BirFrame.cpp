@@ -318,6 +318,13 @@ void TBirFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, bool
         FGToDateRectangle->hide();
     }
     FGToDateListView->hide();
+    if (DidIriz1 && DidIriz1->IsStyleLight) {
+        QPalette pal = FGToDateListView->palette();
+        pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x00));
+        FGToDateListView->setPalette(pal);
+    } else {
+        FGToDateListView->setPalette(QPalette());
+    }
     TimeZoneButton->setVisible(!UseFG);
     OpToForm();
     FinishShow();

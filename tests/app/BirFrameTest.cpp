@@ -10,6 +10,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/TreeFrame.h"
+#include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QImage>
@@ -350,11 +351,20 @@ TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)
     EXPECT_EQ(f->MyData().FateDate->InputDateTime(), before);
 }
 
-TEST_F(BirFrameTest, EscapeCancelsTheEditor)
+TEST_F(BirFrameTest, EscapeCancelsUnlessTheKeyboardIsUp)
 {
     TBirFrame *f = open(10);
+    TVKStateHandler *oldVK = VKHandler;
+    TVKStateHandler vk;
+    VKHandler = &vk;
+    vk.IsKeyboardShow = true;
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_TRUE(f->IsAttached());
+    EXPECT_EQ(f->ModalResult, mrNone);
+    vk.IsKeyboardShow = false;
     EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
     EXPECT_EQ(f->ModalResult, mrCancel);
+    VKHandler = oldVK;
 }
 
 } // namespace
