@@ -209,3 +209,29 @@ TEST(FateStars, YuanChenByPolarityAndSex)
             EXPECT_EQ(f.God[b][27], b == c.Branch ? 1 : 0) << c.YearFG << " sex " << c.Sex << " branch " << b;
     }
 }
+
+// 掛劍煞 on the day pillar: four metal branches, or 巳酉丑 with a metal
+// fourth branch.
+TEST(FateStars, HangingSword)
+{
+    struct Case {
+        const char *Name;
+        std::array<int, 4> FG;
+        int Star;
+    };
+    const Case cases[] = {
+        {"申酉申酉", {57, 58, 57, 22}, 1}, // 庚申 辛酉 庚申 乙酉
+        {"巳酉丑 申", {6, 10, 38, 33}, 1}, // 己巳 癸酉 辛丑 丙申
+        {"巳酉丑 午", {6, 10, 38, 31}, 0}, // 己巳 癸酉 辛丑 甲午
+        {"申酉申 卯", {57, 58, 57, 52}, 0}, // three metal, no triple
+    };
+    for (const Case &c : cases) {
+        Engine e;
+        TVadFate &f = RunPillars(e, c.FG);
+        EXPECT_EQ(f.God[14][51], c.Star) << c.Name;
+        int elsewhere = 0;
+        for (int b = 0; b < 16; ++b)
+            elsewhere += b == 14 ? 0 : f.God[b][51];
+        EXPECT_EQ(elsewhere, 0) << c.Name;
+    }
+}
