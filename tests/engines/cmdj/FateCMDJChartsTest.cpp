@@ -98,7 +98,7 @@ TEST(CMDJInning, YearInningsOfTheThreeYuan)
         int Inning;
     };
     const Case cases[] = {{1864, 0, 11}, {1924, 0, 14}, {1984, 0, 17}, {2044, 0, 11}, {1983, 0, 14},
-                          {2024, 1, (3008 - 2024) % 9 + 10}, {2024, 2, ((2024 + 16) / 20 + 6) % 9}};
+                          {2024, 1, 13}, {2025, 1, 12}, {2024, 2, 0}, {2044, 2, 1}};
     for (const auto &c : cases) {
         Fixture f;
         f.Op.YearInnMode = c.Mode;
@@ -229,15 +229,24 @@ TEST(CMDJInning, LeapTestIsStrict)
 
 TEST(CMDJInning, SplitDayInningUsesTheStoredSixtieth)
 {
-    // The 60th day (stored 0) in the first term group: (60 j + 0) mod 9.
-    for (int year = 2020; year < 2026; ++year)
-        for (const TCMDJMoment &m : DaysIn(year, 0, 3)) {
-            Fixture f;
-            f.Op.DayInnMode = 1;
-            f.Run(m);
-            const int j = (m.JHn + 1) % 24 / 4;
-            EXPECT_EQ(f.C.Inning[2], j > 2 ? (361 - 60 * j) % 9 + 10 : (60 * j) % 9);
-        }
+    // The 60th day (stored 0) after 雨水, the second term group: 60 mod 9 =
+    // yang 6, not 120 mod 9 = 3; after 處暑 (fifth group): 361 - 240 = 121, yin 4,
+    // the day before the group's 甲子 (yin 3).
+    struct Case {
+        int Term, Inning;
+    };
+    for (const Case c : {Case{3, 6}, Case{15, 14}}) {
+        int found = 0;
+        for (int year = 2020; year < 2026; ++year)
+            for (const TCMDJMoment &m : DaysIn(year, 0, c.Term)) {
+                Fixture f;
+                f.Op.DayInnMode = 1;
+                f.Run(m);
+                EXPECT_EQ(f.C.Inning[2], c.Inning) << c.Term << " " << year;
+                ++found;
+            }
+        EXPECT_GT(found, 0) << c.Term;
+    }
 }
 
 TEST(CMDJHost, CentreHostPerChart)
@@ -688,4 +697,82 @@ TEST(CMDJHandChart, YinFiveAtNoon)
     EXPECT_EQ(f.C.Ges[3], 3);     // 杜
     EXPECT_EQ(f.C.GesGon[3], 5);  // the centre, shown at 坤
     EXPECT_EQ(f.C.DoorAtGon(3, 2), 3);
+}
+
+// Leap method around 大雪 2024 (clock UT+8, lead 9 days). The upper-yuan
+// heads (甲子 己卯 甲午 己酉 days) fall every 15 days: 2023-12-17 己酉 led
+// the winter solstice (12-22 11:27) by 5 days, 2024-06-14 己酉 led the summer
+// solstice (06-21 04:51) by 7; 180 days on, 2024-12-11 己酉 would lead the
+// winter solstice (12-21 17:20) by 10 days 17 hours, more than 9: 大雪 runs
+// again from 12-11 and 冬至 starts at 12-26 甲子, 小寒 at 2025-01-10 己卯.
+// Five days per yuan; 大雪 yin 4 7 1, 冬至 yang 1 7 4, 小寒 yang 2 8 5.
+TEST(CMDJInning, LeapRepeatsHeavySnowIn2024)
+{
+    struct Case {
+        int Y, M, D, Inning;
+    };
+    const Case cases[] = {
+        {2024, 11, 25, 12}, // 小雪 lower yuan (yin 2)
+        {2024, 11, 26, 14}, {2024, 11, 30, 14}, {2024, 12, 1, 17}, {2024, 12, 6, 11}, {2024, 12, 10, 11},
+        // repeated 大雪
+        {2024, 12, 11, 14}, {2024, 12, 15, 14}, {2024, 12, 16, 17}, {2024, 12, 21, 11}, {2024, 12, 25, 11},
+        // 冬至
+        {2024, 12, 26, 1}, {2024, 12, 30, 1}, {2024, 12, 31, 7}, {2025, 1, 5, 4}, {2025, 1, 9, 4},
+        // 小寒
+        {2025, 1, 10, 2}, {2025, 1, 15, 8}, {2025, 1, 20, 5},
+    };
+    TVadCMDJOp op(nullptr);
+    op.DayInnMode = 0;
+    for (const Case &c : cases) {
+        for (int hour : {0, 12, 22}) {
+            TVadCMDJCharts chart;
+            TCMDJAsk ask;
+            chart.AccCharts(op, MomentAt(c.Y, c.M, c.D, hour), ask);
+            EXPECT_EQ(chart.Inning[3], c.Inning) << c.Y << "-" << c.M << "-" << c.D << " " << hour;
+        }
+    }
+}
+
+// Day innings around the winter solstice of 2024 (12-21 17:20). The 甲子
+// days nearest the solstices are 2024-06-29 (yin 9 counting down) and
+// 2024-12-26 (yang 1 counting up); the split method starts 陰6 at the 甲子
+// after 霜降 and 陽1 at the 甲子 after 冬至, one step a day.
+TEST(CMDJInning, DayInningsAroundTheWinterSolstice)
+{
+    struct Case {
+        int Mode, Y, M, D, Inning;
+    };
+    const Case cases[] = {
+        // split method: 戊午 (55) before the solstice: 6 - 54 -> yin 6
+        {1, 2024, 12, 20, 16}, {1, 2024, 12, 26, 1}, {1, 2024, 12, 27, 2},
+        // from the nearest 甲子, day by day: 174 and 179 days after 06-29
+        {2, 2024, 12, 20, 16}, {2, 2024, 12, 25, 11}, {2, 2024, 12, 26, 1},
+        {2, 2024, 12, 27, 2}, {2, 2025, 1, 3, 0}, {2, 2025, 1, 4, 1},
+        // twenty days a step
+        {3, 2024, 12, 20, 11}, {3, 2024, 12, 26, 1}, {3, 2025, 1, 14, 1}, {3, 2025, 1, 15, 2},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.Op.DayInnMode = c.Mode;
+        f.Run(MomentAt(c.Y, c.M, c.D, 12));
+        EXPECT_EQ(f.C.Inning[2], c.Inning) << c.Mode << " " << c.Y << "-" << c.M << "-" << c.D;
+    }
+}
+
+// Month innings by the year: five-year groups of the cycle (甲辰 2024 and
+// 乙巳 2025 in the ninth group: yin 7; 己酉 2029 yin 1; 甲寅 2034 yin 4) and
+// the year-number rule (2024: c = 2050 div 5 mod 9 = 5, 5 div 3 + 30 + 1 = 32:
+// yang 5; 2019: c = 4, yang 8; 2034: c = 7, 2 + 42 + 1 = 45: yang 9).
+TEST(CMDJInning, MonthInnings)
+{
+    struct Case {
+        int Mode, Year, Inning;
+    };
+    const Case cases[] = {{0, 2024, 17}, {0, 2025, 17}, {0, 2029, 11}, {0, 2034, 14}, {3, 2024, 5}, {3, 2019, 8}, {3, 2034, 0}};
+    for (const Case &c : cases) {
+        Fixture f;
+        f.Op.MonthInnMode = c.Mode;
+        f.Run(MomentAt(c.Year, 6, 1, 12));
+        EXPECT_EQ(f.C.Inning[1], c.Inning) << c.Mode << " " << c.Year;
+    }
 }
