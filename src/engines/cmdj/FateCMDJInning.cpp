@@ -16,8 +16,8 @@ namespace cmdj_inning {
 
 constexpr int JHLast = 71999;
 
-// Term lookups clamp the index to the table so that a chart never reads the
-// wall clock (the tables answer VadNow outside them).
+// The leap walk stays inside the term table; the clamp keeps a chart from
+// ever reading the wall clock (the tables answer VadNow outside them).
 int JHClamp(int n)
 {
     return std::clamp(n, 0, JHLast);
@@ -26,6 +26,28 @@ int JHClamp(int n)
 int TruncDay(double DateTime)
 {
     return int(std::trunc(DateTime));
+}
+
+// Moment and day of term n. A term outside the table (before 小寒 of year 1
+// or after the last winter solstice) is taken whole tropical years from the
+// same term inside it, so day counts keep their sign and size at the ends.
+double TermDateTime(int n, double Bias)
+{
+    int years = 0;
+    if (n < 0)
+        years = FloorDiv(n, 24);
+    else if (n > JHLast)
+        years = (n - JHLast + 23) / 24;
+    if (years == 0)
+        return AccJHDateTime(n, Bias);
+    return AccJHDateTime(n - 24 * years, Bias) + years * 365.2422;
+}
+
+int TermDay(int n, double Bias)
+{
+    if (n >= 0 && n <= JHLast)
+        return TruncDay(AccJHDate(n, Bias));
+    return int(std::floor(TermDateTime(n, Bias)));
 }
 
 // Inning value from a term's upper-yuan inning and a yuan shift.
@@ -127,9 +149,9 @@ int TVadCMDJCharts::AccNearSolsticeInning(int Mode, const TCMDJMoment &M) const
         yin = false;
     }
     const double bias = M.TimeZoneBias;
-    const double A = AccJHDateTime(JHClamp(base), bias);
-    const double B = AccJHDateTime(JHClamp(base - 12), bias);
-    const double E = AccJHDateTime(JHClamp(base + 12), bias);
+    const double A = TermDateTime(base, bias);
+    const double B = TermDateTime(base - 12, bias);
+    const double E = TermDateTime(base + 12, bias);
     int d1 = int(std::trunc(M.DateTime - A));
     const int d2 = int(std::trunc(E - M.DateTime));
     int N;
@@ -176,7 +198,7 @@ void TVadCMDJCharts::AccInnings(TVadCMDJOp &Op, const TCMDJMoment &M, const TCMD
     const int q = FloorMod(M.JHn + 1, 12);
     const bool yin = C >= 10;
     auto splitE = [&] {
-        int e = (Day - TruncDay(AccJHDate(JHClamp(M.JHn), M.TimeZoneBias))) / 5;
+        int e = (Day - TermDay(M.JHn, M.TimeZoneBias)) / 5;
         return e == 3 ? 2 : e;
     };
     switch (Op.InnMode) {

@@ -776,3 +776,35 @@ TEST(CMDJInning, MonthInnings)
         EXPECT_EQ(f.C.Inning[1], c.Inning) << c.Mode << " " << c.Year;
     }
 }
+
+// The ends of the term table. The first days of year 1 lie in the winter
+// solstice of year 0 (about 12-22/23, outside the table): 01-03 and 01-05
+// are in its lower yuan (e = 2): 茅山 yang 1 + 12 -> 4; ten hours a yuan with
+// the noon hour's decade (庚午 0, 甲午 3): 4 and 7. From 小寒 (01-06) on,
+// the table's own term: upper yuan of 小寒, yang 2 (ten hours: + decade).
+// After the last winter solstice (3000-12-22) the 甲子 nearest it is
+// 3000-12-10: 12-25 is day 15 (yang 7; twenty-day steps: yang 1) and 12-31
+// day 21 (yang 4; yang 2), never a yin count.
+TEST(CMDJInning, FirstAndLastDaysOfTheTermTable)
+{
+    struct Case {
+        int InnMode, DayInnMode, Y, M, D, Hour, Day;
+    };
+    const Case cases[] = {
+        {4, 1, 1, 1, 3, 4, -1}, {4, 1, 1, 1, 5, 4, -1}, {3, 1, 1, 1, 3, 4, -1}, {3, 1, 1, 1, 5, 7, -1},
+        {4, 1, 1, 1, 7, 2, -1}, {3, 1, 1, 1, 7, 7, -1}, // 戊午 hour: decade 5
+        {2, 2, 3000, 12, 25, -1, 7}, {2, 2, 3000, 12, 31, -1, 4},
+        {2, 3, 3000, 12, 25, -1, 1}, {2, 3, 3000, 12, 31, -1, 2},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.Op.InnMode = c.InnMode;
+        f.Op.DayInnMode = c.DayInnMode;
+        const TCMDJMoment m = MomentAt(c.Y, c.M, c.D, 12);
+        f.Run(m);
+        if (c.Hour >= 0)
+            EXPECT_EQ(f.C.Inning[3], c.Hour) << c.InnMode << " " << c.Y << "-" << c.M << "-" << c.D;
+        if (c.Day >= 0)
+            EXPECT_EQ(f.C.Inning[2], c.Day) << c.DayInnMode << " " << c.Y << "-" << c.M << "-" << c.D;
+    }
+}
