@@ -808,3 +808,31 @@ TEST(CMDJInning, FirstAndLastDaysOfTheTermTable)
             EXPECT_EQ(f.C.Inning[2], c.Day) << c.DayInnMode << " " << c.Y << "-" << c.M << "-" << c.D;
     }
 }
+
+// Pattern codes of the 2024-02-10 午 chart (yang 2) under the three layout
+// rules. Heaven: 離癸 坎己 坤壬 震丙 巽戊 中辛 乾丁 兌乙 艮庚; earth: 離丙 坎乙
+// 坤戊 震己 巽庚 中辛 乾壬 兌癸 艮丁; chief door at 艮.
+//  玉女守門 "2": H(丁) is 乾, not 艮; only rule 1 adds 艮 = E(丁): at 艮.
+//  丁奇得使 "5": rules 0, 2: H(丁) = E(壬) = 乾; rule 1 wants 巽 or 艮.
+//  丙奇旺相 "P": H(丙) = 震. 六儀擊刑 "\": H(庚) = 艮. 天盤入墓 "x": H(庚) = 艮.
+//  青龍返首, 飛鳥跌穴, 三吉, 奇墓 nowhere.
+TEST(CMDJLayout, PatternCodesOfTheYangTwoChart)
+{
+    for (int mode : {0, 1, 2}) {
+        Fixture f;
+        f.Op.LayoutMode = mode;
+        f.Run(MomentAt(2024, 2, 10, 12));
+        const auto &L = f.C.Layout[3];
+        EXPECT_EQ(L[8].contains(u'2'), mode == 1) << mode;
+        EXPECT_EQ(L[6].contains(u'5'), mode != 1) << mode;
+        EXPECT_TRUE(L[3].contains(u'P')) << mode;
+        EXPECT_TRUE(L[8].contains(u'\\')) << mode;
+        EXPECT_TRUE(L[8].contains(u'x')) << mode;
+        for (int p = 0; p < 9; ++p) {
+            for (QChar code : {u'0', u'1', u'S', u'l'})
+                EXPECT_FALSE(L[p].contains(code)) << mode << " palace " << p << " " << int(code.unicode());
+            if (p != 8)
+                EXPECT_FALSE(L[p].contains(u'2')) << mode << " palace " << p;
+        }
+    }
+}

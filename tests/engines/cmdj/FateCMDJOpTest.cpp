@@ -2,6 +2,8 @@
 
 #include "foundation/XML.h"
 
+#include <QtCore/QMap>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -66,6 +68,89 @@ TEST(CMDJOp, PresetsSetTheirRules)
     EXPECT_EQ(op.FuTuMode, 1);
     op.InitOp(12, false);
     EXPECT_EQ(op.PosMode, 1);
+}
+
+// Every preset against every saved option: the defaults with exactly the
+// preset's own settings changed.
+TEST(CMDJOp, EveryPresetSetsExactlyItsSettings)
+{
+    const char *const table[33] = {
+        "",
+        "DayInnMode 1 InnMode 5 Gon9Mode 0 GuiMode 1 YiMaMode 0 ShowFTG 1 ShowATG 2 ShowGod8 1 Gon5TDMode 2 "
+        "StyleMode 1 ShowSixzGod 1",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnMode 2 Gon5Mode 2 TPMode 2 DoorMode 1 CMDJStar9Mode 1 "
+        "Gon9Mode 0 God8Mode 3 YiMaMode 0 GuiMode 1 ShowFTG 1 ShowATG 1 ShowGod8 1 StyleMode 1 ShowSixzGod 1",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 2 InnMode 3 Gon5Mode 1 CMDJStar9Mode 1 Gon9Mode 2",
+        "YearInnMode 2 MonthInnMode 3 DayInnMode 3 InnDay 8 Gon5Mode 1 CMDJStar9Mode 1 Gon9Mode 2",
+        "YearInnMode 2 MonthInnMode 3 DayInnMode 3 InnDay 8 Gon5Mode 1 CMDJStar9Mode 4 God8Mode 5 Gon9Mode 2",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnMode 2 Gon9Mode 2 YiMaMode 0 ShowFTG 1 ShowFPGeFu 1",
+        "MonthInnMode 1 DayInnMode 1 InnMode 4 Gon5Mode 1 Gon9Mode 0 YiMaMode 0 ShowFTG 1 ShowFPGeFu 1",
+        "MonthInnMode 1 DayInnMode 1 InnMode 4 Gon5Mode 2 TPMode 2 DoorMode 2 CMDJStar9Mode 2 Gon9Mode 0 "
+        "God8Mode 3 YiMaMode 1 GuiMode 1 ShowFTG 1 ShowATG 1 ShowFPGeFu 1 ShowGod8 1 StyleMode 1 ShowSixzGod 1",
+        "YearInnMode 1 MonthInnMode 1 InnMode 3 Gon5Mode 1 CMDJStar9Mode 1 Gon9Mode 2",
+        "DayInnMode 0 Gon9Mode 2 Gon5TDMode 2",
+        "InnMode 1 YiMaMode 0 ShowFTG 1",
+        "DayInnMode 0 Gon9Mode 2 PosMode 1 Gon5TDMode 2",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 2 InnMode 3 CMDJStar9Mode 1 Gon9Mode 2",
+        "DayInnMode 0 Gon9Mode 2 Gon5TDMode 2",
+        "DayInnMode 0 Gon9Mode 2 Gon5TDMode 2",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnMode 2 Gon9Mode 2 YiMaMode 0 ShowFTG 1 ShowFPGeFu 1",
+        "DayInnMode 0 Gon9Mode 2",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnDay 8 Gon9Mode 2",
+        "MonthInnMode 2 DayInnMode 0 Gon5TDMode 2",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnMode 2 Gon5Mode 2 TPMode 2 DoorMode 3 CMDJStar9Mode 2 "
+        "God8Mode 3 Gon9Mode 0 YiMaMode 0 GuiMode 1 ATGMode 1 ShowFTG 1 ShowATG 1 ShowGod8 1 StyleMode 1 "
+        "ShowSixzGod 1",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnDay 8 Gon9Mode 2 FuTuMode 1",
+        "DayInnMode 5",
+        "",
+        "DayInnMode 0 InnDay 8 CMDJStar9Mode 1 ShowSixzGod 2",
+        "Gon5TDMode 2 ShowSixzGod 2",
+        "YearInnMode 1 DayInnMode 1 InnMode 2 TPMode 2 CMDJStar9Mode 1 Gon9Mode 0 ShowGod8 1",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 1 InnMode 2 Gon5Mode 2 TPMode 2 DoorMode 4 CMDJStar9Mode 1 "
+        "Gon9Mode 0 YiMaMode 0 GuiMode 1 ShowFTG 1 ShowATG 1 ShowGod8 1 StyleMode 1 ShowSixzGod 1",
+        "DayInnMode 0 DoorStar9Mode 1 TPMode 2 God8Mode 4 Gon9Mode 0 ShowFTG 1 ShowATG 1 StyleMode 1 ShowGod8 2",
+        "DayInnMode 1 InnMode 5 Gon9Mode 0 GuiMode 1 YiMaMode 0 ShowFTG 1 ShowATG 2 ShowGod8 1 Gon5TDMode 2 "
+        "StyleMode 1 ShowSixzGod 1",
+        "YearInnMode 1 MonthInnMode 1 DayInnMode 2 InnMode 3 Gon5Mode 1 CMDJStar9Mode 1 Gon9Mode 2",
+        "MonthInnMode 1 DayInnMode 0 InnMode 1 Gon5Mode 1 DoorMode 5 Gon9Mode 0 CMDJStar9Mode 3 YiMaMode 0",
+        "ShowGod8 2 Gon5TDMode 2",
+    };
+    auto fields = [](const TVadCMDJOp &Op) {
+        QMap<QString, QString> out;
+        TVadXMLDocument doc;
+        Op.SaveToXML(doc.Root());
+        TVadXMLItem *cls = doc.Root()->GetItems(0);
+        for (int i = 0; i < cls->GetCount(); ++i) {
+            TVadXMLItem *it = cls->GetItems(i);
+            if (it->GetProp(QStringLiteral("Data")).isEmpty())
+                continue; // the date options element
+            out[it->Name()] = it->GetProp(QStringLiteral("Data"));
+        }
+        return out;
+    };
+    const TVadCMDJOp defaults(nullptr);
+    const auto base = fields(defaults);
+    ASSERT_EQ(base.value(QStringLiteral("InnDay")).toDouble(), 9.0);
+    for (int seat = 0; seat <= 32; ++seat) {
+        auto want = base;
+        const QStringList words = QString::fromUtf8(table[seat]).split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(words.size() % 2, 0) << seat;
+        for (int i = 0; i < words.size(); i += 2) {
+            ASSERT_TRUE(want.contains(words[i])) << seat << " " << words[i].toStdString();
+            want[words[i]] = words[i + 1];
+        }
+        TVadCMDJOp op(nullptr);
+        op.InitOp(5, false); // a preset before must not leak into the next
+        op.InitOp(seat, false);
+        auto got = fields(op);
+        if (got.value(QStringLiteral("InnDay")).toDouble() == want.value(QStringLiteral("InnDay")).toDouble())
+            got[QStringLiteral("InnDay")] = want.value(QStringLiteral("InnDay"));
+        for (auto it = want.cbegin(); it != want.cend(); ++it)
+            EXPECT_EQ(got.value(it.key()).toStdString(), it.value().toStdString())
+                << "preset " << seat << " " << it.key().toStdString();
+        EXPECT_EQ(got.size(), want.size()) << seat;
+    }
 }
 
 TEST(CMDJOp, PresetFromChartPageKeepsTheLook)

@@ -41,9 +41,6 @@ TEST(FateChart, WholeChartByHand)
     EXPECT_EQ(days, 29); // leap February
     const int total = days * 1440 + MinuteOfDay(term) - 12 * 60;
     EXPECT_NEAR(f.JHNearDay, total / 1440.0, 1e-9);
-    EXPECT_EQ(f.BigYear, total / 4320);
-    EXPECT_EQ(f.BigMonth, total % 4320 / 360);
-    EXPECT_EQ(f.BigDay, total % 4320 % 360 / 12);
     EXPECT_EQ(f.BigYear, 9);
     EXPECT_EQ(f.BigMonth, 8);
     EXPECT_EQ(f.BigDay, 27);

@@ -70,7 +70,7 @@ TEST(FateStrength, PercentMethodMonthWithSingleStem)
     // 甲寅 丙子 甲午 甲戌: no other 癸 anywhere.
     TVadFate &f = RunPillars(e, {51, 13, 31, 11}, 2);
     EXPECT_EQ(f.TGWon[0], 300);
-    EXPECT_EQ(f.TGWon[1], 50 * 3 + 60 * 150 / 100); // three stems and 寅's main stem
+    EXPECT_EQ(f.TGWon[1], 240); // three stems 150, 寅's main stem 60% of 150
     int sum = 0;
     for (int v : f.TGWon)
         sum += v;

@@ -214,7 +214,7 @@ TEST(FateZWFlow, SmallLimitsArePermutations)
         if (k.OwnStart >= 0)
             EXPECT_EQ(c.Gv.FlowSmall[k.OwnStart], 1);
         if (k.Mode != 4)
-            EXPECT_EQ(c.Gv.FlowSmall[c.Gv.Main[3]], (30 - 1) % 12 + 1);
+            EXPECT_EQ(c.Gv.FlowSmall[c.Gv.Main[3]], 6); // age 30: 25 restarts the ring, 30 is the sixth
     }
     // 子 year: the small limits start in 戌; a male goes forward.
     FlowChart c;

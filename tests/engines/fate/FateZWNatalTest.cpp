@@ -209,7 +209,7 @@ TEST(FateZWNatal, OwnMasterStarPosition)
     c.R.MyGvMasStar = Wu;
     c.Run();
     EXPECT_EQ(c.Gv.GvMasStar[0].Pos, Wu);
-    EXPECT_EQ(c.Gv.GvMasStar[6].Pos, (18 - Wu) % 12);
+    EXPECT_EQ(c.Gv.GvMasStar[6].Pos, Xu); // 18 - 午
     // Switched off, nothing of the previous chart's own stars is left.
     c.R.MyGvMasStar = -1;
     c.Run();
@@ -321,9 +321,9 @@ TEST(FateZWNatal, SchoolPresetsChangePlacements)
     dj.Op.InitOp_DJGV();
     dj.SetBirth(1984, 2, 5, 12);
     dj.Run();
-    EXPECT_EQ(dj.Pos(54), (3 + 1 + 11) % 12); // 子 year: group 1 of ":342"
-    EXPECT_EQ(dj.Pos(55), (1 + 10) % 12);
-    EXPECT_EQ(plain.Pos(54), (3 + Wu + 11) % 12);
+    EXPECT_EQ(dj.Pos(54), Yin); // 子 year: group 1 of ":342", counted from 子
+    EXPECT_EQ(dj.Pos(55), Xu);
+    EXPECT_EQ(plain.Pos(54), Shen); // counted from the 午 hour
 
     ZWChart zy; // 占驗: a leap-month birth counts as the next month
     zy.Op.InitOp_ZYGV();
@@ -379,7 +379,7 @@ TEST(FateZWNatal, PersonOverrides)
     EXPECT_EQ(fg.YearPP.FG(), fg.R.MyP4[0].FG());
     EXPECT_EQ(fg.HourPP.DG(), Chen);
     EXPECT_EQ(fg.Work->Day_(), 10);
-    EXPECT_EQ(fg.Gv.Main[0], (3 + 15 - Chen) % 12);
+    EXPECT_EQ(fg.Gv.Main[0], Zi); // from 寅 on to month 3, back by the 辰 hour
     EXPECT_EQ(fg.Gv.Stem[0][Yin], 7); // 丙 year: 庚寅
 
     // Year board: 甲子 gives 金四局 from the year table as well.
@@ -398,8 +398,8 @@ TEST(FateZWNatal, CaseZEPVariant)
     c.Op.GvCaseZEP = 1;
     c.SetBirth(1984, 2, 5, 12);
     c.Run();
-    EXPECT_EQ(c.Gv.Main[0], (1 + 13 - Wu) % 12);
-    EXPECT_EQ(c.Gv.Body[0], (1 + Wu + 11) % 12);
+    EXPECT_EQ(c.Gv.Main[0], Wu);
+    EXPECT_EQ(c.Gv.Body[0], Wu);
     EXPECT_EQ(c.Pos(0), (GvZiWeiPos(4, c.Gv.FiveBoard) + 10) % 12);
 }
 

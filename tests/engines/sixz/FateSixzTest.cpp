@@ -296,4 +296,18 @@ TEST(SixzChart, OrdinaryChartByHand)
     const std::array<int, 12> gods = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 10};
     EXPECT_EQ(c.GonG, gods);
     EXPECT_EQ(c.Trans3G, (std::array<int, 3>{7, 8, 9})); // 白虎 太常 玄武
+    EXPECT_EQ(c.Won, 0); // 寅 month: wood rules
+
+    // The season by the month branch; an earth-king period makes it earth.
+    struct Season {
+        int Month;
+        bool Earth;
+        int Won;
+    };
+    for (const Season s : {Season{4, false, 0}, Season{6, false, 1}, Season{8, false, 1}, Season{9, false, 3},
+                           Season{11, false, 3}, Season{0, false, 4}, Season{2, false, 4}, Season{3, true, 2}}) {
+        Opt o;
+        o.Earth = s.Earth;
+        EXPECT_EQ(Chart(1, 1, 0, o, s.Month).Won, s.Won) << s.Month;
+    }
 }
