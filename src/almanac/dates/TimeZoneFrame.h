@@ -1,0 +1,31 @@
+#pragma once
+// The overlay list of the program's zones: the display name as the row text, the
+// zone id at the right. OK sets the chosen id on the lent zone object.
+#include "ui/ToolFrame.h"
+
+class QLineEdit;
+class QTreeWidget;
+class TVadTimeZone;
+
+class TTimeZoneFrame : public TVadToolFrame {
+public:
+    TTimeZoneFrame();
+
+    // The rows are built on the first show only, from VadTimeZoneDic, and the
+    // caption then gets the number of rows.
+    void ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadTimeZone *VadTimeZone1);
+    // Selects the first row whose id equals the zone's id; none when no row does.
+    void OpToForm();
+    // Sets the zone by the selected row's id; nothing without a selection.
+    void FormToOp();
+    void OkButtonAction() override;
+    // Shows only the rows whose name or id holds Text (case ignored).
+    void SearchChange(const QString &Text);
+
+    // The selected row, -1 when none.
+    int SelectedRow() const;
+
+    TVadTimeZone *VadTimeZone_ = nullptr;
+    QLineEdit *SearchEdit = nullptr;
+    QTreeWidget *TimeZoneListView = nullptr;
+};
