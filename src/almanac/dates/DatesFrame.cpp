@@ -1,0 +1,340 @@
+#include "almanac/dates/DatesFrame.h"
+#include "calendar/Date.h"
+#include "calendar/DateEra.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "engines/base/FateFunc.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+#include "ui/DialogHooks.h"
+#include "ui/Toast.h"
+#include "ui/UiSettings.h"
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+namespace {
+constexpr int kMaxDigits = 4;
+constexpr int kRocOffset = -1911;
+constexpr QRgb kTodayColor = 0xFF006400;
+
+struct TLabelColors {
+    QRgb Light, Dark;
+};
+constexpr TLabelColors kRocColor = {0xFFFF0000, 0xFFFFFF00};
+constexpr TLabelColors kSolarColor = {0xFF0000FF, 0xFF00FFFF};
+constexpr TLabelColors kLunarColor = {0xFFA52A2A, 0xFFD5D55A};
+
+QString colorSheet(const TLabelColors &C)
+{
+    return QStringLiteral("color: #%1; font-size: 20pt; font-weight: bold;")
+        .arg(QString::number((UiSettings.IsStyleLight ? C.Light : C.Dark) & 0xFFFFFF, 16).rightJustified(6, u'0'));
+}
+
+int labelInt(const QLabel *L)
+{
+    return L->text().toInt();
+}
+
+QLabel *valueLabel(QWidget *Parent, const char *Name, const char *Text)
+{
+    auto *l = new QLabel(QString::fromUtf8(Text), Parent);
+    l->setObjectName(QLatin1String(Name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+TSysOp *sysOpOf(TSysOp *Own)
+{
+    if (Own)
+        return Own;
+    return DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
+}
+
+QPushButton *dateKey(QWidget *Parent, const char *Name, const char *Text)
+{
+    auto *b = new QPushButton(QString::fromUtf8(Text), Parent);
+    b->setObjectName(QLatin1String(Name));
+    return b;
+}
+}
+
+TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("DatesFrame"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    DatesLayout = new QWidget(this);
+    DatesLayout->setObjectName(QStringLiteral("DatesLayout"));
+    DatesLayout->setFocusPolicy(Qt::StrongFocus);
+    outer->addStretch(1);
+    outer->addWidget(DatesLayout);
+    outer->addStretch(1);
+
+    auto *grid = new QGridLayout(DatesLayout);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    // Left: the typed number over the keypad.
+    NumEdit = new QLabel(DatesLayout);
+    NumEdit->setObjectName(QStringLiteral("NumEdit"));
+    NumEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NumEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid->addWidget(NumEdit, 0, 0, 1, 3);
+    static constexpr const char *kDigitNames[10] = {"SB0", "SB1", "SB2", "SB3", "SB4",
+                                                    "SB5", "SB6", "SB7", "SB8", "SB9"};
+    for (int d = 0; d < 10; ++d) {
+        SB[d] = dateKey(DatesLayout, kDigitNames[d], "");
+        SB[d]->setText(QString::number(d));
+        QObject::connect(SB[d], &QPushButton::clicked, this, [this, d] { SB0Click(d); });
+    }
+    for (int d = 1; d <= 9; ++d)
+        grid->addWidget(SB[d], 1 + (d - 1) / 3, (d - 1) % 3);
+    ClearSB = dateKey(DatesLayout, "ClearSB", "清除");
+    grid->addWidget(ClearSB, 4, 0, 1, 2);
+    grid->addWidget(SB[0], 4, 2);
+    DateTypeSB0 = dateKey(DatesLayout, "DateTypeSB0", "農曆");
+    DateTypeSB1 = dateKey(DatesLayout, "DateTypeSB1", "陽曆");
+    auto *group = new QButtonGroup(this);
+    for (QPushButton *b : {DateTypeSB0, DateTypeSB1}) {
+        b->setCheckable(true);
+        group->addButton(b);
+    }
+    grid->addWidget(DateTypeSB0, 5, 0, 1, 2);
+    grid->addWidget(DateTypeSB1, 5, 2);
+    TodaySB = dateKey(DatesLayout, "TodaySB", "今日");
+    grid->addWidget(TodaySB, 6, 0, 1, 3);
+
+    // Right: the value rows.
+    auto row = [&](QWidget *&Layout, const char *LayoutName, QLabel *&Label, const char *LabelName,
+                   const char *LabelText, QPushButton *&Button, const char *ButtonName, const char *ButtonText) {
+        Layout = new QWidget(DatesLayout);
+        Layout->setObjectName(QLatin1String(LayoutName));
+        auto *box = new QHBoxLayout(Layout);
+        box->setContentsMargins(0, 0, 0, 0);
+        Label = valueLabel(Layout, LabelName, LabelText);
+        Button = dateKey(Layout, ButtonName, ButtonText);
+        box->addWidget(Label, 1);
+        box->addWidget(Button);
+        QObject::connect(Button, &QPushButton::clicked, this, [this, B = Button] { YearSBClick(B); });
+    };
+    QWidget *monthRow = nullptr, *dayRow = nullptr, *hourRow = nullptr, *minuteRow = nullptr;
+    row(YearLayout, "YearLayout", YearLabel, "YearLabel", "0000", YearSB, "YearSB", "公元年 >");
+    row(YearTWLayout, "YearTWLayout", YearTWLabel, "YearTWLabel", "0000", YearTWSB, "YearTWSB", "民國年 >");
+    row(monthRow, "MonthLayout", MonthLabel, "MonthLabel", "00", MonthSB, "MonthSB", "月 >");
+    row(dayRow, "DayLayout", DayLabel, "DayLabel", "00", DaySB, "DaySB", "日 >");
+    row(hourRow, "HourLayout", HourLabel, "HourLabel", "00", HourSB, "HourSB", "時 >");
+    row(minuteRow, "MinuteLayout", MinuteLabel, "MinuteLabel", "00", MinuteSB, "MinuteSB", "分 >");
+    MinuteLabel->setStyleSheet(QStringLiteral("color: grey; font-size: 20pt; font-weight: bold;"));
+    grid->addWidget(YearLayout, 0, 3, 1, 2);
+    grid->addWidget(YearTWLayout, 1, 3, 1, 2);
+    grid->addWidget(monthRow, 2, 3, 1, 2);
+    grid->addWidget(dayRow, 3, 3, 1, 2);
+    grid->addWidget(hourRow, 4, 3, 1, 2);
+    grid->addWidget(minuteRow, 5, 3, 1, 2);
+    HourCB = new QComboBox(DatesLayout);
+    HourCB->setObjectName(QStringLiteral("HourCB"));
+    HourCB->setFocusPolicy(Qt::StrongFocus);
+    HourCB->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item { min-height: 44px; }"));
+    EMonthChk = new QCheckBox(QStringLiteral("閏"), DatesLayout);
+    EMonthChk->setObjectName(QStringLiteral("EMonthChk"));
+    grid->addWidget(HourCB, 6, 3);
+    grid->addWidget(EMonthChk, 6, 4);
+
+    QObject::connect(ClearSB, &QPushButton::clicked, this, [this] { ClearSBClick(); });
+    QObject::connect(DateTypeSB0, &QPushButton::clicked, this, [this] { DateTypeSB0Click(false); });
+    QObject::connect(DateTypeSB1, &QPushButton::clicked, this, [this] { DateTypeSB0Click(true); });
+    QObject::connect(TodaySB, &QPushButton::clicked, this, [this] { TodaySBClick(); });
+    QObject::connect(HourCB, &QComboBox::currentIndexChanged, this, [this] { HourCBChange(); });
+    QObject::connect(EMonthChk, &QCheckBox::toggled, this, [this] { EMonthChkChange(); });
+    // Keys take no focus, so that no on-screen keyboard opens.
+    for (QPushButton *b : DatesLayout->findChildren<QPushButton *>())
+        b->setFocusPolicy(Qt::NoFocus);
+    if (VadLang)
+        VadLang->Translate(this);
+    NumEdit->setText(QString());
+    InitHour();
+}
+
+TDatesFrame::~TDatesFrame()
+{
+    VadDate_ = nullptr;
+}
+
+bool TDatesFrame::taiwanYear() const
+{
+    const TSysOp *op = sysOpOf(SysOp_);
+    return op && op->TaiwanYear;
+}
+
+int TDatesFrame::lastInputDateType() const
+{
+    const TSysOp *op = sysOpOf(SysOp_);
+    return op ? op->LastInputDateType : FLastInputDateType;
+}
+
+void TDatesFrame::setLastInputDateType(int Value)
+{
+    if (TSysOp *op = sysOpOf(SysOp_))
+        op->LastInputDateType = Value;
+    else
+        FLastInputDateType = Value;
+}
+
+int TDatesFrame::HourMode() const
+{
+    return FHourMode;
+}
+
+QString TDatesFrame::NumText() const
+{
+    return FNum;
+}
+
+void TDatesFrame::InitHour()
+{
+    NowEdit = true;
+    FHourMode = DidIriz1 ? DidIriz1->NowHourMode() : 0;
+    QStringList items;
+    InitHourItem(items, FHourMode, true, true);
+    HourCB->clear();
+    HourCB->addItems(items);
+    NowEdit = false;
+}
+
+void TDatesFrame::OpToForm()
+{
+    if (!VadDate_)
+        return;
+    const bool tw = taiwanYear();
+    YearTWLayout->setVisible(tw);
+    if (auto *grid = qobject_cast<QGridLayout *>(DatesLayout->layout())) {
+        // The Republic row is second; without it the common-era row takes its place.
+        grid->addWidget(YearLayout, tw ? 0 : 1, 3, 1, 2);
+    }
+    const bool solar = lastInputDateType() != 0;
+    {
+        const QSignalBlocker b0(DateTypeSB0), b1(DateTypeSB1), be(EMonthChk);
+        DateTypeSB0->setChecked(!solar);
+        DateTypeSB1->setChecked(solar);
+        const int year = solar ? VadDate_->Year() : VadDate_->Year_();
+        YearLabel->setText(QString::number(year).rightJustified(4, u'0'));
+        YearTWLabel->setText(QString::number(AccYearOffset(year, kRocOffset)));
+        MonthLabel->setText(QString::number(solar ? VadDate_->Month() : VadDate_->Month_()).rightJustified(2, u'0'));
+        DayLabel->setText(QString::number(solar ? VadDate_->Day() : VadDate_->Day_()).rightJustified(2, u'0'));
+        EMonthChk->setChecked(!solar && VadDate_->EMonth() == 1);
+        EMonthChk->setVisible(!solar && TVadDate::IsEMonth(VadDate_->Year_(), VadDate_->Month_()));
+    }
+    YearTWLabel->setStyleSheet(colorSheet(kRocColor));
+    const QString sheet = colorSheet(solar ? kSolarColor : kLunarColor);
+    for (QLabel *l : {YearLabel, MonthLabel, DayLabel, HourLabel})
+        l->setStyleSheet(sheet);
+    HourLabel->setText(QString::number(VadDate_->Hour()).rightJustified(2, u'0'));
+    NowEdit = true;
+    HourCB->setCurrentIndex(HourToIndex(VadDate_->Hour(), FHourMode));
+    NowEdit = false;
+    MinuteLabel->setText(QString::number(VadDate_->Minute()).rightJustified(2, u'0'));
+}
+
+void TDatesFrame::FormToOp()
+{
+    if (VadDate_) {
+        VadDate_->SetVadDate(DateTypeSB0->isChecked() ? 0 : 1, labelInt(YearLabel), labelInt(MonthLabel),
+                             labelInt(DayLabel), labelInt(HourLabel), labelInt(MinuteLabel), 0,
+                             EMonthChk->isChecked() ? 1 : 0);
+    }
+    ClearSBClick();
+}
+
+void TDatesFrame::refresh()
+{
+    FormToOp();
+    OpToForm();
+}
+
+void TDatesFrame::SB0Click(int Digit)
+{
+    HourCB->setFocus();
+    if (FNum.size() < kMaxDigits && Digit >= 0 && Digit <= 9)
+        FNum += QChar(u'0' + Digit);
+    NumEdit->setText(FNum);
+}
+
+void TDatesFrame::ClearSBClick()
+{
+    HourCB->setFocus();
+    FNum.clear();
+    NumEdit->setText(FNum);
+}
+
+void TDatesFrame::YearSBClick(QPushButton *Key)
+{
+    HourCB->setFocus();
+    if (FNum.isEmpty())
+        return;
+    const int n = FNum.toInt();
+    if (Key == YearTWSB) {
+        YearLabel->setText(QString::number(AccYearUnOffset(n, kRocOffset)));
+    } else if (Key == YearSB) {
+        YearLabel->setText(QString::number(n));
+        if (VadEra1) {
+            const TEraData era = VadEra1->EraFind(1, n);
+            if (!era.Era.isEmpty()) {
+                QString fmt = Translate(QStringLiteral("EraMsg"));
+                if (fmt == QLatin1String("EraMsg"))
+                    fmt = QStringLiteral("請注意：%s 年是「%s」朝代的年份！");
+                PlatformShowMessage(window(), VadFormat(fmt, {QString::number(n), era.Era}));
+            }
+        }
+    } else if (Key == MonthSB) {
+        MonthLabel->setText(QString::number(n));
+    } else if (Key == DaySB) {
+        DayLabel->setText(QString::number(n));
+    } else if (Key == HourSB) {
+        HourLabel->setText(QString::number(n));
+    } else if (Key == MinuteSB) {
+        MinuteLabel->setText(QString::number(n));
+    } else {
+        return;
+    }
+    refresh();
+}
+
+void TDatesFrame::DateTypeSB0Click(bool Solar)
+{
+    HourCB->setFocus();
+    setLastInputDateType(Solar ? 1 : 0);
+    {
+        const QSignalBlocker b0(DateTypeSB0), b1(DateTypeSB1);
+        DateTypeSB0->setChecked(!Solar);
+        DateTypeSB1->setChecked(Solar);
+    }
+    refresh();
+}
+
+void TDatesFrame::HourCBChange()
+{
+    if (NowEdit || HourCB->currentIndex() < 0)
+        return;
+    HourLabel->setText(QString::number(IndexToHour(HourCB->currentIndex(), FHourMode)));
+    refresh();
+}
+
+void TDatesFrame::EMonthChkChange()
+{
+    refresh();
+}
+
+void TDatesFrame::TodaySBClick()
+{
+    HourCB->setFocus();
+    if (!VadDate_)
+        return;
+    VadDate_->Today();
+    VadToast(Translate(QStringLiteral("TodayOk")), kTodayColor);
+    OpToForm();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The keypad date entry: up to four typed digits go into the field whose key is
+// tapped (year of the common era or of the Republic, month, day, hour, minute),
+// read as a lunar or a solar date, with the leap-month box and today. Every key
+// writes straight into the lent date, and the labels show the date's own,
+// normalised values.
+#include <QtGui/QRgb>
+#include <QtWidgets/QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TSysOp;
+class TVadDate;
+
+class TDatesFrame : public QWidget {
+public:
+    explicit TDatesFrame(QWidget *Parent = nullptr);
+    ~TDatesFrame() override;
+
+    // Refills the hour list for the current module's hour mode.
+    void InitHour();
+    void OpToForm();
+    void FormToOp();
+
+    void SB0Click(int Digit);
+    void ClearSBClick();
+    // Key: the value key tapped (YearTWSB, YearSB, MonthSB, DaySB, HourSB, MinuteSB).
+    void YearSBClick(QPushButton *Key);
+    // Solar: "陽曆" tapped, else "農曆".
+    void DateTypeSB0Click(bool Solar);
+    void HourCBChange();
+    void EMonthChkChange();
+    void TodaySBClick();
+
+    // The typed number.
+    QString NumText() const;
+    // The hour mode of the list (the current module's).
+    int HourMode() const;
+
+    TVadDate *VadDate_ = nullptr;
+    // The system options read and written; the root object's when null.
+    TSysOp *SysOp_ = nullptr;
+    bool NowEdit = false;
+
+    QWidget *DatesLayout = nullptr;
+    QPushButton *SB[10] = {};
+    QPushButton *ClearSB = nullptr;
+    QLabel *NumEdit = nullptr;
+    QPushButton *DateTypeSB0 = nullptr;
+    QPushButton *DateTypeSB1 = nullptr;
+    QWidget *YearTWLayout = nullptr;
+    QLabel *YearTWLabel = nullptr;
+    QPushButton *YearTWSB = nullptr;
+    QWidget *YearLayout = nullptr;
+    QLabel *YearLabel = nullptr;
+    QPushButton *YearSB = nullptr;
+    QLabel *MonthLabel = nullptr;
+    QPushButton *MonthSB = nullptr;
+    QLabel *DayLabel = nullptr;
+    QPushButton *DaySB = nullptr;
+    QLabel *HourLabel = nullptr;
+    QPushButton *HourSB = nullptr;
+    QLabel *MinuteLabel = nullptr;
+    QPushButton *MinuteSB = nullptr;
+    QComboBox *HourCB = nullptr;
+    QCheckBox *EMonthChk = nullptr;
+    QPushButton *TodaySB = nullptr;
+
+private:
+    bool taiwanYear() const;
+    int lastInputDateType() const;
+    void setLastInputDateType(int Value);
+    void refresh();
+
+    QString FNum;
+    int FLastInputDateType = 1; // without system options
+    int FHourMode = 0;
+};
