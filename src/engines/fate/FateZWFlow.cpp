@@ -94,7 +94,7 @@ void FlowStarsOfLevel(TVadFateZWData &Gv, int l, int s, int b, int FG, int n, in
     mset(1, Dig(u"04;6159723:8", b));
     mset(2, 21 - b);
     mset(3, (M12(b + 11) / 2 + 1) % 6 + 7);
-    mset(4, Dig(u";528", b % 4));
+    mset(4, Dig(u"852;", b % 4)); // 黃旛: 寅午戌 in 戌, 亥卯未 in 未, as in the Da Liu Ren table
     mset(5, Dig(u"3;32;5433;;3", b));
     mset(6, Dig(u":741", b % 4));
     mset(7, Dig(u"749:70123456", b));

@@ -484,8 +484,9 @@ TEST(FateZWFlow, YearLevelFlowStarsByHand)
         EXPECT_TRUE(f[14] == Yin || f[14] == Mao) << int(f[14]);
 
         // Misc stars of the 丙午 year: 六害 丑, 血刃 辰, 國印 丑, 金輿 未, 天德 卯,
-        // 天狗 辰 (ten places on), 地解 戌, 披頭 戌.
+        // 天狗 辰 (ten places on), 地解 戌, 披頭 戌, 黃旛 戌 (寅午戌 years).
         const auto &m = c.Gv.MiscStar[4];
+        EXPECT_EQ(m[4], Xu);
         EXPECT_EQ(m[2], Chou);
         EXPECT_EQ(m[9], Chen);
         EXPECT_EQ(m[11], Chou);
