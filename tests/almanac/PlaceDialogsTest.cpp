@@ -218,6 +218,14 @@ TEST_F(PlaceHost, SwitchShownOnlyForBirthRecordsAndHidesThePanel)
     EXPECT_EQ(zone.Location().Toponym(), QStringLiteral("高雄"));
     f.UseTimeZoneChk->setChecked(true);
     EXPECT_TRUE(f.UseTimeZone);
+    // A later host without the switch sees the place panel, even after it was
+    // switched off.
+    f.ShowFrame(QString(), onClose(), &zone, true);
+    f.UseTimeZoneChk->setChecked(false);
+    f.CancelButton->click();
+    f.ShowFrame(QString(), onClose(), &zone, false);
+    EXPECT_FALSE(f.UseTimeZoneChk->isVisible());
+    EXPECT_TRUE(f.LLRectangle->isVisible());
 }
 
 TEST_F(PlaceHost, OnlineLookupShowsFoundPlaceAndCancelPutsBackTheOldOne)

@@ -168,6 +168,9 @@ void TLLFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadT
         h += float(UseTimeZoneChk->sizeHint().height() + 10);
     FrameShowData.Height = h;
     DialogPanel->resize(DialogPanel->width(), int(h));
+    // Without the switch the place panel is always shown, whatever an earlier
+    // showing left it at.
+    LLRectangle->setVisible(!UseTimeZone1 || UseTimeZoneChk->isChecked());
     UseTimeZoneChkChange();
     TimeZoneLabel->setStyleSheet(UiSettings.IsStyleLight ? QStringLiteral("color: #0000FF")
                                                          : QStringLiteral("color: #00FFFF"));
