@@ -4,7 +4,9 @@
 #include "calendar/Date.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "script/resolvers/ProgBgGod.h"
 #include "script/resolvers/ProgDate.h"
+#include "script/resolvers/ProgFive.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 #include <cmath>
@@ -46,6 +48,8 @@ void TVadProg::InitChain()
     TProgChain &c = *Chain_;
     ProgPillarLinks(c);
     ProgDateLinks(c);
+    ProgFiveLinks(c);
+    ProgBgGodLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {
