@@ -15,6 +15,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncC2C.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -24,6 +25,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MenuFrame.h"
 #include "ui/Toast.h"
 
 #include <QtCore/QDate>
@@ -229,6 +231,7 @@ TBirDBFrame::TBirDBFrame() : TVadFrame(TFrameShowType::Margin, 616, 488), DBFunc
 TBirDBFrame::~TBirDBFrame()
 {
     delete HtmlViewFrame;
+    delete MenuFrame;
     if (BirDBFrame_ == this)
         BirDBFrame_ = nullptr;
 }
@@ -328,6 +331,9 @@ void TBirDBFrame::BuildWidgets()
     auto *fbar = new QWidget(FBirSide);
     auto *fh = new QHBoxLayout(fbar);
     fh->setContentsMargins(0, 0, 0, 0);
+    BirMenuButton = toolButton(fbar, QStringLiteral("+"), fh);
+    BirMenuButton->setObjectName(QStringLiteral("BirMenuButton"));
+    QObject::connect(BirMenuButton, &QPushButton::clicked, this, [this] { BirMenuButtonClick(); });
     BirEditFuncSB = toolButton(fbar, QStringLiteral("修改"), fh);
     BirNextFuncSB = toolButton(fbar, QStringLiteral("下一步"), fh);
     for (QPushButton *b : {BirEditFuncSB, BirNextFuncSB})
@@ -661,18 +667,7 @@ void TBirDBFrame::BirListViewChange_()
     if (LoadPerson)
         LoadPerson(q);
     if (DBFuncType == TDBFuncType::Edit) {
-        if (!BirFrameShow) {
-            BirFrameShow = std::make_unique<TBirFrameShow>();
-            BirFrameShow->SaveGroupTree = [this] { SaveBirGroup(); };
-            BirFrameShow->OnSaved = [this](int Key) {
-                ModifyBirKey = Key;
-                if (TVadTreeViewItem *g = BirGroup->Selected())
-                    g->SetData_(QStringLiteral("Last"), Key);
-                BirGroupTreeViewChange();
-            };
-            BirFrameShow->OnNext = [this] { BirNextFuncSBClick(); };
-        }
-        BirFrameShow->BirFrameShow(q.value(QStringLiteral("iUseFG")).toInt() != 0 ? 13 : 11);
+        BirFrameShowGet().BirFrameShow(q.value(QStringLiteral("iUseFG")).toInt() != 0 ? 13 : 11);
         return;
     }
     if (DBFuncType != TDBFuncType::Next)
@@ -787,4 +782,49 @@ void TBirDBFrame::BirRecordLoadCBChange()
     SysOp->BirRecordLoadMode = std::clamp(BirRecordLoadCB->currentIndex(), 0, 6);
     BirGroupTreeViewChange();
     SysOp->OpSave();
+}
+
+TBirFrameShow &TBirDBFrame::BirFrameShowGet()
+{
+    if (!BirFrameShow) {
+        BirFrameShow = std::make_unique<TBirFrameShow>();
+        BirFrameShow->SaveGroupTree = [this] { SaveBirGroup(); };
+        BirFrameShow->OnSaved = [this](int Key) {
+            ModifyBirKey = Key;
+            if (TVadTreeViewItem *g = BirGroup->Selected())
+                g->SetData_(QStringLiteral("Last"), Key);
+            BirGroupTreeViewChange();
+        };
+        BirFrameShow->OnNext = [this] { BirNextFuncSBClick(); };
+    }
+    return *BirFrameShow;
+}
+
+void TBirDBFrame::BirMenuButtonClick()
+{
+    if (!MenuFrame)
+        MenuFrame = new TMenuFrame();
+    MenuFrame->MenuClear();
+    for (const QString &r : TBirFrameShow::AddMenuRows())
+        MenuFrame->AddMenu(r);
+    MenuFrame->AddMenu(u'-' + Translate(QStringLiteral("Func")));
+    MenuFrame->AddMenu(Translate(QStringLiteral("MenuBirImport")));
+    const QRect r(BirMenuButton->mapTo(this, QPoint(0, 0)), BirMenuButton->size());
+    const float scale = DidIriz1 ? DidIriz1->SysOp->FontScale : 1;
+    MenuFrame->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, QRectF(r), scale * 160, false,
+                         DidIriz1 ? DidIriz1->SysOp->StyleFile : QString());
+}
+
+void TBirDBFrame::MenuFrameClose()
+{
+    if (!MenuFrame->parentWidget())
+        return;
+    const int i = MenuFrame->MenuIndex;
+    MenuFrame->DetachLater();
+    if (BirFrameShowGet().AddMenuChoose(i))
+        return;
+    // The import needs the backup screen, which is not built yet; without the
+    // maker's server it is refused as the menu says.
+    if (i == 3 && !IsOnline())
+        VadToast(Translate(QStringLiteral("IsOnline")), ToastNoteColor);
 }

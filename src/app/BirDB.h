@@ -23,6 +23,7 @@ class TBirFrameShow;
 class TBirGroupTree;
 class TDidIriz;
 class THtmlViewFrame;
+class TMenuFrame;
 class TMyData;
 class TProgHost;
 class TSysOp;
@@ -140,7 +141,9 @@ public:
     THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
     QPushButton *BirEditFuncSB = nullptr;
     QPushButton *BirNextFuncSB = nullptr;
-    std::unique_ptr<TBirFrameShow> BirFrameShow; // the record editor, on first edit
+    std::unique_ptr<TBirFrameShow> BirFrameShow; // the record editor, on first use
+    QPushButton *BirMenuButton = nullptr;        // the add menu
+    TMenuFrame *MenuFrame = nullptr;             // created on first use
 
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     void Close() override;
@@ -167,6 +170,11 @@ public:
     void BirGroupDelSBClick();
     // Function modes: edit a chosen record, or take the next step.
     void BirEditFuncSBClick();
+    // The add menu: a new person by date, by custom pillars, or the import.
+    void BirMenuButtonClick();
+    void MenuFrameClose();
+    // The record editor's opener, wired to this screen on first use.
+    TBirFrameShow &BirFrameShowGet();
     void BirNextFuncSBClick();
     void BirOrderByCBChange();
     void BirRecordLoadCBChange();
