@@ -86,7 +86,7 @@ TBirFGToDate::~TBirFGToDate()
 
 bool TBirFGToDate::Running() const
 {
-    return FThread && FThread->isRunning();
+    return FBusy;
 }
 
 void TBirFGToDate::Join()
@@ -101,6 +101,7 @@ bool TBirFGToDate::Start(const TVadDate &Source, const TPillar4 &P4, int Y1, int
         return false;
     Join();
     FindStop = false;
+    FBusy = true;
     // Snapshots: the thread never reads the record, its zone or its pillars.
     auto zone = std::make_shared<TVadTimeZone>();
     zone->Assign(Source.VadTimeZone() ? *Source.VadTimeZone() : *GlobeVadTimeZone);
@@ -119,6 +120,7 @@ bool TBirFGToDate::Start(const TVadDate &Source, const TPillar4 &P4, int Y1, int
             [this, ctx](int y) {
                 QMetaObject::invokeMethod(ctx, [this, y] { if (OnYear) OnYear(y); }, Qt::QueuedConnection);
             });
+        FBusy = false;
         QMetaObject::invokeMethod(ctx, [this] { if (OnEnd) OnEnd(); }, Qt::QueuedConnection);
     }));
     FThread->start();

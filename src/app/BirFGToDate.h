@@ -56,6 +56,9 @@ public:
                        const std::function<void(const TVadDate &)> &Row, const std::function<void(int)> &Year);
 
 private:
+    // Set from the start until the end step is queued: the thread may still
+    // be finishing when the end step runs, and a new search may start then.
+    std::atomic<bool> FBusy{false};
     std::unique_ptr<QObject> FContext;
     std::unique_ptr<QThread> FThread;
 };

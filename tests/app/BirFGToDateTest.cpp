@@ -156,7 +156,8 @@ TEST(BirFGToDateThread, StopKeepsTheRowsAndDestroyJoins)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
     EXPECT_LT(lastYear, 3000);
     ASSERT_LE(rows.size(), all.size());
-    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], all[i]) << i << " of " << rows.size() << "/" << all.size() << " last " << lastYear;
 
     // A search still running when its owner goes is stopped and joined.
     auto t = std::make_unique<TBirFGToDate>();

@@ -51,6 +51,12 @@ protected:
             F->DateEdits[i]->setValue(v[i]);
     }
 
+    // A frame is reused only once its detaching timer has run.
+    static void waitDetached(TVadFrame *F)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([F] { return !F->IsAttached(); }, 5000));
+    }
+
     TBirFrameShow shows;
     int savedKey = -1;
 };
@@ -131,8 +137,7 @@ TEST_F(BirFrameTest, FormRoundTripThroughTheRecordDatabase)
             EXPECT_EQ(back->MonthGv, 7);
             EXPECT_EQ(back->DayGv, 15);
         }
-        QTest::qWait(150); // the editor is detached
-        EXPECT_FALSE(f->IsAttached());
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 5000)); // detached
     }
 }
 
@@ -143,7 +148,7 @@ TEST_F(BirFrameTest, CancelStoresNothingAndEditUpdatesTheSameRow)
     f->OkButton->click();
     const int key = savedKey;
     const int count = soft->VadDB->BirRecordCount();
-    QTest::qWait(150);
+    waitDetached(shows.BirFrame);
 
     bool next = false;
     shows.OnNext = [&] { next = true; };
@@ -154,7 +159,7 @@ TEST_F(BirFrameTest, CancelStoresNothingAndEditUpdatesTheSameRow)
     f->CancelButton->click();
     EXPECT_TRUE(next);
     EXPECT_EQ(stored(key)->NameSrc, QStringLiteral("甲"));
-    QTest::qWait(150);
+    waitDetached(shows.BirFrame);
 
     f = open(11);
     f->NameEdit->setText(QStringLiteral("乙"));
@@ -186,7 +191,7 @@ TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
     f->ChangeInputButton->click();
     EXPECT_TRUE(f->ChangeInput);
     EXPECT_EQ(f->ModalResult, mrCancel);
-    QTest::qWait(250);
+    waitDetached(shows.BirFrame);
     // Type 12 shows its notice first, then the pillar editor.
     ASSERT_TRUE(shows.MessageBoxFrame && shows.MessageBoxFrame->IsAttached());
     EXPECT_EQ(shows.NowInputType, 12);
@@ -198,11 +203,11 @@ TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
 
     // An edit only closes.
     f->CancelButton->click();
-    QTest::qWait(250);
+    waitDetached(shows.BirFrame);
     f = open(13);
     EXPECT_FALSE(f->BirLayout2->isVisibleTo(f));
     f->CancelButton->click();
-    QTest::qWait(250);
+    waitDetached(shows.BirFrame);
     EXPECT_FALSE(f->IsAttached());
     EXPECT_EQ(shows.NowInputType, 13);
 }
@@ -217,7 +222,7 @@ TEST_F(BirFrameTest, AddMenuRowsOpenTheTwoKindsOfNewRecord)
     EXPECT_EQ(shows.BirFrame->CaptionLabel->text(), QStringLiteral("新增生日"));
     EXPECT_FALSE(shows.BirFrame->MyData().UseFG);
     shows.BirFrame->CancelButton->click();
-    QTest::qWait(150);
+    waitDetached(shows.BirFrame);
     ASSERT_TRUE(shows.AddMenuChoose(1));
     EXPECT_EQ(shows.NowInputType, 12);
     shows.MessageBoxFrame->OkButtonClick();
@@ -251,7 +256,7 @@ TEST_F(BirFrameTest, GroupOneIsNeverTagged)
     EXPECT_EQ(stored(savedKey)->TagList, (QStringList{QStringLiteral("g2"), QStringLiteral("g5"), QStringLiteral("g3")}));
 
     // Only group 1 ticked: nothing is tagged and the user is told.
-    QTest::qWait(150);
+    waitDetached(shows.BirFrame);
     f = open(11);
     f->TagButton->click();
     f->TreeFrame->TreeView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -338,7 +343,7 @@ TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)
     f->UpdateMyBgButton();
     EXPECT_TRUE(f->SetMyBgSUSButton->text().startsWith(QStringLiteral("有")));
     f->CancelButton->click();
-    QTest::qWait(150);
+    waitDetached(shows.BirFrame);
 
     // Pillar mode: the good hour takes age 1 and leaves the date alone.
     f = open(12);
