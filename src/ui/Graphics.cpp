@@ -60,3 +60,486 @@ void MapSystemFonts()
     QFont::insertSubstitution(QStringLiteral("微軟正黑體"), cjk);
     QFont::insertSubstitution(QStringLiteral("Tahoma"), cjk);
 }
+
+// ---- text grid ----
+
+#include "engines/base/FateConsts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Func.h"
+#include "foundation/HtmlParser.h"
+#include "foundation/VadConvert.h"
+#include "foundation/VadError.h"
+#include "ui/Canvas.h"
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QRawFont>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+TTextGrid TTextGrid::Create(const QRectF &Rect1, int GridX, int GridY, float MarginSize, bool IsScale)
+{
+    TTextGrid g;
+    g.Rect = Rect1;
+    if (MarginSize != 0) {
+        g.Margin = MarginSize * (IsScale ? std::min(Rect1.width(), Rect1.height()) : RetinaScale);
+        g.Rect.adjust(g.Margin, g.Margin, -g.Margin, -g.Margin);
+    }
+    g.X = GridX;
+    g.Y = GridY;
+    g.OneW = GridX != 0 ? g.Rect.width() / GridX : 0;
+    g.OneH = GridY != 0 ? g.Rect.height() / GridY : 0;
+    g.VTextAlign = TTextAlign::Center;
+    return g;
+}
+
+QRectF TTextGrid::ToRect(float x1, float y1, float w1, float h1) const
+{
+    return QRectF(Rect.left() + x1 * OneW, Rect.top() + y1 * OneH, w1 * OneW, h1 * OneH);
+}
+
+QPointF TTextGrid::ToPoint(float x1, float y1) const
+{
+    return QPointF(Rect.left() + x1 * OneW, Rect.top() + y1 * OneH);
+}
+
+void TTextGrid::DrawGrid(Canvas &Canvas1) const
+{
+    Canvas1.Stroke.Color = 0xFFDCDCDC;
+    for (int j = 0; j < Y; ++j)
+        for (int i = 0; i < X; ++i)
+            Canvas1.DrawRect(ToRect(i, j, 1, 1), 0, 0, 1);
+}
+
+void TTextGrid::DrawBorder(Canvas &Canvas1, float BoxLineSize1, float Radius1) const
+{
+    Canvas1.Stroke.Color = 0xFF808080;
+    Canvas1.Stroke.Thickness = BoxLineSize1 * RetinaScale;
+    const QRectF r = ToRect(0, 0, X, Y);
+    const double rad = std::min(r.width(), r.height()) * Radius1;
+    Canvas1.DrawRect(r, rad, rad, 1);
+}
+
+void TTextGrid::DrawRect(Canvas &Canvas1, float x1, float y1, float x2, float y2) const
+{
+    Canvas1.DrawRect(ToRect(x1, y1, x2, y2), 0, 0, 1);
+}
+
+void TTextGrid::FillRect(Canvas &Canvas1, float x1, float y1, float x2, float y2, TAlphaColor Color1,
+                         float Radius1) const
+{
+    Canvas1.Fill.Color = Color1;
+    const QRectF r = ToRect(x1, y1, x2, y2);
+    const double rad = std::min(r.width(), r.height()) * Radius1;
+    Canvas1.FillRect(r, rad, rad, 1);
+}
+
+void TTextGrid::DrawLine(Canvas &Canvas1, float x1, float y1, float x2, float y2) const
+{
+    Canvas1.DrawLine(ToPoint(x1, y1), ToPoint(x2, y2), 1);
+}
+
+void DrawTextBorder(Canvas &Canvas1, const QRectF &R, const QString &Str, TTextAlign TextAlign1, float Opacity1)
+{
+    const TVadStroke saved = Canvas1.Stroke;
+    Canvas1.Stroke = TextBorderStroke;
+    QPainterPath path = Canvas1.TextToPath(QRectF(0, 0, 10000, 10000), Str, TextAlign1, TTextAlign::Center);
+    const QRectF b = path.boundingRect();
+    path.translate(R.center() - b.center());
+    Canvas1.DrawPath(path, Opacity1);
+    Canvas1.Stroke = saved;
+}
+
+float TTextGrid::DrawText(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                          float FontScale1, TTextAlign TextAlign1, float Opacity1) const
+{
+    if (Str.isEmpty())
+        return 0;
+    QRectF R = ToRect(x1, y1, w1, h1);
+    const double W = R.width(), H = R.height();
+    if (UseDefFont)
+        Canvas1.Font.Family = DefFontName;
+    double size;
+    if (FontScale1 < 0) {
+        size = std::min(W, H) * GlobelMpFontScale;
+        Canvas1.Font.Size = size;
+        const double tw = Canvas1.TextWidth(Str);
+        double cap = 0, factor = -FontScale1;
+        if (FontScale1 < -2) {
+            cap = -FontScale1;
+            factor = 0.9;
+        }
+        size = tw > W ? W / tw * size * factor : size * factor;
+        if (cap != 0 && size > cap)
+            size = cap;
+    } else {
+        const bool wide = w1 >= h1;
+        const double a = wide ? w1 : h1, b = wide ? h1 : w1;
+        const double Ra = wide ? W : H, Rb = wide ? H : W;
+        double d = a;
+        if (a == b)
+            d = std::min<double>(a, Str.size());
+        size = std::min(Rb, d != 0 ? Ra / d : 0.0) * FontScale1 * GlobelMpFontScale;
+    }
+    Canvas1.Font.Size = size;
+    if (TextAlign1 == TTextAlign::Center) {
+        const double e = size / 2 * GlobelMpFontScale;
+        R.adjust(-e, -e, e, e);
+    }
+    if (TextBorder)
+        DrawTextBorder(Canvas1, R, Str, TextAlign1, Opacity1);
+    Canvas1.FillText(R, Str, false, Opacity1, TextAlign1, TTextAlign::Center);
+    return static_cast<float>(size);
+}
+
+void TTextGrid::DrawTextHtml(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                             float FontScale1, TTextAlign TextAlign1, TTextAlign VTextAlign1) const
+{
+    if (Str.isEmpty())
+        return;
+    if (!Str.contains(QLatin1Char('<')))
+        DrawText(Canvas1, x1, y1, w1, h1, Str, FontScale1, TextAlign1, 1.0f);
+    else
+        ShowTextHtml(Canvas1, ToRect(x1, y1, w1, h1), Str, TextAlign1, VTextAlign1, FontScale1, 1.0f);
+}
+
+void TTextGrid::DrawTextV(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                          float FontScale1, float Opacity1) const
+{
+    if (Str.isEmpty())
+        return;
+    QRectF R = ToRect(x1, y1, w1, h1);
+    const double s = std::min(R.width(), R.height()) * (1 - FontScale1) / 2;
+    R.adjust(s, s, -s, -s);
+    ShowTextV(Canvas1, R, Str, Opacity1, VTextAlign);
+}
+
+static QRectF centredSquare(const QRectF &R)
+{
+    const double s = std::min(R.width(), R.height());
+    return QRectF(R.center().x() - s / 2, R.center().y() - s / 2, s, s);
+}
+
+static void blockBack(const TTextGrid &G, Canvas &Canvas1, float x1, float y1, float w1, float h1,
+                      const QString &Str, TAlphaColor BackgroundColor1, float RadiusScale)
+{
+    QRectF R = G.ToRect(x1, y1, w1, h1);
+    const double s = std::min(R.width(), R.height()) * RadiusScale;
+    if (StringToUCS4String(Str).size() == 1)
+        R = centredSquare(R).adjusted(s, s, -s, -s);
+    Canvas1.Fill.Color = BackgroundColor1;
+    Canvas1.FillRect(R, 2 * s, 2 * s, 1);
+}
+
+void TTextGrid::DrawBlockText(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                              float FontScale1, TAlphaColor BackgroundColor1, TAlphaColor TextColor1,
+                              float RadiusScale) const
+{
+    blockBack(*this, Canvas1, x1, y1, w1, h1, Str, BackgroundColor1, RadiusScale);
+    Canvas1.Fill.Color = TextColor1;
+    DrawText(Canvas1, x1, y1, w1, h1, Str, FontScale1, TTextAlign::Center, 1.0f);
+}
+
+void TTextGrid::DrawBlockTextV(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                               float FontScale1, TAlphaColor BackgroundColor1, TAlphaColor TextColor1,
+                               float RadiusScale) const
+{
+    blockBack(*this, Canvas1, x1, y1, w1, h1, Str, BackgroundColor1, RadiusScale);
+    Canvas1.Fill.Color = TextColor1;
+    DrawTextV(Canvas1, x1, y1, w1, h1, Str, FontScale1, 1.0f);
+}
+
+void TTextGrid::DrawDivin8Symbol(Canvas &Canvas1, float x1, float y1, float w1, float h1, int Divin1,
+                                 float FontScale1) const
+{
+    QRectF R = centredSquare(ToRect(x1, y1, w1, h1));
+    const double s = R.width() * (1 - FontScale1);
+    R.adjust(s, s, -s, -s);
+    ShowDivin8Symbol(Canvas1, R, Divin1);
+}
+
+void ShowTextV(Canvas &Canvas1, const QRectF &Rect1, const QString &Str, float Opacity1, TTextAlign AVTextAlign)
+{
+    const UCS4String chars = StringToUCS4String(Str);
+    const int n = static_cast<int>(chars.size());
+    if (n == 0)
+        return;
+    const double W = Rect1.width(), H = Rect1.height();
+    const double c = (W < H && H > W * n) ? W : H / n;
+    Canvas1.Font.Size = c * GlobelMpFontScale;
+    if (UseDefFont)
+        Canvas1.Font.Family = DefFontName;
+    const double top = AVTextAlign == TTextAlign::Center ? Rect1.top() + (H - n * c) / 2 : Rect1.top();
+    QRectF cell(Rect1.left() + (W - c) / 2, top, c, c);
+    cell.adjust(-c / 2, -c / 2, c / 2, c / 2);
+    for (quint32 u : chars) {
+        const QString ch = UCS4CharToString(u);
+        if (TextBorder)
+            DrawTextBorder(Canvas1, cell, ch, TTextAlign::Center, Opacity1);
+        Canvas1.FillText(cell, ch, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
+        cell.translate(0, c);
+    }
+}
+
+void ShowDivin8Symbol(Canvas &Canvas1, const QRectF &Rect1, int Divin1)
+{
+    if (Divin1 < 0 || Divin1 > 7)
+        return;
+    const TTextGrid g = TTextGrid::Create(Rect1, 7, 5);
+    for (int i = 0; i < 3; ++i) {
+        const int v = DivinationData[Divin1 * 3 + i];
+        if (v == 1) {
+            Canvas1.FillRect(g.ToRect(0, 2 * i, 7, 1), 0, 0, 1);
+        } else {
+            Canvas1.FillRect(g.ToRect(0, 2 * i, 3, 1), 0, 0, 1);
+            Canvas1.FillRect(g.ToRect(4, 2 * i, 3, 1), 0, 0, 1);
+        }
+    }
+}
+
+double ThicknessBackup(TVadStroke &Stroke1, float Scale1)
+{
+    const double old = Stroke1.Thickness;
+    Stroke1.Thickness *= Scale1;
+    return old;
+}
+
+// ---- colour texts ----
+
+namespace {
+
+struct ColourNames {
+    std::map<QString, TAlphaColor> byName; // lower-case name
+    std::map<TAlphaColor, QString> byValue;
+};
+
+const ColourNames &colourNames()
+{
+    static const ColourNames names = [] {
+        ColourNames n;
+        for (const QString &name : QColor::colorNames()) {
+            const TAlphaColor v = QColor::fromString(name).rgba();
+            n.byName.emplace(name.toLower(), v);
+            n.byValue.emplace(v, name); // the first name in order keeps the value
+        }
+        return n;
+    }();
+    return names;
+}
+
+// A system colour $00BBGGRR as an opaque colour.
+TAlphaColor systemColour(quint32 v)
+{
+    return 0xFF000000u | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+
+} // namespace
+
+TAlphaColor ColorToAlphaColor(quint32 Value)
+{
+    return systemColour(Value);
+}
+
+QString AlphaColorToString(TAlphaColor Color)
+{
+    if (Color == 0)
+        return QStringLiteral("Null");
+    const auto &n = colourNames();
+    const auto it = n.byValue.find(Color);
+    if (it != n.byValue.end())
+        return it->second;
+    return QLatin1Char('#') + QString::number(Color, 16).rightJustified(8, QLatin1Char('0')).toUpper();
+}
+
+TAlphaColor StringToAlphaColor(const QString &Str)
+{
+    QString s = Str.trimmed();
+    if (s.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    if (s.startsWith(QLatin1Char('#')) || s.startsWith(QLatin1Char('x'), Qt::CaseInsensitive)) {
+        const uint v = s.mid(1).toUInt(&ok, 16);
+        if (ok && s.size() > 1)
+            return v;
+    } else if (!s.isEmpty() && s[0].isDigit()) {
+        const uint v = s.toUInt(&ok, 10);
+        if (ok)
+            return v;
+    } else {
+        if (s.startsWith(QLatin1String("cla"), Qt::CaseInsensitive))
+            s = s.mid(3);
+        const auto &n = colourNames();
+        const auto it = n.byName.find(s.toLower());
+        if (it != n.byName.end())
+            return it->second;
+    }
+    throw EVadConvertError(QStringLiteral("'%1' is not a valid color value").arg(Str));
+}
+
+TAlphaColor AnyToAlpahColor(const QString &Str)
+{
+    if (Str.isEmpty())
+        return 0xFF000000;
+    QString s = Str;
+    if (s.startsWith(QLatin1Char('#'))) {
+        const QString rgb = s.mid(1, 6);
+        s = QLatin1Char('$') + rgb.mid(4, 2) + rgb.mid(2, 2) + rgb.mid(0, 2);
+    }
+    bool ok = false;
+    if (s.startsWith(QLatin1Char('$'))) {
+        const uint v = s.mid(1).toUInt(&ok, 16);
+        return ok ? systemColour(v) : 0xFF000000;
+    }
+    if (s[0].isDigit() && s[0].unicode() < 128) {
+        const uint v = s.toUInt(&ok, 10);
+        return ok ? systemColour(v) : 0xFF000000;
+    }
+    return StringToAlphaColor(s);
+}
+
+QString AnyToAlpahColorString(const QString &Str)
+{
+    try {
+        return AlphaColorToString(AnyToAlpahColor(Str));
+    } catch (const EVadConvertError &) {
+        return QStringLiteral("Null");
+    }
+}
+
+// ---- rich one-line text ----
+
+float GetBaseline(const TVadFont &Font, float TextHeight1, float Scale)
+{
+    TVadFont f = Font;
+    f.Size = Font.Size * Scale;
+    Canvas c;
+    c.Font = f;
+    if (f.Size <= 0)
+        return 0;
+    const QFontMetricsF fm(c.qfont(), Canvas::MeasureDevice());
+    const double ascent = fm.ascent(), height = fm.ascent() + fm.descent();
+    if (ascent <= 0 || height <= 0)
+        return TextHeight1;
+    return static_cast<float>(TextHeight1 * ascent / height);
+}
+
+namespace {
+
+// Applies tag Item of the parsed text; false for a text item.
+bool setHTMLFont(Canvas &Canvas1, const TVadFont &FontTemp, const TVadBrush &FillTemp, const THtmlItem *Item,
+                 float Scale1)
+{
+    const auto *tag = dynamic_cast<const THtmlTag *>(Item);
+    if (!tag)
+        return false;
+    const QString &name = tag->FName;
+    if (name == QLatin1String("FONT")) {
+        double pending = FontTemp.Size;
+        for (const THtmlParam &p : tag->Params) {
+            if (p.FKey == QLatin1String("FACE"))
+                Canvas1.Font.Family = p.FValue;
+            else if (p.FKey == QLatin1String("SIZE"))
+                pending = Scale1 * VadStrToFloatDef(p.FValue, 12);
+            else if (p.FKey == QLatin1String("COLOR")) {
+                try {
+                    Canvas1.Fill.Color = AnyToAlpahColor(p.FValue);
+                } catch (const EVadConvertError &) {
+                    // an unknown colour name keeps the colour
+                }
+            }
+        }
+        Canvas1.Font.Size = pending;
+    } else if (name == QLatin1String("/FONT")) {
+        Canvas1.Font = FontTemp;
+        Canvas1.Fill = FillTemp;
+    } else {
+        static constexpr std::pair<const char *, TTextFontStyle> styles[] = {
+            {"B", TTextFontStyle::Bold}, {"I", TTextFontStyle::Italic}, {"U", TTextFontStyle::Underline}};
+        for (const auto &[tagName, st] : styles) {
+            if (name == QLatin1String(tagName))
+                Canvas1.Font.Style |= st;
+            else if (name.size() == 2 && name[0] == QLatin1Char('/') && name.mid(1) == QLatin1String(tagName))
+                Canvas1.Font.Style &= ~TTextFontStyles(st);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ShowTextHtml(Canvas &Canvas1, const QRectF &Rect1, const QString &Text1, TTextAlign TextAlign1,
+                  TTextAlign VTextAlign1, float Scale1, float Opacity1)
+{
+    THtmlParser parser;
+    parser.Lines = QStringList{Text1};
+    parser.Execute();
+    const double savedSize = Canvas1.Font.Size;
+    TVadFont fontTemp;
+    TVadBrush fillTemp;
+    double TW = 0, TH = 0, D = 0;
+    double f = 1;
+
+    auto pass = [&](bool draw) {
+        double x = 0, y0 = 0;
+        if (draw) {
+            x = Rect1.left();
+            if (TW != 0 && TextAlign1 == TTextAlign::Center)
+                x += (Rect1.width() - TW) / 2;
+            else if (TW != 0 && TextAlign1 == TTextAlign::Trailing)
+                x += Rect1.width() - TW;
+            y0 = Rect1.top();
+            if (TH != 0 && VTextAlign1 == TTextAlign::Center)
+                y0 += (Rect1.height() - TH) / 2;
+            else if (TH != 0 && VTextAlign1 == TTextAlign::Trailing)
+                y0 += Rect1.height() - TH;
+            y0 -= D;
+        }
+        const TVadFont startFont = Canvas1.Font;
+        const TVadBrush startFill = Canvas1.Fill;
+        for (const auto &item : parser.Parse) {
+            if (setHTMLFont(Canvas1, fontTemp, fillTemp, item.get(), static_cast<float>(f)))
+                continue;
+            const auto *text = dynamic_cast<const THtmlText *>(item.get());
+            if (!text || text->FLine.isEmpty())
+                continue;
+            const double iw = Canvas1.TextWidth(text->FLine), ih = Canvas1.TextHeight(text->FLine);
+            const double B = GetBaseline(Canvas1.Font, static_cast<float>(ih), 1);
+            if (!draw) {
+                TW += iw;
+                TH = std::max(TH, ih);
+                D = std::max(D, ih - B);
+            } else {
+                const QRectF r(x, y0 + TH - B, iw, ih);
+                Canvas1.FillText(r, text->FLine, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
+                x += iw;
+            }
+        }
+        if (!draw) { // measuring leaves the canvas as it found it
+            Canvas1.Font = startFont;
+            Canvas1.Fill = startFill;
+        }
+    };
+
+    if (Scale1 < 0) {
+        fontTemp = Canvas1.Font;
+        fillTemp = Canvas1.Fill;
+        pass(false);
+        if (TW > 0 && TH > 0) {
+            f = (TW / TH > Rect1.width() / Rect1.height()) ? Rect1.width() / TW : Rect1.height() / TH;
+        }
+        f = -Scale1 * f;
+        Canvas1.Font.Size = savedSize * f;
+        fontTemp = Canvas1.Font;
+        fillTemp = Canvas1.Fill;
+        TW *= f;
+        TH *= f;
+        D *= f;
+    } else {
+        f = Scale1;
+        Canvas1.Font.Size = savedSize * f;
+        fontTemp = Canvas1.Font;
+        fillTemp = Canvas1.Fill;
+        pass(false);
+    }
+    pass(true);
+    Canvas1.Font.Size = savedSize;
+}

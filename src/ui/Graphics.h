@@ -2,6 +2,7 @@
 // Process-wide chart drawing settings, the program's embedded pictures and
 // the font names the charts ask for.
 #include "ui/Types.h"
+#include <QtCore/QRectF>
 #include <QtGui/QImage>
 
 // Ratio of a glyph's font size to the cell it fills (set from the system options).
@@ -29,3 +30,68 @@ QImage ResourceImageListItem(const QString &ListName, int Index);
 // Maps the font names the program and its files ask for ("微軟正黑體", "Tahoma")
 // to the CJK font this platform ships; called once at start.
 void MapSystemFonts();
+
+class Canvas;
+
+// A grid of X x Y equal cells laid over a rectangle; painters place text,
+// blocks and lines by cell coordinates (fractions allowed). Cheap to copy.
+struct TTextGrid {
+    QRectF Rect;
+    int X = 1;
+    int Y = 1;
+    float OneW = 0;
+    float OneH = 0;
+    float Margin = 0;
+    TTextAlign VTextAlign = TTextAlign::Center;
+
+    static TTextGrid Create(const QRectF &Rect1, int GridX, int GridY, float MarginSize = 0, bool IsScale = false);
+
+    QRectF ToRect(float x1, float y1, float w1, float h1) const;
+    QPointF ToPoint(float x1, float y1) const;
+
+    void DrawGrid(Canvas &Canvas1) const;
+    void DrawBorder(Canvas &Canvas1, float BoxLineSize1, float Radius1) const;
+    void DrawRect(Canvas &Canvas1, float x1, float y1, float x2, float y2) const;
+    void FillRect(Canvas &Canvas1, float x1, float y1, float x2, float y2, TAlphaColor Color1, float Radius1 = 0) const;
+    void DrawLine(Canvas &Canvas1, float x1, float y1, float x2, float y2) const;
+    // Fits Str into the range and returns the font size used (0 for an empty Str).
+    float DrawText(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str,
+                   float FontScale1 = 1, TTextAlign TextAlign1 = TTextAlign::Center, float Opacity1 = 1) const;
+    void DrawTextHtml(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str, float FontScale1,
+                      TTextAlign TextAlign1, TTextAlign VTextAlign1) const;
+    void DrawTextV(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str, float FontScale1,
+                   float Opacity1 = 1) const;
+    void DrawBlockText(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str, float FontScale1,
+                       TAlphaColor BackgroundColor1, TAlphaColor TextColor1, float RadiusScale) const;
+    void DrawBlockTextV(Canvas &Canvas1, float x1, float y1, float w1, float h1, const QString &Str, float FontScale1,
+                        TAlphaColor BackgroundColor1, TAlphaColor TextColor1, float RadiusScale) const;
+    void DrawDivin8Symbol(Canvas &Canvas1, float x1, float y1, float w1, float h1, int Divin1, float FontScale1) const;
+};
+
+// Vertical text, one character under the other, in Rect1.
+void ShowTextV(Canvas &Canvas1, const QRectF &Rect1, const QString &Str, float Opacity1, TTextAlign AVTextAlign);
+// The three bars of trigram Divin1 (0..7) in the current fill colour.
+void ShowDivin8Symbol(Canvas &Canvas1, const QRectF &Rect1, int Divin1);
+// Multiplies the stroke's thickness by Scale1 and returns the old thickness.
+double ThicknessBackup(TVadStroke &Stroke1, float Scale1);
+// The outline of Str drawn in TextBorderStroke, centred on R.
+void DrawTextBorder(Canvas &Canvas1, const QRectF &R, const QString &Str, TTextAlign TextAlign1, float Opacity1);
+
+// Colour texts: "#RRGGBB", "$BBGGRR" and decimal system colours read as opaque
+// colours (unreadable: opaque black); other text is a colour name or "#AARRGGBB",
+// and an unknown name throws EVadConvertError.
+TAlphaColor AnyToAlpahColor(const QString &Str);
+// The colour as colour text; "Null" when the text cannot be read.
+QString AnyToAlpahColorString(const QString &Str);
+TAlphaColor ColorToAlphaColor(quint32 Value);
+// Colour text of a colour: its name when it has one, else "#AARRGGBB"; 0 is "Null".
+QString AlphaColorToString(TAlphaColor Color);
+// Reads colour text written by AlphaColorToString; throws EVadConvertError.
+TAlphaColor StringToAlphaColor(const QString &Str);
+
+// One line of text with FONT (FACE, SIZE, COLOR), B, I and U tags, runs on one
+// baseline. Scale1 < 0 fits the rectangle (times |Scale1|).
+void ShowTextHtml(Canvas &Canvas1, const QRectF &Rect1, const QString &Text1, TTextAlign TextAlign1,
+                  TTextAlign VTextAlign1, float Scale1, float Opacity1);
+// Distance from the top of a line of height TextHeight1 to its baseline.
+float GetBaseline(const TVadFont &Font, float TextHeight1, float Scale);
