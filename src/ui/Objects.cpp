@@ -1,10 +1,282 @@
 #include "ui/Objects.h"
+
+#include "engines/base/FateConsts.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "ui/Canvas.h"
+#include "ui/ControlsHelper.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
+#include <QtCore/QHash>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <algorithm>
 #include <cmath>
+#include <algorithm>
+
+// ---- TVadControl ----
+
+TVadControl::TVadControl(QWidget *Parent) : QWidget(Parent) {}
+
+QRectF TVadControl::ScalePaddingRect(const QRectF &R) const
+{
+    return R.adjusted(Padding.left() * RetinaScale, Padding.top() * RetinaScale, -Padding.right() * RetinaScale,
+                      -Padding.bottom() * RetinaScale);
+}
+
+QImage TVadControl::ScreenshotScale(float RetinaScale1, const QRectF &MarginScale, TAlphaColor BackColor1)
+{
+    return ::ScreenshotScale(this, RetinaScale1, MarginScale, BackColor1);
+}
+
+std::vector<QRectF> TVadControl::InitMarginScale(const QRectF &DesRect) const
+{
+    return ::InitMarginScale(this, DesRect);
+}
+
+void TVadControl::MarginScale(const QRectF &DesRect, const std::vector<QRectF> &Margins)
+{
+    ::MarginScale(this, DesRect, Margins);
+}
+
+// ---- TVadCustomPaint ----
+
+TVadCustomPaint::TVadCustomPaint(QWidget *Parent) : TVadControl(Parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TVadCustomPaint::SetBackgroundColor(TAlphaColor Value)
+{
+    if (Value == FBackgroundColor)
+        return;
+    FBackgroundColor = Value;
+    ShowUpdate();
+}
+
+void TVadCustomPaint::ShowUpdate()
+{
+    if (IsUpdating() || width() == 0 || height() == 0)
+        return;
+    if (FUseBitmap) {
+        QImage bmp;
+        const QSizeF got = TrySetSize(bmp, width() * RetinaScale, height() * RetinaScale);
+        if (!bmp.isNull()) {
+            {
+                Canvas c(bmp);
+                PaintCanvas(this, c, QRectF(QPointF(0, 0), got));
+            }
+            ShowBitmap = bmp;
+            ++RenderCount;
+        }
+    }
+    update();
+}
+
+void TVadCustomPaint::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
+{
+    Canvas1.Fill.Color = FBackgroundColor;
+    Canvas1.Fill.Kind = bkSolid;
+    Canvas1.FillRect(ARect, 0, 0, 1);
+    if (OnPaintCanvas)
+        OnPaintCanvas(Sender, Canvas1, ARect);
+}
+
+void TVadCustomPaint::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!FUseBitmap) {
+        // Without the cached picture the chart draws straight onto a frame-sized image.
+        QImage img(size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            Canvas c(img);
+            PaintCanvas(this, c, QRectF(rect()));
+        }
+        p.drawImage(rect(), img);
+    } else if (!ShowBitmap.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), ShowBitmap, QRectF(ShowBitmap.rect()));
+    }
+    PaintOver(p);
+}
+
+void TVadCustomPaint::resizeEvent(QResizeEvent *e)
+{
+    ShowUpdate();
+    QWidget::resizeEvent(e);
+}
+
+// ---- TVadTouchPaint ----
+
+TVadTouchPaint::TVadTouchPaint(QWidget *Parent) : TVadCustomPaint(Parent)
+{
+    setMouseTracking(false);
+}
+
+void TVadTouchPaint::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
+{
+    TVadCustomPaint::PaintCanvas(Sender, Canvas1, ARect);
+    SelRectangle.Bounds = QRectF(rect()); // by default the whole chart is one part
+}
+
+void TVadTouchPaint::ShowSelRectangle()
+{
+    update();
+}
+
+void TVadTouchPaint::ShowSel(float X, float Y)
+{
+    SelRectangle.Visible = SelRectangle.Bounds.contains(QPointF(X, Y));
+    ShowSelRectangle();
+}
+
+void TVadTouchPaint::mousePressEvent(QMouseEvent *e)
+{
+    TVadCustomPaint::mousePressEvent(e);
+    IsMouseDown = true;
+    if (TrackMouseShowSel)
+        ShowSel(e->position().x(), e->position().y());
+}
+
+void TVadTouchPaint::mouseMoveEvent(QMouseEvent *e)
+{
+    TVadCustomPaint::mouseMoveEvent(e);
+    if (TrackMouseShowSel && IsMouseDown)
+        ShowSel(e->position().x(), e->position().y());
+}
+
+void TVadTouchPaint::mouseReleaseEvent(QMouseEvent *e)
+{
+    TVadCustomPaint::mouseReleaseEvent(e);
+    if (!TrackMouseShowSel)
+        ShowSel(e->position().x(), e->position().y());
+    IsMouseDown = false;
+    if (SelRectangle.Visible)
+        Q_EMIT OnSelClick(this);
+}
+
+void TVadTouchPaint::leaveEvent(QEvent *e)
+{
+    TVadCustomPaint::leaveEvent(e);
+    IsMouseDown = false;
+    SelRectangle.Visible = false;
+    update();
+}
+
+void TVadTouchPaint::PaintOver(QPainter &p)
+{
+    if (!SelRectangle.Visible)
+        return;
+    p.setOpacity(SelRectangle.Opacity);
+    p.fillRect(SelRectangle.Bounds, QColor::fromRgba(SelRectangle.Fill));
+    p.setOpacity(1);
+}
+
+// ---- TVadDivinGrid ----
+
+TVadDivinGrid::TVadDivinGrid(QWidget *Parent) : TVadTouchPaint(Parent)
+{
+    FBackgroundColor = 0xFFFFFFE0;
+    SelRectangle.Fill = 0xFFFF0000;
+}
+
+void TVadDivinGrid::SetDivin(int UpDivin, int DownDivin, int Divin)
+{
+    if (Divin >= 0 && Divin < 64)
+        DivinIndex = Divin8x8r[Divin];
+    else if (UpDivin < 0 || DownDivin < 0 || UpDivin > 7 || DownDivin > 7)
+        DivinIndex = 0;
+    else
+        DivinIndex = Divin8Chg1[DownDivin] * 8 + Divin8Chg1[UpDivin];
+}
+
+void TVadDivinGrid::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
+{
+    TVadTouchPaint::PaintCanvas(Sender, Canvas1, ARect);
+    w1 = ARect.width() / 8;
+    h1 = ARect.height() / 8;
+    Canvas1.Stroke.Color = 0xFFDCDCDC;
+    Canvas1.Stroke.Thickness = 1;
+    for (int i = 0; i <= 8; ++i) {
+        Canvas1.DrawLine(QPointF(i * w1, 0), QPointF(i * w1, ARect.height()), 1);
+        Canvas1.DrawLine(QPointF(0, i * h1), QPointF(ARect.width(), i * h1), 1);
+    }
+    static constexpr TAlphaColor rowColour[8] = {0xFF00008B, 0xFF808000, 0xFFFF0000, 0xFF4B0082,
+                                                 0xFF2F4F4F, 0xFF0000FF, 0xFF800000, 0xFF008000};
+    for (int i = 0; i < 64; ++i) {
+        const int r = i / 8, c = i % 8;
+        const int h = Divin8x8[i];
+        const QString text = Divin64sStr[h] + SpaceStr;
+        const QRectF cell = QRectF(c * w1, r * h1, w1, h1).adjusted(2, 2, -2, -2);
+        const QRectF left(cell.left(), cell.top(), cell.width() / 2, cell.height());
+        const QRectF right(cell.center().x(), cell.top(), cell.width() / 2, cell.height());
+        Canvas1.Fill.Color = 0xFF808080;
+        ShowTextV(Canvas1, left, text.mid(0, 2), 1, TTextAlign::Center);
+        Canvas1.Fill.Color = rowColour[r];
+        ShowTextV(Canvas1, right, text.mid(2, 2), 1, TTextAlign::Center);
+    }
+}
+
+void TVadDivinGrid::ShowSel(float X, float Y)
+{
+    // A point left or right of the cells is no cell: without this check the
+    // column would wrap into the next row.
+    if (w1 > 0 && h1 > 0) {
+        const double cw = w1 / RetinaScale, ch = h1 / RetinaScale;
+        const double col = std::trunc(X / cw), row = std::trunc(Y / ch);
+        DivinIndex = (X < 0 || Y < 0 || col > 7) ? -1 : static_cast<int>(row) * 8 + static_cast<int>(col);
+    } else {
+        DivinIndex = -1;
+    }
+    ShowSelRectangle();
+}
+
+void TVadDivinGrid::ShowSelRectangle()
+{
+    if (DivinIndex < 0 || DivinIndex > 63) {
+        SelRectangle.Visible = false;
+    } else {
+        const double cw = w1 / RetinaScale, ch = h1 / RetinaScale;
+        SelRectangle.Bounds = QRectF((DivinIndex % 8) * cw, (DivinIndex / 8) * ch, cw, ch);
+        SelRectangle.Visible = true;
+    }
+    TVadTouchPaint::ShowSelRectangle();
+}
+
+// ---- class registry ----
+
+namespace {
+QHash<QString, TVadControlFactory> &registry()
+{
+    static QHash<QString, TVadControlFactory> r;
+    return r;
+}
+} // namespace
+
+void RegisterVadClass(const QString &Name, TVadControlFactory Factory)
+{
+    registry().insert(Name, std::move(Factory));
+}
+
+TVadControl *CreateVadClass(const QString &Name, QWidget *Parent)
+{
+    const auto it = registry().constFind(Name);
+    return it == registry().constEnd() ? nullptr : (*it)(Parent);
+}
+
+bool IsVadClassRegistered(const QString &Name)
+{
+    return registry().contains(Name);
+}
+
+void RegisterObjectsClasses()
+{
+    RegisterVadClass(QStringLiteral("TVadCustomPaint"), [](QWidget *p) { return new TVadCustomPaint(p); });
+    RegisterVadClass(QStringLiteral("TVadTouchPaint"), [](QWidget *p) { return new TVadTouchPaint(p); });
+    RegisterVadClass(QStringLiteral("TVadDivinGrid"), [](QWidget *p) { return new TVadDivinGrid(p); });
+}
+
+// ---- crop frame ----
 
 using TGrabHandle = TVadSelection::TGrabHandle;
 
