@@ -543,3 +543,146 @@ void ShowTextHtml(Canvas &Canvas1, const QRectF &Rect1, const QString &Text1, TT
     pass(true);
     Canvas1.Font.Size = savedSize;
 }
+
+// ---- rotated text, arrows and the palace ring ----
+
+const std::array<float, 13> CX = {3, 2, 1, 0, 0, 0, 0, 1, 2, 3, 3, 3, 1};
+const std::array<float, 13> CY = {3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 1, 2, 1};
+const std::array<float, 12> CX1 = {3, 2.5f, 1.5f, 1, 1, 1, 1, 1.5f, 2.5f, 3, 3, 3};
+const std::array<float, 12> CY1 = {3, 3, 3, 3, 2.5f, 1.5f, 1, 1, 1, 1, 1.5f, 2.5f};
+const std::array<float, 12> CX2 = {3.5f, 2.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 2.5f, 3.5f, 3.5f, 3.5f};
+const std::array<float, 12> CY2 = {3.5f, 3.5f, 3.5f, 3.5f, 2.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 2.5f};
+const std::array<float, 12> CXa = {-1, 0, 0, 1, 1, 1, 1, 0, 0, -1, -1, -1};
+const std::array<float, 12> CYa = {-1, -1, -1, -1, 0, 0, 1, 1, 1, 1, 0, 0};
+
+void ShowTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, float ScaleX, float ScaleY,
+                    double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder)
+{
+    const QTransform saved = Canvas1.Matrix();
+    QTransform m;
+    m.translate(Point1.x(), Point1.y());
+    m.rotate(Angle1);
+    m.scale(ScaleX, ScaleY);
+    Canvas1.SetMatrix(m * saved); // scale, then turn, then move; then the canvas's own
+    if (UseDefFont)
+        Canvas1.Font.Family = DefFontName;
+    if (ShowTextBorder && TextBorder) {
+        const TVadStroke stroke = Canvas1.Stroke;
+        Canvas1.Stroke = TextBorderStroke;
+        Canvas1.DrawPath(Canvas1.TextToPath(Rect1, Str, TTextAlign::Center, TTextAlign::Center), Opacity1);
+        Canvas1.Stroke = stroke;
+    } else {
+        Canvas1.FillText(Rect1, Str, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
+    }
+    Canvas1.SetMatrix(saved);
+}
+
+void DrawArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
+               double HeadSize, bool ShowLine, float Opacity1, const TVadBrush *Fill1, const TVadStroke &Stroke1)
+{
+    if (HeadLength == 0)
+        HeadLength = Stroke1.Thickness * 12 * RetinaScale;
+    if (HeadSize == 0)
+        HeadSize = Stroke1.Thickness * 5 * RetinaScale;
+    const double L = std::sqrt(HeadSize * HeadSize / 4 + HeadLength * HeadLength);
+    const double half = HeadLength != 0 ? std::atan(HeadSize / HeadLength / 2) : M_PI / 2;
+    double th = StartPoint.x() == EndPoint.x()
+                    ? M_PI / 2
+                    : std::atan((EndPoint.y() - StartPoint.y()) / (EndPoint.x() - StartPoint.x()));
+    if ((EndPoint.y() >= StartPoint.y() && EndPoint.x() >= StartPoint.x()) ||
+        (EndPoint.y() <= StartPoint.y() && EndPoint.x() > StartPoint.x()))
+        th -= M_PI;
+    auto off = [&](double a) { return QPointF(std::nearbyint(std::cos(a) * L), std::nearbyint(std::sin(a) * L)); };
+    const QPointF B = EndPoint + off(th);
+    const QPointF P1 = EndPoint + off(th + half);
+    const QPointF P2 = EndPoint + off(th - half);
+    QPainterPath head;
+    head.moveTo(P1);
+    head.lineTo(EndPoint);
+    head.lineTo(P2);
+    const TVadBrush savedFill = Canvas1.Fill;
+    const TVadStroke savedStroke = Canvas1.Stroke;
+    Canvas1.Stroke = Stroke1;
+    if (Fill1 && Fill1->Kind != bkNone) {
+        head.closeSubpath();
+        Canvas1.Fill = *Fill1;
+        Canvas1.FillPath(head, Opacity1);
+    } else {
+        Canvas1.DrawPath(head, Opacity1);
+    }
+    if (ShowLine)
+        Canvas1.DrawLine(StartPoint, B, Opacity1);
+    Canvas1.Fill = savedFill;
+    Canvas1.Stroke = savedStroke;
+}
+
+QRectF Show12Box(Canvas &Canvas1, const QRectF &ShowRect, TAlphaColor FrameColor, TAlphaColor LineColor,
+                 float FrameThickness, float LineThickness, float Radius)
+{
+    QRectF R = ShowRect;
+    const double F = FrameThickness * RetinaScale;
+    R.adjust(F / 2, F / 2, -F / 2, -F / 2);
+    if (F > 0 && FrameColor != 0) {
+        Canvas1.Stroke.Color = FrameColor;
+        Canvas1.Stroke.Thickness = F;
+        Canvas1.Stroke.Kind = bkSolid;
+        Canvas1.DrawRect(R, Radius, Radius, 1);
+    }
+    R.adjust(F / 2, F / 2, -F / 2, -F / 2);
+    const double G = LineThickness * RetinaScale;
+    const double w = (R.width() - 3 * G) / 4, h = (R.height() - 3 * G) / 4;
+    if (G <= 0 || LineColor == 0)
+        return R;
+    Canvas1.Stroke.Color = LineColor;
+    Canvas1.Stroke.Thickness = G;
+    Canvas1.Stroke.Kind = bkSolid;
+    const double l1 = G / 2, l2 = 1.5 * G, l3 = 2.5 * G;
+    const double L = R.left(), T = R.top(), Rt = R.right(), Bt = R.bottom();
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        Canvas1.DrawLine(QPointF(x1, y1), QPointF(x2, y2), 1);
+    };
+    line(L, T + h + l1, Rt, T + h + l1);
+    line(L, T + 3 * h + l3, Rt, T + 3 * h + l3);
+    line(L, T + 2 * h + l2, L + w + l1, T + 2 * h + l2);
+    line(L + 3 * w + l3, T + 2 * h + l2, Rt, T + 2 * h + l2);
+    line(L + w + l1, T, L + w + l1, Bt);
+    line(L + 3 * w + l3, T, L + 3 * w + l3, Bt);
+    line(L + 2 * w + l2, T, L + 2 * w + l2, T + h + l1);
+    line(L + 2 * w + l2, T + 3 * h + l3, L + 2 * w + l2, Bt);
+    return R;
+}
+
+std::array<QRectF, 13> AccGvGonRect(const QRectF &ShowRect, float FrameThickness, float LineThickness)
+{
+    const double F = FrameThickness * RetinaScale, G = LineThickness * RetinaScale;
+    const QRectF R = ShowRect.adjusted(F, F, -F, -F);
+    const double w = (R.width() - 3 * G) / 4, h = (R.height() - 3 * G) / 4;
+    std::array<QRectF, 13> out;
+    for (int i = 0; i <= 12; ++i) {
+        const double left = R.left() + CX[i] * (w + G), top = R.top() + CY[i] * (h + G);
+        out[i] = i < 12 ? QRectF(left, top, w, h) : QRectF(left, top, 2 * w + G, 2 * h + G);
+    }
+    return out;
+}
+
+void Show34Line(Canvas &Canvas1, const QRectF &ShowRect, int Mas, int Show34Mode, TAlphaColor LineColor,
+                float LineThickness, float GonLineThickness, float Opacity1)
+{
+    if (Mas < 0 || Mas > 11 || Show34Mode == 0 || LineThickness <= 0 || LineColor == 0)
+        return;
+    const double T = LineThickness * RetinaScale, G = GonLineThickness * RetinaScale;
+    Canvas1.Stroke.Color = LineColor;
+    Canvas1.Stroke.Thickness = T;
+    Canvas1.Stroke.Cap = scRound;
+    Canvas1.Stroke.Kind = bkSolid;
+    const double w = (ShowRect.width() - 3 * G) / 4, h = (ShowRect.height() - 3 * G) / 4;
+    const bool onCentre = Show34Mode == 1;
+    auto anchor = [&](int a) {
+        const double cx = onCentre ? CX1[a] : CX2[a], cy = onCentre ? CY1[a] : CY2[a];
+        const double dx = onCentre ? CXa[a] * (T / 2 + G) : 0, dy = onCentre ? CYa[a] * (T / 2 + G) : 0;
+        return QPointF(ShowRect.left() + w * cx + G * CX[a] + dx, ShowRect.top() + h * cy + G * CY[a] + dy);
+    };
+    Canvas1.DrawLine(anchor((Mas + 6) % 12), anchor(Mas), Opacity1);
+    for (int p = 0; p < 3; ++p)
+        Canvas1.DrawLine(anchor((Mas + 4 * p) % 12), anchor((Mas + 4 * p + 4) % 12), Opacity1);
+}

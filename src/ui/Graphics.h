@@ -4,6 +4,7 @@
 #include "ui/Types.h"
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
+#include <array>
 
 // Ratio of a glyph's font size to the cell it fills (set from the system options).
 extern float GlobelMpFontScale;
@@ -95,3 +96,31 @@ void ShowTextHtml(Canvas &Canvas1, const QRectF &Rect1, const QString &Text1, TT
                   TTextAlign VTextAlign1, float Scale1, float Opacity1);
 // Distance from the top of a line of height TextHeight1 to its baseline.
 float GetBaseline(const TVadFont &Font, float TextHeight1, float Scale);
+
+// Palace ring of the Zi Wei chart: palace i (branch i, 亥 = 0) and the centre 12.
+extern const std::array<float, 13> CX;
+extern const std::array<float, 13> CY;
+extern const std::array<float, 12> CX1;
+extern const std::array<float, 12> CY1;
+extern const std::array<float, 12> CX2;
+extern const std::array<float, 12> CY2;
+extern const std::array<float, 12> CXa;
+extern const std::array<float, 12> CYa;
+
+// Text scaled, turned by Angle1 degrees and moved to Point1; Rect1 is in the
+// coordinates before that. The canvas transform is left as it was found.
+void ShowTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, float ScaleX, float ScaleY,
+                    double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder);
+// A line with a triangular head at EndPoint; a head of 0 takes the stroke's
+// thickness x 12 (length) and x 5 (width) x RetinaScale. Fill1 null or of kind
+// None strokes the head.
+void DrawArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
+               double HeadSize, bool ShowLine, float Opacity1, const TVadBrush *Fill1, const TVadStroke &Stroke1);
+// The ring's frame and dividing lines; returns the rectangle inside the frame.
+QRectF Show12Box(Canvas &Canvas1, const QRectF &ShowRect, TAlphaColor FrameColor, TAlphaColor LineColor,
+                 float FrameThickness, float LineThickness, float Radius);
+// The twelve palace rectangles and the centre (13 entries).
+std::array<QRectF, 13> AccGvGonRect(const QRectF &ShowRect, float FrameThickness, float LineThickness);
+// The lines from palace Mas to its opposite and the triangle of Mas, Mas + 4, Mas + 8.
+void Show34Line(Canvas &Canvas1, const QRectF &ShowRect, int Mas, int Show34Mode, TAlphaColor LineColor,
+                float LineThickness, float GonLineThickness, float Opacity1);

@@ -38,3 +38,25 @@ struct TVadStroke {
     int Kind = bkSolid;
     bool operator==(const TVadStroke &) const = default;
 };
+
+// Current text forms: font "'family',size,styles" (size with two decimals and
+// "," grouping, styles from B, I, U, S), fill "colour,kind", stroke
+// "thickness,colour,cap,dash,join,kind". A reader given the wrong number of
+// items leaves the object unchanged.
+QString FontToStr(const TVadFont &Font1);
+void StrToFont(const QString &Str, TVadFont &Font1, double DefSize);
+QString FillToStr(const TVadBrush &Brush1);
+void StrToFill(const QString &Str, TVadBrush &Brush1);
+QString StrokeToStr(const TVadStroke &StrokeBrush1);
+void StrToStroke(const QString &Str, TVadStroke &StrokeBrush1);
+// Older forms, read only. StrFontToFont returns the colour item (opaque black
+// when the item count is wrong).
+TAlphaColor StrFontToFont(const QString &Str, TVadFont &Font1, double Scale1);
+void StrBrushToFill(const QString &Str, TVadBrush &Brush1, bool WhiteToNull);
+void StrPenToStroke(const QString &Str, TVadStroke &StrokeBrush1);
+
+// Area tables of the nine placement areas (ordinals 1..9 LeftTop..RightBottom, 0 None).
+enum class TShowPosition { None = 0, LeftTop, Top, RightTop, LeftCenter, Center, RightCenter, LeftBottom, Bottom, RightBottom };
+TShowPosition ShowPosOut(TShowPosition P); // point-reflected area
+TShowPosition ShowPosIO(TShowPosition P);  // rows and columns swapped
+int GetPosID(TShowPosition P);             // 0-based anchor index
