@@ -34,13 +34,17 @@ function(velmora_layer name)
   target_precompile_headers(vm_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch_core.h)
 endfunction()
 
-# velmora_tests(<layer> LIBS <targets...> [GUI])
-# One GoogleTest executable per layer from tests/<layer>/**/*.cpp.
+# velmora_tests(<layer> LIBS <targets...> [GUI] [SWE])
+# One GoogleTest executable per layer from tests/<layer>/**/*.cpp. SWE: the test
+# main opens and closes the ephemeris as the program does (layers above calendar).
 function(velmora_tests layer)
-  cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SWE" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
   if(NOT srcs)
     return()
+  endif()
+  if(T_SWE)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/common/TestProgramSwe.cpp)
   endif()
   string(REPLACE "/" "_" tname ${layer})
   add_executable(test_${tname} ${srcs})

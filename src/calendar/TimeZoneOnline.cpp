@@ -3,17 +3,12 @@
 #include "calendar/TimeZone.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadConvert.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QUrl>
-#include <QtCore/QUrlQuery>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 #include <cmath>
-#include <memory>
 
 TVadGeoConfig &VadGeoConfig()
 {
@@ -25,31 +20,36 @@ namespace {
 
 using GeoQuery = QList<QPair<QString, QString>>;
 
+bool geoConfigured(const QString &Base, const QString &Key)
+{
+    return !Base.isEmpty() && !Key.isEmpty();
+}
+
+// The query with every name and value percent-encoded on its own, so "+", "%",
+// "&", "#" and "=" in a place name reach the service as written.
+QByteArray geoQuery(const GeoQuery &Items)
+{
+    QByteArray q;
+    for (const auto &item : Items) {
+        if (!q.isEmpty())
+            q += '&';
+        q += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
+    }
+    return q;
+}
+
 // One GET; the reply body as UTF-8 text whatever the HTTP status, empty on any
-// failure (no connection, time-out, a URL that is not http or https).
+// failure (no connection, time-out, deadline, oversized body, a URL that is not
+// http or https).
 QString geoGet(const QString &Base, const QString &Path, const GeoQuery &Items)
 {
+    const TVadGeoConfig &c = VadGeoConfig();
     QUrl url(Base + Path);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    url.setQuery(QString::fromLatin1(geoQuery(Items)), QUrl::StrictMode);
+    QByteArray body;
+    if (VadHttpGet(url, {c.TimeOut, c.Deadline, c.MaxBytes}, body) < 0)
         return QString();
-    QUrlQuery query;
-    query.setQueryItems(Items);
-    url.setQuery(query);
-    QNetworkAccessManager nam;
-    QNetworkRequest req(url);
-    req.setTransferTimeout(VadGeoConfig().TimeOut);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(nam.get(req));
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    const bool replied = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (reply->error() != QNetworkReply::NoError && !(replied && reply->error() > QNetworkReply::UnknownProxyError))
-        return QString();
-    return QString::fromUtf8(reply->readAll());
+    return QString::fromUtf8(body);
 }
 
 // The text between the first Open tag and the Close tag after it.
@@ -97,7 +97,7 @@ bool LLToTimeZone(TVadTimeZone &Zone)
 {
     const TVadGeoConfig &c = VadGeoConfig();
     const QString latLng = geoLatLng(Zone);
-    if (!c.GoogleKey.isEmpty()) {
+    if (geoConfigured(c.GoogleURL, c.GoogleKey)) {
         const QString reply = geoGet(c.GoogleURL, QStringLiteral("/maps/api/timezone/xml"),
                                      {{QStringLiteral("location"), latLng},
                                       {QStringLiteral("timestamp"), QStringLiteral("0")},
@@ -106,7 +106,7 @@ bool LLToTimeZone(TVadTimeZone &Zone)
         if (geoZone(reply, QStringLiteral("time_zone_id"), Zone))
             return true;
     }
-    if (c.GeoNamesUser.isEmpty())
+    if (!geoConfigured(c.GeoNamesURL, c.GeoNamesUser))
         return false;
     const QString reply = geoGet(c.GeoNamesURL, QStringLiteral("/timezone"),
                                  {{QStringLiteral("lat"), VadFloatToStr(Zone.Location().Latitude().GetValue())},
@@ -133,7 +133,7 @@ bool ToponymToLL(TVadTimeZone &Zone, const QString &AddressStr, TMapType MapType
     switch (MapType) {
     case TMapType::Sys:
     case TMapType::Google:
-        if (c.GoogleKey.isEmpty())
+        if (!geoConfigured(c.GoogleURL, c.GoogleKey))
             return false;
         reply = geoGet(c.GoogleURL, QStringLiteral("/maps/api/geocode/xml"),
                        {{QStringLiteral("address"), address},
@@ -141,7 +141,7 @@ bool ToponymToLL(TVadTimeZone &Zone, const QString &AddressStr, TMapType MapType
                         {QStringLiteral("key"), c.GoogleKey}});
         break;
     case TMapType::Baidu:
-        if (c.BaiduKey.isEmpty())
+        if (!geoConfigured(c.BaiduURL, c.BaiduKey))
             return false;
         reply = geoGet(c.BaiduURL, QStringLiteral("/geocoder/v2/"),
                        {{QStringLiteral("address"), address},
@@ -149,7 +149,7 @@ bool ToponymToLL(TVadTimeZone &Zone, const QString &AddressStr, TMapType MapType
                         {QStringLiteral("ak"), c.BaiduKey}});
         break;
     case TMapType::Amap: {
-        if (c.AmapKey.isEmpty())
+        if (!geoConfigured(c.AmapURL, c.AmapKey))
             return false;
         reply = geoGet(c.AmapURL, QStringLiteral("/v3/geocode/geo"),
                        {{QStringLiteral("address"), address},
@@ -188,13 +188,16 @@ bool LLToAddress(TVadTimeZone &Zone, int UseType, int UseLang)
     const QString latLng = geoLatLng(Zone);
     QString reply;
     if (HaveGoogle && UseType != 1) {
+        if (!geoConfigured(c.GoogleURL, c.GoogleKey))
+            return false;
         const int lang = UseLang >= 0 && UseLang < LangIDCount ? UseLang : TVadLang::SystemLangID();
         reply = geoGet(c.GoogleURL, QStringLiteral("/maps/api/geocode/xml"),
                        {{QStringLiteral("latlng"), latLng},
                         {QStringLiteral("sensor"), QStringLiteral("false")},
-                        {QStringLiteral("language"), GoogleLangStr[lang]}});
+                        {QStringLiteral("language"), GoogleLangStr[lang]},
+                        {QStringLiteral("key"), c.GoogleKey}});
     } else {
-        if (c.BaiduKey.isEmpty())
+        if (!geoConfigured(c.BaiduURL, c.BaiduKey))
             return false;
         reply = geoGet(c.BaiduURL, QStringLiteral("/geocoder/v2/"),
                        {{QStringLiteral("callback"), QStringLiteral("renderReverse")},

@@ -2,7 +2,8 @@
 // Online lookups of a zone object's place: geocoding a place name, the time
 // zone of the coordinates and the address of the coordinates. Each call is a
 // blocking HTTP GET on the caller's thread, bounded by the time-out below,
-// whose XML reply is read by plain text search. None of them raises; a failed
+// whose XML reply is read by plain text search. Every query value is
+// percent-encoded on its own. None of them raises; a failed
 // lookup answers false and leaves the zone and the place as they were.
 #include <QtCore/QString>
 
@@ -12,18 +13,21 @@ class TVadTimeZone;
 // set, else Amap.
 enum class TMapType { Sys, Google, Baidu, Amap };
 
-// Service base URLs (scheme and host) and account values. A service whose key
-// (or GeoNames user) is empty is never asked.
+// Service base URLs (scheme and host) and account values, all from the
+// program's configuration: none is built in. A service whose URL or key (or
+// GeoNames user) is empty is never asked, so out of the box nothing is sent.
 struct TVadGeoConfig {
-    QString GoogleURL = QStringLiteral("https://maps.googleapis.com");
-    QString GeoNamesURL = QStringLiteral("https://secure.geonames.org");
-    QString BaiduURL = QStringLiteral("https://api.map.baidu.com");
-    QString AmapURL = QStringLiteral("https://restapi.amap.com");
-    QString GoogleKey = QStringLiteral("Hn4Rq8Wt2Lx6Vb9Mk3Pd7Sz1Gc5Jf0Ye-Ua_Twq");
-    QString BaiduKey = QStringLiteral("Rm8tQeLh3Kw7Nd2Bv6Xs9Gc4");
-    QString AmapKey = QStringLiteral("8c1d4a7e0b39f52c6d80e1a4b7c3f905");
-    QString GeoNamesUser = QStringLiteral("quibrast");
-    int TimeOut = 8000; // ms, connection and reply
+    QString GoogleURL;
+    QString GeoNamesURL;
+    QString BaiduURL;
+    QString AmapURL;
+    QString GoogleKey;
+    QString BaiduKey;
+    QString AmapKey;
+    QString GeoNamesUser;
+    int TimeOut = 8000;               // ms without data, connection included
+    int Deadline = 20000;             // ms for the whole reply
+    qint64 MaxBytes = qint64(1) << 20; // reply body cap
 };
 TVadGeoConfig &VadGeoConfig();
 
@@ -34,6 +38,6 @@ bool LLToTimeZone(TVadTimeZone &Zone);
 // place's name, and sets the latitude and longitude found. False without a name.
 bool ToponymToLL(TVadTimeZone &Zone, const QString &AddressStr, TMapType MapType);
 // Sets the place's name from its coordinates: Google when HaveGoogle and UseType
-// is not 1, else Baidu. UseLang is a language id; a negative one means the
+// is not 1, else Baidu; the Google request carries the configured key. UseLang is a language id; a negative one means the
 // system's language.
 bool LLToAddress(TVadTimeZone &Zone, int UseType, int UseLang);

@@ -12,6 +12,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 // A path mask split into its folder and the name pattern.
@@ -242,37 +244,15 @@ const QString kUpdatePath = QStringLiteral("/soft/update_inf.php");
 const QString kNetDatePath = QStringLiteral("/netdate.php");
 
 struct GetResult {
-    bool replied = false; // an HTTP status arrived
+    bool replied = false; // a complete reply arrived
     int status = 0;
 };
 
-// One blocking GET on the calling thread; Body receives what arrived.
-GetResult httpGet(const QString &url, int timeOut, QByteArray &Body)
+GetResult httpGet(const QString &url, int timeOut, int deadline, qint64 maxBytes, QByteArray &Body)
 {
     GetResult res;
-    const QUrl u(url);
-    const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return res;
-    QNetworkAccessManager nam;
-    QNetworkRequest req(u);
-    req.setTransferTimeout(timeOut);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QVariant st = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    res.replied = st.isValid();
-    res.status = st.toInt();
-    const bool complete = reply->error() == QNetworkReply::NoError ||
-                          (res.replied && reply->error() > QNetworkReply::UnknownProxyError);
-    if (complete)
-        Body = reply->readAll();
-    else
-        res.replied = false; // cut off mid-body: no complete reply
-    delete reply;
+    res.status = VadHttpGet(QUrl(url), {timeOut, deadline, maxBytes}, Body);
+    res.replied = res.status >= 0;
     return res;
 }
 
@@ -304,6 +284,61 @@ OnlineState &onlineState()
 }
 }
 
+int VadHttpGet(const QUrl &URL, const TVadHttpLimits &Limits, QByteArray &Body)
+{
+    Body.clear();
+    const QString scheme = URL.scheme().toLower();
+    if (!URL.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return -1;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(URL);
+    if (Limits.IdleTimeOut > 0)
+        req.setTransferTimeout(Limits.IdleTimeOut);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(nam.get(req));
+    bool cut = false; // stopped by the deadline or the cap
+    auto stop = [&] {
+        if (!reply->isFinished()) {
+            cut = true;
+            reply->abort();
+        }
+    };
+    // The cap is checked on the announced length and on what is buffered, so an
+    // oversized body is dropped before it is held in memory.
+    auto checkSize = [&] {
+        if (Limits.MaxBytes <= 0)
+            return;
+        const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((len.isValid() && len.toLongLong() > Limits.MaxBytes) || reply->bytesAvailable() > Limits.MaxBytes)
+            stop();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), checkSize);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), checkSize);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), stop);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (Limits.Deadline > 0)
+            deadline.start(Limits.Deadline);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    deadline.stop();
+    checkSize();
+    if (cut)
+        return -1;
+    const QVariant st = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A status with an HTTP error code still carries a complete body; any other
+    // error means no reply or one cut off mid-body.
+    const bool complete = reply->error() == QNetworkReply::NoError ||
+                          (st.isValid() && reply->error() > QNetworkReply::UnknownProxyError);
+    if (!st.isValid() || !complete)
+        return -1;
+    Body = reply->readAll();
+    return st.toInt();
+}
+
 QString BackupURL(const QString &URLStr)
 {
     const QString host = VYRURLAry[0];
@@ -333,27 +368,31 @@ QString BackupURL(const QString &URLStr)
     return URLStr.left(hostAt) + backup + rest;
 }
 
-bool DownloadFile_(const QString &URLStr, QByteArray &Stream)
+bool DownloadFile_(const QString &URLStr, QByteArray &Stream, qint64 MaxBytes)
 {
     Stream.clear();
     const QString backup = BackupURL(URLStr);
     const TVadNetConfig &c = VadNetConfig();
-    const int timeOut = backup.isEmpty() ? c.LongTimeOut : c.ShortTimeOut;
-    if (isSuccess(httpGet(URLStr, timeOut, Stream)))
+    const bool service = !backup.isEmpty();
+    const int timeOut = service ? c.ShortTimeOut : c.LongTimeOut;
+    const int deadline = service ? c.ServiceDeadline : c.FileDeadline;
+    if (MaxBytes <= 0)
+        MaxBytes = service ? c.ServiceMaxBytes : c.FileMaxBytes;
+    if (isSuccess(httpGet(URLStr, timeOut, deadline, MaxBytes, Stream)))
         return true;
     Stream.clear();
     if (backup.isEmpty())
         return false;
-    if (isSuccess(httpGet(backup, timeOut, Stream)))
+    if (isSuccess(httpGet(backup, timeOut, deadline, MaxBytes, Stream)))
         return true;
     Stream.clear();
     return false;
 }
 
-bool DownloadFile(const QString &URLStr, const QString &FileName)
+bool DownloadFile(const QString &URLStr, const QString &FileName, qint64 MaxBytes)
 {
     QByteArray body;
-    if (!DownloadFile_(URLStr, body))
+    if (!DownloadFile_(URLStr, body, MaxBytes))
         return false;
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
@@ -368,7 +407,7 @@ bool DownloadFile(const QString &URLStr, const QString &FileName)
 bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)
 {
     QByteArray body;
-    if (!DownloadFile_(URLStr, body))
+    if (!DownloadFile_(URLStr, body, VadNetConfig().ServiceMaxBytes))
         return false;
     if (body.isEmpty())
         return true;
@@ -388,7 +427,7 @@ bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)
 bool DownloadFileToList(const QString &URLStr, QStringList &List1, QStringConverter::Encoding Encoding)
 {
     QByteArray body;
-    if (!DownloadFile_(URLStr, body))
+    if (!DownloadFile_(URLStr, body, VadNetConfig().ServiceMaxBytes))
         return false;
     List1.clear();
     if (body.isEmpty())
@@ -419,7 +458,9 @@ bool IsOnline_(const QString &Host)
         return false;
     QByteArray body;
     const TVadNetConfig &c = VadNetConfig();
-    return httpGet(c.Scheme + QStringLiteral("://") + Host + QLatin1Char('/'), c.ProbeTimeOut, body).replied;
+    return httpGet(c.Scheme + QStringLiteral("://") + Host + QLatin1Char('/'), c.ProbeTimeOut, c.ServiceDeadline,
+                   c.ServiceMaxBytes, body)
+        .replied;
 }
 
 QString VYRURL_()

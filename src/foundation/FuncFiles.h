@@ -48,14 +48,33 @@ struct TVadNetConfig {
     int ReprobeInterval = 60000; // a failed IsOnline probes again after this
     QString BackupHost;         // empty: the first host with "www" turned into "www1"
     QString GoogleURL = QStringLiteral("https://www.google.com/");
+    int ServiceDeadline = 30000;               // whole reply of a service request, ms
+    int FileDeadline = 1800000;                // whole body of a file download, ms
+    qint64 ServiceMaxBytes = qint64(1) << 20;  // body cap of service replies (lists, XML, probes)
+    qint64 FileMaxBytes = qint64(128) << 20;   // body cap of file downloads unless the caller says more
 };
 TVadNetConfig &VadNetConfig();
 
-// GET into Stream; true only on a 2xx reply. Short service requests that fail are
-// retried once on the backup host. Only http and https URLs are fetched.
-bool DownloadFile_(const QString &URLStr, QByteArray &Stream);
+// Limits of one GET: idle time-out between arrivals, total deadline (both ms, 0
+// for none) and body cap in bytes (0 for none).
+struct TVadHttpLimits {
+    int IdleTimeOut = 0;
+    int Deadline = 0;
+    qint64 MaxBytes = 0;
+};
+// One blocking GET of an http or https URL on the calling thread. The HTTP status
+// when a complete reply arrived within the limits (Body holds it), else -1 with
+// Body empty: no connection, idle time-out, deadline passed, body over the cap,
+// reply cut off, or a URL that is not a web address.
+int VadHttpGet(const QUrl &URL, const TVadHttpLimits &Limits, QByteArray &Body);
+
+// GET into Stream; true only on a complete 2xx reply. Short service requests that
+// fail are retried once on the backup host. Only http and https URLs are fetched.
+// MaxBytes 0 means the configured file cap; short service requests take the
+// service cap and deadline.
+bool DownloadFile_(const QString &URLStr, QByteArray &Stream, qint64 MaxBytes = 0);
 // Downloads and replaces FileName atomically; false (file untouched) on any failure.
-bool DownloadFile(const QString &URLStr, const QString &FileName);
+bool DownloadFile(const QString &URLStr, const QString &FileName, qint64 MaxBytes = 0);
 // Loads the body into the document; an empty body leaves it unchanged (true). A body
 // that is no valid document leaves it unchanged too and answers false.
 bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1);

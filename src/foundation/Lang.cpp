@@ -6,12 +6,14 @@
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QStringConverter>
+#include <QtCore/QThread>
 #include <atomic>
 #include <vector>
 
@@ -185,14 +187,22 @@ TVadLangItem::~TVadLangItem()
 
 // ---------------------------------------------------------------- TVadVocabularyUse
 
-TVadVocabularyUse::TVadVocabularyUse()
+bool VadIsMainThread()
 {
-    ++langVocabularyUsers;
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+TVadVocabularyUse::TVadVocabularyUse() : FHeld(VadIsMainThread())
+{
+    if (FHeld)
+        ++langVocabularyUsers;
 }
 
 TVadVocabularyUse::~TVadVocabularyUse()
 {
-    --langVocabularyUsers;
+    if (FHeld)
+        --langVocabularyUsers;
 }
 
 int TVadVocabularyUse::Count()
@@ -253,7 +263,9 @@ bool TVadLang::SetLangID(int Value)
 {
     if (Value == FLangID)
         return true;
-    if (TVadVocabularyUse::Count() > 0)
+    // The arrays are read without locks: only the main thread rewrites them, and
+    // never while a reader holds the guard.
+    if (!VadIsMainThread() || TVadVocabularyUse::Count() > 0)
         return false;
     FLangID = Value >= 0 && Value < LangIDCount ? Value : 1;
     SetLang(LangIDStr[FLangID]);

@@ -60,15 +60,26 @@ public:
 
 // Held by background work that reads the vocabulary arrays or the language tables
 // (the date searches). While one is held, SetLangID refuses to change the language,
-// so the arrays are never rewritten under a reader.
+// so the arrays are never rewritten under a reader. Take it on the main thread
+// before the worker starts and hand it to the worker (a shared pointer in the
+// task), so no language change can slip in between; one made on any other thread
+// holds nothing (Held() is false).
 class TVadVocabularyUse {
 public:
     TVadVocabularyUse();
     ~TVadVocabularyUse();
     TVadVocabularyUse(const TVadVocabularyUse &) = delete;
     TVadVocabularyUse &operator=(const TVadVocabularyUse &) = delete;
+    bool Held() const { return FHeld; }
     static int Count();
+
+private:
+    bool FHeld = false;
 };
+
+// Whether the caller runs on the application's main thread (true before an
+// application object exists).
+bool VadIsMainThread();
 
 class TVadLang : public TLang {
 public:
@@ -87,7 +98,7 @@ public:
     const QString &Path() const { return FPath; }
     // Switches language (ids outside 0..3 select 1): table code, vocabulary, then every
     // registered item. Same id: nothing. False, with nothing changed, while a
-    // TVadVocabularyUse is held.
+    // TVadVocabularyUse is held or when called off the main thread.
     bool SetLangID(int Value);
 
     // Str adapted to the current language: Simplified for language 1 (and before any

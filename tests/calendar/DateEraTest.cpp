@@ -40,7 +40,8 @@ TEST_F(EraTest, BuiltInTablesHaveTheirShape)
         const char *first, *last;
     } tables[] = {
         {&EraChineseStr(), 505, 209, "西漢,,,元始,1,5", ",,,,1912,3000"},
-        {&EraJapanStr(), 301, 0, "傳說的大王,,,垂仁,1,70", "天皇,,,令和,2019,3000"},
+        // The listed 304 rows and 令和, which the list predates.
+        {&EraJapanStr(), 304 + 1, 0, "傳說的大王,,,垂仁,1,70", "天皇,,,令和,2019,3000"},
     };
     for (const auto &t : tables) {
         const QStringList lines = t.text->split(QStringLiteral("\r\n"));
@@ -63,6 +64,29 @@ TEST_F(EraTest, BuiltInTablesHaveTheirShape)
     }
 }
 
+TEST_F(EraTest, JapaneseTableHasEveryListedGroup)
+{
+    // Rows per first column, and the rows up to 701 under 天皇.
+    const QStringList lines = EraJapanStr().split(QStringLiteral("\r\n")).mid(1);
+    int legend = 0, kings = 0, early = 0;
+    for (const QString &l : lines) {
+        TEraData e;
+        ASSERT_TRUE(TVadEra::StrToEra(l, e));
+        if (e.Era == eraT("傳說的大王"))
+            ++legend;
+        else if (e.Era == eraT("大王"))
+            ++kings;
+        else if (e.Era == eraT("天皇") && e.YearStart < 701)
+            ++early;
+    }
+    EXPECT_EQ(legend, 6);
+    EXPECT_EQ(kings, 21);
+    EXPECT_EQ(early, 12);
+    for (const char *row : {"天皇,,,平成,1989,2019", "天皇,,,(慶應3-4年),1867,1868", "天皇,,,明治,1868,1912",
+                            "天皇,,,(天平寶字2-8年),758,764", "天皇,,,大化,645,650"})
+        EXPECT_TRUE(lines.contains(eraT(row))) << row;
+}
+
 TEST_F(EraTest, FindsTheEraOfAYear)
 {
     TVadEra era(nullptr);
@@ -80,6 +104,7 @@ TEST_F(EraTest, FindsTheEraOfAYear)
         {1, 1736, "清", "乾隆", 1},
         {1, 1911, "清", "宣統", 3},
         {2, 1, "傳說的大王", "垂仁", 1},
+        {2, 411, "大王", "(空位411年)", 1},
         {2, 645, "天皇", "大化", 1},
         {2, 1340, "天皇", "曆應", 3},  // the northern court's line comes later
         {2, 1867, "天皇", "(慶應3-4年)", 1},

@@ -3,6 +3,7 @@
 #include "calendar/TimeZone.h"
 #include "foundation/ConstsFolders.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -63,7 +64,57 @@ private:
     QHash<QString, QByteArray> routes_;
 };
 
+// The query of a raw request target read as a form-decoding server reads it:
+// pairs split at "&", names from values at the first "=", "+" as a blank, then
+// %XX decoded.
+QList<QPair<QString, QString>> formDecode(const QString &target)
+{
+    QList<QPair<QString, QString>> out;
+    const qsizetype q = target.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return out;
+    auto dec = [](QByteArray part) {
+        part.replace('+', ' ');
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+    };
+    for (const QByteArray &pair : target.mid(q + 1).toLatin1().split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        out.append({dec(pair.left(eq)), eq < 0 ? QString() : dec(pair.mid(eq + 1))});
+    }
+    return out;
+}
+
 } // namespace
+
+TEST(GeoConfigTest, NothingIsBuiltInAndNothingIsSentByDefault)
+{
+    const TVadGeoConfig defaults;
+    for (const QString &v : {defaults.GoogleURL, defaults.GeoNamesURL, defaults.BaiduURL, defaults.AmapURL,
+                             defaults.GoogleKey, defaults.BaiduKey, defaults.AmapKey, defaults.GeoNamesUser})
+        EXPECT_TRUE(v.isEmpty());
+    // A configured key without a configured host is not enough either.
+    const TVadGeoConfig saved = VadGeoConfig();
+    const bool savedGoogle = HaveGoogle;
+    VadGeoConfig() = defaults;
+    VadGeoConfig().GoogleKey = QStringLiteral("k");
+    for (bool google : {true, false}) {
+        HaveGoogle = google;
+        TVadTimeZone zone;
+        zone.SetID(QStringLiteral("Asia/Taipei"));
+        zone.Location().SetToponym(QStringLiteral("P"));
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(LLToTimeZone(zone));
+        EXPECT_FALSE(ToponymToLL(zone, QStringLiteral("Taipei"), TMapType::Sys));
+        EXPECT_FALSE(ToponymToLL(zone, QStringLiteral("Taipei"), TMapType::Baidu));
+        EXPECT_FALSE(LLToAddress(zone, 0, 0));
+        EXPECT_FALSE(LLToAddress(zone, 1, 0));
+        EXPECT_LT(t.elapsed(), 100); // answered at once, no request tried
+        EXPECT_EQ(zone.GetID(), QStringLiteral("Asia/Taipei"));
+    }
+    VadGeoConfig() = saved;
+    HaveGoogle = savedGoogle;
+}
 
 // Every service on its own fake server; settings and HaveGoogle restored after.
 class GeoTest : public ::testing::Test {
@@ -77,6 +128,10 @@ protected:
         c.GeoNamesURL = geonames.base();
         c.BaiduURL = baidu.base();
         c.AmapURL = amap.base();
+        c.GoogleKey = QStringLiteral("gkey");
+        c.BaiduKey = QStringLiteral("bkey");
+        c.AmapKey = QStringLiteral("akey");
+        c.GeoNamesUser = QStringLiteral("guser");
         c.TimeOut = 2000;
         HaveGoogle = true;
         zone.SetID(QStringLiteral("Asia/Taipei"));
@@ -203,6 +258,24 @@ TEST_F(GeoTest, PlaceNamesAreEncodedIntoTheQuery)
     EXPECT_EQ(q.allQueryItemValues(QStringLiteral("key")), QStringList{VadGeoConfig().GoogleKey});
 }
 
+TEST_F(GeoTest, EveryValueReachesAFormDecodingServerAsWritten)
+{
+    google.route(QStringLiteral("/maps/api/geocode/xml"), "<lat>25</lat><lng>121</lng>");
+    amap.route(QStringLiteral("/v3/geocode/geo"), "<location>121,25</location>");
+    baidu.route(QStringLiteral("/geocoder/v2/"), "<lat>25</lat><lng>121</lng>");
+    VadGeoConfig().GoogleKey = QStringLiteral("k+1&x=%2");
+    const QString name = geoT("A+B %26 C&D#E=F 台北");
+    for (TMapType type : {TMapType::Google, TMapType::Baidu, TMapType::Amap})
+        EXPECT_TRUE(ToponymToLL(zone, name, type));
+    for (const QStringList *targets : {&google.targets, &baidu.targets, &amap.targets}) {
+        ASSERT_EQ(targets->size(), 1);
+        const auto items = formDecode(targets->at(0));
+        ASSERT_EQ(items.size(), 3) << targets->at(0).toStdString();
+        EXPECT_EQ(items.at(0), (QPair<QString, QString>{QStringLiteral("address"), name}));
+    }
+    EXPECT_EQ(formDecode(google.targets.at(0)).at(2).second, QStringLiteral("k+1&x=%2"));
+}
+
 TEST_F(GeoTest, NameRules)
 {
     google.route(QStringLiteral("/maps/api/geocode/xml"), "<lat>10</lat><lng>20</lng>");
@@ -279,15 +352,15 @@ TEST_F(GeoTest, AddressLookup)
     EXPECT_TRUE(LLToAddress(zone, 0, 1));
     EXPECT_EQ(zone.Location().Toponym(), geoT("台北市信義區"));
     const QUrlQuery q = google.query(0);
-    EXPECT_EQ(q.queryItems(),
-              (QList<QPair<QString, QString>>{{"latlng", "25.03,121.5"}, {"sensor", "false"}, {"language", "zh-CN"}}));
+    EXPECT_EQ(q.queryItems(QUrl::FullyDecoded), (QList<QPair<QString, QString>>{
+                                  {"latlng", "25.03,121.5"}, {"sensor", "false"}, {"language", "zh-CN"}, {"key", "gkey"}}));
     EXPECT_TRUE(LLToAddress(zone, 1, 0)); // type 1 forces Baidu
     EXPECT_EQ(zone.Location().Toponym(), geoT("臺南市"));
     HaveGoogle = false;
     zone.Location().SetToponym(QString());
     EXPECT_TRUE(LLToAddress(zone, 0, -1));
     EXPECT_EQ(zone.Location().Toponym(), geoT("臺南市"));
-    EXPECT_EQ(baidu.query(0).queryItems(),
+    EXPECT_EQ(baidu.query(0).queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{{"callback", "renderReverse"},
                                               {"location", "25.03,121.5"},
                                               {"output", "xml"},

@@ -3,7 +3,15 @@
 // program sets up at start-up.
 #include "ui/Graphics.h"
 #include <QtWidgets/QApplication>
+#include "common/TestProgram.h"
+
 #include <gtest/gtest.h>
+
+// Layers without program start-up work get these; TestProgramSwe.cpp overrides them.
+namespace testutil {
+__attribute__((weak)) void ProgramStart() {}
+__attribute__((weak)) void ProgramEnd() {}
+}
 
 int main(int argc, char **argv)
 {
@@ -18,5 +26,8 @@ int main(int argc, char **argv)
     MapSystemFonts();
     InitVadResources();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    testutil::ProgramStart();
+    const int rc = RUN_ALL_TESTS();
+    testutil::ProgramEnd();
+    return rc;
 }

@@ -87,6 +87,54 @@ TEST_F(NetTest, SilentHostTimesOutQuickly)
     EXPECT_EQ(silent.connections, 1);
 }
 
+TEST_F(NetTest, TricklingHostStopsAtTheDeadline)
+{
+    // Every byte comes well inside the idle time-out; only the deadline ends it.
+    LocalHttpServer trickle(LocalHttpServer::Mode::Trickle);
+    VadNetConfig().LongTimeOut = 2000;
+    VadNetConfig().FileDeadline = 600;
+    VadNetConfig().ServiceDeadline = 600;
+    const QString target = file(QStringLiteral("kept.dat"));
+    testutil::writeFile(target, "old");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(DownloadFile(trickle.url(QStringLiteral("/big")), target));
+    EXPECT_GE(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), 1800);
+    EXPECT_EQ(testutil::readFile(target), QByteArray("old"));
+    QStringList lines{QStringLiteral("kept")};
+    EXPECT_FALSE(DownloadFileToList(trickle.url(QStringLiteral("/list")), lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(NetTest, OversizedBodiesAreRefused)
+{
+    const QByteArray over(VadNetConfig().ServiceMaxBytes + 1, 'a');
+    const QByteArray atCap(VadNetConfig().ServiceMaxBytes, 'b');
+    for (auto mode : {LocalHttpServer::Mode::Answer, LocalHttpServer::Mode::NoLength}) {
+        SCOPED_TRACE(int(mode));
+        LocalHttpServer srv(mode);
+        srv.route(QStringLiteral("/over"), 200, over);
+        srv.route(QStringLiteral("/cap"), 200, atCap);
+        // Service replies: 1 MiB.
+        QStringList lines{QStringLiteral("kept")};
+        EXPECT_FALSE(DownloadFileToList(srv.url(QStringLiteral("/over")), lines));
+        EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
+        EXPECT_TRUE(DownloadFileToList(srv.url(QStringLiteral("/cap")), lines));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines.at(0).size(), atCap.size());
+        // Files: the configured cap, or what the caller allows.
+        const QString target = file(QStringLiteral("f.dat"));
+        testutil::writeFile(target, "old");
+        VadNetConfig().FileMaxBytes = 1000;
+        EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/cap")), target));
+        EXPECT_EQ(testutil::readFile(target), QByteArray("old"));
+        EXPECT_TRUE(DownloadFile(srv.url(QStringLiteral("/over")), target, over.size()));
+        EXPECT_EQ(VadFileSize(target), over.size());
+        VadNetConfig().FileMaxBytes = savedConfig.FileMaxBytes;
+    }
+}
+
 TEST_F(NetTest, ShortServiceRequestsRetryOnTheBackupHost)
 {
     LocalHttpServer first, backup;

@@ -8,11 +8,15 @@
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -217,6 +221,45 @@ TEST(Lang, LanguageChangeRefusedWhileVocabularyIsRead)
         EXPECT_TRUE(log.isEmpty());
     }
     EXPECT_EQ(TVadVocabularyUse::Count(), 0);
+    EXPECT_TRUE(lang.SetLangID(1));
+    EXPECT_EQ(JHStr[4], langText("惊蛰"));
+}
+
+TEST(Lang, LanguageChangesOnlyOnTheMainThread)
+{
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    LangVocabularyGuard restore;
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    // Off the main thread: refused, and a guard made there holds nothing.
+    bool changed = true, held = true;
+    int during = -1;
+    std::thread worker([&] {
+        changed = lang.SetLangID(1);
+        TVadVocabularyUse own;
+        held = own.Held();
+        during = TVadVocabularyUse::Count();
+    });
+    worker.join();
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(during, 0);
+    EXPECT_EQ(lang.LangID(), 0);
+    EXPECT_EQ(JHStr[4], langText("驚蟄"));
+
+    // Taken on the main thread and handed to the worker: the language stays
+    // until the worker lets it go.
+    auto guard = std::make_shared<TVadVocabularyUse>();
+    EXPECT_TRUE(guard->Held());
+    std::atomic<bool> release{false};
+    std::thread search([g = std::move(guard), &release]() mutable {
+        while (!release)
+            std::this_thread::yield();
+        g.reset();
+    });
+    EXPECT_FALSE(lang.SetLangID(1));
+    release = true;
+    search.join();
     EXPECT_TRUE(lang.SetLangID(1));
     EXPECT_EQ(JHStr[4], langText("惊蛰"));
 }

@@ -3,6 +3,7 @@
 // event loop of the test's thread, which the blocking downloads spin.
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -10,7 +11,10 @@
 
 class LocalHttpServer {
 public:
-    enum class Mode { Answer, Silent, Drop };
+    // Answer: whole reply at once; Silent: never answers; Drop: closes at once;
+    // Trickle: announces the body, then sends one byte every 50 ms;
+    // NoLength: the body without a length, ended by closing the connection.
+    enum class Mode { Answer, Silent, Drop, Trickle, NoLength };
     struct Route {
         int status = 200;
         QByteArray body;
@@ -52,6 +56,18 @@ private:
             const QString target = first.size() > 1 ? QString::fromLatin1(first[1]) : QString();
             hits << target;
             const Route r = routes_.value(target, Route{404, "<html>not found</html>"});
+            if (mode_ == Mode::Trickle) {
+                s->write("HTTP/1.1 200 X\r\nContent-Length: 100000\r\n\r\n");
+                auto *timer = new QTimer(s);
+                QObject::connect(timer, &QTimer::timeout, s, [s] { s->write("x"); });
+                timer->start(50);
+                return;
+            }
+            if (mode_ == Mode::NoLength) {
+                s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nConnection: close\r\n\r\n" + r.body);
+                s->disconnectFromHost();
+                return;
+            }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Length: " +
                              QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
             s->write(out);
