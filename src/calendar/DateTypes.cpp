@@ -121,10 +121,14 @@ void TDateOp::LoadFromXML(const TVadXMLItem *XMLItem1)
     quint16 *fields[12] = {&FYearChangeMode, &FBir12ChangeMode, &FHourMode, &FMainGonMode,
                            &FBodyGonMode, &FMonthGenMode, &FMonthStar28Mode, &FSHMonth,
                            &FSKDivinJHMode, &FGBDayMode, &FGBHourMode, &FUseTrueSunTime};
+    // Largest value and default of each mode; a value out of range from a file
+    // takes the default, since the computations index tables with them.
+    constexpr int kMax[12] = {2, 2, 1, 1, 1, 3, 1, 2, 1, 4, 2, 1};
+    constexpr quint16 kDefault[12] = {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 12; ++i) {
         int v = *fields[i];
         if (XMLOpReadInt(op, QString::fromLatin1(kOpNames[i]), v))
-            *fields[i] = quint16(v);
+            *fields[i] = v >= 0 && v <= kMax[i] ? quint16(v) : kDefault[i];
     }
     for (int i = 0; i < 9; ++i)
         XMLOpReadFloat(op, epsilonName(i), EpsilonDeg[i]);

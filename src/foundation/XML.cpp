@@ -24,6 +24,37 @@ constexpr size_t kXmlMaxDepth = 512;
     throw EVadError(QStringLiteral("Invalid file format"));
 }
 
+// Whether some item lies more than Max levels below Top (its children are at
+// level 1). Walks without recursion, so any tree can be measured.
+bool xmlDeeperThan(const TVadXMLItem *Top, int Max)
+{
+    struct Step {
+        const TVadXMLItem *item;
+        int next;
+    };
+    std::vector<Step> path{{Top, 0}};
+    while (!path.empty()) {
+        Step &s = path.back();
+        if (s.next >= s.item->GetCount()) {
+            path.pop_back();
+            continue;
+        }
+        const TVadXMLItem *child = s.item->GetItems(s.next++);
+        if (int(path.size()) > Max)
+            return true;
+        path.push_back({child, 0});
+    }
+    return false;
+}
+
+// The writer and Assign walk trees recursively: they take only what the reader
+// would accept back.
+void xmlCheckDepth(const TVadXMLItem *Top)
+{
+    if (xmlDeeperThan(Top, int(kXmlMaxDepth) - 1))
+        throw EVadFileError(QStringLiteral("XML items nested deeper than %1 levels").arg(kXmlMaxDepth - 1));
+}
+
 bool xmlSameTextAscii(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
@@ -250,6 +281,7 @@ public:
 
     void WriteDocument(const TVadXMLItem *Root)
     {
+        xmlCheckDepth(Root);
         if (FStream)
             writeBytes(QByteArray("\xFF\xFE", 2));
         FBuf += QStringLiteral("<?xml version=\"1.0\"?>");
@@ -335,7 +367,14 @@ TVadXMLItem::~TVadXMLItem()
 {
     if (FParent)
         FParent->FItems.removeOne(this);
-    for (TVadXMLItem *c : std::as_const(FItems)) {
+    // Children are emptied before they are deleted, so no depth of tree recurses.
+    std::vector<TVadXMLItem *> rest(FItems.cbegin(), FItems.cend());
+    FItems.clear();
+    while (!rest.empty()) {
+        TVadXMLItem *c = rest.back();
+        rest.pop_back();
+        rest.insert(rest.end(), c->FItems.cbegin(), c->FItems.cend());
+        c->FItems.clear();
         c->FParent = nullptr;
         delete c;
     }
@@ -462,6 +501,8 @@ void TVadXMLItem::Assign(const TVadXMLItem *Source)
 {
     if (!Source)
         throw EVadConvertError(QStringLiteral("Cannot assign a nil to a TVadXMLItem"));
+    if (xmlDeeperThan(Source, int(kXmlMaxDepth) - 1))
+        throw EVadConvertError(QStringLiteral("XML items nested deeper than %1 levels").arg(kXmlMaxDepth - 1));
     // Copy first: Source may be this item or lie inside its subtree.
     TVadXMLItem copy;
     xmlCopyChildren(Source, &copy);

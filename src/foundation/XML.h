@@ -45,7 +45,8 @@ public:
     // Ancestors minus one: a document's root is -1, its children 0.
     int Level() const;
     // Deep copy of Source's name, attribute text and subtree; the parent
-    // stays. Throws EVadConvertError for a null source.
+    // stays. Throws EVadConvertError for a null source or one nested deeper
+    // than the reader accepts (511 levels below it).
     void Assign(const TVadXMLItem *Source);
 
     bool FindProp(const QString &Name) const;
@@ -93,6 +94,8 @@ public:
 
     // Saving throws EVadFileError when a write fails; a file is replaced
     // only once it has been written completely.
+    // Saves refuse (EVadFileError, nothing written) a tree nested deeper than the
+    // reader accepts.
     void SaveToStream(QIODevice &Stream) const;
     void SaveToStrings(QStringList &Strings) const;
     void SaveToString(QString &S, bool IsZip) const;

@@ -206,3 +206,36 @@ TEST(DateOp, LoadKeepsWhatIsMissing)
     EXPECT_EQ(b.HourMode(), 1);
     EXPECT_EQ(b.SHMonth(), 2);
 }
+
+TEST(DateOp, ModesOutOfRangeFromAFileTakeTheirDefaults)
+{
+    struct {
+        const char *name;
+        int value;
+        quint16 (TDateOp::*get)() const;
+        quint16 expected;
+    } rows[] = {
+        {"YearChangeMode", 3, &TDateOp::YearChangeMode, 1},
+        {"YearChangeMode", -1, &TDateOp::YearChangeMode, 1},
+        {"YearChangeMode", 65538, &TDateOp::YearChangeMode, 1}, // would wrap to 2 as a word
+        {"YearChangeMode", 2, &TDateOp::YearChangeMode, 2},
+        {"Bir12ChangeMode", 9, &TDateOp::Bir12ChangeMode, 1},
+        {"HourMode", 2, &TDateOp::HourMode, 0},
+        {"MonthGenMode", 4, &TDateOp::MonthGenMode, 0},
+        {"MonthGenMode", 3, &TDateOp::MonthGenMode, 3},
+        {"SHMonth", 3, &TDateOp::SHMonth, 1},
+        {"GBDayMode", 5, &TDateOp::GBDayMode, 0},
+        {"GBDayMode", 4, &TDateOp::GBDayMode, 4},
+        {"GBHourMode", 3, &TDateOp::GBHourMode, 0},
+        {"UseTrueSunTime", 7, &TDateOp::UseTrueSunTime, 1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.name << "=" << r.value);
+        TVadXMLDocument doc;
+        TVadXMLItem *op = XMLOpClassAdd(doc.Root(), QStringLiteral("TVadDateOp"));
+        XMLOpWriteInt(op, QString::fromLatin1(r.name), r.value);
+        TDateOp b;
+        b.LoadFromXML(doc.Root());
+        EXPECT_EQ((b.*r.get)(), r.expected);
+    }
+}

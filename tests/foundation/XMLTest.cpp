@@ -394,6 +394,50 @@ TEST(XML, StringsAndPackedForms)
     EXPECT_EQ(fromFile.DocName(), QString());
 }
 
+TEST(XML, TreesDeeperThanTheReaderTakesAreRefusedOnSaveAndAssign)
+{
+    auto chain = [](TVadXMLItem *top, int depth) {
+        top->SetName(QStringLiteral("r"));
+        for (int i = 0; i < depth; ++i) {
+            top = top->Add();
+            top->SetName(QStringLiteral("a"));
+        }
+    };
+    // The deepest tree the reader accepts goes out and back.
+    TVadXMLDocument ok;
+    chain(ok.Root(), 511);
+    TVadXMLDocument back;
+    back.LoadFromString(ok.XMLString());
+    EXPECT_EQ(back.XMLString(), ok.XMLString());
+    TVadXMLItem copy;
+    copy.Assign(ok.Root());
+
+    // One level more, or a hundred thousand: refused before anything is written,
+    // and the file on disk survives.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.set"));
+    ok.SaveToFile(path);
+    const QByteArray before = testutil::readFile(path);
+    for (int depth : {512, 100000}) {
+        SCOPED_TRACE(depth);
+        TVadXMLDocument deep;
+        chain(deep.Root(), depth);
+        EXPECT_THROW(deep.SaveToFile(path), EVadFileError);
+        EXPECT_THROW(deep.SaveToFile(path, true), EVadFileError);
+        EXPECT_EQ(testutil::readFile(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.set")});
+        QByteArray data;
+        QBuffer buf(&data);
+        buf.open(QIODevice::WriteOnly);
+        EXPECT_THROW(deep.SaveToStream(buf), EVadFileError);
+        EXPECT_TRUE(data.isEmpty());
+        TVadXMLItem target;
+        target.Add()->SetName(QStringLiteral("kept"));
+        EXPECT_THROW(target.Assign(deep.Root()), EVadConvertError);
+        EXPECT_EQ(target.GetCount(), 1);
+    } // the deep trees are freed without recursion
+}
+
 TEST(XML, FileErrorsNameTheFile)
 {
     QTemporaryDir dir;
