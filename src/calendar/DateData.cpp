@@ -222,7 +222,7 @@ int TWSec(int i, double TimeZoneBias) { return component(kPeriods, i, TimeZoneBi
 
 int AccTWn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)
 {
-    // The quarter's period; Delphi div keeps the sign, as C++ does.
+    // The quarter's period; integer division keeps the sign here, as C++'s does.
     const int i = (Year1 - 1) * 4 + (Month1 - 1) / 3;
     return lastAtOrBefore(kPeriods, i, Year1, Month1, Day1, Hour1, Min1, TimeZoneBias);
 }

@@ -60,7 +60,7 @@ void sortList(QStringList &list)
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }
 
-// Delphi-style "#" / "#.##": no leading zero, no trailing zeros, halves away from zero.
+// Number formats "#" / "#.##": no leading zero, no trailing zeros, halves away from zero.
 QString formatHash(double v, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
@@ -146,6 +146,15 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1)
     if (Sort1)
         sortList(List1);
     return !List1.isEmpty();
+}
+
+bool VadCommitSaveFile(QSaveFile &File)
+{
+    if (!File.flush() || File.size() != File.pos()) {
+        File.cancelWriting();
+        return false;
+    }
+    return File.commit();
 }
 
 qint64 VadFileSize(const QString &FileName)
@@ -401,7 +410,7 @@ bool DownloadFile(const QString &URLStr, const QString &FileName, qint64 MaxByte
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return VadCommitSaveFile(f);
 }
 
 bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)

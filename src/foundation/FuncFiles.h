@@ -6,6 +6,7 @@
 #include <QtCore/QStringConverter>
 #include <QtCore/QStringList>
 
+class QSaveFile;
 class TVadXMLDocument;
 
 // ---- files ----
@@ -22,6 +23,10 @@ bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName,
 bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1);
 // Names of the subfolders matching each non-empty mask, each once; List1 is cleared first.
 bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
+// Flushes File, checks that it holds every byte written to it, and commits it;
+// on any failure cancels it (the old file stays) and answers false. Qt takes a
+// short write (full disk, size limit) for success, so the size is checked here.
+bool VadCommitSaveFile(QSaveFile &File);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Last-write time as a day-number date-time (1899-12-30 = 693595), 0 when missing.

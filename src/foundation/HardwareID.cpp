@@ -1,4 +1,5 @@
 #include "foundation/HardwareID.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/ConstsFolders.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -88,7 +89,7 @@ QString fallbackValue()
         if (out.open(QIODevice::WriteOnly)) {
             out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             out.write(v.toLatin1());
-            if (out.commit())
+            if (VadCommitSaveFile(out))
                 return v;
         }
     }

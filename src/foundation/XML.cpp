@@ -1,4 +1,5 @@
 #include "foundation/XML.h"
+#include "foundation/FuncFiles.h"
 
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
@@ -721,8 +722,9 @@ void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
         f.cancelWriting();
         throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, e.message()));
     }
-    if (!f.commit())
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString()));
+    if (!VadCommitSaveFile(f))
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2")
+                                .arg(FileName, f.errorString().isEmpty() ? QStringLiteral("Write error") : f.errorString()));
 }
 
 QString TVadXMLDocument::XMLString() const

@@ -69,7 +69,7 @@ const KeyCount kUnitKeys[] = {
 };
 
 // Keys of the script vocabulary and the long lists: their lines live in their own part
-// of the embedded text; the counts hold once a line is there.
+// of the embedded text.
 const KeyCount kListKeys[] = {
     {"TaisaDoc0", 12}, {"Divin64Doc1", 64}, {"Divin64Doc2", 64}, {"SixzSS", 288},
     {"SelUse", 154}, {"SelUseDoc", 154}, {"SelGodGood", 73}, {"SelGodBad", 169},
@@ -176,8 +176,7 @@ TEST_F(ConstsTest, EveryKeyLoadsWithItsCount)
     for (const KeyCount &kc : kListKeys) {
         const QString key = QString::fromLatin1(kc.key);
         SCOPED_TRACE(kc.key);
-        if (!lines.contains(key))
-            continue;
+        EXPECT_TRUE(lines.contains(key)); // a missing line is a fault, not a skip
         const TVadConstArray *a = VadConstFind(key);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->size(), kc.count);

@@ -60,6 +60,13 @@ TEST_F(NetTest, DownloadWritesOnlyACompleteSuccessfulBody)
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(VadFileSize(target), 0);
 
+    // A write that fails half way (a full disk) is no success, and the old file stays.
+    {
+        testutil::FileSizeLimit limit(3);
+        EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/pkg.zip")), file(QStringLiteral("empty.zip"))));
+    }
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("empty.zip"))));
+
     // A body that cannot be written is no success.
     EXPECT_FALSE(DownloadFile(srv.url(QStringLiteral("/pkg.zip")), file(QStringLiteral("no/such/dir/x"))));
 }

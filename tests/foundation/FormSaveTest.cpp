@@ -116,9 +116,19 @@ TEST_F(FormSaveTest, AFailedSaveKeepsTheOldFile)
     TVadFormSave keeper(file);
     ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
     const QByteArray before = testutil::readFile(file);
+    // A file in place of the folder: nothing can be written there.
     TVadFormSave blocked(file + QStringLiteral("/inside"));
     EXPECT_FALSE(blocked.SavePos(QStringLiteral("MainForm"), {9, 9, 9, 9, 0}));
+    // The same file, with the write failing half way: the old file survives whole.
+    {
+        testutil::FileSizeLimit limit(16);
+        EXPECT_FALSE(keeper.SavePos(QStringLiteral("MainForm"), {9, 9, 9, 9, 0}));
+    }
     EXPECT_EQ(testutil::readFile(file), before);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 1); // no scrap left
+    TFormPos pos{};
+    EXPECT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Left, 1);
 }
 
 TEST(FormPos, FitsAndCentres)

@@ -480,6 +480,13 @@ TEST(XML, SaveReplacesFileOnlyWhenComplete)
     doc.SaveToFile(path);
     const QByteArray before = testutil::readFile(path);
     doc.Root()->GetItems(0)->SetPropInteger(QStringLiteral("n"), 9);
+    // A write that fails half way, plain or packed: the old file stays whole.
+    for (bool zip : {false, true}) {
+        testutil::FileSizeLimit limit(16);
+        EXPECT_THROW(doc.SaveToFile(path, zip), EVadFileError);
+    }
+    EXPECT_EQ(testutil::readFile(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.set")});
     doc.SaveToFile(path);
     EXPECT_NE(testutil::readFile(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.set")});
