@@ -196,11 +196,12 @@ double TVadDate::AccDateBase(int DateType1, bool AccFull)
 
 void TVadDate::AccDate()
 {
-    TVadTimeZone *zone = VadTimeZone_;
-    zone->SetDateTime(FInputDateTime);
+    // The zone is only read, at this date's own moment: dates on several
+    // threads may share it.
+    const TVadTimeZone *zone = VadTimeZone_;
     switch (FUseDateType) {
-    case TUseDateType::Local: FDateTime = zone->LocalTime(); break;
-    case TUseDateType::TrueSun: FDateTime = zone->TrueSunTime(); break;
+    case TUseDateType::Local: FDateTime = zone->LocalTimeAt(FInputDateTime); break;
+    case TUseDateType::TrueSun: FDateTime = zone->TrueSunTimeAt(FInputDateTime); break;
     default: FDateTime = FInputDateTime; break;
     }
     AccDateTime(FDateTime);
@@ -393,7 +394,7 @@ bool TVadDate::IsToday() const
 double TVadDate::TimeZoneBias() const
 {
     if (FUseDateType == TUseDateType::Input)
-        return VadTimeZone_->GetBias() / 1440;
+        return VadTimeZone_->GetBiasAt(FInputDateTime) / 1440;
     return VadTimeZone_->Location().Longitude().GetValue() / 360;
 }
 
@@ -409,8 +410,8 @@ QString TVadDate::ShowHour() const
 
 int TVadDate::AutoHourType() const
 {
-    const double rise = VadTimeZone_->SunriseTime();
-    const double set = VadTimeZone_->SunsetTime();
+    const double rise = VadTimeZone_->SunriseTimeAt(FInputDateTime);
+    const double set = VadTimeZone_->SunsetTimeAt(FInputDateTime);
     return (rise <= FDateTime && FDateTime < set) ? 0 : 1;
 }
 

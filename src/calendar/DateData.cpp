@@ -3,6 +3,7 @@
 #include "calendar/DateFunc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,21 +82,54 @@ int component(const InstantTable &t, int i, double TimeZoneBias, int Instant::*f
     return t.has(i) ? decode(t, i, TimeZoneBias).*field : 0;
 }
 
-// Index of the last entry at or before the given minute, starting from index i.
-int lastAtOrBefore(const InstantTable &t, int i, int Year1, int Month1, int Day1, int Hour1, int Min1,
+qint64 secondsOf(double JD)
+{
+    if (!(JD == JD))
+        JD = 0;
+    JD = std::clamp(JD, -1.0e9, 1.0e9);
+    const double Z = std::floor(JD + 0.5);
+    return qint64(Z) * 86400 + qint64(std::nearbyint((JD + 0.5 - Z) * 86400));
+}
+
+qint64 entrySeconds(const InstantTable &t, int i, double TimeZoneBias)
+{
+    return secondsOf(t.jd[i] + TimeZoneBias);
+}
+
+qint64 dayOf(qint64 Seconds)
+{
+    return Seconds >= 0 ? Seconds / 86400 : -((-Seconds + 86399) / 86400);
+}
+
+// Index of the last entry at or before the second T, starting from index i.
+int lastAtOrBefore(const InstantTable &t, int i, qint64 T, double TimeZoneBias)
+{
+    if (!t.has(i))
+        return i;
+    if (T < entrySeconds(t, i, TimeZoneBias))
+        return i - 1;
+    while (i + 1 < t.count && !(T < entrySeconds(t, i + 1, TimeZoneBias)))
+        ++i;
+    return i;
+}
+
+int lastAtOrBefore(const InstantTable &t, int i, int Year1, int Month1, int Day1, int Hour1, int Min1, int Sec1,
                    double TimeZoneBias)
 {
     if (!t.has(i))
         return i;
-    const double T = DateToJD(Year1, Month1, Day1, Hour1, Min1, 0);
-    const double at = JD_NoMSec(t.jd[i] + TimeZoneBias);
-    if (T < at)
-        return i - 1;
-    if (T == at)
-        return i;
-    while (i + 1 < t.count && !(T < JD_NoMSec(t.jd[i + 1] + TimeZoneBias)))
-        ++i;
-    return i;
+    return lastAtOrBefore(t, i, secondsOf(DateToJD(Year1, Month1, Day1, Hour1, Min1, Sec1)), TimeZoneBias);
+}
+
+int sameDayAt(const InstantTable &t, int n, qint64 T, double TimeZoneBias)
+{
+    if (n < 1 || n > t.count - 2)
+        return -1;
+    const qint64 day = dayOf(T);
+    for (int i : {n - 1, n, n + 1})
+        if (dayOf(entrySeconds(t, i, TimeZoneBias)) == day)
+            return i;
+    return -1;
 }
 
 int sameDay(const InstantTable &t, int n, int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)
@@ -179,11 +213,46 @@ int JHHour(int i, double TimeZoneBias) { return component(kTerms, i, TimeZoneBia
 int JHMin(int i, double TimeZoneBias) { return component(kTerms, i, TimeZoneBias, &Instant::Min); }
 int JHSec(int i, double TimeZoneBias) { return component(kTerms, i, TimeZoneBias, &Instant::Sec); }
 
-int AccJHn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)
+int AccJHn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias, int Sec1)
 {
     // The month's first term.
     const int i = (Year1 - 1) * 24 + (Month1 - 1) * 2;
-    return lastAtOrBefore(kTerms, i, Year1, Month1, Day1, Hour1, Min1, TimeZoneBias);
+    return lastAtOrBefore(kTerms, i, Year1, Month1, Day1, Hour1, Min1, Sec1, TimeZoneBias);
+}
+
+int AccJHnAt(int Year1, int Month1, double JD, double TimeZoneBias)
+{
+    return lastAtOrBefore(kTerms, (Year1 - 1) * 24 + (Month1 - 1) * 2, secondsOf(JD), TimeZoneBias);
+}
+
+int AccJHnTodayAt(int JHn1, double JD, double TimeZoneBias)
+{
+    return sameDayAt(kTerms, JHn1, secondsOf(JD), TimeZoneBias);
+}
+
+int AccTWnAt(int Year1, int Month1, double JD, double TimeZoneBias)
+{
+    return lastAtOrBefore(kPeriods, (Year1 - 1) * 4 + (Month1 - 1) / 3, secondsOf(JD), TimeZoneBias);
+}
+
+int AccTWnTodayAt(int TWn1, double JD, double TimeZoneBias)
+{
+    return sameDayAt(kPeriods, TWn1, secondsOf(JD), TimeZoneBias);
+}
+
+qint64 JDSeconds(double JD)
+{
+    return secondsOf(JD);
+}
+
+qint64 JHSeconds(int JHn1, double TimeZoneBias)
+{
+    return entrySeconds(kTerms, JHn1, TimeZoneBias);
+}
+
+qint64 TWSeconds(int TWn1, double TimeZoneBias)
+{
+    return entrySeconds(kPeriods, TWn1, TimeZoneBias);
 }
 
 int AccJHnToday(int JHn1, int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)
@@ -220,11 +289,11 @@ int TWHour(int i, double TimeZoneBias) { return component(kPeriods, i, TimeZoneB
 int TWMin(int i, double TimeZoneBias) { return component(kPeriods, i, TimeZoneBias, &Instant::Min); }
 int TWSec(int i, double TimeZoneBias) { return component(kPeriods, i, TimeZoneBias, &Instant::Sec); }
 
-int AccTWn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)
+int AccTWn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias, int Sec1)
 {
     // The quarter's period; integer division keeps the sign here, as C++'s does.
     const int i = (Year1 - 1) * 4 + (Month1 - 1) / 3;
-    return lastAtOrBefore(kPeriods, i, Year1, Month1, Day1, Hour1, Min1, TimeZoneBias);
+    return lastAtOrBefore(kPeriods, i, Year1, Month1, Day1, Hour1, Min1, Sec1, TimeZoneBias);
 }
 
 int AccTWnToday(int TWn1, int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias)

@@ -38,10 +38,25 @@ int JHDay(int i, double TimeZoneBias);
 int JHHour(int i, double TimeZoneBias);
 int JHMin(int i, double TimeZoneBias);
 int JHSec(int i, double TimeZoneBias);
-// Index of the last term at or before that minute; an out-of-range start index unchanged.
-int AccJHn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias);
+// Index of the last term at or before that moment, compared to the second (a term
+// begins at its own second, not at the minute that holds it); an out-of-range
+// start index unchanged.
+int AccJHn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias, int Sec1 = 0);
 // JHn1 - 1, JHn1 or JHn1 + 1, whichever falls on that calendar day first, else -1.
 int AccJHnToday(int JHn1, int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias);
+
+// The same from a moment given as a Julian day of the caller's clock (the date
+// object's path: no calendar decoding). Year1 and Month1 only pick where the
+// search starts, as above.
+int AccJHnAt(int Year1, int Month1, double JD, double TimeZoneBias);
+int AccJHnTodayAt(int JHn1, double JD, double TimeZoneBias);
+int AccTWnAt(int Year1, int Month1, double JD, double TimeZoneBias);
+int AccTWnTodayAt(int TWn1, double JD, double TimeZoneBias);
+// Whole seconds of a Julian day, rounded as the calendar decoding rounds it; the
+// entry i of the term or period table in the caller's clock (i must be inside).
+qint64 JDSeconds(double JD);
+qint64 JHSeconds(int JHn1, double TimeZoneBias);
+qint64 TWSeconds(int TWn1, double TimeZoneBias);
 
 // Earth-king periods: the same over TWJD (0..11999).
 double AccTWDate(int TWn1, double TimeZoneBias);
@@ -54,7 +69,7 @@ int TWDay(int i, double TimeZoneBias);
 int TWHour(int i, double TimeZoneBias);
 int TWMin(int i, double TimeZoneBias);
 int TWSec(int i, double TimeZoneBias);
-int AccTWn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias);
+int AccTWn(int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias, int Sec1 = 0);
 int AccTWnToday(int TWn1, int Year1, int Month1, int Day1, int Hour1, int Min1, double TimeZoneBias);
 
 // Lunar calendar. Years outside 0..3000 are read as the nearest table year.

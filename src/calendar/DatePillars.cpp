@@ -73,9 +73,12 @@ void TVadDate::AccPillars(double Bias)
     const int hourUsed = lateZi ? 0 : FHour;
     TimeAll = quint16(FHour * 60 + FMinute);
 
-    // 2. Solar terms.
-    JHn = ::AccJHn(FYear, FMonth, FDay, FHour, FMinute, Bias);
-    JHnToday = ::AccJHnToday(JHn, FYear, FMonth, FDay, FHour, FMinute, Bias);
+    // 2. Solar terms, compared with the moment to the second. The moment is
+    // turned into a Julian day once; the tables are then read without decoding.
+    const double jd = DateToJD(FYear, FMonth, FDay, FHour, FMinute, FSec);
+    const qint64 now = ::JDSeconds(jd);
+    JHn = ::AccJHnAt(FYear, FMonth, jd, Bias);
+    JHnToday = ::AccJHnTodayAt(JHn, jd, Bias);
 
     // 3. Year boundaries of YearJ.
     const int Y = FYear;
@@ -88,17 +91,18 @@ void TVadDate::AccPillars(double Bias)
     lo = std::max(lo, 0);
 
     // 4. Earth-king periods.
-    TWn = ::AccTWn(FYear, FMonth, FDay, FHour, FMinute, Bias);
-    TWnToday = ::AccTWnToday(TWn, FYear, FMonth, FDay, FHour, FMinute, Bias);
+    TWn = ::AccTWnAt(FYear, FMonth, jd, Bias);
+    TWnToday = ::AccTWnTodayAt(TWn, jd, Bias);
     IsTW = false;
     if (TWn >= 0 && TWn <= 11999) {
-        const double start = ::AccTWDate(TWn, Bias) + ::AccTWTime(TWn, Bias);
-        int y, m, d, h, n, s;
-        ::AccTWDate(TWn, Bias, y, m, d);
-        ::AccTWTime(TWn, Bias, h, n, s);
-        const int mTerm = ::AccJHn(y, m, d, h, n, Bias);
-        const double end = ::AccJHDateTime(term(mTerm + 2), Bias);
-        IsTW = start <= FDateTime && FDateTime < end;
+        // From the period's start to the second term after the last term at or
+        // before that start; the start is never after the moment, so that term
+        // is found walking back from the moment's own.
+        const qint64 start = ::TWSeconds(TWn, Bias);
+        int mTerm = std::min(JHn, kLastTerm);
+        while (mTerm >= 0 && ::JHSeconds(mTerm, Bias) > start)
+            --mTerm;
+        IsTW = start <= now && now < ::JHSeconds(term(mTerm + 2), Bias);
     }
 
     // 5.-7. Year numbers.

@@ -107,14 +107,18 @@ void TVadTimeZone::SetID(const QString &AValue)
         zone = QTimeZone(8 * 3600);
     FID = id;
     FZone = zone;
-    FCacheFrom = 1;
-    FCacheTo = 0;
+    {
+        std::lock_guard<std::mutex> lock(FCacheLock);
+        FCacheFrom = 1;
+        FCacheTo = 0;
+    }
     FBias = GetBias();
 }
 
-const TVadTimeZone::Offsets &TVadTimeZone::offsetsAt(double DateTime) const
+TVadTimeZone::Offsets TVadTimeZone::offsetsAt(double DateTime) const
 {
     const qint64 wall = time_zone::dayToMsecs(DateTime);
+    std::lock_guard<std::mutex> lock(FCacheLock);
     // The moment is read as standard time: UTC = clock - standard offset.
     qint64 utc = wall - qint64(FCache.Standard) * 1000;
     if (FCacheFrom <= utc && utc < FCacheTo)
@@ -153,12 +157,22 @@ const TVadTimeZone::Offsets &TVadTimeZone::offsetsAt(double DateTime) const
 
 int TVadTimeZone::UtcOffset() const
 {
-    return offsetsAt(FDateTime).Utc;
+    return UtcOffsetAt(FDateTime);
+}
+
+int TVadTimeZone::UtcOffsetAt(double DateTime) const
+{
+    return offsetsAt(DateTime).Utc;
 }
 
 double TVadTimeZone::GetBias() const
 {
-    const Offsets &o = offsetsAt(FDateTime);
+    return GetBiasAt(FDateTime);
+}
+
+double TVadTimeZone::GetBiasAt(double DateTime) const
+{
+    const Offsets o = offsetsAt(DateTime);
     return (o.Utc - o.Daylight) / 60.0;
 }
 
@@ -183,7 +197,12 @@ QString TVadTimeZone::GetDisplayName() const
 
 double TVadTimeZone::ToUniversalTime() const
 {
-    return FDateTime - GetBias() / 1440;
+    return ToUniversalTimeAt(FDateTime);
+}
+
+double TVadTimeZone::ToUniversalTimeAt(double DateTime) const
+{
+    return DateTime - GetBiasAt(DateTime) / 1440;
 }
 
 double TVadTimeZone::ZoneTime() const
@@ -193,7 +212,12 @@ double TVadTimeZone::ZoneTime() const
 
 double TVadTimeZone::LocalTime() const
 {
-    return ToUniversalTime() + FLocation.Longitude().GetValue() / 360;
+    return LocalTimeAt(FDateTime);
+}
+
+double TVadTimeZone::LocalTimeAt(double DateTime) const
+{
+    return ToUniversalTimeAt(DateTime) + FLocation.Longitude().GetValue() / 360;
 }
 
 double TVadTimeZone::AdjLocalTime() const
@@ -208,7 +232,12 @@ double TVadTimeZone::AdjTrueSunTime() const
 
 double TVadTimeZone::TrueSunTime() const
 {
-    return LocalTime() + AdjTrueSunTime();
+    return TrueSunTimeAt(FDateTime);
+}
+
+double TVadTimeZone::TrueSunTimeAt(double DateTime) const
+{
+    return LocalTimeAt(DateTime) + GetTrueSun(VadDateToJD(DateTime), FLocation.Longitude().GetValue());
 }
 
 double TVadTimeZone::AdjMeanSolarTime() const
@@ -245,24 +274,48 @@ double safeMinutes(double m)
 }
 } // namespace time_zone
 
+namespace {
+enum class SunEvent { Rise, Noon, Set };
+}
+
+static double sunEventAt(const TVadTimeZone &Zone, double DateTime, SunEvent Event)
+{
+    const double day = std::floor(DateTime);
+    const double jd = VadDateToJD(day);
+    const double lat = Zone.Location().Latitude().GetValue();
+    const double lng = Zone.Location().Longitude().GetValue();
+    double m = 0;
+    switch (Event) {
+    case SunEvent::Rise: m = GetSunriseUTC(jd, lat, lng); break;
+    case SunEvent::Noon: m = GetNoonUTC(jd, lng); break;
+    case SunEvent::Set: m = GetSunsetUTC(jd, lat, lng); break;
+    }
+    return day + (Zone.GetBiasAt(DateTime) + time_zone::safeMinutes(m)) / 1440;
+}
+
 double TVadTimeZone::SunriseTime() const
 {
-    const double jd = VadDateToJD(std::floor(FDateTime));
-    return UTCMinutesToLocalTime(time_zone::safeMinutes(
-        GetSunriseUTC(jd, FLocation.Latitude().GetValue(), FLocation.Longitude().GetValue())));
+    return sunEventAt(*this, FDateTime, SunEvent::Rise);
 }
 
 double TVadTimeZone::NoonTime() const
 {
-    const double jd = VadDateToJD(std::floor(FDateTime));
-    return UTCMinutesToLocalTime(time_zone::safeMinutes(GetNoonUTC(jd, FLocation.Longitude().GetValue())));
+    return sunEventAt(*this, FDateTime, SunEvent::Noon);
 }
 
 double TVadTimeZone::SunsetTime() const
 {
-    const double jd = VadDateToJD(std::floor(FDateTime));
-    return UTCMinutesToLocalTime(time_zone::safeMinutes(
-        GetSunsetUTC(jd, FLocation.Latitude().GetValue(), FLocation.Longitude().GetValue())));
+    return sunEventAt(*this, FDateTime, SunEvent::Set);
+}
+
+double TVadTimeZone::SunriseTimeAt(double DateTime) const
+{
+    return sunEventAt(*this, DateTime, SunEvent::Rise);
+}
+
+double TVadTimeZone::SunsetTimeAt(double DateTime) const
+{
+    return sunEventAt(*this, DateTime, SunEvent::Set);
 }
 
 void TVadTimeZone::LoadFromXML(const TVadXMLItem *XMLItem1)

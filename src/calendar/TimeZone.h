@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QTimeZone>
 
+#include <mutex>
+
 class TVadXMLItem;
 
 class TVadTimeZone {
@@ -62,6 +64,17 @@ public:
     double NoonTime() const;
     double SunsetTime() const;
 
+    // The same at a given moment (standard clock time) instead of the zone's
+    // own: date objects compute with these, so they never write the zone and
+    // may share it across threads.
+    int UtcOffsetAt(double DateTime) const;
+    double GetBiasAt(double DateTime) const;
+    double ToUniversalTimeAt(double DateTime) const;
+    double LocalTimeAt(double DateTime) const;
+    double TrueSunTimeAt(double DateTime) const;
+    double SunriseTimeAt(double DateTime) const;
+    double SunsetTimeAt(double DateTime) const;
+
     // Reads the children "TimeZone" (attribute "ID") and "Location"; a missing
     // child leaves that part as it was.
     void LoadFromXML(const TVadXMLItem *XMLItem1);
@@ -76,8 +89,9 @@ private:
         int Standard = 0; // seconds
         int Daylight = 0; // seconds of daylight shift, 0 outside daylight time
     };
-    // Offsets at the moment, cached for the span between two transitions.
-    const Offsets &offsetsAt(double DateTime) const;
+    // Offsets at the moment, cached for the span between two transitions; the
+    // cache is shared by every thread that reads the zone, under its lock.
+    Offsets offsetsAt(double DateTime) const;
 
     double FBias = 0;
     TVadLocation FLocation;
@@ -85,6 +99,7 @@ private:
     QString FID;
     QTimeZone FZone;
 
+    mutable std::mutex FCacheLock;
     mutable qint64 FCacheFrom = 1;
     mutable qint64 FCacheTo = 0;
     mutable Offsets FCache;

@@ -237,6 +237,26 @@ TEST(SolarTerms, AccJHnAroundTheBeginningOfSpring2024)
         EXPECT_EQ(AccJHn(r.y, r.m, r.d, r.h, r.n, r.bias), r.want) << r.y << "-" << r.m << "-" << r.d;
 }
 
+TEST(SolarTerms, TermsBeginAtTheirSecond)
+{
+    // Whatever second of its minute a term falls on, the second before it still
+    // belongs to the previous term, and the fast path agrees with the slow one.
+    for (int i : {48554, 48557, 48560, 48572, 30000, 71998}) {
+        for (double bias : {0.0, 8.0 / 24, -5.0 / 24}) {
+            int y, m, d, h, n, s;
+            AccJHDateTime(i, bias, y, m, d, h, n, s);
+            SCOPED_TRACE(testing::Message() << i << " " << bias << " " << h << ":" << n << ":" << s);
+            EXPECT_EQ(AccJHn(y, m, d, h, n, bias, s), i);
+            const double at = DateToJD(y, m, d, h, n, s);
+            EXPECT_EQ(AccJHnAt(y, m, at, bias), i);
+            EXPECT_EQ(AccJHnAt(y, m, at - 1.0 / 86400, bias), i - 1);
+            EXPECT_EQ(AccJHnTodayAt(i, at, bias), AccJHnToday(i, y, m, d, h, n, bias));
+            if (s > 0) // the minute that holds the term starts before it
+                EXPECT_EQ(AccJHn(y, m, d, h, n, bias), i - 1);
+        }
+    }
+}
+
 TEST(SolarTerms, InstantsInTheDatesClock)
 {
     int y, m, d, h, n, s;

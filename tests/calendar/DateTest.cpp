@@ -11,7 +11,10 @@
 #include <QtCore/QDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace date_test {
 
@@ -506,4 +509,80 @@ TEST_F(DateObject, EarthKingPeriod)
     }
     date->SetInputDateTime(dt(2024, 1, 30));
     EXPECT_EQ(date->TWn, 8092);
+}
+
+// Dates on two worker threads share one zone (as the searches share the
+// program's zone) and compute different moments at once: each must get what
+// it gets alone.
+TEST(DateThreads, DatesSharingAZoneComputeOnTwoThreadsAtOnce)
+{
+    TVadTimeZone *zone = new TVadTimeZone;
+    zone->SetID(QStringLiteral("America/New_York"));
+    zone->Location().Longitude().SetValue(-74);
+    zone->SetDateTime(dt(2000, 1, 1));
+    struct Case {
+        double when;
+        TUseDateType type;
+    };
+    // Summer and winter (daylight time on and off), local and true solar clocks.
+    const std::vector<Case> cases[2] = {
+        {{dt(2024, 7, 1, 0, 30), TUseDateType::Local}, {dt(2024, 7, 15, 23, 50), TUseDateType::TrueSun}},
+        {{dt(2024, 1, 10, 0, 20), TUseDateType::Local}, {dt(2024, 12, 31, 23, 40), TUseDateType::TrueSun}},
+    };
+    struct Want {
+        double dateTime;
+        int dayFG, hourFG;
+    };
+    std::vector<Want> want[2];
+    for (int t = 0; t < 2; ++t)
+        for (const Case &c : cases[t]) {
+            TVadDate d(zone, false);
+            d.SetUseDateType(c.type);
+            d.SetInputDateTime(c.when);
+            want[t].push_back({d.DateTime(), d.P4[2].FG(), d.P4[3].FG()});
+        }
+    const double zoneMoment = zone->DateTime();
+
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    auto work = [&](int t) {
+        TVadDate d(zone, false);
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 3000; ++i) {
+            const size_t k = size_t(i) % cases[t].size();
+            d.SetUseDateType(cases[t][k].type);
+            d.SetInputDateTime(cases[t][k].when);
+            const Want &w = want[t][k];
+            if (d.DateTime() != w.dateTime || d.P4[2].FG() != w.dayFG || d.P4[3].FG() != w.hourFG)
+                ++wrong;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(zone->DateTime(), zoneMoment); // the dates never wrote the zone
+    delete zone;
+}
+
+// The year and month pillars change at the second of the term, not at its minute.
+TEST_F(DateObject, PillarsChangeAtTheSecondOfTheTerm)
+{
+    for (int i : {48554, 48556, 48578}) { // beginning of spring and two later sectional terms
+        int y, m, d, h, n, s;
+        const double bias = date->TimeZoneBias();
+        AccJHDateTime(i, bias, y, m, d, h, n, s);
+        SCOPED_TRACE(testing::Message() << i << " " << h << ":" << n << ":" << s);
+        const double at = dt(y, m, d, h, n, s);
+        date->SetInputDateTime(at - 1.0 / 86400);
+        const int yearBefore = date->P4[0].FG(), monthBefore = date->P4[1].FG();
+        EXPECT_EQ(date->JHn, i - 1);
+        date->SetInputDateTime(at);
+        EXPECT_EQ(date->JHn, i);
+        EXPECT_NE(date->P4[1].FG(), monthBefore);
+        if (i == 48554)
+            EXPECT_NE(date->P4[0].FG(), yearBefore);
+    }
 }
