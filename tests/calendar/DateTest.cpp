@@ -513,25 +513,28 @@ TEST_F(DateObject, EarthKingPeriod)
 
 // Dates on two worker threads share one zone (as the searches share the
 // program's zone) and compute different moments at once: each must get what
-// it gets alone.
+// it gets alone. Apia moved its standard offset by a whole day at the end of
+// 2011, so a moment read at the other thread's moment lands on another day.
 TEST(DateThreads, DatesSharingAZoneComputeOnTwoThreadsAtOnce)
 {
     TVadTimeZone *zone = new TVadTimeZone;
-    zone->SetID(QStringLiteral("America/New_York"));
-    zone->Location().Longitude().SetValue(-74);
+    zone->SetID(QStringLiteral("Pacific/Apia"));
+    ASSERT_EQ(zone->GetID(), QStringLiteral("Pacific/Apia"));
+    zone->Location().Longitude().SetValue(-171.75);
     zone->SetDateTime(dt(2000, 1, 1));
     struct Case {
         double when;
         TUseDateType type;
     };
-    // Summer and winter (daylight time on and off), local and true solar clocks.
     const std::vector<Case> cases[2] = {
-        {{dt(2024, 7, 1, 0, 30), TUseDateType::Local}, {dt(2024, 7, 15, 23, 50), TUseDateType::TrueSun}},
-        {{dt(2024, 1, 10, 0, 20), TUseDateType::Local}, {dt(2024, 12, 31, 23, 40), TUseDateType::TrueSun}},
+        {{dt(2011, 6, 1, 0, 30), TUseDateType::Input}, {dt(2011, 7, 15, 23, 50), TUseDateType::TrueSun},
+         {dt(2011, 2, 4, 12, 0), TUseDateType::Input}},
+        {{dt(2012, 6, 1, 0, 20), TUseDateType::Input}, {dt(2012, 12, 31, 23, 40), TUseDateType::TrueSun},
+         {dt(2012, 2, 4, 12, 0), TUseDateType::Input}},
     };
     struct Want {
         double dateTime;
-        int dayFG, hourFG;
+        int jhn, dayFG, hourFG;
     };
     std::vector<Want> want[2];
     for (int t = 0; t < 2; ++t)
@@ -539,7 +542,7 @@ TEST(DateThreads, DatesSharingAZoneComputeOnTwoThreadsAtOnce)
             TVadDate d(zone, false);
             d.SetUseDateType(c.type);
             d.SetInputDateTime(c.when);
-            want[t].push_back({d.DateTime(), d.P4[2].FG(), d.P4[3].FG()});
+            want[t].push_back({d.DateTime(), d.JHn, d.P4[2].FG(), d.P4[3].FG()});
         }
     const double zoneMoment = zone->DateTime();
 
@@ -549,12 +552,12 @@ TEST(DateThreads, DatesSharingAZoneComputeOnTwoThreadsAtOnce)
         TVadDate d(zone, false);
         while (!go)
             std::this_thread::yield();
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             const size_t k = size_t(i) % cases[t].size();
             d.SetUseDateType(cases[t][k].type);
             d.SetInputDateTime(cases[t][k].when);
             const Want &w = want[t][k];
-            if (d.DateTime() != w.dateTime || d.P4[2].FG() != w.dayFG || d.P4[3].FG() != w.hourFG)
+            if (d.DateTime() != w.dateTime || d.JHn != w.jhn || d.P4[2].FG() != w.dayFG || d.P4[3].FG() != w.hourFG)
                 ++wrong;
         }
     };
