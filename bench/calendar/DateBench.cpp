@@ -44,6 +44,25 @@ void BM_SetInputDateTime_TrueSun(benchmark::State &State)
 }
 BENCHMARK(BM_SetInputDateTime_TrueSun);
 
+// Consecutive days at noon, one recomputation each: the searches' pattern.
+// The aim is about 1 us a moment.
+void BM_SetInputDateTime_ConsecutiveDays(benchmark::State &State)
+{
+    TVadTimeZone *zone = nullptr;
+    TVadDate date(zone, false);
+    double t = VadEncodeDate(1900, 1, 1) + 0.5;
+    for (auto _ : State) {
+        date.SetInputDateTime(t);
+        benchmark::DoNotOptimize(date.P4[1].FG());
+        t += 1;
+        if (t > VadEncodeDate(2100, 1, 1))
+            t = VadEncodeDate(1900, 1, 1) + 0.5;
+    }
+    State.SetItemsProcessed(State.iterations());
+    delete zone;
+}
+BENCHMARK(BM_SetInputDateTime_ConsecutiveDays);
+
 // A year of one-hour steps (8,784 recomputations).
 void BM_IncHourYear(benchmark::State &State)
 {

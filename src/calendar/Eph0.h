@@ -25,8 +25,10 @@ struct EphTable {
     double operator[](int i) const { return data[i]; }
 };
 
-// Delta-T segments (Y, a0, a1, a2, a3) x 20 and the closing pair (2015, 69).
-extern const double dt_at[102];
+// Delta-T segments (Y, a0, a1, a2, a3), each running to the next one's Y, and
+// the closing pair (year, delta-T) after which the long-term parabola joins.
+inline constexpr int kDtAtSize = 362;
+extern const double dt_at[kDtAtSize];
 // Nutation rows (c0, c1, c2, A, B) x 10.
 extern const double nutB[50];
 // Planet corrections (longitude, latitude arcseconds; radius 1e-6 AU), three per body 1..7.

@@ -1,9 +1,12 @@
 #include "calendar/DateData.h"
+#include "calendar/SweEph.h"
 #include "calendar/DateFunc.h"
 
 #include <gtest/gtest.h>
+#include <swephexp.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -97,11 +100,14 @@ TEST(LunarTables, TermAnchors)
         int index;
         double jd, seconds;
     } rows[] = {
+        // The Swiss Ephemeris's crossings of the Sun's longitude (swe_solcross_ut),
+        // except year 1, where the older reference stands.
         {JHJD, 0, 1721429.029537037, 90},        // minor cold of year 1
-        {JHJD, 48554, 2460344.852013889, 2},     // beginning of spring 2024
-        {JHJD, 48557, 2460389.6292824075, 2},    // spring equinox 2024
-        {JHJD, 71999, 2817142.671585649, 10},    // winter solstice 3000
-        {TWJD, 8092, 2460327.141377315, 2},      // earth king before spring 2024
+        {JHJD, 48554, 2460344.852172416, 2},     // beginning of spring 2024
+        {JHJD, 48557, 2460389.629447240, 2},     // spring equinox 2024
+        // 4.9 s: the carried Sun series is truncated and drifts far from 2000.
+        {JHJD, 71999, 2817142.683214810, 10},    // winter solstice 3000
+        {TWJD, 8092, 2460327.141537860, 2},      // earth king before spring 2024
     };
     for (const auto &r : rows)
         EXPECT_NEAR(r.table[r.index], r.jd, r.seconds / 86400.0) << r.index;
@@ -215,16 +221,16 @@ TEST(LunarDates, YearsOutsideTheTableReadTheNearestYear)
 
 TEST(SolarTerms, AccJHnAroundTheBeginningOfSpring2024)
 {
-    // The term falls at 08:26:53-54 UT.
+    // The term falls at 08:27:07 UT (the Swiss Ephemeris: 08:27:07.7).
     struct {
         int y, m, d, h, n;
         double bias;
         int want;
     } rows[] = {
-        {2024, 2, 4, 8, 26, 0, 48553},
-        {2024, 2, 4, 8, 27, 0, 48554},
-        {2024, 2, 4, 16, 26, 8.0 / 24, 48553},
-        {2024, 2, 4, 16, 27, 8.0 / 24, 48554},
+        {2024, 2, 4, 8, 27, 0, 48553},
+        {2024, 2, 4, 8, 28, 0, 48554},
+        {2024, 2, 4, 16, 27, 8.0 / 24, 48553},
+        {2024, 2, 4, 16, 28, 8.0 / 24, 48554},
         {2024, 2, 1, 0, 0, 0, 48553},          // before the month's first term
         {2024, 3, 20, 3, 7, 0, 48557},         // steps past the month's first term
         {2024, 3, 31, 23, 59, 0, 48557},
@@ -235,6 +241,45 @@ TEST(SolarTerms, AccJHnAroundTheBeginningOfSpring2024)
     };
     for (const auto &r : rows)
         EXPECT_EQ(AccJHn(r.y, r.m, r.d, r.h, r.n, r.bias), r.want) << r.y << "-" << r.m << "-" << r.d;
+}
+
+// Every term of 1900..2100 against the Swiss Ephemeris's own crossing of the
+// Sun's longitude, in UT.
+TEST(SolarTerms, AgreeWithTheSwissEphemerisFrom1900To2100)
+{
+    ASSERT_FALSE(SweFilesMissing());
+    std::lock_guard<std::mutex> lock(SweMutex());
+    char err[256];
+    double worst = 0;
+    int at = 0;
+    for (int n = 1899 * 24; n < 2100 * 24; ++n) {
+        const double lon = std::fmod(285 + 15 * (n % 24), 360.0);
+        const double swe = swe_solcross_ut(lon, JHJD[n] - 1, SEFLG_SWIEPH, err);
+        const double d = std::fabs(JHJD[n] - swe) * 86400;
+        if (d > worst) {
+            worst = d;
+            at = n;
+        }
+    }
+    EXPECT_LT(worst, 4.0) << "term " << at; // 3.3 s at most, 0.6 s on average
+}
+
+// The two month starts of 1900..2100 that the delta-T rows moved: both new moons
+// fall just after midnight at UTC+8 (the Swiss Ephemeris: 00:00:36 and 00:01:26).
+TEST(LunarDates, NewMoonsJustAfterMidnight)
+{
+    struct {
+        int y, m, d;
+        int lunarMonth, lunarDay;
+    } rows[] = {
+        {2057, 9, 28, 8, 30}, {2057, 9, 29, 9, 1}, {2097, 8, 7, 6, 30}, {2097, 8, 8, 7, 1},
+    };
+    for (const auto &r : rows) {
+        int y, m, d, em;
+        LunarPerDays(int(VadEncodeDate(r.y, r.m, r.d)), y, m, d, em);
+        EXPECT_EQ(m, r.lunarMonth) << r.y << "-" << r.m << "-" << r.d;
+        EXPECT_EQ(d, r.lunarDay) << r.y << "-" << r.m << "-" << r.d;
+    }
 }
 
 TEST(SolarTerms, TermsBeginAtTheirSecond)
@@ -265,10 +310,11 @@ TEST(SolarTerms, InstantsInTheDatesClock)
     EXPECT_EQ(m, 2);
     EXPECT_EQ(d, 4);
     EXPECT_EQ(h, 16);
-    EXPECT_EQ(n, 26);
-    EXPECT_DOUBLE_EQ(v, VadEncodeDate(2024, 2, 4) + VadEncodeTime(16, 26, s, 0));
+    EXPECT_EQ(n, 27);
+    EXPECT_EQ(s, 7);
+    EXPECT_DOUBLE_EQ(v, VadEncodeDate(2024, 2, 4) + VadEncodeTime(16, 27, s, 0));
     EXPECT_DOUBLE_EQ(AccJHDate(48554, 8.0 / 24), VadEncodeDate(2024, 2, 4));
-    EXPECT_DOUBLE_EQ(AccJHTime(48554, 8.0 / 24), VadEncodeTime(16, 26, s, 0));
+    EXPECT_DOUBLE_EQ(AccJHTime(48554, 8.0 / 24), VadEncodeTime(16, 27, s, 0));
     EXPECT_EQ(JHHour(48554, 0), 8);
     EXPECT_EQ(JHDay(48557, 0), 20);
     int tw = 0;

@@ -61,8 +61,9 @@ TEST_F(DateObject, YearPillarAtTheBeginningOfSpring)
     struct { double when; int fg, yearJ; } rows[] = {
         {dt(1984, 2, 5, 12), 1, 1984}, // after 1984-02-04
         {dt(1984, 2, 3, 12), 0, 1983},
-        {dt(2024, 2, 4, 16, 26), 40, 2023}, // the term is 16:26:54 in Taipei
-        {dt(2024, 2, 4, 16, 27), 41, 2024},
+        // The term is 16:27:07 in Taipei (the Swiss Ephemeris: 16:27:07.7).
+        {dt(2024, 2, 4, 16, 27, 6), 40, 2023},
+        {dt(2024, 2, 4, 16, 27, 7), 41, 2024},
     };
     for (auto r : rows) {
         date->SetInputDateTime(r.when);
@@ -496,11 +497,12 @@ TEST_F(DateObject, NineStarHoursRunInSequence)
 
 TEST_F(DateObject, EarthKingPeriod)
 {
-    // The period before spring 2024 runs from 2024-01-17 23:23:35 to the
-    // beginning of spring, 2024-02-04 16:26:54 (Taipei).
+    // The period before spring 2024 runs from 2024-01-17 23:23:49 to the
+    // beginning of spring, 2024-02-04 16:27:07 (Taipei; the Swiss Ephemeris
+    // gives 23:23:48.9 and 16:27:07.7).
     struct { double when; bool in; } rows[] = {
-        {dt(2024, 1, 17, 23, 23), false}, {dt(2024, 1, 17, 23, 24), true}, {dt(2024, 1, 30), true},
-        {dt(2024, 2, 4, 16, 26), true},   {dt(2024, 2, 4, 16, 27), false}, {dt(2024, 3, 1), false},
+        {dt(2024, 1, 17, 23, 23, 48), false}, {dt(2024, 1, 17, 23, 23, 49), true}, {dt(2024, 1, 30), true},
+        {dt(2024, 2, 4, 16, 27, 6), true},    {dt(2024, 2, 4, 16, 27, 7), false},   {dt(2024, 3, 1), false},
     };
     for (auto r : rows) {
         date->SetInputDateTime(r.when);

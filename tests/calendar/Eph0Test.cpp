@@ -1,5 +1,6 @@
 #include "calendar/Eph0.h"
 #include <gtest/gtest.h>
+#include <swephexp.h>
 #include <cmath>
 
 namespace {
@@ -72,25 +73,47 @@ TEST(Eph0Coordinates, HorizontalAzimuthFromSouthTowardsWest)
 
 TEST(Eph0TimeScales, DeltaT)
 {
+    // The older table holds up to 2015.
     struct { double y, dt, tol; } rows[] = {
-        {2015, 69.0, 0},
         {2000, 63.87, 1e-12},
         {1900, -2.3, 1e-12},
-        {2024, 82.731075, 1e-9},
         {2014.999, 68.6996, 1e-9},
         {2005, 64.7, 1e-12},
         {1600, 120.0, 1e-12},
     };
     for (auto r : rows)
         EXPECT_NEAR(dt_calc(r.y), r.dt, r.tol) << r.y;
-    EXPECT_EQ(dt_calc(2015), 69.0);
-    EXPECT_DOUBLE_EQ(dt_calc(2115), dt_ext(2115, 31));
-    EXPECT_DOUBLE_EQ(dt_calc(2500), dt_ext(2500, 31));
+    EXPECT_NEAR(dt_calc(2015), 68.7, 1e-12); // no step where the newer rows begin
     // before -500 the first segment's cubic, t1 = (y + 4000) / 350
     const double t1 = (-5000.0 + 4000) / 3500 * 10;
     EXPECT_NEAR(dt_calc(-5000), 108371.7 - 13036.8 * t1 + 392.0 * t1 * t1, 1e-6);
     EXPECT_DOUBLE_EQ(dt_T(0), dt_calc(2000) / 86400);
     EXPECT_NEAR(dt_T(0), 63.87 / 86400, 1e-15);
+    // After the rows: the long-term parabola, joined over a century.
+    EXPECT_NEAR(dt_calc(3000), 3292.375, 1e-9);
+    EXPECT_DOUBLE_EQ(dt_calc(3100), dt_ext(3100, 31));
+    EXPECT_DOUBLE_EQ(dt_calc(3500), dt_ext(3500, 31));
+}
+
+// From 2016 on the rows follow the Swiss Ephemeris's delta-T: observed values,
+// then the library's own extrapolation (about 69 s in 2024, 93 s in 2100).
+TEST(Eph0TimeScales, DeltaTFollowsTheSwissEphemerisAfter2015)
+{
+    char err[256];
+    auto swe = [&](double y) { return swe_deltat_ex(2451545.0 + (y - 2000) * 365.2425, SEFLG_SWIEPH, err) * 86400; };
+    EXPECT_NEAR(dt_calc(2024), 69.1, 0.05);
+    EXPECT_NEAR(dt_calc(2100), 93.2, 0.1);
+    double worst = 0, at = 0;
+    for (double y = 2016; y <= 2100; y += 0.1) {
+        const double d = std::fabs(dt_calc(y) - swe(y));
+        if (d > worst) {
+            worst = d;
+            at = y;
+        }
+    }
+    EXPECT_LT(worst, 0.02) << at; // yearly rows: linear between observed values
+    for (double y = 2100; y <= 3000; y += 0.5)
+        EXPECT_NEAR(dt_calc(y), swe(y), y < 2470 || y > 2510 ? 0.01 : 1.5) << y; // a kink near 2500 in the library
 }
 
 TEST(Eph0TimeScales, ObliquityNutationSiderealRefraction)

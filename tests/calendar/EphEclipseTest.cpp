@@ -248,7 +248,9 @@ TEST(TrsGS, TotalEclipseOf2024April8)
     EXPECT_NEAR(f.gk1.R, 8864.19525, 1e-5);
     EXPECT_NEAR(f.gk2.R, 8864.33030, 1e-5);
     EXPECT_NEAR(f.tt * 1440, 4.47, 0.01);
-    EXPECT_NEAR(f.zxJ * kDegPerRad, -104.09, 0.01);
+    // Greatest eclipse at 104°08.3' W in the published canon; with delta-T near the
+    // observed 69 s the point lands there (83 s put it at -104.09).
+    EXPECT_NEAR(f.zxJ * kDegPerRad, -104.14, 0.01);
     EXPECT_NEAR(f.zxW * kDegPerRad, 25.29, 0.01);
     EXPECT_EQ(f.gk5[3], 0);
     EXPECT_TRUE(f.p1.r.empty() && f.L0.r.empty());

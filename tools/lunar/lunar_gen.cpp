@@ -1,6 +1,6 @@
 // Generator of the lunar calendar, solar-term and earth-king tables for lunar years 0..3000.
 //
-// Usage: lunar_gen <historical_fit.txt> <output folder>
+// Usage: lunar_gen <historical_fit.txt> <output folder> [<month list>]
 // Writes DateDataTables.cpp (EXData, BMData, TMData, DMData), DateJHJD.cpp and DateTWJD.cpp.
 //
 // Inputs: the calendar's own astronomy (calendar/Eph0: apparent Sun longitude, Moon-Sun
@@ -40,8 +40,11 @@
 //   leap month 1917: ours after month 2, ICU 3;  1922: ours 5, ICU 6;  1987: ours 6, ICU 7;
 //   new year 1954: ours 02-03, ICU 02-04;  2027: ours 02-06, ICU 02-07;  2030: ours 02-03, ICU 02-02.
 //
-// Differences from the reference values: the term instants agree within 2 s at the 2024
-// anchors, 46 s in year 1 and 5.6 s in 3000 (JHJD[71999]); the spacings come out as
+// Delta-T is the calendar's dt_calc, whose rows after 2015 follow the Swiss Ephemeris
+// (observed values, then its extrapolation). Against the Swiss Ephemeris's own crossings
+// of the Sun's longitude the term instants of 1900..2100 agree within 3.4 s in UT (mean
+// 0.6 s); 46 s from the older reference in year 1, 4.9 s from the Swiss Ephemeris in 3000
+// (JHJD[71999]: the truncated Sun series). The spacings come out as
 // 14.68983..15.75997 days (terms) and 88.45773..94.21515 days (periods), checked to two
 // decimals; one month at the calendar change of 237 is kept at 29 days where the mean new
 // moons leave 28 (see Calendar::newMoon).
@@ -408,8 +411,8 @@ void checkInstant(const char *name, const std::vector<double> &v, int i, double 
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lunar_gen <historical_fit.txt> <output folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: lunar_gen <historical_fit.txt> <output folder> [<month list>]\n");
         return 2;
     }
     const FitData fit = readFit(argv[1]);
@@ -438,16 +441,26 @@ int main(int argc, char **argv)
             fail("periods " + std::to_string(m - 1) + " and " + std::to_string(m) + " are " + std::to_string(d)
                  + " days apart");
     }
+    // Anchors: the Swiss Ephemeris's own crossings (swe_solcross_ut, libswe 2.10.03 with
+    // its files), except year 1, where the older reference stands.
     checkInstant("JHJD", jhjd, 0, 1721429.029537037, 90);
-    checkInstant("JHJD", jhjd, 48554, 2460344.852013889, 2);
-    checkInstant("JHJD", jhjd, 48557, 2460389.6292824075, 2);
-    // The far future is the truncated series' and delta-T's weakest point: 5.6 s.
-    checkInstant("JHJD", jhjd, 71999, 2817142.671585649, 10);
-    checkInstant("TWJD", twjd, 8092, 2460327.141377315, 2);
+    checkInstant("JHJD", jhjd, 48554, 2460344.852172416, 2);
+    checkInstant("JHJD", jhjd, 48557, 2460389.629447240, 2);
+    // Year 3000 is 4.9 s off: the carried Sun series is truncated, and its error grows
+    // with the distance from 2000 (in dynamical time 0.8-1.3 s in 2024, 5.7 s in 3000,
+    // where a third solver step moves the instant by 0.01 s only).
+    checkInstant("JHJD", jhjd, 71999, 2817142.683214810, 10);
+    checkInstant("TWJD", twjd, 8092, 2460327.141537860, 2);
 
     // Lunar months, spans from the solstice of 3 BC to that of 3001.
     Calendar cal(fit);
     const std::vector<LunarMonth> months = buildMonths(cal, -2, kLastYear + 1);
+    if (argc == 4) {
+        // Every month's first day, number and leap flag, to compare two builds of the tables.
+        std::ofstream list(argv[3]);
+        for (const LunarMonth &m : months)
+            list << ymdText(m.start) << ' ' << m.number << (m.leap ? " leap" : "") << '\n';
+    }
     for (size_t i = 1; i < months.size(); ++i)
         if (months[i].start != months[i - 1].start + months[i - 1].length)
             fail("months do not join at " + ymdText(months[i].start));
