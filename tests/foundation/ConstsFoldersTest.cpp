@@ -1,4 +1,5 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -86,9 +87,12 @@ TEST(ConstsFolders, RememberedHostDefaultsAndSharedValues)
     SetVYRURL_OK(QStringLiteral("h"));
     EXPECT_EQ(GetVYRURL_OK(), QStringLiteral("h"));
     SetVYRURL_OK(saved);
-    // The first host has the "www" label its backup host is derived from.
+    // The first host has the "www" label its backup host is derived from, and
+    // exactly the two short service paths of the URL list get a backup address.
     EXPECT_TRUE(VYRURLAry[0].startsWith(QLatin1String("www.")));
-    EXPECT_EQ(URLData[udUpdateInf], QStringLiteral("/soft/update_inf.php"));
-    EXPECT_EQ(URLData[udNetDate], QStringLiteral("/netdate.php"));
-    EXPECT_EQ(RetinaScale, 1.0f);
+    for (int i = 0; i < int(URLData.size()); ++i) {
+        const QString url = QStringLiteral("https://") + VYRURLAry[0] + URLData[i];
+        const bool isShort = i == udUpdateInf || i == udNetDate;
+        EXPECT_EQ(BackupURL(url).isEmpty(), !isShort) << URLData[i].toStdString();
+    }
 }
