@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringConverter>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 class QSaveFile;
 class TVadXMLDocument;
