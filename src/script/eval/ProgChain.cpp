@@ -23,6 +23,15 @@ bool TProgChain::SetFunc(const QString &Name, TFunc Fn)
     return true;
 }
 
+void TProgChain::SetRawFunc(int Index, TRawFunc Fn)
+{
+    if (Index < 0)
+        return;
+    if (size_t(Index) >= RawFuncs_.size())
+        RawFuncs_.resize(size_t(Index) + 1);
+    RawFuncs_[size_t(Index)] = std::move(Fn);
+}
+
 bool TProgChain::Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value)
 {
     for (const TReader &r : Readers_)
@@ -41,12 +50,19 @@ bool TProgChain::Assign(TVadProg &Prog, const QString &Name, TProgValue &Value)
 
 bool TProgChain::CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgValue &Value)
 {
-    if (Index < 0 || size_t(Index) >= Funcs_.size() || !Funcs_[size_t(Index)])
+    if (Index < 0)
+        return false;
+    const bool raw = size_t(Index) < RawFuncs_.size() && RawFuncs_[size_t(Index)];
+    if (!raw && (size_t(Index) >= Funcs_.size() || !Funcs_[size_t(Index)]))
         return false;
     Value = TProgValue::FromInt(0);
     if (Prog.ProgError.ID != 0)
         return true;
     Prog.ProgError.ProgPart = Args;
+    if (raw) {
+        RawFuncs_[size_t(Index)](Prog, Args, Value);
+        return true;
+    }
     QList<TProgValue> vals;
     for (const QString &a : VadSplitProg(Args, QStringLiteral(","), false)) {
         vals.append(Prog.Parse(a));

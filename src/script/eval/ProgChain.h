@@ -55,6 +55,8 @@ public:
     using TWriter = std::function<bool(TVadProg &, const QString &, const TProgValue &)>;
     // A built-in function over its evaluated arguments; the result starts as 0.
     using TFunc = std::function<void(TVadProg &, const QList<TProgValue> &, TProgValue &)>;
+    // A built-in function over the raw text between its brackets.
+    using TRawFunc = std::function<void(TVadProg &, const QString &, TProgValue &)>;
 
     TProgChain();
 
@@ -65,6 +67,7 @@ public:
     // Registers a function by its name in the current vocabulary; false when
     // ProgFunc has no such name.
     bool SetFunc(const QString &Name, TFunc Fn);
+    void SetRawFunc(int Index, TRawFunc Fn);
     bool HasReader(TProgReadLink Link) const { return bool(Readers_[Link]); }
 
     bool Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value) override;
@@ -75,4 +78,5 @@ private:
     std::array<TReader, rlCount> Readers_;
     std::array<TWriter, wlCount> Writers_;
     std::vector<TFunc> Funcs_;
+    std::vector<TRawFunc> RawFuncs_;
 };

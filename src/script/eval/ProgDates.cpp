@@ -5,6 +5,7 @@
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/resolvers/ProgBgGod.h"
+#include "script/eval/ProgFunc.h"
 #include "script/resolvers/ProgDate.h"
 #include "script/resolvers/ProgFive.h"
 #include "script/resolvers/ProgPillar.h"
@@ -50,6 +51,9 @@ void TVadProg::InitChain()
     ProgDateLinks(c);
     ProgFiveLinks(c);
     ProgBgGodLinks(c);
+    ProgTextFuncLinks(c);
+    ProgFateFuncLinks(c);
+    ProgWordFuncLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {

@@ -115,6 +115,11 @@ public:
     // "設定:name=value" lines, CR LF each, of the names found (the function 變數列表).
     QString ProgVarList(const QString &NamesStr);
 
+    // The characters of Num strokes into VarNameStr[e] by element (empty
+    // filter) or VarNameStr[s][g][f][y][e] by naming notes ("CUW"); any other
+    // filter stores nothing. Charset 1 keeps BIG5, 2 GB 2312 characters. Returns 4.
+    int ProgWordFind(const QString &VarNameStr, int Num, int Charset, const QString &FilterStr);
+
     // ---- constants and shared lookups ----
     // A word of the domain vocabulary as its position (the constant rules).
     bool ProgConstID(const QString &Str, TProgValue &Value);

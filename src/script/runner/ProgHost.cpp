@@ -16,3 +16,12 @@ bool TProgHost::Geocode(TVadTimeZone &Zone, const QString &Toponym)
     LLToTimeZone(Zone);
     return true;
 }
+
+bool TProgHost::IsChinese(const QString &Str)
+{
+    for (const char32_t u : Str.toUcs4())
+        if (!((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x20000 && u <= 0x3134F) ||
+              (u >= 0xF900 && u <= 0xFAFF)))
+            return false;
+    return !Str.isEmpty();
+}

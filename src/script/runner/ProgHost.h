@@ -4,6 +4,7 @@
 // and later units register. Every slot has a default that keeps a runner
 // usable without them (a command without a handler adds a warning).
 #include <QtCore/QString>
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 
 class TVadDate;
@@ -14,6 +15,23 @@ class TVadXMLItem;
 
 // The records whose current key follows the person's in a record code.
 enum class TProgRecord { None, CMDJ, Divin, House, Gold, Sixz, Plum, BgDivin, GvDivin };
+
+// One row of the character database as the character search reads it.
+struct TProgWordRow {
+    quint32 Unicode = 0; // stored code (iUnicode)
+    int Five = 0;        // stored element (iFive)
+    QString Phonetic;    // tPhonetic
+    bool Big5 = false;   // iBIG5 non-zero
+    bool GB2312 = false; // iGB2312 non-zero
+    QString Note;        // tNote
+};
+
+// System options of the character database.
+struct TProgWordOptions {
+    int UseWordStroke = 0;
+    int UseWordFive = 0;
+    int UseWordFiveSound = 0;
+};
 
 class TProgHost {
 public:
@@ -56,6 +74,30 @@ public:
     virtual int CMDJTPMode() { return 0; }
     // One-letter record code of a module in the catalogue; empty when none.
     virtual QString DidIrizCode(int Module) { Q_UNUSED(Module); return QString(); }
+    // True when the text is Chinese (the root object's test); by default
+    // every code point is a CJK ideograph.
+    virtual bool IsChinese(const QString &Str);
+    // Pinyin of the text from the character database; empty while there is none.
+    virtual QString ChineseToPinyin(const QString &Str, const QString &Delimiter, int Type)
+    {
+        Q_UNUSED(Str); Q_UNUSED(Delimiter); Q_UNUSED(Type);
+        return QString();
+    }
+    // Width or height of the text in the drawing canvas's font; 0 while the canvas is empty.
+    virtual double CanvasTextSize(const QString &Str, bool Height) { Q_UNUSED(Str); Q_UNUSED(Height); return 0; }
+    // System option TaiwanYear (years of the Republic).
+    virtual bool TaiwanYear() { return false; }
+    // Direction text UsesPos[i][j] of the Qi Men engine; empty while there is none.
+    virtual QString CMDJUsesPos(int i, int j) { Q_UNUSED(i); Q_UNUSED(j); return QString(); }
+    virtual TProgWordOptions WordOptions() { return {}; }
+    // Every character of the database with Stroke strokes, modern counts
+    // (iStroke) when UseStroke, else Kangxi counts (iStrokeKX), in the
+    // database's order. False when the database is not connected.
+    virtual bool WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows)
+    {
+        Q_UNUSED(Stroke); Q_UNUSED(UseStroke); Q_UNUSED(Rows);
+        return false;
+    }
     // Key of the natal engine's person record.
     virtual int PersonKey() { return 0; }
     // Key of the current record of an engine; false when there is none.
