@@ -1,9 +1,16 @@
 #include "app/SoftProgHost.h"
 
 #include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "engines/cmdj/FateCMDJ.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
 #include "engines/fate/FateFate.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 
 TDidIriz *TSoftProgHost::Root() const { return FRoot ? FRoot : DidIriz1; }
 
@@ -58,4 +65,74 @@ int TSoftProgHost::PersonKey()
 {
     TVadFate *f = VadFate();
     return f ? f->MyData->Key : 0;
+}
+
+bool TSoftProgHost::IsChinese(const QString &Str)
+{
+    TDidIriz *r = Root();
+    return r ? r->IsChinese(Str) : TProgHost::IsChinese(Str);
+}
+
+QString TSoftProgHost::ChineseToPinyin(const QString &Str, const QString &Delimiter, int Type)
+{
+    TDidIriz *r = Root();
+    if (!r || !r->VadDB || !r->SysOp)
+        return QString();
+    const TSysOp &op = *r->SysOp;
+    return r->VadDB->ChineseToPinyin(Str, Delimiter, Type != 0, op.UseWordStroke, op.UseWordTS, op.UseWordFive,
+                                     op.UseWordFiveSound);
+}
+
+bool TSoftProgHost::TaiwanYear()
+{
+    TDidIriz *r = Root();
+    return r && r->SysOp && r->SysOp->TaiwanYear;
+}
+
+QString TSoftProgHost::CMDJUsesPos(int i, int j)
+{
+    TDidIriz *r = Root();
+    if (!r || !r->VadCMDJ || i < 0 || i > 3 || j < 0 || j > 16)
+        return QString();
+    return r->VadCMDJ->UsesPos[size_t(i)][size_t(j)];
+}
+
+TProgWordOptions TSoftProgHost::WordOptions()
+{
+    TDidIriz *r = Root();
+    if (!r || !r->SysOp)
+        return {};
+    return {r->SysOp->UseWordStroke, r->SysOp->UseWordFive, r->SysOp->UseWordFiveSound};
+}
+
+bool TSoftProgHost::WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows)
+{
+    TDidIriz *r = Root();
+    // The connection belongs to the main thread.
+    if (!r || !r->VadDB || !r->VadDB->VadWordDB || !r->VadDB->VadWordDB->Connected() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    QSqlQuery q(r->VadDB->VadWordDB->Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(UseStroke ? QStringLiteral("SELECT * FROM Word WHERE iStroke=?")
+                             : QStringLiteral("SELECT * FROM Word WHERE iStrokeKX=?")))
+        return false;
+    q.addBindValue(Stroke);
+    if (!q.exec())
+        return false;
+    const QSqlRecord rec = q.record();
+    const int cU = rec.indexOf(QStringLiteral("iUnicode")), cF = rec.indexOf(QStringLiteral("iFive")),
+              cP = rec.indexOf(QStringLiteral("tPhonetic")), cB = rec.indexOf(QStringLiteral("iBIG5")),
+              cG = rec.indexOf(QStringLiteral("iGB2312")), cN = rec.indexOf(QStringLiteral("tNote"));
+    while (q.next()) {
+        TProgWordRow w;
+        w.Unicode = q.value(cU).toUInt();
+        w.Five = q.value(cF).toInt();
+        w.Phonetic = q.value(cP).toString();
+        w.Big5 = q.value(cB).toLongLong() != 0;
+        w.GB2312 = q.value(cG).toLongLong() != 0;
+        w.Note = q.value(cN).toString();
+        Rows << w;
+    }
+    return true;
 }

@@ -16,6 +16,12 @@ public:
     void AccFate() override;
     int DgHidePos() override;
     int PersonKey() override;
+    bool IsChinese(const QString &Str) override;
+    QString ChineseToPinyin(const QString &Str, const QString &Delimiter, int Type) override;
+    bool TaiwanYear() override;
+    QString CMDJUsesPos(int i, int j) override;
+    TProgWordOptions WordOptions() override;
+    bool WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows) override;
 
 private:
     TDidIriz *Root() const;

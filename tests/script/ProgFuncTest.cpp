@@ -232,6 +232,16 @@ TEST(ProgFunc, AspectsOfTheNatalChart)
     EXPECT_EQ(P.ProgError.ID, 0);
 }
 
+TEST(ProgFunc, EveryNameOfTheListIsServed)
+{
+    TVadProg P;
+    QStringList missing;
+    for (qsizetype i = 0; i < ProgFuncStr.size(); ++i)
+        if (!ProgFuncStr[i].isEmpty() && !P.Chain().HasFunc(int(i)))
+            missing << ProgFuncStr[i];
+    EXPECT_EQ(missing.join(u','), QString());
+}
+
 TEST(ProgFunc, RepeatIsCapped)
 {
     TVadProg P;

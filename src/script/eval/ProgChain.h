@@ -69,6 +69,11 @@ public:
     bool SetFunc(const QString &Name, TFunc Fn);
     void SetRawFunc(int Index, TRawFunc Fn);
     bool HasReader(TProgReadLink Link) const { return bool(Readers_[Link]); }
+    bool HasFunc(int Index) const
+    {
+        return Index >= 0 && ((size_t(Index) < Funcs_.size() && Funcs_[size_t(Index)]) ||
+                              (size_t(Index) < RawFuncs_.size() && RawFuncs_[size_t(Index)]));
+    }
 
     bool Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value) override;
     bool CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgValue &Value) override;

@@ -255,6 +255,9 @@ void ProgTextFuncLinks(TProgChain &c)
         Q_UNUSED(ok);
     };
 
+    // Listed without a rule: the call is no error and gives 0.
+    F(u"版本$", [](TVadProg &, const TArgs &, R_ &) {});
+
     // ---- vocabulary with rules of their own ----
     F(u"干支$", [](TVadProg &, const TArgs &A, R_ &R) {
         vocab(firstNum(A), 60, R, [](qint64 i) { return StemStr[i % 10] + BranStr[i % 12]; });
