@@ -7,6 +7,7 @@
 #include "foundation/ConstsFolders.h"
 #include "script/eval/ProgFunc.h"
 #include "script/runner/Prog.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -240,6 +241,22 @@ TEST(ProgFunc, EveryNameOfTheListIsServed)
         if (!ProgFuncStr[i].isEmpty() && !P.Chain().HasFunc(int(i)))
             missing << ProgFuncStr[i];
     EXPECT_EQ(missing.join(u','), QString());
+}
+
+TEST(ProgFunc, Base64ReadsOnlyWhereScriptsMayRead)
+{
+    QDir().mkpath(TempPath); // the program's temp folder, where scripts may read
+    const QString path = QDir(TempPath).filePath(QStringLiteral("b64.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("abc");
+    f.close();
+    TVadProg P;
+    EXPECT_EQ(Eval(P, QStringLiteral("Base64('%1')").arg(path)).toText(), QStringLiteral("YWJj"));
+    EXPECT_TRUE(P.ProgError.ProgWarning.isEmpty());
+    EXPECT_EQ(Eval(P, QStringLiteral("Base64('/etc/hostname')")).toInt(), 0);
+    EXPECT_FALSE(P.ProgError.ProgWarning.isEmpty());
+    EXPECT_EQ(P.ProgError.ID, 0);
 }
 
 TEST(ProgFunc, RepeatIsCapped)
