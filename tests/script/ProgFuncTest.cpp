@@ -75,6 +75,7 @@ TEST_F(SerialFixture, CounterCountsOnAFreshFolderAndPersists)
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2024, 'A', 0)")).toInt(), 2);
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2024, 'B', 5)")).toInt(), 5);
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2025.7, 'A', 1)")).toInt(), 1);
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(2025.2, 'A', 1)")).toInt(), 2); // truncated, the same group
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2024, 'A')")).toInt(), 0);
     EXPECT_TRUE(QFile::exists(DataPath + QStringLiteral("SerialNo.dat")));
     // Another runner reads what the first one saved.

@@ -558,7 +558,13 @@ void ProgTextFuncLinks(TProgChain &c)
         if (A.size() != 3)
             return;
         QString warning;
-        R = R_::FromInt(ProgSerialNo(A[0].toInt(), A[1].toText(), A[2].toInt(), &warning));
+        // The group is truncated, not rounded.
+        const double g = A[0].toFloat();
+        if (!std::isfinite(g) || std::fabs(g) > 9e15) {
+            P.AddProgWarning(A[0].toText());
+            return;
+        }
+        R = R_::FromInt(ProgSerialNo(qint64(std::trunc(g)), A[1].toText(), A[2].toInt(), &warning));
         if (!warning.isEmpty())
             P.AddProgWarning(warning);
     });
