@@ -7,7 +7,8 @@
 
 using TAlphaColor = quint32;
 
-enum class TTextAlign { Center = 0, Leading = 1, Trailing = 2 };
+// TTextAlign (Center, Leading, Trailing) is the foundation's.
+#include "foundation/FuncMath.h"
 
 // Brush kinds, stroke caps, dashes and joins by their stored ordinals.
 enum TBrushKind { bkNone = 0, bkSolid = 1, bkGradient = 2, bkBitmap = 3, bkResource = 4 };
@@ -60,3 +61,5 @@ enum class TShowPosition { None = 0, LeftTop, Top, RightTop, LeftCenter, Center,
 TShowPosition ShowPosOut(TShowPosition P); // point-reflected area
 TShowPosition ShowPosIO(TShowPosition P);  // rows and columns swapped
 int GetPosID(TShowPosition P);             // 0-based anchor index
+// Rows (Horz) or columns (Vert).
+enum class TShowVH { Horz = 0, Vert = 1 };
