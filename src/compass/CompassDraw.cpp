@@ -1,0 +1,155 @@
+#include "compass/CompassDraw.h"
+
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncMath.h"
+#include "ui/Canvas.h"
+#include "ui/Graphics.h"
+#include <cmath>
+#include <numbers>
+
+QPainterPath CompassSectorPath(const QRectF &InRect, const QRectF &OutRect, double EndAngle, double StartAngle)
+{
+    const double a = RealMod(StartAngle, 360);
+    const double e = RealMod(EndAngle, 360);
+    const int n = a > e ? int(std::trunc(e + 360 - a)) : int(std::trunc(e - a));
+    QPainterPath path;
+    path.moveTo(AccRectAngle(OutRect, a));
+    for (int k = 0; k <= n; ++k)
+        path.lineTo(AccRectAngle(OutRect, a + k));
+    path.lineTo(AccRectAngle(OutRect, e));
+    path.lineTo(AccRectAngle(InRect, e));
+    for (int k = 0; k <= n; ++k)
+        path.lineTo(AccRectAngle(InRect, e - k));
+    path.lineTo(AccRectAngle(InRect, a));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle)
+{
+    if (EndAngle < StartAngle)
+        EndAngle += 360;
+    const int n = int(std::trunc(EndAngle - StartAngle));
+    QPainterPath path;
+    path.moveTo(AccRectAngle(R, StartAngle));
+    for (int j = 1; j <= n; ++j)
+        path.lineTo(AccRectAngle(R, StartAngle + j));
+    path.lineTo(AccRectAngle(R, EndAngle));
+    return path;
+}
+
+QRectF CompassCircleRect(const QPointF &P, double Radius)
+{
+    return QRectF(P.x() - Radius, P.y() - Radius, 2 * Radius, 2 * Radius);
+}
+
+void CompassTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, double ScaleX, double ScaleY,
+                       double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder)
+{
+    const QTransform saved = Canvas1.Matrix();
+    QTransform m;
+    m.translate(Point1.x(), Point1.y());
+    m.rotate(Angle1);
+    m.scale(ScaleX, ScaleY);
+    Canvas1.SetMatrix(m * saved);
+    if (UseDefFont)
+        Canvas1.Font.Family = DefFontName;
+    if (ShowTextBorder && TextBorder) {
+        const QPainterPath path = Canvas1.TextToPath(Rect1, Str, TTextAlign::Center, TTextAlign::Center);
+        StrokePathWith(Canvas1, path, TextBorderStroke, Opacity1);
+    } else {
+        Canvas1.FillText(Rect1, Str, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
+    }
+    Canvas1.SetMatrix(saved);
+}
+
+void CompassArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
+                  double HeadSize, bool ShowLine, float Opacity1, const TVadBrush &Fill1, const TVadStroke &Stroke1)
+{
+    if (HeadLength == 0)
+        HeadLength = Stroke1.Thickness * 12 * RetinaScale;
+    if (HeadSize == 0)
+        HeadSize = Stroke1.Thickness * 5 * RetinaScale;
+    const double L = std::sqrt(HeadSize * HeadSize / 4 + HeadLength * HeadLength);
+    const double half = std::atan(HeadSize / HeadLength / 2);
+    double t;
+    if (StartPoint.x() == EndPoint.x())
+        t = std::numbers::pi / 2;
+    else
+        t = std::atan((EndPoint.y() - StartPoint.y()) / (EndPoint.x() - StartPoint.x()));
+    if ((EndPoint.y() >= StartPoint.y() && EndPoint.x() >= StartPoint.x())
+        || (EndPoint.y() <= StartPoint.y() && EndPoint.x() > StartPoint.x()))
+        t -= std::numbers::pi;
+    auto off = [&](double a) {
+        return EndPoint + QPointF(std::nearbyint(std::cos(a) * L), std::nearbyint(std::sin(a) * L));
+    };
+    const QPointF base = off(t);
+    QPainterPath head;
+    head.moveTo(off(t + half));
+    head.lineTo(EndPoint);
+    head.lineTo(off(t - half));
+    if (Fill1.Kind != bkNone) {
+        head.closeSubpath();
+        FillPathWith(Canvas1, head, Fill1, Opacity1);
+    } else {
+        StrokePathWith(Canvas1, head, Stroke1, Opacity1);
+    }
+    if (ShowLine)
+        StrokeLineWith(Canvas1, StartPoint, base, Stroke1, Opacity1);
+}
+
+TVadStroke HaloStroke(double Width)
+{
+    TVadStroke s = TextBorderStroke;
+    s.Thickness += Width;
+    return s;
+}
+
+TVadStroke ScaledStroke(TVadStroke Stroke, double Scale)
+{
+    Stroke.Thickness *= Scale;
+    return Stroke;
+}
+
+bool StrokeVisible(const TVadStroke &Stroke)
+{
+    return Stroke.Kind != bkNone && Stroke.Color != 0;
+}
+
+namespace {
+// Nothing to draw: kind none or a fully transparent colour.
+bool invisible(int Kind, TAlphaColor Color)
+{
+    return Kind == bkNone || (Color >> 24) == 0;
+}
+} // namespace
+
+void StrokePathWith(Canvas &Canvas1, const QPainterPath &Path, const TVadStroke &Stroke, float Opacity)
+{
+    if (invisible(Stroke.Kind, Stroke.Color) || Stroke.Thickness <= 0)
+        return;
+    const TVadStroke saved = Canvas1.Stroke;
+    Canvas1.Stroke = Stroke;
+    Canvas1.DrawPath(Path, Opacity);
+    Canvas1.Stroke = saved;
+}
+
+void FillPathWith(Canvas &Canvas1, const QPainterPath &Path, const TVadBrush &Brush, float Opacity)
+{
+    if (invisible(Brush.Kind, Brush.Color))
+        return;
+    const TVadBrush saved = Canvas1.Fill;
+    Canvas1.Fill = Brush;
+    Canvas1.FillPath(Path, Opacity);
+    Canvas1.Fill = saved;
+}
+
+void StrokeLineWith(Canvas &Canvas1, const QPointF &P1, const QPointF &P2, const TVadStroke &Stroke, float Opacity)
+{
+    if (invisible(Stroke.Kind, Stroke.Color) || Stroke.Thickness <= 0)
+        return;
+    const TVadStroke saved = Canvas1.Stroke;
+    Canvas1.Stroke = Stroke;
+    Canvas1.DrawLine(P1, P2, Opacity);
+    Canvas1.Stroke = saved;
+}

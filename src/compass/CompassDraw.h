@@ -1,0 +1,47 @@
+#pragma once
+// Drawing steps shared by the compass cells, rings and control: the 1-degree
+// polyline sectors and arcs, a character box turned about a point, an arrow
+// head, and stroke copies for the halo pass.
+#include "ui/Types.h"
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtGui/QPainterPath>
+#include <cmath>
+
+class Canvas;
+
+// Closed annular sector between the circles InRect and OutRect from
+// StartAngle to EndAngle (bearings), one point per whole degree.
+QPainterPath CompassSectorPath(const QRectF &InRect, const QRectF &OutRect, double EndAngle, double StartAngle);
+// Open arc on the circle R from StartAngle to EndAngle (the end gets +360
+// when below the start), one point per whole degree plus the end point.
+QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle);
+// The circle of radius Radius around P.
+QRectF CompassCircleRect(const QPointF &P, double Radius);
+
+// Str in the box Rect1 (coordinates before the transform), scaled by
+// (ScaleX, ScaleY), turned by Angle1 degrees and moved to Point1; centred in
+// the box. With ShowTextBorder and TextBorder only its outline is stroked with
+// TextBorderStroke. The canvas transform is restored.
+void CompassTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, double ScaleX, double ScaleY,
+                       double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder);
+// Arrow head at EndPoint coming from StartPoint, HeadLength long and HeadSize
+// wide, filled with Fill1 (or stroked when its kind is none); with ShowLine the
+// shaft from StartPoint to the head's base.
+void CompassArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
+                  double HeadSize, bool ShowLine, float Opacity1, const TVadBrush &Fill1, const TVadStroke &Stroke1);
+// The global TextBorderStroke widened by Width (the halo of a line of that width).
+TVadStroke HaloStroke(double Width);
+// Stroke with its thickness multiplied by Scale.
+TVadStroke ScaledStroke(TVadStroke Stroke, double Scale);
+// Draws / fills with the given stroke or brush, keeping the canvas state.
+void StrokePathWith(Canvas &Canvas1, const QPainterPath &Path, const TVadStroke &Stroke, float Opacity);
+void FillPathWith(Canvas &Canvas1, const QPainterPath &Path, const TVadBrush &Brush, float Opacity);
+void StrokeLineWith(Canvas &Canvas1, const QPointF &P1, const QPointF &P2, const TVadStroke &Stroke, float Opacity);
+bool StrokeVisible(const TVadStroke &Stroke);
+// Field := Value unless Value is not finite (files and scripts supply numbers).
+inline void SetFinite(double &Field, double Value)
+{
+    if (std::isfinite(Value))
+        Field = Value;
+}

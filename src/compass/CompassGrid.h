@@ -1,0 +1,67 @@
+#pragma once
+// Compass cells: annular sectors of a ring with nine anchors, a background,
+// inner arcs and a list of texts; TCompassGrid lays its texts along the arcs.
+#include "compass/CompassItem.h"
+#include "engines/TextBase.h"
+#include <QtCore/QRectF>
+#include <memory>
+#include <vector>
+
+class Canvas;
+
+class TCustomCompassGrid {
+public:
+    TCustomCompassGrid() = default;
+    virtual ~TCustomCompassGrid() = default;
+    TCustomCompassGrid(const TCustomCompassGrid &) = delete;
+    TCustomCompassGrid &operator=(const TCustomCompassGrid &) = delete;
+
+    // Throws EVadRangeError outside the list.
+    TCompassItem *Items(int Index) const;
+    int Count() const { return int(FItems.size()); }
+    // The cell owns the item.
+    void Add(TCompassItem *Item);
+    void ClearGrid() { FItems.clear(); }
+
+    double DegStart = 0; // relative to the ring's angle
+    double DegEnd = 0;
+    TTextRect Padding;   // Left/Right: arc length at the start/end side; Top/Bottom: radial at the outer/inner edge
+    double BorderSpace = 0;
+    double FullBorderSpace = 0;
+    TVadBrush Fill{bkSolid, 0};
+    int GridV = 1;
+    bool Wrap = false;
+
+    // Run-time anchors: row = index / 3 (outer, middle, inner), column = index % 3.
+    double SrcDeg[9] = {};
+    QRectF SrcRect[9];
+    double NowDeg[9] = {};
+    QRectF NowRect[9];
+
+    // Numeric setters keep the old value for a non-finite one.
+    void SetDegStart(double Value);
+    void SetDegEnd(double Value);
+    void SetBorderSpace(double Value);
+    void SetFullBorderSpace(double Value);
+    void SetPadding(const TTextRect &Value);
+
+    void InitGrid(const QRectF &InRect, const QRectF &OutRect, double Scale, double EndAngle, double StartAngle);
+    // Fills (Fill) and outlines (Stroke) the sector; a null pointer is skipped.
+    static void ShowGridFull(Canvas &Canvas1, const QRectF &InRect, float Opacity, const TVadStroke *Stroke,
+                             const TVadBrush *Fill, const QRectF &OutRect, double EndAngle, double StartAngle);
+    // The GridV - 1 inner arcs in the canvas stroke.
+    void ShowGridV(Canvas &Canvas1, const QRectF &InRect, float Opacity, const QRectF &OutRect, double EndAngle,
+                   double StartAngle);
+    // Paints the cell spanning Angle + DegStart .. Angle + DegEnd.
+    virtual void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity,
+                          bool Show, const QRectF &OutRect, double Angle);
+
+protected:
+    std::vector<std::unique_ptr<TCompassItem>> FItems;
+};
+
+class TCompassGrid : public TCustomCompassGrid {
+public:
+    void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity, bool Show,
+                  const QRectF &OutRect, double Angle) override;
+};

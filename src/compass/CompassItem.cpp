@@ -1,0 +1,22 @@
+#include "compass/CompassItem.h"
+
+#include "compass/CompassDraw.h"
+#include <cmath>
+
+int GetPosID(TShowPosition Pos)
+{
+    const int p = int(Pos);
+    return p >= 1 && p <= 9 ? p - 1 : 0;
+}
+
+void TCompassItem::SetWordSpace(double Value) { SetFinite(WordSpace, Value); }
+void TCompassItem::SetLineSpace(double Value) { SetFinite(LineSpace, Value); }
+void TCompassItem::SetAdjAngle(double Value) { SetFinite(AdjAngle, Value); }
+void TCompassItem::SetAdjRect(double Value) { SetFinite(AdjRect, Value); }
+void TCompassItem::SetTextOSize(double Value) { SetFinite(TextOSize, Value); }
+
+void TCompassItem::SetFontScale(const QPointF &Value)
+{
+    if (std::isfinite(Value.x()) && std::isfinite(Value.y()))
+        FontScale = Value;
+}
