@@ -425,3 +425,96 @@ TEST(Compass, RegisteredByName)
     std::unique_ptr<TVadControl> w(CreateVadClass(QStringLiteral("TVadCompass")));
     EXPECT_NE(dynamic_cast<TVadCompass *>(w.get()), nullptr);
 }
+
+TEST(Compass, BoardOpeningAndBackgroundPicture)
+{
+    ScaleGuard scale(1);
+    TVadCompass c;
+    c.SetCenterSize(50);
+    c.SetBoardSize(25);
+    c.SetOutLayerSize(5);
+    c.SetShowCross(false);
+    addRing(c, 50);
+    c.UpdateCompass(true, -1, false);
+    ASSERT_EQ(c.size(), QSize(250, 250));
+    auto board = [](QRgb p) { return qRed(p) == 0xC8 && qGreen(p) == 0 && qBlue(p) == 0; };
+    QImage img = c.grab().toImage();
+    EXPECT_TRUE(board(img.pixel(10, 125)));   // the board's left side
+    EXPECT_FALSE(board(img.pixel(125, 30)));  // inside the opening (radius 100 + 5)
+    EXPECT_FALSE(board(img.pixel(125, 125)));
+
+    QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(0, 0, 255));
+    c.BackgroundBitmap = &picture;
+    c.update();
+    img = c.grab().toImage();
+    const QRgb centre = img.pixel(125, 125);
+    EXPECT_TRUE(qBlue(centre) > 200 && qRed(centre) < 50) << std::hex << centre;
+    c.SetBackgroundOpacity(0);
+    img = c.grab().toImage();
+    EXPECT_GT(qRed(img.pixel(125, 125)), 200); // the picture is gone
+}
+
+TEST(Compass, KeptImageUnderTheNewRendering)
+{
+    ScaleGuard scale(1);
+    for (bool keep : {true, false}) {
+        TVadCompass c;
+        c.SetCenterSize(50);
+        c.SetBoardSize(0);
+        c.SetOutLayerSize(0);
+        TCompassLayer *l = addRing(c, 50);
+        l->InStroke.Kind = l->OutStroke.Kind = bkNone;
+        addCell(*l, 180, 210, 0xFFFF0000);
+        c.UpdateCompass(true, -1, false);
+        l->ClearLayer();
+        c.UpdateCompass(true, -1, keep);
+        EXPECT_EQ(isRed(pixelAt(c.CompassImage, polar(QPointF(100, 100), 75, 195))), keep) << keep;
+    }
+}
+
+TEST(Compass, OverlaysGuideLinesSelectionAndDragMark)
+{
+    TVadCompass c;
+    c.SetCenterSize(50);
+    c.SetBoardSize(0);
+    c.SetShowCross(false);
+    TCompassLayer *l = addRing(c, 50);
+    c.UpdateCompass(false, -1, false);
+    std::vector<TCanvasRecord> rec;
+    Canvas canvas;
+    canvas.Recorder = &rec;
+    auto count = [&](TCanvasRecord::Kind K) {
+        int n = 0;
+        for (const auto &r : rec)
+            n += r.kind == K;
+        return n;
+    };
+    // A normal line with its arrow head, then a cross on it; the needle is one line.
+    c.GuideLines().Items(0)->SetShow(true);
+    c.DrawCrossGuide(canvas, QRectF(c.rect()), c.Angle());
+    EXPECT_EQ(count(TCanvasRecord::FillPath), 1);
+    EXPECT_EQ(count(TCanvasRecord::Line), 1);
+    rec.clear();
+    c.GuideLines().Items(0)->SetCross(true);
+    c.GuideLines().Items(8)->SetShow(true);
+    c.DrawCrossGuide(canvas, QRectF(c.rect()), c.Angle());
+    EXPECT_EQ(count(TCanvasRecord::Line), 3);
+    rec.clear();
+    c.SetGuideVisible(false);
+    c.DrawCrossGuide(canvas, QRectF(c.rect()), c.Angle());
+    EXPECT_TRUE(rec.empty());
+
+    l->Selected = true;
+    c.DrawSelected(canvas);
+    EXPECT_EQ(count(TCanvasRecord::DrawPath), 2);
+    rec.clear();
+    c.MouseMoveLayer = l;
+    c.DrawCanDragLayout(canvas);
+    EXPECT_TRUE(rec.empty());
+    l->Cursor = -22;
+    c.DrawCanDragLayout(canvas);
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].color, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(rec[0].opacity, 0.1f);
+}
