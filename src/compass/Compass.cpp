@@ -633,7 +633,10 @@ void TVadCompass::paintEvent(QPaintEvent *)
 {
     if (LayerShowAll < 0 || width() <= 0 || height() <= 0)
         return;
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    // The frame at the screen's pixel density, so the cached picture keeps its detail.
+    const qreal dpr = devicePixelRatioF();
+    QImage frame(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
     frame.fill(Qt::transparent);
     const QRectF local(rect());
     const QRectF ring = AccFloatRect(FLayers[size_t(LayerShowAll)]->OutRect, FOutLayerSize);
