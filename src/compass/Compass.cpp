@@ -601,11 +601,11 @@ void TVadCompass::DrawCrossGuide(Canvas &Canvas1, const QRectF &, double Angle1)
                 const TVadBrush head{bkSolid, s.Color};
                 if (g.GuideLineArrowType == TGuideLineArrowType::OutSide) {
                     const QPointF from = AccRectAngle(inner, G + a);
-                    CompassArrow(Canvas1, from, p1, sz, sz / 2, false, 1, head, s);
+                    DrawArrow(Canvas1, from, p1, sz, sz / 2, false, 1, &head, s);
                     StrokeLineWith(Canvas1, p2, from, s, 1);
                 } else {
                     const QPointF from = AccRectAngle(inner, G + a + 180);
-                    CompassArrow(Canvas1, from, p2, sz, sz / 2, false, 1, head, s);
+                    DrawArrow(Canvas1, from, p2, sz, sz / 2, false, 1, &head, s);
                     StrokeLineWith(Canvas1, p1, from, s, 1);
                 }
             } else {
@@ -624,7 +624,8 @@ void TVadCompass::DrawCrossGuide(Canvas &Canvas1, const QRectF &, double Angle1)
             const QRectF Ca = AccFloatRect(O, O.width() * FCrossArrowAdjPos);
             const QPointF tip = AccRectAngle(Ca, FCrossAngle);
             const QPointF from = AccRectAngle(AccFloatRect(Ca, -sz), FCrossAngle);
-            CompassArrow(Canvas1, from, tip, sz, sz / 2, false, 1, TVadBrush{bkSolid, s.Color}, s);
+            const TVadBrush head{bkSolid, s.Color};
+            DrawArrow(Canvas1, from, tip, sz, sz / 2, false, 1, &head, s);
         }
     }
 }

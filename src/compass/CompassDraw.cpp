@@ -1,11 +1,9 @@
 #include "compass/CompassDraw.h"
 
-#include "foundation/ConstsFolders.h"
 #include "foundation/FuncMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"
 #include <cmath>
-#include <numbers>
 
 QPainterPath CompassSectorPath(const QRectF &InRect, const QRectF &OutRect, double EndAngle, double StartAngle)
 {
@@ -41,61 +39,6 @@ QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle)
 QRectF CompassCircleRect(const QPointF &P, double Radius)
 {
     return QRectF(P.x() - Radius, P.y() - Radius, 2 * Radius, 2 * Radius);
-}
-
-void CompassTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, double ScaleX, double ScaleY,
-                       double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder)
-{
-    const QTransform saved = Canvas1.Matrix();
-    QTransform m;
-    m.translate(Point1.x(), Point1.y());
-    m.rotate(Angle1);
-    m.scale(ScaleX, ScaleY);
-    Canvas1.SetMatrix(m * saved);
-    if (UseDefFont)
-        Canvas1.Font.Family = DefFontName;
-    if (ShowTextBorder && TextBorder) {
-        const QPainterPath path = Canvas1.TextToPath(Rect1, Str, TTextAlign::Center, TTextAlign::Center);
-        StrokePathWith(Canvas1, path, TextBorderStroke, Opacity1);
-    } else {
-        Canvas1.FillText(Rect1, Str, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
-    }
-    Canvas1.SetMatrix(saved);
-}
-
-void CompassArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
-                  double HeadSize, bool ShowLine, float Opacity1, const TVadBrush &Fill1, const TVadStroke &Stroke1)
-{
-    if (HeadLength == 0)
-        HeadLength = Stroke1.Thickness * 12 * RetinaScale;
-    if (HeadSize == 0)
-        HeadSize = Stroke1.Thickness * 5 * RetinaScale;
-    const double L = std::sqrt(HeadSize * HeadSize / 4 + HeadLength * HeadLength);
-    const double half = std::atan(HeadSize / HeadLength / 2);
-    double t;
-    if (StartPoint.x() == EndPoint.x())
-        t = std::numbers::pi / 2;
-    else
-        t = std::atan((EndPoint.y() - StartPoint.y()) / (EndPoint.x() - StartPoint.x()));
-    if ((EndPoint.y() >= StartPoint.y() && EndPoint.x() >= StartPoint.x())
-        || (EndPoint.y() <= StartPoint.y() && EndPoint.x() > StartPoint.x()))
-        t -= std::numbers::pi;
-    auto off = [&](double a) {
-        return EndPoint + QPointF(std::nearbyint(std::cos(a) * L), std::nearbyint(std::sin(a) * L));
-    };
-    const QPointF base = off(t);
-    QPainterPath head;
-    head.moveTo(off(t + half));
-    head.lineTo(EndPoint);
-    head.lineTo(off(t - half));
-    if (Fill1.Kind != bkNone) {
-        head.closeSubpath();
-        FillPathWith(Canvas1, head, Fill1, Opacity1);
-    } else {
-        StrokePathWith(Canvas1, head, Stroke1, Opacity1);
-    }
-    if (ShowLine)
-        StrokeLineWith(Canvas1, StartPoint, base, Stroke1, Opacity1);
 }
 
 TVadStroke HaloStroke(double Width)

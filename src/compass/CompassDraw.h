@@ -1,7 +1,6 @@
 #pragma once
 // Drawing steps shared by the compass cells, rings and control: the 1-degree
-// polyline sectors and arcs, a character box turned about a point, an arrow
-// head, and stroke copies for the halo pass.
+// polyline sectors and arcs, and stroke copies for the halo pass.
 #include "ui/Types.h"
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
@@ -19,17 +18,6 @@ QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle)
 // The circle of radius Radius around P.
 QRectF CompassCircleRect(const QPointF &P, double Radius);
 
-// Str in the box Rect1 (coordinates before the transform), scaled by
-// (ScaleX, ScaleY), turned by Angle1 degrees and moved to Point1; centred in
-// the box. With ShowTextBorder and TextBorder only its outline is stroked with
-// TextBorderStroke. The canvas transform is restored.
-void CompassTextRotate(Canvas &Canvas1, const QPointF &Point1, const QRectF &Rect1, double ScaleX, double ScaleY,
-                       double Angle1, const QString &Str, float Opacity1, bool ShowTextBorder);
-// Arrow head at EndPoint coming from StartPoint, HeadLength long and HeadSize
-// wide, filled with Fill1 (or stroked when its kind is none); with ShowLine the
-// shaft from StartPoint to the head's base.
-void CompassArrow(Canvas &Canvas1, const QPointF &StartPoint, const QPointF &EndPoint, double HeadLength,
-                  double HeadSize, bool ShowLine, float Opacity1, const TVadBrush &Fill1, const TVadStroke &Stroke1);
 // The global TextBorderStroke widened by Width (the halo of a line of that width).
 TVadStroke HaloStroke(double Width);
 // Stroke with its thickness multiplied by Scale.

@@ -231,7 +231,7 @@ struct Layout {
         const TVadBrush savedFill = C.Fill;
         C.Font = g.Font;
         C.Fill = TVadBrush{bkSolid, g.Color};
-        CompassTextRotate(C, P, Box, Item.FontScale.x(), Item.FontScale.y(), Angle, g.Ch, Opacity, Halo);
+        ShowTextRotate(C, P, Box, float(Item.FontScale.x()), float(Item.FontScale.y()), Angle, g.Ch, Opacity, Halo);
         C.Font = savedFont;
         C.Fill = savedFill;
     }

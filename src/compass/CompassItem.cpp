@@ -3,12 +3,6 @@
 #include "compass/CompassDraw.h"
 #include <cmath>
 
-int GetPosID(TShowPosition Pos)
-{
-    const int p = int(Pos);
-    return p >= 1 && p <= 9 ? p - 1 : 0;
-}
-
 void TCompassItem::SetWordSpace(double Value) { SetFinite(WordSpace, Value); }
 void TCompassItem::SetLineSpace(double Value) { SetFinite(LineSpace, Value); }
 void TCompassItem::SetAdjAngle(double Value) { SetFinite(AdjAngle, Value); }

@@ -9,9 +9,6 @@
 // ShowIn: tops face outward, text runs clockwise (stored ordinals).
 enum class TShowIO { ShowIn = 0, ShowOut = 1 };
 
-// Anchor index of a position: LeftTop 0 .. RightBottom 8; None counts as LeftTop.
-int GetPosID(TShowPosition Pos);
-
 class TCompassItem {
 public:
     QString Text; // contains "<": tagged text
