@@ -98,6 +98,10 @@ public:
     TCompassDragType CompassDragType = TCompassDragType::Compass;
     QRectF TagRect; // kept for the caller
 
+    using TNotifyEvent = std::function<void(QObject *Sender)>;
+    TNotifyEvent OnChange;       // a drag turns the compass or the cross
+    TNotifyEvent OnGuideChange;  // a drag moves a guide line
+    TNotifyEvent OnGuideChanged; // a drag ends while guide lines are visible
     TOnClickLayerEvent OnClickLayer;
     TCenterDrawEvent OnCenterDraw;
 
