@@ -518,3 +518,21 @@ TEST(Compass, OverlaysGuideLinesSelectionAndDragMark)
     EXPECT_EQ(rec[0].color, 0xFFFF0000u);
     EXPECT_FLOAT_EQ(rec[0].opacity, 0.1f);
 }
+
+TEST(Compass, OversizedRenderingShrinksItsBitmap)
+{
+    // A side past what the painter can take shrinks the bitmap, and the rings
+    // are laid out in what was had (a flat strip keeps the memory small).
+    ScaleGuard scale(1);
+    TVadCompass c;
+    c.SetCenterSize(50);
+    c.SetBoardSize(0);
+    addRing(c, 50);
+    c.InitRadius();
+    c.RenderCompass(QRectF(0, 0, 40000, 20), false);
+    ASSERT_FALSE(c.CompassImage.isNull());
+    EXPECT_LE(c.CompassImage.width(), 32767);
+    EXPECT_LT(c.CompassImage.height(), 20);
+    EXPECT_EQ(c.RenderCount, 1);
+    EXPECT_LE(c.GetItem(0)->OutRect.height(), c.CompassImage.height() + 1e-6);
+}
