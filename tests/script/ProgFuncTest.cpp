@@ -2,6 +2,7 @@
 // the counter, the character search and the aspects of a natal chart.
 #include "ScriptFateHost.h"
 #include "calendar/DateTypes.h"
+#include "calendar/SweEph.h"
 #include "engines/Word.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
@@ -215,6 +216,8 @@ TEST_F(WordFixture, WrongCountOtherFilterAndClosedDatabase)
 
 TEST(ProgFunc, AspectsOfTheNatalChart)
 {
+    // Returns and angle searches read the ephemeris, whichever test ran before.
+    SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
     scripttest::FateHost H;
     H.Run();
     TVadProg P(&H);
