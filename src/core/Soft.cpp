@@ -27,6 +27,7 @@
 #include "foundation/XML.h"
 
 #include <QtCore/QFile>
+#include "compass/Compass.h"
 #include <QtCore/QFileInfo>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
@@ -51,7 +52,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     VadSixz = std::make_unique<TVadSixz>(my);
     VadSelday = std::make_unique<TVadSelday>();
     VadHouse = std::make_unique<TVadHouse>(my);
-    // VadCompass: no compass control exists yet; the slot stays empty.
+    VadCompass = std::make_unique<TVadCompass>();
     NowCMDJOp = std::make_unique<TVadCMDJOp>(VadCMDJ->MyCMDJ->CMDJDate);
     UseBirDB = true;
     OpLoad(true);
@@ -74,7 +75,7 @@ TDidIriz::~TDidIriz()
     VadSixz.reset();
     VadSelday.reset();
     VadHouse.reset();
-    VadCompass = nullptr;
+    VadCompass.reset();
     TempDate.reset();
     NowDate.reset();
     MyDataList_Clear();

@@ -28,8 +28,6 @@ class TVadHouse;
 class TVadPlum;
 class TVadSelday;
 class TVadSixz;
-// The compass control lives in the compass layer, which is not built yet:
-// the root object keeps an empty slot for it (see VadCompass).
 class TVadCompass;
 
 class TDidIriz {
@@ -109,9 +107,8 @@ public:
     std::unique_ptr<TVadSixz> VadSixz;
     std::unique_ptr<TVadSelday> VadSelday;
     std::unique_ptr<TVadHouse> VadHouse;
-    // Slot for the off-screen compass control: stays null until the compass
-    // layer provides the control; scripts must check it.
-    TVadCompass *VadCompass = nullptr;
+    // Off-screen compass control without parent, drawn by the script engine.
+    std::unique_ptr<TVadCompass> VadCompass;
     std::unique_ptr<TVadDate> TempDate;
     std::unique_ptr<TVadDate> NowDate;
     std::vector<std::unique_ptr<TMyData>> MyDataList;

@@ -1,6 +1,8 @@
 #include "CoreTestUtil.h"
 #include "core/Soft.h"
 
+#include "compass/Compass.h"
+
 #include "calendar/Date.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -80,7 +82,9 @@ TEST_F(SoftTest, EveryEngineHoldsTheNatalRecord)
         EXPECT_EQ(e->MyData_, my);
     my->NameSrc = QStringLiteral("林明");
     EXPECT_EQ(d.VadHouse->MyData_->NameSrc, QStringLiteral("林明"));
-    EXPECT_EQ(d.VadCompass, nullptr);
+    // The compass is the root's own control, drawn off screen.
+    ASSERT_NE(d.VadCompass, nullptr);
+    EXPECT_EQ(d.VadCompass->parentWidget(), nullptr);
     EXPECT_EQ(d.VadDB, nullptr);
     EXPECT_TRUE(d.UseBirDB);
     EXPECT_NE(d.TempDate, nullptr);
