@@ -6,6 +6,8 @@
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/selday/FateSelday.h"
 #include "engines/fate/FateFate.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -47,6 +49,18 @@ TVadFate *TSoftProgHost::VadFate()
 {
     TDidIriz *r = Root();
     return r ? r->VadFate.get() : nullptr;
+}
+
+TVadCMDJ *TSoftProgHost::VadCMDJ()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadCMDJ.get() : nullptr;
+}
+
+TVadSelday *TSoftProgHost::VadSelday()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadSelday.get() : nullptr;
 }
 
 void TSoftProgHost::AccFate()

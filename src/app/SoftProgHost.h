@@ -13,6 +13,8 @@ public:
     void SetNowDidIriz(int Module) override;
     TVadDate *ProgDate(int ID) override;
     TVadFate *VadFate() override;
+    TVadCMDJ *VadCMDJ() override;
+    TVadSelday *VadSelday() override;
     void AccFate() override;
     int DgHidePos() override;
     int PersonKey() override;

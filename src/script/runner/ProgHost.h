@@ -8,7 +8,9 @@
 #include <QtCore/QStringList>
 
 class TVadDate;
+class TVadCMDJ;
 class TVadFate;
+class TVadSelday;
 class TVadProg;
 class TVadTimeZone;
 class TVadXMLItem;
@@ -61,6 +63,9 @@ public:
     virtual TVadDate *ProgDate(int ID) { Q_UNUSED(ID); return nullptr; }
     // The natal engine of the root object; null while there is none.
     virtual TVadFate *VadFate() { return nullptr; }
+    // The shared Qi Men and almanac engines as their last calculation left them.
+    virtual TVadCMDJ *VadCMDJ() { return nullptr; }
+    virtual TVadSelday *VadSelday() { return nullptr; }
     // Recomputes the natal engine (the root object's AccFate).
     virtual void AccFate();
     // Recomputes the engine that owns D when it is not the natal engine's.
