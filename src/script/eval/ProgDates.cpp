@@ -8,6 +8,7 @@
 #include "script/eval/ProgFunc.h"
 #include "script/resolvers/ProgDate.h"
 #include "script/resolvers/ProgFive.h"
+#include "script/resolvers/ProgGv.h"
 #include "script/resolvers/ProgIs.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
@@ -56,6 +57,7 @@ void TVadProg::InitChain()
     ProgFateFuncLinks(c);
     ProgWordFuncLinks(c);
     ProgIsLinks(c);
+    ProgGvLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {
