@@ -150,6 +150,24 @@ static void BM_ProgAstroAspect(benchmark::State &State)
 }
 BENCHMARK(BM_ProgAstroAspect);
 
+// Chart predicates through the whole resolver chain: a Zi Wei palace
+// condition with borrowing and a spirit-star test over two pillars.
+static void BM_ProgChartPredicate(benchmark::State &State, const char *Name)
+{
+    static Setup s;
+    BenchFateHost h;
+    TVadProg p(&h);
+    const QString name = QString::fromUtf8(Name);
+    TProgValue v;
+    if (!p.ProgResolveName(name, v))
+        State.SkipWithError("the name is not taken");
+    for (auto _ : State)
+        benchmark::DoNotOptimize(p.ProgResolveName(name, v));
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK_CAPTURE(BM_ProgChartPredicate, gv_borrow_trine, "命宮三方借宮有:六吉");
+BENCHMARK_CAPTURE(BM_ProgChartPredicate, bg_god_two_pillars, "年,日八字神煞有:天乙貴人");
+
 // The star chart as the records screen runs it: load the script with cleared
 // variables and run it into its result file.
 static void BM_ProgStarChartReport(benchmark::State &State)

@@ -9,6 +9,7 @@
 #include "script/resolvers/ProgDate.h"
 #include "script/resolvers/ProgFive.h"
 #include "script/resolvers/ProgGv.h"
+#include "script/resolvers/ProgGvHave.h"
 #include "script/resolvers/ProgIs.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
@@ -58,6 +59,7 @@ void TVadProg::InitChain()
     ProgWordFuncLinks(c);
     ProgIsLinks(c);
     ProgGvLinks(c);
+    ProgGvHaveLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {

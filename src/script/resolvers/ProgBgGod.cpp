@@ -6,8 +6,8 @@
 
 namespace {
 
-enum : int { kObjBg = 5, kObjGv = 6 };
-enum : int { kAlias = 22, kKin = 23, kLayout = 24, kGod = 28, kTaisa = 29 };
+enum : int { slotObjBg = 5, slotObjGv = 6 };
+enum : int { slotAlias = 22, slotKin = 23, slotLayout = 24, slotGod = 28, slotTaisa = 29 };
 
 // Row of the slot word that prefixes "[" in AccStr: Obj + "." + ProgMisc[First + row].
 // Sets Index from the bracket; false when the name is not this slot's or the
@@ -86,7 +86,7 @@ bool slotTwelve(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSe
 bool ProgBgGod(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
 {
     int r, i;
-    if (!matchSlot(P, AccStr, kObjBg, kGod, 1, r, i))
+    if (!matchSlot(P, AccStr, slotObjBg, slotGod, 1, r, i))
         return false;
     TVadFate *f = slotFate(P);
     return slotAccess(P, AccStr, f ? f->BgGodStr.data() : nullptr, 16, i, Value, IsSet);
@@ -94,25 +94,25 @@ bool ProgBgGod(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet
 
 bool ProgTaisaDoc(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
 {
-    return slotTwelve(P, AccStr, Value, IsSet, kObjBg, kTaisa, 2,
+    return slotTwelve(P, AccStr, Value, IsSet, slotObjBg, slotTaisa, 2,
                   [](TVadFate &f, int r) { return f.ShowTaisaDoc[size_t(r)].data(); });
 }
 
 bool ProgAliasGon(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
 {
-    return slotTwelve(P, AccStr, Value, IsSet, kObjGv, kAlias, 1,
+    return slotTwelve(P, AccStr, Value, IsSet, slotObjGv, slotAlias, 1,
                   [](TVadFate &f, int) { return f.AliasGonStr.data(); });
 }
 
 bool ProgGvLayout(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
 {
-    return slotTwelve(P, AccStr, Value, IsSet, kObjGv, kLayout, 4,
+    return slotTwelve(P, AccStr, Value, IsSet, slotObjGv, slotLayout, 4,
                   [](TVadFate &f, int r) { return f.GvLayoutStr[size_t(r)].data(); });
 }
 
 bool ProgKinGon(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
 {
-    return slotTwelve(P, AccStr, Value, IsSet, kObjGv, kKin, 1,
+    return slotTwelve(P, AccStr, Value, IsSet, slotObjGv, slotKin, 1,
                   [](TVadFate &f, int) { return f.KinGonStr.data(); });
 }
 

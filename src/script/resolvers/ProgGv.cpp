@@ -25,7 +25,7 @@ constexpr std::array<qint8, 96> GvStarIY{
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 1, 1,
     -1, -1, 1, 0, -1, -1};
 
-enum : int { kStarMark = 5, kGonWord = 30, kBody = 12 };
+enum : int { gvStarMark = 5, gvGonWord = 30, gvBody = 12 };
 
 template <typename T, size_t N> int gvAt(const std::array<T, N> &A, int i)
 {
@@ -167,7 +167,7 @@ TProgValue CountGvGon(TVadProg &P, int GvMpType1, int Bran1, int Prop1, bool IsS
 
 bool ProgGvGonBase(TVadProg &P, const QString &AccStr, int &GvMpType1, int &Bran1)
 {
-    const QString &gon = MpBgMiscStr[kGonWord];
+    const QString &gon = MpBgMiscStr[gvGonWord];
     if (gon.isEmpty() || !AccStr.contains(gon))
         return false;
     const TVadFate *e = P.Host().VadFate();
@@ -175,12 +175,12 @@ bool ProgGvGonBase(TVadProg &P, const QString &AccStr, int &GvMpType1, int &Bran
         return false;
     const int charts = int(std::min<qsizetype>(FlowStr.size(), 8));
     for (int f = 0; f < charts; ++f)
-        for (int j = 0; j < GonStr.size() && j <= kBody; ++j) {
+        for (int j = 0; j < GonStr.size() && j <= gvBody; ++j) {
             if (GonStr[j].isEmpty() || !AccStr.startsWith(FlowStr[f] + GonStr[j]))
                 continue;
             int b = -1;
-            if (j == kBody)
-                b = e->Gon[size_t(f)][kBody];
+            if (j == gvBody)
+                b = e->Gon[size_t(f)][gvBody];
             else
                 for (int k = 0; k < 12 && b < 0; ++k)
                     if (e->Gon[size_t(f)][size_t(k)] == j)
@@ -203,7 +203,7 @@ bool ProgGvGonBase(TVadProg &P, const QString &AccStr, int &GvMpType1, int &Bran
 
 bool ProgGvGon(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
-    if (AccStr.contains(u'.') || MpBgMiscStr[kGonWord].isEmpty() || !AccStr.contains(MpBgMiscStr[kGonWord]))
+    if (AccStr.contains(u'.') || MpBgMiscStr[gvGonWord].isEmpty() || !AccStr.contains(MpBgMiscStr[gvGonWord]))
         return false;
     const TProgPhrase ph = ProgSplitPhrase(AccStr, GvGonPropStr);
     int f, b;
@@ -215,7 +215,7 @@ bool ProgGvGon(TVadProg &P, const QString &AccStr, TProgValue &Value)
 
 bool ProgGvStar(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
-    const QString &mark = ProgMiscStr[kStarMark];
+    const QString &mark = ProgMiscStr[gvStarMark];
     if (mark.isEmpty() || !AccStr.startsWith(mark))
         return false;
     const TProgPhrase ph = ProgSplitPhrase(AccStr.mid(mark.size()), GvStarPropStr);

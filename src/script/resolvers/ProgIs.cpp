@@ -10,8 +10,8 @@
 
 namespace {
 
-enum : int { kAnd = 10, kBgGodHave = 14, kCMDJLayoutHave = 31, kSeldayGodHave = 47, kSeldayUseHave = 48 };
-constexpr int kNatalChart = 4; // 命盤: no layout texts
+enum : int { isAnd = 10, isBgGodHave = 14, isCMDJLayoutHave = 31, isSeldayGodHave = 47, isSeldayUseHave = 48 };
+constexpr int isNatalChart = 4; // 命盤: no layout texts
 
 // A condition list after its marker: the names and whether all must hold.
 struct TCondList {
@@ -22,7 +22,7 @@ struct TCondList {
 TCondList condList(QString Text)
 {
     TCondList c;
-    const QString &andWord = ProgMiscStr[kAnd];
+    const QString &andWord = ProgMiscStr[isAnd];
     if (Text.contains(u'&')) {
         Text.replace(u'&', u',');
         c.All = true;
@@ -70,7 +70,7 @@ bool ProgBgGodHave(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     QString rows;
     TCondList cond;
-    if (!splitAt(AccStr, kBgGodHave, rows, cond))
+    if (!splitAt(AccStr, isBgGodHave, rows, cond))
         return false;
     bool ok = false;
     const TVadFate *f = P.Host().VadFate();
@@ -96,7 +96,7 @@ bool ProgCMDJLayoutHave(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     QString gons;
     TCondList cond;
-    if (!splitAt(AccStr, kCMDJLayoutHave, gons, cond))
+    if (!splitAt(AccStr, isCMDJLayoutHave, gons, cond))
         return false;
     bool ok = false;
     const TVadCMDJ *e = P.Host().VadCMDJ();
@@ -109,7 +109,7 @@ bool ProgCMDJLayoutHave(TVadProg &P, const QString &AccStr, TProgValue &Value)
                     t = k;
                     break;
                 }
-        if (!e || c < 0 || c >= kNatalChart || t < 0 || size_t(t) >= DivinToPos.size())
+        if (!e || c < 0 || c >= isNatalChart || t < 0 || size_t(t) >= DivinToPos.size())
             continue;
         const int pos = DivinToPos[size_t(t)];
         if (pos < 0 || size_t(pos) >= e->Layout[size_t(c)].size())
@@ -129,7 +129,7 @@ bool ProgSeldayGodHave(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     QString hour;
     TCondList cond;
-    if (!splitAt(AccStr, kSeldayGodHave, hour, cond))
+    if (!splitAt(AccStr, isSeldayGodHave, hour, cond))
         return false;
     const TVadSelday *s = P.Host().VadSelday();
     int j = 0;
@@ -155,7 +155,7 @@ bool ProgSeldayUseHave(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     QString rest;
     TCondList cond;
-    if (!splitAt(AccStr, kSeldayUseHave, rest, cond))
+    if (!splitAt(AccStr, isSeldayUseHave, rest, cond))
         return false;
     const TVadSelday *s = P.Host().VadSelday();
     const int j = !s ? 0 : countIn(cond.Names, SelUseStr, [&](int n) {
