@@ -11,6 +11,7 @@
 #include "script/resolvers/ProgGv.h"
 #include "script/resolvers/ProgGvHave.h"
 #include "script/resolvers/ProgIs.h"
+#include "script/resolvers/ProgName.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 #include <cmath>
@@ -60,6 +61,7 @@ void TVadProg::InitChain()
     ProgIsLinks(c);
     ProgGvLinks(c);
     ProgGvHaveLinks(c);
+    ProgNameLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {
