@@ -13,22 +13,7 @@ namespace {
 
 QString F8(const char *s) { return QString::fromUtf8(s); }
 
-struct FiveFixture : ::testing::Test {
-    FateHost H;
-    std::unique_ptr<TVadProg> P;
-    void SetUp() override
-    {
-        H.Run();
-        P = std::make_unique<TVadProg>(&H);
-    }
-    TProgValue Get(const char *Name)
-    {
-        TProgValue v;
-        EXPECT_TRUE(P->ProgResolveName(F8(Name), v)) << Name;
-        return v;
-    }
-    QString Text(const char *Name) { return Get(Name).toText(); }
-    qint64 Num(const char *Name) { return Get(Name).toInt(); }
+struct FiveFixture : scripttest::PhraseFixture {
     int Won(int s) { return std::abs(H.Fate->TGWon[size_t(s)]); }
 };
 

@@ -13,22 +13,7 @@ namespace {
 
 QString G8(const char *s) { return QString::fromUtf8(s); }
 
-struct GvFixture : ::testing::Test {
-    FateHost H;
-    std::unique_ptr<TVadProg> P;
-    void SetUp() override
-    {
-        H.Run();
-        P = std::make_unique<TVadProg>(&H);
-    }
-    TProgValue Get(const char *Name)
-    {
-        TProgValue v;
-        EXPECT_TRUE(P->ProgResolveName(G8(Name), v)) << Name;
-        return v;
-    }
-    QString Text(const char *Name) { return Get(Name).toText(); }
-    qint64 Num(const char *Name) { return Get(Name).toInt(); }
+struct GvFixture : scripttest::PhraseFixture {
     int Branch(int f, int Gon1)
     {
         for (int b = 0; b < 12; ++b)

@@ -11,23 +11,7 @@ namespace {
 
 QString P8(const char *s) { return QString::fromUtf8(s); }
 
-struct PillarFixture : ::testing::Test {
-    FateHost H;
-    std::unique_ptr<TVadProg> P;
-    void SetUp() override
-    {
-        H.Run();
-        P = std::make_unique<TVadProg>(&H);
-    }
-    TProgValue Get(const char *Name)
-    {
-        TProgValue v;
-        EXPECT_TRUE(P->ProgResolveName(P8(Name), v)) << Name;
-        return v;
-    }
-    QString Text(const char *Name) { return Get(Name).toText(); }
-    qint64 Num(const char *Name) { return Get(Name).toInt(); }
-};
+struct PillarFixture : scripttest::PhraseFixture {};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "calendar/TimeZone.h"
 #include "engines/fate/FateFate.h"
 #include "script/runner/Prog.h"
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace scripttest {
@@ -65,6 +66,25 @@ public:
         Zone.Location().Latitude().SetValue(35.69);
         return true;
     }
+};
+
+// A runner over the fixed birth, reading phrases by name.
+struct PhraseFixture : ::testing::Test {
+    FateHost H;
+    std::unique_ptr<TVadProg> P;
+    void SetUp() override
+    {
+        H.Run();
+        P = std::make_unique<TVadProg>(&H);
+    }
+    TProgValue Get(const char *Name)
+    {
+        TProgValue v;
+        EXPECT_TRUE(P->ProgResolveName(QString::fromUtf8(Name), v)) << Name;
+        return v;
+    }
+    QString Text(const char *Name) { return Get(Name).toText(); }
+    qint64 Num(const char *Name) { return Get(Name).toInt(); }
 };
 
 } // namespace scripttest
