@@ -2,7 +2,7 @@
 
 #include "app/BirFGToDate.h"
 #include "app/BirGroup.h"
-#include "app/BirPlaceFrame.h"
+#include "almanac/dates/LLFrame.h"
 #include "app/MyBgFrame.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -574,10 +574,12 @@ void TBirFrame::TreeFrameClose()
 void TBirFrame::TimeZoneButtonClick()
 {
     if (!LLFrame)
-        LLFrame = new TBirPlaceFrame();
+        LLFrame = new TLLFrame();
     if (!VadTimeZone1)
         VadTimeZone1 = std::make_unique<TVadTimeZone>();
     MyData().SaveToVadTimeZone(*VadTimeZone1);
+    LLFrame->UseTimeZoneChk->setChecked(MyData().UseTimeZone);
+    // The last argument shows the switch: a birth record may use the place or not.
     LLFrame->ShowFrame(Translate(QStringLiteral("BirTimeZone")),
                        [this](TVadFrame *) {
                            if (LLFrame->ModalResult == mrOk) {
@@ -586,7 +588,7 @@ void TBirFrame::TimeZoneButtonClick()
                            }
                            LLFrame->DetachLater();
                        },
-                       VadTimeZone1.get(), MyData().UseTimeZone, true);
+                       VadTimeZone1.get(), true);
 }
 
 void TBirFrame::CameraButtonClick()

@@ -25,7 +25,7 @@ class TMyFGsFrame;
 class TTreeFrame;
 class TVadFate;
 class TVadTimeZone;
-class TBirPlaceFrame;
+class TLLFrame;
 class TBirFGToDate;
 class TVadDate;
 
@@ -108,7 +108,7 @@ public:
     TMessageBoxFrame *MessageBoxFrame = nullptr;
     TMessageDlgFrame *MessageDlgFrame = nullptr;
     TTreeFrame *TreeFrame = nullptr;
-    TBirPlaceFrame *LLFrame = nullptr;
+    TLLFrame *LLFrame = nullptr;
     TPhotoEditFrame *PhotoEditFrame = nullptr;
     TMyBgFrame *MyBgFrame = nullptr;
     std::unique_ptr<TVadTimeZone> VadTimeZone1;

@@ -1,5 +1,6 @@
 #include "AppTestEnv.h"
 
+#include "almanac/dates/LLFrame.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "calendar/Date.h"
@@ -182,6 +183,69 @@ TEST_F(BirFrameTest, APillarRecordOpenedByDateBecomesDated)
     f.OkButton->click();
     EXPECT_FALSE(shared.UseFG);
     EXPECT_EQ(shared.NameSrc, QStringLiteral("柱"));
+}
+
+TEST_F(BirFrameTest, PlaceDialogEditsThePlaceAndTheSwitchOnlyOnOk)
+{
+    TBirFrame *f = open(10);
+    f->MyData().Toponym = QStringLiteral("台北");
+    f->MyData().Longitude = 121.5;
+    f->MyData().Latitude = 25;
+    f->MyData().TimeZone = QStringLiteral("Asia/Taipei");
+    f->MyData().UseTimeZone = false;
+
+    // Cancel leaves the record as it was, whatever the fields and the switch say.
+    f->TimeZoneButton->click();
+    ASSERT_TRUE(f->LLFrame && f->LLFrame->IsAttached());
+    TLLFrame *ll = f->LLFrame;
+    EXPECT_TRUE(ll->UseTimeZoneChk->isVisibleTo(ll));
+    EXPECT_FALSE(ll->UseTimeZoneChk->isChecked());
+    EXPECT_FALSE(ll->LLRectangle->isVisibleTo(ll));
+    EXPECT_EQ(ll->ToponymEdit->text(), QStringLiteral("台北"));
+    EXPECT_EQ(ll->LongitudeEdit1->text(), QStringLiteral("121"));
+    EXPECT_EQ(ll->LongitudeEdit2->text(), QStringLiteral("30"));
+    ll->UseTimeZoneChk->setChecked(true);
+    EXPECT_TRUE(ll->LLRectangle->isVisibleTo(ll));
+    ll->ToponymEdit->setText(QStringLiteral("高雄"));
+    ll->CancelButton->click();
+    waitDetached(ll);
+    EXPECT_FALSE(f->MyData().UseTimeZone);
+    EXPECT_EQ(f->MyData().Toponym, QStringLiteral("台北"));
+
+    // OK takes the place and the switch; the zone stays.
+    f->TimeZoneButton->click();
+    ASSERT_TRUE(ll->IsAttached());
+    EXPECT_FALSE(ll->UseTimeZoneChk->isChecked());
+    ll->UseTimeZoneChk->setChecked(true);
+    ll->ToponymEdit->setText(QStringLiteral("高雄"));
+    ll->LongitudeEdit1->setText(QStringLiteral("120"));
+    ll->LongitudeEdit2->setText(QStringLiteral("18"));
+    ll->LongitudeEdit3->setText(QStringLiteral("0"));
+    ll->LongitudeCB->setCurrentIndex(1); // east
+    ll->LatitudeEdit1->setText(QStringLiteral("22"));
+    ll->LatitudeEdit2->setText(QStringLiteral("37"));
+    ll->LatitudeEdit3->setText(QStringLiteral("30"));
+    ll->LatitudeCB->setCurrentIndex(0); // north
+    ll->OkButton->click();
+    waitDetached(ll);
+    EXPECT_TRUE(f->MyData().UseTimeZone);
+    EXPECT_EQ(f->MyData().Toponym, QStringLiteral("高雄"));
+    EXPECT_NEAR(f->MyData().Longitude, 120.3, 1e-9);
+    EXPECT_NEAR(f->MyData().Latitude, 22.625, 1e-9);
+    EXPECT_EQ(f->MyData().TimeZone, QStringLiteral("Asia/Taipei"));
+
+    // Reopened, the switch shows the record's setting; the saved row keeps it all.
+    f->TimeZoneButton->click();
+    ASSERT_TRUE(ll->IsAttached());
+    EXPECT_TRUE(ll->UseTimeZoneChk->isChecked());
+    ll->CancelButton->click();
+    waitDetached(ll);
+    f->OkButton->click();
+    auto m = stored(savedKey);
+    EXPECT_TRUE(m->UseTimeZone);
+    EXPECT_EQ(m->Toponym, QStringLiteral("高雄"));
+    EXPECT_NEAR(m->Longitude, 120.3, 1e-6);
+    EXPECT_NEAR(m->Latitude, 22.625, 1e-6);
 }
 
 TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
