@@ -78,6 +78,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, ItemHeight}; }
     void paint(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I) const override
     {
+        // The painter is shared by every row: keep its font and pen for the next one.
+        P->save();
         QStyleOptionViewItem o(Opt);
         initStyleOption(&o, I);
         o.text.clear();
@@ -102,6 +104,7 @@ public:
             P->setPen(QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
             P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
         }
+        P->restore();
     }
 
 private:
