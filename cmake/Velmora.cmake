@@ -34,12 +34,16 @@ function(velmora_layer name)
   target_precompile_headers(vm_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch_core.h)
 endfunction()
 
-# velmora_tests(<layer> LIBS <targets...> [GUI] [SWE])
+# velmora_tests(<layer> LIBS <targets...> [GUI] [SWE] [EXCLUDE <subfolders...>])
 # One GoogleTest executable per layer from tests/<layer>/**/*.cpp. SWE: the test
 # main opens and closes the ephemeris as the program does (layers above calendar).
+# EXCLUDE leaves out subfolders that have test executables of their own.
 function(velmora_tests layer)
-  cmake_parse_arguments(T "GUI;SWE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SWE" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
+  foreach(ex IN LISTS T_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/tests/${layer}/${ex}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
@@ -70,8 +74,11 @@ endfunction()
 
 # velmora_bench(<layer> LIBS <targets...>): bench/<layer>/*.cpp into bench_<layer>.
 function(velmora_bench layer)
-  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${layer}/*.cpp)
+  foreach(ex IN LISTS B_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/bench/${layer}/${ex}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
