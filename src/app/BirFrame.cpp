@@ -2,6 +2,7 @@
 
 #include "app/BirFGToDate.h"
 #include "app/BirGroup.h"
+#include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "app/MyBgFrame.h"
 #include "calendar/Date.h"
@@ -40,7 +41,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -245,6 +245,8 @@ TBirFrame::~TBirFrame()
 {
     // A running search stops and its thread is joined before anything goes.
     FGToDate.reset();
+    if (DatesFrame)
+        DatesFrame->VadDate_ = nullptr;
     delete MessageBoxFrame;
     delete MessageDlgFrame;
     delete TreeFrame;
@@ -271,7 +273,7 @@ bool TBirFrame::KeypadOnScreen() const
 void TBirFrame::setInputFrame(QWidget *W)
 {
     auto *box = static_cast<QVBoxLayout *>(ScaledLayout->layout());
-    for (QWidget *old : {DatesFrame, static_cast<QWidget *>(MyFGsFrame)})
+    for (QWidget *old : {static_cast<QWidget *>(DatesFrame), static_cast<QWidget *>(MyFGsFrame)})
         if (old && old != W) {
             box->removeWidget(old);
             old->hide();
@@ -312,8 +314,13 @@ void TBirFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, bool
             MyData().MyBgDU = 1;
         FGToDateRectangle->show();
     } else {
-        if (!DatesFrame)
-            DateInputCreate();
+        if (!DatesFrame) {
+            DatesFrame = new TDatesFrame(ScaledLayout);
+            DatesFrame->OnChange = [this] { KeypadChange(); };
+        } else {
+            DatesFrame->InitHour();
+        }
+        DatesFrame->TodaySB->hide();
         setInputFrame(DatesFrame);
         FGToDateRectangle->hide();
     }
@@ -343,8 +350,8 @@ void TBirFrame::OpToForm()
         MyFGsFrame->SetMyData(&m);
         MyFGsFrame->OpToForm();
     } else {
-        DateInputOpToForm();
-        DateInputShowHour(!m.HourGood);
+        KeypadOpToForm();
+        DatesFrame->HourCB->setVisible(!m.HourGood);
     }
     MyBgDuCB->setCurrentIndex(qBound(0, m.MyBgDU + 1, MyBgDuCB->count() - 1));
     UpdateMyBgButton();
@@ -414,18 +421,17 @@ void TBirFrame::HourGoodChkChange()
 {
     const bool on = HourGoodChk->isChecked();
     if (KeypadOnScreen())
-        DateInputShowHour(!on);
+        DatesFrame->HourCB->setVisible(!on);
     if (NowEdit)
         return;
     if (on) {
         MyData().Sex = SexSB0->isChecked() ? 0 : 1;
         MyData().HourGood = true;
         if (KeypadOnScreen()) {
-            NowEdit = true;
-            DateEdits[3]->setValue(0);
-            DateEdits[4]->setValue(0);
-            NowEdit = false;
-            DateInputFormToOp();
+            DatesFrame->HourLabel->setText(QStringLiteral("0"));
+            DatesFrame->MinuteLabel->setText(QStringLiteral("0"));
+            DatesFrame->FormToOp();
+            DatesFrame->OpToForm();
         }
         if (!MessageBoxFrame)
             MessageBoxFrame = new TMessageBoxFrame();
@@ -478,53 +484,27 @@ void TBirFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift
     TVadToolFrame::FrameKeyUp(Key, KeyChar, Shift);
 }
 
-// ---- date mode's plain fields ----
+// ---- date mode's keypad ----
 
-void TBirFrame::DateInputCreate()
+void TBirFrame::KeypadOpToForm()
 {
-    DatesFrame = new QWidget(ScaledLayout);
-    DatesFrame->setObjectName(QStringLiteral("DatesFrame"));
-    auto *row = new QHBoxLayout(DatesFrame);
-    static constexpr int lo[5] = {1, 1, 1, 0, 0}, hi[5] = {3000, 12, 31, 23, 59};
-    for (int i = 0; i < 5; ++i) {
-        DateEdits[i] = new QSpinBox(DatesFrame);
-        DateEdits[i]->setRange(lo[i], hi[i]);
-        DateEdits[i]->setSuffix(DateLabelStr.size() > i ? DateLabelStr[i] : QString());
-        row->addWidget(DateEdits[i]);
-        QObject::connect(DateEdits[i], &QSpinBox::valueChanged, this, [this] {
-            if (!NowEdit)
-                DateInputFormToOp();
-        });
-    }
+    const TVadDate &d = *MyData().FateDate;
+    // The keypad shows and writes the clock the user entered: a record kept
+    // in true solar or local time would otherwise shift with every entry.
+    KeypadDate = std::make_unique<TVadDate>(d, false);
+    KeypadDate->SetAccEphemeris(false);
+    KeypadDate->SetUseDateType(TUseDateType::Input);
+    KeypadDate->SetInputDateTime(d.InputDateTime());
+    DatesFrame->VadDate_ = KeypadDate.get();
+    DatesFrame->ClearSBClick();
+    DatesFrame->OpToForm();
 }
 
-void TBirFrame::DateInputOpToForm()
+void TBirFrame::KeypadChange()
 {
-    const double t = MyData().FateDate->InputDateTime();
-    quint16 y, mo, d, h, mi, s, ms;
-    VadDecodeDate(t, y, mo, d);
-    VadDecodeTime(t, h, mi, s, ms);
-    const bool was = NowEdit;
-    NowEdit = true;
-    const int v[5] = {y, mo, d, h, mi};
-    for (int i = 0; i < 5; ++i)
-        DateEdits[i]->setValue(v[i]);
-    NowEdit = was;
-}
-
-void TBirFrame::DateInputFormToOp()
-{
-    MyData().FateDate->SetInputDateTime(VadEncodeDate(DateEdits[0]->value(), DateEdits[1]->value(),
-                                                      DateEdits[2]->value()) +
-                                        VadEncodeTime(DateEdits[3]->value(), DateEdits[4]->value(), 0, 0));
-}
-
-void TBirFrame::DateInputShowHour(bool Value)
-{
-    if (!DatesFrame)
+    if (!KeypadDate)
         return;
-    DateEdits[3]->setVisible(Value);
-    DateEdits[4]->setVisible(Value);
+    MyData().FateDate->SetInputDateTime(KeypadDate->InputDateTime());
 }
 
 // ---- groups, place, photo ----

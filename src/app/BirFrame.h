@@ -14,7 +14,6 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTreeWidget;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
@@ -28,6 +27,7 @@ class TVadTimeZone;
 class TLLFrame;
 class TBirFGToDate;
 class TVadDate;
+class TDatesFrame;
 
 class TBirFrame : public TVadToolFrame {
 public:
@@ -98,10 +98,10 @@ public:
     QComboBox *MyBgDuCB = nullptr;
     QComboBox *ImageCB = nullptr;
 
-    // Date mode's input: plain year .. minute fields written straight into the
-    // record's date (the keypad dialog takes their place later).
-    QWidget *DatesFrame = nullptr;
-    QSpinBox *DateEdits[5] = {}; // year, month, day, hour, minute
+    // Date mode's keypad. It works on KeypadDate, the record's date in the
+    // entered clock, and every completed entry goes on into the record.
+    TDatesFrame *DatesFrame = nullptr;
+    std::unique_ptr<TVadDate> KeypadDate;
     TMyFGsFrame *MyFGsFrame = nullptr;
 
     // Sub-dialogs, created on first use and kept.
@@ -123,11 +123,10 @@ public:
     std::function<QString()> GetOpenPhotoFile;
     std::function<QString()> GetSavePhotoFile;
 
-    // Builds the date area of date mode (replaced by the keypad dialog later).
-    void DateInputCreate();
-    void DateInputOpToForm();
-    void DateInputFormToOp();
-    void DateInputShowHour(bool Value);
+    // Shows the record's date on the keypad; an entry reaches the record
+    // through KeypadChange.
+    void KeypadOpToForm();
+    void KeypadChange();
     void SaveMp(bool SaveAs);
     // The scratch chart for the luck-start age and the custom BaZi dialog.
     void AccFateTemp();

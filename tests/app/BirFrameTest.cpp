@@ -1,13 +1,16 @@
 #include "AppTestEnv.h"
 
+#include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
+#include "engines/base/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "screens/MyFGsFrame.h"
+#include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/TreeFrame.h"
@@ -21,7 +24,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -45,11 +47,43 @@ protected:
         soft->DBToMyData(*q, *m, false);
         return m;
     }
-    void setDate(TBirFrame *F, int Y, int M, int D, int H, int Mi)
+    void SetUp() override
     {
-        const int v[5] = {Y, M, D, H, Mi};
-        for (int i = 0; i < 5; ++i)
-            F->DateEdits[i]->setValue(v[i]);
+        apptest::AppEnv::SetUp();
+        // The keypad's era notice for some typed years.
+        DialogHooks.ShowMessage = [this](QWidget *, const QString &T) { messages << T; };
+    }
+    void TearDown() override
+    {
+        DialogHooks.ShowMessage = nullptr;
+        apptest::AppEnv::TearDown();
+    }
+    // Types N on the editor's keypad and assigns it with a field key.
+    static void type(TBirFrame *F, int N, QPushButton *Key)
+    {
+        for (QChar c : QString::number(N))
+            F->DatesFrame->SB[c.digitValue()]->click();
+        Key->click();
+    }
+    // A Gregorian date and time typed on the keypad.
+    static void setDate(TBirFrame *F, int Y, int M, int D, int H, int Mi)
+    {
+        TDatesFrame *k = F->DatesFrame;
+        ASSERT_TRUE(k && F->KeypadOnScreen());
+        k->DateTypeSB1->click();
+        type(F, Y, k->YearSB);
+        type(F, M, k->MonthSB);
+        type(F, D, k->DaySB);
+        type(F, H, k->HourSB);
+        type(F, Mi, k->MinuteSB);
+    }
+    // Date and time of the record's entered clock as yyyymmddhhmm.
+    static qint64 entered(const TVadDate &D)
+    {
+        quint16 y, mo, d, h, mi, s, ms;
+        VadDecodeDate(D.InputDateTime(), y, mo, d);
+        VadDecodeTime(D.InputDateTime(), h, mi, s, ms);
+        return ((qint64(y) * 100 + mo) * 100 + d) * 10000 + h * 100 + mi;
     }
 
     // A frame is reused only once its detaching timer has run.
@@ -60,6 +94,7 @@ protected:
 
     TBirFrameShow shows;
     int savedKey = -1;
+    QStringList messages;
 };
 
 struct RoundTripCase {
@@ -395,13 +430,15 @@ TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)
     EXPECT_EQ(f->MyBgDuButton->text(), QStringLiteral("無訂起運"));
     EXPECT_TRUE(f->SetMyBgSUSButton->text().startsWith(QStringLiteral("無")));
     f->HourGoodChk->setChecked(true);
-    EXPECT_TRUE(f->DateEdits[3]->isHidden());
-    EXPECT_EQ(f->DateEdits[3]->value(), 0);
+    EXPECT_TRUE(f->DatesFrame->HourCB->isHidden());
+    EXPECT_EQ(f->DatesFrame->HourLabel->text(), QStringLiteral("00"));
+    EXPECT_EQ(f->DatesFrame->MinuteLabel->text(), QStringLiteral("00"));
+    EXPECT_EQ(entered(*f->MyData().FateDate), 199006150000);
     EXPECT_GE(f->MyData().MyBgDU, 0);
     EXPECT_EQ(f->MyBgDuCB->currentIndex(), f->MyData().MyBgDU + 1);
     EXPECT_EQ(f->MyBgDuButton->text(), QStringLiteral("%1歲起運").arg(f->MyData().MyBgDU));
     f->HourGoodChk->setChecked(false);
-    EXPECT_FALSE(f->DateEdits[3]->isHidden());
+    EXPECT_FALSE(f->DatesFrame->HourCB->isHidden());
     EXPECT_EQ(f->MyData().MyBgDU, -1);
     f->MyData().MyBgSUS[2] = 0;
     f->UpdateMyBgButton();
@@ -434,6 +471,131 @@ TEST_F(BirFrameTest, EscapeCancelsUnlessTheKeyboardIsUp)
     EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
     EXPECT_EQ(f->ModalResult, mrCancel);
     VKHandler = oldVK;
+}
+
+struct KeypadCase {
+    const char *name;
+    bool lunar;
+    int y, m, d, h, mi;
+    bool leap;          // tick the leap-month box after the day
+    int pending;        // digits typed last without a field key; -1 none
+    qint64 expect;      // entered clock, yyyymmddhhmm
+};
+
+constexpr KeypadCase keypadCases[] = {
+    {"Gregorian", false, 1985, 4, 20, 13, 45, false, -1, 198504201345},
+    {"Gregorian, digits left unassigned", false, 1985, 4, 20, 13, 45, false, 7, 198504201345},
+    {"lunar", true, 1985, 3, 1, 8, 5, false, -1, 198504200805},
+    {"lunar leap month", true, 2023, 2, 1, 6, 0, true, -1, 202303220600},
+    {"a month past 12 and a day past the month are clamped", false, 2023, 13, 31, 23, 59, false, -1,
+     202312312359},
+};
+
+TEST_F(BirFrameTest, KeypadEntriesReachTheStoredRecord)
+{
+    for (const KeypadCase &c : keypadCases) {
+        SCOPED_TRACE(c.name);
+        savedKey = -1;
+        TBirFrame *f = open(10);
+        TDatesFrame *k = f->DatesFrame;
+        ASSERT_TRUE(k && f->KeypadOnScreen());
+        EXPECT_TRUE(k->TodaySB->isHidden());
+        EXPECT_TRUE(k->NumText().isEmpty());
+        if (c.lunar) {
+            k->DateTypeSB0->click();
+            type(f, c.y, k->YearSB);
+            type(f, c.m, k->MonthSB);
+            type(f, c.d, k->DaySB);
+            type(f, c.h, k->HourSB);
+            type(f, c.mi, k->MinuteSB);
+        } else {
+            setDate(f, c.y, c.m, c.d, c.h, c.mi);
+        }
+        if (c.leap) {
+            ASSERT_FALSE(k->EMonthChk->isHidden());
+            k->EMonthChk->click();
+        }
+        if (c.pending >= 0)
+            k->SB[c.pending]->click();
+        // Every assigned entry is in the record at once, before OK.
+        EXPECT_EQ(entered(*f->MyData().FateDate), c.expect);
+        f->OkButton->click();
+        ASSERT_GT(savedKey, 0);
+        EXPECT_EQ(entered(*stored(savedKey)->FateDate), c.expect);
+        waitDetached(shows.BirFrame);
+    }
+}
+
+TEST_F(BirFrameTest, KeypadHourListSetsTheHour)
+{
+    TBirFrame *f = open(10);
+    setDate(f, 2001, 5, 6, 3, 15);
+    TDatesFrame *k = f->DatesFrame;
+    const int row = HourToIndex(17, k->HourMode());
+    ASSERT_GE(row, 0);
+    k->HourCB->setCurrentIndex(row);
+    const int hour = IndexToHour(row, k->HourMode());
+    EXPECT_EQ(entered(*f->MyData().FateDate), 200105060015 + hour * 100);
+    EXPECT_EQ(k->HourLabel->text().toInt(), hour);
+}
+
+TEST_F(BirFrameTest, KeypadKeepsTheEnteredClockOfARecordInLocalTime)
+{
+    // A person born west of the zone's meridian: the record computes in local
+    // time, 80 minutes behind the clock that was entered.
+    TMyData &shared = *soft->VadFate->MyData;
+    shared.Longitude = 100;
+    shared.Latitude = 25;
+    shared.TimeZone = QStringLiteral("Asia/Taipei");
+    shared.UseTimeZone = true;
+    shared.SaveToVadTimeZone(*shared.FateDateTimeZone);
+    shared.FateDate->SetInputDateTime(VadEncodeDate(1990, 6, 15) + VadEncodeTime(12, 0, 0, 0));
+
+    TBirFrame f;
+    // The copy keeps the date type of the editor's own record.
+    f.MyData().FateDate->SetUseDateType(TUseDateType::Local);
+    f.ShowFrame(QString(), {}, false, false);
+    ASSERT_NE(f.MyData().FateDate->DateTime(), f.MyData().FateDate->InputDateTime());
+    TDatesFrame *k = f.DatesFrame;
+    EXPECT_EQ(k->HourLabel->text(), QStringLiteral("12"));
+    EXPECT_EQ(k->MinuteLabel->text(), QStringLiteral("00"));
+    k->SB[3]->click();
+    k->SB[0]->click();
+    k->MinuteSB->click();
+    // A second entry must not take the computed local hour for the entered one.
+    k->SB[1]->click();
+    k->SB[6]->click();
+    k->DaySB->click();
+    EXPECT_EQ(entered(*f.MyData().FateDate), 199006161230);
+    EXPECT_EQ(f.MyData().FateDate->UseDateType(), TUseDateType::Local);
+    EXPECT_NE(f.MyData().FateDate->DateTime(), f.MyData().FateDate->InputDateTime());
+    f.OkButton->click();
+    EXPECT_EQ(entered(*shared.FateDate), 199006161230);
+}
+
+TEST_F(BirFrameTest, KeypadStartsCleanOnEveryOpening)
+{
+    TBirFrame *f = open(10);
+    f->DatesFrame->SB[4]->click();
+    f->DatesFrame->SB[2]->click();
+    EXPECT_EQ(f->DatesFrame->NumText(), QStringLiteral("42"));
+    f->CancelButton->click();
+    waitDetached(shows.BirFrame);
+
+    // A pillar opening in between swaps the keypad out and back.
+    f = open(12);
+    EXPECT_FALSE(f->KeypadOnScreen());
+    f->CancelButton->click();
+    waitDetached(shows.BirFrame);
+
+    f = open(10);
+    ASSERT_TRUE(f->KeypadOnScreen());
+    EXPECT_TRUE(f->DatesFrame->NumText().isEmpty());
+    EXPECT_TRUE(f->DatesFrame->TodaySB->isHidden());
+    EXPECT_FALSE(f->DatesFrame->HourCB->isHidden());
+    // The new record's date (now, minutes at 0) is what the keypad shows.
+    EXPECT_EQ(f->DatesFrame->MinuteLabel->text(), QStringLiteral("00"));
+    EXPECT_EQ(f->DatesFrame->VadDate_->InputDateTime(), f->MyData().FateDate->InputDateTime());
 }
 
 } // namespace

@@ -248,6 +248,8 @@ void TDatesFrame::FormToOp()
                              EMonthChk->isChecked() ? 1 : 0);
     }
     ClearSBClick();
+    if (VadDate_ && OnChange)
+        OnChange();
 }
 
 void TDatesFrame::refresh()
@@ -337,4 +339,6 @@ void TDatesFrame::TodaySBClick()
     VadDate_->Today();
     VadToast(Translate(QStringLiteral("TodayOk")), kTodayColor);
     OpToForm();
+    if (OnChange)
+        OnChange();
 }

@@ -6,6 +6,7 @@
 // normalised values.
 #include <QtGui/QRgb>
 #include <QtWidgets/QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,8 @@ public:
     int HourMode() const;
 
     TVadDate *VadDate_ = nullptr;
+    // Called after each entry reached the date (FormToOp, today).
+    std::function<void()> OnChange;
     // The system options read and written; the root object's when null.
     TSysOp *SysOp_ = nullptr;
     bool NowEdit = false;
