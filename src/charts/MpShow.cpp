@@ -20,13 +20,8 @@
 
 namespace {
 
-constexpr TAlphaColor Black = 0xFF000000;
-constexpr TAlphaColor Red = 0xFFFF0000;
-constexpr TAlphaColor Brown = 0xFFA52A2A;
-constexpr TAlphaColor Green = 0xFF008000;
-constexpr TAlphaColor Blue = 0xFF0000FF;
-constexpr TAlphaColor DarkBlue = 0xFF00008B;
-constexpr TAlphaColor HideGrey = 0xFFF5F5F5;
+using namespace MpColor;
+
 
 QString two(int v)
 {
@@ -87,7 +82,7 @@ void MpShowDateBase(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
     Canvas1.Font.Style = {};
     if (BirHide) {
         const TTextGrid g = TTextGrid::Create(Rect1, GridX, 1);
-        Canvas1.Fill.Color = HideGrey;
+        Canvas1.Fill.Color = WhiteSmoke;
         g.DrawText(Canvas1, 0, 0, GridX - 2, 1, anonymousText(), -1);
         return;
     }
@@ -220,7 +215,7 @@ void MpShowDateMyBg(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
     Canvas1.Font.Style = {};
     if (BirHide) {
         const TTextGrid g = TTextGrid::Create(Rect1, 12, 1);
-        Canvas1.Fill.Color = HideGrey;
+        Canvas1.Fill.Color = WhiteSmoke;
         g.DrawText(Canvas1, 0, 0, 10, 1, anonymousText(), -1);
         return;
     }
@@ -335,7 +330,7 @@ void MpShowDateGv(TDidIriz &DidIriz_, bool ShowName, bool BirHide, Canvas &Canva
     Canvas1.Font.Style = {};
     if (BirHide) {
         const TTextGrid g = TTextGrid::Create(Rect1, X, 1);
-        Canvas1.Fill.Color = HideGrey;
+        Canvas1.Fill.Color = WhiteSmoke;
         g.DrawText(Canvas1, 0, 0, X - 1, 1, anonymousText(), -1);
         ShowMarkPicture(Canvas1, g.ToRect(X - 1, 0, 1, 1), MpMark(DidIriz_));
         return;
@@ -439,7 +434,7 @@ void MpShowDateMyGv(TDidIriz &DidIriz_, bool ShowName, bool BirHide, Canvas &Can
     Canvas1.Font.Style = {};
     if (BirHide) {
         const TTextGrid g = TTextGrid::Create(Rect1, 9, 1);
-        Canvas1.Fill.Color = HideGrey;
+        Canvas1.Fill.Color = WhiteSmoke;
         g.DrawText(Canvas1, 0, 0, 8, 1, anonymousText(), -1);
         ShowMarkPicture(Canvas1, g.ToRect(8, 0, 1, 1), MpMark(DidIriz_));
         return;

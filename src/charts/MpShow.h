@@ -16,6 +16,21 @@ class TDidIriz;
 class TVadDate;
 class QImage;
 
+// Colours the chart painters name.
+namespace MpColor {
+inline constexpr TAlphaColor Black = 0xFF000000;
+inline constexpr TAlphaColor White = 0xFFFFFFFF;
+inline constexpr TAlphaColor Grey = 0xFF808080;
+inline constexpr TAlphaColor Silver = 0xFFC0C0C0;
+inline constexpr TAlphaColor Red = 0xFFFF0000;
+inline constexpr TAlphaColor Blue = 0xFF0000FF;
+inline constexpr TAlphaColor Green = 0xFF008000;
+inline constexpr TAlphaColor Brown = 0xFFA52A2A;
+inline constexpr TAlphaColor Purple = 0xFF800080;
+inline constexpr TAlphaColor DarkBlue = 0xFF00008B;
+inline constexpr TAlphaColor WhiteSmoke = 0xFFF5F5F5;
+} // namespace MpColor
+
 // Colours of the year, month, day and hour pillars in the pillar strip.
 inline constexpr std::array<TAlphaColor, 4> FGColorData{0xFFFF0000, 0xFFA52A2A, 0xFF008000, 0xFF0000FF};
 // Columns of the labels 年 月 日 時 分 and of the four nine-star names.
