@@ -60,6 +60,7 @@ TVadCompass::TVadCompass(QWidget *Parent) : TVadControl(Parent)
 {
     resize(360, 360);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // the hover cursor and mark
     FGuideLines = std::make_unique<TGuideLineItems>([this] { update(); });
     CenterText = new QLabel(this);
     CenterText->setAlignment(Qt::AlignCenter);
@@ -136,10 +137,7 @@ void TVadCompass::InitCompass()
 
 void TVadCompass::ClearInit()
 {
-    FLayers.clear();
-    MouseDownLayer = nullptr;
-    MouseMoveLayer = nullptr;
-    LayerShowAll = -1;
+    Clear();
     InitCompass();
 }
 
@@ -311,22 +309,6 @@ void TVadCompass::SetBackgroundOpacity(float Value)
     Value = std::clamp(Value, 0.0f, 1.0f);
     if (Value != FBackgroundOpacity) {
         FBackgroundOpacity = Value;
-        changed();
-    }
-}
-
-void TVadCompass::SetSimpleLineColor(TAlphaColor Value)
-{
-    if (Value != FSimpleLineColor) {
-        FSimpleLineColor = Value;
-        changed();
-    }
-}
-
-void TVadCompass::SetSimpleFontColor(TAlphaColor Value)
-{
-    if (Value != FSimpleFontColor) {
-        FSimpleFontColor = Value;
         changed();
     }
 }

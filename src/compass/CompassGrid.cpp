@@ -1,6 +1,8 @@
 #include "compass/CompassGrid.h"
 
 #include "compass/CompassDraw.h"
+#include "compass/CompassXML.h"
+#include "foundation/XML.h"
 #include "foundation/Func.h"
 #include "foundation/FuncMath.h"
 #include "foundation/HtmlParser.h"
@@ -23,6 +25,11 @@ void TCustomCompassGrid::Add(TCompassItem *Item)
 {
     if (Item)
         FItems.emplace_back(Item);
+}
+
+void TCustomCompassGrid::DelItem(TCompassItem *Item)
+{
+    std::erase_if(FItems, [Item](const std::unique_ptr<TCompassItem> &p) { return p.get() == Item; });
 }
 
 void TCustomCompassGrid::SetDegStart(double Value) { SetFinite(DegStart, Value); }
@@ -432,5 +439,61 @@ void TCompassGrid::ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowText
             lay.horizontal(p, gs, wordHeight);
         else
             lay.vertical(p, gs, wordHeight);
+    }
+}
+
+// ---- compass file ----
+
+void TCustomCompassGrid::LoadFromXML(const TVadXMLItem &X)
+{
+    DegStart = CompassReadReal(X, QStringLiteral("DegStart"), 0);
+    DegEnd = CompassReadReal(X, QStringLiteral("DegEnd"), 0);
+    Padding.Left = float(CompassReadReal(X, QStringLiteral("PaddingLeft"), 0));
+    Padding.Top = float(CompassReadReal(X, QStringLiteral("PaddingTop"), 0));
+    Padding.Right = float(CompassReadReal(X, QStringLiteral("PaddingRight"), 0));
+    Padding.Bottom = float(CompassReadReal(X, QStringLiteral("PaddingBottom"), 0));
+    BorderSpace = CompassReadReal(X, QStringLiteral("BorderSpace"), 0);
+    FullBorderSpace = CompassReadReal(X, QStringLiteral("FullBorderSpace"), 0);
+    CompassReadFill(X, QStringLiteral("Fill"), QStringLiteral("Brush"), Fill);
+    GridV = CompassReadInt(X, QStringLiteral("GridV"), 1);
+    Wrap = CompassReadBool(X, QStringLiteral("Wrap"), false);
+}
+
+void TCustomCompassGrid::SaveToXML(TVadXMLItem &X) const
+{
+    X.SetPropInteger(QStringLiteral("Type"), XMLType());
+    X.SetPropFloat(QStringLiteral("DegStart"), DegStart);
+    X.SetPropFloat(QStringLiteral("DegEnd"), DegEnd);
+    X.SetPropFloat(QStringLiteral("PaddingLeft"), Padding.Left);
+    X.SetPropFloat(QStringLiteral("PaddingTop"), Padding.Top);
+    X.SetPropFloat(QStringLiteral("PaddingRight"), Padding.Right);
+    X.SetPropFloat(QStringLiteral("PaddingBottom"), Padding.Bottom);
+    X.SetPropFloat(QStringLiteral("BorderSpace"), BorderSpace);
+    X.SetPropFloat(QStringLiteral("FullBorderSpace"), FullBorderSpace);
+    X.SetProp(QStringLiteral("Fill"), FillToStr(Fill));
+    X.SetPropInteger(QStringLiteral("GridV"), GridV);
+    X.SetPropBoolean(QStringLiteral("Wrap"), Wrap);
+}
+
+void TCompassGrid::LoadFromXML(const TVadXMLItem &X)
+{
+    TCustomCompassGrid::LoadFromXML(X);
+    if (!X.HasChildren())
+        return;
+    for (TVadXMLItem *e : CompassNumberedItems(X, QStringLiteral("Item"), CompassReadCount(X, QStringLiteral("ItemCount")))) {
+        auto item = std::make_unique<TCompassItem>();
+        item->LoadFromXML(*e);
+        FItems.push_back(std::move(item));
+    }
+}
+
+void TCompassGrid::SaveToXML(TVadXMLItem &X) const
+{
+    TCustomCompassGrid::SaveToXML(X);
+    X.SetPropInteger(QStringLiteral("ItemCount"), Count());
+    for (int i = 0; i < Count(); ++i) {
+        TVadXMLItem *e = X.Add();
+        e->SetName(QStringLiteral("Item") + QString::number(i));
+        FItems[size_t(i)]->SaveToXML(*e);
     }
 }

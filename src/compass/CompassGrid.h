@@ -8,6 +8,7 @@
 #include <vector>
 
 class Canvas;
+class TVadXMLItem;
 
 class TCustomCompassGrid {
 public:
@@ -22,6 +23,8 @@ public:
     // The cell owns the item.
     void Add(TCompassItem *Item);
     void ClearGrid() { FItems.clear(); }
+    // Removes and frees Item when the cell holds it.
+    void DelItem(TCompassItem *Item);
 
     double DegStart = 0; // relative to the ring's angle
     double DegEnd = 0;
@@ -56,12 +59,22 @@ public:
     virtual void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity,
                           bool Show, const QRectF &OutRect, double Angle);
 
+    // The "Type" of the cell element: 0 text, 1 trigram, 2 Lo Shu, 3 shape.
+    virtual int XMLType() const { return 0; }
+    // The cell's attributes ("Type" first when saving); a missing one takes
+    // its default, a missing fill is kept.
+    virtual void LoadFromXML(const TVadXMLItem &XMLItem);
+    virtual void SaveToXML(TVadXMLItem &XMLItem) const;
+
 protected:
     std::vector<std::unique_ptr<TCompassItem>> FItems;
 };
 
 class TCompassGrid : public TCustomCompassGrid {
 public:
+    // Adds the text count and one "Item" element per text.
+    void LoadFromXML(const TVadXMLItem &XMLItem) override;
+    void SaveToXML(TVadXMLItem &XMLItem) const override;
     void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity, bool Show,
                   const QRectF &OutRect, double Angle) override;
 };

@@ -1,6 +1,8 @@
 #include "compass/CompassGridSymbol.h"
 
 #include "compass/CompassDraw.h"
+#include "compass/CompassXML.h"
+#include "foundation/XML.h"
 #include "engines/base/FateConsts.h"
 #include "foundation/FuncMath.h"
 #include "ui/Canvas.h"
@@ -266,4 +268,66 @@ void TCompassGridShape::ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool Sho
         break;
     }
     }
+}
+
+// ---- compass file ----
+
+void TCompassGridDivin::LoadFromXML(const TVadXMLItem &X)
+{
+    TCustomCompassGrid::LoadFromXML(X);
+    Divin = CompassReadInt(X, QStringLiteral("Divin"), 0);
+    DivinSize = CompassReadReal(X, QStringLiteral("DivinSize"), 0);
+    DivinLRAngle = CompassReadReal(X, QStringLiteral("DivinLRAngle"), 0);
+    DivinSpaceAngle = CompassReadReal(X, QStringLiteral("DivinSpaceAngle"), 0);
+    DivinType = CompassReadInt(X, QStringLiteral("DivinType"), 0);
+    CompassReadStroke(X, QStringLiteral("DivinStroke"), QStringLiteral("DivinPen"), DivinStroke);
+    // The older brush held no colour of its own: the bars took the pen's.
+    if (CompassReadFill(X, QStringLiteral("DivinFill"), QStringLiteral("DivinBrush"), DivinFill) == 2)
+        DivinFill.Color = DivinStroke.Color;
+}
+
+void TCompassGridDivin::SaveToXML(TVadXMLItem &X) const
+{
+    TCustomCompassGrid::SaveToXML(X);
+    X.SetPropInteger(QStringLiteral("Divin"), Divin);
+    X.SetPropFloat(QStringLiteral("DivinSize"), DivinSize);
+    X.SetPropFloat(QStringLiteral("DivinLRAngle"), DivinLRAngle);
+    X.SetPropFloat(QStringLiteral("DivinSpaceAngle"), DivinSpaceAngle);
+    X.SetPropInteger(QStringLiteral("DivinType"), DivinType);
+    X.SetProp(QStringLiteral("DivinStroke"), StrokeToStr(DivinStroke));
+    X.SetProp(QStringLiteral("DivinFill"), FillToStr(DivinFill));
+}
+
+void TCompassGridLS::LoadFromXML(const TVadXMLItem &X)
+{
+    TCustomCompassGrid::LoadFromXML(X);
+    LS = CompassReadInt(X, QStringLiteral("LS"), 0);
+    LSDotSize = CompassReadReal(X, QStringLiteral("LSDotSize"), 0);
+    CompassReadStroke(X, QStringLiteral("LSLLineStroke"), QStringLiteral("LSLLinePen"), LSLLineStroke);
+    CompassReadFill(X, QStringLiteral("LSDotFill"), QStringLiteral("LSDotBrush"), LSDotFill);
+}
+
+void TCompassGridLS::SaveToXML(TVadXMLItem &X) const
+{
+    TCustomCompassGrid::SaveToXML(X);
+    X.SetPropInteger(QStringLiteral("LS"), LS);
+    X.SetPropFloat(QStringLiteral("LSDotSize"), LSDotSize);
+    X.SetProp(QStringLiteral("LSLLineStroke"), StrokeToStr(LSLLineStroke));
+    X.SetProp(QStringLiteral("LSDotFill"), FillToStr(LSDotFill));
+}
+
+void TCompassGridShape::LoadFromXML(const TVadXMLItem &X)
+{
+    TCustomCompassGrid::LoadFromXML(X);
+    ShapeType = TShapeType(CompassReadEnum(X, QStringLiteral("ShapeType"), ShapeTypeCount - 1, 0));
+    CompassReadStroke(X, QStringLiteral("ShapeStroke"), QStringLiteral("ShapePen"), ShapeStroke);
+    CompassReadFill(X, QStringLiteral("ShapeFill"), QStringLiteral("ShapeBrush"), ShapeFill);
+}
+
+void TCompassGridShape::SaveToXML(TVadXMLItem &X) const
+{
+    TCustomCompassGrid::SaveToXML(X);
+    X.SetPropInteger(QStringLiteral("ShapeType"), int(ShapeType));
+    X.SetProp(QStringLiteral("ShapeStroke"), StrokeToStr(ShapeStroke));
+    X.SetProp(QStringLiteral("ShapeFill"), FillToStr(ShapeFill));
 }

@@ -18,6 +18,9 @@ public:
     void SetDivinLRAngle(double Value);
     void SetDivinSpaceAngle(double Value);
 
+    int XMLType() const override { return 1; }
+    void LoadFromXML(const TVadXMLItem &XMLItem) override;
+    void SaveToXML(TVadXMLItem &XMLItem) const override;
     void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity, bool Show,
                   const QRectF &OutRect, double Angle) override;
 };
@@ -34,6 +37,9 @@ public:
 
     void SetLSDotSize(double Value);
 
+    int XMLType() const override { return 2; }
+    void LoadFromXML(const TVadXMLItem &XMLItem) override;
+    void SaveToXML(TVadXMLItem &XMLItem) const override;
     void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity, bool Show,
                   const QRectF &OutRect, double Angle) override;
 };
@@ -55,6 +61,9 @@ public:
     TVadBrush ShapeFill{bkSolid, 0xFF000000};
     TVadStroke ShapeStroke;
 
+    int XMLType() const override { return 3; }
+    void LoadFromXML(const TVadXMLItem &XMLItem) override;
+    void SaveToXML(TVadXMLItem &XMLItem) const override;
     void ShowGrid(Canvas &Canvas1, const QRectF &InRect, bool ShowTextBorder, double Scale, float Opacity, bool Show,
                   const QRectF &OutRect, double Angle) override;
 };

@@ -5,6 +5,8 @@
 #include <QtCore/QPointF>
 #include <QtCore/QString>
 
+class TVadXMLItem;
+
 // ShowOut: tops face the centre, text runs counter-clockwise;
 // ShowIn: tops face outward, text runs clockwise (stored ordinals).
 enum class TShowIO { ShowIn = 0, ShowOut = 1 };
@@ -37,4 +39,10 @@ public:
     void SetAdjAngle(double Value);
     void SetAdjRect(double Value);
     void SetTextOSize(double Value);
+
+    // Attributes of one text element of the compass file; a missing one takes
+    // its default, except font and colour (kept without a font attribute) and
+    // the disc stroke and fill (kept).
+    void LoadFromXML(const TVadXMLItem &XMLItem);
+    void SaveToXML(TVadXMLItem &XMLItem) const;
 };

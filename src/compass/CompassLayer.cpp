@@ -1,6 +1,9 @@
 #include "compass/CompassLayer.h"
 
 #include "compass/CompassDraw.h"
+#include "compass/CompassGridSymbol.h"
+#include "compass/CompassXML.h"
+#include "foundation/XML.h"
 #include "foundation/Func.h"
 #include "foundation/FuncMath.h"
 #include "foundation/VadError.h"
@@ -226,4 +229,107 @@ void TGuideLineItems::Update()
 {
     if (FOnUpdate)
         FOnUpdate();
+}
+
+// ---- compass file ----
+
+namespace {
+
+TCustomCompassGrid *newCompassGrid(int Type)
+{
+    switch (Type) {
+    case 0: return new TCompassGrid;
+    case 1: return new TCompassGridDivin;
+    case 2: return new TCompassGridLS;
+    case 3: return new TCompassGridShape;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void TCustomCompassLayer::LoadFromXML(const TVadXMLItem &X)
+{
+    LayerType = TCompassLayerType(CompassReadEnum(X, QStringLiteral("LayerType"), int(TCompassLayerType::Shape), 0));
+    LayerName = X.FindProp(QStringLiteral("Name")) ? X.GetProp(QStringLiteral("Name")) : QString();
+    LayerDoc = X.FindProp(QStringLiteral("LayerDoc")) ? X.GetProp(QStringLiteral("LayerDoc")) : QString();
+    Size = CompassReadReal(X, QStringLiteral("Size"), 0);
+    FAngleAdj = CompassReadReal(X, QStringLiteral("AngleAdj"), 0);
+    CompassReadStroke(X, QStringLiteral("InStroke"), QStringLiteral("InPen"), InStroke);
+    CompassReadStroke(X, QStringLiteral("OutStroke"), QStringLiteral("OutPen"), OutStroke);
+    CompassReadStroke(X, QStringLiteral("LineStroke"), QStringLiteral("LinePen"), LineStroke);
+    Show = CompassReadBool(X, QStringLiteral("Show"), true);
+    DragShow = CompassReadBool(X, QStringLiteral("DragShow"), true);
+    CanRotate = CompassReadBool(X, QStringLiteral("CanRotate"), true);
+    CanDrag = CompassReadBool(X, QStringLiteral("CanDrag"), true);
+    FocusShow = CompassReadBool(X, QStringLiteral("FocusShow"), false);
+    CompassReadFill(X, QStringLiteral("FocusFill"), QStringLiteral("FocusBrush"), FocusFill);
+    Cursor = CompassReadInt(X, QStringLiteral("Cursor"), 0);
+    for (TVadXMLItem *e : CompassNumberedItems(X, QStringLiteral("Grid"), CompassReadCount(X, QStringLiteral("GridCount")))) {
+        TCustomCompassGrid *g = newCompassGrid(CompassReadInt(*e, QStringLiteral("Type"), 0));
+        if (!g)
+            continue; // a kind this program does not know
+        Add(g);
+        g->LoadFromXML(*e);
+    }
+}
+
+void TCustomCompassLayer::SaveToXML(TVadXMLItem &X) const
+{
+    X.SetPropInteger(QStringLiteral("Type"), XMLType());
+    X.SetPropInteger(QStringLiteral("LayerType"), int(LayerType));
+    X.SetProp(QStringLiteral("Name"), LayerName);
+    X.SetProp(QStringLiteral("LayerDoc"), LayerDoc);
+    X.SetPropFloat(QStringLiteral("Size"), Size);
+    X.SetPropFloat(QStringLiteral("AngleAdj"), FAngleAdj);
+    X.SetProp(QStringLiteral("InStroke"), StrokeToStr(InStroke));
+    X.SetProp(QStringLiteral("OutStroke"), StrokeToStr(OutStroke));
+    X.SetProp(QStringLiteral("LineStroke"), StrokeToStr(LineStroke));
+    X.SetPropBoolean(QStringLiteral("Show"), Show);
+    X.SetPropBoolean(QStringLiteral("DragShow"), DragShow);
+    X.SetPropBoolean(QStringLiteral("CanRotate"), CanRotate);
+    X.SetPropBoolean(QStringLiteral("CanDrag"), CanDrag);
+    X.SetPropBoolean(QStringLiteral("FocusShow"), FocusShow);
+    X.SetProp(QStringLiteral("FocusFill"), FillToStr(FocusFill));
+    X.SetPropInteger(QStringLiteral("Cursor"), Cursor);
+    X.SetPropInteger(QStringLiteral("GridCount"), Count());
+    for (int i = 0; i < Count(); ++i) {
+        TVadXMLItem *e = X.Add();
+        e->SetName(QStringLiteral("Grid") + QString::number(i));
+        FGrids[size_t(i)]->SaveToXML(*e);
+    }
+}
+
+void TCompassLayerDeg::LoadFromXML(const TVadXMLItem &X)
+{
+    TCustomCompassLayer::LoadFromXML(X);
+    DegLength05 = CompassReadReal(X, QStringLiteral("DegLength05"), 0);
+    DegLength1 = CompassReadReal(X, QStringLiteral("DegLength1"), 0);
+    DegLength5 = CompassReadReal(X, QStringLiteral("DegLength5"), 0);
+    DegLength10 = CompassReadReal(X, QStringLiteral("DegLength10"), 0);
+    DegLengthAdd = CompassReadReal(X, QStringLiteral("DegLengthAdd"), 0);
+    CompassReadStroke(X, QStringLiteral("Stroke05"), QStringLiteral("Pen05"), Stroke05);
+    CompassReadStroke(X, QStringLiteral("Stroke1"), QStringLiteral("Pen1"), Stroke1);
+    CompassReadStroke(X, QStringLiteral("Stroke5"), QStringLiteral("Pen5"), Stroke5);
+    CompassReadStroke(X, QStringLiteral("Stroke10"), QStringLiteral("Pen10"), Stroke10);
+    CompassReadStroke(X, QStringLiteral("StrokeAdd"), QStringLiteral("PenAdd"), StrokeAdd);
+    LineAdd = X.FindProp(QStringLiteral("LineAdd")) ? X.GetProp(QStringLiteral("LineAdd")) : QString();
+    ShowIO = TShowIO(CompassReadEnum(X, QStringLiteral("ShowIO"), 1, int(TShowIO::ShowIn)));
+}
+
+void TCompassLayerDeg::SaveToXML(TVadXMLItem &X) const
+{
+    TCustomCompassLayer::SaveToXML(X);
+    X.SetPropFloat(QStringLiteral("DegLength05"), DegLength05);
+    X.SetPropFloat(QStringLiteral("DegLength1"), DegLength1);
+    X.SetPropFloat(QStringLiteral("DegLength5"), DegLength5);
+    X.SetPropFloat(QStringLiteral("DegLength10"), DegLength10);
+    X.SetPropFloat(QStringLiteral("DegLengthAdd"), DegLengthAdd);
+    X.SetProp(QStringLiteral("Stroke05"), StrokeToStr(Stroke05));
+    X.SetProp(QStringLiteral("Stroke1"), StrokeToStr(Stroke1));
+    X.SetProp(QStringLiteral("Stroke5"), StrokeToStr(Stroke5));
+    X.SetProp(QStringLiteral("Stroke10"), StrokeToStr(Stroke10));
+    X.SetProp(QStringLiteral("StrokeAdd"), StrokeToStr(StrokeAdd));
+    X.SetProp(QStringLiteral("LineAdd"), LineAdd);
+    X.SetPropInteger(QStringLiteral("ShowIO"), int(ShowIO));
 }

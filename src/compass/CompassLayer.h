@@ -4,6 +4,8 @@
 #include "compass/CompassGrid.h"
 #include <functional>
 
+class TVadXMLItem;
+
 enum class TCompassLayerType { Normal = 0, Divin = 1, LS = 2, Degree = 3, Shape = 4 };
 
 class TCustomCompassLayer {
@@ -54,6 +56,14 @@ public:
     virtual void ShowLayer(Canvas &Canvas1, bool Show1, bool ShowTextBorder, double Scale, float Opacity,
                            double FocusAngle, double ShowAngle);
 
+    // The "Type" of the ring element: 0 ordinary, 1 degree scale.
+    virtual int XMLType() const { return 0; }
+    // The ring's attributes ("Type" first when saving) and one "Grid" element
+    // per cell; a missing attribute takes its default, a missing stroke or
+    // fill is kept, and the angle adjustment is stored as read.
+    virtual void LoadFromXML(const TVadXMLItem &XMLItem);
+    virtual void SaveToXML(TVadXMLItem &XMLItem) const;
+
 protected:
     double FAngleAdj = 0;
     std::vector<std::unique_ptr<TCustomCompassGrid>> FGrids;
@@ -85,6 +95,10 @@ public:
     TShowIO ShowIO = TShowIO::ShowOut;
 
     void SetDegLength(double &Field, double Value);
+    int XMLType() const override { return 1; }
+    // Adds the ticks; a missing "ShowIO" reads as ShowIn.
+    void LoadFromXML(const TVadXMLItem &XMLItem) override;
+    void SaveToXML(TVadXMLItem &XMLItem) const override;
     void ShowLayer(Canvas &Canvas1, bool Show1, bool ShowTextBorder, double Scale, float Opacity, double FocusAngle,
                    double ShowAngle) override;
 };
