@@ -1,0 +1,403 @@
+#include "charts/MpShowBgTables.h"
+
+#include "charts/MpShow.h"
+#include "charts/MpShowBgBlocks.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "calendar/Date.h"
+#include "engines/base/FateFunc.h"
+#include "engines/fate/FateFate.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FuncMath.h"
+#include "ui/Canvas.h"
+#include "ui/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace mpbgtables {
+
+constexpr TAlphaColor btBlack = 0xFF000000;
+constexpr TAlphaColor btWhite = 0xFFFFFFFF;
+constexpr TAlphaColor btBlue = 0xFF0000FF;
+constexpr TAlphaColor btGreen = 0xFF008000;
+constexpr TAlphaColor btRed = 0xFFFF0000;
+constexpr TAlphaColor btPurple = 0xFF800080;
+constexpr TAlphaColor btBrown = 0xFFA52A2A;
+constexpr TAlphaColor btGrey = 0xFF808080;
+constexpr TAlphaColor btTomato = 0xFFFF6347;
+constexpr TAlphaColor btDarkOrange = 0xFFFF8C00;
+constexpr TAlphaColor btDarkBlue = 0xFF00008B;
+constexpr TAlphaColor btDarkGreen = 0xFF006400;
+constexpr TAlphaColor btLemon = 0xFFFFFACD;
+constexpr TAlphaColor btHoneydew = 0xFFF0FFF0;
+
+int btFloorMod(int a, int n)
+{
+    const int r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+void btText(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
+          float Scale = 0.9f)
+{
+    C.Fill.Color = Color;
+    G.DrawText(C, x, y, w, h, S, Scale);
+}
+
+void btTextV(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
+           float Scale = 0.9f)
+{
+    C.Fill.Color = Color;
+    G.DrawTextV(C, x, y, w, h, S, Scale);
+}
+
+void btBorder(Canvas &C, const TTextGrid &G)
+{
+    G.DrawBorder(C, 1.5f, 0);
+    C.Stroke.Color = btGrey;
+    C.Stroke.Thickness = RetinaScale;
+}
+
+void btColumnLines(Canvas &C, const TTextGrid &G, int From, int To, float y1, float y2)
+{
+    for (int x = From; x <= To; ++x)
+        G.DrawLine(C, x, y1, x, y2);
+}
+
+// Column of the pillar by the pillar order (year at the right unless 1).
+int btPillarColumn(const TDidIriz &D, int i, int Last)
+{
+    return D.SysOp->ShowFGOrder == 1 ? i : Last - i;
+}
+
+QString btLiveStage(const TVadFate &F, int TG, int DG)
+{
+    return OptAt(F.VadFateOp->CSShowStr, AccLive12(-1, TG, DG, F.VadFateOp->BgLive12Mode));
+}
+
+// Vertical running btText in the top corners of a cell: square glyphs in
+// columns read top to bottom, wrapped at the bottom edge, the columns laid
+// from the right (RightTop) or the left (LeftTop) edge inwards.
+class btColumnText {
+public:
+    btColumnText(const QRectF &R, float FontSize)
+        : rect_(R), lineSpaces_(FontSize * 0.1f)
+    {
+        const double m = std::min(R.width(), R.height()) * 0.05;
+        rect_.adjust(m, m, -m, -m);
+    }
+    void Add(bool Right, const QString &Str, float WordSpaces, bool NewLine, float Size, TAlphaColor Color)
+    {
+        if (Str.isEmpty())
+            return;
+        Area &a = Right ? right_ : left_;
+        if (NewLine || a.lines.empty())
+            a.lines.push_back({});
+        for (uint u : Str.toUcs4())
+            a.lines.back().push_back({QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1), Size, Color});
+        a.spaces.resize(a.lines.size());
+        a.spaces.back() = WordSpaces;
+    }
+    void Show(Canvas &C) const
+    {
+        show(C, left_, false);
+        show(C, right_, true);
+    }
+
+private:
+    struct Glyph {
+        QString ch;
+        float size;
+        TAlphaColor color;
+    };
+    struct Area {
+        std::vector<std::vector<Glyph>> lines;
+        std::vector<float> spaces;
+    };
+    void show(Canvas &C, const Area &A, bool Right) const
+    {
+        struct Placed {
+            const Glyph *g;
+            double y;
+        };
+        // Break every logical line into columns, then place the columns.
+        std::vector<std::pair<double, std::vector<Placed>>> cols;
+        for (size_t l = 0; l < A.lines.size(); ++l) {
+            double y = rect_.top();
+            cols.push_back({0, {}});
+            for (const Glyph &g : A.lines[l]) {
+                if (rect_.height() > 0 && y + g.size > rect_.bottom() + 1e-6 && !cols.back().second.empty()) {
+                    cols.push_back({0, {}});
+                    y = rect_.top();
+                }
+                cols.back().second.push_back({&g, y});
+                cols.back().first = std::max<double>(cols.back().first, g.size);
+                y += g.size + A.spaces[l];
+            }
+        }
+        double x = Right ? rect_.right() : rect_.left();
+        for (const auto &col : cols) {
+            const double w = col.first;
+            const double left = Right ? x - w : x;
+            for (const Placed &p : col.second) {
+                const double s = p.g->size;
+                C.Fill.Color = p.g->color;
+                C.Font.Size = s * GlobelMpFontScale;
+                C.FillText(QRectF(left + (w - s) / 2, p.y, s, s), p.g->ch, false, 1, TTextAlign::Center,
+                           TTextAlign::Center);
+            }
+            x = Right ? x - w - lineSpaces_ : x + w + lineSpaces_;
+        }
+    }
+    QRectF rect_;
+    float lineSpaces_;
+    Area left_, right_;
+};
+
+} // namespace mpbgtables
+
+
+int BgYearGod(const TVadFate &Fate, int b)
+{
+    using namespace mpbgtables;
+    const int y = Fate.MyData->FateDate->P4[0].DG();
+    return Fate.VadFateOp->TaiSacMode == 0 ? TaiSac(y, b) : TaiSac(b, y);
+}
+
+QStringList BgGodNames(const TVadFate &Fate, int Row)
+{
+    using namespace mpbgtables;
+    QStringList names;
+    if (Row < 0 || Row >= int(Fate.God.size()))
+        return names;
+    if (Fate.ShowBgGod) {
+        for (const QString &s : Fate.BgGodStr[Row].split(QStringLiteral("．")))
+            if (!s.isEmpty())
+                names << s;
+        return names;
+    }
+    const TVadFateOp &Op = *Fate.VadFateOp;
+    for (int n = 0; n < 52; ++n)
+        if (Fate.God[Row][n] > 0 && Op.GodShow[n])
+            names << Op.GodShowStr[n];
+    return names;
+}
+
+void MpShowBgFG4SSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, float FontSize1)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    const TTextGrid g = TTextGrid::Create(Rect1, 4, 1);
+    const int last = F.MyData->HourGood ? 2 : 3;
+    int k = 0; // colours alternate across the columns
+    for (int i = 0; i <= last; ++i) {
+        const QStringList names = BgGodNames(F, 12 + i);
+        const int n = int(names.join(QStringLiteral("..")).size());
+        if (n == 0)
+            continue;
+        const float size = std::min<float>(FontSize1, std::sqrt(g.OneW * g.OneH / n));
+        btColumnText box(g.ToRect(btPillarColumn(DidIriz_, i, 3), 0, 1, 1), size);
+        for (const QString &s : names) {
+            box.Add(true, s, size * 0.05f, false, size, k++ % 2 == 0 ? btBlue : btPurple);
+            box.Add(true, FG6TSStr[2], size * 0.05f, false, size * 0.3f, btRed);
+        }
+        box.Show(Canvas1);
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 3, 0, 1);
+}
+
+void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, float FontSize1)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    const TTextGrid g = TTextGrid::Create(Rect1, 4, 1);
+    const int last = F.MyData->HourGood ? 2 : 3;
+    const int dm = BgDayMas(F);
+    const float sp = FontSize1 * 0.05f;
+    for (int i = 0; i <= last; ++i) {
+        const TPillar &P = F.MyData->FateDate->P4[i];
+        btColumnText box(g.ToRect(btPillarColumn(DidIriz_, i, 3), 0, 1, 1), FontSize1);
+        box.Add(false, MpBgMiscStr[57], sp, false, FontSize1, btDarkBlue);
+        box.Add(false, btLiveStage(F, P.TG(), P.DG()), sp, false, FontSize1, btDarkGreen);
+        box.Add(false, FG6TSStr[2], sp, false, FontSize1 * 0.3f, btRed);
+        box.Add(false, DateLabelStr[i] + MpDivinMiscStr[25], sp, false, FontSize1, btDarkBlue);
+        box.Add(false, BgSpaceDiePair(SpaceDie(P.FG())), sp, false, FontSize1, btBrown);
+        box.Add(true, btLiveStage(F, dm, P.DG()), sp, false, FontSize1, btPurple);
+        box.Show(Canvas1);
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 3, 0, 1);
+}
+
+void MpShowBgFG6TSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, float FontSize1, const TPillar &BigPP,
+                     const TPillar &YearPP)
+{
+    using namespace mpbgtables;
+    TVadFate &F = *DidIriz_.VadFate;
+    F.AccFG6TS(true, &BigPP, &YearPP);
+    const TTextGrid g = TTextGrid::Create(Rect1, 1, 1);
+    const float sp = FontSize1 * 0.05f;
+    btColumnText box(g.ToRect(0, 0, 1, 1), FontSize1);
+    box.Add(true, FG6TSStr[0], sp, false, FontSize1, btBlack);
+    if (F.TGMemo.isEmpty())
+        box.Add(true, HaveStr[0], sp, false, FontSize1, btGrey);
+    else
+        box.Add(true, F.TGMemo, sp, false, FontSize1, btBlue);
+    box.Add(true, QStringLiteral(" "), sp, true, FontSize1, btBlack);
+    box.Add(true, FG6TSStr[1], sp, true, FontSize1, btBlack);
+    box.Add(true, F.DGMemo1, sp, false, FontSize1, btGreen);
+    box.Add(true, F.DGMemo2, sp, true, FontSize1, btRed);
+    if (F.DGMemo1.isEmpty() && F.DGMemo2.isEmpty())
+        box.Add(true, HaveStr[0], sp, false, FontSize1, btGrey);
+    box.Show(Canvas1);
+    g.DrawBorder(Canvas1, 1.5f, 0);
+}
+
+void MpShowBgTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int TSStartType1, int TSShowType1)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    const TVadFateOp &Op = *F.VadFateOp;
+    const TTextGrid g = TTextGrid::Create(Rect1, 13, 1);
+    g.FillRect(Canvas1, 0, 0, 13, 1, btHoneydew);
+    btTextV(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[31], btBlack);
+    const std::array<QString, 12> none{};
+    const std::array<QString, 12> &list = OptAt(Op.TaisaShowStr, TSShowType1, none);
+    const TAlphaColor color = TSShowType1 != 0 ? btBlue : btDarkGreen;
+    for (int i = 0; i < 12; ++i) {
+        int god, col = i;
+        if (TSStartType1 != 0) {
+            god = BgYearGod(F, (12 - i) % 12);
+        } else {
+            god = Op.TaiSacMode == 0 ? (i + 1) % 12 : (13 - i) % 12;
+            if (DidIriz_.SysOp->ShowFlowOrder == 0)
+                col = 11 - i;
+        }
+        btTextV(Canvas1, g, col, 0, 1, 1, OptAt(list, god), color);
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 12, 0, 1);
+}
+
+void MpShowBgSSTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int ShowType1)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    TTextGrid g = TTextGrid::Create(Rect1, 13, 16);
+    if (ShowType1 != 0)
+        btTextV(Canvas1, g, 12, 7, 1, 2, MpBgMiscStr[33], btBlack);
+    else
+        btTextV(Canvas1, g, 12, 6, 1, 4, MpBgMiscStr[11], btBlack);
+    g.VTextAlign = TTextAlign::Leading;
+    for (int i = 0; i < 12; ++i) {
+        const int b = (12 - i) % 12;
+        if (ShowType1 != 0) {
+            btTextV(Canvas1, g, i, 0, 1, 16, TaisaDoc0Str[BgYearGod(F, b)], btDarkBlue);
+        } else if (F.ShowBgGod) {
+            btTextV(Canvas1, g, i, 0, 1, 16, F.BgGodStr[b], btBrown);
+        } else {
+            QString s;
+            for (const QString &n : BgGodNames(F, b))
+                s += n + MpBgMiscStr[14];
+            btTextV(Canvas1, g, i, 0, 1, 16, s, btBrown);
+        }
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 12, 0, 16);
+}
+
+void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int AgeStart)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    const TVadDate &B = *F.MyData->FateDate;
+    const TTextGrid g = TTextGrid::Create(Rect1, 13, 20);
+    const bool leftFirst = DidIriz_.SysOp->ShowFlowOrder != 0;
+    const int dm = BgDayMas(F);
+    const int yearFG = B.P4[0].FG();
+    const int yearDG = B.P4[0].DG();
+    const int life = B.MainPP.DG();
+    const bool taiSacBack = F.VadFateOp->TaiSacMode != 0;
+    for (int j = 0; j < 5; ++j) {
+        g.FillRect(Canvas1, 0, 3 * j, 13, 1, btLemon);
+        btText(Canvas1, g, 12, 3 * j, 1, 1, MpBgMiscStr[28], btBlack);
+        btTextV(Canvas1, g, 12, 3 * j + 1, 1, 2, MpBgMiscStr[51], btBlack);
+    }
+    btText(Canvas1, g, 12, 17, 1, 1, MpBgMiscStr[30], btBlack);
+    btTextV(Canvas1, g, 12, 18, 1, 2, MpBgMiscStr[9], btBlack);
+    for (int i = 0; i < 12; ++i) {
+        const int col = leftFirst ? i : 11 - i;
+        for (int j = 0; j < 5; ++j) {
+            const int age = btFloorMod(i + 12 * j + AgeStart, 100);
+            const QString ageText =
+                AgeStart < 60 ? QString::number(age) : QStringLiteral("%1").arg(age, 2, 10, QLatin1Char('0'));
+            btText(Canvas1, g, col, 3 * j, 1, 1, ageText, col % 2 != 0 ? btTomato : btBrown, -0.9f);
+            if (yearFG < 0)
+                continue;
+            const int fg = btFloorMod(i + 12 * j + yearFG, 60);
+            const int tg = fg % 10, dg = fg % 12;
+            if (F.BgTG >= 0 && tg == dm) {
+                g.DrawBlockText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f, btGrey, btWhite, 0.03f);
+            } else {
+                SetTenStarColor(DidIriz_, Canvas1, TGFive(tg), AccTenStar(dm, tg));
+                g.DrawText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f);
+            }
+            SetTenStarColor(DidIriz_, Canvas1, DGFive(dg), AccTenStar(dm, DgHideBase(dg, 0)));
+            g.DrawText(Canvas1, col, 3 * j + 2, 1, 1, BranStr[dg], 0.9f);
+            ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(col, 3 * j + 2, 1, 1), dg);
+        }
+        if (life >= 0) {
+            const int b = taiSacBack ? btFloorMod(i + life, 12) : btFloorMod(life - i + 12, 12);
+            btText(Canvas1, g, col, 17, 1, 1, BranStr[b], btDarkOrange);
+            ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(col, 17, 1, 1), b);
+        }
+        if (yearDG >= 0)
+            btTextV(Canvas1, g, col, 18, 1, 2, btLiveStage(F, dm, (i + yearDG) % 12).left(2), btPurple);
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 12, 0, 20);
+    for (int j = 0; j < 5; ++j)
+        g.DrawLine(Canvas1, 0, 3 * j + 1, 13, 3 * j + 1);
+    for (int y : {3, 6, 9, 12, 15, 17, 18})
+        g.DrawLine(Canvas1, 0, y, 13, y);
+}
+
+void MpShowBgSS12(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
+{
+    using namespace mpbgtables;
+    const TVadFate &F = *DidIriz_.VadFate;
+    const TVadFateOp &Op = *F.VadFateOp;
+    const TTextGrid g = TTextGrid::Create(Rect1, 13, 25);
+    const int dm = BgDayMas(F);
+    const int life = F.MyData->FateDate->MainPP.DG();
+    const std::array<QString, 12> none{};
+    const std::array<QString, 12> &gons = OptAt(Op.TaisaGonShowStr, F.MyData->Sex, none);
+    btText(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[58], btBlack);
+    btTextV(Canvas1, g, 12, 1, 1, 2, MpBgMiscStr[59], btBlack);
+    btText(Canvas1, g, 12, 3.5f, 1, 1, MpBgMiscStr[9], btBlack);
+    btTextV(Canvas1, g, 12, 13, 1, 4, MpBgMiscStr[11], btBlack);
+    btTextV(Canvas1, g, 12, 23, 1, 2, MpBgMiscStr[47], btBlack);
+    for (int i = 0; i < 12; ++i) {
+        const int b = (12 - i) % 12;
+        btText(Canvas1, g, i, 0, 1, 1, BranStr[b], btBrown);
+        ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 0, 1, 1), b);
+        btTextV(Canvas1, g, i, 3, 1, 2, btLiveStage(F, dm, b).left(2), btPurple);
+        if (life < 0)
+            continue;
+        btTextV(Canvas1, g, i, 1, 1, 2, OptAt(gons, btFloorMod(life - b + 12, 12)), btBlue);
+        const int god = BgYearGod(F, b);
+        if (god >= 0) {
+            const int keep = btFloorMod(life - god + 13, 12);
+            btTextV(Canvas1, g, i, 23, 1, 2, BranStr[keep], btRed);
+            ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 23, 1, 2), keep);
+        }
+    }
+    btBorder(Canvas1, g);
+    btColumnLines(Canvas1, g, 1, 12, 0, 25);
+    for (int y : {1, 3, 5, 7, 23})
+        g.DrawLine(Canvas1, 0, y, 13, y);
+}
