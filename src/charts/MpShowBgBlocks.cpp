@@ -1,6 +1,7 @@
 #include "charts/MpShowBgBlocks.h"
 
 #include "charts/MpShow.h"
+#include "charts/MpShowFG.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "calendar/Date.h"
@@ -89,16 +90,6 @@ void bkHouseColumn(TDidIriz &D, Canvas &C, const TTextGrid &G, bool NameAcross)
 } // namespace mpbgblocks
 
 
-int BgDayMas(const TVadFate &Fate)
-{
-    using namespace mpbgblocks;
-    if (Fate.DayMas >= 0)
-        return Fate.DayMas;
-    if (Fate.BgTG >= 0)
-        return Fate.BgTG;
-    return Fate.MyData->FateDate->P4[2].TG();
-}
-
 QString BgPillarName(int n)
 {
     using namespace mpbgblocks;
@@ -179,6 +170,41 @@ void MpShowBgWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
         bkText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
     }
     bkBorder(Canvas1, g);
+}
+
+void MpShowBgBigs(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool IsBg5, bool ShowFull)
+{
+    using namespace mpbgblocks;
+    const TVadFate &F = *DidIriz_.VadFate;
+    int first, cols;
+    if (ShowFull && IsBg5) {
+        first = 0;
+        cols = 12;
+    } else if (ShowFull) {
+        first = 1;
+        cols = 10;
+    } else {
+        cols = 4;
+        // The Zi Wei decades are twelve: their window stops at the last one.
+        const int last = IsBg5 ? int(F.FlowBig_Num.size()) - cols : int(F.BgBigPP.size()) - cols;
+        first = std::clamp(F.NowFlowBig - 1, 1, last);
+    }
+    const bool leftFirst = DidIriz_.SysOp->ShowFlowOrder != 0;
+    const TTextGrid g = TTextGrid::Create(Rect1, cols, 1);
+    for (int r = first; r < first + cols; ++r) {
+        const int col = leftFirst ? r - first : (cols - 1) - (r - first);
+        if (r == F.NowFlowBig)
+            g.FillRect(Canvas1, col, 0, 1, 1, bkLemon);
+        const TAlphaColor ageColor = r % 2 != 0 ? bkTomato : bkBrown;
+        if (IsBg5)
+            MpShowFG1Age(DidIriz_, Canvas1, g.ToRect(col, 0, 1, 1), OptAt(F.FlowBig_Num, r), OptAt(F.FlowBig_TG, r, -1),
+                         OptAt(F.FlowBig_DG, r, -1), ageColor);
+        else
+            MpShowFG1Age(DidIriz_, Canvas1, g.ToRect(col, 0, 1, 1), F.BgBigPP[r].Age(), F.BgBigPP[r].TG(),
+                         F.BgBigPP[r].DG(), ageColor);
+    }
+    bkBorder(Canvas1, g);
+    bkColumnLines(Canvas1, g, 1, cols - 1);
 }
 
 void MpShowBgBigJoin0(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -275,7 +301,7 @@ void MpShowBgMisc(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     MpShowBgMiscGrid(DidIriz_, Canvas1, g.ToRect(2, 0, 6, 4));
     if (!(My.UseFG && My.MyBgPersonTG < 0) && F.PersonTG >= 0) {
         const QString s = StemStr[F.PersonTG % 10] + QStringLiteral(" ") +
-                          OptAt(Op.TenStarShowStr, AccTenStar(BgDayMas(F), F.PersonTG));
+                          OptAt(Op.TenStarShowStr, AccTenStar(MpDayMas(DidIriz_, *My.FateDate), F.PersonTG));
         bkTextV(Canvas1, g, 0, 0, 1, 4, s, bkBlue);
     }
     if (!My.UseFG)

@@ -11,11 +11,7 @@
 
 class Canvas;
 class TDidIriz;
-class TVadFate;
 
-// Day master of the natal charts: the user's day master, else the reference
-// stem, else the stem of the person's day pillar.
-int BgDayMas(const TVadFate &Fate);
 // Stem and branch text of sexagenary number n; empty for a negative n.
 QString BgPillarName(int n);
 // The two void branches of void value v; empty for a negative v.
@@ -29,6 +25,9 @@ QString BgHouseGroupText(int HouseDivin1);
 void MpShowDayWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
 void MpShowBgSUS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, TAlphaColor BackColor1);
 void MpShowBgWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
+// Luck periods: twelve Zi Wei decades (IsBg5 with ShowFull), ten luck pillars
+// (ShowFull) or four around the current one.
+void MpShowBgBigs(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool IsBg5, bool ShowFull);
 void MpShowBgBigJoin0(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
 void MpShowBgBigJoin1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
 void MpShowBgJJHn(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);

@@ -1,6 +1,7 @@
 #include "charts/MpShowBgTables.h"
 
 #include "charts/MpShow.h"
+#include "charts/MpShowFG.h"
 #include "charts/MpShowBgBlocks.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -65,12 +66,6 @@ void btColumnLines(Canvas &C, const TTextGrid &G, int From, int To, float y1, fl
 {
     for (int x = From; x <= To; ++x)
         G.DrawLine(C, x, y1, x, y2);
-}
-
-// Column of the pillar by the pillar order (year at the right unless 1).
-int btPillarColumn(const TDidIriz &D, int i, int Last)
-{
-    return D.SysOp->ShowFGOrder == 1 ? i : Last - i;
 }
 
 QString btLiveStage(const TVadFate &F, int TG, int DG)
@@ -199,7 +194,7 @@ void MpShowBgFG4SSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
         if (n == 0)
             continue;
         const float size = std::min<float>(FontSize1, std::sqrt(g.OneW * g.OneH / n));
-        btColumnText box(g.ToRect(btPillarColumn(DidIriz_, i, 3), 0, 1, 1), size);
+        btColumnText box(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), size);
         for (const QString &s : names) {
             box.Add(true, s, size * 0.05f, false, size, k++ % 2 == 0 ? btBlue : btPurple);
             box.Add(true, FG6TSStr[2], size * 0.05f, false, size * 0.3f, btRed);
@@ -216,11 +211,11 @@ void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 4, 1);
     const int last = F.MyData->HourGood ? 2 : 3;
-    const int dm = BgDayMas(F);
+    const int dm = MpDayMas(DidIriz_, *F.MyData->FateDate);
     const float sp = FontSize1 * 0.05f;
     for (int i = 0; i <= last; ++i) {
         const TPillar &P = F.MyData->FateDate->P4[i];
-        btColumnText box(g.ToRect(btPillarColumn(DidIriz_, i, 3), 0, 1, 1), FontSize1);
+        btColumnText box(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), FontSize1);
         box.Add(false, MpBgMiscStr[57], sp, false, FontSize1, btDarkBlue);
         box.Add(false, btLiveStage(F, P.TG(), P.DG()), sp, false, FontSize1, btDarkGreen);
         box.Add(false, FG6TSStr[2], sp, false, FontSize1 * 0.3f, btRed);
@@ -317,7 +312,7 @@ void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, in
     const TVadDate &B = *F.MyData->FateDate;
     const TTextGrid g = TTextGrid::Create(Rect1, 13, 20);
     const bool leftFirst = DidIriz_.SysOp->ShowFlowOrder != 0;
-    const int dm = BgDayMas(F);
+    const int dm = MpDayMas(DidIriz_, *F.MyData->FateDate);
     const int yearFG = B.P4[0].FG();
     const int yearDG = B.P4[0].DG();
     const int life = B.MainPP.DG();
@@ -372,7 +367,7 @@ void MpShowBgSS12(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TVadFate &F = *DidIriz_.VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 13, 25);
-    const int dm = BgDayMas(F);
+    const int dm = MpDayMas(DidIriz_, *F.MyData->FateDate);
     const int life = F.MyData->FateDate->MainPP.DG();
     const std::array<QString, 12> none{};
     const std::array<QString, 12> &gons = OptAt(Op.TaisaGonShowStr, F.MyData->Sex, none);

@@ -158,6 +158,72 @@ TEST_F(BgBlocks, StrengthUsefulGodsAndSeason)
     }
 }
 
+// Ages of the luck periods by column, and the lemon cell of the current one.
+TEST_F(BgBlocks, LuckWindow)
+{
+    struct Case {
+        int now;
+        int order;
+        bool full;
+        std::vector<int> periods; // from the left
+    } cases[] = {
+        {3, 1, false, {2, 3, 4, 5}},
+        {3, 0, false, {5, 4, 3, 2}},
+        {0, 1, false, {1, 2, 3, 4}},
+        {1, 1, false, {1, 2, 3, 4}},
+        {2, 1, false, {1, 2, 3, 4}},
+        {17, 1, false, {16, 17, 18, 19}},
+        {19, 1, false, {16, 17, 18, 19}},
+        {25, 0, false, {19, 18, 17, 16}},
+        {3, 1, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case &c : cases) {
+        F().NowFlowBig = c.now;
+        Op().ShowFlowOrder = c.order;
+        Paint([&] { MpShowBgBigs(*D, C, Area, false, c.full); });
+        const int cols = int(c.periods.size());
+        for (int k = 0; k < cols; ++k) {
+            const TTextGrid cell = TTextGrid::Create(TTextGrid::Create(Area, cols, 1).ToRect(k, 0, 1, 1), 1, 3);
+            QString age;
+            for (const TCanvasRecord &r : Recs)
+                if (r.kind == TCanvasRecord::Text && cell.ToRect(0, 0, 1, 1).contains(r.rect.center()))
+                    age += r.text;
+            // Ages from 100 on keep two digits.
+            const int a = F().BgBigPP[c.periods[k]].Age();
+            EXPECT_EQ(age, a >= 100 ? QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0')) : QString::number(a))
+                << c.now << " col " << k;
+        }
+        const auto it = std::find(c.periods.begin(), c.periods.end(), c.now);
+        EXPECT_EQ(FillsOf(Lemon), it == c.periods.end() ? 0 : 1) << c.now;
+    }
+}
+
+// The luck pillars of the hand-checked chart under their ages.
+TEST_F(BgBlocks, LuckPillarsOfTheCheckedChart)
+{
+    F().NowFlowBig = 3;
+    Op().ShowFlowOrder = 1;
+    Paint([&] { MpShowBgBigs(*D, C, Area, false, false); });
+    const QString pillars[4] = {u"戊辰"_qs, u"己巳"_qs, u"庚午"_qs, u"辛未"_qs};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(At(4, 3, k, 1) + At(4, 3, k, 2), pillars[k]) << k;
+}
+
+// The Zi Wei decades: twelve in full, four never past the twelfth.
+TEST_F(BgBlocks, ZiWeiDecades)
+{
+    for (int r = 0; r < 12; ++r)
+        F().FlowBig_Num[r] = 2 + 8 * r;
+    Op().ShowFlowOrder = 1;
+    F().NowFlowBig = 11;
+    Paint([&] { MpShowBgBigs(*D, C, Area, true, true); });
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(At(12, 3, k, 0), QString::number(2 + 8 * k)) << k;
+    Paint([&] { MpShowBgBigs(*D, C, Area, true, false); });
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(At(4, 3, k, 0), QString::number(2 + 8 * (8 + k))) << k;
+}
+
 // Groups, trigram names and mansion directions of every trigram, the centre
 // included, whose row holds only three directions.
 TEST_F(BgBlocks, HouseTrigrams)
@@ -273,6 +339,8 @@ TEST_F(BgBlocks, OutOfRangeValuesDrawNothing)
         MpShowBgHouseDivin(*D, C, Area);
         MpShowBg5Misc(*D, C, Area);
         MpShowBg5Five(*D, C, Area);
+        MpShowBgBigs(*D, C, Area, false, false);
+        MpShowBgBigs(*D, C, Area, true, false);
     });
     EXPECT_EQ(BgPillarName(-1), QString());
     EXPECT_EQ(BgSpaceDiePair(-1), QString());
