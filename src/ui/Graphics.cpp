@@ -1,6 +1,8 @@
 #include "ui/Graphics.h"
 
 #include <QtCore/QFile>
+#include <algorithm>
+#include <initializer_list>
 #include <QtGui/QFont>
 
 float GlobelMpFontScale = 0.95f;
@@ -685,4 +687,393 @@ void Show34Line(Canvas &Canvas1, const QRectF &ShowRect, int Mas, int Show34Mode
     Canvas1.DrawLine(anchor((Mas + 6) % 12), anchor(Mas), Opacity1);
     for (int p = 0; p < 3; ++p)
         Canvas1.DrawLine(anchor((Mas + 4 * p) % 12), anchor((Mas + 4 * p + 4) % 12), Opacity1);
+}
+
+// ---------------------------------------------------------------------------
+// Text box
+
+std::array<TShowPosition, TTextBox::PosCountAll> NextShowPos{};
+
+namespace {
+
+using SP = TShowPosition;
+
+QRectF toQRect(const TTextRect &R)
+{
+    return QRectF(QPointF(R.Left, R.Top), QPointF(R.Right, R.Bottom));
+}
+
+void placeGlyph(TTextBase &G, double Left, double Top, int Line)
+{
+    G.Rect = TTextRect{float(Left), float(Top), float(Left + G.FontSize), float(Top + G.FontSize)};
+    G.Line = Line;
+}
+
+void moveGlyph(TTextBase &G, double Dx, double Dy)
+{
+    G.Rect.Left += float(Dx);
+    G.Rect.Right += float(Dx);
+    G.Rect.Top += float(Dy);
+    G.Rect.Bottom += float(Dy);
+}
+
+bool isArea(SP P, std::initializer_list<SP> L)
+{
+    return std::find(L.begin(), L.end(), P) != L.end();
+}
+
+} // namespace
+
+TTextBox TTextBox::Create(const QRectF &Rect1, TShowVH ShowVH1, float LineSpaces1, float MarginScale1, bool Wrap1,
+                          float SpaceScale1)
+{
+    TTextBox B;
+    B.Rect = Rect1;
+    if (MarginScale1 != 0) {
+        const double m = MarginScale1 * std::min(Rect1.width(), Rect1.height());
+        B.Rect = Rect1.adjusted(m, m, -m, -m);
+    }
+    B.LineSpaces = LineSpaces1;
+    B.Wrap = Wrap1;
+    B.SpaceScale = SpaceScale1;
+    B.PosShowVH.fill(ShowVH1);
+    B.HaveFixPos.fill(false);
+    return B;
+}
+
+void TTextBox::BeginUpdate()
+{
+    for (int p = 0; p < PosCountAll; ++p) {
+        TextAry[p].clear();
+        TextLine[p].clear();
+        PosCount[p] = {0, 0};
+    }
+}
+
+void TTextBox::AddText(const QString &Str, TShowPosition ShowPosition1, float WordSpaces1, int Tag1, bool NewLine1,
+                       bool Fix1, float FontSize1, TAlphaColor FontColor1, TTextFontStyles FontStyle1,
+                       TAlphaColor BackgroundColor1, TAlphaColor BorderColor1)
+{
+    const int p = int(ShowPosition1);
+    if (Str.isEmpty() || ShowPosition1 == SP::None || p < 0 || p >= PosCountAll)
+        return;
+    if (NewLine1 || TextAry[p].empty()) {
+        TextAry[p].emplace_back();
+        TextLine[p].push_back(TTextLine{});
+        PosCount[p][0] = 0;
+        PosCount[p][1] = int(TextAry[p].size());
+    }
+    auto &line = TextAry[p].back();
+    TTextLine &tl = TextLine[p].back();
+    const bool wasEmpty = line.empty();
+
+    // Characters; a surrogate pair is one.
+    QStringList chars;
+    for (qsizetype i = 0; i < Str.size(); ++i) {
+        if (Str.at(i).isHighSurrogate() && i + 1 < Str.size() && Str.at(i + 1).isLowSurrogate()) {
+            chars << Str.mid(i, 2);
+            ++i;
+        } else {
+            chars << Str.mid(i, 1);
+        }
+    }
+    // Columns of the bottom areas are filled bottom-up, so their characters go in reversed.
+    const bool reversed = PosShowVH[p] == TShowVH::Vert && isArea(ShowPosition1, {SP::LeftBottom, SP::Bottom, SP::RightBottom});
+    if (reversed)
+        std::reverse(chars.begin(), chars.end());
+    for (const QString &c : chars) {
+        TTextBase g;
+        g.Rect = TTextRect{0, 0, FontSize1, FontSize1};
+        g.SrcText = Str;
+        g.Text = c;
+        g.Tag = Tag1;
+        g.FontSize = FontSize1;
+        g.FontColor = FontColor1;
+        g.FontStyle = FontStyle1;
+        g.BackgroundColor = BackgroundColor1;
+        g.BorderColor = BorderColor1;
+        line.push_back(g);
+    }
+    tl.WordSpaces = WordSpaces1;
+    tl.Fix = Fix1;
+    if (Fix1)
+        HaveFixPos[p] = true;
+    const double n = double(chars.size());
+    const double gaps = wasEmpty ? n - 1 : n;
+    if (PosShowVH[p] == TShowVH::Horz) {
+        tl.Size.setWidth(tl.Size.width() + n * FontSize1 + WordSpaces1 * gaps);
+        tl.Size.setHeight(std::max<double>(tl.Size.height(), FontSize1));
+    } else {
+        tl.Size.setHeight(tl.Size.height() + n * FontSize1 + WordSpaces1 * gaps);
+        tl.Size.setWidth(std::max<double>(tl.Size.width(), FontSize1));
+    }
+    PosCount[p][0] += int(chars.size());
+}
+
+void TTextBox::MoveTextAry(TShowPosition p, int y)
+{
+    const int s = int(p);
+    if (s <= 0 || s >= PosCountAll || y < 0 || y >= int(TextAry[s].size()))
+        return;
+    const int n = int(NextShowPos[s]);
+    // A receiver already laid out (or the area itself) would never place the
+    // moved lines: they are dropped as for None.
+    const bool accept = n > 0 && n < PosCountAll && n != s && !laidOut_[n];
+    if (accept) {
+        for (int i = y; i < int(TextAry[s].size()); ++i) {
+            TextAry[n].push_back(std::move(TextAry[s][i]));
+            TextLine[n].push_back(TextLine[s][i]);
+        }
+        PosCount[n][1] = int(TextAry[n].size());
+        if (!TextAry[n].empty())
+            PosCount[n][0] = int(TextAry[n].back().size());
+    }
+    TextAry[s].resize(y);
+    TextLine[s].resize(y);
+    PosCount[s][1] = y;
+    PosCount[s][0] = y > 0 ? int(TextAry[s].back().size()) : 0;
+}
+
+void TTextBox::layoutRows(int p)
+{
+    const SP P = SP(p);
+    const bool fromRight = isArea(P, {SP::RightTop, SP::RightCenter, SP::RightBottom});
+    const bool upwards = isArea(P, {SP::LeftBottom, SP::Bottom, SP::RightBottom});
+    const bool centreRows = isArea(P, {SP::Top, SP::Center, SP::Bottom});
+    const bool centreBlock = isArea(P, {SP::LeftCenter, SP::Center, SP::RightCenter});
+    const bool fixMovesBottom = isArea(P, {SP::LeftBottom, SP::Bottom});
+
+    std::vector<double> rowShift; // horizontal centring of each visual row
+    double y = upwards ? Rect.bottom() : Rect.top();
+    int row = 0;
+    auto &lines = TextAry[p];
+    for (size_t L = 0; L < lines.size(); ++L) {
+        auto &line = lines[L];
+        const TTextLine &tl = TextLine[p][L];
+        const double cy = tl.Size.height();
+        const double ws = tl.WordSpaces;
+        const double start = fromRight ? Rect.right() : Rect.left();
+        double x = start;
+        auto closeRow = [&] {
+            const double length = x - Rect.left();
+            rowShift.push_back((Rect.width() - (length - ws)) / 2);
+            y += upwards ? -(cy + LineSpaces) : cy + LineSpaces;
+            ++row;
+        };
+        const int n = int(line.size());
+        for (int k = 0; k < n; ++k) {
+            TTextBase &g = line[fromRight ? n - 1 - k : k];
+            const double fs = g.FontSize;
+            const double adv = g.Text == QLatin1String(" ") ? fs * SpaceScale : fs;
+            if (!fromRight) {
+                if (Wrap && k > 0 && x + fs + ws > Rect.right()) {
+                    closeRow();
+                    x = start;
+                }
+            } else {
+                x -= adv;
+                if (Wrap && k > 0 && x - fs - ws < Rect.left()) {
+                    closeRow();
+                    x = Rect.right() - fs;
+                }
+            }
+            const double rowTop = upwards ? y - cy : y;
+            placeGlyph(g, x, rowTop + (cy - fs) / 2, row);
+            x += fromRight ? -ws : adv + ws;
+        }
+        closeRow();
+        // A fixed bottom line keeps its rows to itself: later areas lose that space.
+        if (tl.Fix && fixMovesBottom)
+            Rect.setBottom(y);
+    }
+    const double blockDy = centreBlock ? (Rect.height() + Rect.top() - y) / 2 : 0;
+    for (auto &line : lines)
+        for (TTextBase &g : line)
+            moveGlyph(g, centreRows ? rowShift[size_t(g.Line)] : 0, blockDy);
+}
+
+void TTextBox::layoutColumns(int p)
+{
+    const SP P = SP(p);
+    const bool fromLeft = isArea(P, {SP::LeftTop, SP::Top, SP::LeftCenter, SP::Center, SP::LeftBottom, SP::Bottom});
+    const bool upwards = isArea(P, {SP::LeftBottom, SP::Bottom, SP::RightBottom});
+    const bool middle = isArea(P, {SP::LeftCenter, SP::Center, SP::RightCenter});
+    const bool centreBlock = isArea(P, {SP::Top, SP::Center, SP::Bottom});
+    const double y0 = upwards ? Rect.bottom() : middle ? Rect.top() + Rect.height() / 2 : Rect.top();
+
+    std::vector<double> colLength; // per visual column, for the middle areas
+    double x = fromLeft ? Rect.left() : Rect.right();
+    double blockRight = Rect.left();
+    int col = 0;
+    auto &lines = TextAry[p];
+    for (size_t L = 0; L < lines.size(); ++L) {
+        const double cx = TextLine[p][L].Size.width();
+        const double ws = TextLine[p][L].WordSpaces;
+        if (!upwards) {
+            // Columns that would cross the bound left by the opposite area go on.
+            const bool full = fromLeft ? DesRect[p].right() < x + cx + LineSpaces : DesRect[p].left() > x - cx;
+            if (full) {
+                MoveTextAry(P, int(L));
+                break;
+            }
+        }
+        auto &line = lines[L];
+        double colLeft = fromLeft ? x : x - cx;
+        double y = y0;
+        auto closeColumn = [&] {
+            colLength.push_back(upwards ? y0 - y : y - y0);
+            blockRight = std::max(blockRight, colLeft + cx);
+            if (P == SP::LeftTop)
+                DesRect[int(SP::RightTop)].setLeft(colLeft + cx);
+            else if (P == SP::RightTop)
+                DesRect[int(SP::LeftTop)].setRight(colLeft);
+            x += fromLeft ? cx + LineSpaces : -(cx + LineSpaces);
+            colLeft = fromLeft ? x : x - cx;
+            y = y0;
+            ++col;
+        };
+        for (size_t k = 0; k < line.size(); ++k) {
+            TTextBase &g = line[k];
+            const double fs = g.FontSize;
+            if (!upwards) {
+                if (Wrap && k > 0 && (y - y0) + fs > Rect.height())
+                    closeColumn();
+                placeGlyph(g, colLeft + (cx - fs) / 2, y, col);
+                y += fs + ws;
+            } else {
+                if (Wrap && k > 0 && y - fs - ws < Rect.top())
+                    closeColumn();
+                y -= fs + ws;
+                placeGlyph(g, colLeft + (cx - fs) / 2, y, col);
+            }
+        }
+        closeColumn();
+    }
+    const double blockDx = centreBlock && fromLeft ? (Rect.right() - blockRight) / 2 : 0;
+    for (size_t L = 0; L < lines.size(); ++L) {
+        const double ws = TextLine[p][L].WordSpaces;
+        for (TTextBase &g : lines[L])
+            moveGlyph(g, blockDx, middle ? -(colLength[size_t(g.Line)] - ws) / 2 : 0);
+    }
+}
+
+void TTextBox::AccTextAry(TShowPosition p)
+{
+    const int i = int(p);
+    if (i <= 0 || i >= PosCountAll || TextAry[i].empty())
+        return;
+    if (PosShowVH[i] == TShowVH::Horz)
+        layoutRows(i);
+    else
+        layoutColumns(i);
+}
+
+float TTextBox::lowestEdge(int p) const
+{
+    float edge = 0;
+    for (size_t L = 0; L < TextAry[p].size(); ++L)
+        if (!TextAry[p][L].empty())
+            edge = std::max(edge, float(TextAry[p][L].front().Rect.Top + TextLine[p][L].Size.height()));
+    return edge;
+}
+
+void TTextBox::pushBelow(int p, float M)
+{
+    for (size_t L = 0; L < TextAry[p].size(); ++L) {
+        auto &line = TextAry[p][L];
+        if (line.empty())
+            continue;
+        const double d = line.front().Rect.Top + TextLine[p][L].WordSpaces - M;
+        if (d < 0)
+            for (TTextBase &g : line)
+                moveGlyph(g, 0, -d);
+    }
+}
+
+void TTextBox::EndUpdate()
+{
+    // A fixed bottom line narrows Rect for the areas after it; the box keeps
+    // its own rectangle once the layout is done.
+    const QRectF box = Rect;
+    DesRect.fill(Rect);
+    laidOut_.fill(false);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int p = 1; p < PosCountAll; ++p)
+            if (HaveFixPos[p] == (pass == 0)) {
+                AccTextAry(SP(p));
+                laidOut_[p] = true;
+            }
+    laidOut_.fill(false);
+    Rect = box;
+
+    const float T = std::max({lowestEdge(int(SP::LeftTop)), lowestEdge(int(SP::Top)), lowestEdge(int(SP::RightTop))});
+    if (Rect.height() > Rect.width() && T > 0)
+        pushBelow(int(SP::Center), T);
+    const float C = lowestEdge(int(SP::Center));
+    if (C > 0) {
+        pushBelow(int(SP::LeftCenter), C);
+        pushBelow(int(SP::RightCenter), C);
+    } else {
+        pushBelow(int(SP::LeftCenter), lowestEdge(int(SP::LeftTop)));
+        pushBelow(int(SP::RightCenter), lowestEdge(int(SP::RightTop)));
+    }
+}
+
+void TTextBox::ShowText(Canvas &Canvas1, float Opacity1) const
+{
+    const TVadFont font0 = Canvas1.Font;
+    const TVadBrush fill0 = Canvas1.Fill;
+    const TVadStroke stroke0 = Canvas1.Stroke;
+    if (UseDefFont)
+        Canvas1.Font.Family = DefFontName;
+    for (int p = 1; p < PosCountAll; ++p)
+        for (const auto &line : TextAry[p])
+            for (const TTextBase &g : line) {
+                const QRectF r = toQRect(g.Rect);
+                const double half = Canvas1.Font.Size * GlobelMpFontScale / 2;
+                const QRectF cell = r.adjusted(-half, -half, half, half);
+                if (g.BackgroundColor != 0 || g.BorderColor != 0) {
+                    const double e = 0.06 * r.width();
+                    const double radius = 0.12 * r.width();
+                    const QRectF frame = r.adjusted(-e, -e, e, e);
+                    if (g.BackgroundColor != 0) {
+                        Canvas1.Fill = TVadBrush{bkSolid, g.BackgroundColor};
+                        Canvas1.FillRect(frame, radius, radius, Opacity1);
+                    }
+                    if (g.BorderColor != 0) {
+                        Canvas1.Stroke.Kind = bkSolid;
+                        Canvas1.Stroke.Color = g.BorderColor;
+                        Canvas1.Stroke.Thickness = radius * 0.2 * RetinaScale;
+                        Canvas1.DrawRect(frame, radius, radius, Opacity1);
+                    }
+                }
+                Canvas1.Font.Size = g.FontSize * GlobelMpFontScale;
+                Canvas1.Font.Style = g.FontStyle;
+                Canvas1.Fill = TVadBrush{bkSolid, g.FontColor};
+                Canvas1.FillText(cell, g.Text, false, Opacity1, TTextAlign::Center, TTextAlign::Center);
+            }
+    Canvas1.Font = font0;
+    Canvas1.Fill = fill0;
+    Canvas1.Stroke = stroke0;
+}
+
+TTextBase TTextBox::PtInText(const QPointF &Point1) const
+{
+    for (int p = 1; p < PosCountAll; ++p)
+        for (const auto &line : TextAry[p])
+            for (const TTextBase &g : line)
+                if (Point1.x() >= g.Rect.Left && Point1.x() < g.Rect.Right && Point1.y() >= g.Rect.Top &&
+                    Point1.y() < g.Rect.Bottom)
+                    return g;
+    return TTextBase{};
+}
+
+TTextBase TTextBox::FindTag(int Tag1) const
+{
+    for (int p = 1; p < PosCountAll; ++p)
+        for (const auto &line : TextAry[p])
+            for (const TTextBase &g : line)
+                if (g.Tag == Tag1)
+                    return g;
+    return TTextBase{};
 }

@@ -3,8 +3,10 @@
 // the font names the charts ask for.
 #include "ui/Types.h"
 #include <QtCore/QRectF>
+#include <QtCore/QSizeF>
 #include <QtGui/QImage>
 #include <array>
+#include <vector>
 
 // Ratio of a glyph's font size to the cell it fills (set from the system options).
 extern float GlobelMpFontScale;
@@ -124,3 +126,59 @@ std::array<QRectF, 13> AccGvGonRect(const QRectF &ShowRect, float FrameThickness
 // The lines from palace Mas to its opposite and the triangle of Mas, Mas + 4, Mas + 8.
 void Show34Line(Canvas &Canvas1, const QRectF &ShowRect, int Mas, int Show34Mode, TAlphaColor LineColor,
                 float LineThickness, float GonLineThickness, float Opacity1);
+
+// One logical line of a text box as added: accumulated size, Fix, gap between glyphs.
+struct TTextLine {
+    QSizeF Size{0, 0};
+    bool Fix = false;
+    float WordSpaces = 0;
+};
+
+// Short texts packed one square glyph per character into the nine placement
+// areas of a rectangle, in rows or columns, wrapped at the box edges; what an
+// area cannot hold goes to NextShowPos of that area. Every glyph keeps its tag
+// for taps. Order: Create, BeginUpdate, AddText..., EndUpdate, then ShowText,
+// PtInText, FindTag.
+struct TTextBox {
+    static constexpr int PosCountAll = 10; // None and the nine areas
+
+    std::array<std::vector<std::vector<TTextBase>>, PosCountAll> TextAry;
+    std::array<std::vector<TTextLine>, PosCountAll> TextLine;
+    // Per area: glyph count of the current line, number of lines.
+    std::array<std::array<int, 2>, PosCountAll> PosCount{};
+    std::array<bool, PosCountAll> HaveFixPos{};
+    std::array<QRectF, PosCountAll> DesRect;
+    std::array<TShowVH, PosCountAll> PosShowVH{};
+    QRectF Rect;
+    float SpaceScale = 1;
+    float LineSpaces = 0;
+    bool Wrap = true;
+
+    static TTextBox Create(const QRectF &Rect1, TShowVH ShowVH1, float LineSpaces1, float MarginScale1, bool Wrap1,
+                           float SpaceScale1);
+    void BeginUpdate();
+    void AddText(const QString &Str, TShowPosition ShowPosition1, float WordSpaces1, int Tag1, bool NewLine1,
+                 bool Fix1, float FontSize1, TAlphaColor FontColor1, TTextFontStyles FontStyle1 = {},
+                 TAlphaColor BackgroundColor1 = 0, TAlphaColor BorderColor1 = 0);
+    void EndUpdate();
+    // Keeps the first y lines of area p and hands the rest to NextShowPos[p]
+    // (dropped when that is None or an area already laid out in this EndUpdate).
+    void MoveTextAry(TShowPosition p, int y);
+    void AccTextAry(TShowPosition p);
+    void ShowText(Canvas &Canvas1, float Opacity1) const;
+    // The first glyph (areas, lines, glyphs in order) holding Point1; Tag 0 when none.
+    TTextBase PtInText(const QPointF &Point1) const;
+    // The first glyph carrying Tag1; Tag 0 when none.
+    TTextBase FindTag(int Tag1) const;
+
+private:
+    float lowestEdge(int p) const;
+    void pushBelow(int p, float M);
+    void layoutRows(int p);
+    void layoutColumns(int p);
+    // Areas laid out so far by the running EndUpdate (none outside it).
+    std::array<bool, PosCountAll> laidOut_{};
+};
+
+// For each area the area that receives the lines it cannot hold; all None at start.
+extern std::array<TShowPosition, TTextBox::PosCountAll> NextShowPos;
