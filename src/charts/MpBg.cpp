@@ -3,6 +3,8 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "charts/MpShow.h"
+#include "charts/MpShowBgBlocks.h"
+#include "charts/MpShowBgTables.h"
 #include "charts/MpShowFG.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -93,16 +95,14 @@ void TVadMpBgFGs::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &AR
     const TTextGrid g = TTextGrid::Create(ARect, 1, 2);
     MpShowBgFG4s(*DidIriz_, Canvas1, g.ToRect(0, 0, 1, 1), DidIriz_->VadFate->MyData->FateDate->P4,
                  DidIrizName2Str[1], Black, false, false, false, White);
-    if (MpBgPainters().Bigs)
-        MpBgPainters().Bigs(*DidIriz_, Canvas1, g.ToRect(0, 1, 1, 1), false, true);
+    MpShowBgBigs(*DidIriz_, Canvas1, g.ToRect(0, 1, 1, 1), false, true);
 }
 
 void TVadMpBgDayWon::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
     Canvas1.Font.Style = DidIriz_->VadFate->IsUserSUS ? BgItalic : TTextFontStyles();
-    if (MpBgPainters().DayWon)
-        MpBgPainters().DayWon(*DidIriz_, Canvas1, ARect);
+    MpShowDayWon(*DidIriz_, Canvas1, ARect);
     Canvas1.Font.Style = {};
 }
 
@@ -110,8 +110,7 @@ void TVadMpBgBigs::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &A
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
     Canvas1.Font.Style = DidIriz_->VadFate->MyData->MyBgDU >= 0 ? BgItalic : TTextFontStyles();
-    if (MpBgPainters().Bigs)
-        MpBgPainters().Bigs(*DidIriz_, Canvas1, ARect, false, true);
+    MpShowBgBigs(*DidIriz_, Canvas1, ARect, false, true);
     Canvas1.Font.Style = {};
 }
 
@@ -124,8 +123,7 @@ void TVadMpBgSUS::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &AR
 {
     TVadMpBgCustom::PaintCanvas(Sender, Canvas1, ARect);
     Canvas1.Font.Style = DidIriz_->VadFate->IsUserSUS ? BgItalic : TTextFontStyles();
-    if (MpBgPainters().SUS)
-        MpBgPainters().SUS(*DidIriz_, Canvas1, ARect, 0xFFFFF0F5);
+    MpShowBgSUS(*DidIriz_, Canvas1, ARect, 0xFFFFF0F5);
     Canvas1.Font.Style = {};
 }
 
@@ -137,8 +135,7 @@ TVadMpBgWon::TVadMpBgWon(QWidget *AOwner, TDidIriz *DidIriz) : TVadMpBgCustom(AO
 void TVadMpBgWon::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgCustom::PaintCanvas(Sender, Canvas1, ARect);
-    if (MpBgPainters().Won)
-        MpBgPainters().Won(*DidIriz_, Canvas1, ARect);
+    MpShowBgWon(*DidIriz_, Canvas1, ARect);
 }
 
 TVadMpBgCycle::TVadMpBgCycle(QWidget *AOwner, TDidIriz *DidIriz, int Count, int Start)
@@ -150,9 +147,10 @@ void TVadMpBgMisc::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &A
 {
     FBackgroundColor = ShowType == 0 ? 0xFFF0FFFF : 0xFFFFF0F5;
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    const auto &p = ShowType == 0 ? MpBgPainters().Misc : MpBgPainters().HouseDivin;
-    if (p)
-        p(*DidIriz_, Canvas1, ARect);
+    if (ShowType == 0)
+        MpShowBgMisc(*DidIriz_, Canvas1, ARect);
+    else
+        MpShowBgHouseDivin(*DidIriz_, Canvas1, ARect);
 }
 
 void TVadMpBgBigJoin::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
@@ -160,10 +158,12 @@ void TVadMpBgBigJoin::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF
     static constexpr std::array<TAlphaColor, 3> back{0xFFFFFFE0, 0xFFFFF0F5, 0xFFF0FFFF};
     FBackgroundColor = OptAt(back, ShowType, White);
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    const TMpBgPainters &P = MpBgPainters();
-    const auto &p = ShowType == 0 ? P.BigJoin0 : ShowType == 1 ? P.BigJoin1 : P.JJHn;
-    if (p)
-        p(*DidIriz_, Canvas1, ARect);
+    if (ShowType == 0)
+        MpShowBgBigJoin0(*DidIriz_, Canvas1, ARect);
+    else if (ShowType == 1)
+        MpShowBgBigJoin1(*DidIriz_, Canvas1, ARect);
+    else
+        MpShowBgJJHn(*DidIriz_, Canvas1, ARect);
 }
 
 void TVadMpBgFGHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
@@ -639,29 +639,27 @@ void TVadMpBgMonthHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF
 void TVadMpBgFGDownHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    const TMpBgPainters &P = MpBgPainters();
     switch (Type()) {
     case TBgFGDownType::FG4SS:
-        if (P.FG4SSHi)
-            P.FG4SSHi(*DidIriz_, Canvas1, ARect, FontSize);
+        MpShowBgFG4SSHi(*DidIriz_, Canvas1, ARect, FontSize);
         break;
     case TBgFGDownType::FG4CS:
-        if (P.FG4CSHi)
-            P.FG4CSHi(*DidIriz_, Canvas1, ARect, FontSize);
+        MpShowBgFG4CSHi(*DidIriz_, Canvas1, ARect, FontSize);
         break;
-    case TBgFGDownType::FG6TS:
-        if (P.FG6TSHi)
-            P.FG6TSHi(*DidIriz_, Canvas1, ARect, FontSize * 0.8f, BigPP.value_or(TPillar(-1, -1)),
-                      YearPP.value_or(TPillar(-1, -1)));
+    case TBgFGDownType::FG6TS: {
+        // Until a luck period and a year are chosen: the current ones.
+        const TVadFate &F = *DidIriz_->VadFate;
+        MpShowBgFG6TSHi(*DidIriz_, Canvas1, ARect, FontSize * 0.8f, BigPP.value_or(OptAt(F.BgBigPP, F.NowFlowBig)),
+                        YearPP.value_or(F.FlowDate->P4[0]));
         break;
+    }
     }
 }
 
 void TVadMpBgTS::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    if (MpBgPainters().TS)
-        MpBgPainters().TS(*DidIriz_, Canvas1, ARect, TSStartType, ShowType);
+    MpShowBgTS(*DidIriz_, Canvas1, ARect, TSStartType, ShowType);
 }
 
 int TVadMpBgYear60s::AgeStart() const
@@ -673,13 +671,11 @@ int TVadMpBgYear60s::AgeStart() const
 void TVadMpBgYear60s::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    if (MpBgPainters().Year60)
-        MpBgPainters().Year60(*DidIriz_, Canvas1, ARect, AgeStart());
+    MpShowBgYear60(*DidIriz_, Canvas1, ARect, AgeStart());
 }
 
 void TVadMpBgSSTS::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     TVadMpBgTouch::PaintCanvas(Sender, Canvas1, ARect);
-    if (MpBgPainters().SSTS)
-        MpBgPainters().SSTS(*DidIriz_, Canvas1, ARect, ShowType);
+    MpShowBgSSTS(*DidIriz_, Canvas1, ARect, ShowType);
 }

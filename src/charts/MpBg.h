@@ -9,33 +9,12 @@
 
 #include <QtCore/QRectF>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class Canvas;
 class TDidIriz;
 class TVadDate;
-
-// Painters of the analysis blocks and of the star and year tables that the
-// parts draw. They belong to another unit, which fills this table through
-// RegisterMpBgPainters; an empty entry leaves its block blank.
-struct TMpBgPainters {
-    using TPlain = std::function<void(TDidIriz &, Canvas &, const QRectF &)>;
-    TPlain DayWon, Won, BigJoin0, BigJoin1, JJHn, Misc, HouseDivin, SS12;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, TAlphaColor BackColor1)> SUS;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, bool IsBg5, bool ShowFull)> Bigs;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, float FontSize1)> FG4SSHi, FG4CSHi;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, float FontSize1, const TPillar &BigPP,
-                       const TPillar &YearPP)>
-        FG6TSHi;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, int TSStartType1, int TSShowType1)> TS;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, int ShowType1)> SSTS;
-    std::function<void(TDidIriz &, Canvas &, const QRectF &, int AgeStart)> Year60;
-};
-TMpBgPainters &MpBgPainters();
-// Fills MpBgPainters with the block painters that exist.
-void RegisterMpBgPainters();
 
 enum class TBgBigHiType { _3x3, _10x1 };
 enum class TBgYearHiType { _10x1, _10x2, _2x10 };

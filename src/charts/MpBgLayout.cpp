@@ -1,6 +1,7 @@
 #include "charts/MpBgLayout.h"
 
 #include "charts/MpShow.h"
+#include "charts/MpShowBgTables.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/fate/FateFate.h"
@@ -373,8 +374,7 @@ void TVadMpBgSS12::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &A
 {
     TVadCustomPaint::PaintCanvas(Sender, Canvas1, ARect);
     const TTextGrid g = TTextGrid::Create(ARect, 13, 25);
-    if (MpBgPainters().SS12)
-        MpBgPainters().SS12(*DidIriz_, Canvas1, g.ToRect(0, 0, 13, 25));
+    MpShowBgSS12(*DidIriz_, Canvas1, g.ToRect(0, 0, 13, 25));
     Place(VadMpBgTS1, g.ToRect(0, 5, 13, 2), ARect);
     Place(VadMpBgSSTS1, g.ToRect(0, 7, 13, 16), ARect);
     g.DrawBorder(Canvas1, 3, 0);
