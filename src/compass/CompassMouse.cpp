@@ -298,10 +298,12 @@ void TVadCompass::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, doubl
     Draging = true;
     const QPointF c = QRectF(rect()).center();
     const double a = XYToAngle(X - c.x(), Y - c.y());
-    if (CompassDragType == TCompassDragType::Compass)
-        DragAngle = a + FAngle;
-    else if (CompassDragType == TCompassDragType::Cross)
+    // A guide-line drag turns the compass while the guide lines are hidden,
+    // so it grasps the compass too.
+    if (CompassDragType == TCompassDragType::Cross)
         DragAngle = a + FCrossAngle;
+    else
+        DragAngle = a + FAngle;
 }
 
 void TVadCompass::MouseMove(Qt::KeyboardModifiers, double X, double Y)
