@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace mpbgtables {
 
@@ -73,84 +72,25 @@ QString btLiveStage(const TVadFate &F, int TG, int DG)
     return OptAt(F.VadFateOp->CSShowStr, AccLive12(-1, TG, DG, F.VadFateOp->BgLive12Mode));
 }
 
-// Vertical running btText in the top corners of a cell: square glyphs in
-// columns read top to bottom, wrapped at the bottom edge, the columns laid
-// from the right (RightTop) or the left (LeftTop) edge inwards.
-class btColumnText {
-public:
-    btColumnText(const QRectF &R, float FontSize)
-        : rect_(R), lineSpaces_(FontSize * 0.1f)
-    {
-        const double m = std::min(R.width(), R.height()) * 0.05;
-        rect_.adjust(m, m, -m, -m);
-    }
-    void Add(bool Right, const QString &Str, float WordSpaces, bool NewLine, float Size, TAlphaColor Color)
-    {
-        if (Str.isEmpty())
-            return;
-        Area &a = Right ? right_ : left_;
-        if (NewLine || a.lines.empty())
-            a.lines.push_back({});
-        for (uint u : Str.toUcs4())
-            a.lines.back().push_back({QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1), Size, Color});
-        a.spaces.resize(a.lines.size());
-        a.spaces.back() = WordSpaces;
-    }
-    void Show(Canvas &C) const
-    {
-        show(C, left_, false);
-        show(C, right_, true);
-    }
+// A text box of vertical columns over one cell, as the star and hint cells use.
+TTextBox btColumnBox(const QRectF &R, float FontSize)
+{
+    TTextBox box = TTextBox::Create(R, TShowVH::Vert, FontSize * 0.1f, 0.05f, true, 0.66f);
+    box.BeginUpdate();
+    return box;
+}
 
-private:
-    struct Glyph {
-        QString ch;
-        float size;
-        TAlphaColor color;
-    };
-    struct Area {
-        std::vector<std::vector<Glyph>> lines;
-        std::vector<float> spaces;
-    };
-    void show(Canvas &C, const Area &A, bool Right) const
-    {
-        struct Placed {
-            const Glyph *g;
-            double y;
-        };
-        // Break every logical line into columns, then place the columns.
-        std::vector<std::pair<double, std::vector<Placed>>> cols;
-        for (size_t l = 0; l < A.lines.size(); ++l) {
-            double y = rect_.top();
-            cols.push_back({0, {}});
-            for (const Glyph &g : A.lines[l]) {
-                if (rect_.height() > 0 && y + g.size > rect_.bottom() + 1e-6 && !cols.back().second.empty()) {
-                    cols.push_back({0, {}});
-                    y = rect_.top();
-                }
-                cols.back().second.push_back({&g, y});
-                cols.back().first = std::max<double>(cols.back().first, g.size);
-                y += g.size + A.spaces[l];
-            }
-        }
-        double x = Right ? rect_.right() : rect_.left();
-        for (const auto &col : cols) {
-            const double w = col.first;
-            const double left = Right ? x - w : x;
-            for (const Placed &p : col.second) {
-                const double s = p.g->size;
-                C.Fill.Color = p.g->color;
-                C.Font.Size = s * GlobelMpFontScale;
-                C.FillText(QRectF(left + (w - s) / 2, p.y, s, s), p.g->ch, false, 1, TTextAlign::Center,
-                           TTextAlign::Center);
-            }
-            x = Right ? x - w - lineSpaces_ : x + w + lineSpaces_;
-        }
-    }
-    QRectF rect_;
-    float lineSpaces_;
-    Area left_, right_;
-};
+void btAdd(TTextBox &Box, const QString &Str, TShowPosition Pos, float FontSize, bool NewLine, float Size,
+           TAlphaColor Color)
+{
+    Box.AddText(Str, Pos, FontSize * 0.05f, 0, NewLine, false, Size, Color);
+}
+
+void btShow(Canvas &C, TTextBox &Box)
+{
+    Box.EndUpdate();
+    Box.ShowText(C, 1);
+}
 
 } // namespace mpbgtables
 
@@ -194,12 +134,12 @@ void MpShowBgFG4SSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
         if (n == 0)
             continue;
         const float size = std::min<float>(FontSize1, std::sqrt(g.OneW * g.OneH / n));
-        btColumnText box(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), size);
+        TTextBox box = btColumnBox(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), size);
         for (const QString &s : names) {
-            box.Add(true, s, size * 0.05f, false, size, k++ % 2 == 0 ? btBlue : btPurple);
-            box.Add(true, FG6TSStr[2], size * 0.05f, false, size * 0.3f, btRed);
+            btAdd(box, s, TShowPosition::RightTop, size, false, size, k++ % 2 == 0 ? btBlue : btPurple);
+            btAdd(box, FG6TSStr[2], TShowPosition::RightTop, size, false, size * 0.3f, btRed);
         }
-        box.Show(Canvas1);
+        btShow(Canvas1, box);
     }
     btBorder(Canvas1, g);
     btColumnLines(Canvas1, g, 1, 3, 0, 1);
@@ -212,17 +152,18 @@ void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
     const TTextGrid g = TTextGrid::Create(Rect1, 4, 1);
     const int last = F.MyData->HourGood ? 2 : 3;
     const int dm = MpDayMas(DidIriz_, *F.MyData->FateDate);
-    const float sp = FontSize1 * 0.05f;
+    const float f = FontSize1;
+    constexpr TShowPosition L = TShowPosition::LeftTop;
     for (int i = 0; i <= last; ++i) {
         const TPillar &P = F.MyData->FateDate->P4[i];
-        btColumnText box(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), FontSize1);
-        box.Add(false, MpBgMiscStr[57], sp, false, FontSize1, btDarkBlue);
-        box.Add(false, btLiveStage(F, P.TG(), P.DG()), sp, false, FontSize1, btDarkGreen);
-        box.Add(false, FG6TSStr[2], sp, false, FontSize1 * 0.3f, btRed);
-        box.Add(false, DateLabelStr[i] + MpDivinMiscStr[25], sp, false, FontSize1, btDarkBlue);
-        box.Add(false, BgSpaceDiePair(SpaceDie(P.FG())), sp, false, FontSize1, btBrown);
-        box.Add(true, btLiveStage(F, dm, P.DG()), sp, false, FontSize1, btPurple);
-        box.Show(Canvas1);
+        TTextBox box = btColumnBox(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), f);
+        btAdd(box, MpBgMiscStr[57], L, f, false, f, btDarkBlue);
+        btAdd(box, btLiveStage(F, P.TG(), P.DG()), L, f, false, f, btDarkGreen);
+        btAdd(box, FG6TSStr[2], L, f, false, f * 0.3f, btRed);
+        btAdd(box, DateLabelStr[i] + MpDivinMiscStr[25], L, f, false, f, btDarkBlue);
+        btAdd(box, BgSpaceDiePair(SpaceDie(P.FG())), L, f, false, f, btBrown);
+        btAdd(box, btLiveStage(F, dm, P.DG()), TShowPosition::RightTop, f, false, f, btPurple);
+        btShow(Canvas1, box);
     }
     btBorder(Canvas1, g);
     btColumnLines(Canvas1, g, 1, 3, 0, 1);
@@ -235,20 +176,21 @@ void MpShowBgFG6TSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
     TVadFate &F = *DidIriz_.VadFate;
     F.AccFG6TS(true, &BigPP, &YearPP);
     const TTextGrid g = TTextGrid::Create(Rect1, 1, 1);
-    const float sp = FontSize1 * 0.05f;
-    btColumnText box(g.ToRect(0, 0, 1, 1), FontSize1);
-    box.Add(true, FG6TSStr[0], sp, false, FontSize1, btBlack);
+    const float f = FontSize1;
+    constexpr TShowPosition R = TShowPosition::RightTop;
+    TTextBox box = btColumnBox(g.ToRect(0, 0, 1, 1), f);
+    btAdd(box, FG6TSStr[0], R, f, false, f, btBlack);
     if (F.TGMemo.isEmpty())
-        box.Add(true, HaveStr[0], sp, false, FontSize1, btGrey);
+        btAdd(box, HaveStr[0], R, f, false, f, btGrey);
     else
-        box.Add(true, F.TGMemo, sp, false, FontSize1, btBlue);
-    box.Add(true, QStringLiteral(" "), sp, true, FontSize1, btBlack);
-    box.Add(true, FG6TSStr[1], sp, true, FontSize1, btBlack);
-    box.Add(true, F.DGMemo1, sp, false, FontSize1, btGreen);
-    box.Add(true, F.DGMemo2, sp, true, FontSize1, btRed);
+        btAdd(box, F.TGMemo, R, f, false, f, btBlue);
+    btAdd(box, QStringLiteral(" "), R, f, true, f, btBlack);
+    btAdd(box, FG6TSStr[1], R, f, true, f, btBlack);
+    btAdd(box, F.DGMemo1, R, f, false, f, btGreen);
+    btAdd(box, F.DGMemo2, R, f, true, f, btRed);
     if (F.DGMemo1.isEmpty() && F.DGMemo2.isEmpty())
-        box.Add(true, HaveStr[0], sp, false, FontSize1, btGrey);
-    box.Show(Canvas1);
+        btAdd(box, HaveStr[0], R, f, false, f, btGrey);
+    btShow(Canvas1, box);
     g.DrawBorder(Canvas1, 1.5f, 0);
 }
 
