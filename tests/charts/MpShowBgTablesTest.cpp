@@ -250,6 +250,23 @@ TEST_F(BgTables, RelationHints)
     EXPECT_TRUE(F().TGMemo.startsWith(natal));
 }
 
+// Pillars without any relation: both hints read 無 in grey.
+TEST_F(BgTables, RelationHintsWithoutRelations)
+{
+    TVadDate &B = *F().MyData->FateDate;
+    for (int i = 0; i < 4; ++i)
+        B.P4[i].SetFG(1); // 甲子 four times
+    const TPillar same(1);
+    Paint([&] { MpShowBgFG6TSHi(*D, C, Area, 24, same, same); });
+    EXPECT_TRUE(F().TGMemo.isEmpty());
+    EXPECT_TRUE(F().DGMemo1.isEmpty() && F().DGMemo2.isEmpty());
+    EXPECT_EQ(Texts(), u"天干提示：無 地支提示：無"_qs);
+    int grey = 0;
+    for (const TCanvasRecord &r : Recs)
+        grey += r.kind == TCanvasRecord::Text && r.text == u"無"_qs && r.color == Grey;
+    EXPECT_EQ(grey, 2);
+}
+
 TEST_F(BgTables, BranchSpiritStarTable)
 {
     F().ShowBgGod = true;
