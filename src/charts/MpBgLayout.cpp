@@ -32,8 +32,10 @@ TVadMpBgLayout::TVadMpBgLayout(QWidget *AOwner, TDidIriz *DidIriz) : TVadCustomP
 void TVadMpBgLayout::ShowUpdate()
 {
     TVadCustomPaint::ShowUpdate();
+    // A hidden part (the detailed chart's month grid) renders when it is shown.
     for (TVadCustomPaint *p : FParts)
-        p->ShowUpdate();
+        if (!p->isHidden())
+            p->ShowUpdate();
 }
 
 void TVadMpBgLayout::SetUseBitmap(bool Value)

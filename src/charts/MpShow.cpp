@@ -253,13 +253,11 @@ void MpShowDateBgDivin(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
 
 void MpShowMsg(Canvas &Canvas1, const QRectF &Rect1, float FontSize1, const QString &Str, TAlphaColor Color1)
 {
-    if (Str.isEmpty())
-        return;
-    const double m = std::min(Rect1.width(), Rect1.height()) * 0.05;
-    Canvas1.Font.Size = FontSize1;
-    Canvas1.Font.Style = {};
-    Canvas1.Fill.Color = Color1;
-    Canvas1.FillText(Rect1.adjusted(m, m, -m, -m), Str, true, 1, TTextAlign::Center, TTextAlign::Center);
+    TTextBox box = TTextBox::Create(Rect1, TShowVH::Horz, FontSize1 * 0.1f, 0.05f, true, 0.66f);
+    box.BeginUpdate();
+    box.AddText(Str, TShowPosition::Center, FontSize1 * 0.05f, 0, false, false, FontSize1, Color1);
+    box.EndUpdate();
+    box.ShowText(Canvas1, 1);
 }
 
 void MpShowItemText(Canvas &Canvas1, const QRectF &Rect1, const QString &ItemText1)

@@ -12,6 +12,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "ui/Canvas.h"
+#include "ui/Graphics.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>

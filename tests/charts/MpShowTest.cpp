@@ -3,6 +3,8 @@
 #include "charts/MpShow.h"
 #include "engines/base/FateFunc.h"
 
+#include <set>
+
 using namespace chartstest;
 
 namespace {
@@ -168,9 +170,22 @@ TEST_F(MpShowTest, ItemTextAndMessage)
     EXPECT_EQ(r.kindCount(TCanvasRecord::DrawRect), 1);
     Rec m;
     MpShowMsg(m.C, QRectF(0, 0, 400, 100), 20, QStringLiteral("無資料"), 0xFF123456);
-    ASSERT_EQ(m.texts().size(), 1u);
-    EXPECT_EQ(m.texts()[0].color, 0xFF123456u);
-    EXPECT_DOUBLE_EQ(m.texts()[0].fontSize, 20);
+    EXPECT_EQ(m.textList().join(QString()), QStringLiteral("無資料"));
+    for (const auto &t : m.texts()) {
+        EXPECT_EQ(t.color, 0xFF123456u);
+        EXPECT_NEAR(t.fontSize, 20 * GlobelMpFontScale, 1e-4);
+    }
+    // A long message wraps inside the rectangle, centred.
+    Rec w;
+    const QRectF box(0, 0, 200, 300);
+    MpShowMsg(w.C, box, 20, QString(20, QChar(0x5B57)), 0xFF000000);
+    ASSERT_EQ(w.texts().size(), 20u);
+    std::set<int> rows;
+    for (const auto &t : w.texts()) {
+        rows.insert(int(t.rect.center().y()));
+        EXPECT_TRUE(box.contains(t.rect.center()));
+    }
+    EXPECT_GT(rows.size(), 1u);
 }
 
 // Colour of stem and branch texts by the colour mode; indexes outside the
