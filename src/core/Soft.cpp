@@ -1,7 +1,9 @@
 #include "core/Soft.h"
 
 #include "calendar/Date.h"
+#include "core/HouseDraw.h"
 #include "core/SoftBir.h"
+#include "core/SoftBirSub.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -366,4 +368,135 @@ bool TDidIriz::IsChinese(const QString &Str)
     TVadWord w;
     return VadDB->LoadVadWord(OneUCS4Char(Str, 0), w, SysOp->UseWordStroke, SysOp->UseWordTS, SysOp->UseWordFive,
                               SysOp->UseWordFiveSound, 0);
+}
+
+// ---- the sub-record rows ----
+
+TSubRowOptions TDidIriz::SubRowOptions() const
+{
+    TSubRowOptions op;
+    op.UseTrueSunTime = VadFate->MyData->FateDate->DateOp.UseTrueSunTime() != 0;
+    op.Words = VadDB.get();
+    op.UseWordStroke = SysOp->UseWordStroke;
+    op.UseWordTS = SysOp->UseWordTS;
+    op.UseWordFive = SysOp->UseWordFive;
+    op.UseWordFiveSound = SysOp->UseWordFiveSound;
+    return op;
+}
+
+void TDidIriz::DBToMyDivin(const QSqlQuery &DataSet1, TMyDivin &MyDivin1, bool ReAcc)
+{
+    ::DBToMyDivin(DataSet1.record(), MyDivin1, SubRowOptions());
+    if (ReAcc)
+        VadDivin->AccDivin();
+}
+
+void TDidIriz::DBToMyPlum(const QSqlQuery &DataSet1, TMyPlum &MyPlum1, bool ReAcc)
+{
+    ::DBToMyPlum(DataSet1.record(), MyPlum1, SubRowOptions());
+    if (ReAcc)
+        VadPlum->AccPlum();
+}
+
+void TDidIriz::DBToMyBgDivin(const QSqlQuery &DataSet1, TMyBgDivin &MyBgDivin1, bool)
+{
+    ::DBToMyBgDivin(DataSet1.record(), MyBgDivin1, SubRowOptions());
+}
+
+void TDidIriz::DBToMyGvDivin(const QSqlQuery &DataSet1, TMyGvDivin &MyGvDivin1, bool)
+{
+    ::DBToMyGvDivin(DataSet1.record(), MyGvDivin1, SubRowOptions());
+}
+
+void TDidIriz::DBToMyCMDJ(const QSqlQuery &DataSet1, TMyCMDJ &MyCMDJ1, bool ReAcc)
+{
+    ::DBToMyCMDJ(DataSet1.record(), MyCMDJ1, SubRowOptions());
+    if (ReAcc)
+        VadCMDJ->AccCMDJ();
+}
+
+void TDidIriz::DBToMyGold(const QSqlQuery &DataSet1, TMyGold &MyGold1, bool ReAcc)
+{
+    ::DBToMyGold(DataSet1.record(), MyGold1, SubRowOptions());
+    if (ReAcc)
+        VadGold->AccGold();
+}
+
+void TDidIriz::DBToMySixz(const QSqlQuery &DataSet1, TMySixz &MySixz1, bool ReAcc)
+{
+    ::DBToMySixz(DataSet1.record(), MySixz1, SubRowOptions());
+    if (ReAcc)
+        VadSixz->AccSixz();
+}
+
+void TDidIriz::DBToMyHouse(const QSqlQuery &DataSet1, TMyHouse &MyHouse1, bool ReAcc)
+{
+    ::DBToMyHouse(DataSet1.record(), MyHouse1, SubRowOptions());
+    if (ReAcc)
+        VadHouse->AccHouse();
+}
+
+namespace {
+TSQLDB *rootBirDB(const std::unique_ptr<TVadDB> &DB) { return DB ? DB->VadBirDB.get() : nullptr; }
+} // namespace
+
+int TDidIriz::MyDivinToDB(const TMyDivin &MyDivin1, int BirKey1, bool IsNew1)
+{
+    return ::MyDivinToDB(rootBirDB(VadDB), MyDivin1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyPlumToDB(const TMyPlum &MyPlum1, int BirKey1, bool IsNew1)
+{
+    return ::MyPlumToDB(rootBirDB(VadDB), MyPlum1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, int BirKey1, bool IsNew1)
+{
+    return ::MyBgDivinToDB(rootBirDB(VadDB), MyBgDivin1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, int BirKey1, bool IsNew1)
+{
+    return ::MyGvDivinToDB(rootBirDB(VadDB), MyGvDivin1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyCMDJToDB(const TMyCMDJ &MyCMDJ1, int BirKey1, bool IsNew1)
+{
+    return ::MyCMDJToDB(rootBirDB(VadDB), MyCMDJ1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyGoldToDB(const TMyGold &MyGold1, int BirKey1, bool IsNew1)
+{
+    return ::MyGoldToDB(rootBirDB(VadDB), MyGold1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MySixzToDB(const TMySixz &MySixz1, int BirKey1, bool IsNew1)
+{
+    return ::MySixzToDB(rootBirDB(VadDB), MySixz1, BirKey1, IsNew1);
+}
+
+int TDidIriz::MyHouseToDB(const TMyHouse &MyHouse1, int BirKey1, bool IsNew1)
+{
+    return ::MyHouseToDB(rootBirDB(VadDB), MyHouse1, BirKey1, IsNew1);
+}
+
+void TDidIriz::AccMyPlumWord(TMyPlum &MyPlum1) { ::AccMyPlumWord(MyPlum1, SubRowOptions()); }
+
+int TDidIriz::BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, int iKey)
+{
+    DataSet1.reset();
+    if (iKey < 0)
+        iKey = VadFate->MyData->Key;
+    return ::BirsCountRefresh(rootBirDB(VadDB), NowDidIriz, iKey);
+}
+
+std::unique_ptr<THouseDraw> TDidIriz::DBToHouseDraw(int Key1, const QString &TableName1, const QString &FieldName1)
+{
+    return ::DBToHouseDraw(rootBirDB(VadDB), Key1, TableName1, FieldName1);
+}
+
+void TDidIriz::HouseDrawToDB(int Key1, const QString &TableName1, const QString &FieldName1,
+                             const THouseDraw &Drawing)
+{
+    ::HouseDrawToDB(rootBirDB(VadDB), Key1, TableName1, FieldName1, Drawing);
 }

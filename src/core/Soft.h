@@ -13,7 +13,17 @@
 
 class QObject;
 class QSqlQuery;
+class TMyBgDivin;
+class TMyCMDJ;
 class TMyData;
+class TMyDivin;
+class TMyGold;
+class TMyGvDivin;
+class TMyHouse;
+class TMyPlum;
+class TMySixz;
+class THouseDraw;
+struct TSubRowOptions;
 class TSysOp;
 class TVadBgDivin;
 class TVadCMDJ;
@@ -87,6 +97,41 @@ public:
     int MyDataToDB_Name(const TMyData &MyData1);
     int MyDataToDB_Company(const TMyData &MyData1);
 
+    // ---- the sub-record rows ----
+    // Each reader fills the record from the current row of DataSet1, zone-
+    // bound moments in true solar time when the natal calendar options say
+    // so; with ReAcc it then runs the kind's engine on the engine's own
+    // record (nothing for the BaZi hexagram and the card divination).
+    void DBToMyDivin(const QSqlQuery &DataSet1, TMyDivin &MyDivin1, bool ReAcc);
+    void DBToMyPlum(const QSqlQuery &DataSet1, TMyPlum &MyPlum1, bool ReAcc);
+    void DBToMyBgDivin(const QSqlQuery &DataSet1, TMyBgDivin &MyBgDivin1, bool ReAcc);
+    void DBToMyGvDivin(const QSqlQuery &DataSet1, TMyGvDivin &MyGvDivin1, bool ReAcc);
+    void DBToMyCMDJ(const QSqlQuery &DataSet1, TMyCMDJ &MyCMDJ1, bool ReAcc);
+    void DBToMyGold(const QSqlQuery &DataSet1, TMyGold &MyGold1, bool ReAcc);
+    void DBToMySixz(const QSqlQuery &DataSet1, TMySixz &MySixz1, bool ReAcc);
+    void DBToMyHouse(const QSqlQuery &DataSet1, TMyHouse &MyHouse1, bool ReAcc);
+    // Each writer: a new row of owner BirKey1 (the generated key) or an
+    // update of the record's Key (that Key); errors raise EVadDBError.
+    int MyDivinToDB(const TMyDivin &MyDivin1, int BirKey1, bool IsNew1);
+    int MyPlumToDB(const TMyPlum &MyPlum1, int BirKey1, bool IsNew1);
+    int MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, int BirKey1, bool IsNew1);
+    int MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, int BirKey1, bool IsNew1);
+    int MyCMDJToDB(const TMyCMDJ &MyCMDJ1, int BirKey1, bool IsNew1);
+    int MyGoldToDB(const TMyGold &MyGold1, int BirKey1, bool IsNew1);
+    int MySixzToDB(const TMySixz &MySixz1, int BirKey1, bool IsNew1);
+    int MyHouseToDB(const TMyHouse &MyHouse1, int BirKey1, bool IsNew1);
+    // Stroke counts of the plum text from the word base with the word options.
+    void AccMyPlumWord(TMyPlum &MyPlum1);
+    // The count of the current module's rows owned by person iKey (negative:
+    // the current person) into that person's count column. Returns the
+    // count, or -1 when it could not be counted or stored (nothing stored
+    // then). DataSet1 is freed.
+    int BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, int iKey);
+    // The plan drawing of a record (null when there is none); the caller owns it.
+    std::unique_ptr<THouseDraw> DBToHouseDraw(int Key1, const QString &TableName1, const QString &FieldName1);
+    // Stores it; errors raise EVadDBError.
+    void HouseDrawToDB(int Key1, const QString &TableName1, const QString &FieldName1, const THouseDraw &Drawing);
+
     // Puts the master word base in place of the working copy (see
     // TVadDB::RestoreWordDB); false when nothing was restored.
     bool VadWordDBDef();
@@ -118,6 +163,9 @@ public:
     QImage MoonBitmap;
     bool UseBirDB = true;
     bool IsStyleLight = false;
+
+private:
+    TSubRowOptions SubRowOptions() const;
 };
 
 extern TDidIriz *DidIriz1;
