@@ -4,6 +4,7 @@
 #include "compass/Compass.h"
 
 #include "calendar/Date.h"
+#include "core/HouseDraw.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -348,6 +349,45 @@ TEST_F(SoftTest, PersonRowThroughTheRootObject)
     EXPECT_EQ(d.MyDataList.back()->FateDate->UseDateType(), TUseDateType::TrueSun);
     d.MyDataList_Clear();
     EXPECT_TRUE(d.MyDataList.empty());
+}
+
+TEST_F(SoftTest, SubRecordsThroughTheRootObject)
+{
+    TDidIriz &d = make(5, true);
+    TMyData person;
+    const int owner = d.VadDB->MyDataToDB(person, true, 1);
+    d.VadFate->MyData->Key = owner;
+
+    // Two Qi Men questions of the current person, counted under module 2.
+    TMyCMDJ &c = *d.VadCMDJ->MyCMDJ;
+    c.UseTimeZone = true;
+    c.TimeZone = QStringLiteral("Asia/Taipei");
+    c.Longitude = 121.5;
+    const int first = d.MyCMDJToDB(c, owner, true);
+    d.MyCMDJToDB(c, owner, true);
+    d.NowDidIriz = 2;
+    std::unique_ptr<QSqlQuery> list = std::make_unique<QSqlQuery>(d.VadDB->VadBirDB->Database());
+    EXPECT_EQ(d.BirsCountRefresh(list, -1), 2);
+    EXPECT_FALSE(list);
+    QSqlQuery q(d.VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT iCMDJCount FROM Bir WHERE iKey=%1").arg(owner)) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+
+    // Read into the engine's record with the natal option of true solar time, and computed.
+    d.VadFate->MyData->FateDate->DateOp.SetUseTrueSunTime(1);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM BirCMDJ WHERE iKey=%1").arg(first)) && q.next());
+    d.DBToMyCMDJ(q, c, true);
+    EXPECT_EQ(c.Key, first);
+    EXPECT_EQ(c.CMDJDate->UseDateType(), TUseDateType::TrueSun);
+
+    // The plan drawing of that row.
+    EXPECT_FALSE(d.DBToHouseDraw(first, QStringLiteral("BirCMDJ"), QStringLiteral("bDraw")));
+    THouseDraw draw;
+    draw.Chart.RotationAngle = 30;
+    d.HouseDrawToDB(first, QStringLiteral("BirCMDJ"), QStringLiteral("bDraw"), draw);
+    const auto back = d.DBToHouseDraw(first, QStringLiteral("BirCMDJ"), QStringLiteral("bDraw"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == draw);
 }
 
 } // namespace
