@@ -318,6 +318,10 @@ TEST_F(MpBgTest, StandardChartPassesTapsToThePage)
     EXPECT_LT(c->VadMpDateBir1->geometry().bottom(), c->VadMpBgFG1->geometry().top() + 2);
     for (TVadCustomPaint *p : c->Parts())
         EXPECT_TRUE(c->rect().contains(p->geometry())) << p->metaObject()->className();
+    auto v = make<TVadMpBgV>(420, 760);
+    for (TVadCustomPaint *p : v->Parts())
+        EXPECT_TRUE(v->rect().contains(p->geometry())) << p->metaObject()->className();
+    EXPECT_GT(v->VadMpBgFG1->height(), v->VadMpDateBir1->height() * 3);
 }
 
 TEST_F(MpBgTest, FactoryAndRegistry)
