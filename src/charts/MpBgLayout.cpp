@@ -31,11 +31,16 @@ TVadMpBgLayout::TVadMpBgLayout(QWidget *AOwner, TDidIriz *DidIriz) : TVadCustomP
 
 void TVadMpBgLayout::ShowUpdate()
 {
-    TVadCustomPaint::ShowUpdate();
-    // A hidden part (the detailed chart's month grid) renders when it is shown.
+    std::vector<int> counts;
+    counts.reserve(FParts.size());
     for (TVadCustomPaint *p : FParts)
-        if (!p->isHidden())
-            p->ShowUpdate();
+        counts.push_back(p->RenderCount);
+    TVadCustomPaint::ShowUpdate();
+    // Parts that the placement resized have rendered already; a hidden part
+    // (the detailed chart's month grid) renders when it is shown.
+    for (size_t i = 0; i < FParts.size(); ++i)
+        if (!FParts[i]->isHidden() && FParts[i]->RenderCount == counts[i])
+            FParts[i]->ShowUpdate();
 }
 
 void TVadMpBgLayout::SetUseBitmap(bool Value)

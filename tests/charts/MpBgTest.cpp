@@ -394,3 +394,24 @@ TEST_F(MpBgTest, SweepOfDatesThroughEveryLayout)
     }
     EXPECT_GT(renders, 24 * 20);
 }
+
+// One ShowUpdate renders each visible part once, also when the placement
+// resizes them; the hidden month grid waits until it is shown.
+TEST_F(MpBgTest, LayoutRendersEachPartOnce)
+{
+    auto hi = make<TVadMpBgHi>(500, 1100);
+    hi->resize(520, 1000);
+    for (const bool resize : {false, true}) {
+        std::vector<int> before;
+        for (auto *p : hi->Parts())
+            before.push_back(p->RenderCount);
+        if (resize)
+            hi->resize(hi->width() + 40, hi->height());
+        else
+            hi->ShowUpdate();
+        for (size_t i = 0; i < hi->Parts().size(); ++i) {
+            TVadCustomPaint *p = hi->Parts()[i];
+            EXPECT_EQ(p->RenderCount - before[i], p->isHidden() ? 0 : 1) << p->metaObject()->className() << resize;
+        }
+    }
+}
