@@ -310,16 +310,15 @@ TEST_F(PlaceHost, ZoneListFromThePlaceEditor)
     EXPECT_EQ(lastResult, mrCancel);
     EXPECT_EQ(zone.GetID(), QStringLiteral("Asia/Taipei"));
     // The closed list is taken off the host, and freed when closed frames are freed.
-    QTest::qWait(150);
-    EXPECT_EQ(f.TimeZoneFrame, nullptr);
+    // The close animation runs on timers, so wait for it rather than for a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.TimeZoneFrame == nullptr; }, 5000));
     const bool savedFree = NowFrameFree;
     NowFrameFree = false;
     f.ShowFrame(QString(), onClose(), &zone, false);
     f.TimeZoneButton->click();
     list = f.TimeZoneFrame;
     list->CancelButton->click();
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->IsAttached(); }, 5000));
     EXPECT_EQ(f.TimeZoneFrame, list);
-    EXPECT_FALSE(list->IsAttached());
     NowFrameFree = savedFree;
 }
