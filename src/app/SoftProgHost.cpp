@@ -1,6 +1,8 @@
 #include "app/SoftProgHost.h"
 
+#include "compass/Compass.h"
 #include "core/Soft.h"
+#include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -10,11 +12,117 @@
 #include "engines/selday/FateSelday.h"
 #include "engines/fate/FateFate.h"
 #include <QtCore/QCoreApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include "ui/FuncVer.h"
 #include <QtCore/QThread>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
 TDidIriz *TSoftProgHost::Root() const { return FRoot ? FRoot : DidIriz1; }
+
+namespace {
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QScreen *mainScreen() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr; }
+
+} // namespace
+
+TSoftProgHost::TSoftProgHost(TDidIriz *Root) : FRoot(Root)
+{
+    ScreenSize();
+}
+
+QString TSoftProgHost::ProgramVersion() { return AppVersion(); }
+
+int TSoftProgHost::NowDidIriz()
+{
+    TDidIriz *r = Root();
+    return r ? r->NowDidIriz : 0;
+}
+
+QString TSoftProgHost::DidIrizID(int Module)
+{
+    return Module >= 0 && Module < DidIrizCount ? ::DidIrizID(Module) : QString();
+}
+
+TProgSysOptions TSoftProgHost::SysOptions()
+{
+    TProgSysOptions o;
+    TDidIriz *r = Root();
+    if (!r || !r->SysOp)
+        return o;
+    const TSysOp &op = *r->SysOp;
+    o.PrintColorMode = op.PrintColorMode;
+    o.MpTitle = op.MpTitle;
+    o.MpAddress = op.MpAddress;
+    o.MpFontScale = op.MpFontScale;
+    o.HtmlViewScale = op.HtmlViewScale;
+    return o;
+}
+
+double TSoftProgHost::ScreenDpiX()
+{
+    QScreen *s = onMainThread() ? mainScreen() : nullptr;
+    return s ? s->logicalDotsPerInchX() : 96;
+}
+
+bool TSoftProgHost::ActiveWindowSize(int &Width, int &Height)
+{
+    if (!onMainThread() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QWidget *w = QApplication::activeWindow();
+    if (!w)
+        return false;
+    Width = w->width();
+    Height = w->height();
+    return true;
+}
+
+QSizeF TSoftProgHost::ScreenSize()
+{
+    // Widgets and screens belong to the main thread: a worker reads the last size seen.
+    if (onMainThread())
+        if (QScreen *s = mainScreen())
+            FScreenSize = s->size();
+    return FScreenSize;
+}
+
+void TSoftProgHost::AccName(TVadProg &Prog)
+{
+    if (TDidIriz *r = Root())
+        r->AccName();
+    else
+        TProgObjectHost::AccName(Prog);
+}
+
+void TSoftProgHost::AccComp(TVadProg &Prog)
+{
+    if (TDidIriz *r = Root())
+        r->AccComp();
+    else
+        TProgObjectHost::AccComp(Prog);
+}
+
+int TSoftProgHost::MyDataListCount()
+{
+    TDidIriz *r = Root();
+    return r ? int(r->MyDataList.size()) : 0;
+}
+
+bool TSoftProgHost::CompassAngle(double &Angle)
+{
+    TDidIriz *r = Root();
+    if (!r || !r->VadCompass)
+        return false;
+    Angle = r->VadCompass->Angle();
+    return true;
+}
 
 int TSoftProgHost::IndexOf(const QString &Str)
 {

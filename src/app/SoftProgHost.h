@@ -1,14 +1,16 @@
 #pragma once
 // The report runner's host over the root object: the person record, the
 // natal engine with its dates, the current module and the record key.
+#include "script/objects/ProgObjectHost.h"
 #include "script/runner/ProgHost.h"
+#include <QtCore/QSizeF>
 
 class TDidIriz;
 
-class TSoftProgHost : public TProgHost {
+class TSoftProgHost : public TProgHost, public TProgObjectHost {
 public:
     // Root null: the global root object at each call.
-    explicit TSoftProgHost(TDidIriz *Root = nullptr) : FRoot(Root) {}
+    explicit TSoftProgHost(TDidIriz *Root = nullptr);
     int IndexOf(const QString &Str) override;
     void SetNowDidIriz(int Module) override;
     TVadDate *ProgDate(int ID) override;
@@ -25,7 +27,22 @@ public:
     TProgWordOptions WordOptions() override;
     bool WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows) override;
 
+    // The script objects' facts: program, options, screen, compass, person list.
+    QString ProgramVersion() override;
+    int NowDidIriz() override;
+    QString DidIrizID(int Module) override;
+    TProgSysOptions SysOptions() override;
+    double ScreenDpiX() override;
+    bool ActiveWindowSize(int &Width, int &Height) override;
+    QSizeF ScreenSize() override;
+    void AccName(TVadProg &Prog) override;
+    void AccComp(TVadProg &Prog) override;
+    int MyDataListCount() override;
+    bool CompassAngle(double &Angle) override;
+
 private:
     TDidIriz *Root() const;
     TDidIriz *FRoot;
+    // The screen's size as the main thread last saw it (first at construction).
+    QSizeF FScreenSize;
 };

@@ -4,6 +4,7 @@
 #include "calendar/Date.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "script/objects/ProgObject.h"
 #include "script/resolvers/ProgBgGod.h"
 #include "script/eval/ProgFunc.h"
 #include "script/resolvers/ProgDate.h"
@@ -62,6 +63,7 @@ void TVadProg::InitChain()
     ProgGvLinks(c);
     ProgGvHaveLinks(c);
     ProgNameLinks(c);
+    ProgObjectLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {
