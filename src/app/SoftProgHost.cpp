@@ -8,6 +8,10 @@
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
+#include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateGvDivin.h"
+#include "engines/gold/FateGold.h"
+#include "engines/sixz/FateSixz.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/fate/FateFate.h"
@@ -113,6 +117,30 @@ int TSoftProgHost::MyDataListCount()
 {
     TDidIriz *r = Root();
     return r ? int(r->MyDataList.size()) : 0;
+}
+
+TVadGold *TSoftProgHost::VadGold()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadGold.get() : nullptr;
+}
+
+TVadSixz *TSoftProgHost::VadSixz()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadSixz.get() : nullptr;
+}
+
+TVadBgDivin *TSoftProgHost::VadBgDivin()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadBgDivin.get() : nullptr;
+}
+
+TVadGvDivin *TSoftProgHost::VadGvDivin()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadGvDivin.get() : nullptr;
 }
 
 bool TSoftProgHost::CompassAngle(double &Angle)

@@ -39,6 +39,10 @@ public:
     void AccComp(TVadProg &Prog) override;
     int MyDataListCount() override;
     bool CompassAngle(double &Angle) override;
+    TVadGold *VadGold() override;
+    TVadSixz *VadSixz() override;
+    TVadBgDivin *VadBgDivin() override;
+    TVadGvDivin *VadGvDivin() override;
 
 private:
     TDidIriz *Root() const;

@@ -161,5 +161,10 @@ void ProgObjectLinks(TProgChain &C)
     C.SetReader(rlCompObject, ProgCompObject);
     C.SetReader(rlAstroObject, ProgAstroObject);
     C.SetReader(rlCompassObject, ProgCompassObject);
+    C.SetReader(rlCMDJObject, ProgCMDJObject);
+    C.SetReader(rlGoldObject, ProgGoldObject);
+    C.SetReader(rlSixzObject, ProgSixzObject);
+    C.SetReader(rlBgDivinObject, ProgBgDivinObject);
+    C.SetReader(rlGvDivinObject, ProgGvDivinObject);
     // 呂氏 takes no name; its link stays empty.
 }

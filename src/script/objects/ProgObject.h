@@ -51,6 +51,11 @@ bool ProgNameObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgCompObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgAstroObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgCompassObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgCMDJObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgGoldObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgSixzObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgBgDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgGvDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 
 // 系統.版權起年: the first year of the program's notice line.
 constexpr int ProgCopyrightFirstYear = 2024;

@@ -7,7 +7,11 @@
 #include <QtCore/QString>
 #include <array>
 
+class TVadBgDivin;
+class TVadGold;
+class TVadGvDivin;
 class TVadProg;
+class TVadSixz;
 
 // The system options the object 系統 reads.
 struct TProgSysOptions {
@@ -48,6 +52,13 @@ public:
     virtual int BirRecordCount() { return 0; }
     virtual int MyDataListCount() { return 0; }
     virtual int MyDataItemIndex() { return 0; }
+
+    // The divination engines of the root object as their last calculation
+    // left them; null while there is none (Qi Men comes from the runner's host).
+    virtual TVadGold *VadGold() { return nullptr; }
+    virtual TVadSixz *VadSixz() { return nullptr; }
+    virtual TVadBgDivin *VadBgDivin() { return nullptr; }
+    virtual TVadGvDivin *VadGvDivin() { return nullptr; }
 
     // Rotation of the program's compass in degrees; false without a compass.
     virtual bool CompassAngle(double &Angle) { Q_UNUSED(Angle); return false; }
