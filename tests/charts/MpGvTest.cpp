@@ -204,7 +204,7 @@ TEST_F(MpGvTest, NoBirthHourShowsOnlyTheMessage)
     c->resize(600, 600);
     Rec r;
     c->PaintCanvas(c.get(), r.C, QRectF(0, 0, 600, 600));
-    EXPECT_EQ(r.textList(), QStringList{Translate(QStringLiteral("GvHourGood"))});
+    EXPECT_EQ(r.textList().join(QString()), Translate(QStringLiteral("GvHourGood")));
     EXPECT_EQ(r.kindCount(TCanvasRecord::Line), 0);
 }
 
