@@ -369,3 +369,41 @@ TEST_F(MpShowDivinTest, Sayings)
         EXPECT_EQ(ColorOf(1, 3, 0, r.y), r.color);
     }
 }
+
+// Engine values outside their ranges (a damaged record) draw nothing for
+// that item instead of reading past a table.
+TEST_F(MpShowDivinTest, OutOfRangeEngineValues)
+{
+    CastPlum(6, 3, 6, 6);
+    for (TCustomVadDivin *V : {static_cast<TCustomVadDivin *>(&Divin()), static_cast<TCustomVadDivin *>(&Plum())}) {
+        V->Animail.fill(99);
+        for (auto &row : V->Intimate)
+            row.fill(-7);
+        V->Div64.fill(200);
+        V->FirstDivin.fill(-1);
+        V->God.fill(-3);
+        V->FiveWon.fill(40);
+        V->Plum.fill(12);
+        V->PlumFive.fill(-2);
+        V->PlumGoodbad.fill(-1);
+        V->ChgState.fill(30);
+        V->Bit[0].fill(9);
+        V->Sei.fill(-4);
+        V->Ing.fill(77);
+        V->Body = 99;
+        V->GonFive = 17;
+        for (auto &row : V->DivinPP)
+            row.fill(TPillar(-1, -1));
+        Paint([&] {
+            MpShowDivinMain(*D, C, Area, *V, 3, 1, 1);
+            MpShowDivins(*D, C, Area, *V);
+            MpShowDivinFive(*D, C, Area, *V);
+            MpShowDivinGod(*D, C, Area, *V);
+            MpShowDivinSeason(*D, C, Area, *V);
+            MpShowPlum(*D, C, Area, *V);
+            MpShowDivin64Doc(C, Area, *V);
+        });
+        EXPECT_EQ(KindCount(TCanvasRecord::Bitmap), 0);
+        EXPECT_EQ(KindCount(TCanvasRecord::DrawEllipse), 0);
+    }
+}
