@@ -101,6 +101,18 @@ bool TVadProg::ProgFindVar(const QString &Name, TProgValue &Value) const
 
 void TVadProg::ProgSetVarValue(const QString &Name, const TProgValue &Value) { ProgVar.insert(Name, Value); }
 
+void TVadProg::ProgSetVarText(const QString &Name, const QString &Text)
+{
+    QString name = DelSpace(Name);
+    if (name.isEmpty())
+        return;
+    if (name.contains(u'['))
+        name = evalIndexes(*this, name);
+    TProgValue v = TProgValue::FromText(Text);
+    if (!NameChain_->Assign(*this, name, v))
+        ProgVar.insert(name, v);
+}
+
 int TVadProg::ProgDelVar(const QString &MaskStr)
 {
     int count = 0;

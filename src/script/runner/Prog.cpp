@@ -113,6 +113,7 @@ void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
         ProgRunBegin();
     }
     TRunState R;
+    LoopDepth_ = 0;
     try {
         if (StartNode) {
             ProgOne(R, StartNode, false, false, false);

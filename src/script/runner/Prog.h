@@ -60,6 +60,10 @@ public:
     TVadXMLItem *InputNode = nullptr;
     double InputParseResult = 0;
     std::function<void(TVadProg &)> OnProgEnd;
+    // The dialogs registered on this runner; not owned, null for none.
+    TProgInputHandler *InputHandler = nullptr;
+    // Loops being run now (an input inside one cannot suspend).
+    int LoopDepth() const { return LoopDepth_; }
 
     TProgHost &Host() { return *Host_; }
     void SetHost(TProgHost *Host1);
@@ -90,6 +94,8 @@ public:
     bool NowInput() const { return InputNode != nullptr; }
     // The error text of a failed run with its labelled fields.
     QString ProgErrorMessage() const;
+    // Records error Error1 at Node1 (first error kept) and stops the run.
+    void SetNodeError(TVadXMLItem *Node1, int Error1, const QString &SyntaxStr = QString());
 
     // ---- variables: one flat store; array elements are keys with indexes ----
     // One assignment "name = value"; false without "=" or with an empty value.
@@ -108,6 +114,10 @@ public:
     // leave the array as it was.
     int ProgSortVarAry(const QString &VarNameStr, int SortType);
     void ProgSetVarValue(const QString &Name, const TProgValue &Value);
+    // Stores a text as it stands (never evaluated) under Name, whose
+    // indexes are evaluated as in an assignment; the writable resolvers
+    // are offered it first. An empty name stores nothing.
+    void ProgSetVarText(const QString &Name, const QString &Text);
     // The store's entry without the chain's rules (hosts and tests).
     bool ProgFindVar(const QString &Name, TProgValue &Value) const;
     void ProgClearVar() { ProgVar.clear(); }
@@ -168,7 +178,6 @@ private:
     void DoDocCmd(TVadXMLItem *NowNode, const QString &ProgStr);
     void DoSaveCmd(TVadXMLItem *NowNode, const QString &ProgStr, bool &Handled);
     bool IsProgStop() const { return ProgStop || ProgError.ID != 0; }
-    void SetNodeError(TVadXMLItem *Node1, int Error1, const QString &SyntaxStr = QString());
     QString GetDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr);
     void AddDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr);
     static QString GetProg(const TVadXMLItem *Node1);
@@ -186,4 +195,5 @@ private:
     std::unique_ptr<TVadDate> OwnNowDate_, OwnTempDate_;
     TProgConstIndex ConstIndex_;
     int MacroDepth_ = 0;
+    int LoopDepth_ = 0;
 };

@@ -29,6 +29,11 @@ void replaceDocument(TVadXMLDocument &doc, F load)
     doc.Root()->Assign(fresh.Root());
 }
 
+bool confirmOverwrite(TVadProg &P, const QString &Question)
+{
+    return P.InputHandler ? P.InputHandler->ConfirmOverwrite(P, Question) : P.Host().ConfirmOverwrite(Question);
+}
+
 } // namespace
 
 int TVadProg::GetProgCmd(const QString &Str)
@@ -49,7 +54,10 @@ bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
         // A suspended run cannot resume in another document.
         InputNode = nullptr;
         ProgStop = true;
-        Host().HideInput(*this);
+        if (InputHandler)
+            InputHandler->HideInput(*this);
+        else
+            Host().HideInput(*this);
     }
     bool ok = false;
     if (!FileName.isEmpty() && QFileInfo(FileName).isFile()) {
@@ -68,7 +76,10 @@ void TVadProg::LoadFromText(const QString &Str)
     if (InputNode) {
         InputNode = nullptr;
         ProgStop = true;
-        Host().HideInput(*this);
+        if (InputHandler)
+            InputHandler->HideInput(*this);
+        else
+            Host().HideInput(*this);
     }
     if (GetProgCmd(Str) < 0) {
         replaceDocument(ProgXML, [&](TVadXMLDocument &d) { d.LoadFromString(Str); });
@@ -162,7 +173,7 @@ bool TVadProg::SaveToFile(const QString &FileName, bool IsZip)
     if (name.isEmpty())
         return false;
     if (QFileInfo::exists(name)
-        && !Host().ConfirmOverwrite(Translate(QStringLiteral("OverWriteFile")).replace(QStringLiteral("%s"), name)))
+        && !confirmOverwrite(*this, Translate(QStringLiteral("OverWriteFile")).replace(QStringLiteral("%s"), name)))
         return false;
     ProgXML.SaveToFile(name, IsZip);
     return true;

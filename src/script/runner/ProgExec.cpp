@@ -248,7 +248,10 @@ void TVadProg::Dispatch(TRunState &R, TVadXMLItem *NowNode, int ProgCmd, const Q
             SetNodeError(NowNode, 13);
             return;
         }
-        Host().ShowMessage(ProgStr);
+        if (InputHandler)
+            InputHandler->ShowMessage(*this, ProgStr);
+        else
+            Host().ShowMessage(ProgStr);
         AddDoc(NowNode, 0, ProgStr);
         return;
     case pcEnd:
@@ -302,6 +305,14 @@ void TVadProg::Dispatch(TRunState &R, TVadXMLItem *NowNode, int ProgCmd, const Q
             SetNodeError(NowNode, 13);
             return;
         }
+        if ((ProgCmd == pcInput || ProgCmd == pcMenu) && InputHandler) {
+            RunKids = false;
+            const double result = InputHandler->RunInput(*this, ProgCmd, NowNode, ProgStr);
+            if (InputNode == NowNode || IsProgStop())
+                return;
+            Decision(R, NowNode, ProgCmd, ProgStr, result);
+            return;
+        }
         if (Host().RunCommand(*this, ProgCmd, NowNode, ProgStr)) {
             if (InputNode == NowNode)
                 RunKids = false;
@@ -348,6 +359,7 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
     const qint64 start = bound(s.mid(eq + 1, toPos - eq - 1));
     const qint64 end = bound(s.mid(toPos + to.size()));
     R.ForNode.append(NowNode);
+    ++LoopDepth_;
     for (qint64 i = start; i <= end; ++i) {
         R.ProgContinue = false;
         ProgSetVarValue(var, TProgValue::FromInt(i));
@@ -360,6 +372,7 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
         }
     }
     R.ForNode.removeLast();
+    --LoopDepth_;
     R.ProgContinue = false;
 }
 

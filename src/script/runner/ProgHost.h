@@ -119,6 +119,22 @@ public:
     }
 };
 
+// The dialogs of 輸入 and 選單, the message box and the overwrite question,
+// registered on one runner (TVadProg::InputHandler) by the dialogs library.
+// Without one the host's slots serve.
+class TProgInputHandler {
+public:
+    virtual ~TProgInputHandler() = default;
+    // Carries out 輸入 (pcInput) or 選單 (pcMenu) and returns the item's
+    // result: not 0 runs its children, 0 only a first child 否則. It may
+    // suspend the run at Node (TVadProg::SuspendAt) or record an error.
+    virtual double RunInput(TVadProg &Prog, int Cmd, TVadXMLItem *Node, const QString &ProgStr) = 0;
+    virtual void ShowMessage(TVadProg &Prog, const QString &Text) = 0;
+    virtual bool ConfirmOverwrite(TVadProg &Prog, const QString &Question) = 0;
+    // Hides the dialog of a suspended run that is being dropped.
+    virtual void HideInput(TVadProg &Prog) = 0;
+};
+
 // The resolver chain the evaluator hands names and calls to. Every runner
 // owns the full chain (TProgChain); another one may be set in its place.
 class TProgNameChain {
