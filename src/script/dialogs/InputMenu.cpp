@@ -399,8 +399,8 @@ bool TInputMenuFrame::LoadFromFile(const QString &FileName)
     } catch (const EVadError &) {
         return false;
     }
-    const TVadXMLItem *root = doc.Root()->FindItem(QStringLiteral("MenuVar"));
-    if (!root)
+    const TVadXMLItem *root = doc.Root();
+    if (root->Name().compare(QStringLiteral("MenuVar"), Qt::CaseInsensitive) != 0)
         return false;
     for (const auto &p : MenuItems) {
         TMenuItemData &d = *p;
@@ -439,7 +439,7 @@ bool TInputMenuFrame::LoadFromFile(const QString &FileName)
 bool TInputMenuFrame::SaveToFile(const QString &FileName) const
 {
     TVadXMLDocument doc;
-    TVadXMLItem *root = doc.Root()->Add();
+    TVadXMLItem *root = doc.Root();
     root->SetName(QStringLiteral("MenuVar"));
     for (int i = 0; i < Count(); ++i) {
         const TMenuItemData &d = *MenuItems[size_t(i)];
