@@ -13,4 +13,7 @@ public:
     void VadCompass1Change();
 
     TVadCompass *VadCompass1 = nullptr;
+
+private:
+    bool FFromFile = false; // the compass shows a loaded file
 };

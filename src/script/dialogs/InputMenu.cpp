@@ -153,8 +153,6 @@ TMenuItemData &TInputMenuFrame::AddMenuItem(int MenuStyleID, const QFont &Font1,
     DoApplyStyleLookup(index);
     node->setHidden(State == 0);
     node->setExpanded(State == 1);
-    if (parent && State == 1)
-        parent->setExpanded(parent->isExpanded());
     return *MenuItems.back();
 }
 

@@ -21,6 +21,7 @@
 #include "script/dialogs/ProgArith.h"
 #include "script/dialogs/ProgHostVar.h"
 #include "script/runner/Prog.h"
+#include "script/runner/ProgFilePolicy.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/Graphics.h"
@@ -263,10 +264,20 @@ double TProgInput::DoInput(TVadXMLItem *Node, const QString &ProgStr)
         InputSetVar[0] = a[1];
         InputFG(caption, kind - 3, int(qBound<qint64>(0, varInt(a[1], 0), qint64(1) << 30)));
         break;
-    case 6:
+    case 6: {
         InputSetVar[0] = a[2];
-        InputCompass(caption, varFloat(a[2], 0), evalText(a[1]));
+        // Compass files are read only from the program's readable folders.
+        QString file = evalText(a[1]);
+        if (!file.isEmpty()) {
+            file = ProgNormalPath(file);
+            if (QFileInfo(file).isFile() && !ProgMayRead(file)) {
+                FProg.AddProgWarning(file);
+                file.clear();
+            }
+        }
+        InputCompass(caption, varFloat(a[2], 0), file);
         break;
+    }
     case 7:
     case 8:
     case 9:
@@ -522,6 +533,7 @@ void TProgInput::Input_Ok()
     }
     case TInputType::Compass:
         InputFrameHide(frame);
+        setNumber(InputSetVar[0], InputCompassFrame->VadCompass1->Angle());
         break;
     case TInputType::Memo: {
         InputFrameHide(frame);
@@ -869,8 +881,11 @@ void TProgInput::DoMenuOld(const QString &Caption, const QString &AryName, const
 
 void TProgInput::InputCompass(const QString &Caption1, double Angle1, const QString &FileName)
 {
-    Q_UNUSED(Caption1);
-    Q_UNUSED(Angle1);
-    Q_UNUSED(FileName);
     InputType = TInputType::Compass;
+    if (!InputCompassFrame) {
+        InputCompassFrame = new TInputCompassFrame;
+        SetInputOkCancel(InputCompassFrame->OkButton, InputCompassFrame->CancelButton);
+    }
+    InputFrameShow(InputCompassFrame);
+    InputCompassFrame->Init(Caption1, Angle1, FileName);
 }

@@ -1,6 +1,12 @@
 // The input command: the kinds, suspending and resuming, errors.
 #include "DialogsFixture.h"
+#include "compass/Compass.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/XML.h"
+#include "script/dialogs/InputCompass.h"
 #include "script/dialogs/InputDivin.h"
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include "script/dialogs/InputFG.h"
 #include "script/dialogs/InputList.h"
 #include "script/dialogs/InputMemo.h"
@@ -140,8 +146,9 @@ TEST_F(InputKinds, HexagramPicker)
     for (const Case &c : cases) {
         run(c.script);
         ASSERT_TRUE(prog->NowInput()) << c.script;
-        if (c.cell >= 0)
+        if (c.cell >= 0) {
             EXPECT_EQ(input->InputDivinFrame->VadDivinGrid1->DivinIndex, c.cell) << c.script;
+        }
         ok();
         EXPECT_EQ(var("U"), U8(c.up)) << c.script;
         EXPECT_EQ(var("D"), U8(c.down)) << c.script;
@@ -300,6 +307,57 @@ TEST_F(InputKinds, ASecondInputInTheSameRunReusesTheFrame)
     EXPECT_EQ(var("B"), U8("5"));
     EXPECT_EQ(prog->DocResult, U8("E"));
     EXPECT_EQ(input->InputFrameList.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using CompassInput = DialogsFixture;
+
+TEST_F(CompassInput, CaptionShowsSeatAndFacing)
+{
+    struct Case { const char *start; const char *caption; const char *answer; };
+    const Case cases[] = {{"90", "坐90.00° 向270.00°", "90"},
+                          {"270", "坐270.00° 向90.00°", "270"},
+                          {"'x'", "坐0.00° 向180.00°", "0"}};
+    for (const Case &c : cases) {
+        run((QStringLiteral("設定:A=") + U8(c.start) + QStringLiteral("\n輸入:羅盤='選向','',A\n 標題:k\n  ok\n"))
+                .toUtf8()
+                .constData());
+        TInputCompassFrame *f = input->InputCompassFrame;
+        ASSERT_TRUE(f && prog->NowInput()) << c.start;
+        EXPECT_EQ(f->CaptionLabel->text(), U8(c.caption)) << c.start;
+        EXPECT_GT(f->VadCompass1->GetCount(), 0); // the 24 mountains
+        ok();
+        EXPECT_EQ(var("A"), U8(c.answer)) << c.start;
+        EXPECT_EQ(prog->DocResult, U8("ok"));
+    }
+}
+
+TEST_F(CompassInput, CompassFileFromTheReadableFolders)
+{
+    // A compass of one ring saved into the temporary folder is shown.
+    TVadCompass source;
+    source.InitCompass_Seat24(false);
+    source.Layers().resize(1);
+    const QString file = TempPath + QStringLiteral("one.cmp");
+    TVadXMLDocument doc;
+    source.SaveToXML(doc);
+    doc.SaveToFile(file);
+    run(("輸入:羅盤='x','" + file.toStdString() + "',A\n").c_str());
+    ASSERT_TRUE(prog->NowInput());
+    EXPECT_EQ(input->InputCompassFrame->VadCompass1->GetCount(), 1);
+    cancel();
+    // Outside them it is refused with a warning and the default compass shows.
+    QTemporaryDir outside;
+    const QString other = outside.filePath(QStringLiteral("two.cmp"));
+    ASSERT_TRUE(QFile::copy(file, other));
+    run(("輸入:羅盤='x','" + other.toStdString() + "',A\n").c_str());
+    ASSERT_TRUE(prog->NowInput());
+    EXPECT_GT(input->InputCompassFrame->VadCompass1->GetCount(), 1);
+    EXPECT_TRUE(prog->ProgError.ProgWarning.contains(other));
+    cancel();
 }
 
 } // namespace

@@ -170,11 +170,13 @@ TEST_F(Menu, ItemStylesAndTheirAnswers)
         QWidget *w = m()->Item(c.index).Widget;
         EXPECT_EQ(w->objectName(), QLatin1String(c.style));
         EXPECT_TRUE(w->findChild<QLabel *>(QStringLiteral("Label"))) << c.style;
-        if (c.control)
+        if (c.control) {
             EXPECT_TRUE(w->findChild<QWidget *>(QLatin1String(c.control))) << c.style;
+        }
         EXPECT_EQ(w->minimumHeight(), 30);
-        if (c.index > 0)
+        if (c.index > 0) {
             EXPECT_EQ(m()->Item(c.index).Node->parent(), m()->Item(0).Node) << c.style;
+        }
     }
     EXPECT_FALSE(m()->Item(0).Node->isHidden());
     EXPECT_TRUE(m()->Item(0).Node->isExpanded());
@@ -264,10 +266,11 @@ TEST_F(Menu, QuietKeywords)
         run(c.script);
         EXPECT_EQ(prog->ProgError.ID, 0) << c.script;
         EXPECT_EQ(prog->DocResult, U8(c.doc)) << c.script;
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(prog->ProgError.ProgWarning.contains(U8(c.warning))) << c.script;
-        else
+        } else {
             EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << c.script;
+        }
         EXPECT_EQ(m()->Count(), c.items) << c.script;
     }
     EXPECT_EQ(input->MenuItemFontColor, QColor(255, 0, 0));
