@@ -5,6 +5,8 @@
 #include "compass/CompassItem.h"
 #include "core/SoftSysOp.h"
 #include "engines/base/FateConsts.h"
+#include "engines/base/FateFunc.h"
+#include "engines/house/HouseConsts.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtTest/QTest>
@@ -383,4 +385,42 @@ TEST_F(MpHouseOTest, CentreTextPaints)
     EXPECT_TRUE(c->CenterText->isVisible());
     EXPECT_FALSE(shot.isNull());
     EXPECT_GE(calls, 1);
+}
+
+// Grey marks of the sixty-dragon rings for a burial person born in 1950 (庚寅, nayin wood).
+TEST_F(MpHouseOTest, SixtyDragonGreyMarks)
+{
+    TMyData &dead = *MyHouse().Inter60MyData;
+    dead.FateDateTimeZone->SetID(QStringLiteral("Asia/Taipei"));
+    dead.FateDate->SetInputDateTime(At(1950, 6, 1));
+    const TPillar &Y = dead.FateDate->P4[0];
+    ASSERT_EQ(Y.DG(), 3); // 寅
+    const int e = Y.GetFive();
+    HOp().DieKillPos = 1;
+    House(100);
+    auto c = Chart(THouseOViewType::Inter60D);
+    const auto fill = [](const TCustomCompassLayer *L, int i) { return L->Items(i)->Fill.Color; };
+    const TCustomCompassLayer *seat = c->GetItemByName(QStringLiteral("正針二十四山(地盤)"));
+    ASSERT_NE(seat, nullptr);
+    // 寅 itself, the two mountains of its triad, its neighbours.
+    for (int m : {5, 13, 21, 4, 6})
+        EXPECT_EQ(fill(seat, m), 0xFFC0C0C0u) << m;
+    // The branch ring: the opposite branch 申 (9) and the kill seat 丑 (2) for 寅.
+    const TCustomCompassLayer *bran = c->GetItemByName(QStringLiteral("地支兼山"));
+    EXPECT_EQ(fill(bran, 9), 0xFFC0C0C0u);
+    EXPECT_EQ(fill(bran, 2), 0xFFC0C0C0u);
+    EXPECT_EQ(fill(bran, 1), 0u);
+    // Year kill of 寅 lies north: grey with a red text.
+    const TCustomCompassLayer *four = c->GetItemByName(QStringLiteral("四方"));
+    EXPECT_EQ(fill(four, 0), 0xFFC0C0C0u);
+    EXPECT_EQ(four->Items(0)->Items(0)->Color, 0xFFFF0000u);
+    // 分金 cells whose element would overcome the person's.
+    const TCustomCompassLayer *gold = c->GetItemByName(QStringLiteral("分金"));
+    int grey = 0;
+    for (int i = 0; i < 120; ++i) {
+        const bool want = SplitGoldFive[size_t(i)] >= 0 && FiveBeat(SplitGoldFive[size_t(i)]) == e;
+        EXPECT_EQ(fill(gold, i) == 0xFFC0C0C0u, want) << i;
+        grey += want;
+    }
+    EXPECT_GT(grey, 0);
 }
