@@ -9,6 +9,8 @@
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
 #include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/house/FateHouse.h"
 #include "engines/divin/FateGvDivin.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/FateSixz.h"
@@ -141,6 +143,24 @@ TVadGvDivin *TSoftProgHost::VadGvDivin()
 {
     TDidIriz *r = Root();
     return r ? r->VadGvDivin.get() : nullptr;
+}
+
+TVadDivin *TSoftProgHost::VadDivin()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadDivin.get() : nullptr;
+}
+
+TVadPlum *TSoftProgHost::VadPlum()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadPlum.get() : nullptr;
+}
+
+TVadHouse *TSoftProgHost::VadHouse()
+{
+    TDidIriz *r = Root();
+    return r ? r->VadHouse.get() : nullptr;
 }
 
 bool TSoftProgHost::CompassAngle(double &Angle)

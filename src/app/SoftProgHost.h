@@ -43,6 +43,9 @@ public:
     TVadSixz *VadSixz() override;
     TVadBgDivin *VadBgDivin() override;
     TVadGvDivin *VadGvDivin() override;
+    TVadDivin *VadDivin() override;
+    TVadPlum *VadPlum() override;
+    TVadHouse *VadHouse() override;
 
 private:
     TDidIriz *Root() const;

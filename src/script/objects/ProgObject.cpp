@@ -44,8 +44,7 @@ TProgObjectHost &ProgObjectHost(TVadProg &Prog)
     return Defaults;
 }
 
-bool ProgMatchObject(TVadProg &P, const QString &AccStr, int Obj, const TVadConstArray &Props, int Flags,
-                     TProgObjectName &Name)
+bool ProgObjectPart(const QString &AccStr, int Obj, QString &Part)
 {
     const QString &word = ProgObjectStr[Obj];
     if (word.isEmpty() || !AccStr.contains(word + u'.'))
@@ -53,7 +52,16 @@ bool ProgMatchObject(TVadProg &P, const QString &AccStr, int Obj, const TVadCons
     const qsizetype dot = AccStr.indexOf(u'.');
     if (AccStr.left(dot) != word)
         return false;
-    QString prop = AccStr.mid(dot + 1);
+    Part = AccStr.mid(dot + 1);
+    return true;
+}
+
+bool ProgMatchObject(TVadProg &P, const QString &AccStr, int Obj, const TVadConstArray &Props, int Flags,
+                     TProgObjectName &Name)
+{
+    QString prop;
+    if (!ProgObjectPart(AccStr, Obj, prop))
+        return false;
     QString index;
     bool hasIndex = false;
     if (Flags & ofIndex) {
@@ -166,5 +174,24 @@ void ProgObjectLinks(TProgChain &C)
     C.SetReader(rlSixzObject, ProgSixzObject);
     C.SetReader(rlBgDivinObject, ProgBgDivinObject);
     C.SetReader(rlGvDivinObject, ProgGvDivinObject);
+    C.SetReader(rlDivinObject, ProgDivinObject);
+    C.SetReader(rlPlumObject, ProgPlumObject);
+    C.SetReader(rlHouseObject, ProgHouseObject);
+    C.SetReader(rlSeldayObject, ProgSeldayObject);
+    // The six almanac variable objects, by object word.
+    constexpr TProgReadLink readers[] = {rlSelMiscObject, rlSelMarryObject, rlSelInterObject,
+                                         rlSelMixObject, rlSelSKObject, rlSelDSObject};
+    constexpr TProgWriteLink writers[] = {wlSelMiscObject, wlSelMarryObject, wlSelInterObject,
+                                          wlSelMixObject, wlSelSKObject, wlSelDSObject};
+    for (int i = 0; i < 6; ++i) {
+        const int obj = owSelMisc + i;
+        C.SetReader(readers[i], [obj](TVadProg &P, const QString &S, TProgValue &V) {
+            return ProgSelVarObject(P, obj, S, V, false);
+        });
+        C.SetWriter(writers[i], [obj](TVadProg &P, const QString &S, const TProgValue &V) {
+            TProgValue v = V;
+            return ProgSelVarObject(P, obj, S, v, true);
+        });
+    }
     // 呂氏 takes no name; its link stays empty.
 }

@@ -4,7 +4,11 @@
 // the matching every object shares and registers the objects' links.
 #include "script/eval/ProgValue.h"
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
 
+class TCustomMyRec;
+class TMyData;
 class TProgChain;
 class TVadConstArray;
 class TVadProg;
@@ -36,6 +40,31 @@ enum TProgObjectFlag : int {
 bool ProgMatchObject(TVadProg &P, const QString &AccStr, int Obj, const TVadConstArray &Props, int Flags,
                      TProgObjectName &Name);
 
+// The property part of a name (all after the first "."), when the part
+// before it is the object word Obj; false otherwise.
+bool ProgObjectPart(const QString &AccStr, int Obj, QString &Part);
+
+// The header fields of a module's record, in one order for every module;
+// a module's map gives each field's position in its property list.
+enum TProgRecField : int { prBarCode, prCount, prClass, prItem, prLon, prLat, prToponym, prZone, prUseZone,
+                           prCreate, prMemo, prNote, prVar, prFieldCount };
+using TProgRecMap = std::array<int, prFieldCount>;
+
+struct TProgRecHeader {
+    QString Class, Item, Toponym, Zone;
+    double Lon = 0, Lat = 0, Create = 0;
+    bool UseZone = false;
+    QStringList Memo, Note, Var;
+};
+TProgRecHeader ProgRecHeader(const TCustomMyRec &R);
+
+// The header field at Prop, when Prop is one (Count is the person's number
+// of the module's records); false for any other property.
+bool ProgReadRecHeader(TVadProg &P, const TProgRecMap &Map, int Prop, bool IsString, int Module,
+                       const TProgRecHeader &R, int Count, TProgValue &Value);
+// The person record of the natal engine, which holds the record counts.
+const TMyData *ProgObjPerson(TVadProg &P);
+
 // Number v, or with IsString its entry in List (the full-width space
 // below 0 and beyond the end).
 TProgValue ProgObjText(int v, bool IsString, const TVadConstArray &List);
@@ -56,6 +85,13 @@ bool ProgGoldObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgSixzObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgBgDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
 bool ProgGvDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgPlumObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgHouseObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+bool ProgSeldayObject(TVadProg &P, const QString &AccStr, TProgValue &Value);
+// The six almanac variable objects (一般擇日 .. 斗首擇日, Obj owSelMisc ..
+// owSelDS): 變數 reads as given and takes writes that store nothing.
+bool ProgSelVarObject(TVadProg &P, int Obj, const QString &AccStr, TProgValue &Value, bool IsSet);
 
 // 系統.版權起年: the first year of the program's notice line.
 constexpr int ProgCopyrightFirstYear = 2024;

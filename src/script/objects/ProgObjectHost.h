@@ -8,8 +8,11 @@
 #include <array>
 
 class TVadBgDivin;
+class TVadDivin;
 class TVadGold;
 class TVadGvDivin;
+class TVadHouse;
+class TVadPlum;
 class TVadProg;
 class TVadSixz;
 
@@ -59,6 +62,10 @@ public:
     virtual TVadSixz *VadSixz() { return nullptr; }
     virtual TVadBgDivin *VadBgDivin() { return nullptr; }
     virtual TVadGvDivin *VadGvDivin() { return nullptr; }
+    virtual TVadDivin *VadDivin() { return nullptr; }
+    virtual TVadPlum *VadPlum() { return nullptr; }
+    // The house engine as its last AccHouse left it.
+    virtual TVadHouse *VadHouse() { return nullptr; }
 
     // Rotation of the program's compass in degrees; false without a compass.
     virtual bool CompassAngle(double &Angle) { Q_UNUSED(Angle); return false; }

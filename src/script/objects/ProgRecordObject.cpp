@@ -16,71 +16,20 @@
 
 namespace {
 
-// The question record's header fields, in one order for every module.
-enum : int { rhBarCode, rhCount, rhClass, rhItem, rhLon, rhLat, rhToponym, rhZone, rhUseZone, rhCreate,
-             rhMemo, rhNote, rhVar, rhCount_ };
-using TRecHeaderMap = int[rhCount_];
 // Position of each header field in the object's list.
-constexpr TRecHeaderMap CMDJHeader = {0, 1, 2, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-constexpr TRecHeaderMap GoldHeader = {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-constexpr TRecHeaderMap GvDivinHeader = {0, 1, 2, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr TProgRecMap CMDJHeader = {0, 1, 2, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr TProgRecMap GoldHeader = {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+constexpr TProgRecMap GvDivinHeader = {0, 1, 2, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
 // Last card position of each spread, by TVadMpGvDivinType.
 constexpr int GvDivinLastCard[11] = {0, 3, 2, 5, 8, 3, 5, 6, 8, 14, 11};
 
-struct TRecHeader {
-    QString Class, Item, Toponym, Zone;
-    double Lon = 0, Lat = 0, Create = 0;
-    bool UseZone = false;
-    QStringList Memo, Note, Var;
-};
+TProgRecHeader headerOf(const TCustomMyRec &R) { return ProgRecHeader(R); }
 
-TRecHeader headerOf(const TCustomMyRec &R)
+TProgRecHeader headerOf(const TMyCMDJ &R)
 {
     return {R.ClassText, R.ItemText, R.Toponym, R.TimeZone, R.Longitude, R.Latitude, R.CreateDate,
             R.UseTimeZone, R.Memo, R.Note, R.VarList};
-}
-
-TRecHeader headerOf(const TMyCMDJ &R)
-{
-    return {R.ClassText, R.ItemText, R.Toponym, R.TimeZone, R.Longitude, R.Latitude, R.CreateDate,
-            R.UseTimeZone, R.Memo, R.Note, R.VarList};
-}
-
-// The header field at Prop, when Prop is one; Count is the person's number of records.
-bool readHeader(TVadProg &P, const TRecHeaderMap &Map, int Prop, bool S, int Module, const TRecHeader &R,
-                int Count, TProgValue &Value)
-{
-    int f = -1;
-    for (int i = 0; i < rhCount_ && f < 0; ++i)
-        if (Map[i] == Prop)
-            f = i;
-    const auto text = [](const QString &s) { return TProgValue::FromText(s); };
-    const auto lines = [](const QStringList &l) { return TProgValue::FromText(l.join(QStringLiteral("\r\n"))); };
-    switch (f) {
-    case rhBarCode: Value = text(P.ProgBarCode(Module)); return true;
-    case rhCount: Value = TProgValue::FromInt(Count); return true;
-    case rhClass: Value = text(R.Class); return true;
-    case rhItem: Value = text(R.Item); return true;
-    // The display text of the record's own angle, west and south included.
-    case rhLon: Value = S ? text(TLongitude::DisplaySeatAngle(R.Lon)) : TProgValue::FromFloat(R.Lon); return true;
-    case rhLat: Value = S ? text(TLatitude::DisplaySeatAngle(R.Lat)) : TProgValue::FromFloat(R.Lat); return true;
-    case rhToponym: Value = text(R.Toponym); return true;
-    case rhZone: Value = text(R.Zone); return true;
-    case rhUseZone: Value = TProgValue::FromBool(R.UseZone); return true;
-    case rhCreate: Value = TProgValue::FromFloat(R.Create); return true;
-    case rhMemo: Value = lines(R.Memo); return true;
-    case rhNote: Value = lines(R.Note); return true;
-    case rhVar: Value = lines(R.Var); return true;
-    default: return false;
-    }
-}
-
-// The person's record counts live in the natal engine's person record.
-const TMyData *personOf(TVadProg &P)
-{
-    const TVadFate *f = P.Host().VadFate();
-    return f ? f->MyData.get() : nullptr;
 }
 
 TProgValue rnum(qint64 v) { return TProgValue::FromInt(v); }
@@ -100,14 +49,54 @@ TProgValue godName(int v, bool S, const std::array<QString, 12> &Names)
 
 } // namespace
 
+TProgRecHeader ProgRecHeader(const TCustomMyRec &R)
+{
+    return {R.ClassText, R.ItemText, R.Toponym, R.TimeZone, R.Longitude, R.Latitude, R.CreateDate,
+            R.UseTimeZone, R.Memo, R.Note, R.VarList};
+}
+
+bool ProgReadRecHeader(TVadProg &P, const TProgRecMap &Map, int Prop, bool S, int Module,
+                       const TProgRecHeader &R, int Count, TProgValue &Value)
+{
+    int f = -1;
+    for (int i = 0; i < prFieldCount && f < 0; ++i)
+        if (Map[size_t(i)] == Prop)
+            f = i;
+    const auto text = [](const QString &s) { return TProgValue::FromText(s); };
+    const auto lines = [](const QStringList &l) { return TProgValue::FromText(l.join(QStringLiteral("\r\n"))); };
+    switch (f) {
+    case prBarCode: Value = text(P.ProgBarCode(Module)); return true;
+    case prCount: Value = TProgValue::FromInt(Count); return true;
+    case prClass: Value = text(R.Class); return true;
+    case prItem: Value = text(R.Item); return true;
+    // The display text of the record's own angle, west and south included.
+    case prLon: Value = S ? text(TLongitude::DisplaySeatAngle(R.Lon)) : TProgValue::FromFloat(R.Lon); return true;
+    case prLat: Value = S ? text(TLatitude::DisplaySeatAngle(R.Lat)) : TProgValue::FromFloat(R.Lat); return true;
+    case prToponym: Value = text(R.Toponym); return true;
+    case prZone: Value = text(R.Zone); return true;
+    case prUseZone: Value = TProgValue::FromBool(R.UseZone); return true;
+    case prCreate: Value = TProgValue::FromFloat(R.Create); return true;
+    case prMemo: Value = lines(R.Memo); return true;
+    case prNote: Value = lines(R.Note); return true;
+    case prVar: Value = lines(R.Var); return true;
+    default: return false;
+    }
+}
+
+const TMyData *ProgObjPerson(TVadProg &P)
+{
+    const TVadFate *f = P.Host().VadFate();
+    return f ? f->MyData.get() : nullptr;
+}
+
 bool ProgCMDJObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     TProgObjectName n;
     if (!ProgMatchObject(P, AccStr, owCMDJ, CMDJPropStr, 0, n))
         return false;
     const TVadCMDJ *e = P.Host().VadCMDJ();
-    const TMyData *m = personOf(P);
-    if (readHeader(P, CMDJHeader, n.Prop, n.IsString, 2, e ? headerOf(*e->MyCMDJ) : TRecHeader(),
+    const TMyData *m = ProgObjPerson(P);
+    if (ProgReadRecHeader(P, CMDJHeader, n.Prop, n.IsString, 2, e ? headerOf(*e->MyCMDJ) : TProgRecHeader(),
                    m ? m->CMDJCount : 0, Value))
         return true;
     if (!e) {
@@ -133,8 +122,8 @@ bool ProgGoldObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (!ProgMatchObject(P, AccStr, owGold, GoldPropStr, 0, n))
         return false;
     TVadGold *e = ProgObjectHost(P).VadGold();
-    const TMyData *m = personOf(P);
-    if (readHeader(P, GoldHeader, n.Prop, n.IsString, 11, e ? headerOf(*e->MyGold) : TRecHeader(),
+    const TMyData *m = ProgObjPerson(P);
+    if (ProgReadRecHeader(P, GoldHeader, n.Prop, n.IsString, 11, e ? headerOf(*e->MyGold) : TProgRecHeader(),
                    m ? m->GoldCount : 0, Value))
         return true;
     if (!e) {
@@ -163,8 +152,8 @@ bool ProgSixzObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (!ProgMatchObject(P, AccStr, owSixz, SixzPropStr, 0, n))
         return false;
     TVadSixz *e = ProgObjectHost(P).VadSixz();
-    const TMyData *m = personOf(P);
-    if (readHeader(P, GoldHeader, n.Prop, n.IsString, 12, e ? headerOf(*e->MySixz) : TRecHeader(),
+    const TMyData *m = ProgObjPerson(P);
+    if (ProgReadRecHeader(P, GoldHeader, n.Prop, n.IsString, 12, e ? headerOf(*e->MySixz) : TProgRecHeader(),
                    m ? m->SixzCount : 0, Value))
         return true;
     if (!e) {
@@ -193,8 +182,8 @@ bool ProgBgDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (!ProgMatchObject(P, AccStr, owBgDivin, BgDivinPropStr, 0, n))
         return false;
     TVadBgDivin *e = ProgObjectHost(P).VadBgDivin();
-    const TMyData *m = personOf(P);
-    if (readHeader(P, CMDJHeader, n.Prop, n.IsString, 16, e ? headerOf(*e->MyBgDivin) : TRecHeader(),
+    const TMyData *m = ProgObjPerson(P);
+    if (ProgReadRecHeader(P, CMDJHeader, n.Prop, n.IsString, 16, e ? headerOf(*e->MyBgDivin) : TProgRecHeader(),
                    m ? m->BgDivinCount : 0, Value))
         return true;
     Value = rnum(0); // 自訂: the record has no custom pillars
@@ -207,8 +196,8 @@ bool ProgGvDivinObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (!ProgMatchObject(P, AccStr, owGvDivin, GvDivinPropStr, 0, n))
         return false;
     TVadGvDivin *e = ProgObjectHost(P).VadGvDivin();
-    const TMyData *m = personOf(P);
-    if (readHeader(P, GvDivinHeader, n.Prop, n.IsString, 22, e ? headerOf(*e->MyGvDivin) : TRecHeader(),
+    const TMyData *m = ProgObjPerson(P);
+    if (ProgReadRecHeader(P, GvDivinHeader, n.Prop, n.IsString, 22, e ? headerOf(*e->MyGvDivin) : TProgRecHeader(),
                    m ? m->GvDivinCount : 0, Value))
         return true;
     if (!e) {
