@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -148,6 +149,8 @@ public:
     std::unique_ptr<TVadBgDivin> VadBgDivin;
     std::unique_ptr<TVadGvDivin> VadGvDivin;
     std::unique_ptr<TVadCMDJ> VadCMDJ;
+    // Set while a worker thread computes on VadCMDJ: painters leave it alone.
+    std::atomic_bool VadCMDJBusy{false};
     std::unique_ptr<TVadGold> VadGold;
     std::unique_ptr<TVadSixz> VadSixz;
     std::unique_ptr<TVadSelday> VadSelday;
