@@ -292,6 +292,8 @@ TEST_F(ChartObjectFixture, HousePalaces)
         // Period 8 sitting 子: centre 8 with mountain 4 and facing 3, south 8 and 8, north period 4.
         {"風水.玄空.中的元運", Co8("8")}, {"風水.玄空.中的山", Co8("4")}, {"風水.玄空.中的向", Co8("3")},
         {"風水.玄空.離的山", Co8("8")}, {"風水.玄空.離的向", Co8("8")}, {"風水.玄空.坎的元運", Co8("4")},
+        // The stars' text form is the star's name, not a mountain.
+        {"風水.玄空.中的山$", Co8("四綠")}, {"風水.玄空.中的向$", Co8("三碧")}, {"風水.玄空.離的山$", Co8("八白")},
         {"風水.玄空.中的方位$", Co8("中宮")}, {"風水.玄空.坎的方位$", Co8("正北")},
         {"風水.玄空.坎的元運五行$", ProgTableText(FiveStr, e.SKGon[1][2][1])},
         {"風水.玄空.坎的卦名$", ProgTableText(Divin64Str, e.SKGon[1][2][8])},

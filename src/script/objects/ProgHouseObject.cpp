@@ -18,12 +18,13 @@ enum : int { hsBJ, hsSK, hsCK, hsGB };
 enum : int { hsOfWord = 4, hsGonWord = 30 };
 constexpr int hsCentre = 8; // 中 in Seat8
 
-// Text table of each word of a flying-star palace; null for none.
+// Text table of each word of a flying-star palace; null for none. The mountain
+// and facing stars are star numbers 1..9 and read as the star's name.
 const TVadConstArray *const HouseSKGonText[31] = {
     nullptr, &FiveStr,
-    &Seat24Str, &FiveStr, &Star9LoHiStr, &Seat24Str, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
-    &Seat24Str, &FiveStr, &Star9LoHiStr, &Seat24Str, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
-    &Seat24Str, &FiveStr, &Star9LoHiStr, &Seat24Str, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
+    &GBStr, &FiveStr, &Star9LoHiStr, &GBStr, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
+    &GBStr, &FiveStr, &Star9LoHiStr, &GBStr, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
+    &GBStr, &FiveStr, &Star9LoHiStr, &GBStr, &FiveStr, &Star9LoHiStr, &Divin64Str, &GuanShaStr,
     &Pos8Str, nullptr, nullptr, nullptr, nullptr,
 };
 const TVadConstArray *const HouseGBGonText[8] = {
