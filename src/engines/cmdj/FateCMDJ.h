@@ -6,9 +6,13 @@
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/cmdj/FateCMDJRec.h"
 
+#include <array>
 #include <memory>
 
 class TVadDate;
+
+// Colour of each chart's name (year, month, day, hour), ARGB.
+inline constexpr std::array<quint32, 4> CMDJTypeColor{0xFF006400, 0xFFFF8C00, 0xFF0000FF, 0xFFFF0000};
 
 class TVadCMDJ : public TVadFateBase, public TVadCMDJCharts {
 public:
