@@ -10,8 +10,10 @@
 #include "engines/divin/FateDivin.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/FuncMath.h"
 #include "foundation/Lang.h"
+#include "foundation/VadMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"
 
