@@ -342,6 +342,50 @@ TEST_F(CMDJPaint, InformationColumnViews)
     EXPECT_FALSE(b.contains(MpCMDJMiscStr[15]));
 }
 
+// The life chart's bottom line: the age range, and the lucky count outside the centre.
+TEST_F(CMDJPaint, LifeChartBottomLine)
+{
+    E().CMDJMpMode = true;
+    E().DaSe.fill(0);
+    E().DaSe[3] = 25;
+    E().DaSe[5] = 6;
+    E().Lucky[3] = 4;
+    const QRectF bottom = TTextGrid::Create(QRectF(0, 0, 600, 700), 6, 7).ToRect(0, 5.5f, 6, 1.5f);
+    struct Case {
+        int g;
+        QString want;
+    } cases[] = {{3, QStringLiteral("15~254★")}, {5, QStringLiteral("1~6")}};
+    for (const Case &c : cases) {
+        Palace(c.g);
+        EXPECT_EQ(TextIn(bottom), c.want) << c.g;
+    }
+}
+
+// ShowFPGeFu: the leader's palaces before and after carry their marks under the god.
+TEST_F(CMDJPaint, LeaderBeforeAndAfterMarks)
+{
+    QOp().ShowFPGeFu = 1;
+    QOp().God8Mode = 2;
+    E().AccCMDJ();
+    E().FGeFu[3] = 4;
+    E().PGeFu[3] = 6;
+    E().God8[3][4] = 3;
+    E().God8[3][6] = 0;
+    const QRectF mark = TTextGrid::Create(QRectF(0, 0, 600, 700), 6, 7).ToRect(4, 3.2f, 2, 1);
+    struct Case {
+        int g;
+        QString want;
+        int yellow;
+    } cases[] = {{4, MpCMDJMiscStr[20], 1}, {6, MpCMDJMiscStr[21], 2}, {0, QString(), 0}};
+    for (const Case &c : cases) {
+        if (c.g == 0)
+            E().God8[3][0] = 3;
+        Palace(c.g);
+        EXPECT_EQ(TextIn(mark), c.want) << c.g;
+        EXPECT_EQ(FillsOf(0xFFFFFF00), c.yellow) << c.g;
+    }
+}
+
 // Every option mode and view switch, over several years and all four charts:
 // painting stays inside the tables and never throws.
 TEST_F(CMDJPaint, SweepOverEveryOptionMode)

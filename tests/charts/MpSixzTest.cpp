@@ -164,6 +164,20 @@ TEST_F(MpSixzCtl, TopicSetterAndTaps)
     EXPECT_TRUE(IsVadClassRegistered(QStringLiteral("TVadMpSixz")));
 }
 
+// A hand-set chart shows its title instead of the date header.
+TEST_F(MpSixzCtl, HandSetHeader)
+{
+    for (bool user : {false, true}) {
+        S().MySixz->UserSixz = user;
+        TVadMpSixz m(nullptr, soft.get());
+        m.resize(540, 960);
+        Recs.clear();
+        m.PaintCanvas(&m, C, QRectF(0, 0, 540, 960));
+        EXPECT_EQ(Texts().contains(MpSixzMiscStr[14]), user);
+        EXPECT_EQ(Texts().contains(QStringLiteral("2024")), !user);
+    }
+}
+
 // The whole chart paints in portrait and landscape, with the square or box plate.
 TEST_F(MpSixzCtl, PaintsBothShapes)
 {
