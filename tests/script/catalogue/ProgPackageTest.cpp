@@ -1,0 +1,144 @@
+#include "CatalogueFixture.h"
+#include "script/catalogue/ProgPackage.h"
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ProgPackage, RelativePathRules)
+{
+    struct Case {
+        const char *rel;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a51/x.prg", true},    {"a51/", true},          {"x.prg", true},       {"", false},
+        {"../x", false},        {"a51/../../x", false},  {"/etc/x", false},     {"C:/x", false},
+        {"c:x", false},         {"a51\\..\\x", false},   {"./x", false},        {"a51//x", false},
+        {"a51/.", false},       {"a\tb", false},         {"..", false},         {"a51/..x.prg", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProgRelPathOk(U8(c.rel)), c.ok) << c.rel;
+    EXPECT_TRUE(ProgSafeJoin(QStringLiteral("/tmp/p"), QStringLiteral("../p2/x")).isEmpty());
+    EXPECT_EQ(ProgSafeJoin(QStringLiteral("/tmp/p"), QStringLiteral("tw/a51/x.prg")), QStringLiteral("/tmp/p/tw/a51/x.prg"));
+}
+
+TEST(ProgPackage, CatalogueSectionsByModule)
+{
+    QString text = QString::fromUtf8(testutil::readFile(testutil::sourceDir() + "/tests/script/catalogue/data/ProgCatalogue.xml"));
+    ASSERT_FALSE(text.isEmpty());
+    text.replace(QStringLiteral("{base}"), QStringLiteral("https://h.test"));
+    text.replace(QStringLiteral("{sha:basic}"), QStringLiteral("ab"));
+    TVadXMLDocument xml;
+    xml.LoadFromString(text);
+    struct Case {
+        const char *soft;
+        QStringList sections;
+        QStringList names;
+        int refused;
+    };
+    const Case cases[] = {
+        // A section naming several modules applies to each; bad markers and
+        // non-https addresses are refused.
+        {"a51", {U8("八字套件"), U8("文字資料")}, {U8("八字基礎"), U8("八字進階"), U8("字庫")}, 2},
+        {"a01", {U8("八字套件")}, {U8("八字基礎"), U8("八字進階")}, 2},
+        {"a03", {U8("紫微套件")}, {U8("紫微")}, 0},
+        {"a00", {U8("文字資料")}, {U8("字庫")}, 0},
+        {"a99", {}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        int refused = -1;
+        const QList<TProgSection> secs = ReadProgCatalogue(xml.Root(), U8(c.soft), &refused);
+        QStringList sections, names;
+        for (const TProgSection &s : secs) {
+            sections << s.Name;
+            for (const TProgPackage &p : s.Progs)
+                names << p.Name;
+        }
+        EXPECT_EQ(sections, c.sections) << c.soft;
+        EXPECT_EQ(names, c.names) << c.soft;
+        EXPECT_EQ(refused, c.refused) << c.soft;
+    }
+    const QList<TProgSection> a51 = ReadProgCatalogue(xml.Root(), QStringLiteral("a51"));
+    EXPECT_EQ(a51[0].Progs[0].Sha256, QStringLiteral("ab"));
+    EXPECT_FALSE(a51[0].Progs[0].IsVadWord);
+    EXPECT_TRUE(a51[1].Progs[0].IsVadWord);
+}
+
+TEST(ProgPackage, CatalogueAddressIsASettingOnTheMakersHost)
+{
+    const auto hosts = VYRURLAry;
+    ResetIsOnline();
+    VYRURLAry = {QStringLiteral("www.velmora.example"), QStringLiteral("x.example"), QString()};
+    EXPECT_TRUE(ProgCatalogueURL().isEmpty());
+    VYRURLAry = {QStringLiteral("www.maker.test"), QString(), QString()};
+    EXPECT_EQ(ProgCatalogueURL(), QStringLiteral("https://www.maker.test") + URLData[udProgList]);
+    VYRURLAry = hosts;
+}
+
+TEST(ProgPackage, Sha256AndZipSignature)
+{
+    const QByteArray d("package");
+    EXPECT_TRUE(ProgSha256Ok(d, QString()));
+    EXPECT_TRUE(ProgSha256Ok(d, sha256(d).toUpper()));
+    EXPECT_FALSE(ProgSha256Ok(d, sha256("other")));
+    EXPECT_TRUE(IsZipData(makeZip({{QStringLiteral("a.txt"), "a"}})));
+    EXPECT_FALSE(IsZipData("<html>not found</html>"));
+}
+
+TEST(ProgPackage, UnzipRefusesHostileArchivesAndWritesNothing)
+{
+    struct Case {
+        const char *what;
+        QList<ZipEntry> entries;
+        bool ok;
+    };
+    const QByteArray zeros(3 << 20, '\0');
+    QList<ZipEntry> many;
+    for (int i = 0; i < 12; ++i)
+        many << ZipEntry{QStringLiteral("tw/m%1.prg").arg(i), "m"};
+    const Case cases[] = {
+        {"plain", {{QStringLiteral("tw/a51/"), {}, false, true}, {QStringLiteral("tw/a51/x.prg"), "x"}}, true},
+        {"parent", {{QStringLiteral("tw/ok.prg"), "x"}, {QStringLiteral("../x"), "x"}}, false},
+        {"absolute", {{QStringLiteral("tw/ok.prg"), "x"}, {QStringLiteral("/etc/x"), "x"}}, false},
+        {"nested parent", {{QStringLiteral("tw/../../x"), "x"}}, false},
+        {"backslash", {{QStringLiteral("tw\\..\\..\\x"), "x"}}, false},
+        {"drive", {{QStringLiteral("C:/x"), "x"}}, false},
+        {"symlink", {{QStringLiteral("tw/ok.prg"), "x"}, {QStringLiteral("tw/link"), "/etc/passwd", true}}, false},
+        {"bomb", {{QStringLiteral("tw/ok.prg"), "x"}, {QStringLiteral("tw/zero.bin"), zeros}}, false},
+        {"too many entries", many, false},
+    };
+    TProgUnzipLimits limits;
+    limits.MaxBytes = 1 << 20;
+    limits.MaxEntries = 10;
+    for (const Case &c : cases) {
+        QTemporaryDir dest;
+        QTemporaryDir src;
+        const QString zip = src.filePath(QStringLiteral("p.zip"));
+        ASSERT_TRUE(testutil::writeFile(zip, makeZip(c.entries))) << c.what;
+        QString error;
+        EXPECT_EQ(ProgUnzip(zip, dest.path(), error, {}, limits), c.ok) << c.what << " " << error.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a51/x.prg"))), QByteArray("x"));
+        } else {
+            EXPECT_FALSE(error.isEmpty()) << c.what;
+            // Nothing reached the target, not even the good entries before the bad one.
+            EXPECT_TRUE(QDir(dest.path()).isEmpty()) << c.what;
+        }
+    }
+    // The staging folders are gone.
+    EXPECT_TRUE(QDir(TempPath).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs).isEmpty());
+}
+
+TEST(ProgPackage, UnzipReplacesFilesAndHonoursTheFilter)
+{
+    QTemporaryDir dest, src;
+    testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old");
+    const QString zip = src.filePath(QStringLiteral("p.zip"));
+    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new"}}));
+    QString error;
+    EXPECT_TRUE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a.prg"))), QByteArray("new"));
+    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error, [](const QString &Rel) { return !Rel.contains(u'/'); }));
+    EXPECT_FALSE(ProgUnzip(src.filePath(QStringLiteral("missing.zip")), dest.path(), error));
+    testutil::writeFile(src.filePath(QStringLiteral("junk.zip")), "<html>");
+    EXPECT_FALSE(ProgUnzip(src.filePath(QStringLiteral("junk.zip")), dest.path(), error));
+}
