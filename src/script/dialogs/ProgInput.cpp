@@ -12,12 +12,14 @@
 #include "foundation/Public.h"
 #include "foundation/VadConvert.h"
 #include "script/dialogs/InputCompass.h"
+#include "script/dialogs/InputDateRange.h"
 #include "script/dialogs/InputDivin.h"
 #include "script/dialogs/InputFG.h"
 #include "script/dialogs/InputFlow.h"
 #include "script/dialogs/InputList.h"
 #include "script/dialogs/InputMemo.h"
 #include "script/dialogs/InputMenu.h"
+#include "script/dialogs/InputMonth.h"
 #include "script/dialogs/ProgArith.h"
 #include "script/dialogs/ProgHostVar.h"
 #include "script/runner/Prog.h"
@@ -100,6 +102,8 @@ TProgInput::TProgInput(TVadProg &Prog, TDidIriz *Root) : FProg(Prog), FRoot(Root
     MenuItemFont = scriptFont(18);
     FProg.InputHandler = this;
     EnsureMenuFrame();
+    CreateMonthFrame = [this]() -> TInputMonthBase * { return new TInputMonthFrame(root()); };
+    CreateDateRangeFrame = [this]() -> TInputDateRangeBase * { return new TInputDateRangeFrame(root()); };
 }
 
 TProgInput::~TProgInput()

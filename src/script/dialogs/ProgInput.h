@@ -117,7 +117,8 @@ public:
     QPointer<TInputDateRangeBase> InputDateRangeFrame;
     QPointer<TInputMenuFrame> InputMenuFrame;
     QPointer<TInputListFrame> InputListFrame;
-    // Makers of the date dialogs; without one those kinds warn and do nothing.
+    // Makers of the date dialogs (the month picker and the range dialog by
+    // default); without one those kinds do nothing.
     std::function<TInputMonthBase *()> CreateMonthFrame;
     std::function<TInputDateRangeBase *()> CreateDateRangeFrame;
 
