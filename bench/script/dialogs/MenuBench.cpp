@@ -66,19 +66,3 @@ void BM_OpenMenu200(benchmark::State &state)
 BENCHMARK(BM_OpenMenu200)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MapSystemFonts();
-    QTemporaryDir dir;
-    InitConstsFolders(dir.path());
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadConstLoadFromStr(VadConstText());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
