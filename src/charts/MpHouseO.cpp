@@ -731,12 +731,6 @@ void TVadMpHouseO::viewInter60()
     addDeg(O.ShowInter60Deg);
 }
 
-void TVadMpHouseO::viewCMDJ()
-{
-    // The Qi Men view needs the Qi Men ring painters; without them it shows the base layer only.
-    initBaseLayer(false, 70, [this](QObject *S, Canvas &C, const QRectF &R) { DoCenterDrawCMDJ(S, C, R); }, 180);
-}
-
 void TVadMpHouseO::viewCompass(bool Is24)
 {
     SetCenterSize(0);

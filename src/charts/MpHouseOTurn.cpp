@@ -151,11 +151,6 @@ void TVadMpHouseO::DoCenterDrawCityGate(QObject *, Canvas &Canvas1, const QRectF
                -1);
 }
 
-void TVadMpHouseO::DoCenterDrawCMDJ(QObject *, Canvas &, const QRectF &)
-{
-    // Drawn with the Qi Men chart painters, which this build does not have yet.
-}
-
 void TVadMpHouseO::DoCenterDraw(QObject *, Canvas &Canvas1, const QRectF &ARect)
 {
     if (!DidIriz_)

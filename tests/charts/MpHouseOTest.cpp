@@ -6,6 +6,8 @@
 #include "core/SoftSysOp.h"
 #include "engines/base/FateConsts.h"
 #include "engines/base/FateFunc.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJRec.h"
 #include "engines/house/HouseConsts.h"
 
 #include <QtCore/QVariantAnimation>
@@ -64,6 +66,7 @@ TEST_F(MpHouseOTest, EveryViewBuildsItsRings)
         {THouseOViewType::Inter60D, "分金", 95},
         {THouseOViewType::Inter60T, "分金", 55},
         {THouseOViewType::Inter60TD, "分金五行", 55},
+        {THouseOViewType::CMDJ, "Door", 70},
         {THouseOViewType::Compass8, "VAD", 0},
         {THouseOViewType::Compass24, "VAD", 0},
     };
@@ -423,4 +426,57 @@ TEST_F(MpHouseOTest, SixtyDragonGreyMarks)
         grey += want;
     }
     EXPECT_GT(grey, 0);
+}
+
+// The Qi Men view: the shown chart's doors, gods and stars on the eight directions, and its centre.
+TEST_F(MpHouseOTest, QiMenView)
+{
+    TVadCMDJ &E = *soft->VadCMDJ;
+    E.MyCMDJ->CMDJDate->SetInputDateTime(At(2024, 3, 15, 10));
+    E.AccCMDJ();
+    for (TVadMpCMDJType type : {TVadMpCMDJType::Hour, TVadMpCMDJType::Day, TVadMpCMDJType::Year}) {
+        E.VadMpCMDJType = type;
+        const int T = int(type);
+        auto c = Chart(THouseOViewType::CMDJ);
+        EXPECT_EQ(c->CenterRotation, 180);
+        const QStringList doors = CellTexts(c->GetItemByName(QStringLiteral("Door")));
+        ASSERT_EQ(doors.size(), 8);
+        for (int i = 0; i < 8; ++i) {
+            const int d = E.DoorAtPos(T, i);
+            EXPECT_EQ(doors[i], d < 0 ? QString() : CMDJDoorStr[d]) << T << " " << i;
+        }
+        const QStringList stars = CellTexts(c->GetItemByName(QStringLiteral("Star9")));
+        ASSERT_EQ(stars.size(), 8);
+        for (int i = 0; i < 8; ++i) {
+            const int s = E.CMDJStar9[size_t(T)][Seat8ToPos8[size_t(i)]];
+            EXPECT_EQ(stars[i], E.IsDay() ? CMDJDayStar9Str[s] : CMDJStar9Str[s]) << T << " " << i;
+        }
+        const TCustomCompassLayer *gods = c->GetItemByName(QStringLiteral("God8"));
+        ASSERT_NE(gods, nullptr);
+        EXPECT_EQ(NonEmpty(CellTexts(gods)), 8) << T;
+        EXPECT_EQ(gods->OutStroke.Color, 0xFF000000u);
+        Rec r;
+        c->CenterDraw(c.get(), r.C, QRectF(0, 0, 200, 200));
+        const QStringList t = r.textList();
+        ASSERT_EQ(t.size(), 4) << t.join(u'|').toStdString();
+        EXPECT_EQ(t[1], ProgCMDJMpStr[T]);
+        EXPECT_EQ(r.texts()[1].color, CMDJTypeColor[size_t(T)]);
+        EXPECT_EQ(t[3], GBStr[E.Gon9[size_t(T)][5]].left(1));
+    }
+}
+
+// A day-house chart names the twelve gods of each direction's branches, two where a direction has two.
+TEST_F(MpHouseOTest, QiMenDayChartNamesTwelveGods)
+{
+    TVadCMDJ &E = *soft->VadCMDJ;
+    E.VadCMDJOp->DayInnMode = 4;
+    E.MyCMDJ->CMDJDate->SetInputDateTime(At(2024, 3, 15, 10));
+    E.AccCMDJ();
+    E.VadMpCMDJType = TVadMpCMDJType::Day;
+    ASSERT_TRUE(E.IsDay());
+    auto c = Chart(THouseOViewType::CMDJ);
+    const QStringList gods = CellTexts(c->GetItemByName(QStringLiteral("God8")));
+    ASSERT_EQ(gods.size(), 8);
+    EXPECT_EQ(gods[0], CMDJGod12Str[E.God12[1]]);                                      // N: 子
+    EXPECT_EQ(gods[7], CMDJGod12Str[E.God12[11]] + u' ' + CMDJGod12Str[E.God12[0]]); // NW: 戌 and 亥
 }
