@@ -2,6 +2,7 @@
 // 800 x 800, and a turn, which only rotates the rendered picture.
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
+#include "engines/cmdj/FateCMDJ.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
@@ -29,6 +30,7 @@ struct TRoot {
         soft = std::make_unique<TDidIriz>(1, false);
         soft->VadHouse->SetAngle(200);
         soft->VadHouse->AccHouse();
+        soft->VadCMDJ->AccCMDJ(); // the Qi Men view reads the shown chart
     }
 };
 
