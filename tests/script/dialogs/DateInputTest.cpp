@@ -6,6 +6,7 @@
 #include "charts/calendar/CalendarFG.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
 #include "script/dialogs/InputDateRange.h"
 #include "script/dialogs/InputMonth.h"
 #include <QtTest/QTest>
@@ -110,6 +111,25 @@ TEST_F(DateInput, PickerButtonsHourListAndStrip)
     EXPECT_LT(f->DecYearButton->geometry().right(), f->DecMonthButton->geometry().left() + 1);
     cancel();
     EXPECT_EQ(var("Y"), U8("<none>"));
+}
+
+TEST_F(DateInput, ATappedDayIsPickedAndShown)
+{
+    run("設定:Y=2024\n設定:M=6\n設定:D=3\n設定:H=9\n輸入:陽曆日期='x',Y,M,D,H\n");
+    auto *f = dynamic_cast<TInputMonthFrame *>(input->InputMonthFrame.data());
+    ASSERT_TRUE(f);
+    TVadCalendarMonth *cal = f->VadCalendar1;
+    cal->ShowUpdate();
+    ASSERT_GT(cal->DayWidth, 0);
+    const QString before = f->DateLabel1->text();
+    const QRectF cell = cal->IndexRect(cal->StartDayIndex + 19, RetinaScale); // the 20th
+    QTest::mouseClick(cal, Qt::LeftButton, Qt::NoModifier, cell.center().toPoint());
+    EXPECT_EQ(f->PickedDate().Day(), 20);
+    EXPECT_EQ(f->PickedDate().Hour(), 9);
+    EXPECT_NE(f->DateLabel1->text(), before);
+    EXPECT_TRUE(f->DateLabel1->text().contains(U8("20")));
+    ok();
+    EXPECT_EQ(var("M") + u'-' + var("D") + u'-' + var("H"), U8("6-20-9"));
 }
 
 TEST_F(DateInput, RangeThroughTheRunnerPutsTheEarlierDateFirst)
