@@ -1,6 +1,18 @@
 #include "app/AppStart.h"
 
 #include "calendar/DateEra.h"
+#include "charts/MpBgDivin.h"
+#include "charts/MpBgLayout.h"
+#include "charts/MpCMDJ.h"
+#include "charts/MpDivin.h"
+#include "charts/MpGold.h"
+#include "charts/MpGv.h"
+#include "charts/MpHouse.h"
+#include "charts/MpName.h"
+#include "charts/MpSixz.h"
+#include "charts/calendar/Calendar.h"
+#include "charts/calendar/DateLayout.h"
+#include "compass/Compass.h"
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
@@ -8,6 +20,7 @@
 #include "ui/FuncSys.h"
 #include "ui/Graphics.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/Objects.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDir>
@@ -17,6 +30,24 @@
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
 
 static void initAppResources() { Q_INIT_RESOURCE(appimages); }
+
+// Screens and scripts create chart controls by class name.
+static void registerControlClasses()
+{
+    RegisterObjectsClasses();
+    RegisterCompassClasses();
+    RegisterMpBgClasses();
+    RegisterMpBgDivinClasses();
+    RegisterMpDivinClasses();
+    RegisterMpGvClasses();
+    RegisterMpNameClasses();
+    RegisterMpCMDJClasses();
+    RegisterMpSixzClasses();
+    RegisterMpGoldClasses();
+    RegisterMpHouseClasses();
+    RegisterCalendarClasses();
+    RegisterDateLayoutClasses();
+}
 
 void AppInit(const QString &BaseDir)
 {
@@ -28,6 +59,7 @@ void AppInit(const QString &BaseDir)
         InitVadResources();
         initAppResources();
         RegisterSysServices();
+        registerControlClasses();
         ConnectInputMethod();
     }
     VadPublicInit();
