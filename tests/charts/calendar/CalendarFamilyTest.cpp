@@ -435,4 +435,85 @@ TEST_F(CalendarFamilyTest, YearSwipe)
     }
 }
 
+// Default cells: the pillar column only with ShowFG (or the Moon), the solar
+// term and a lunar month's first day in their colours, OnDrawDateEx after
+// each cell with its text grid.
+TEST_F(CalendarFamilyTest, MonthDefaultCells)
+{
+    TVadDate term;
+    term.SetInputDateTime(VadEncodeDate(2024, 5, 5));
+    ASSERT_GE(term.JHnToday, 0);
+    const QString termName = JHStr[term.JHnToday % 24];
+    const TAlphaColor termColour = term.JHnToday % 2 == 1 ? 0xFFDA70D6 : 0xFF8A2BE2;
+    const QString lunarFirst = QString::number(4) + DateLabelStr[1];  // 2024-05-08
+
+    struct Case {
+        bool fg, moon;
+        int columns;
+        int pillars;  // vertical pillar texts
+    };
+    for (const Case &c : {Case{true, false, 3, 42}, Case{false, false, 2, 0}, Case{false, true, 3, 0}}) {
+        SCOPED_TRACE(testing::Message() << "fg " << c.fg << " moon " << c.moon);
+        TVadCalendar cal;
+        cal.SetShowFG(c.fg);
+        cal.SetShowMoon(c.moon);
+        cal.VadDate->SetInputDateTime(At(2024, 5, 15));
+        std::vector<int> columns;
+        cal.OnDrawDateEx = [&](QObject *, Canvas &, const TTextGrid &G, double, float) { columns.push_back(G.X); };
+        Rec r;
+        cal.PaintCanvas(&cal, r.C, QRectF(0, 0, 700, 700));
+        EXPECT_EQ(columns.size(), 42u);
+        EXPECT_TRUE(std::all_of(columns.begin(), columns.end(), [&](int x) { return x == c.columns; }));
+        int terms = 0, firsts = 0, pillarChars = 0;
+        for (const auto &t : r.texts()) {
+            if (t.text == termName && t.color == termColour)
+                ++terms;
+            if (t.text == lunarFirst && t.color == 0xFFFF0000)
+                ++firsts;
+            if (t.color == 0xFF228B22)
+                ++pillarChars;
+        }
+        EXPECT_EQ(terms, 1);
+        EXPECT_EQ(firsts, 1);
+        EXPECT_EQ(pillarChars > 0, c.pillars > 0);
+    }
+}
+
+// The year page lays the months out 4 x 3 when wide and 3 x 4 when tall and
+// offers every month and day to the custom painters.
+TEST_F(CalendarFamilyTest, YearLayoutAndPainters)
+{
+    struct Case {
+        QSize size;
+        int year;
+        QPoint may;  // column and row of May
+        int days;
+    };
+    for (const Case &c : {Case{{400, 300}, 2024, {0, 1}, 366}, Case{{300, 400}, 2023, {1, 1}, 365}}) {
+        SCOPED_TRACE(c.year);
+        TVadYearCalendar cal;
+        cal.resize(c.size);
+        cal.VadDate->SetInputDateTime(At(c.year, 1, 10));
+        int days = 0;
+        QPoint may(-1, -1);
+        double mayFirst = 0;
+        cal.OnDrawDay = [&](QObject *, Canvas &, const TTextGrid &, int, int, double, int, int, int) { ++days; };
+        cal.OnDrawMonth = [&](QObject *, Canvas &, const TTextGrid &, int X, int Y, double JD, int, int M) {
+            if (M == 5) {
+                may = QPoint(X, Y);
+                mayFirst = JD;
+            }
+        };
+        cal.ShowUpdate();
+        EXPECT_EQ(days, c.days);
+        EXPECT_EQ(may, c.may);
+        EXPECT_DOUBLE_EQ(mayFirst, VadEncodeDate(c.year, 5, 1));
+        const QRectF r = cal.SelMonthRect[5];
+        EXPECT_NEAR(r.left(), c.may.x() * r.width(), 1e-6);
+        EXPECT_NEAR(r.top(), c.may.y() * r.height(), 1e-6);
+        // Each day's hit rectangle lies in its month.
+        EXPECT_TRUE(r.contains(cal.DayData[5][31].Rect.center()));
+    }
+}
+
 } // namespace calfamtest
