@@ -306,3 +306,21 @@ bool TSoftProgHost::WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Ro
     }
     return true;
 }
+
+bool TSoftProgHost::LoadVadWord(quint32 U, TVadWord &Word)
+{
+    TDidIriz *r = Root();
+    if (!r || !r->VadDB || !r->SysOp)
+        return false;
+    const TSysOp &op = *r->SysOp;
+    return r->VadDB->LoadVadWord(U, Word, op.UseWordStroke, op.UseWordTS, op.UseWordFive, op.UseWordFiveSound, 0);
+}
+
+bool TSoftProgHost::SaveVadWord(const TVadWord &Word, int Column)
+{
+    TDidIriz *r = Root();
+    // Writes go through the main thread's connection only.
+    if (!r || !r->VadDB || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    return r->VadDB->SaveVadWord(Word, Column);
+}

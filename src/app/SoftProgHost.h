@@ -26,6 +26,8 @@ public:
     QString CMDJUsesPos(int i, int j) override;
     TProgWordOptions WordOptions() override;
     bool WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows) override;
+    bool LoadVadWord(quint32 U, TVadWord &Word) override;
+    bool SaveVadWord(const TVadWord &Word, int Column) override;
 
     // The script objects' facts: program, options, screen, compass, person list.
     QString ProgramVersion() override;

@@ -14,6 +14,7 @@
 #include "script/resolvers/ProgIs.h"
 #include "script/resolvers/ProgName.h"
 #include "script/resolvers/ProgPillar.h"
+#include "script/resolvers/ProgSet.h"
 #include "script/runner/Prog.h"
 #include <cmath>
 
@@ -64,6 +65,7 @@ void TVadProg::InitChain()
     ProgGvHaveLinks(c);
     ProgNameLinks(c);
     ProgObjectLinks(c);
+    ProgSetLinks(c);
     c.SetReader(rlGetVar, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgGetVar(S, V, false); });
     c.SetReader(rlConstID, [](TVadProg &P, const QString &S, TProgValue &V) { return P.ProgConstID(S, V); });
     c.SetFunc(pfVarExists, [](TVadProg &P, const QList<TProgValue> &A, TProgValue &R) {

@@ -4,6 +4,7 @@
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/FuncHtml.h"
+#include "foundation/Lang.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 
@@ -169,8 +170,98 @@ bool ProgCompWord(TVadProg &P, const QString &AccStr, TProgValue &Value)
     return true;
 }
 
+namespace {
+
+// Database column of each WordProp entry that a script may correct
+// (部首 .. 注音); the two stroke words of each count share a column.
+constexpr int kWordPropColumn[] = {0, 1, 2, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+
+enum : int { nmWord = 19 };
+
+} // namespace
+
+int WordPropColumn(int Prop1)
+{
+    return Prop1 >= 0 && Prop1 < int(std::size(kWordPropColumn)) ? kWordPropColumn[Prop1] : 0;
+}
+
+bool CountWordSet(TVadProg &P, int Prop1, const TProgValue &Value)
+{
+    const int column = WordPropColumn(Prop1);
+    if (column == 0)
+        return false;
+    TVadWord &w = P.NowVadWord;
+    // Conversions first: a value that is no number leaves the record untouched.
+    switch (column) {
+    case 1: w.iRadical = Value.toInt32(); break;
+    case 2: w.iStroke = Value.toInt32(); break;
+    case 3: w.iStrokeKX = Value.toInt32(); break;
+    case 4: w.iPageKX = Value.toInt32(); break;
+    case 5: w.iFive = Value.toInt32(); break;
+    case 6: w.iNameUse = Value.toInt32(); break;
+    case 7: w.tCT = Value.toText(); break;
+    case 8: w.tCS = Value.toText(); break;
+    case 9: w.tIWord = Value.toText(); break;
+    case 10: w.tYWord = Value.toText(); break;
+    case 11: w.tPinyin = Value.toText(); break;
+    case 12: w.tPinyinShow = Value.toText(); break;
+    default: w.tPhonetic = Value.toText(); break;
+    }
+    if (P.Host().SaveVadWord(w, column))
+        return true;
+    // Not stored: the next phrase reads the database again, not this edit.
+    w = TVadWord();
+    P.AddProgWarning(QString());
+    return false;
+}
+
+bool ProgWord(TVadProg &P, const QString &AccStr, TProgValue &Value, bool IsSet)
+{
+    const QString &word = ProgMiscStr[nmWord];
+    const QString &of = ProgMiscStr[4];
+    const qsizetype w = word.isEmpty() ? -1 : AccStr.indexOf(word);
+    if (w < 0 || of.isEmpty())
+        return false;
+    // The character after 文字 may itself be 的 or a surrogate pair.
+    const qsizetype at = AccStr.indexOf(of, w + word.size() + 1);
+    if (at < 0)
+        return false;
+    QString prop = AccStr.mid(at + of.size());
+    bool isString = false;
+    if (prop.endsWith(u'$')) {
+        prop.chop(1);
+        isString = true;
+    }
+    const int p = int(WordPropStr.indexOf(prop));
+    if (prop.isEmpty() || p < 0)
+        return false;
+    const qsizetype c = w + word.size();
+    const char32_t u = AccStr[c].isHighSurrogate() && c + 1 < AccStr.size() && AccStr[c + 1].isLowSurrogate()
+                           ? QChar::surrogateToUcs4(AccStr[c], AccStr[c + 1])
+                           : char32_t(AccStr[c].unicode());
+    TVadWord &rec = P.NowVadWord;
+    if (!P.Host().LoadVadWord(quint32(u), rec)) {
+        // Not in the database: the character itself, and nothing to write.
+        rec = TVadWord();
+        rec.Unicode = QString::fromUcs4(&u, 1);
+        if (!IsSet)
+            Value = TProgValue::FromText(rec.Unicode);
+        return true;
+    }
+    if (IsSet)
+        CountWordSet(P, p, Value);
+    else
+        Value = CountWord(rec, p, isString);
+    return true;
+}
+
 void ProgNameLinks(TProgChain &C)
 {
+    C.SetReader(rlWord, [](TVadProg &P, const QString &S, TProgValue &V) { return ProgWord(P, S, V, false); });
+    C.SetWriter(wlWord, [](TVadProg &P, const QString &S, const TProgValue &V) {
+        TProgValue v = V;
+        return ProgWord(P, S, v, true);
+    });
     C.SetReader(rlNameLayout, ProgNameLayout);
     C.SetReader(rlCompLayout, ProgCompLayout);
     C.SetReader(rlNameWord, ProgNameWord);

@@ -2,6 +2,7 @@
 // The report script runner: holds one script document, runs it node by node
 // and collects the HTML output. A run ends through ProgRunEnd, which writes the
 // result file and fires OnProgEnd; a run suspended for input returns without it.
+#include "engines/Word.h"
 #include "foundation/XML.h"
 #include "script/eval/ProgChain.h"
 #include "script/eval/ProgConst.h"
@@ -64,6 +65,8 @@ public:
     TProgInputHandler *InputHandler = nullptr;
     // Loops being run now (an input inside one cannot suspend).
     int LoopDepth() const { return LoopDepth_; }
+    // The character 文字X的… loaded last; kept until the next one.
+    TVadWord NowVadWord;
 
     TProgHost &Host() { return *Host_; }
     void SetHost(TProgHost *Host1);

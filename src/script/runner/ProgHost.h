@@ -14,6 +14,7 @@ class TVadSelday;
 class TVadProg;
 class TVadTimeZone;
 class TVadXMLItem;
+struct TVadWord;
 
 // The records whose current key follows the person's in a record code.
 enum class TProgRecord { None, CMDJ, Divin, House, Gold, Sixz, Plum, BgDivin, GvDivin };
@@ -101,6 +102,19 @@ public:
     virtual bool WordRows(int Stroke, bool UseStroke, QList<TProgWordRow> &Rows)
     {
         Q_UNUSED(Stroke); Q_UNUSED(UseStroke); Q_UNUSED(Rows);
+        return false;
+    }
+    // Character U of the word database under the system's word options
+    // (stroke, Traditional/Simplified, element rules), default stroke 0. Word
+    // may hold the previous character: the database keeps a record that
+    // already holds U. False when the database does not have it.
+    virtual bool LoadVadWord(quint32 U, TVadWord &Word) { Q_UNUSED(U); Q_UNUSED(Word); return false; }
+    // Writes one corrected column of Word to the word database, numbered as
+    // the database numbers them (1 iRadical .. 13 tPhonetic). False when
+    // nothing was written.
+    virtual bool SaveVadWord(const TVadWord &Word, int Column)
+    {
+        Q_UNUSED(Word); Q_UNUSED(Column);
         return false;
     }
     // Key of the natal engine's person record.
