@@ -10,7 +10,7 @@
 #include "charts/MpHouse.h"
 #include "charts/MpName.h"
 #include "charts/MpSixz.h"
-#include "charts/calendar/Calendar.h"
+#include "charts/calendar/CalendarScroll.h"
 #include "charts/calendar/DateLayout.h"
 #include "compass/Compass.h"
 #include "calendar/DateFete.h"
@@ -45,7 +45,7 @@ static void registerControlClasses()
     RegisterMpSixzClasses();
     RegisterMpGoldClasses();
     RegisterMpHouseClasses();
-    RegisterCalendarClasses();
+    RegisterCalendarFamilyClasses();
     RegisterDateLayoutClasses();
 }
 

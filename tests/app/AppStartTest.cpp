@@ -10,7 +10,8 @@ TEST(AppStart, ChartControlsRegisteredByName)
     apptest::TProgramFolder folder;
     for (const char *name : {"TVadCustomPaint", "TVadCompass", "TVadMpBg", "TVadMpBgHi", "TVadMpGv", "TVadMpName",
                              "TVadMpDivin", "TVadMpPlum", "TVadMpBgDivin", "TVadMpCMDJ", "TVadMpSixz", "TVadMpGold",
-                             "TVadMpHouse", "TVadMpHouseO", "TVadCalendarMonth", "TVadCalendarFG", "TVadMpDate",
+                             "TVadMpHouse", "TVadMpHouseO", "TVadCalendarMonth", "TVadCalendarFG", "TVadCalendar", "TVadYearCalendar",
+                             "TVadCalendarScroll", "TVadYearCalendarScroll", "TVadMpDate",
                              "TVadDateLayout"})
         EXPECT_TRUE(IsVadClassRegistered(QString::fromLatin1(name))) << name;
 }
