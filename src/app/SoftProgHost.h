@@ -2,12 +2,13 @@
 // The report runner's host over the root object: the person record, the
 // natal engine with its dates, the current module and the record key.
 #include "script/objects/ProgObjectHost.h"
+#include "script/objects/ProgSoftOpHost.h"
 #include "script/runner/ProgHost.h"
 #include <QtCore/QSizeF>
 
 class TDidIriz;
 
-class TSoftProgHost : public TProgHost, public TProgObjectHost {
+class TSoftProgHost : public TProgHost, public TProgObjectHost, public TProgSoftOpHost {
 public:
     // Root null: the global root object at each call.
     explicit TSoftProgHost(TDidIriz *Root = nullptr);
@@ -45,6 +46,18 @@ public:
     TVadSixz *VadSixz() override;
     TVadBgDivin *VadBgDivin() override;
     TVadGvDivin *VadGvDivin() override;
+    TVadDivin *VadDivin() override;
+    TVadPlum *VadPlum() override;
+    TVadHouse *VadHouse() override;
+
+    // The option names: system options, option sets and the other engines.
+    bool GetSysOp(TProgSysOp &Op) override;
+    void SetSysOp(const TProgSysOp &Op) override;
+    void SysOpSave() override;
+    void SysOpInit() override;
+    void UpdateLangID(int LangID) override;
+    void MpOpSave(int Module, int Sect) override;
+    void MpOpLoad(int Module, int Sect) override;
     TVadDivin *VadDivin() override;
     TVadPlum *VadPlum() override;
     TVadHouse *VadHouse() override;

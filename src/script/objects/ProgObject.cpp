@@ -3,6 +3,7 @@
 #include "foundation/Consts.h"
 #include "foundation/FuncFiles.h"
 #include "script/objects/ProgObjectHost.h"
+#include "script/objects/ProgSoftOp.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QCoreApplication>
@@ -194,4 +195,5 @@ void ProgObjectLinks(TProgChain &C)
         });
     }
     // 呂氏 takes no name; its link stays empty.
+    ProgSoftOpLinks(C);
 }
