@@ -50,7 +50,7 @@ public:
     TVadPlum *VadPlum() override;
     TVadHouse *VadHouse() override;
 
-    // The option names: system options, option sets and the other engines.
+    // The option names: system options and option sets.
     bool GetSysOp(TProgSysOp &Op) override;
     void SetSysOp(const TProgSysOp &Op) override;
     void SysOpSave() override;
@@ -58,9 +58,6 @@ public:
     void UpdateLangID(int LangID) override;
     void MpOpSave(int Module, int Sect) override;
     void MpOpLoad(int Module, int Sect) override;
-    TVadDivin *VadDivin() override;
-    TVadPlum *VadPlum() override;
-    TVadHouse *VadHouse() override;
 
 private:
     TDidIriz *Root() const;

@@ -1,10 +1,8 @@
 // The option names' side of the runner's host: the system options copied in
-// and out, the option-set files and the engines the other hosts leave out.
+// and out, and the option-set files.
 #include "app/SoftProgHost.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/divin/FateDivin.h"
-#include "engines/house/FateHouse.h"
 
 // Every system option a script reaches, copied one way or the other.
 #define SOFT_PROG_SYSOP_FIELDS(X)                                                                                      \
@@ -64,22 +62,4 @@ void TSoftProgHost::MpOpLoad(int Module, int Sect)
 {
     if (TDidIriz *r = Root())
         r->MpOpLoad(Module, Sect);
-}
-
-TVadDivin *TSoftProgHost::VadDivin()
-{
-    TDidIriz *r = Root();
-    return r ? r->VadDivin.get() : nullptr;
-}
-
-TVadPlum *TSoftProgHost::VadPlum()
-{
-    TDidIriz *r = Root();
-    return r ? r->VadPlum.get() : nullptr;
-}
-
-TVadHouse *TSoftProgHost::VadHouse()
-{
-    TDidIriz *r = Root();
-    return r ? r->VadHouse.get() : nullptr;
 }

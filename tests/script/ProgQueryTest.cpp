@@ -12,7 +12,6 @@
 #include "engines/sixz/FateSixz.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObjectHost.h"
-#include "script/objects/ProgSoftOpHost.h"
 #include "script/resolvers/ProgDivinQuery.h"
 #include "script/resolvers/ProgGoldSixz.h"
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ namespace {
 
 QString Qs(const char *s) { return QString::fromUtf8(s); }
 
-class QueryHost : public scripttest::FateHost, public TProgObjectHost, public TProgSoftOpHost {
+class QueryHost : public scripttest::FateHost, public TProgObjectHost {
 public:
     std::unique_ptr<TVadCMDJ> CMDJ;
     std::unique_ptr<TVadDivin> Divin;

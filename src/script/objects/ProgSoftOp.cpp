@@ -648,18 +648,17 @@ void runSys(TCall &C)
 TVadDate *getVadDate(TVadProg &P, int i)
 {
     TProgObjectHost &oh = ProgObjectHost(P);
-    TProgSoftOpHost &sh = ProgSoftOpHost(P);
     switch (i) {
     case 0: {
         TVadFate *f = P.Host().VadFate();
         return f && f->MyData ? f->MyData->FateDate.get() : nullptr;
     }
     case 1: {
-        TVadDivin *d = sh.VadDivin();
+        TVadDivin *d = oh.VadDivin();
         return d && d->MyDivin ? d->MyDivin->DivinDate.get() : nullptr;
     }
     case 2: {
-        TVadPlum *d = sh.VadPlum();
+        TVadPlum *d = oh.VadPlum();
         return d && d->MyPlum ? d->MyPlum->DivinDate.get() : nullptr;
     }
     case 3: {
@@ -687,7 +686,7 @@ TVadDate *getVadDate(TVadProg &P, int i)
         return d ? d->SeldayDate.get() : nullptr;
     }
     case 9: {
-        TVadHouse *d = sh.VadHouse();
+        TVadHouse *d = oh.VadHouse();
         return d && d->MyHouse ? d->MyHouse->HouseDate.get() : nullptr;
     }
     default: return nullptr;
@@ -781,19 +780,18 @@ void runLoaded(TCall &C, T *Op, const TOpKey<T> (&Table)[N])
 void runSection(TCall &C, int Section)
 {
     TProgObjectHost &oh = ProgObjectHost(C.P);
-    TProgSoftOpHost &sh = ProgSoftOpHost(C.P);
     switch (Section) {
     case scSys: runSys(C); break;
     case scBg:
     case scGv:
     case scName: runFate(C, Section); break;
     case scDivin: {
-        TVadDivin *d = sh.VadDivin();
+        TVadDivin *d = oh.VadDivin();
         runLoaded(C, d ? d->VadDivinOp.get() : nullptr, DivinKeys);
         break;
     }
     case scPlum: {
-        TVadPlum *d = sh.VadPlum();
+        TVadPlum *d = oh.VadPlum();
         runLoaded(C, d ? d->VadPlumOp.get() : nullptr, PlumKeys);
         break;
     }
@@ -829,7 +827,7 @@ void runSection(TCall &C, int Section)
         break;
     }
     case scHouse: {
-        TVadHouse *d = sh.VadHouse();
+        TVadHouse *d = oh.VadHouse();
         runLoaded(C, d ? d->VadHouseOp.get() : nullptr, HouseKeys);
         break;
     }

@@ -1,15 +1,11 @@
 #pragma once
 // What the option names (系統參數, 八字參數, ...) ask of the layers above the
-// runner: the system options, the option-set files and the engines that the
-// runner's other hosts do not hand over. A runner host that also derives from
+// runner: the system options and the option-set files. A runner host that also derives from
 // this class serves them; without it the system options and the option sets
 // are out of reach (names are taken, nothing is read or written).
 #include <QtCore/QString>
 #include <array>
 
-class TVadDivin;
-class TVadHouse;
-class TVadPlum;
 class TVadProg;
 
 // A copy of the system options a script reads and writes.
@@ -60,10 +56,6 @@ public:
     // when that set's file exists.
     virtual void MpOpSave(int Module, int Sect) { Q_UNUSED(Module); Q_UNUSED(Sect); }
     virtual void MpOpLoad(int Module, int Sect) { Q_UNUSED(Module); Q_UNUSED(Sect); }
-    // The root object's six-line, plum-blossom and house engines; null while there is none.
-    virtual TVadDivin *VadDivin() { return nullptr; }
-    virtual TVadPlum *VadPlum() { return nullptr; }
-    virtual TVadHouse *VadHouse() { return nullptr; }
 };
 
 // The option host of the runner's host, or one with the defaults.

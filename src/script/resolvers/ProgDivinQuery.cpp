@@ -10,7 +10,6 @@
 #include "foundation/VadMath.h"
 #include "script/objects/ProgObject.h"
 #include "script/objects/ProgObjectHost.h"
-#include "script/objects/ProgSoftOpHost.h"
 #include "script/resolvers/ProgPillar.h"
 #include "script/runner/Prog.h"
 
@@ -90,12 +89,12 @@ bool divin(TVadProg &P, const QString &AccStr, TProgValue &Value)
     const int h = int(DivinDivinStr.indexOf(AccStr.left(dot)));
     if (h < 0 || h > 6)
         return false;
-    TProgSoftOpHost &sh = ProgSoftOpHost(P);
+    TProgObjectHost &oh = ProgObjectHost(P);
     const TCustomVadDivin *e = nullptr;
-    if (ProgObjectHost(P).NowDidIriz() == PlumModule)
-        e = sh.VadPlum();
+    if (oh.NowDidIriz() == PlumModule)
+        e = oh.VadPlum();
     else
-        e = sh.VadDivin();
+        e = oh.VadDivin();
     if (!e)
         return false;
     const QString rest = AccStr.mid(dot + 1);
