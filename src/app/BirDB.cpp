@@ -3,6 +3,7 @@
 #include "app/BirFrameShow.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
+#include "script/canvas/ProgCanvas.h"
 #include "core/Soft.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -228,6 +229,7 @@ TBirDBFrame::TBirDBFrame() : TVadFrame(TFrameShowType::Margin, 616, 488), DBFunc
     FAgeData = std::make_unique<TMyData>();
     FAgeBase = std::make_unique<TVadFateBase>(FAgeData.get());
     VadProg1 = std::make_unique<TVadProg>(nullptr);
+    ProgCanvas1 = std::make_unique<TProgCanvas>(*VadProg1);
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
 }
 

@@ -138,6 +138,8 @@ public:
     QComboBox *BirRecordLoadCB = nullptr;
     std::unique_ptr<TBirGroupTree> BirGroup;
     std::unique_ptr<TVadProg> VadProg1;
+    // The canvas, record and chart commands of the reports; freed before the runner.
+    std::unique_ptr<class TProgCanvas> ProgCanvas1;
     THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
     QPushButton *BirEditFuncSB = nullptr;
     QPushButton *BirNextFuncSB = nullptr;

@@ -540,10 +540,14 @@ void ProgTextFuncLinks(TProgChain &c)
         }
     });
     F(u"字寬", [](TVadProg &P, const TArgs &A, R_ &R) {
-        R = R_::FromFloat(A.isEmpty() ? 0 : P.Host().CanvasTextSize(A[0].toText(), false));
+        R = R_::FromFloat(A.isEmpty()                ? 0
+                           : P.CommandHandler ? P.CommandHandler->CanvasTextSize(A[0].toText(), false)
+                                              : P.Host().CanvasTextSize(A[0].toText(), false));
     });
     F(u"字高", [](TVadProg &P, const TArgs &A, R_ &R) {
-        R = R_::FromFloat(A.isEmpty() ? 0 : P.Host().CanvasTextSize(A[0].toText(), true));
+        R = R_::FromFloat(A.isEmpty()                ? 0
+                           : P.CommandHandler ? P.CommandHandler->CanvasTextSize(A[0].toText(), true)
+                                              : P.Host().CanvasTextSize(A[0].toText(), true));
     });
 
     // ---- files and the counter ----

@@ -63,6 +63,8 @@ public:
     std::function<void(TVadProg &)> OnProgEnd;
     // The dialogs registered on this runner; not owned, null for none.
     TProgInputHandler *InputHandler = nullptr;
+    // The canvas, record and chart commands registered on this runner; not owned.
+    TProgCommandHandler *CommandHandler = nullptr;
     // Loops being run now (an input inside one cannot suspend).
     int LoopDepth() const { return LoopDepth_; }
     // The character 文字X的… loaded last; kept until the next one.
@@ -99,6 +101,8 @@ public:
     QString ProgErrorMessage() const;
     // Records error Error1 at Node1 (first error kept) and stops the run.
     void SetNodeError(TVadXMLItem *Node1, int Error1, const QString &SyntaxStr = QString());
+    // Outputs a command node's text as the runner does for its own commands.
+    void OutputNode(TVadXMLItem *Node1, const QString &ProgStr) { AddDoc(Node1, 0, ProgStr); }
 
     // ---- variables: one flat store; array elements are keys with indexes ----
     // One assignment "name = value"; false without "=" or with an empty value.

@@ -313,6 +313,8 @@ void TVadProg::Dispatch(TRunState &R, TVadXMLItem *NowNode, int ProgCmd, const Q
             Decision(R, NowNode, ProgCmd, ProgStr, result);
             return;
         }
+        if (CommandHandler && CommandHandler->RunCommand(*this, ProgCmd, NowNode, ProgStr))
+            return;
         if (Host().RunCommand(*this, ProgCmd, NowNode, ProgStr)) {
             if (InputNode == NowNode)
                 RunKids = false;

@@ -149,6 +149,18 @@ public:
     virtual void HideInput(TVadProg &Prog) = 0;
 };
 
+// The canvas, record and chart commands (畫板, 檔案, 多人, 命盤 and the
+// kind 生日 of 存檔), registered on one runner (TVadProg::CommandHandler) by
+// the canvas library. Without one the host's RunCommand serves.
+class TProgCommandHandler {
+public:
+    virtual ~TProgCommandHandler() = default;
+    // Carries out the command; false when it is not one this handler serves.
+    virtual bool RunCommand(TVadProg &Prog, int Cmd, TVadXMLItem *Node, const QString &ProgStr) = 0;
+    // Width or height of the text in the canvas's font (字寬, 字高).
+    virtual double CanvasTextSize(const QString &Str, bool Height) = 0;
+};
+
 // The resolver chain the evaluator hands names and calls to. Every runner
 // owns the full chain (TProgChain); another one may be set in its place.
 class TProgNameChain {
