@@ -125,3 +125,11 @@ private:
 void AccSeldayGoodGods(const TSeldayDay &D, std::array<bool, SelGodGoodCount> &Good);
 void AccSeldayBadGods(const TSeldayDay &D, int CeDay, const std::array<bool, SelGodGoodCount> &Good,
                       std::array<bool, SelGodBadCount> &Bad);
+
+// On a 中氣 day, the noble hours of the other side of the term: a second
+// engine with the same options and book, 30 seconds before the term when
+// the date is at or after it (After true), else 30 seconds after. False on
+// other days.
+bool AccTermSideNobles(const TVadSelday &S, std::array<int, 2> &DTHour2, bool &After);
+// The clash pillar (正沖) of hour branch h on a day of stem DS.
+int SeldayHourDashFG(int DS, int h);

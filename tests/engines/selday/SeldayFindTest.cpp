@@ -1,0 +1,213 @@
+#include "engines/selday/SeldayFind.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "engines/selday/FateSelday.h"
+#include "engines/selday/SeldayBook.h"
+#include "foundation/Consts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Activity 0 on every third day pillar (grade 0), activity 1 on every fifth
+// (grade 2); nothing to avoid and no rules.
+class TFindBook : public TSeldayBook {
+public:
+    TFindBook()
+    {
+        row0.fill(RowEnd);
+        row0[0] = 0;
+        row2.fill(RowEnd);
+        row2[0] = 1;
+    }
+    const quint8 *SelUseRow(int, int DF, int g) const override
+    {
+        if (g == 0 && DF % 3 == 0)
+            return row0.data();
+        if (g == 2 && DF % 5 == 0)
+            return row2.data();
+        return nullptr;
+    }
+    const quint8 *BadSelUseRow(int, int) const override { return nullptr; }
+    void ApplyRules(TVadSelday &, int) const override {}
+    std::array<quint8, UseRowSize> row0{}, row2{};
+};
+
+class SeldayFindTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
+    void SetUp() override
+    {
+        S.SetSeldayBook(&Book);
+        S.SeldayDate->SetAccEphemeris(false);
+        Op.StartDate = VadEncodeDate(2024, 1, 1);
+        Op.EndDate = VadEncodeDate(2024, 4, 30);
+    }
+    // Whole days the brute-force loop accepts, at midnight.
+    std::set<int> BruteForce(bool And)
+    {
+        std::set<int> days;
+        for (double d = Op.StartDate; d <= Op.EndDate; d += 1) {
+            S.SeldayDate->SetInputDateTime(d);
+            S.AccSelday();
+            if (!Op.Week[size_t(S.SeldayDate->Week - 1)])
+                continue;
+            if (And ? S.HaveUseAnd(Op.SelUseNo) : S.HaveUseOr(Op.SelUseNo, -1))
+                days.insert(int(d));
+        }
+        return days;
+    }
+    static std::set<int> Midnights(const TSeldayFindResult &R)
+    {
+        std::set<int> days;
+        for (const auto &it : R.Items)
+            if (!it.IsHour && it.Moment == std::floor(it.Moment))
+                days.insert(int(it.Moment));
+        return days;
+    }
+    TFindBook Book;
+    TVadSelday S;
+    TSeldayFindOp Op;
+};
+
+} // namespace
+
+TEST_F(SeldayFindTest, MatchesABruteForceLoop)
+{
+    struct Case {
+        std::vector<int> Use;
+        bool And;
+        int UnTickedWeekday; // -1 none
+    };
+    const Case cases[] = {{{0}, true, -1}, {{0, 1}, true, -1}, {{0, 1}, false, -1}, {{0, 1}, false, 0}, {{1}, true, 3}};
+    for (const Case &c : cases) {
+        Op.SelUseNo = c.Use;
+        Op.AndMode = c.And;
+        Op.Week.fill(true);
+        if (c.UnTickedWeekday >= 0)
+            Op.Week[size_t(c.UnTickedWeekday)] = false;
+        const std::set<int> expected = BruteForce(c.And);
+        const TSeldayFindResult r = SeldayFind(S, Op);
+        EXPECT_EQ(Midnights(r), expected);
+        EXPECT_FALSE(expected.empty());
+        // Each day item gives its date line and its result line.
+        EXPECT_EQ(r.Lines.size(), qsizetype(2 * r.Items.size()));
+        for (const auto &it : r.Items) {
+            S.SeldayDate->SetInputDateTime(it.Moment);
+            EXPECT_TRUE(Op.Week[size_t(S.SeldayDate->Week - 1)]);
+        }
+    }
+}
+
+TEST_F(SeldayFindTest, AfterTermEntriesOnlyOnJieDays)
+{
+    Op.SelUseNo = {0, 1};
+    Op.AndMode = false;
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    int after = 0;
+    for (const auto &it : r.Items) {
+        if (it.Moment == std::floor(it.Moment)) {
+            EXPECT_FALSE(it.Text2.contains(QStringLiteral("節後")));
+            continue;
+        }
+        ++after;
+        EXPECT_TRUE(it.Text2.contains(QStringLiteral("（節後）")));
+        S.SeldayDate->SetInputDateTime(std::floor(it.Moment));
+        const int t = S.SeldayDate->JHnToday;
+        ASSERT_GE(t, 0);
+        EXPECT_EQ(t % 2, 0);
+        EXPECT_GT(it.Moment, S.SeldayDate->AccJHDateTime(t));
+    }
+    EXPECT_GT(after, 0); // four months hold four 節
+}
+
+TEST_F(SeldayFindTest, ReversedRangeAndRestoredDate)
+{
+    Op.SelUseNo = {0};
+    std::swap(Op.StartDate, Op.EndDate);
+    S.SeldayDate->SetUseDateType(TUseDateType::TrueSun);
+    S.SeldayDate->SetInputDateTime(VadEncodeDate(2020, 5, 5) + 0.5);
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    EXPECT_FALSE(r.Items.empty());
+    EXPECT_EQ(S.SeldayDate->UseDateType(), TUseDateType::TrueSun);
+    EXPECT_DOUBLE_EQ(S.SeldayDate->InputDateTime(), VadEncodeDate(2020, 5, 5) + 0.5);
+}
+
+TEST_F(SeldayFindTest, StopKeepsTheDaysFound)
+{
+    Op.SelUseNo = {0};
+    Op.EndDate = VadEncodeDate(2025, 12, 31);
+    std::atomic<bool> stop{false};
+    double stoppedAt = 0;
+    const TSeldayFindResult r = SeldayFind(S, Op, &stop, [&](double d) {
+        if (stoppedAt == 0) {
+            stoppedAt = d;
+            stop = true;
+        }
+    });
+    EXPECT_TRUE(r.Stopped);
+    ASSERT_FALSE(r.Items.empty());
+    EXPECT_LT(r.Items.back().Moment, stoppedAt + 1);
+    EXPECT_EQ(Midnights(r).size(), std::set<int>(Midnights(r)).size());
+}
+
+TEST_F(SeldayFindTest, MultiPersonDropsClashAndKillDaysAndHours)
+{
+    Op.SelUseNo = {0, 1};
+    Op.AndMode = false;
+    Op.Persons = {{1984, (1984 + 57) % 60}}; // 子
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    int days = 0, hours = 0;
+    for (const auto &it : r.Items) {
+        S.SeldayDate->SetInputDateTime(it.Moment);
+        const int db = S.SeldayDate->P4[2].DG();
+        EXPECT_NE(db, 7);
+        EXPECT_NE(db, 8);
+        if (it.IsHour) {
+            ++hours;
+            EXPECT_NE(S.SeldayDate->P4[3].DG(), 7) << "午 hour clashes 子";
+            EXPECT_FALSE(it.Bad);
+            EXPECT_TRUE(it.Text.startsWith(QChar(0x3000)));
+        } else {
+            ++days;
+            EXPECT_TRUE(it.DayHeader);
+        }
+    }
+    EXPECT_GT(days, 0);
+    EXPECT_GT(hours, days);
+    // Verification keeps every day, bad ones marked.
+    Op.Test = true;
+    const TSeldayFindResult t = SeldayFind(S, Op);
+    EXPECT_GT(t.Items.size(), r.Items.size());
+    bool sawBadDay = false, sawBadHour = false;
+    for (const auto &it : t.Items) {
+        if (!it.IsHour && it.Test.contains(QStringLiteral("日沖(凶)")))
+            sawBadDay = true;
+        if (it.IsHour && it.Bad)
+            sawBadHour = it.Text.contains(msgBadStr + QStringLiteral(": ")) || sawBadHour;
+    }
+    EXPECT_TRUE(sawBadDay);
+    EXPECT_TRUE(sawBadHour);
+}
+
+TEST_F(SeldayFindTest, NoAfternoonKeepsMorningHours)
+{
+    Op.SelUseNo = {0};
+    Op.EndDate = Op.StartDate + 20;
+    Op.Persons = {{1990, (1990 + 57) % 60}};
+    Op.NoAfternoon = true;
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    int hours = 0;
+    for (const auto &it : r.Items)
+        if (it.IsHour) {
+            ++hours;
+            S.SeldayDate->SetInputDateTime(it.Moment);
+            const int hb = S.SeldayDate->P4[3].DG();
+            EXPECT_TRUE(hb >= 1 && hb <= 7) << hb;
+        }
+    EXPECT_GT(hours, 0);
+}
