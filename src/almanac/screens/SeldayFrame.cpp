@@ -1,0 +1,195 @@
+#include "almanac/screens/SeldayFrame.h"
+
+#include "calendar/Date.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "engines/base/FateFunc.h"
+#include "engines/selday/FateSelday.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/UiSettings.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+#include <QtCore/QTimer>
+
+namespace {
+
+QPushButton *ToolButton(QWidget *Parent, const char *Name, const QString &Text, int Width = 48)
+{
+    auto *b = new QPushButton(Text, Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setFixedSize(Width, 48);
+    return b;
+}
+
+} // namespace
+
+TSeldayFrame::TSeldayFrame(TVadSelday *Selday1)
+    : TVadToolFrame(TFrameShowType::Margin, 480, 640), Selday_(Selday1)
+{
+    setObjectName(QStringLiteral("SeldayFrame"));
+    OkButton->hide();
+    SeldayButton = ToolButton(TopToolBar, "SeldayButton", QStringLiteral("日課"));
+    SelHourButton = ToolButton(TopToolBar, "SelHourButton", QStringLiteral("時局"));
+    SeldayButton->setCheckable(true);
+    SelHourButton->setCheckable(true);
+    auto *group = new QButtonGroup(this);
+    group->addButton(SeldayButton);
+    group->addButton(SelHourButton);
+    SeldayButton->setChecked(true);
+    TodayButton = ToolButton(TopToolBar, "TodayButton", QStringLiteral("今日"));
+    DecDayButton = ToolButton(TopToolBar, "DecDayButton", QStringLiteral("➖日"));
+    IncDayButton = ToolButton(TopToolBar, "IncDayButton", QStringLiteral("➕日"));
+    HourButton = ToolButton(TopToolBar, "HourButton", QStringLiteral("時"));
+    HourCB = new QComboBox(TopToolBar);
+    HourCB->setObjectName(QStringLiteral("HourCB"));
+    HourCB->hide();
+    for (QWidget *w : {static_cast<QWidget *>(SeldayButton), static_cast<QWidget *>(SelHourButton)})
+        TopToolBarLayout->addWidget(w);
+    for (QWidget *w : {DecDayButton, IncDayButton, HourButton, TodayButton})
+        TopToolBarLayout->addWidget(w);
+    HtPanel1 = new QTextBrowser(ClientLayout);
+    HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
+    HtPanel1->setOpenLinks(false);
+    HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
+    ClientBox->addWidget(HtPanel1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer1->setSingleShot(true);
+
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        ShowSelday(true);
+    });
+    connect(TodayButton, &QPushButton::clicked, this, [this] {
+        if (TVadSelday *s = Selday()) {
+            s->SeldayDate->Today();
+            ShowSelday(true);
+        }
+    });
+    connect(IncDayButton, &QPushButton::clicked, this, [this] {
+        if (TVadSelday *s = Selday()) {
+            s->SeldayDate->IncDay();
+            ShowSelday(true);
+        }
+    });
+    connect(DecDayButton, &QPushButton::clicked, this, [this] {
+        if (TVadSelday *s = Selday()) {
+            s->SeldayDate->DecDay();
+            ShowSelday(true);
+        }
+    });
+    connect(SeldayButton, &QPushButton::clicked, this, [this] {
+        SeldayBookType = TSeldayBookType::Day;
+        ShowSelday(true);
+    });
+    connect(SelHourButton, &QPushButton::clicked, this, [this] {
+        SeldayBookType = TSeldayBookType::Hour;
+        ShowSelday(true);
+    });
+    connect(HourButton, &QPushButton::clicked, this, [this] { HourButtonClick(); });
+    connect(HourCB, &QComboBox::currentIndexChanged, this, [this] { HourCBChange(); });
+    if (VadLang)
+        VadLang->Translate(this);
+}
+
+TSeldayFrame::~TSeldayFrame() = default;
+
+TVadSelday *TSeldayFrame::Selday() const
+{
+    if (Selday_)
+        return Selday_;
+    return DidIriz1 ? DidIriz1->VadSelday.get() : nullptr;
+}
+
+TSeldayPageOp TSeldayFrame::PageOp() const
+{
+    if (UsePageOp)
+        return PageOp_;
+    TSeldayPageOp op;
+    op.HtmlViewScale = UiSettings.HtmlViewScale;
+    if (DidIriz1 && DidIriz1->SysOp)
+        op.FontName = DidIriz1->SysOp->Font[2];
+    op.ImagePath = ImagePath;
+    return op;
+}
+
+int TSeldayFrame::HourMode() const
+{
+    if (DidIriz1)
+        return DidIriz1->NowHourMode();
+    const TVadSelday *s = Selday();
+    return s ? s->SeldayDate->DateOp.HourMode() : 0;
+}
+
+void TSeldayFrame::InitHourCB()
+{
+    NowEdit = true;
+    QStringList items;
+    InitHourItem(items, HourMode(), true, true);
+    HourCB->clear();
+    HourCB->addItems(items);
+    NowEdit = false;
+}
+
+void TSeldayFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
+{
+    AttachToHost();
+    if (!Caption1.isEmpty())
+        SetCaption(Caption1);
+    InstallKeys(DoClose1);
+    InitHourCB();
+    FrameResize();
+    AniIndicatorHide();
+    ModalResult = mrNone;
+    ShowSelday(true);
+}
+
+void TSeldayFrame::ShowSelday(bool Show1, const QString &TestStr)
+{
+    TVadSelday *s = Selday();
+    if (!s)
+        return;
+    s->AccSelday();
+    if (!Show1)
+        return;
+    SeldayButton->setChecked(SeldayBookType == TSeldayBookType::Day);
+    SelHourButton->setChecked(SeldayBookType == TSeldayBookType::Hour);
+    const TSeldayPageOp op = PageOp();
+    PageHtml = SeldayBookType == TSeldayBookType::Day ? SeldayDayHtml(*s, op, TestStr) : SeldayHourHtml(*s, op);
+    HtPanel1->setHtml(PageHtml);
+    ++ShowCount;
+}
+
+void TSeldayFrame::HourButtonClick()
+{
+    TVadSelday *s = Selday();
+    if (!s)
+        return;
+    NowEdit = true;
+    HourCB->setCurrentIndex(HourToIndex(s->SeldayDate->Hour(), HourMode()));
+    NowEdit = false;
+    HourCB->move(HourButton->geometry().bottomLeft());
+    HourCB->showPopup();
+}
+
+void TSeldayFrame::HourCBChange()
+{
+    TVadSelday *s = Selday();
+    if (NowEdit || !s || HourCB->currentIndex() < 0)
+        return;
+    s->SeldayDate->SetHour(IndexToHour(HourCB->currentIndex(), HourMode()));
+    Timer1->start();
+}
+
+void TSeldayFrame::FrameResize()
+{
+    TVadToolFrame::FrameResize();
+    TodayButton->setVisible(width() >= 370);
+}

@@ -1,0 +1,218 @@
+#include "almanac/screens/SeldayFrame.h"
+
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "engines/selday/FateSelday.h"
+#include "engines/selday/SeldayBook.h"
+#include "engines/base/FateFunc.h"
+#include "foundation/Consts.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// No activity on any day.
+class TEmptyBook : public TSeldayBook {
+public:
+    const quint8 *SelUseRow(int, int, int) const override { return nullptr; }
+    const quint8 *BadSelUseRow(int, int) const override { return nullptr; }
+    void ApplyRules(TVadSelday &, int) const override {}
+};
+
+class SeldayPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
+    void SetUp() override
+    {
+        S.SetSeldayBook(&Book);
+        S.SeldayDate->SetAccEphemeris(false);
+        F = std::make_unique<TSeldayFrame>(&S);
+        F->UsePageOp = true;
+        F->PageOp_.ImagePath = QStringLiteral("/img");
+        F->PageOp_.FontName = QStringLiteral("Noto");
+        F->resize(480, 640);
+    }
+    void At(double T)
+    {
+        S.SeldayDate->SetInputDateTime(T);
+        S.AccSelday();
+    }
+    // The first moment from 2024-01-01 on, stepping by Step days, that Pred accepts.
+    bool Find(double Step, const std::function<bool()> &Pred, int Max = 3000)
+    {
+        double t = VadEncodeDate(2024, 1, 1);
+        for (int i = 0; i < Max; ++i, t += Step) {
+            At(t);
+            if (Pred())
+                return true;
+        }
+        return false;
+    }
+    static QString Blue(const QString &T) { return QStringLiteral("<span class=\"Blue\">") + T + QStringLiteral("</span>"); }
+    TEmptyBook Book;
+    TVadSelday S;
+    std::unique_ptr<TSeldayFrame> F;
+};
+
+} // namespace
+
+TEST_F(SeldayPage, PlainDayHasNoRowsBeforeTheGods)
+{
+    ASSERT_TRUE(Find(1, [&] {
+        const TVadDate &d = *S.SeldayDate;
+        return d.JHnToday < 0 && d.TWnToday < 0 && d.MoonPhase.MoonPhaseType == TMoonPhaseType::None &&
+               d.SolarEclipse.EclipseType == TSolarEclipseType::None &&
+               d.MoonEclipse.EclipseType == TMoonEclipseType::None && d.Week != 1 && S.HowY == 0 &&
+               S.WTDay != 2 && S.WTDay != 8 && S.FU3 == std::array<int, 3>{-1, -1, -1} && !S.SelGodMisc[0] &&
+               !S.SelGodMisc[1] && !S.SelGodMisc[2] && !S.SelGodMisc[3] && !S.SelGodMisc[4] && !S.SelGodMisc[5];
+    }));
+    F->ShowSelday(true);
+    const QString html = F->PageHtml;
+    const int head = html.indexOf(QStringLiteral("<tr bgcolor=\"#DDFFDD\"><td colspan=\"2\">"));
+    ASSERT_GE(head, 0);
+    const int gods = html.indexOf(QStringLiteral("<tr><td bgcolor=\"#F5DDB4\" nowrap>吉神"));
+    const QString between = html.mid(head, gods - head);
+    EXPECT_EQ(between.count(QStringLiteral("<tr")), 1) << between.toStdString();
+    // Head, style sheet and background from the image folder.
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"/img/vad.css\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("background=\"/img/BackRed.png\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("font-size: 100.0%; font-family: \"Noto\"")));
+    // No activity at all: each grade says so.
+    EXPECT_EQ(html.count(QStringLiteral(">不取○<")), 3);
+}
+
+TEST_F(SeldayPage, FixedDayRows)
+{
+    struct Case {
+        const char *Name;
+        std::function<bool()> Pred;
+        const char *Expect;
+    };
+    const Case cases[] = {
+        {"solar term", [&] { return S.SeldayDate->JHnToday >= 0; }, "<span class=\"Green\">("},
+        {"earth king", [&] { return S.SeldayDate->TWnToday >= 0; }, "土王用事"},
+        {"full moon",
+         [&] {
+             S.SeldayDate->SetAccEphemeris(true); // phases come with the ephemeris
+             return S.SeldayDate->MoonPhase.MoonPhaseType == TMoonPhaseType::FullMoon;
+         },
+         "○望"},
+        {"Sunday", [&] { return S.SeldayDate->Week == 1; }, "密日○"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Find(1, c.Pred));
+        F->ShowSelday(true);
+        EXPECT_TRUE(F->PageHtml.contains(QString::fromUtf8(c.Expect)));
+    }
+}
+
+TEST_F(SeldayPage, NobleHoursNoneAndTheOtherSideOfAMidTerm)
+{
+    // Both noble hours fall away only on the wrong side of a 中氣.
+    ASSERT_TRUE(Find(1.0 / 12, [&] { return S.DTHour[0] < 0 && S.DTHour[1] < 0; }));
+    EXPECT_TRUE(SeldayHeadLine(S).startsWith(Blue(QStringLiteral("登貴")) + QStringLiteral("無")));
+    // A 中氣 day before the term, whose other side has different noble hours.
+    bool found = false;
+    double t = VadEncodeDate(2024, 1, 1);
+    for (int i = 0; i < 800 && !found; ++i, t += 1) {
+        At(t);
+        const int jt = S.SeldayDate->JHnToday;
+        if (jt < 0 || jt % 2 == 0 || S.SeldayDate->JHn == jt)
+            continue;
+        std::array<int, 2> other{};
+        bool after = true;
+        ASSERT_TRUE(AccTermSideNobles(S, other, after));
+        EXPECT_FALSE(after);
+        if (other != S.DTHour && (other[0] >= 0 || other[1] >= 0)) {
+            found = true;
+            const QString line = SeldayHeadLine(S);
+            EXPECT_TRUE(line.contains(QStringLiteral("氣前"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("氣後")));
+        }
+    }
+    EXPECT_TRUE(found);
+    // Not on a 節 day.
+    ASSERT_TRUE(Find(1, [&] { return S.SeldayDate->JHnToday >= 0 && S.SeldayDate->JHnToday % 2 == 0; }));
+    std::array<int, 2> other{};
+    bool after = false;
+    EXPECT_FALSE(AccTermSideNobles(S, other, after));
+}
+
+TEST_F(SeldayPage, HexagramCentreFiveHasNoNumerals)
+{
+    S.VadSeldayOp->DivinMode = 1;
+    ASSERT_TRUE(Find(1, [&] { return S.SeldayDate->P4[2].HLDivin() == 64; }));
+    EXPECT_TRUE(SeldayHeadLine(S).contains(Blue(QStringLiteral("中五")) + QStringLiteral("○")));
+    ASSERT_TRUE(Find(1, [&] { return S.SeldayDate->P4[2].HLDivin() == 10; }));
+    const QString line = SeldayHeadLine(S);
+    EXPECT_FALSE(line.contains(Blue(Divin64sStr[10])));
+    EXPECT_TRUE(line.contains(Divin64sStr[10] + QStringLiteral("</span>○")));
+}
+
+TEST_F(SeldayPage, HourViewRowsAndDayBreak)
+{
+    At(VadEncodeDate(2024, 3, 5) + 0.5);
+    F->SeldayBookType = TSeldayBookType::Hour;
+    F->ShowSelday(true);
+    const QString html = F->PageHtml;
+    EXPECT_TRUE(html.contains(QStringLiteral("BackYellow.png")));
+    EXPECT_EQ(html.count(QStringLiteral("<tr bgcolor=\"#F0FFF0\"")), 6);
+    EXPECT_EQ(html.count(QStringLiteral("<tr bgcolor=\"#DDFFDD\" align")), 6);
+    EXPECT_TRUE(html.contains(QStringLiteral("23~01")));
+    EXPECT_TRUE(html.contains(QStringLiteral("21~23")));
+    // The template's own Chinese is written as character references.
+    EXPECT_TRUE(html.contains(QStringLiteral("&#26178;&#36784;"))); // 時辰
+    // Exactly one row is the day-break hour, with nothing else in its last cell.
+    EXPECT_EQ(html.count(QStringLiteral("<span class=\"RedB\">日破大凶，諸事勿用</span></td>")), 1);
+    const int db = S.Day().DB;
+    ASSERT_TRUE(S.SelGodHour[size_t((db + 6) % 12)][29]);
+}
+
+TEST_F(SeldayPage, VerificationTableEscapesAndMarks)
+{
+    const QString t = SeldayTestTable(QStringLiteral("1984甲子:日沖(凶)柱中六合.進貴.<b>"));
+    EXPECT_TRUE(t.contains(QStringLiteral("<td nowrap width=\"1%\">1984甲子：</td><td>日沖<span class=\"RedB\">(凶)</span><br>柱中六合<br>進貴<br>&lt;b&gt;</td>")))
+        << t.toStdString();
+    EXPECT_TRUE(SeldayTestTable({}).isEmpty());
+    At(VadEncodeDate(2024, 3, 5));
+    EXPECT_TRUE(SeldayDayHtml(S, F->PageOp_, QStringLiteral("x:y")).contains(QStringLiteral("x：</td><td>y")));
+}
+
+TEST_F(SeldayPage, ButtonsStepTheEngineDate)
+{
+    At(VadEncodeDate(2024, 3, 5) + 0.5);
+    F->IncDayButton->click();
+    EXPECT_EQ(std::floor(S.SeldayDate->DateTime()), VadEncodeDate(2024, 3, 6));
+    F->DecDayButton->click();
+    F->DecDayButton->click();
+    EXPECT_EQ(std::floor(S.SeldayDate->DateTime()), VadEncodeDate(2024, 3, 4));
+    F->SelHourButton->click();
+    EXPECT_EQ(F->SeldayBookType, TSeldayBookType::Hour);
+    EXPECT_TRUE(F->PageHtml.contains(QStringLiteral("BackYellow.png")));
+    F->SeldayButton->click();
+    EXPECT_TRUE(F->PageHtml.contains(QStringLiteral("BackRed.png")));
+}
+
+TEST_F(SeldayPage, HourListChangesRedrawOnceAfter100ms)
+{
+    At(VadEncodeDate(2024, 3, 5) + 0.5);
+    F->InitHourCB();
+    ASSERT_GT(F->HourCB->count(), 10);
+    const int before = F->ShowCount;
+    F->HourCB->setCurrentIndex(2);
+    F->HourCB->setCurrentIndex(3);
+    F->HourCB->setCurrentIndex(4);
+    EXPECT_EQ(F->ShowCount, before);
+    EXPECT_TRUE(F->Timer1->isActive());
+    QTest::qWait(250);
+    EXPECT_EQ(F->ShowCount, before + 1);
+    EXPECT_EQ(S.SeldayDate->Hour(), IndexToHour(4, 0));
+}
