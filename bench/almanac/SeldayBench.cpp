@@ -1,0 +1,83 @@
+// The good-day search over a year (days per second), alone and with three
+// persons (thirteen hours of each kept day), and the build of a daily page.
+#include "almanac/screens/SeldayHtml.h"
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "engines/selday/FateSelday.h"
+#include "engines/selday/SeldayFind.h"
+#include "foundation/Consts.h"
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void LoadVocabulary()
+{
+    static const bool loaded = VadConstLoadFromStr(VadConstText());
+    (void)loaded;
+}
+
+// Every activity ticked with 任一, so that most days are kept.
+TSeldayFindOp YearOp(int Persons)
+{
+    TSeldayFindOp op;
+    for (int i = 0; i < SelUseCount; ++i)
+        op.SelUseNo.push_back(i);
+    op.AndMode = false;
+    op.StartDate = VadEncodeDate(2024, 1, 1);
+    op.EndDate = VadEncodeDate(2024, 12, 31);
+    const int years[] = {1984, 1990, 2001};
+    for (int i = 0; i < Persons; ++i)
+        op.Persons.push_back({years[i], (years[i] + 57) % 60});
+    return op;
+}
+
+void SearchYear(benchmark::State &State, int Persons, bool Ephemeris)
+{
+    LoadVocabulary();
+    TVadSelday s;
+    s.SeldayDate->SetAccEphemeris(Ephemeris);
+    const TSeldayFindOp op = YearOp(Persons);
+    size_t items = 0;
+    for (auto _ : State) {
+        const TSeldayFindResult r = SeldayFind(s, op);
+        items = r.Items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    State.counters["days/s"] = benchmark::Counter(double(State.iterations()) * 366, benchmark::Counter::kIsRate);
+    State.counters["items"] = double(items);
+}
+
+void BM_SeldayFindYear(benchmark::State &State)
+{
+    SearchYear(State, 0, true);
+}
+BENCHMARK(BM_SeldayFindYear)->Unit(benchmark::kMillisecond);
+
+void BM_SeldayFindYearNoPlanets(benchmark::State &State)
+{
+    SearchYear(State, 0, false);
+}
+BENCHMARK(BM_SeldayFindYearNoPlanets)->Unit(benchmark::kMillisecond);
+
+void BM_SeldayFindYearThreePersons(benchmark::State &State)
+{
+    SearchYear(State, 3, true);
+}
+BENCHMARK(BM_SeldayFindYearThreePersons)->Unit(benchmark::kMillisecond);
+
+void BM_SeldayDayPage(benchmark::State &State)
+{
+    LoadVocabulary();
+    TVadSelday s;
+    s.SeldayDate->SetInputDateTime(VadEncodeDate(2024, 3, 20) + 0.5); // a 中氣 day: two engines
+    TSeldayPageOp op;
+    op.ImagePath = QStringLiteral("/img");
+    for (auto _ : State) {
+        s.AccSelday();
+        const QString html = SeldayDayHtml(s, op, {});
+        benchmark::DoNotOptimize(html.size());
+    }
+}
+BENCHMARK(BM_SeldayDayPage)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,144 @@
+#pragma once
+// The good-day search (選吉探日): ticked activities, all or any of them,
+// weekdays and a date range; optionally the birth years of the people
+// taking part and a house seat. The search runs on a worker with the
+// almanac engine; the list of days (and hours) it finds opens the daily page.
+#include "engines/selday/SeldayFind.h"
+#include "ui/ToolFrame.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTextBrowser;
+class QTextEdit;
+class TInputDateFrame;
+class TProgressFrame;
+class TSeldayFrame;
+class TVadDate;
+class TVadSelday;
+
+class TSeldayFindFrame : public TVadToolFrame {
+public:
+    // Engine: the root object's almanac engine when null.
+    explicit TSeldayFindFrame(TVadSelday *Selday1 = nullptr);
+    ~TSeldayFindFrame() override;
+
+    void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
+    void Close() override;
+    void CancelAction();
+
+    void TodayAction(bool ByUser);
+    void IncMonthAction();
+    void DecMonthAction();
+    void FindButtonClick();
+    // Orders and shows the range; in result mode also starts the search.
+    void FindSelday();
+    void SetFindType(bool On);
+    void FindStop();
+    void ShowSelUse();
+    void ShowSelYear();
+    void OpToForm();
+    // The seat in degrees (0 = north); SetUse ticks the seat.
+    void SetAngle(float Angle1, bool SetUse);
+    // Seat menu entry 0..4.
+    void SeatMenuAction(int Entry);
+    void SeatCBChange(int Index);
+    void DateListItemClick(QListWidgetItem *Item);
+    void CopyAction();
+    // Blocks until a running search has ended (tests, shutdown).
+    void WaitSearch();
+    bool Searching() const { return FSearching; }
+    bool ResultMode() const { return FResultMode; }
+
+    TVadSelday *Selday() const;
+
+    // Components.
+    QPushButton *FindButton = nullptr;
+    QPushButton *SelUseButton = nullptr;
+    QWidget *DateRangePanel = nullptr;
+    QPushButton *StartDateButton = nullptr;
+    QPushButton *EndDateButton = nullptr;
+    QPushButton *TodayButton = nullptr;
+    QPushButton *DecMonthButton = nullptr;
+    QPushButton *IncMonthButton = nullptr;
+    QTabWidget *SeldayTabControl = nullptr;
+    QWidget *SelUseTab = nullptr;
+    QWidget *MultiTab = nullptr;
+    QLabel *SelMemo = nullptr;
+    QRadioButton *AndOrRB0 = nullptr;
+    QRadioButton *AndOrRB1 = nullptr;
+    QListWidget *WeekListView = nullptr;
+    QListWidget *SelUseListView = nullptr;
+    QPushButton *UnSelAllButton = nullptr;
+    QLabel *MultiMemo = nullptr;
+    QListWidget *YearListView = nullptr;
+    QPushButton *MultiUnSelAllButton = nullptr;
+    QCheckBox *TestChk = nullptr;
+    QCheckBox *AngleChk = nullptr;
+    QPushButton *AngleSB = nullptr;
+    QComboBox *SeatCB = nullptr;
+    QCheckBox *NoAfternoonChk = nullptr;
+    QCheckBox *NoSueyPohChk = nullptr;
+    QWidget *MultiDocLayout = nullptr;
+    QTextBrowser *HtPanel1 = nullptr;
+    QPushButton *MultiStartButton = nullptr;
+    QWidget *DateListLayout = nullptr;
+    QLabel *SelMemo1 = nullptr;
+    QListWidget *DateListView = nullptr;
+    QPushButton *DateListShareSB = nullptr;
+    QWidget *SeldayLayout = nullptr;
+    TSeldayFrame *SeldayFrame = nullptr;   // the embedded daily page, made on first tap
+    TProgressFrame *ProgressFrame = nullptr;
+    TInputDateFrame *InputDateFrame = nullptr;
+
+    std::unique_ptr<TVadDate> StartDate, EndDate;
+    int SelAll = 0;
+    std::vector<int> SelUseNo;
+    QString TestStr;
+    QStringList DateFindStrB;
+    bool NowEdit = false;
+    float SeatAngle = 0;
+    std::vector<int> UserYear, UserFG;
+    int UserFGCount = 0;
+    int HouseSeat4 = -1, HouseSeat8 = -1, HouseSeat12 = -1, HouseSeat24 = -1, HouseSeat120 = -1;
+    std::atomic<bool> ProgressStop{false};
+    // Without system options: the help page's flag and the Republic years.
+    bool LastMultiDocShow = true;
+    bool TaiwanYear = false;
+    // Platform services the tests answer: the number query of the seat menu
+    // (false: cancelled) and the share sheet.
+    std::function<bool(const QString &Title, QString &Value)> InputQuery;
+    std::function<void(const QString &Text)> ShareSheet;
+
+private:
+    void BuildSelUseTab();
+    void BuildMultiTab();
+    void FillLists();
+    void FillYearList();
+    void ShowRange();
+    void SearchDone(TSeldayFindResult Result);
+    void EditDate(bool Start);
+    void ShowMultiDoc();
+    bool taiwanYear() const;
+    bool multiDocShow() const;
+    void setMultiDocShow(bool Value);
+    TSeldayFindOp MakeOp() const;
+
+    TVadSelday *Selday_ = nullptr;
+    std::thread FFindThread;
+    bool FSearching = false;
+    bool FResultMode = false; // the result list is shown
+    bool FListsFilled = false;
+    bool FSeatList24 = false;
+};
