@@ -1,4 +1,5 @@
 #include "almanac/screens/MonthFrame.h"
+#include "almanac/screens/SeldayFrame.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -57,6 +58,9 @@ protected:
         FrameHost_ = host.get();
         window->show();
         frame = std::make_unique<TMonthFrame>();
+        // Each test sets the daily page it needs; none by default.
+        oldPageShow = MonthSeldayPageShow;
+        MonthSeldayPageShow = nullptr;
         callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
     }
     void TearDown() override
@@ -70,7 +74,7 @@ protected:
         soft.reset();
         lang.reset();
         DocPath = oldDoc;
-        MonthSeldayPageShow = nullptr;
+        MonthSeldayPageShow = oldPageShow;
     }
     void Show(int Module)
     {
@@ -106,6 +110,7 @@ protected:
     std::unique_ptr<TVadLang> lang;
     std::unique_ptr<TDidIriz> soft;
     TDidIriz *oldRoot = nullptr;
+    TSeldayPageShow oldPageShow;
     float oldScale = 1;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<TPlainFrameHost> host;
@@ -404,6 +409,23 @@ TEST_F(MonthScreen, AlmanacPageOpensAndReturns)
     TapCell(frame->VadCalendar1->StartDayIndex + 9);
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(frame->SeldayFrame.get(), page); // created once
+}
+
+// The program's own daily page opens on the tapped day of the almanac date.
+TEST_F(MonthScreen, AlmanacModuleOpensTheDailyPage)
+{
+    ASSERT_TRUE(soft->VadSelday);
+    MonthSeldayPageShow = oldPageShow;
+    soft->NowDidIriz = 4;
+    TVadDate *d = soft->VadSelday->SeldayDate.get();
+    d->SetInputDateTime(At(2024, 6, 15, 9, 30));
+    frame->ShowFrame(QString(), d, [this](TVadFrame *) { ++closes; });
+    frame->VadCalendar1->ShowUpdate();
+    TapCell(frame->VadCalendar1->StartDayIndex + 2); // the 3rd
+    ASSERT_NE(dynamic_cast<TSeldayFrame *>(frame->SeldayFrame.get()), nullptr);
+    EXPECT_FALSE(frame->DialogPanel->isVisible());
+    EXPECT_NEAR(d->InputDateTime(), At(2024, 6, 3, 9, 30), 1e-6);
+    EXPECT_EQ(closes, 0);
 }
 
 // While a worker owns the shared engine, closing leaves its date alone.

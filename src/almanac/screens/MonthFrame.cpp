@@ -1,5 +1,7 @@
 #include "almanac/screens/MonthFrame.h"
 
+#include "almanac/screens/SeldayFrame.h"
+
 #include "calendar/Date.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -25,7 +27,14 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
-TSeldayPageShow MonthSeldayPageShow;
+// The daily page of the root object's almanac engine, made on first use.
+TSeldayPageShow MonthSeldayPageShow = [](std::unique_ptr<TVadFrame> &Page, const TVadFrame::TNotify &DoClose) {
+    if (!DidIriz1 || !DidIriz1->VadSelday)
+        return;
+    if (!Page)
+        Page = std::make_unique<TSeldayFrame>(DidIriz1->VadSelday.get());
+    static_cast<TSeldayFrame *>(Page.get())->ShowFrame(QString(), DoClose);
+};
 
 namespace {
 constexpr QRgb kMonthTodayColor = 0xFF006400;
