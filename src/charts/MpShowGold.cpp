@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "charts/MpShow.h"
+#include "charts/MpShowBgBlocks.h"
 #include "core/Soft.h"
 #include "engines/base/FateConsts.h"
 #include "engines/fate/FateFate.h"
@@ -21,11 +22,6 @@ void gdsilverLines(Canvas &C)
 {
     C.Stroke.Color = MpColor::Silver;
     C.Stroke.Thickness = RetinaScale;
-}
-
-QString gdvoidPair(int v)
-{
-    return v < 0 ? QString() : BranStr[FloorMod(v, 12)] + BranStr[FloorMod(v + 1, 12)];
 }
 
 } // namespace
@@ -120,8 +116,8 @@ void MpShowGoldMisc(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
     text(0, 0, 2, MpSixzMiscStr[1], MpColor::Black);
     text(1, 0, 2, MpSixzMiscStr[0], MpColor::Black);
     text(2, 0, 2, MpSixzMiscStr[2], MpColor::Black);
-    text(0, 2, 2, gdvoidPair(E.HourSpaceDie), gdDarkOrange);
-    text(1, 2, 2, gdvoidPair(E.DaySpaceDie), MpColor::Green);
+    text(0, 2, 2, BgSpaceDiePair(E.HourSpaceDie), gdDarkOrange);
+    text(1, 2, 2, BgSpaceDiePair(E.DaySpaceDie), MpColor::Green);
     if (My.HourType != 0)
         text(2, 2, 2, MpMiscStr[22], gdDarkRed);
     else

@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "charts/MpShow.h"
+#include "charts/MpShowBgBlocks.h"
 #include "core/Soft.h"
 #include "engines/base/FateConsts.h"
 #include "engines/fate/FateFate.h"
@@ -26,11 +27,6 @@ void sxsilverLines(Canvas &C)
 {
     C.Stroke.Color = MpColor::Silver;
     C.Stroke.Thickness = RetinaScale;
-}
-
-QString sxvoidPair(int v)
-{
-    return v < 0 ? QString() : BranStr[FloorMod(v, 12)] + BranStr[FloorMod(v + 1, 12)];
 }
 
 } // namespace
@@ -274,8 +270,8 @@ void MpShowSixzMisc(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
     };
     text(0, 0, 2, MpSixzMiscStr[1], MpColor::Black);
     text(1, 0, 2, MpSixzMiscStr[0], MpColor::Black);
-    text(0, 2, 2, sxvoidPair(E.HourSpaceDie), sxDarkOrange);
-    text(1, 2, 2, sxvoidPair(E.DaySpaceDie), MpColor::Green);
+    text(0, 2, 2, BgSpaceDiePair(E.HourSpaceDie), sxDarkOrange);
+    text(1, 2, 2, BgSpaceDiePair(E.DaySpaceDie), MpColor::Green);
     text(1, 4, 2, MpSixzMiscStr[2], MpColor::Black);
     if (My.UserTGGod < 0) {
         text(0, 4, 2, MpSixzMiscStr[3], MpColor::Black);
