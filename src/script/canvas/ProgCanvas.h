@@ -64,8 +64,13 @@ private:
     // One record kind's SQL, first row loaded; false when nothing was loaded.
     bool OpenQuery(int Kind, const QString &Sql);
     bool NextRow(int Kind);
-    void LoadRow(int Kind, const QSqlQuery &Row);
+    // The row into the kind's engine record, recomputed; false without one.
+    bool LoadRow(int Kind, const QSqlQuery &Row);
     void CloseCursor(int Kind);
+    // 開始動作 and 結束動作: the engine record into its scratch copy and back.
+    struct TRecordCopies;
+    void KeepRecord(int Kind, TRecordCopies &Copies);
+    void RestoreRecord(int Kind, const TRecordCopies &Copies);
     void DeleteTempFiles(const QString &Mask);
 
     TVadProg &FProg;

@@ -1,10 +1,19 @@
 // 檔案, 多人, 命盤 and 存檔:生日 of the canvas handler.
 #include "charts/MpBgLayout.h"
+#include "charts/MpCMDJ.h"
 #include "charts/MpDivin.h"
+#include "charts/MpGold.h"
 #include "charts/MpGv.h"
-#include "engines/divin/FateDivin.h"
+#include "charts/MpSixz.h"
 #include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJRec.h"
+#include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/divin/FateDivinRec.h"
+#include "engines/divin/FateGvDivin.h"
 #include "engines/gold/FateGold.h"
+#include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
 #include "engines/sixz/FateSixz.h"
 #include <QtCore/QDir>
 #include "core/Soft.h"
@@ -25,9 +34,11 @@
 #include <QtGui/QScreen>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QWidget>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -65,17 +76,92 @@ QWidget *defaultChart(int Kind, TDidIriz *Root)
         return Root->VadDivin ? new TVadMpDivin(nullptr, Root, Root->VadDivin.get()) : nullptr;
     case 4:
         return Root->VadPlum ? new TVadMpDivin(nullptr, Root, Root->VadPlum.get()) : nullptr;
+    case 5:
+        return Root->VadCMDJ ? new TVadMpCMDJ(nullptr, Root) : nullptr;
+    case 6:
+        return Root->VadGold ? new TVadMpGold(nullptr, Root) : nullptr;
+    case 7:
+        return Root->VadSixz ? new TVadMpSixz(nullptr, Root) : nullptr;
     default:
         return nullptr;
     }
 }
 
+// Script queries may read tables and call functions, nothing else: no
+// pragma, attach, vacuum into a file or write gets past preparing.
+int readOnlyAuthorizer(void *, int Action, const char *, const char *, const char *, const char *)
+{
+    switch (Action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// Opens the read-only connection Name to the file: read-only open flag,
+// query_only set, then the authorizer; false when any of it failed.
+bool openReadOnly(const QString &Name, const QString &File)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+    db.setDatabaseName(File);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        return false;
+    const QVariant h = db.driver()->handle();
+    auto *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data())
+                                                                          : nullptr;
+    if (!handle || !QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON")) ||
+        sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr) != SQLITE_OK) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+// A copy of an engine record into its scratch copy, made when first needed.
+template <class T> void keepRecord(std::unique_ptr<T> &Temp, const T *Rec)
+{
+    if (!Rec)
+        return;
+    if (!Temp)
+        Temp = std::make_unique<T>();
+    Temp->Assign(*Rec);
+}
+
+template <class T> bool restoreRecord(const std::unique_ptr<T> &Temp, T *Rec)
+{
+    if (!Temp || !Rec)
+        return false;
+    Rec->Assign(*Temp);
+    return true;
+}
+
 } // namespace
 
-struct TProgCanvas::TCursors {
-    std::unique_ptr<QSqlQuery> Bir;
-    QString Connection;
+// One copy of each kind's engine record, made when first needed.
+struct TProgCanvas::TRecordCopies {
     std::unique_ptr<TMyData> MyDataTemp;
+    std::unique_ptr<TMyDivin> MyDivinTemp;
+    std::unique_ptr<TMyPlum> MyPlumTemp;
+    std::unique_ptr<TMyBgDivin> MyBgDivinTemp;
+    std::unique_ptr<TMyGvDivin> MyGvDivinTemp;
+    std::unique_ptr<TMyCMDJ> MyCMDJTemp;
+    std::unique_ptr<TMyGold> MyGoldTemp;
+    std::unique_ptr<TMySixz> MySixzTemp;
+    std::unique_ptr<TMyHouse> MyHouseTemp;
+};
+
+// The cursors of the nine record kinds (index as 檔案's kind), the scratch
+// copies of 開始動作 and the records as they were before a row was loaded.
+struct TProgCanvas::TCursors {
+    std::array<std::unique_ptr<QSqlQuery>, 9> DataSet;
+    QString Connection;
+    TRecordCopies Temp;
+    TRecordCopies Undo;
 };
 
 TProgCanvas::TProgCanvas(TVadProg &Prog, TDidIriz *Root)
@@ -89,7 +175,8 @@ TProgCanvas::~TProgCanvas()
 {
     if (FProg.CommandHandler == this)
         FProg.CommandHandler = nullptr;
-    FCursors->Bir.reset();
+    for (auto &q : FCursors->DataSet)
+        q.reset();
     if (!FCursors->Connection.isEmpty()) {
         QSqlDatabase::database(FCursors->Connection, false).close();
         QSqlDatabase::removeDatabase(FCursors->Connection);
@@ -107,19 +194,15 @@ void TProgCanvas::DoFile(TVadXMLItem *Node, const QString &ProgStr)
     }
     TDidIriz *r = root();
     const QString op = args[0].trimmed();
-    if (kind == 0) {
-        TMyData *my = r && r->VadFate ? r->VadFate->MyData.get() : nullptr;
+    if (kind <= 8) {
         const int o = int(ProgFileOperStr.list().indexOf(op));
-        if (o == 0 && my) {
-            FCursors->MyDataTemp = std::make_unique<TMyData>(*my);
+        if (o == 0) {
+            KeepRecord(kind, FCursors->Temp);
         } else if (o == 1) {
-            if (my && FCursors->MyDataTemp) {
-                my->Assign(*FCursors->MyDataTemp);
-                FProg.Host().AccFate();
-            }
-            CloseCursor(0);
+            RestoreRecord(kind, FCursors->Temp);
+            CloseCursor(kind);
         } else if (o == 2) {
-            NextRow(0);
+            NextRow(kind);
         } else if (o == 3 && args.size() == 2) {
             QString sql;
             try {
@@ -127,11 +210,10 @@ void TProgCanvas::DoFile(TVadXMLItem *Node, const QString &ProgStr)
             } catch (const EVadError &) {
                 sql.clear();
             }
-            FProg.ProgSetVarValue(QStringLiteral("BirSQL"), TProgValue::FromText(sql));
-            OpenQuery(0, sql);
+            if (kind == 0)
+                FProg.ProgSetVarValue(QStringLiteral("BirSQL"), TProgValue::FromText(sql));
+            OpenQuery(kind, sql);
         }
-    } else if (kind >= 1 && kind <= 8) {
-        FProg.AddProgWarning(ProgCmdStr[pcFile] + u':' + ProgStr.left(eq)); // kept records of the other engines
     } else if (kind == 9) {
         const int o = int(ProgFileMultiStr.list().indexOf(op));
         if (r && o == 0 && r->VadFate && r->VadFate->MyData) {
@@ -173,32 +255,125 @@ void TProgCanvas::DeleteTempFiles(const QString &Mask)
             QFile::remove(f.absoluteFilePath());
 }
 
-void TProgCanvas::CloseCursor(int Kind)
-{
-    if (Kind == 0)
-        FCursors->Bir.reset();
-}
-
-void TProgCanvas::LoadRow(int Kind, const QSqlQuery &Row)
+void TProgCanvas::KeepRecord(int Kind, TRecordCopies &c)
 {
     TDidIriz *r = root();
-    if (Kind == 0 && r && r->VadFate && r->VadFate->MyData)
-        r->DBToMyData(Row, *r->VadFate->MyData, true);
+    if (!r)
+        return;
+    switch (Kind) {
+    case 0: if (r->VadFate) keepRecord(c.MyDataTemp, r->VadFate->MyData.get()); break;
+    case 1: if (r->VadDivin) keepRecord(c.MyDivinTemp, r->VadDivin->MyDivin.get()); break;
+    case 2: if (r->VadPlum) keepRecord(c.MyPlumTemp, r->VadPlum->MyPlum.get()); break;
+    case 3: if (r->VadBgDivin) keepRecord(c.MyBgDivinTemp, r->VadBgDivin->MyBgDivin.get()); break;
+    case 4: if (r->VadGvDivin) keepRecord(c.MyGvDivinTemp, r->VadGvDivin->MyGvDivin.get()); break;
+    case 5: if (r->VadCMDJ) keepRecord(c.MyCMDJTemp, static_cast<const TMyCMDJ *>(r->VadCMDJ->MyCMDJ)); break;
+    case 6: if (r->VadGold) keepRecord(c.MyGoldTemp, r->VadGold->MyGold.get()); break;
+    case 7: if (r->VadSixz) keepRecord(c.MySixzTemp, r->VadSixz->MySixz.get()); break;
+    case 8: if (r->VadHouse) keepRecord(c.MyHouseTemp, r->VadHouse->MyHouse.get()); break;
+    default: break;
+    }
+}
+
+void TProgCanvas::RestoreRecord(int Kind, const TRecordCopies &c)
+{
+    TDidIriz *r = root();
+    if (!r)
+        return;
+    // The engine is recomputed on the restored record, as on a loaded row.
+    switch (Kind) {
+    case 0:
+        if (r->VadFate && restoreRecord(c.MyDataTemp, r->VadFate->MyData.get()))
+            r->AccFate();
+        break;
+    case 1:
+        if (r->VadDivin && restoreRecord(c.MyDivinTemp, r->VadDivin->MyDivin.get()))
+            r->VadDivin->AccDivin();
+        break;
+    case 2:
+        if (r->VadPlum && restoreRecord(c.MyPlumTemp, r->VadPlum->MyPlum.get()))
+            r->VadPlum->AccPlum();
+        break;
+    case 3:
+        if (r->VadBgDivin)
+            restoreRecord(c.MyBgDivinTemp, r->VadBgDivin->MyBgDivin.get());
+        break;
+    case 4:
+        if (r->VadGvDivin)
+            restoreRecord(c.MyGvDivinTemp, r->VadGvDivin->MyGvDivin.get());
+        break;
+    case 5:
+        if (r->VadCMDJ && restoreRecord(c.MyCMDJTemp, r->VadCMDJ->MyCMDJ))
+            r->VadCMDJ->AccCMDJ();
+        break;
+    case 6:
+        if (r->VadGold && restoreRecord(c.MyGoldTemp, r->VadGold->MyGold.get()))
+            r->VadGold->AccGold();
+        break;
+    case 7:
+        if (r->VadSixz && restoreRecord(c.MySixzTemp, r->VadSixz->MySixz.get()))
+            r->VadSixz->AccSixz();
+        break;
+    case 8:
+        if (r->VadHouse && restoreRecord(c.MyHouseTemp, r->VadHouse->MyHouse.get()))
+            r->VadHouse->AccHouse();
+        break;
+    default:
+        break;
+    }
+}
+
+void TProgCanvas::CloseCursor(int Kind)
+{
+    if (Kind >= 0 && Kind < int(FCursors->DataSet.size()))
+        FCursors->DataSet[size_t(Kind)].reset();
+}
+
+bool TProgCanvas::LoadRow(int Kind, const QSqlQuery &Row)
+{
+    TDidIriz *r = root();
+    if (!r)
+        return false;
+    // Each row loader recomputes its engine where the root object does.
+    switch (Kind) {
+    case 0: if (!r->VadFate || !r->VadFate->MyData) return false; r->DBToMyData(Row, *r->VadFate->MyData, true); break;
+    case 1: if (!r->VadDivin) return false; r->DBToMyDivin(Row, *r->VadDivin->MyDivin, true); break;
+    case 2: if (!r->VadPlum) return false; r->DBToMyPlum(Row, *r->VadPlum->MyPlum, true); break;
+    case 3: if (!r->VadBgDivin) return false; r->DBToMyBgDivin(Row, *r->VadBgDivin->MyBgDivin, true); break;
+    case 4: if (!r->VadGvDivin) return false; r->DBToMyGvDivin(Row, *r->VadGvDivin->MyGvDivin, true); break;
+    case 5: if (!r->VadCMDJ) return false; r->DBToMyCMDJ(Row, *r->VadCMDJ->MyCMDJ, true); break;
+    case 6: if (!r->VadGold) return false; r->DBToMyGold(Row, *r->VadGold->MyGold, true); break;
+    case 7: if (!r->VadSixz) return false; r->DBToMySixz(Row, *r->VadSixz->MySixz, true); break;
+    case 8: if (!r->VadHouse) return false; r->DBToMyHouse(Row, *r->VadHouse->MyHouse, true); break;
+    default: return false;
+    }
+    return true;
 }
 
 bool TProgCanvas::NextRow(int Kind)
 {
-    QSqlQuery *q = Kind == 0 ? FCursors->Bir.get() : nullptr;
+    if (Kind < 0 || Kind >= int(FCursors->DataSet.size()))
+        return false;
+    QSqlQuery *q = FCursors->DataSet[size_t(Kind)].get();
     if (!q || !q->isActive() || !q->next())
         return false; // past the end the record keeps the last row
-    LoadRow(Kind, *q);
-    return true;
+    // A reader resets the record before it reads the columns: a row
+    // without the kind's columns or with a broken data text would leave it
+    // half loaded, so it gets back what it held.
+    KeepRecord(Kind, FCursors->Undo);
+    try {
+        return LoadRow(Kind, *q);
+    } catch (const EVadError &e) {
+        FProg.AddProgWarning(e.message());
+        RestoreRecord(Kind, FCursors->Undo);
+        CloseCursor(Kind);
+        return false;
+    }
 }
 
 bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
 {
     TDidIriz *r = root();
-    if (Kind != 0 || !r || !r->VadDB || !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected())
+    if (Kind < 0 || Kind > 8 || !r || !r->VadDB || !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected())
         return false;
     CloseCursor(Kind);
     // A read-only connection of this handler and thread to the record file.
@@ -206,16 +381,14 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
                              .arg(quintptr(this), 0, 16)
                              .arg(quintptr(QThread::currentThreadId()), 0, 16);
     if (FCursors->Connection != name) {
+        for (auto &q : FCursors->DataSet)
+            q.reset();
         if (!FCursors->Connection.isEmpty()) {
             QSqlDatabase::database(FCursors->Connection, false).close();
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(r->VadDB->VadBirDB->Database().databaseName());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON"));
+        openReadOnly(name, r->VadDB->VadBirDB->Database().databaseName());
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();
@@ -231,7 +404,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
         FProg.AddProgWarning(Sql);
         return false;
     }
-    FCursors->Bir = std::move(q);
+    FCursors->DataSet[size_t(Kind)] = std::move(q);
     return NextRow(Kind);
 }
 

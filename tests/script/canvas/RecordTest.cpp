@@ -1,0 +1,266 @@
+// 檔案 on the nine record kinds through the runner, against a record database
+// of a root object of our own; 命盤 pictures of every chart kind.
+#include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJRec.h"
+#include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/divin/FateDivinRec.h"
+#include "engines/divin/FateGvDivin.h"
+#include "engines/fate/FateFate.h"
+#include "engines/gold/FateGold.h"
+#include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
+#include "engines/sixz/FateSixz.h"
+#include "foundation/ConstsFolders.h"
+#include "script/canvas/ProgCanvas.h"
+#include "script/runner/Prog.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlQuery>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace recordtest {
+
+QString U8(const char *s) { return QString::fromUtf8(s); }
+
+struct RecordFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString oldDoc, oldData, oldTemp;
+    TDidIriz *oldRoot = nullptr;
+    std::unique_ptr<TDidIriz> soft;
+    std::unique_ptr<TVadProg> prog;
+    std::unique_ptr<TProgCanvas> canvas;
+    int birKey = 0;
+
+    void SetUp() override
+    {
+        oldDoc = DocPath;
+        oldData = DataPath;
+        oldTemp = TempPath;
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        DataPath = dir.filePath(QStringLiteral("data")) + u'/';
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        for (const QString &p : {DocPath, DataPath, TempPath})
+            QDir().mkpath(p);
+        soft = std::make_unique<TDidIriz>(1, true);
+        oldRoot = DidIriz1;
+        DidIriz1 = soft.get();
+        ASSERT_TRUE(soft->VadDB && soft->VadDB->VadBirDB && soft->VadDB->VadBirDB->Connected());
+        prog = std::make_unique<TVadProg>();
+        canvas = std::make_unique<TProgCanvas>(*prog, soft.get());
+        // The owner of every sub-record row.
+        TMyData &my = *soft->VadFate->MyData;
+        my.NameSrc = U8("第一");
+        birKey = soft->VadDB->MyDataToDB(my, true, 1);
+        my.NameSrc = U8("第二");
+        soft->VadDB->MyDataToDB(my, true, 1);
+        my.NameSrc = U8("原");
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        prog.reset();
+        DidIriz1 = oldRoot;
+        soft.reset();
+        DocPath = oldDoc;
+        DataPath = oldData;
+        TempPath = oldTemp;
+    }
+    void run(const QString &Script)
+    {
+        prog->ProgError.ProgWarning.clear();
+        prog->LoadFromText(Script);
+        prog->ProgRun(QString(), false);
+    }
+    int count(const QString &Table)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + Table) && q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+// The text field a kind's test rows differ in, on the kind's engine record.
+using TItemOf = std::function<QString &(TDidIriz &)>;
+// Writes the engine record as a new row of the owner.
+using TWrite = std::function<void(TDidIriz &, int)>;
+
+struct KindCase {
+    const char *Keyword;
+    const char *Table;
+    TItemOf Item;
+    TWrite Write;
+};
+
+const KindCase kKinds[] = {
+    {"生日", "Bir", [](TDidIriz &d) -> QString & { return d.VadFate->MyData->NameSrc; }, nullptr},
+    {"副檔卜卦", "BirDivin", [](TDidIriz &d) -> QString & { return d.VadDivin->MyDivin->ItemText; },
+     [](TDidIriz &d, int k) { d.MyDivinToDB(*d.VadDivin->MyDivin, k, true); }},
+    {"副檔梅花", "BirPlum", [](TDidIriz &d) -> QString & { return d.VadPlum->MyPlum->ItemText; },
+     [](TDidIriz &d, int k) { d.MyPlumToDB(*d.VadPlum->MyPlum, k, true); }},
+    {"副檔玄卦", "BirBgDivin", [](TDidIriz &d) -> QString & { return d.VadBgDivin->MyBgDivin->ItemText; },
+     [](TDidIriz &d, int k) { d.MyBgDivinToDB(*d.VadBgDivin->MyBgDivin, k, true); }},
+    {"副檔紫卦", "BirGvDivin", [](TDidIriz &d) -> QString & { return d.VadGvDivin->MyGvDivin->ItemText; },
+     [](TDidIriz &d, int k) { d.MyGvDivinToDB(*d.VadGvDivin->MyGvDivin, k, true); }},
+    {"副檔奇門", "BirCMDJ", [](TDidIriz &d) -> QString & { return d.VadCMDJ->MyCMDJ->ItemText; },
+     [](TDidIriz &d, int k) { d.MyCMDJToDB(*d.VadCMDJ->MyCMDJ, k, true); }},
+    {"副檔金口", "BirGold", [](TDidIriz &d) -> QString & { return d.VadGold->MyGold->ItemText; },
+     [](TDidIriz &d, int k) { d.MyGoldToDB(*d.VadGold->MyGold, k, true); }},
+    {"副檔六壬", "BirSixz", [](TDidIriz &d) -> QString & { return d.VadSixz->MySixz->ItemText; },
+     [](TDidIriz &d, int k) { d.MySixzToDB(*d.VadSixz->MySixz, k, true); }},
+    {"副檔風水", "BirHouse", [](TDidIriz &d) -> QString & { return d.VadHouse->MyHouse->ItemText; },
+     [](TDidIriz &d, int k) { d.MyHouseToDB(*d.VadHouse->MyHouse, k, true); }},
+};
+
+TEST_F(RecordFixture, EveryKindStepsThroughItsRowsAndRestores)
+{
+    for (const KindCase &c : kKinds) {
+        SCOPED_TRACE(c.Keyword);
+        QString &item = c.Item(*soft);
+        if (c.Write) {
+            item = U8("第一");
+            c.Write(*soft, birKey);
+            item = U8("第二");
+            c.Write(*soft, birKey);
+            item = U8("原");
+        }
+        const QString kind = U8("檔案:") + U8(c.Keyword) + u'=';
+        // The new database holds sample rows: only ours, by owner.
+        const QString sql = u'\'' + QStringLiteral("SELECT * FROM ") + QLatin1String(c.Table) +
+                            (c.Write ? QStringLiteral(" WHERE iBirKey=%1") : QStringLiteral(" WHERE iKey>=%1")).arg(birKey) +
+                            QStringLiteral(" ORDER BY iKey") + u'\'';
+        // SQL with one argument does nothing.
+        run(kind + U8("開始動作\n") + kind + U8("SQL\n"));
+        EXPECT_EQ(prog->ProgError.ID, 0);
+        EXPECT_EQ(c.Item(*soft), U8("原"));
+        run(kind + U8("SQL,") + sql + u'\n');
+        EXPECT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
+        EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+        EXPECT_EQ(c.Item(*soft), U8("第一"));
+        // The cursor stays open between runs; past the end the last row stays.
+        run(kind + U8("下筆\n"));
+        EXPECT_EQ(c.Item(*soft), U8("第二"));
+        run(kind + U8("下筆\n"));
+        EXPECT_EQ(c.Item(*soft), U8("第二"));
+        run(kind + U8("結束動作\n") + kind + U8("下筆\n"));
+        EXPECT_EQ(c.Item(*soft), U8("原")) << "the scratch copy comes back, the cursor is gone";
+        EXPECT_EQ(prog->ProgError.ID, 0);
+    }
+}
+
+TEST_F(RecordFixture, NaturalChartFollowsTheLoadedPerson)
+{
+    // The loaded row is recomputed: the natal date is the row's.
+    TMyData &my = *soft->VadFate->MyData;
+    my.FateDate->SetInputDateTime(VadEncodeDate(1990, 6, 1) + 0.5);
+    my.NameSrc = U8("後");
+    const int key = soft->VadDB->MyDataToDB(my, true, 1);
+    my.FateDate->SetInputDateTime(VadEncodeDate(2000, 1, 1) + 0.5);
+    my.NameSrc = U8("原");
+    const QString sql = QStringLiteral("SELECT * FROM Bir WHERE iKey=%1").arg(key);
+    run(U8("檔案:生日=SQL,'") + sql + QStringLiteral("'\n"));
+    EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+    EXPECT_EQ(my.NameSrc, U8("後"));
+    EXPECT_NEAR(my.FateDate->InputDateTime(), VadEncodeDate(1990, 6, 1) + 0.5, 1e-6);
+    TProgValue v;
+    ASSERT_TRUE(prog->ProgFindVar(QStringLiteral("BirSQL"), v));
+    EXPECT_EQ(v.toText(), sql);
+}
+
+struct RefusedCase {
+    const char *Sql;
+};
+
+TEST_F(RecordFixture, WritesAndNonQueriesAreRefusedTableIntact)
+{
+    TMyDivin &rec = *soft->VadDivin->MyDivin;
+    rec.ItemText = U8("第一");
+    soft->MyDivinToDB(rec, birKey, true);
+    rec.ItemText = U8("第二");
+    soft->MyDivinToDB(rec, birKey, true);
+    rec.ItemText = U8("原");
+    const QString copy = TempPath + QStringLiteral("copy.db");
+    const RefusedCase cases[] = {
+        {"DELETE FROM BirDivin"},
+        {"SELECT * FROM BirDivin; DELETE FROM BirDivin"},
+        {"INSERT INTO BirDivin (iBirKey) VALUES (1) RETURNING *"},
+        {"UPDATE BirDivin SET tItem=1 RETURNING *"},
+        {"DROP TABLE BirDivin"},
+        // turning the guard off is refused, and the next write still fails
+        {"PRAGMA query_only=OFF"},
+        {"DELETE FROM BirDivin RETURNING *"},
+        {"VACUUM INTO \"COPY\""},
+        {"CREATE TABLE X (a)"},
+        {"SELECT 1 AS x"}, // rows, but not of the kind: the record keeps its values
+        {"SELECT * FROM NoSuchTable"},
+        {""},
+    };
+    for (const RefusedCase &c : cases) {
+        QString sql = U8(c.Sql);
+        sql.replace(QStringLiteral("COPY"), copy);
+        SCOPED_TRACE(sql.toStdString());
+        run(U8("檔案:副檔卜卦=SQL,'") + sql + QStringLiteral("'\n"));
+        EXPECT_EQ(prog->ProgError.ID, 0);
+        EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty()) << "a refusal warns";
+        EXPECT_EQ(rec.ItemText, U8("原"));
+        EXPECT_EQ(count(QStringLiteral("BirDivin")), 2);
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT tItem FROM BirDivin ORDER BY iKey")));
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString();
+    EXPECT_EQ(items, QStringList({U8("第一"), U8("第二")}));
+    // The record database itself still takes writes.
+    soft->MyDivinToDB(rec, birKey, true);
+    EXPECT_EQ(count(QStringLiteral("BirDivin")), 3);
+}
+
+// 命盤 存檔 of every chart kind: a picture in temp that is not blank.
+TEST_F(RecordFixture, ChartPicturesOfEveryKind)
+{
+    soft->AccFate();
+    const char *kinds[] = {"八字命盤", "紫微命盤", "卜卦", "梅花", "奇門", "金口", "六壬"};
+    for (const char *k : kinds) {
+        SCOPED_TRACE(k);
+        const QString file = TempPath + QStringLiteral("chart.png");
+        QFile::remove(file);
+        run(U8("命盤:") + U8(k) + U8("=重算\n命盤:") + U8(k) + U8("=存檔,300,400,10,系統.暫存+'chart.png'\n"));
+        EXPECT_EQ(prog->ProgError.ID, 0);
+        EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+        const QImage img(file);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_GE(img.width(), 300);
+        // Margin and background are opaque white; the chart draws on it.
+        EXPECT_EQ(img.pixel(2, 2), 0xFFFFFFFFu);
+        int inked = 0;
+        for (int y = 0; y < img.height(); y += 3)
+            for (int x = 0; x < img.width(); x += 3)
+                inked += img.pixel(x, y) != 0xFFFFFFFFu;
+        EXPECT_GT(inked, 50) << "not blank";
+
+        // Outside temp, too large, or on a worker: nothing written.
+        const QString outside = DocPath + QStringLiteral("chart.png");
+        run(U8("命盤:") + U8(k) + U8("=存檔,300,400,10,'") + outside + QStringLiteral("'\n"));
+        EXPECT_FALSE(QFile::exists(outside));
+        EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
+        QFile::remove(file);
+        run(U8("命盤:") + U8(k) + U8("=存檔,9000,400,10,系統.暫存+'chart.png'\n"));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
+        prog->IsThread = true;
+        run(U8("命盤:") + U8(k) + U8("=存檔,300,400,10,系統.暫存+'chart.png'\n"));
+        prog->IsThread = false;
+        EXPECT_EQ(prog->ProgError.ID, 13);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+} // namespace recordtest
