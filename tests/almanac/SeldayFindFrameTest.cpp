@@ -8,10 +8,13 @@
 #include "engines/selday/SeldayBook.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
+#include "charts/calendar/DateLayout.h"
 #include "ui/DialogHooks.h"
+#include "ui/Frame.h"
 #include "ui/ProgressFrame.h"
 
 #include <QtGui/QClipboard>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -256,4 +259,180 @@ TEST_F(SeldayFindScreen, SeatInput)
     F->SeatMenuAction(1);
     F->SeatCBChange(6); // 卯
     EXPECT_FLOAT_EQ(F->SeatAngle, Seat24ToAngle(6));
+}
+
+// 40 high without the verification lines, 50 with them.
+TEST_F(SeldayFindScreen, ResultItemHeights)
+{
+    struct Case {
+        bool person, test;
+        int height;
+    };
+    const Case cases[] = {{false, false, 40}, {true, false, 40}, {true, true, 50}};
+    Tick(0);
+    Tick(2);
+    F->AndOrRB1->setChecked(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        F->ShowFrame(QString(), {}); // the year list comes back unticked
+        if (c.person)
+            F->YearListView->item(1984 - 1800)->setCheckState(Qt::Checked);
+        F->TestChk->setChecked(c.test);
+        Range(2024, 3, 1, 2024, 3, 12);
+        RunSearch();
+        ASSERT_GT(F->DateListView->count(), 0);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < F->DateListView->count(); ++i) {
+            QListWidgetItem *it = F->DateListView->item(i);
+            EXPECT_EQ(it->sizeHint().height(), c.height) << i;
+            EXPECT_EQ(F->DateListView->visualItemRect(it).height(), c.height) << i;
+        }
+        F->SelUseButton->click();
+    }
+}
+
+// A tap on an activity's accessory shows its explanation without ticking it;
+// a tap elsewhere on the item does not; a double click still does.
+TEST_F(SeldayFindScreen, AccessoryTapShowsTheExplanation)
+{
+    QListWidgetItem *head = F->SelUseListView->item(0);
+    EXPECT_TRUE(F->SelUseAccessoryRect(head).isEmpty());
+    QListWidgetItem *it = nullptr;
+    for (int i = 0; i < F->SelUseListView->count() && !it; ++i)
+        if (F->SelUseListView->item(i)->data(Qt::UserRole).toInt() == 2)
+            it = F->SelUseListView->item(i);
+    ASSERT_NE(it, nullptr);
+    F->SelUseListView->scrollToItem(it);
+    QCoreApplication::processEvents();
+    const QRect acc = F->SelUseAccessoryRect(it);
+    ASSERT_FALSE(acc.isEmpty());
+    EXPECT_EQ(acc.right(), F->SelUseListView->visualItemRect(it).right());
+    const QString want = QStringLiteral("【") + SelUseStr[2] + QStringLiteral("】\n\n") +
+                         QString(SelUseDocStr[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    QWidget *vp = F->SelUseListView->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, acc.center());
+    EXPECT_EQ(Messages, QStringList{want});
+    EXPECT_EQ(it->checkState(), Qt::Unchecked);
+    EXPECT_EQ(F->SelAll, 0);
+    const QPoint text(F->SelUseListView->visualItemRect(it).center().x() - acc.width(), acc.center().y());
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, text);
+    EXPECT_EQ(Messages.size(), 1);
+    QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, text);
+    EXPECT_EQ(Messages, (QStringList{want, want}));
+    // A header has no explanation.
+    F->SelUseAccessoryClick(head);
+    EXPECT_EQ(Messages.size(), 2);
+}
+
+// The share action hands the result text to the hook; copy stays on the clipboard.
+TEST_F(SeldayFindScreen, ShareHookGetsTheResultText)
+{
+    QStringList shared;
+    F->ShareSheet = [&](const QString &T) { shared << T; };
+    Tick(0);
+    Range(2024, 3, 1, 2024, 3, 31);
+    RunSearch();
+    ASSERT_GT(F->DateFindStrB.size(), 0);
+    F->DateListShareSB->click();
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), F->DateFindStrB.join(QLatin1Char('\n')));
+    F->ShowShareSheetAction1->trigger();
+    EXPECT_EQ(shared, QStringList{F->DateFindStrB.join(QLatin1Char('\n'))});
+    F->ShareSheet = nullptr;
+    F->ShowShareSheetAction1->trigger(); // no hook: nothing happens
+    EXPECT_EQ(shared.size(), 1);
+}
+
+// A found moment is an entered time: the page shows it on the entered clock
+// whatever the time-zone switch, which is left as it was.
+TEST_F(SeldayFindScreen, FoundPageUsesTheEnteredTime)
+{
+    const bool oldZone = GlobeUseTimeZone;
+    Tick(0);
+    Range(2024, 3, 1, 2024, 3, 31);
+    RunSearch();
+    ASSERT_GT(F->DateListView->count(), 1);
+    GlobeUseTimeZone = true;
+    QListWidgetItem *it = F->DateListView->item(1);
+    F->DateListItemClick(it);
+    EXPECT_TRUE(GlobeUseTimeZone);
+    EXPECT_EQ(S.SeldayDate->UseDateType(), TUseDateType::Input);
+    EXPECT_EQ(S.SeldayDate->InputDateTime(), it->data(Qt::UserRole).toDouble());
+    ASSERT_NE(F->SeldayFrame, nullptr);
+    EXPECT_EQ(F->SeldayFrame->VadDateLayout->VadMpDate1->VadDate_, S.SeldayDate.get());
+    GlobeUseTimeZone = oldZone;
+}
+
+// Narrow: the search pane is a drawer over the page area, open at first; a
+// result slides it away and then draws the page, whose back button opens it
+// again; a tap beside it closes it. Wide: a panel beside the page.
+TEST_F(SeldayFindScreen, DrawerModeFollowsTheWidth)
+{
+    EXPECT_FALSE(F->DrawerMode()); // 900 wide
+    F->resize(560, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(F->DrawerMode());
+    EXPECT_TRUE(F->DrawerShown());
+    EXPECT_TRUE(F->MultiView1->isVisible());
+    EXPECT_EQ(F->MultiView1->geometry(), QRect(0, 0, std::min(360, F->ClientLayout->width()), F->ClientLayout->height()));
+    EXPECT_TRUE(F->SeldayLayout->isVisible());
+    EXPECT_TRUE(F->ToolBar1->isVisible());
+    EXPECT_TRUE(F->FindButton1->isVisible());
+
+    Tick(0);
+    Range(2024, 3, 1, 2024, 3, 31);
+    RunSearch();
+    ASSERT_GT(F->DateListView->count(), 2);
+    F->DateListItemClick(F->DateListView->item(2));
+    ASSERT_NE(F->SeldayFrame, nullptr);
+    EXPECT_FALSE(F->DrawerShown());
+    EXPECT_FALSE(F->ToolBar1->isVisible());
+    QPushButton *master = F->SeldayFrame->CancelButton;
+    EXPECT_TRUE(master->isVisible());
+    EXPECT_EQ(master->property("StyleLookup").toString(), QStringLiteral("searchtoolbutton"));
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 0); // drawn once the drawer is away
+    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(F->MultiView1->isVisible());
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
+    EXPECT_TRUE(F->SeldayFrame->PageHtml.contains(QStringLiteral("BackRed.png")));
+
+    // The page's back button opens the drawer; it does not close the screen.
+    master->click();
+    EXPECT_TRUE(F->DrawerShown());
+    EXPECT_TRUE(F->MultiView1->isVisible());
+    EXPECT_TRUE(F->DrawerShade->isVisible());
+    QTest::qWait(300);
+    EXPECT_EQ(F->MultiView1->x(), 0);
+    // A tap beside it closes it and the page is drawn again.
+    QTest::mouseClick(F->DrawerShade, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(F->DrawerShade->width() - 10, F->DrawerShade->height() / 2));
+    EXPECT_FALSE(F->DrawerShown());
+    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 2);
+
+    // Wide again: a panel, shown, with no drawer button.
+    F->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F->DrawerMode());
+    EXPECT_TRUE(F->MultiView1->isVisible());
+    EXPECT_EQ(F->MultiView1->x(), 0);
+    EXPECT_FALSE(master->isVisible());
+    EXPECT_FALSE(F->DrawerShade->isVisible());
+    EXPECT_TRUE(F->SeldayFrame->isVisible());
+    EXPECT_GE(F->SeldayLayout->x(), F->MultiView1->geometry().right());
+}
+
+TEST_F(SeldayFindScreen, HelpPageDoubleTapResetsTheZoom)
+{
+    F->LastMultiDocShow = true;
+    F->OpToForm();
+    F->SeldayTabControl->setCurrentWidget(F->MultiTab);
+    QCoreApplication::processEvents();
+    const double base = F->HtPanel1->font().pointSizeF();
+    F->HtPanel1->zoomIn(3);
+    ASSERT_NE(F->HtPanel1->font().pointSizeF(), base);
+    QTest::mouseDClick(F->HtPanel1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(F->HtPanel1->font().pointSizeF(), base);
 }

@@ -2,15 +2,28 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
+#include "charts/calendar/DateLayout.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SeldayBook.h"
 #include "engines/base/FateFunc.h"
 #include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "ui/Canvas.h"
+#include "ui/FrameHost.h"
+#include "ui/VirtualKeyboard.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +71,77 @@ protected:
     static QString Blue(const QString &T) { return QStringLiteral("<span class=\"Blue\">") + T + QStringLiteral("</span>"); }
     TEmptyBook Book;
     TVadSelday S;
+    std::unique_ptr<TSeldayFrame> F;
+};
+
+// The page over a main window, on the root object's almanac engine.
+class SeldayPageStrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldDoc = DocPath;
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        QDir().mkpath(DocPath);
+        lang = std::make_unique<TVadLang>(nullptr, QString());
+        lang->SetLangID(0);
+        VadConstLoadFromStr(VadConstText());
+        soft = std::make_unique<TDidIriz>(1, false);
+        oldRoot = DidIriz1;
+        DidIriz1 = soft.get();
+        oldZone = GlobeUseTimeZone;
+        window = std::make_unique<QWidget>();
+        window->resize(480, 640);
+        host = std::make_unique<TPlainFrameHost>(window.get());
+        oldHost = FrameHost_;
+        FrameHost_ = host.get();
+        window->show();
+        VKHandler->IsKeyboardShow = false;
+        Date().SetInputDateTime(VadEncodeDate(2024, 6, 15) + 9.5 / 24);
+    }
+    void TearDown() override
+    {
+        F.reset();
+        FrameHost_ = oldHost;
+        host.reset();
+        window.reset();
+        GlobeUseTimeZone = oldZone;
+        DidIriz1 = oldRoot;
+        soft.reset();
+        lang.reset();
+        DocPath = oldDoc;
+    }
+    TVadDate &Date() { return *soft->VadSelday->SeldayDate; }
+    void Show()
+    {
+        if (!F)
+            F = std::make_unique<TSeldayFrame>();
+        F->ShowFrame(QString(), {});
+        QCoreApplication::processEvents();
+    }
+    // The texts the strip's date chart draws.
+    QStringList StripTexts()
+    {
+        Canvas c;
+        std::vector<TCanvasRecord> rec;
+        c.Recorder = &rec;
+        TVadMpDate *chart = F->VadDateLayout->VadMpDate1;
+        chart->PaintCanvas(chart, c, QRectF(0, 0, 700, 200));
+        QStringList t;
+        for (const TCanvasRecord &r : rec)
+            if (r.kind == TCanvasRecord::Text)
+                t << r.text;
+        return t;
+    }
+
+    QTemporaryDir dir;
+    QString oldDoc;
+    std::unique_ptr<TVadLang> lang;
+    std::unique_ptr<TDidIriz> soft;
+    TDidIriz *oldRoot = nullptr;
+    bool oldZone = false;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<TPlainFrameHost> host;
+    TFrameHost *oldHost = nullptr;
     std::unique_ptr<TSeldayFrame> F;
 };
 
@@ -215,4 +299,93 @@ TEST_F(SeldayPage, HourListChangesRedrawOnceAfter100ms)
     QTest::qWait(250);
     EXPECT_EQ(F->ShowCount, before + 1);
     EXPECT_EQ(S.SeldayDate->Hour(), IndexToHour(4, 0));
+}
+
+TEST_F(SeldayPage, DoubleTapResetsTheZoom)
+{
+    F->show();
+    const double base = F->HtPanel1->font().pointSizeF();
+    F->HtPanel1->zoomIn(4);
+    ASSERT_NE(F->HtPanel1->font().pointSizeF(), base);
+    QTest::mouseDClick(F->HtPanel1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(F->HtPanel1->font().pointSizeF(), base);
+    // A single click leaves a zoom alone.
+    F->HtPanel1->zoomIn(2);
+    QTest::mouseClick(F->HtPanel1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_NE(F->HtPanel1->font().pointSizeF(), base);
+}
+
+// The strip sits above the page on the engine's date and follows the day steps.
+TEST_F(SeldayPageStrip, StripShowsThePagesDate)
+{
+    Show();
+    ASSERT_NE(F->VadDateLayout, nullptr);
+    EXPECT_EQ(F->VadDateLayout->VadMpDate1->VadDate_, &Date());
+    EXPECT_EQ(F->VadDateLayout->parentWidget(), F->ClientLayout);
+    EXPECT_EQ(F->ClientBox->indexOf(F->VadDateLayout), 0);
+    EXPECT_LE(F->VadDateLayout->geometry().bottom(), F->HtPanel1->geometry().top());
+    EXPECT_TRUE(F->VadDateLayout->isVisible());
+    QStringList t = StripTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("2024")));
+    EXPECT_TRUE(t.contains(QStringLiteral("15")));
+    F->IncDayButton->click();
+    t = StripTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("16")));
+    EXPECT_FALSE(t.contains(QStringLiteral("15")));
+}
+
+// Each tap flips the saved switch and the process-wide one, moves the date to
+// the other clock and redraws the strip; two taps give the first state back.
+TEST_F(SeldayPageStrip, StripTapTogglesTheTimeZone)
+{
+    soft->SysOp->LastUseTimeZone = 0;
+    GlobeUseTimeZone = true;
+    Show(); // the frame takes the saved option
+    EXPECT_FALSE(GlobeUseTimeZone);
+    EXPECT_EQ(Date().UseDateType(), TUseDateType::Input);
+    const QStringList off = StripTexts();
+    const double input = Date().InputDateTime();
+    const int expected[] = {1, 0, 1, 0};
+    for (int want : expected) {
+        QTest::mouseClick(F->VadDateLayout, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+        EXPECT_EQ(soft->SysOp->LastUseTimeZone, want);
+        EXPECT_EQ(GlobeUseTimeZone, want != 0);
+        EXPECT_EQ(Date().UseDateType() != TUseDateType::Input, want != 0);
+        EXPECT_EQ(StripTexts() != off, want != 0);
+    }
+    EXPECT_EQ(Date().InputDateTime(), input);
+}
+
+// Portrait keeps the strip's width-to-height ratio, landscape makes it 100 high.
+TEST_F(SeldayPageStrip, StripRatioFollowsTheFrame)
+{
+    Show();
+    struct Case {
+        int w, h;
+        bool ratio;
+    };
+    const Case cases[] = {{480, 640, true}, {900, 500, false}, {360, 700, true}, {700, 700, false}, {480, 640, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.w);
+        window->resize(c.w, c.h);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(F->size(), QSize(c.w, c.h));
+        EXPECT_EQ(F->VadDateLayout->Ratio(), c.ratio);
+        const int W = F->ClientLayout->width();
+        EXPECT_EQ(F->VadDateLayout->width(), W);
+        EXPECT_EQ(F->VadDateLayout->height(), c.ratio ? int(std::nearbyint(W / 18.0 * 4 + 10)) : 100);
+        EXPECT_EQ(F->TodayButton->isVisible(), c.w >= 370);
+    }
+}
+
+TEST_F(SeldayPageStrip, DarkChartLookInvertsTheStrip)
+{
+    for (int mode : {0, 1, 0}) {
+        soft->SysOp->MpColorMode = mode;
+        Show();
+        EXPECT_EQ(F->MpInvertEffect->isEnabled(), mode == 1);
+        EXPECT_EQ(F->VadDateLayout->graphicsEffect(), F->MpInvertEffect);
+        F->Detach();
+    }
 }

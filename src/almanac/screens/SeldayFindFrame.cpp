@@ -1,6 +1,7 @@
 #include "almanac/screens/SeldayFindFrame.h"
 
 #include "almanac/dates/InputDateFrame.h"
+#include "almanac/screens/ScreenEffects.h"
 #include "almanac/screens/SeldayFrame.h"
 #include "calendar/Date.h"
 #include "compass/CompassFrame.h"
@@ -18,10 +19,14 @@
 #include "ui/Toast.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QEvent>
+#include <QtCore/QPropertyAnimation>
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -34,6 +39,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 #include <cmath>
@@ -44,6 +50,30 @@ constexpr int MomentRole = Qt::UserRole;
 constexpr int TestRole = Qt::UserRole + 1;
 constexpr double DayHeaderTag = -999;
 constexpr QRgb TodayToastColor = 0xFF006400; // dark green
+constexpr int AccessoryWidth = 32;
+constexpr int DrawerSlideMs = 200;
+
+// The accessory rectangle at the right end of an item's rectangle.
+QRect AccessoryRect(const QRect &ItemRect)
+{
+    return QRect(ItemRect.right() - AccessoryWidth + 1, ItemRect.top(), AccessoryWidth, ItemRect.height());
+}
+
+// Activity items carry an accessory ("ⓘ") at their right end.
+class TSelUseDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *P, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::paint(P, Option, Index);
+        if (Index.data(MomentRole).toInt() < 0)
+            return;
+        P->save();
+        P->setPen(Option.palette.color(QPalette::Link));
+        P->drawText(AccessoryRect(Option.rect), Qt::AlignCenter, QStringLiteral("ⓘ"));
+        P->restore();
+    }
+};
 
 QPushButton *Button(QWidget *Parent, const char *Name, const QString &Text)
 {
@@ -98,18 +128,50 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     TopToolBarLayout->addWidget(SelUseButton);
 
     auto *body = new QHBoxLayout;
+    FBodyBox = body;
     body->setContentsMargins(0, 0, 0, 0);
     ClientBox->addLayout(body, 1);
     auto *left = new QWidget(ClientLayout);
+    MultiView1 = left;
     left->setObjectName(QStringLiteral("MultiView1"));
+    left->setAutoFillBackground(true);
     auto *leftBox = new QVBoxLayout(left);
     body->addWidget(left, 1);
     SeldayLayout = new QWidget(ClientLayout);
     SeldayLayout->setObjectName(QStringLiteral("SeldayLayout"));
-    new QVBoxLayout(SeldayLayout);
-    SeldayLayout->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *pageBox = new QVBoxLayout(SeldayLayout);
+    pageBox->setContentsMargins(0, 0, 0, 0);
+    pageBox->setSpacing(0);
+    ToolBar1 = new QWidget(SeldayLayout);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(48);
+    auto *bar1 = new QHBoxLayout(ToolBar1);
+    bar1->setContentsMargins(0, 0, 0, 0);
+    FindButton1 = Button(ToolBar1, "FindButton1", QStringLiteral("🔍"));
+    FindButton1->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
+    FindButton1->setFixedSize(48, 48);
+    CaptionLabel1 = new QLabel(QStringLiteral("日課"), ToolBar1);
+    CaptionLabel1->setObjectName(QStringLiteral("CaptionLabel1"));
+    CaptionLabel1->setAlignment(Qt::AlignCenter);
+    bar1->addWidget(FindButton1);
+    bar1->addWidget(CaptionLabel1, 1);
+    // Alone in the area (no page yet) the bar stays at the top.
+    pageBox->addWidget(ToolBar1, 1, Qt::AlignTop);
     SeldayLayout->hide();
     body->addWidget(SeldayLayout, 1);
+    DrawerShade = new TBackRectangle(ClientLayout);
+    DrawerShade->setObjectName(QStringLiteral("DrawerShade"));
+    DrawerShade->OnClick = [this] { HideDrawer(); };
+    DrawerShade->hide();
+    FDrawerAnim = new QPropertyAnimation(left, "pos", this);
+    FDrawerAnim->setDuration(DrawerSlideMs);
+    connect(FDrawerAnim, &QPropertyAnimation::finished, this, [this] {
+        if (FDrawerMode && !FDrawerShown) {
+            MultiView1->hide();
+            DrawerHidden();
+        }
+    });
+    ClientLayout->installEventFilter(this);
 
     DateRangePanel = new QWidget(left);
     DateRangePanel->setObjectName(QStringLiteral("DateRangePanel"));
@@ -143,6 +205,10 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     DateListView = new QListWidget(DateListLayout);
     DateListView->setObjectName(QStringLiteral("DateListView"));
     DateListShareSB = Button(DateListLayout, "DateListShareSB", Translate(QStringLiteral("copy")));
+    // No share sheet on the desktop: the action runs the hook a higher layer sets.
+    ShowShareSheetAction1 = new QAction(this);
+    ShowShareSheetAction1->setObjectName(QStringLiteral("ShowShareSheetAction1"));
+    addAction(ShowShareSheetAction1);
     listBox->addWidget(SelMemo1);
     listBox->addWidget(DateListView, 1);
     listBox->addWidget(DateListShareSB);
@@ -161,6 +227,8 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     connect(EndDateButton, &QPushButton::clicked, this, [this] { EditDate(false); });
     connect(DateListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *It) { DateListItemClick(It); });
     connect(DateListShareSB, &QPushButton::clicked, this, [this] { CopyAction(); });
+    connect(ShowShareSheetAction1, &QAction::triggered, this, [this] { ShareAction(); });
+    connect(FindButton1, &QPushButton::clicked, this, [this] { ShowDrawer(); });
     disconnect(CancelButton, nullptr, this, nullptr);
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelAction(); });
 
@@ -217,12 +285,9 @@ void TSeldayFindFrame::BuildSelUseTab()
         if (!NowEdit)
             ShowSelUse();
     });
-    connect(SelUseListView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *It) {
-        const int u = It->data(MomentRole).toInt();
-        if (u >= 0)
-            ShowMessage(this, QStringLiteral("【") + It->text() + QStringLiteral("】\n\n") +
-                                  QString(SelUseDocStr[u]).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
-    });
+    SelUseListView->setItemDelegate(new TSelUseDelegate(SelUseListView));
+    // Taps on the accessory and double clicks elsewhere on an item.
+    SelUseListView->viewport()->installEventFilter(this);
     connect(UnSelAllButton, &QPushButton::clicked, this, [this] {
         NowEdit = true;
         for (int i = 0; i < SelUseListView->count(); ++i)
@@ -277,6 +342,7 @@ void TSeldayFindFrame::BuildMultiTab()
     auto *doc = new QVBoxLayout(MultiDocLayout);
     HtPanel1 = new QTextBrowser(MultiDocLayout);
     HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
+    InstallZoomReset(HtPanel1);
     MultiStartButton = Button(MultiDocLayout, "MultiStartButton", QStringLiteral("同意並開始使用"));
     doc->addWidget(HtPanel1, 1);
     doc->addWidget(MultiStartButton);
@@ -569,15 +635,13 @@ void TSeldayFindFrame::CancelAction()
     }
     if (FSearching)
         return;
-    if (SeldayFrame)
-        SeldayLayout->hide();
+    RestoreMasterButton();
     CancelButtonClick();
 }
 
 void TSeldayFindFrame::Close()
 {
-    if (SeldayFrame)
-        SeldayLayout->hide();
+    RestoreMasterButton();
     TVadToolFrame::Close();
 }
 
@@ -629,11 +693,11 @@ void TSeldayFindFrame::FindSelday()
     } else {
         HouseSeat4 = HouseSeat8 = HouseSeat12 = HouseSeat24 = HouseSeat120 = -1;
     }
+    DateListItemHeight = TestChk->isChecked() ? ItemHeightTest : ItemHeight;
     DateFindStrB.clear();
     DateListView->clear();
     DateListView->hide();
-    if (SeldayFrame)
-        SeldayLayout->hide();
+    ShowPageArea(false);
 
     // The worker owns the engine until SearchDone; the stop flag is atomic.
     ProgressStop = false;
@@ -680,6 +744,7 @@ void TSeldayFindFrame::SearchDone(TSeldayFindResult Result)
                 text += QStringLiteral("\n") + r.Test;
         }
         auto *it = new QListWidgetItem(text, DateListView);
+        it->setSizeHint(QSize(0, DateListItemHeight));
         it->setData(MomentRole, r.DayHeader ? DayHeaderTag : r.Moment);
         it->setData(TestRole, r.Test);
         if (r.IsHour) {
@@ -728,13 +793,163 @@ void TSeldayFindFrame::DateListItemClick(QListWidgetItem *Item)
         SeldayFrame->setParent(SeldayLayout);
         SeldayFrame->BackRectangle->hide();
         SeldayFrame->CancelButton->hide();
-        SeldayLayout->layout()->addWidget(SeldayFrame);
+        static_cast<QBoxLayout *>(SeldayLayout->layout())->addWidget(SeldayFrame, 1);
         SeldayFrame->InitHourCB();
+        // The page's back button opens the drawer instead.
+        QPushButton *master = SeldayFrame->CancelButton;
+        disconnect(master, nullptr, nullptr, nullptr);
+        master->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
+        master->setText(FindButton1->text());
+        connect(master, &QPushButton::clicked, this, [this] { ShowDrawer(); });
     }
-    SeldayLayout->show();
-    SeldayFrame->show();
+    ShowPageArea(true);
     TestStr = Item->data(TestRole).toString();
-    SeldayFrame->ShowSelday(true, TestStr);
+    // In drawer mode the page is computed once the drawer has slid away.
+    const bool drawer = FDrawerMode;
+    HideDrawer();
+    ShowFoundPage(!drawer);
+}
+
+void TSeldayFindFrame::ShowFoundPage(bool Show1)
+{
+    if (!SeldayFrame)
+        return;
+    // Found moments are entered times: the page shows them so.
+    const bool zone = GlobeUseTimeZone;
+    GlobeUseTimeZone = false;
+    SeldayFrame->ShowSelday(Show1, TestStr);
+    GlobeUseTimeZone = zone;
+}
+
+void TSeldayFindFrame::ShowPageArea(bool PageShown)
+{
+    FPageShown = PageShown && SeldayFrame;
+    if (SeldayFrame) {
+        SeldayFrame->setVisible(FPageShown);
+        SeldayFrame->CancelButton->setVisible(FPageShown && FDrawerMode);
+    }
+    ToolBar1->setVisible(!FPageShown);
+    FindButton1->setVisible(FDrawerMode);
+    SeldayLayout->setVisible(FDrawerMode || FPageShown);
+}
+
+void TSeldayFindFrame::RestoreMasterButton()
+{
+    ShowPageArea(false);
+    if (FDrawerMode) {
+        FDrawerShown = true;
+        FDrawerAnim->stop();
+        PlaceDrawer();
+    }
+}
+
+void TSeldayFindFrame::FrameResize()
+{
+    TVadToolFrame::FrameResize();
+    UpdateDrawerMode();
+}
+
+void TSeldayFindFrame::UpdateDrawerMode()
+{
+    const bool drawer = DrawerWidth > width() / 2.0;
+    if (drawer != FDrawerMode) {
+        FDrawerMode = drawer;
+        FDrawerAnim->stop();
+        FDrawerShown = true;
+        if (drawer) {
+            FBodyBox->removeWidget(MultiView1);
+        } else {
+            FBodyBox->insertWidget(0, MultiView1, 1);
+            DrawerShade->hide();
+            MultiView1->show();
+        }
+        ShowPageArea(FPageShown);
+    }
+    if (FDrawerMode)
+        PlaceDrawer();
+}
+
+void TSeldayFindFrame::PlaceDrawer()
+{
+    if (!FDrawerMode)
+        return;
+    const int w = std::min(DrawerWidth, ClientLayout->width());
+    const int h = ClientLayout->height();
+    DrawerShade->setGeometry(ClientLayout->rect());
+    DrawerShade->setVisible(FDrawerShown);
+    if (FDrawerAnim->state() != QAbstractAnimation::Running) {
+        MultiView1->setGeometry(FDrawerShown ? 0 : -w, 0, w, h);
+        MultiView1->setVisible(FDrawerShown);
+    } else {
+        MultiView1->resize(w, h);
+    }
+    DrawerShade->raise();
+    MultiView1->raise();
+}
+
+void TSeldayFindFrame::ShowDrawer()
+{
+    if (!FDrawerMode || FDrawerShown)
+        return;
+    FDrawerShown = true;
+    FDrawerAnim->stop();
+    PlaceDrawer();
+    MultiView1->show();
+    FDrawerAnim->setStartValue(QPoint(-MultiView1->width(), 0));
+    FDrawerAnim->setEndValue(QPoint(0, 0));
+    FDrawerAnim->start();
+}
+
+void TSeldayFindFrame::HideDrawer()
+{
+    if (!FDrawerMode || !FDrawerShown)
+        return;
+    FDrawerShown = false;
+    FDrawerAnim->stop();
+    DrawerShade->hide();
+    FDrawerAnim->setStartValue(MultiView1->pos());
+    FDrawerAnim->setEndValue(QPoint(-MultiView1->width(), 0));
+    FDrawerAnim->start();
+}
+
+void TSeldayFindFrame::DrawerHidden()
+{
+    if (FPageShown)
+        ShowFoundPage(true);
+}
+
+bool TSeldayFindFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ClientLayout && Event->type() == QEvent::Resize) {
+        PlaceDrawer();
+    } else if (SelUseListView && Watched == SelUseListView->viewport() &&
+               (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick)) {
+        auto *e = static_cast<QMouseEvent *>(Event);
+        const QPoint pos = e->position().toPoint();
+        QListWidgetItem *it = e->button() == Qt::LeftButton ? SelUseListView->itemAt(pos) : nullptr;
+        if (it) {
+            const bool onAccessory = SelUseAccessoryRect(it).contains(pos);
+            if (onAccessory == (Event->type() == QEvent::MouseButtonRelease))
+                SelUseAccessoryClick(it);
+        }
+    }
+    return TVadToolFrame::eventFilter(Watched, Event);
+}
+
+QRect TSeldayFindFrame::SelUseAccessoryRect(QListWidgetItem *Item) const
+{
+    if (!Item || Item->data(MomentRole).toInt() < 0)
+        return {};
+    return AccessoryRect(SelUseListView->visualItemRect(Item));
+}
+
+void TSeldayFindFrame::SelUseAccessoryClick(QListWidgetItem *Item)
+{
+    const int u = Item ? Item->data(MomentRole).toInt() : -1;
+    if (u < 0 || u >= SelUseCount)
+        return;
+    ShowMessage(this, QStringLiteral("【") + Item->text() + QStringLiteral("】\n\n") +
+                          QString(SelUseDocStr[u]).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
 }
 
 void TSeldayFindFrame::CopyAction()
@@ -744,8 +959,12 @@ void TSeldayFindFrame::CopyAction()
         cb->setText(text);
         VadToast(Translate(QStringLiteral("CopyOk")), ToastNoteColor, this);
     }
+}
+
+void TSeldayFindFrame::ShareAction()
+{
     if (ShareSheet)
-        ShareSheet(text);
+        ShareSheet(DateFindStrB.join(QLatin1Char('\n')));
 }
 
 void TSeldayFindFrame::SetAngle(float Angle1, bool SetUse)

@@ -12,16 +12,20 @@
 #include <thread>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPropertyAnimation;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTextBrowser;
 class QTextEdit;
+class TBackRectangle;
 class TInputDateFrame;
 class TProgressFrame;
 class TSeldayFrame;
@@ -34,8 +38,16 @@ public:
     explicit TSeldayFindFrame(TVadSelday *Selday1 = nullptr);
     ~TSeldayFindFrame() override;
 
+    // The search controls' pane: a drawer over the page while it is wider
+    // than half the frame, otherwise a panel beside it.
+    static constexpr int DrawerWidth = 360;
+    // Result item heights, with and without the verification lines.
+    static constexpr int ItemHeightTest = 50;
+    static constexpr int ItemHeight = 40;
+
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
+    void FrameResize() override;
     void CancelAction();
 
     void TodayAction(bool ByUser);
@@ -56,6 +68,18 @@ public:
     void SeatCBChange(int Index);
     void DateListItemClick(QListWidgetItem *Item);
     void CopyAction();
+    // Hands the result text to the share sheet, when a higher layer gave one.
+    void ShareAction();
+    // The drawer (drawer mode only); hiding it slides it out and then shows
+    // the page again with its verification text.
+    bool DrawerMode() const { return FDrawerMode; }
+    bool DrawerShown() const { return FDrawerShown; }
+    void ShowDrawer();
+    void HideDrawer();
+    // An activity's explanation (the tap on its accessory, or a double click).
+    void SelUseAccessoryClick(QListWidgetItem *Item);
+    // Where an activity item's accessory is, in the list's viewport; empty for headers.
+    QRect SelUseAccessoryRect(QListWidgetItem *Item) const;
     // Blocks until a running search has ended (tests, shutdown).
     void WaitSearch();
     bool Searching() const { return FSearching; }
@@ -97,7 +121,13 @@ public:
     QLabel *SelMemo1 = nullptr;
     QListWidget *DateListView = nullptr;
     QPushButton *DateListShareSB = nullptr;
+    QAction *ShowShareSheetAction1 = nullptr;
+    QWidget *MultiView1 = nullptr;          // the search controls' pane
+    TBackRectangle *DrawerShade = nullptr;  // under the open drawer; a tap closes it
     QWidget *SeldayLayout = nullptr;
+    QWidget *ToolBar1 = nullptr;            // above the page area until a page is shown
+    QPushButton *FindButton1 = nullptr;     // opens the drawer
+    QLabel *CaptionLabel1 = nullptr;
     TSeldayFrame *SeldayFrame = nullptr;   // the embedded daily page, made on first tap
     TProgressFrame *ProgressFrame = nullptr;
     TInputDateFrame *InputDateFrame = nullptr;
@@ -111,6 +141,7 @@ public:
     float SeatAngle = 0;
     std::vector<int> UserYear, UserFG;
     int UserFGCount = 0;
+    int DateListItemHeight = ItemHeight;
     int HouseSeat4 = -1, HouseSeat8 = -1, HouseSeat12 = -1, HouseSeat24 = -1, HouseSeat120 = -1;
     std::atomic<bool> ProgressStop{false};
     // Without system options: the help page's flag and the Republic years.
@@ -134,6 +165,23 @@ private:
     bool multiDocShow() const;
     void setMultiDocShow(bool Value);
     TSeldayFindOp MakeOp() const;
+    void UpdateDrawerMode();
+    void PlaceDrawer();
+    void DrawerHidden();
+    // The page area: the found day's page, or the tool bar with the drawer's button.
+    void ShowPageArea(bool PageShown);
+    void ShowFoundPage(bool Show1);
+    void RestoreMasterButton();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    QHBoxLayout *FBodyBox = nullptr;
+    QPropertyAnimation *FDrawerAnim = nullptr;
+    bool FDrawerMode = false;
+    bool FDrawerShown = true;
+    bool FPageShown = false;
 
     TVadSelday *Selday_ = nullptr;
     std::thread FFindThread;

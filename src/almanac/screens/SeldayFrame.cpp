@@ -1,6 +1,9 @@
 #include "almanac/screens/SeldayFrame.h"
 
+#include "almanac/screens/ScreenEffects.h"
 #include "calendar/Date.h"
+#include "charts/calendar/CalendarFG.h"
+#include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/base/FateFunc.h"
@@ -58,6 +61,19 @@ TSeldayFrame::TSeldayFrame(TVadSelday *Selday1)
     HtPanel1->setOpenLinks(false);
     HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
     ClientBox->addWidget(HtPanel1);
+    InstallZoomReset(HtPanel1);
+
+    // The strip goes above the page (first in the client box).
+    if (DidIriz1 && DidIriz1->SysOp)
+        GlobeUseTimeZone = DidIriz1->SysOp->LastUseTimeZone != 0;
+    VadDateLayout = new TVadDateLayout(nullptr, DidIriz1);
+    VadDateLayout->setObjectName(QStringLiteral("VadDateLayout"));
+    TVadSelday *sel = Selday();
+    VadDateLayout->SetDateParent(ClientLayout, sel ? sel->SeldayDate.get() : nullptr);
+    VadDateLayout->OnClick = [this](QObject *) { VadDateLayoutClick(); };
+    MpInvertEffect = new TMpInvertEffect(VadDateLayout);
+    MpInvertEffect->setEnabled(DidIriz1 && DidIriz1->SysOp && DidIriz1->SysOp->NowMpColorMode() == 1);
+    VadDateLayout->setGraphicsEffect(MpInvertEffect);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -145,6 +161,7 @@ void TSeldayFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
         SetCaption(Caption1);
     InstallKeys(DoClose1);
     InitHourCB();
+    MpInvertEffect->setEnabled(DidIriz1 && DidIriz1->SysOp && DidIriz1->SysOp->NowMpColorMode() == 1);
     FrameResize();
     AniIndicatorHide();
     ModalResult = mrNone;
@@ -156,6 +173,10 @@ void TSeldayFrame::ShowSelday(bool Show1, const QString &TestStr)
     TVadSelday *s = Selday();
     if (!s)
         return;
+    // The strip sets the date's clock (entered or zone time) before the
+    // engine computes, so that the page and the strip show the same moment.
+    BindStrip();
+    VadDateLayout->ShowUpdate(false);
     s->AccSelday();
     if (!Show1)
         return;
@@ -192,4 +213,31 @@ void TSeldayFrame::FrameResize()
 {
     TVadToolFrame::FrameResize();
     TodayButton->setVisible(width() >= 370);
+    // Portrait: the strip keeps its width-to-height ratio; landscape: 100 high.
+    if (height() > width()) {
+        VadDateLayout->SetRatio(true);
+    } else {
+        VadDateLayout->SetRatio(false);
+        VadDateLayout->setFixedHeight(100);
+        VadDateLayout->resize(VadDateLayout->width(), 100);
+    }
+}
+
+void TSeldayFrame::BindStrip()
+{
+    TVadSelday *s = Selday();
+    TVadDate *d = s ? s->SeldayDate.get() : nullptr;
+    VadDateLayout->VadMpDate1->VadDate_ = d;
+    VadDateLayout->VadCalendarFG1->VadDate_ = d;
+}
+
+void TSeldayFrame::VadDateLayoutClick()
+{
+    TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
+    const int v = ((op ? op->LastUseTimeZone : int(GlobeUseTimeZone)) + 1) % 2;
+    if (op)
+        op->LastUseTimeZone = v;
+    GlobeUseTimeZone = v != 0;
+    BindStrip();
+    VadDateLayout->ShowUpdate(false);
 }

@@ -6,9 +6,12 @@
 #include "ui/ToolFrame.h"
 
 class QComboBox;
+class QGraphicsEffect;
 class QPushButton;
 class QTextBrowser;
 class QTimer;
+class TVadDate;
+class TVadDateLayout;
 class TVadSelday;
 
 enum class TSeldayBookType { Day, Hour };
@@ -24,6 +27,8 @@ public:
     void ShowSelday(bool Show1, const QString &TestStr = {});
     void InitHourCB();
     void FrameResize() override;
+    // A tap on the date strip: the saved time-zone switch flips and the strip redraws.
+    void VadDateLayoutClick();
 
     TVadSelday *Selday() const;
     // Report scale, font and image folder of the page.
@@ -39,6 +44,9 @@ public:
     QPushButton *HourButton = nullptr;
     QComboBox *HourCB = nullptr;
     QTimer *Timer1 = nullptr;
+    // The date strip above the page, on the engine's date; inverted in the dark chart look.
+    TVadDateLayout *VadDateLayout = nullptr;
+    QGraphicsEffect *MpInvertEffect = nullptr;
     bool NowEdit = false;
     TSeldayBookType SeldayBookType = TSeldayBookType::Day;
     // The HTML last put into the panel, as built.
@@ -52,5 +60,7 @@ private:
     void HourCBChange();
     void HourButtonClick();
     int HourMode() const;
+    // Binds the strip to the engine's date (the engine may change).
+    void BindStrip();
     TVadSelday *Selday_ = nullptr;
 };
