@@ -851,6 +851,8 @@ void TSeldayFindFrame::FrameResize()
 
 void TSeldayFindFrame::UpdateDrawerMode()
 {
+    if (!FDrawerAnim)
+        return;
     const bool drawer = DrawerWidth > width() / 2.0;
     if (drawer != FDrawerMode) {
         FDrawerMode = drawer;

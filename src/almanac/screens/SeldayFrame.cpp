@@ -213,6 +213,8 @@ void TSeldayFrame::FrameResize()
 {
     TVadToolFrame::FrameResize();
     TodayButton->setVisible(width() >= 370);
+    if (!VadDateLayout)
+        return;
     // Portrait: the strip keeps its width-to-height ratio; landscape: 100 high.
     if (height() > width()) {
         VadDateLayout->SetRatio(true);
