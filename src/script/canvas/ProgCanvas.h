@@ -67,6 +67,8 @@ private:
     // The row into the kind's engine record, recomputed; false without one.
     bool LoadRow(int Kind, const QSqlQuery &Row);
     void CloseCursor(int Kind);
+    // The read-only connection of this handler on the calling thread.
+    QString connectionName() const;
     // 開始動作 and 結束動作: the engine record into its scratch copy and back.
     struct TRecordCopies;
     void KeepRecord(int Kind, TRecordCopies &Copies);

@@ -177,8 +177,8 @@ TProgCanvas::~TProgCanvas()
         FProg.CommandHandler = nullptr;
     for (auto &q : FCursors->DataSet)
         q.reset();
+    // Removing it closes it, from whichever thread the handler ends on.
     if (!FCursors->Connection.isEmpty()) {
-        QSqlDatabase::database(FCursors->Connection, false).close();
         QSqlDatabase::removeDatabase(FCursors->Connection);
     }
 }
@@ -353,6 +353,9 @@ bool TProgCanvas::NextRow(int Kind)
 {
     if (Kind < 0 || Kind >= int(FCursors->DataSet.size()))
         return false;
+    // A cursor opened on another thread stays with that thread's connection.
+    if (FCursors->Connection != connectionName())
+        return false;
     QSqlQuery *q = FCursors->DataSet[size_t(Kind)].get();
     if (!q || !q->isActive() || !q->next())
         return false; // past the end the record keeps the last row
@@ -370,25 +373,36 @@ bool TProgCanvas::NextRow(int Kind)
     }
 }
 
+QString TProgCanvas::connectionName() const
+{
+    return QStringLiteral("ProgSQL_%1_%2")
+        .arg(quintptr(this), 0, 16)
+        .arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
 bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
 {
     TDidIriz *r = root();
-    if (Kind < 0 || Kind > 8 || !r || !r->VadDB || !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected())
+    if (Kind < 0 || Kind > 8 || !r || !r->VadDB || !r->VadDB->VadBirDB)
+        return false;
+    // The record connection belongs to the main thread: a worker only checks
+    // that the file is there and opens it read-only for itself.
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool mainThread = !app || QThread::currentThread() == app->thread();
+    const QString file = r->VadDB->DocDir + QStringLiteral("VadBir.sqlite");
+    if (mainThread ? !r->VadDB->VadBirDB->Connected() : !QFileInfo(file).isFile())
         return false;
     CloseCursor(Kind);
     // A read-only connection of this handler and thread to the record file.
-    const QString name = QStringLiteral("ProgSQL_%1_%2")
-                             .arg(quintptr(this), 0, 16)
-                             .arg(quintptr(QThread::currentThreadId()), 0, 16);
+    const QString name = connectionName();
     if (FCursors->Connection != name) {
         for (auto &q : FCursors->DataSet)
             q.reset();
         if (!FCursors->Connection.isEmpty()) {
-            QSqlDatabase::database(FCursors->Connection, false).close();
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        openReadOnly(name, r->VadDB->VadBirDB->Database().databaseName());
+        openReadOnly(name, file);
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();

@@ -24,6 +24,7 @@
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
 #include <functional>
+#include <thread>
 #include <memory>
 
 namespace recordtest {
@@ -139,6 +140,11 @@ TEST_F(RecordFixture, EveryKindStepsThroughItsRowsAndRestores)
         run(kind + U8("開始動作\n") + kind + U8("SQL\n"));
         EXPECT_EQ(prog->ProgError.ID, 0);
         EXPECT_EQ(c.Item(*soft), U8("原"));
+        // A row without the kind's columns warns and leaves the record alone.
+        run(kind + U8("SQL,'SELECT 1 AS x'\n"));
+        EXPECT_EQ(prog->ProgError.ID, 0);
+        EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
+        EXPECT_EQ(c.Item(*soft), U8("原"));
         run(kind + U8("SQL,") + sql + u'\n');
         EXPECT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
         EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
@@ -221,6 +227,30 @@ TEST_F(RecordFixture, WritesAndNonQueriesAreRefusedTableIntact)
     // The record database itself still takes writes.
     soft->MyDivinToDB(rec, birKey, true);
     EXPECT_EQ(count(QStringLiteral("BirDivin")), 3);
+}
+
+TEST_F(RecordFixture, WorkerQueriesThroughAConnectionOfItsThread)
+{
+    TMyDivin &rec = *soft->VadDivin->MyDivin;
+    for (const char *item : {"第一", "第二"}) {
+        rec.ItemText = U8(item);
+        soft->MyDivinToDB(rec, birKey, true);
+    }
+    rec.ItemText = U8("原");
+    const QString sql = U8("檔案:副檔卜卦=SQL,'SELECT * FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey'\n").arg(birKey);
+    prog->IsThread = true;
+    std::thread worker([&] { run(sql); });
+    worker.join();
+    prog->IsThread = false;
+    EXPECT_EQ(prog->ProgError.ID, 0);
+    EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+    EXPECT_EQ(rec.ItemText, U8("第一"));
+    // The worker's cursor is not stepped from here; a query here opens its own.
+    run(U8("檔案:副檔卜卦=下筆\n"));
+    EXPECT_EQ(rec.ItemText, U8("第一"));
+    run(sql + U8("檔案:副檔卜卦=下筆\n"));
+    EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+    EXPECT_EQ(rec.ItemText, U8("第二"));
 }
 
 // 命盤 存檔 of every chart kind: a picture in temp that is not blank.
