@@ -89,12 +89,13 @@ QWidget *defaultChart(int Kind, TDidIriz *Root)
 
 // Script queries may read tables and call functions, nothing else: no
 // pragma, attach, vacuum into a file or write gets past preparing.
-int readOnlyAuthorizer(void *, int Action, const char *, const char *, const char *, const char *)
+int readOnlyAuthorizer(void *, int Action, const char *, const char *Name, const char *, const char *)
 {
     switch (Action) {
+    case SQLITE_FUNCTION:
+        return Name && qstricmp(Name, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     default:

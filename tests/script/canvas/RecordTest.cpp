@@ -203,6 +203,9 @@ TEST_F(RecordFixture, WritesAndNonQueriesAreRefusedTableIntact)
         {"DELETE FROM BirDivin RETURNING *"},
         {"VACUUM INTO \"COPY\""},
         {"CREATE TABLE X (a)"},
+        {"ATTACH DATABASE \"COPY\" AS x"},
+        {"SELECT load_extension(char(120))"},
+        {"WITH d AS (SELECT 1) DELETE FROM BirDivin"},
         {"SELECT 1 AS x"}, // rows, but not of the kind: the record keeps its values
         {"SELECT * FROM NoSuchTable"},
         {""},
