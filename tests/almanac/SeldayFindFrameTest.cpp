@@ -436,3 +436,39 @@ TEST_F(SeldayFindScreen, HelpPageDoubleTapResetsTheZoom)
     QTest::mouseDClick(F->HtPanel1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(F->HtPanel1->font().pointSizeF(), base);
 }
+
+// Widening the frame while the drawer slides away still draws the page; the
+// back key with the drawer away leaves the results and opens the drawer.
+TEST_F(SeldayFindScreen, DrawerCutShortAndBackKey)
+{
+    F->resize(560, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(F->DrawerMode());
+    Tick(0);
+    Range(2024, 3, 1, 2024, 3, 31);
+    RunSearch();
+    ASSERT_GT(F->DateListView->count(), 1);
+    F->DateListItemClick(F->DateListView->item(1));
+    ASSERT_NE(F->SeldayFrame, nullptr);
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 0);
+    F->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F->DrawerMode());
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
+    QTest::qWait(300); // the stopped slide draws nothing more
+    EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
+
+    F->resize(560, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(F->DrawerMode());
+    F->DateListItemClick(F->DateListView->item(0));
+    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(F->DrawerShown());
+    ASSERT_TRUE(F->ResultMode());
+    F->CancelButton->click();
+    EXPECT_FALSE(F->ResultMode());
+    EXPECT_TRUE(F->DrawerShown());
+    EXPECT_TRUE(F->MultiView1->isVisible());
+    EXPECT_TRUE(F->FindButton->isVisible());
+}

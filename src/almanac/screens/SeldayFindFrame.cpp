@@ -631,6 +631,7 @@ void TSeldayFindFrame::CancelAction()
 {
     if (FResultMode) {
         FindStop();
+        ShowDrawer(); // where the selection is back
         return;
     }
     if (FSearching)
@@ -804,10 +805,10 @@ void TSeldayFindFrame::DateListItemClick(QListWidgetItem *Item)
     }
     ShowPageArea(true);
     TestStr = Item->data(TestRole).toString();
-    // In drawer mode the page is computed once the drawer has slid away.
-    const bool drawer = FDrawerMode;
+    // With the drawer open the page is computed once it has slid away.
+    const bool later = FDrawerMode && FDrawerShown;
     HideDrawer();
-    ShowFoundPage(!drawer);
+    ShowFoundPage(!later);
 }
 
 void TSeldayFindFrame::ShowFoundPage(bool Show1)
@@ -855,6 +856,8 @@ void TSeldayFindFrame::UpdateDrawerMode()
         return;
     const bool drawer = DrawerWidth > width() / 2.0;
     if (drawer != FDrawerMode) {
+        // A slide cut short still owes the page its drawing.
+        const bool hiding = FDrawerMode && !FDrawerShown && FDrawerAnim->state() == QAbstractAnimation::Running;
         FDrawerMode = drawer;
         FDrawerAnim->stop();
         FDrawerShown = true;
@@ -866,6 +869,8 @@ void TSeldayFindFrame::UpdateDrawerMode()
             MultiView1->show();
         }
         ShowPageArea(FPageShown);
+        if (hiding)
+            DrawerHidden();
     }
     if (FDrawerMode)
         PlaceDrawer();
