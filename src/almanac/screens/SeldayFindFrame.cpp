@@ -95,15 +95,6 @@ void ShowMessage(QWidget *Parent, const QString &Text)
         PlatformShowMessage(Parent, Text);
 }
 
-QStringList Ticked(const QListWidget *L)
-{
-    QStringList r;
-    for (int i = 0; i < L->count(); ++i)
-        if (L->item(i)->checkState() == Qt::Checked)
-            r << L->item(i)->text();
-    return r;
-}
-
 // The help page of the multi-person tab: our own wording.
 const char16_t MultiDocText[] =
     u"<h3>多人擇日</h3>"
