@@ -6,11 +6,13 @@
 #include "engines/Word.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
 #include "script/eval/ProgFunc.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +247,25 @@ TEST(ProgFunc, EveryNameOfTheListIsServed)
         if (!ProgFuncStr[i].isEmpty() && !P.Chain().HasFunc(int(i)))
             missing << ProgFuncStr[i];
     EXPECT_EQ(missing.join(u','), QString());
+}
+
+TEST(ProgFunc, RunnerMadeUnderTheSimplifiedVocabularyServesEveryName)
+{
+    TVadLang cn(nullptr, QString());
+    cn.SetLangID(int(std::find(LangIDStr, LangIDStr + LangIDCount, QStringLiteral("cn")) - LangIDStr));
+    {
+        TVadProg P;
+        QStringList missing;
+        for (qsizetype i = 0; i < ProgFuncStr.size(); ++i)
+            if (!ProgFuncStr[i].isEmpty() && !P.Chain().HasFunc(int(i)))
+                missing << ProgFuncStr[i];
+        EXPECT_EQ(missing.join(u','), QString());
+        // Names whose characters change under the conversion.
+        EXPECT_EQ(Eval(P, QString::fromUtf8("星座符号$(1)")).toText(), QString::fromUtf8("♉"));
+        EXPECT_EQ(Eval(P, QString::fromUtf8("绝对值(-2)")).toInt(), 2);
+        EXPECT_EQ(P.ProgError.ID, 0);
+    }
+    VadConstLoadFromStr(VadConstText());
 }
 
 TEST(ProgFunc, Base64ReadsOnlyWhereScriptsMayRead)

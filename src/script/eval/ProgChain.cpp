@@ -1,6 +1,7 @@
 #include "script/eval/ProgChain.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
+#include "foundation/FuncC2C.h"
 #include "script/runner/Prog.h"
 
 TProgChain::TProgChain() = default;
@@ -14,12 +15,20 @@ void TProgChain::SetFunc(int Index, TFunc Fn)
     Funcs_[size_t(Index)] = std::move(Fn);
 }
 
+int TProgChain::FuncIndex(const QString &Name)
+{
+    qsizetype i = ProgFuncStr.indexOf(Name);
+    if (i < 0)
+        i = ProgFuncStr.indexOf(ConvertTW2CN(Name));
+    return int(i);
+}
+
 bool TProgChain::SetFunc(const QString &Name, TFunc Fn)
 {
-    const qsizetype i = ProgFuncStr.indexOf(Name);
+    const int i = FuncIndex(Name);
     if (i < 0)
         return false;
-    SetFunc(int(i), std::move(Fn));
+    SetFunc(i, std::move(Fn));
     return true;
 }
 

@@ -64,9 +64,12 @@ public:
     void SetWriter(TProgWriteLink Link, TWriter Fn) { Writers_[Link] = std::move(Fn); }
     // Index is the function's position in ProgFunc.
     void SetFunc(int Index, TFunc Fn);
-    // Registers a function by its name in the current vocabulary; false when
-    // ProgFunc has no such name.
+    // Registers a function by its Traditional name; false when ProgFunc has
+    // no such name.
     bool SetFunc(const QString &Name, TFunc Fn);
+    // Position in ProgFunc of a Traditional name, also under the Simplified
+    // vocabulary (whose list is the converted Traditional one); -1 when none.
+    static int FuncIndex(const QString &Name);
     void SetRawFunc(int Index, TRawFunc Fn);
     bool HasReader(TProgReadLink Link) const { return bool(Readers_[Link]); }
     bool HasFunc(int Index) const

@@ -96,7 +96,7 @@ void ProgFateFuncLinks(TProgChain &c)
         Q_UNUSED(ok);
     };
     auto Raw = [&c](const char16_t *Name, TProgChain::TRawFunc Fn) {
-        c.SetRawFunc(int(ProgFuncStr.indexOf(QString::fromUtf16(Name))), std::move(Fn));
+        c.SetRawFunc(TProgChain::FuncIndex(QString::fromUtf16(Name)), std::move(Fn));
     };
     for (const char16_t *n : NoOpFuncs)
         F(n, [](TVadProg &, const TArgs &, R_ &) {});
