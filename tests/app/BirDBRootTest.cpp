@@ -60,7 +60,9 @@ TEST_F(BirDBRootTest, SamplePersonToStarChartReport)
     ASSERT_NE(f->HtmlViewFrame, nullptr);
     EXPECT_EQ(f->HtmlViewFrame->FileName, out);
     EXPECT_EQ(f->VadProg1->ProgError.ID, 0) << f->VadProg1->ProgError.ProgText.toStdString();
-    EXPECT_EQ(f->VadProg1->DocResult.count(QStringLiteral("<h2>")), 4);
+    EXPECT_EQ(f->VadProg1->DocResult.count(QStringLiteral("<h2>")), 6);
+    // The wheel beside the page, as the page shows it.
+    EXPECT_TRUE(QFile::exists(TempPath + QStringLiteral("a51.png")));
     const int year = VadYearOf(soft->VadFate->MyData->FateDate->DateTime());
     EXPECT_TRUE(f->VadProg1->DocResult.contains(QString::number(year))) << year;
     f->HtmlViewFrame->Close();

@@ -43,7 +43,9 @@ TEST(AppMainRoad, ModuleTapSamplePersonReport)
     EXPECT_TRUE(b->HtmlViewFrame->IsAttached());
     EXPECT_EQ(b->HtmlViewFrame->FileName, out);
     EXPECT_EQ(b->VadProg1->ProgError.ID, 0);
-    EXPECT_EQ(b->VadProg1->DocResult.count(QStringLiteral("<h2>")), 4);
+    EXPECT_EQ(b->VadProg1->DocResult.count(QStringLiteral("<h2>")), 6);
+    // The wheel beside the page, as the page shows it.
+    EXPECT_TRUE(QFile::exists(TempPath + QStringLiteral("a51.png")));
     b->HtmlViewFrame->Close();
     b->Close();
     EXPECT_TRUE(f->close());

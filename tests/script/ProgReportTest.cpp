@@ -49,10 +49,12 @@ Report runReport(const QString &Lang, const QString &Name)
 
 } // namespace
 
+// a51 draws its wheel through the canvas handler: its tests run where the
+// canvas library links (tests/script/canvas).
 TEST(ProgReport, StarChartsRunInEveryLanguage)
 {
     for (const char *lang : {"tw", "cn", "jp", "en_"})
-        for (const char *name : {"a51", "a52"}) {
+        for (const char *name : {"a52"}) {
             SCOPED_TRACE(std::string(lang) + "/" + name);
             const Report r = runReport(QString::fromLatin1(lang), QString::fromLatin1(name));
             EXPECT_EQ(r.Error.ID, 0) << r.Error.ProgText.toStdString() << " | " << r.Error.ProgPart.toStdString();
@@ -65,14 +67,6 @@ TEST(ProgReport, StarChartsRunInEveryLanguage)
 
 TEST(ProgReport, StarChartContents)
 {
-    const Report tw = runReport(QStringLiteral("tw"), QStringLiteral("a51"));
-    EXPECT_TRUE(tw.Doc.contains(R8("1984年2月5日 12時0分"))) << tw.Doc.toStdString();
-    EXPECT_TRUE(tw.Doc.contains(R8("<td>太陽</td><td>寶瓶座</td>")));
-    EXPECT_TRUE(tw.Doc.contains(R8("Asia/Taipei")) || tw.Doc.contains(R8("台北")));
-    EXPECT_EQ(tw.Doc.count(R8("<tr><td>第")), 12);
-    // Thirteen planet rows and five more, and the twelve rows of the aspect grid.
-    EXPECT_EQ(tw.Doc.count(QStringLiteral("</td></tr>")), 7 + 18 + 12 + 12);
-    EXPECT_EQ(tw.Doc.count(QStringLiteral("<tr><th>")), 1 + 1 + 1 + 12);
     const Report en = runReport(QStringLiteral("en_"), QStringLiteral("a52"));
     EXPECT_TRUE(en.Doc.contains(QStringLiteral("Sun in Aquarius"))) << en.Doc.toStdString();
     EXPECT_TRUE(en.Doc.contains(QStringLiteral("Element balance")));

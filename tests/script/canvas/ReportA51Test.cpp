@@ -1,23 +1,195 @@
 // The star-chart report a51 as the records screen runs it, in every language
-// on the three fixed births.
+// on the three fixed births: clean runs, the wheel picture, planet rows
+// against the ephemeris, element and modality counts, the language rules of
+// the texts and one golden page per language.
+//
+// Golden pages: tests/script/canvas/golden/a51.<lang>.htm (Taipei birth). After
+// a deliberate change of the script run the test once with
+// VELMORA_UPDATE_GOLDEN=1 to rewrite them, and review the diff.
+// VELMORA_REPORT_DUMP=<folder> keeps every page and picture for a look.
 #include "ReportRun.h"
+#include "common/TestUtil.h"
+#include "foundation/FuncC2C.h"
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <set>
+#include <swephexp.h>
 
 using namespace reporttest;
 
 namespace {
+
 const char *const Langs[] = {"tw", "cn", "jp", "en_"};
+const char *const SignsEn[] = {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
+                               "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+const char *const PlanetsEn[] = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn",
+                                 "Uranus", "Neptune", "Pluto", "Chiron", "North Node", "South Node"};
+// Swiss Ephemeris bodies of the rows above; the South Node is the North Node's opposite.
+constexpr int Bodies[] = {SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER, SE_SATURN,
+                          SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_CHIRON, SE_TRUE_NODE, SE_TRUE_NODE};
+
+QString birthTrace(const char *Lang, int Birth)
+{
+    return QString::fromLatin1(Lang) + u' ' + QString::fromLatin1(ReportBirths[size_t(Birth)].Key);
 }
 
-TEST(ReportA51, RunsInEveryLanguageOnEveryBirth)
+void dump(const char *Lang, int Birth, const ReportResult &R)
+{
+    const QByteArray dir = qgetenv("VELMORA_REPORT_DUMP");
+    if (dir.isEmpty())
+        return;
+    const QString base = QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(Lang) + u'_' +
+                         QString::fromLatin1(ReportBirths[size_t(Birth)].Key);
+    testutil::writeFile(base + QStringLiteral(".htm"), R.Doc.toUtf8());
+    if (!R.Picture.isEmpty()) {
+        QFile::remove(base + QStringLiteral(".png"));
+        QFile::copy(R.Picture, base + QStringLiteral(".png"));
+    }
+}
+
+// Longitude of a body at a birth, as a direct ephemeris call gives it.
+double bodyLongitude(int Row, int Birth)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    EXPECT_GE(swe_calc_ut(ReportBirthJD(Birth), Bodies[Row], SEFLG_SPEED, xx, serr), 0) << serr;
+    double lon = std::fmod(xx[0] + (Row == 12 ? 180 : 0), 360.0);
+    return lon < 0 ? lon + 360 : lon;
+}
+
+// The cells of the table row that starts with Name.
+QStringList rowCells(const QString &Doc, const QString &Name)
+{
+    const QRegularExpression row(QStringLiteral("<tr><td>") + QRegularExpression::escape(Name) +
+                                 QStringLiteral("</td>(.*?)</tr>"));
+    const QRegularExpressionMatch m = row.match(Doc);
+    if (!m.hasMatch())
+        return {};
+    static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"));
+    QStringList out;
+    for (auto it = cell.globalMatch(m.captured(1)); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+bool isCjk(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+} // namespace
+
+TEST(ReportA51, RunsCleanWithTheWheelInEveryLanguageOnEveryBirth)
 {
     for (const char *lang : Langs)
         for (int b = 0; b < int(ReportBirths.size()); ++b) {
-            SCOPED_TRACE(std::string(lang) + " " + ReportBirths[size_t(b)].Key);
+            SCOPED_TRACE(birthTrace(lang, b).toStdString());
             const ReportResult r = RunReport(QString::fromLatin1(lang), QStringLiteral("a51"), b);
+            dump(lang, b, r);
             EXPECT_EQ(r.Error.ID, 0) << r.Error.ProgText.toStdString() << " | " << r.Error.ProgPart.toStdString();
             EXPECT_EQ(r.Error.ProgWarning, QString());
             EXPECT_TRUE(r.Written);
             EXPECT_FALSE(r.Doc.contains(QStringLiteral("#{")));
+            EXPECT_TRUE(r.Doc.contains(QStringLiteral("<img src=\"a51.png\"")));
+            EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(ReportBirths[size_t(b)].Toponym)));
+            // Twelve cusp rows and the aspect grid of twelve rows of twelve.
+            EXPECT_EQ(r.Doc.count(QRegularExpression(QStringLiteral("<tr><td>[^<]*</td><td>[^<]*</td><td>\\d+°\\d+′</td></tr>"))), 12);
+            EXPECT_EQ(r.Doc.count(QRegularExpression(QStringLiteral("<tr><th>[^<]+</th>(<td>[^<]*</td>){12}</tr>"))), 12);
+
+            ASSERT_FALSE(r.Picture.isEmpty());
+            const QImage wheel(r.Picture);
+            ASSERT_EQ(wheel.size(), QSize(600, 600));
+            // Not blank: a white ground with dark lines and coloured glyphs and aspects.
+            std::set<QRgb> colours;
+            int dark = 0;
+            for (int y = 0; y < 600; y += 2)
+                for (int x = 0; x < 600; x += 2) {
+                    const QRgb c = wheel.pixel(x, y);
+                    colours.insert(c);
+                    dark += qGray(c) < 96 && qAlpha(c) > 200;
+                }
+            EXPECT_GT(colours.size(), 50u);
+            EXPECT_GT(dark, 500);
+            // Ascendant at the left: the thick horizon line runs through (100, 300).
+            EXPECT_LT(qGray(wheel.pixel(100, 300)), 160);
         }
+}
+
+TEST(ReportA51, PlanetRowsEqualTheEphemeris)
+{
+    for (int b = 0; b < int(ReportBirths.size()); ++b) {
+        SCOPED_TRACE(ReportBirths[size_t(b)].Key);
+        const ReportResult r = RunReport(QStringLiteral("en_"), QStringLiteral("a51"), b);
+        ASSERT_EQ(r.Error.ID, 0);
+        std::array<int, 4> elements{};
+        std::array<int, 3> modes{};
+        for (int p = 0; p < 13; ++p) {
+            SCOPED_TRACE(PlanetsEn[p]);
+            const double lon = bodyLongitude(p, b);
+            const int sign = int(lon / 30);
+            const int degree = int(lon) - 30 * sign;
+            const int minute = int((lon - std::trunc(lon)) * 60);
+            const QStringList cells = rowCells(r.Doc, QString::fromLatin1(PlanetsEn[p]));
+            ASSERT_EQ(cells.size(), 5);
+            EXPECT_EQ(cells[1], QString::fromLatin1(SignsEn[sign]));
+            EXPECT_EQ(cells[2], QStringLiteral("%1°%2′").arg(degree).arg(minute));
+            if (p < 10) {
+                ++elements[size_t(sign % 4)];
+                ++modes[size_t(sign % 3)];
+            }
+        }
+        const QStringList e = rowCells(r.Doc.mid(r.Doc.indexOf(QStringLiteral("<th>Element</th>"))), QStringLiteral("Planets"));
+        const QStringList m = rowCells(r.Doc.mid(r.Doc.indexOf(QStringLiteral("<th>Modality</th>"))), QStringLiteral("Planets"));
+        EXPECT_EQ(e, (QStringList{QString::number(elements[0]), QString::number(elements[1]),
+                                  QString::number(elements[2]), QString::number(elements[3])}));
+        EXPECT_EQ(m, (QStringList{QString::number(modes[0]), QString::number(modes[1]), QString::number(modes[2])}));
+    }
+}
+
+TEST(ReportA51, HeadNamesThePersonAndTheBirth)
+{
+    const ReportResult tw = RunReport(QStringLiteral("tw"), QStringLiteral("a51"), 0);
+    EXPECT_TRUE(tw.Doc.contains(QString::fromUtf8("<tr><td>性別</td><td>男</td></tr>"))) << tw.Doc.toStdString();
+    EXPECT_TRUE(tw.Doc.contains(QString::fromUtf8("1984年2月5日 12時0分")));
+    EXPECT_TRUE(tw.Doc.contains(QString::fromUtf8("<td>太陽</td><td>⨀</td><td>寶瓶座</td>")));
+    const ReportResult en = RunReport(QStringLiteral("en_"), QStringLiteral("a51"), 1);
+    EXPECT_TRUE(en.Doc.contains(QStringLiteral("<tr><td>Sex</td><td>Female</td></tr>"))) << en.Doc.toStdString();
+    EXPECT_TRUE(en.Doc.contains(QStringLiteral("1990-7-15 8:30")));
+    EXPECT_TRUE(en.Doc.contains(QStringLiteral("151.21°E 33.87°S")));
+    EXPECT_TRUE(en.Doc.contains(QStringLiteral("Australia/Sydney")));
+}
+
+TEST(ReportA51, SimplifiedIsConvertedAndEnglishHasNoChinese)
+{
+    for (int b = 0; b < int(ReportBirths.size()); ++b) {
+        SCOPED_TRACE(ReportBirths[size_t(b)].Key);
+        const ReportResult cn = RunReport(QStringLiteral("cn"), QStringLiteral("a51"), b);
+        EXPECT_EQ(ConvertTW2CN(cn.Doc), cn.Doc);
+        const ReportResult en = RunReport(QStringLiteral("en_"), QStringLiteral("a51"), b);
+        for (const char32_t c : en.Doc.toUcs4())
+            EXPECT_FALSE(isCjk(c)) << "U+" << std::hex << unsigned(c);
+    }
+}
+
+TEST(ReportA51, GoldenPagePerLanguage)
+{
+    const bool update = qEnvironmentVariableIntValue("VELMORA_UPDATE_GOLDEN") != 0;
+    for (const char *lang : Langs) {
+        SCOPED_TRACE(lang);
+        const ReportResult r = RunReport(QString::fromLatin1(lang), QStringLiteral("a51"), 0);
+        const QString golden = testutil::sourceDir() + QStringLiteral("/tests/script/canvas/golden/a51.") +
+                               QString::fromLatin1(lang) + QStringLiteral(".htm");
+        if (update) {
+            ASSERT_TRUE(testutil::writeFile(golden, r.Doc.toUtf8()));
+            continue;
+        }
+        const QByteArray want = testutil::readFile(golden);
+        ASSERT_FALSE(want.isEmpty()) << golden.toStdString();
+        EXPECT_EQ(r.Doc.toStdString(), want.toStdString());
+    }
 }
