@@ -259,7 +259,7 @@ TEST(ProgFunc, RunnerMadeUnderTheSimplifiedVocabularyServesEveryName)
         for (qsizetype i = 0; i < ProgFuncStr.size(); ++i)
             if (!ProgFuncStr[i].isEmpty() && !P.Chain().HasFunc(int(i)))
                 missing << ProgFuncStr[i];
-        EXPECT_EQ(missing.join(u','), QString());
+        EXPECT_EQ(missing.join(u',').toStdString(), "");
         // Names whose characters change under the conversion.
         EXPECT_EQ(Eval(P, QString::fromUtf8("星座符号$(1)")).toText(), QString::fromUtf8("♉"));
         EXPECT_EQ(Eval(P, QString::fromUtf8("绝对值(-2)")).toInt(), 2);
