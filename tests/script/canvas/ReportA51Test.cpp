@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -118,6 +119,63 @@ TEST(ReportA51, RunsCleanWithTheWheelInEveryLanguageOnEveryBirth)
             // Ascendant at the left: the thick horizon line runs through (100, 300).
             EXPECT_LT(qGray(wheel.pixel(100, 300)), 160);
         }
+}
+
+TEST(ReportA51, WheelTurnsFromTheAscendantAndColoursTheAspects)
+{
+    // Pale grounds of the sign ring by element: fire, earth, air, water.
+    const QRgb grounds[] = {qRgb(0xFB, 0xE3, 0xE0), qRgb(0xF1, 0xE9, 0xD2), qRgb(0xDD, 0xF1, 0xF2), qRgb(0xE0, 0xE8, 0xFA)};
+    const QStringList reds{QString::fromUtf8("□"), QString::fromUtf8("☍")};
+    const QStringList blues{QString::fromUtf8("△"), QString::fromUtf8("⚹")};
+    for (int b = 0; b < int(ReportBirths.size()); ++b) {
+        SCOPED_TRACE(ReportBirths[size_t(b)].Key);
+        const ReportResult r = RunReport(QStringLiteral("en_"), QStringLiteral("a51"), b);
+        ASSERT_FALSE(r.Picture.isEmpty());
+        const QImage wheel = QImage(r.Picture).convertToFormat(QImage::Format_RGB32);
+        // The ascendant from its row; the sign ring runs counter-clockwise from the left.
+        const QStringList ac = rowCells(r.Doc, QStringLiteral("Ascendant"));
+        ASSERT_EQ(ac.size(), 5);
+        const int acSign = int(std::find_if(std::begin(SignsEn), std::end(SignsEn),
+                                            [&](const char *n) { return ac[1] == QLatin1String(n); }) - std::begin(SignsEn));
+        ASSERT_LT(acSign, 12);
+        const double asc = acSign * 30 + ac[2].section(u'°', 0, 0).toDouble() + ac[2].section(u'°', 1).chopped(1).toDouble() / 60;
+        for (const double turn : {20.0, 110.0, 200.0, 290.0}) {
+            double t = turn;
+            const double lon = std::fmod(asc + t, 360.0);
+            if (std::fmod(lon, 30.0) < 4 || std::fmod(lon, 30.0) > 26)
+                t += 10; // clear of the sign borders
+            const int sign = int(std::fmod(asc + t, 360.0) / 30);
+            const double rad = t * M_PI / 180;
+            const QPoint probe(int(std::lround(300 - 286 * std::cos(rad))), int(std::lround(300 + 286 * std::sin(rad))));
+            EXPECT_EQ(wheel.pixel(probe) & 0xFFFFFF, grounds[sign % 4] & 0xFFFFFF) << "turn " << t << " sign " << sign;
+        }
+        // Aspect kinds among the ten planets, from the grid, against the line colours inside the inner circle.
+        bool want[3] = {};
+        const qsizetype grid = r.Doc.indexOf(QStringLiteral("<h2>Aspects</h2>"));
+        for (int p = 0; p < 10; ++p) {
+            const QStringList cells = rowCells(r.Doc.mid(grid).replace(QStringLiteral("<tr><th>"), QStringLiteral("<tr><td>"))
+                                                   .replace(QStringLiteral("</th><td>"), QStringLiteral("</td><td>")),
+                                               QString::fromLatin1(PlanetsEn[p]));
+            ASSERT_EQ(cells.size(), 12);
+            for (int q = 0; q < 10; ++q)
+                if (q != p && !cells[q].isEmpty())
+                    want[reds.contains(cells[q]) ? 0 : blues.contains(cells[q]) ? 1 : 2] = true;
+        }
+        bool seen[3] = {};
+        for (int y = 185; y < 415; ++y)
+            for (int x = 185; x < 415; ++x) {
+                if ((x - 300) * (x - 300) + (y - 300) * (y - 300) > 119 * 119)
+                    continue;
+                const QRgb c = wheel.pixel(x, y);
+                const int R = qRed(c), G = qGreen(c), B = qBlue(c);
+                seen[0] |= R - G > 80 && R - B > 80;
+                seen[1] |= B - R > 80 && B - G > 50;
+                seen[2] |= G - R > 40 && G - B > 40;
+            }
+        EXPECT_EQ(seen[0], want[0]) << "red: square and opposition";
+        EXPECT_EQ(seen[1], want[1]) << "blue: trine and sextile";
+        EXPECT_EQ(seen[2], want[2]) << "green: the other aspects";
+    }
 }
 
 TEST(ReportA51, PlanetRowsEqualTheEphemeris)
