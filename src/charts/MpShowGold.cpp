@@ -2,27 +2,20 @@
 
 #include "calendar/Date.h"
 #include "charts/MpShow.h"
-#include "charts/MpShowBgBlocks.h"
+#include "charts/MpShowSixz.h"
 #include "core/Soft.h"
 #include "engines/base/FateConsts.h"
 #include "engines/fate/FateFate.h"
 #include "engines/gold/FateGold.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/Lang.h"
 #include "foundation/VadMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"
 
 namespace {
 
-constexpr TAlphaColor gdDarkGreen = 0xFF006400, gdDarkOrange = 0xFFFF8C00, gdDarkRed = 0xFF8B0000;
-
-void gdsilverLines(Canvas &C)
-{
-    C.Stroke.Color = MpColor::Silver;
-    C.Stroke.Thickness = RetinaScale;
-}
+constexpr TAlphaColor gdDarkGreen = 0xFF006400;
 
 } // namespace
 
@@ -62,7 +55,7 @@ void MpShowGold(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
         C.Fill.Color = MpColor::Purple;
         g.DrawText(C, c + 2, 3 - k, 1, 1, WonStr[OptAt(E.FiveWon, f, -1)], sc);
     }
-    gdsilverLines(C);
+    SixzInnerLines(C);
     if (IsV) {
         for (int x = 1; x <= 5; ++x)
             g.DrawLine(C, x, 0, x, 4);
@@ -95,7 +88,7 @@ void MpShowGoldSS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool
             g.DrawTextV(C, x++, y, 1, 1, GoldSSStr[code], 0.9f);
         }
     }
-    gdsilverLines(C);
+    SixzInnerLines(C);
     if (ShowTitle)
         g.DrawLine(C, 1, 0, 1, 4);
     for (int y = 1; y <= 3; ++y)
@@ -113,43 +106,16 @@ void MpShowGoldMisc(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
         C.Fill.Color = Color;
         g.DrawTextV(C, x, y, 1, h, Str, 0.9f);
     };
-    text(0, 0, 2, MpSixzMiscStr[1], MpColor::Black);
-    text(1, 0, 2, MpSixzMiscStr[0], MpColor::Black);
     text(2, 0, 2, MpSixzMiscStr[2], MpColor::Black);
-    text(0, 2, 2, BgSpaceDiePair(E.HourSpaceDie), gdDarkOrange);
-    text(1, 2, 2, BgSpaceDiePair(E.DaySpaceDie), MpColor::Green);
-    if (My.HourType != 0)
-        text(2, 2, 2, MpMiscStr[22], gdDarkRed);
-    else
-        text(2, 2, 2, MpMiscStr[21], MpColor::Blue);
+    MpShowSixzVoids(C, g, E.HourSpaceDie, E.DaySpaceDie);
+    MpShowSixzHourType(C, g, 2, 2, My.HourType);
     text(0, 4, 2, MpSixzMiscStr[13], MpColor::Black);
     text(1, 4, 2, MpSixzMiscStr[12], MpColor::Black);
     text(2, 4, 2, MpSixzMiscStr[3], MpColor::Black);
-    if (BirHide) {
-        const QString h = Translate(QStringLiteral("BirHide1"));
-        text(0, 6, 4, h, MpColor::WhiteSmoke);
-        text(1, 6, 4, h, MpColor::WhiteSmoke);
-    } else {
-        if (My.UserFlowYearDG >= 0) {
-            text(0, 6, 2, BranStr[My.UserFlowYearDG] + DateLabelStr[0], gdDarkOrange);
-        } else if (!My.UserGold) {
-            text(0, 6, 2, FGText(E.FlowPP), gdDarkOrange);
-            text(0, 8, 1, QString::number(E.Age), MpColor::Red);
-            text(0, 9, 1, AgeStr[1], MpColor::Black);
-        }
-        text(1, 6, 2, FGText(DidIriz_.VadFate->MyData->FateDate->P4[0]), MpColor::DarkBlue);
-    }
-    QString gen;
-    const int jh = E.GoldMonthGenJH;
-    if (jh == -2)
-        gen = MpSixzMiscStr[7];
-    else if (jh == -3)
-        gen = MpSixzMiscStr[8];
-    else if (jh >= 0)
-        gen = JHStr[jh] + MpSixzMiscStr[4];
-    gen += BranStr[E.GoldMonthGen] + MpSixzMiscStr[5];
+    MpShowSixzPerson(DidIriz_, BirHide, C, g, 6, My.UserFlowYearDG, My.UserGold, E.FlowPP, E.Age);
+    const QString gen = SixzMonthGenText(E.GoldMonthGenJH, E.GoldMonthGen);
     text(2, 6, float(gen.size()), gen, MpColor::Blue);
-    gdsilverLines(C);
+    SixzInnerLines(C);
     g.DrawLine(C, 1, 0, 1, 11);
     g.DrawLine(C, 2, 0, 2, 11);
     for (int y : {2, 4, 6})

@@ -23,13 +23,70 @@ namespace {
 constexpr TAlphaColor sxDarkGreen = 0xFF006400, sxGoldenrod = 0xFFB8860B, sxDarkOrange = 0xFFFF8C00,
                       sxDarkRed = 0xFF8B0000, sxYellow = 0xFFFFFF00, sxLightYellow = 0xFFFFFFE0;
 
-void sxsilverLines(Canvas &C)
+// A vertical text of the right-hand column in (x, y, 1, h).
+void sxColumnText(Canvas &C, const TTextGrid &g, float x, float y, float h, const QString &Str, TAlphaColor Color)
 {
-    C.Stroke.Color = MpColor::Silver;
-    C.Stroke.Thickness = RetinaScale;
+    C.Fill.Color = Color;
+    g.DrawTextV(C, x, y, 1, h, Str, 0.9f);
 }
 
 } // namespace
+
+void SixzInnerLines(Canvas &Canvas1)
+{
+    Canvas1.Stroke.Color = MpColor::Silver;
+    Canvas1.Stroke.Thickness = RetinaScale;
+}
+
+QString SixzMonthGenText(int JH, int MonthGen)
+{
+    QString gen;
+    if (JH == -2)
+        gen = MpSixzMiscStr[7];
+    else if (JH == -3)
+        gen = MpSixzMiscStr[8];
+    else if (JH >= 0)
+        gen = JHStr[JH] + MpSixzMiscStr[4];
+    return gen + BranStr[MonthGen] + MpSixzMiscStr[5];
+}
+
+void MpShowSixzVoids(Canvas &Canvas1, const TTextGrid &Grid, int HourSpaceDie, int DaySpaceDie)
+{
+    sxColumnText(Canvas1, Grid, 0, 0, 2, MpSixzMiscStr[1], MpColor::Black);
+    sxColumnText(Canvas1, Grid, 1, 0, 2, MpSixzMiscStr[0], MpColor::Black);
+    sxColumnText(Canvas1, Grid, 0, 2, 2, BgSpaceDiePair(HourSpaceDie), sxDarkOrange);
+    sxColumnText(Canvas1, Grid, 1, 2, 2, BgSpaceDiePair(DaySpaceDie), MpColor::Green);
+}
+
+void MpShowSixzHourType(Canvas &Canvas1, const TTextGrid &Grid, float X, float Y, int HourType)
+{
+    if (HourType != 0)
+        sxColumnText(Canvas1, Grid, X, Y, 2, MpMiscStr[22], sxDarkRed);
+    else
+        sxColumnText(Canvas1, Grid, X, Y, 2, MpMiscStr[21], MpColor::Blue);
+}
+
+void MpShowSixzPerson(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const TTextGrid &Grid, float Y,
+                      int UserFlowYearDG, bool UserChart, const TPillar &FlowPP, int Age)
+{
+    auto text = [&](float x, float y, float h, const QString &Str, TAlphaColor Color) {
+        sxColumnText(Canvas1, Grid, x, y, h, Str, Color);
+    };
+    if (BirHide) {
+        const QString h = Translate(QStringLiteral("BirHide1"));
+        text(0, Y, 4, h, MpColor::WhiteSmoke);
+        text(1, Y, 4, h, MpColor::WhiteSmoke);
+        return;
+    }
+    text(1, Y, 2, FGText(DidIriz_.VadFate->MyData->FateDate->P4[0]), MpColor::DarkBlue);
+    if (UserFlowYearDG >= 0) {
+        text(0, Y, 2, BranStr[UserFlowYearDG] + DateLabelStr[0], sxDarkOrange);
+    } else if (!UserChart) {
+        text(0, Y, 2, FGText(FlowPP), sxDarkOrange);
+        text(0, Y + 2, 1, QString::number(Age), MpColor::Red);
+        text(0, Y + 3, 1, AgeStr[1], MpColor::Black);
+    }
+}
 
 QString SixzHideText(int Value)
 {
@@ -81,7 +138,7 @@ void MpShowSixz3(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
         C.Fill.Color = MpColor::Purple;
         g.DrawText(C, 3, i, 1, 1, SixzGodsStr[E.Trans3G[i]], 0.9f);
     }
-    sxsilverLines(C);
+    SixzInnerLines(C);
     for (int x = 1; x <= 3; ++x)
         g.DrawLine(C, x, 0, x, 3);
     for (int y = 1; y <= 2; ++y)
@@ -118,7 +175,7 @@ void MpShowSixz4(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
             ShowSpaceDieSixz(DidIriz_, C, g.ToRect(x, y, 1, 1), E.Class4D[i]);
         }
     }
-    sxsilverLines(C);
+    SixzInnerLines(C);
     for (int x = 1; x <= 3; ++x)
         g.DrawLine(C, x, 0, x, rows);
     for (int y = 1; y < rows; ++y)
@@ -147,7 +204,7 @@ void MpShowSixz12(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
         g.DrawText(C, 3, 3.5f, 2, 1, cls, -0.9f);
     else
         g.DrawTextV(C, 3.5f, 3, 1, 2, cls, 0.9f);
-    sxsilverLines(C);
+    SixzInnerLines(C);
     for (int x = 2; x <= 6; ++x) {
         g.DrawLine(C, x, 1, x, 3);
         g.DrawLine(C, x, 5, x, 7);
@@ -251,7 +308,7 @@ void MpShowSixzSS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int 
             g.DrawText(C, 2, r, 1, 1, BranStr[OptAt(E.SixzSS, code, -1)]);
         }
     }
-    sxsilverLines(C);
+    SixzInnerLines(C);
     g.DrawLine(C, 2, row[0] == 9999 ? 1 : 0, 2, n);
     for (int y = 1; y < n; ++y)
         g.DrawLine(C, 0, y, 3, y);
@@ -265,54 +322,26 @@ void MpShowSixzMisc(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
     const TTextGrid g = TTextGrid::Create(Rect1, 2, 17);
     Canvas &C = Canvas1;
     auto text = [&](float x, float y, float h, const QString &Str, TAlphaColor Color) {
-        C.Fill.Color = Color;
-        g.DrawTextV(C, x, y, 1, h, Str, 0.9f);
+        sxColumnText(C, g, x, y, h, Str, Color);
     };
-    text(0, 0, 2, MpSixzMiscStr[1], MpColor::Black);
-    text(1, 0, 2, MpSixzMiscStr[0], MpColor::Black);
-    text(0, 2, 2, BgSpaceDiePair(E.HourSpaceDie), sxDarkOrange);
-    text(1, 2, 2, BgSpaceDiePair(E.DaySpaceDie), MpColor::Green);
+    MpShowSixzVoids(C, g, E.HourSpaceDie, E.DaySpaceDie);
     text(1, 4, 2, MpSixzMiscStr[2], MpColor::Black);
     if (My.UserTGGod < 0) {
         text(0, 4, 2, MpSixzMiscStr[3], MpColor::Black);
-        QString gen;
-        const int jh = E.SixzMonthGenJH;
-        if (jh == -2)
-            gen = MpSixzMiscStr[7];
-        else if (jh == -3)
-            gen = MpSixzMiscStr[8];
-        else if (jh >= 0)
-            gen = JHStr[jh] + MpSixzMiscStr[4];
-        gen += BranStr[E.SixzMonthGen] + MpSixzMiscStr[5];
+        const QString gen = SixzMonthGenText(E.SixzMonthGenJH, E.SixzMonthGen);
         text(0, 6, float(gen.size()), gen, MpColor::Blue);
     } else {
         text(0, 4, 2, BranStr[E.SixzMonthGen] + MpSixzMiscStr[5], MpColor::Blue);
         text(0, 6, 5, MpSixzMiscStr[11] + BranStr[My.UserTGGod], sxDarkGreen);
     }
-    if (My.HourType != 0)
-        text(1, 6, 2, MpMiscStr[22], sxDarkRed);
-    else
-        text(1, 6, 2, MpMiscStr[21], MpColor::Blue);
+    MpShowSixzHourType(C, g, 1, 6, My.HourType);
     const bool userNum = My.UserLayoutNum >= 0 && My.UserTGGod < 0;
     text(1, 8, 3, VadFormat(MpSixzMiscStr[userNum ? 10 : 9], {Num2Big(E.LayoutNum, false)}),
          userNum ? MpColor::Red : MpColor::Brown);
     text(0, 11, 2, MpSixzMiscStr[13], MpColor::Black);
     text(1, 11, 2, MpSixzMiscStr[12], MpColor::Black);
-    if (BirHide) {
-        const QString h = Translate(QStringLiteral("BirHide1"));
-        text(0, 13, 4, h, MpColor::WhiteSmoke);
-        text(1, 13, 4, h, MpColor::WhiteSmoke);
-    } else {
-        text(1, 13, 2, FGText(DidIriz_.VadFate->MyData->FateDate->P4[0]), MpColor::DarkBlue);
-        if (My.UserFlowYearDG >= 0) {
-            text(0, 13, 2, BranStr[My.UserFlowYearDG] + DateLabelStr[0], sxDarkOrange);
-        } else if (!My.UserSixz) {
-            text(0, 13, 2, FGText(E.FlowPP), sxDarkOrange);
-            text(0, 15, 1, QString::number(E.Age), MpColor::Red);
-            text(0, 16, 1, AgeStr[1], MpColor::Black);
-        }
-    }
-    sxsilverLines(C);
+    MpShowSixzPerson(DidIriz_, BirHide, C, g, 13, My.UserFlowYearDG, My.UserSixz, E.FlowPP, E.Age);
+    SixzInnerLines(C);
     g.DrawLine(C, 1, 0, 1, 17);
     for (int y : {2, 4, 6, 11, 13})
         g.DrawLine(C, 0, y, 2, y);

@@ -11,6 +11,8 @@
 
 class Canvas;
 class TDidIriz;
+class TPillar;
+struct TTextGrid;
 
 // Cells of the square plate (8 x 8) per earth branch 0..11 (0 = 亥): heaven
 // branch, general and hidden stem.
@@ -36,3 +38,23 @@ void MpShowSixz34(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
 // Topic SixzSSItem1; one outside the topics shows topic 0.
 void MpShowSixzSS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int SixzSSItem1);
 void MpShowSixzMisc(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRectF &Rect1);
+
+// ---- shared with the Jin Kou Jue painters ----
+
+// The stroke of a block's inner lines: silver, one unit.
+void SixzInnerLines(Canvas &Canvas1);
+// The month general as the right-hand column names it: the solar term it
+// follows (JH 0..23) or its rule (-2 by the month branch, -3 by the lunar
+// month; nothing for -1), then the general's branch.
+QString SixzMonthGenText(int JH, int MonthGen);
+// Rows 0..3 of columns 0 and 1 of the right-hand column: the hour and the day
+// void pairs under their labels.
+void MpShowSixzVoids(Canvas &Canvas1, const TTextGrid &Grid, int HourSpaceDie, int DaySpaceDie);
+// The noble table in use (HourType 0 the first, else the second) in (X, Y, 1, 2).
+void MpShowSixzHourType(Canvas &Canvas1, const TTextGrid &Grid, float X, float Y, int HourType);
+// Rows Y..Y+3 of columns 0 and 1 of the right-hand column: the birth year in
+// column 1 and in column 0 the flow year (a hand-set branch, or with
+// UserChart false the flow pillar over the age), or with BirHide the hidden
+// birth text in both.
+void MpShowSixzPerson(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const TTextGrid &Grid, float Y,
+                      int UserFlowYearDG, bool UserChart, const TPillar &FlowPP, int Age);
