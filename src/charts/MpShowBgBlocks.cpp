@@ -11,6 +11,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncMath.h"
+#include "foundation/VadMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"
 
@@ -28,45 +29,10 @@ constexpr TAlphaColor bkBrown = 0xFFA52A2A;
 constexpr TAlphaColor bkTomato = 0xFFFF6347;
 constexpr TAlphaColor bkDarkOrange = 0xFFFF8C00;
 constexpr TAlphaColor bkLemon = 0xFFFFFACD;
-constexpr TAlphaColor bkLineGrey = 0xFF808080;
 
 // The centre trigram's row, which the engine's table leaves out: only three
 // mansions have a direction.
 constexpr std::array<int, 8> bkCentreRow{-1, 2, -1, 3, -1, -1, 4, -1};
-
-int bkFloorMod(int a, int n)
-{
-    const int r = a % n;
-    return r < 0 ? r + n : r;
-}
-
-void bkText(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
-          float Scale = 0.9f)
-{
-    C.Fill.Color = Color;
-    G.DrawText(C, x, y, w, h, S, Scale);
-}
-
-void bkTextV(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
-           float Scale = 0.9f)
-{
-    C.Fill.Color = Color;
-    G.DrawTextV(C, x, y, w, h, S, Scale);
-}
-
-// Border, then grid lines of one device pixel per retina unit.
-void bkBorder(Canvas &C, const TTextGrid &G)
-{
-    G.DrawBorder(C, 1.5f, 0);
-    C.Stroke.Color = bkLineGrey;
-    C.Stroke.Thickness = RetinaScale;
-}
-
-void bkColumnLines(Canvas &C, const TTextGrid &G, int From, int To)
-{
-    for (int x = From; x <= To; ++x)
-        G.DrawLine(C, x, 0, x, G.Y);
-}
 
 // Whether the values that depend on the birth hour or on computed pillars show.
 bool bkHourValues(const TVadFate &F)
@@ -78,16 +44,43 @@ bool bkHourValues(const TVadFate &F)
 void bkHouseColumn(TDidIriz &D, Canvas &C, const TTextGrid &G, bool NameAcross)
 {
     const TVadFate &F = *D.VadFate;
-    bkTextV(C, G, 8, 0, 1, 2, BgHouseGroupText(F.HouseDivin), bkBlue);
+    BgTextV(C, G, 8, 0, 1, 2, BgHouseGroupText(F.HouseDivin), bkBlue);
     C.Fill.Color = bkBlack;
     G.DrawDivin8Symbol(C, 8, 2, 1, 1, F.HouseDivin, 0.8f);
     if (NameAcross)
-        bkText(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
+        BgText(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
     else
-        bkTextV(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
+        BgTextV(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
 }
 
 } // namespace mpbgblocks
+
+void BgText(Canvas &Canvas1, const TTextGrid &Grid, float x, float y, float w, float h, const QString &Str,
+            TAlphaColor Color, float Scale)
+{
+    Canvas1.Fill.Color = Color;
+    Grid.DrawText(Canvas1, x, y, w, h, Str, Scale);
+}
+
+void BgTextV(Canvas &Canvas1, const TTextGrid &Grid, float x, float y, float w, float h, const QString &Str,
+             TAlphaColor Color, float Scale)
+{
+    Canvas1.Fill.Color = Color;
+    Grid.DrawTextV(Canvas1, x, y, w, h, Str, Scale);
+}
+
+void BgBorder(Canvas &Canvas1, const TTextGrid &Grid)
+{
+    Grid.DrawBorder(Canvas1, 1.5f, 0);
+    Canvas1.Stroke.Color = 0xFF808080;
+    Canvas1.Stroke.Thickness = RetinaScale;
+}
+
+void BgColumnLines(Canvas &Canvas1, const TTextGrid &Grid, int From, int To, float y1, float y2)
+{
+    for (int x = From; x <= To; ++x)
+        Grid.DrawLine(Canvas1, x, y1, x, y2);
+}
 
 
 QString BgPillarName(int n)
@@ -133,10 +126,10 @@ void MpShowDayWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TVadFate &F = *DidIriz_.VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 4, 3);
-    bkText(Canvas1, g, 0, 0, 4, 1, MpBgMiscStr[26], bkBlack);
-    bkText(Canvas1, g, 0, 1, 4, 1, QStringLiteral("+") + QString::number(F.DayWon), OptAt(Op.BgDayWonColor, 0));
-    bkText(Canvas1, g, 0, 2, 4, 1, QStringLiteral("-") + QString::number(F.DayWon1), OptAt(Op.BgDayWonColor, 1));
-    bkBorder(Canvas1, g);
+    BgText(Canvas1, g, 0, 0, 4, 1, MpBgMiscStr[26], bkBlack);
+    BgText(Canvas1, g, 0, 1, 4, 1, QStringLiteral("+") + QString::number(F.DayWon), OptAt(Op.BgDayWonColor, 0));
+    BgText(Canvas1, g, 0, 2, 4, 1, QStringLiteral("-") + QString::number(F.DayWon1), OptAt(Op.BgDayWonColor, 1));
+    BgBorder(Canvas1, g);
     g.DrawLine(Canvas1, 0, 1, 4, 1);
 }
 
@@ -149,12 +142,12 @@ void MpShowBgSUS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, TAlph
     Canvas1.Fill.Color = BackColor1;
     Canvas1.FillRect(Rect1, 0, 0, 1);
     for (int i = 0; i < 5; ++i) {
-        bkText(Canvas1, g, i, 0, 1, 1, SUSStr[i], bkBlack);
+        BgText(Canvas1, g, i, 0, 1, 1, SUSStr[i], bkBlack);
         const int e = F.SUS[i];
         const TAlphaColor c = Op.SyncSUSFiveColor ? OptAt(Op.FiveColor, e) : OptAt(Op.BgSUSColor, i);
-        bkText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
+        BgText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
 }
 
 void MpShowBgWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -164,12 +157,12 @@ void MpShowBgWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 5, 2);
     for (int i = 0; i < 5; ++i) {
-        bkText(Canvas1, g, i, 0, 1, 1, WonStr[i], bkBlack);
-        const int e = bkFloorMod(F.Won + i, 5);
+        BgText(Canvas1, g, i, 0, 1, 1, WonStr[i], bkBlack);
+        const int e = FloorMod(F.Won + i, 5);
         const TAlphaColor c = Op.SyncWonFiveColor ? OptAt(Op.FiveColor, e) : OptAt(Op.BgWonColor, i);
-        bkText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
+        BgText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
 }
 
 void MpShowBgBigs(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool IsBg5, bool ShowFull)
@@ -203,8 +196,8 @@ void MpShowBgBigs(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool
             MpShowFG1Age(DidIriz_, Canvas1, g.ToRect(col, 0, 1, 1), F.BgBigPP[r].Age(), F.BgBigPP[r].TG(),
                          F.BgBigPP[r].DG(), ageColor);
     }
-    bkBorder(Canvas1, g);
-    bkColumnLines(Canvas1, g, 1, cols - 1);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, cols - 1, 0, g.Y);
 }
 
 void MpShowBgBigJoin0(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -212,16 +205,16 @@ void MpShowBgBigJoin0(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    bkText(Canvas1, g, 0, 0, 3, 1, MpBgMiscStr[17], bkBlack);
-    bkText(Canvas1, g, 4, 0, 1, 1, MpBgMiscStr[18], bkBlack);
-    bkText(Canvas1, g, 6, 0, 3, 1, MpBgMiscStr[19], bkBlack);
-    bkText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[20], bkBlack);
+    BgText(Canvas1, g, 0, 0, 3, 1, MpBgMiscStr[17], bkBlack);
+    BgText(Canvas1, g, 4, 0, 1, 1, MpBgMiscStr[18], bkBlack);
+    BgText(Canvas1, g, 6, 0, 3, 1, MpBgMiscStr[19], bkBlack);
+    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[20], bkBlack);
     if (bkHourValues(F)) {
-        bkText(Canvas1, g, 3, 0, 1, 1, QString::number(F.BigYear), bkBlue);
-        bkText(Canvas1, g, 5, 0, 1, 1, QString::number(F.BigMonth), bkBlue);
-        bkText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigDay), bkBlue);
+        BgText(Canvas1, g, 3, 0, 1, 1, QString::number(F.BigYear), bkBlue);
+        BgText(Canvas1, g, 5, 0, 1, 1, QString::number(F.BigMonth), bkBlue);
+        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigDay), bkBlue);
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
 }
 
 void MpShowBgBigJoin1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -229,18 +222,18 @@ void MpShowBgBigJoin1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    bkText(Canvas1, g, 0, 0, 2, 1, MpBgMiscStr[21], bkBlack);
-    bkText(Canvas1, g, 3, 0, 1, 1, MpBgMiscStr[22], bkBlack);
-    bkText(Canvas1, g, 5, 0, 1, 1, MpBgMiscStr[23], bkBlack);
-    bkText(Canvas1, g, 8, 0, 1, 1, MpBgMiscStr[24], bkBlack);
-    bkText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[25], bkBlack);
+    BgText(Canvas1, g, 0, 0, 2, 1, MpBgMiscStr[21], bkBlack);
+    BgText(Canvas1, g, 3, 0, 1, 1, MpBgMiscStr[22], bkBlack);
+    BgText(Canvas1, g, 5, 0, 1, 1, MpBgMiscStr[23], bkBlack);
+    BgText(Canvas1, g, 8, 0, 1, 1, MpBgMiscStr[24], bkBlack);
+    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[25], bkBlack);
     if (bkHourValues(F) && F.BigTG >= 0) {
-        bkText(Canvas1, g, 2, 0, 1, 1, StemStr[F.BigTG % 10], bkGreen);
-        bkText(Canvas1, g, 4, 0, 1, 1, StemStr[(F.BigTG + 5) % 10], bkGreen);
-        bkText(Canvas1, g, 6, 0, 2, 1, JHStr[F.BigJH], bkPurple);
-        bkText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigJHDay), bkBlue);
+        BgText(Canvas1, g, 2, 0, 1, 1, StemStr[F.BigTG % 10], bkGreen);
+        BgText(Canvas1, g, 4, 0, 1, 1, StemStr[(F.BigTG + 5) % 10], bkGreen);
+        BgText(Canvas1, g, 6, 0, 2, 1, JHStr[F.BigJH], bkPurple);
+        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigJHDay), bkBlue);
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
 }
 
 void MpShowBgJJHn(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -248,17 +241,17 @@ void MpShowBgJJHn(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    bkText(Canvas1, g, 4, 0, 2, 1, MpBgMiscStr[55], bkBlack);
-    bkText(Canvas1, g, 9, 0, 3, 1, MpBgMiscStr[56], bkBlack);
+    BgText(Canvas1, g, 4, 0, 2, 1, MpBgMiscStr[55], bkBlack);
+    BgText(Canvas1, g, 9, 0, 3, 1, MpBgMiscStr[56], bkBlack);
     if (bkHourValues(F)) {
         int n = F.MyData->FateDate->JHn;
         // The second term of a solar month is a middle term: show the sectional one before it.
-        if (bkFloorMod(n, 2) == 1)
+        if (FloorMod(n, 2) == 1)
             --n;
-        bkText(Canvas1, g, 2, 0, 2, 1, JHStr[bkFloorMod(n, 24)], bkPurple);
-        bkText(Canvas1, g, 6, 0, 3, 1, QString::number(F.JHDays, 'f', 2), bkBlue);
+        BgText(Canvas1, g, 2, 0, 2, 1, JHStr[FloorMod(n, 24)], bkPurple);
+        BgText(Canvas1, g, 6, 0, 3, 1, QString::number(F.JHDays, 'f', 2), bkBlue);
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
 }
 
 void MpShowBgMiscGrid(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
@@ -272,21 +265,21 @@ void MpShowBgMiscGrid(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
                                MpBgMiscStr[36], userLayout ? MpBgMiscStr[35] : MpBgMiscStr[34],
                                MpBgMiscStr[61], MpBgMiscStr[32]};
     for (int c = 0; c < 7; ++c)
-        bkTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
+        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
     if (bkHourValues(F)) {
-        bkTextV(Canvas1, g, 6, 2, 1, 2, BgPillarName(My.FateDate->MainPP.FG()), bkBlue);
-        bkTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(My.FateDate->BodyPP.FG()), bkGreen);
+        BgTextV(Canvas1, g, 6, 2, 1, 2, BgPillarName(My.FateDate->MainPP.FG()), bkBlue);
+        BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(My.FateDate->BodyPP.FG()), bkGreen);
     }
     if (userLayout)
-        bkTextV(Canvas1, g, 4, 2, 1, 2, My.MyBgLayout, bkPurple);
+        BgTextV(Canvas1, g, 4, 2, 1, 2, My.MyBgLayout, bkPurple);
     else if (!My.HourGood)
-        bkTextV(Canvas1, g, 4, 2, 1, 2, BgLayoutStr[F.BgLayout], bkPurple);
-    bkTextV(Canvas1, g, 3, 2, 1, 2, BgPillarName(F.TaiUan), bkDarkOrange);
-    bkTextV(Canvas1, g, 2, 2, 1, 2, BgPillarName(F.TaiSh), bkDarkOrange);
-    bkTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
-    bkTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
-    bkBorder(Canvas1, g);
-    bkColumnLines(Canvas1, g, 1, 6);
+        BgTextV(Canvas1, g, 4, 2, 1, 2, BgLayoutStr[F.BgLayout], bkPurple);
+    BgTextV(Canvas1, g, 3, 2, 1, 2, BgPillarName(F.TaiUan), bkDarkOrange);
+    BgTextV(Canvas1, g, 2, 2, 1, 2, BgPillarName(F.TaiSh), bkDarkOrange);
+    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
+    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 6, 0, g.Y);
     g.DrawLine(Canvas1, 0, 2, 7, 2);
 }
 
@@ -297,12 +290,12 @@ void MpShowBgMisc(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TMyData &My = *F.MyData;
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 9, 4);
-    bkTextV(Canvas1, g, 1, 0, 1, 4, My.MyBgPersonTG < 0 ? MpBgMiscStr[40] : MpBgMiscStr[41], bkBlack);
+    BgTextV(Canvas1, g, 1, 0, 1, 4, My.MyBgPersonTG < 0 ? MpBgMiscStr[40] : MpBgMiscStr[41], bkBlack);
     MpShowBgMiscGrid(DidIriz_, Canvas1, g.ToRect(2, 0, 6, 4));
     if (!(My.UseFG && My.MyBgPersonTG < 0) && F.PersonTG >= 0) {
         const QString s = StemStr[F.PersonTG % 10] + QStringLiteral(" ") +
                           OptAt(Op.TenStarShowStr, AccTenStar(MpDayMas(DidIriz_, *My.FateDate), F.PersonTG));
-        bkTextV(Canvas1, g, 0, 0, 1, 4, s, bkBlue);
+        BgTextV(Canvas1, g, 0, 0, 1, 4, s, bkBlue);
     }
     if (!My.UseFG)
         bkHouseColumn(DidIriz_, Canvas1, g, false);
@@ -316,14 +309,14 @@ void MpShowBgHouseDivin(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1
     const TTextGrid g = TTextGrid::Create(Rect1, 9, 4);
     for (int p = 0; p < 8; ++p) {
         const int col = 7 - p;
-        bkTextV(Canvas1, g, col, 0, 1, 2, BJBigStr[p], p <= 3 ? bkGreen : bkRed);
+        BgTextV(Canvas1, g, col, 0, 1, 2, BJBigStr[p], p <= 3 ? bkGreen : bkRed);
         if (!F.MyData->UseFG)
-            bkTextV(Canvas1, g, col, 2, 1, 2, Pos8Str[BgPoint2God(F.HouseDivin, p)], p <= 3 ? bkPurple : bkBlack);
+            BgTextV(Canvas1, g, col, 2, 1, 2, Pos8Str[BgPoint2God(F.HouseDivin, p)], p <= 3 ? bkPurple : bkBlack);
     }
     if (!F.MyData->UseFG)
         bkHouseColumn(DidIriz_, Canvas1, g, true);
-    bkBorder(Canvas1, g);
-    bkColumnLines(Canvas1, g, 1, 8);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 8, 0, g.Y);
     g.DrawLine(Canvas1, 0, 2, 9, 2);
 }
 
@@ -336,18 +329,18 @@ void MpShowBg5Misc(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const QString labels[6] = {MpBgMiscStr[38], MpBgMiscStr[39], MpGvMiscStr[3],
                                MpGvMiscStr[2],  MpBgMiscStr[52], MpBgMiscStr[51]};
     for (int c = 0; c < 6; ++c)
-        bkTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
-    bkTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
-    bkTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
-    bkTextV(Canvas1, g, 2, 2, 1, 2, OptAt(Op.ShowStarStr, F.BodyMas), bkPurple);
-    bkTextV(Canvas1, g, 3, 2, 1, 2, OptAt(Op.ShowStarStr, F.MainMas), bkBlue);
-    bkText(Canvas1, g, 4, 2, 1, 2, F.MyData->UseFG ? QStringLiteral("--") : QString::number(F.Age), bkRed, -0.9f);
-    bkTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(F.FlowYearPP.FG()), bkBlue);
+        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
+    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
+    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
+    BgTextV(Canvas1, g, 2, 2, 1, 2, OptAt(Op.ShowStarStr, F.BodyMas), bkPurple);
+    BgTextV(Canvas1, g, 3, 2, 1, 2, OptAt(Op.ShowStarStr, F.MainMas), bkBlue);
+    BgText(Canvas1, g, 4, 2, 1, 2, F.MyData->UseFG ? QStringLiteral("--") : QString::number(F.Age), bkRed, -0.9f);
+    BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(F.FlowYearPP.FG()), bkBlue);
     const int sound = AccFiveSound60(F.FiveBoardSound);
     const QString board = sound >= 0 ? FiveSoundStr[sound] + FiveBoardStr[F.FiveBoard].mid(1, 2) : QString();
-    bkTextV(Canvas1, g, 6, 0, 1, 4, board, bkBrown);
-    bkBorder(Canvas1, g);
-    bkColumnLines(Canvas1, g, 1, 6);
+    BgTextV(Canvas1, g, 6, 0, 1, 4, board, bkBrown);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 6, 0, g.Y);
     g.DrawLine(Canvas1, 0, 2, 7, 2);
 }
 
@@ -372,11 +365,11 @@ void MpShowBg5Five(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TTextGrid g = TTextGrid::Create(Rect1, 5, 3);
     for (int r = 0; r < 5; ++r) {
         const int col = 4 - r;
-        bkText(Canvas1, g, col, 0, 1, 1, FiveStr[r], bkBlack);
-        bkText(Canvas1, g, col, 1, 1, 1, QString::number(count[r] * 10), OptAt(Op.FiveColor, r));
-        bkText(Canvas1, g, col, 2, 1, 1, QStringLiteral("%"), OptAt(Op.FiveColor, r));
+        BgText(Canvas1, g, col, 0, 1, 1, FiveStr[r], bkBlack);
+        BgText(Canvas1, g, col, 1, 1, 1, QString::number(count[r] * 10), OptAt(Op.FiveColor, r));
+        BgText(Canvas1, g, col, 2, 1, 1, QStringLiteral("%"), OptAt(Op.FiveColor, r));
     }
-    bkBorder(Canvas1, g);
+    BgBorder(Canvas1, g);
     g.DrawLine(Canvas1, 0, 1, 5, 1);
-    bkColumnLines(Canvas1, g, 1, 4);
+    BgColumnLines(Canvas1, g, 1, 4, 0, g.Y);
 }

@@ -11,6 +11,7 @@
 
 class Canvas;
 class TDidIriz;
+struct TTextGrid;
 
 // Stem and branch text of sexagenary number n; empty for a negative n.
 QString BgPillarName(int n);
@@ -21,6 +22,16 @@ QString BgSpaceDiePair(int v);
 int BgPoint2God(int HouseDivin1, int p);
 // The east or west group of a trigram: "西四" or "東四".
 QString BgHouseGroupText(int HouseDivin1);
+
+// Drawing steps of these blocks and of the BaZi tables: Str in Color in cell
+// (x, y, w, h) of Grid, across or down; the border, then the grey stroke of
+// the inner lines; column lines From..To between rows y1 and y2.
+void BgText(Canvas &Canvas1, const TTextGrid &Grid, float x, float y, float w, float h, const QString &Str,
+            TAlphaColor Color, float Scale = 0.9f);
+void BgTextV(Canvas &Canvas1, const TTextGrid &Grid, float x, float y, float w, float h, const QString &Str,
+             TAlphaColor Color, float Scale = 0.9f);
+void BgBorder(Canvas &Canvas1, const TTextGrid &Grid);
+void BgColumnLines(Canvas &Canvas1, const TTextGrid &Grid, int From, int To, float y1, float y2);
 
 void MpShowDayWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1);
 void MpShowBgSUS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, TAlphaColor BackColor1);

@@ -11,6 +11,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncMath.h"
+#include "foundation/VadMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"
 
@@ -33,39 +34,6 @@ constexpr TAlphaColor btDarkBlue = 0xFF00008B;
 constexpr TAlphaColor btDarkGreen = 0xFF006400;
 constexpr TAlphaColor btLemon = 0xFFFFFACD;
 constexpr TAlphaColor btHoneydew = 0xFFF0FFF0;
-
-int btFloorMod(int a, int n)
-{
-    const int r = a % n;
-    return r < 0 ? r + n : r;
-}
-
-void btText(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
-          float Scale = 0.9f)
-{
-    C.Fill.Color = Color;
-    G.DrawText(C, x, y, w, h, S, Scale);
-}
-
-void btTextV(Canvas &C, const TTextGrid &G, float x, float y, float w, float h, const QString &S, TAlphaColor Color,
-           float Scale = 0.9f)
-{
-    C.Fill.Color = Color;
-    G.DrawTextV(C, x, y, w, h, S, Scale);
-}
-
-void btBorder(Canvas &C, const TTextGrid &G)
-{
-    G.DrawBorder(C, 1.5f, 0);
-    C.Stroke.Color = btGrey;
-    C.Stroke.Thickness = RetinaScale;
-}
-
-void btColumnLines(Canvas &C, const TTextGrid &G, int From, int To, float y1, float y2)
-{
-    for (int x = From; x <= To; ++x)
-        G.DrawLine(C, x, y1, x, y2);
-}
 
 QString btLiveStage(const TVadFate &F, int TG, int DG)
 {
@@ -141,8 +109,8 @@ void MpShowBgFG4SSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
         }
         btShow(Canvas1, box);
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 3, 0, 1);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 3, 0, 1);
 }
 
 void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, float FontSize1)
@@ -165,8 +133,8 @@ void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
         btAdd(box, btLiveStage(F, dm, P.DG()), TShowPosition::RightTop, f, false, f, btPurple);
         btShow(Canvas1, box);
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 3, 0, 1);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 3, 0, 1);
 }
 
 void MpShowBgFG6TSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, float FontSize1, const TPillar &BigPP,
@@ -201,7 +169,7 @@ void MpShowBgTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int TS
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 13, 1);
     g.FillRect(Canvas1, 0, 0, 13, 1, btHoneydew);
-    btTextV(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[31], btBlack);
+    BgTextV(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[31], btBlack);
     const std::array<QString, 12> none{};
     const std::array<QString, 12> &list = OptAt(Op.TaisaShowStr, TSShowType1, none);
     const TAlphaColor color = TSShowType1 != 0 ? btBlue : btDarkGreen;
@@ -214,10 +182,10 @@ void MpShowBgTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int TS
             if (DidIriz_.SysOp->ShowFlowOrder == 0)
                 col = 11 - i;
         }
-        btTextV(Canvas1, g, col, 0, 1, 1, OptAt(list, god), color);
+        BgTextV(Canvas1, g, col, 0, 1, 1, OptAt(list, god), color);
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 12, 0, 1);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 12, 0, 1);
 }
 
 void MpShowBgSSTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int ShowType1)
@@ -226,25 +194,25 @@ void MpShowBgSSTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int 
     const TVadFate &F = *DidIriz_.VadFate;
     TTextGrid g = TTextGrid::Create(Rect1, 13, 16);
     if (ShowType1 != 0)
-        btTextV(Canvas1, g, 12, 7, 1, 2, MpBgMiscStr[33], btBlack);
+        BgTextV(Canvas1, g, 12, 7, 1, 2, MpBgMiscStr[33], btBlack);
     else
-        btTextV(Canvas1, g, 12, 6, 1, 4, MpBgMiscStr[11], btBlack);
+        BgTextV(Canvas1, g, 12, 6, 1, 4, MpBgMiscStr[11], btBlack);
     g.VTextAlign = TTextAlign::Leading;
     for (int i = 0; i < 12; ++i) {
         const int b = (12 - i) % 12;
         if (ShowType1 != 0) {
-            btTextV(Canvas1, g, i, 0, 1, 16, TaisaDoc0Str[BgYearGod(F, b)], btDarkBlue);
+            BgTextV(Canvas1, g, i, 0, 1, 16, TaisaDoc0Str[BgYearGod(F, b)], btDarkBlue);
         } else if (F.ShowBgGod) {
-            btTextV(Canvas1, g, i, 0, 1, 16, F.BgGodStr[b], btBrown);
+            BgTextV(Canvas1, g, i, 0, 1, 16, F.BgGodStr[b], btBrown);
         } else {
             QString s;
             for (const QString &n : BgGodNames(F, b))
                 s += n + MpBgMiscStr[14];
-            btTextV(Canvas1, g, i, 0, 1, 16, s, btBrown);
+            BgTextV(Canvas1, g, i, 0, 1, 16, s, btBrown);
         }
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 12, 0, 16);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 12, 0, 16);
 }
 
 void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int AgeStart)
@@ -261,21 +229,21 @@ void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, in
     const bool taiSacBack = F.VadFateOp->TaiSacMode != 0;
     for (int j = 0; j < 5; ++j) {
         g.FillRect(Canvas1, 0, 3 * j, 13, 1, btLemon);
-        btText(Canvas1, g, 12, 3 * j, 1, 1, MpBgMiscStr[28], btBlack);
-        btTextV(Canvas1, g, 12, 3 * j + 1, 1, 2, MpBgMiscStr[51], btBlack);
+        BgText(Canvas1, g, 12, 3 * j, 1, 1, MpBgMiscStr[28], btBlack);
+        BgTextV(Canvas1, g, 12, 3 * j + 1, 1, 2, MpBgMiscStr[51], btBlack);
     }
-    btText(Canvas1, g, 12, 17, 1, 1, MpBgMiscStr[30], btBlack);
-    btTextV(Canvas1, g, 12, 18, 1, 2, MpBgMiscStr[9], btBlack);
+    BgText(Canvas1, g, 12, 17, 1, 1, MpBgMiscStr[30], btBlack);
+    BgTextV(Canvas1, g, 12, 18, 1, 2, MpBgMiscStr[9], btBlack);
     for (int i = 0; i < 12; ++i) {
         const int col = leftFirst ? i : 11 - i;
         for (int j = 0; j < 5; ++j) {
-            const int age = btFloorMod(i + 12 * j + AgeStart, 100);
+            const int age = FloorMod(i + 12 * j + AgeStart, 100);
             const QString ageText =
                 AgeStart < 60 ? QString::number(age) : QStringLiteral("%1").arg(age, 2, 10, QLatin1Char('0'));
-            btText(Canvas1, g, col, 3 * j, 1, 1, ageText, col % 2 != 0 ? btTomato : btBrown, -0.9f);
+            BgText(Canvas1, g, col, 3 * j, 1, 1, ageText, col % 2 != 0 ? btTomato : btBrown, -0.9f);
             if (yearFG < 0)
                 continue;
-            const int fg = btFloorMod(i + 12 * j + yearFG, 60);
+            const int fg = FloorMod(i + 12 * j + yearFG, 60);
             const int tg = fg % 10, dg = fg % 12;
             if (F.BgTG >= 0 && tg == dm) {
                 g.DrawBlockText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f, btGrey, btWhite, 0.03f);
@@ -288,15 +256,15 @@ void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, in
             ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(col, 3 * j + 2, 1, 1), dg);
         }
         if (life >= 0) {
-            const int b = taiSacBack ? btFloorMod(i + life, 12) : btFloorMod(life - i + 12, 12);
-            btText(Canvas1, g, col, 17, 1, 1, BranStr[b], btDarkOrange);
+            const int b = taiSacBack ? FloorMod(i + life, 12) : FloorMod(life - i + 12, 12);
+            BgText(Canvas1, g, col, 17, 1, 1, BranStr[b], btDarkOrange);
             ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(col, 17, 1, 1), b);
         }
         if (yearDG >= 0)
-            btTextV(Canvas1, g, col, 18, 1, 2, btLiveStage(F, dm, (i + yearDG) % 12).left(2), btPurple);
+            BgTextV(Canvas1, g, col, 18, 1, 2, btLiveStage(F, dm, (i + yearDG) % 12).left(2), btPurple);
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 12, 0, 20);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 12, 0, 20);
     for (int j = 0; j < 5; ++j)
         g.DrawLine(Canvas1, 0, 3 * j + 1, 13, 3 * j + 1);
     for (int y : {3, 6, 9, 12, 15, 17, 18})
@@ -313,28 +281,28 @@ void MpShowBgSS12(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const int life = F.MyData->FateDate->MainPP.DG();
     const std::array<QString, 12> none{};
     const std::array<QString, 12> &gons = OptAt(Op.TaisaGonShowStr, F.MyData->Sex, none);
-    btText(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[58], btBlack);
-    btTextV(Canvas1, g, 12, 1, 1, 2, MpBgMiscStr[59], btBlack);
-    btText(Canvas1, g, 12, 3.5f, 1, 1, MpBgMiscStr[9], btBlack);
-    btTextV(Canvas1, g, 12, 13, 1, 4, MpBgMiscStr[11], btBlack);
-    btTextV(Canvas1, g, 12, 23, 1, 2, MpBgMiscStr[47], btBlack);
+    BgText(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[58], btBlack);
+    BgTextV(Canvas1, g, 12, 1, 1, 2, MpBgMiscStr[59], btBlack);
+    BgText(Canvas1, g, 12, 3.5f, 1, 1, MpBgMiscStr[9], btBlack);
+    BgTextV(Canvas1, g, 12, 13, 1, 4, MpBgMiscStr[11], btBlack);
+    BgTextV(Canvas1, g, 12, 23, 1, 2, MpBgMiscStr[47], btBlack);
     for (int i = 0; i < 12; ++i) {
         const int b = (12 - i) % 12;
-        btText(Canvas1, g, i, 0, 1, 1, BranStr[b], btBrown);
+        BgText(Canvas1, g, i, 0, 1, 1, BranStr[b], btBrown);
         ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 0, 1, 1), b);
-        btTextV(Canvas1, g, i, 3, 1, 2, btLiveStage(F, dm, b).left(2), btPurple);
+        BgTextV(Canvas1, g, i, 3, 1, 2, btLiveStage(F, dm, b).left(2), btPurple);
         if (life < 0)
             continue;
-        btTextV(Canvas1, g, i, 1, 1, 2, OptAt(gons, btFloorMod(life - b + 12, 12)), btBlue);
+        BgTextV(Canvas1, g, i, 1, 1, 2, OptAt(gons, FloorMod(life - b + 12, 12)), btBlue);
         const int god = BgYearGod(F, b);
         if (god >= 0) {
-            const int keep = btFloorMod(life - god + 13, 12);
-            btTextV(Canvas1, g, i, 23, 1, 2, BranStr[keep], btRed);
+            const int keep = FloorMod(life - god + 13, 12);
+            BgTextV(Canvas1, g, i, 23, 1, 2, BranStr[keep], btRed);
             ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 23, 1, 2), keep);
         }
     }
-    btBorder(Canvas1, g);
-    btColumnLines(Canvas1, g, 1, 12, 0, 25);
+    BgBorder(Canvas1, g);
+    BgColumnLines(Canvas1, g, 1, 12, 0, 25);
     for (int y : {1, 3, 5, 7, 23})
         g.DrawLine(Canvas1, 0, y, 13, y);
 }
