@@ -142,6 +142,16 @@ void dvThinLines(Canvas &C, TAlphaColor Color)
     C.Stroke.Thickness = RetinaScale;
 }
 
+// A table's border and the line under its header rows (HeadY), then the
+// silver stroke of its inner lines.
+void dvTableFrame(const TTextGrid &g, Canvas &C, float HeadY)
+{
+    g.DrawBorder(C, 1.5f, 0);
+    C.Stroke.Thickness = RetinaScale;
+    g.DrawLine(C, 0, HeadY, g.X, HeadY);
+    dvThinLines(C, Silver);
+}
+
 // Type mark of hexagram kind k: six harmony, six clash, wandering or returning soul.
 void dvTypeMark(const TTextGrid &g, Canvas &C, float x, float y, const TCustomVadDivin &V, int k)
 {
@@ -434,10 +444,7 @@ void MpShowDivinMain(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, c
         }
     }
 
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    g.DrawLine(Canvas1, 0, 2, 13, 2);
-    dvThinLines(Canvas1, Silver);
+    dvTableFrame(g, Canvas1, 2);
     for (int x : {1, 2, 3, 5, 7, 9, 10, 12})
         g.DrawLine(Canvas1, x, 0, x, 14);
     for (int y : {4, 6, 8, 10, 12})
@@ -482,10 +489,7 @@ void MpShowDivinFive(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, c
                                            p.Op.Live12Mode + 1)];
         p.Text(g, 5, y, 2, 1, stages, Purple);
     }
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    g.DrawLine(Canvas1, 0, 1, 7, 1);
-    dvThinLines(Canvas1, Silver);
+    dvTableFrame(g, Canvas1, 1);
     for (int x = 2; x <= 5; ++x)
         g.DrawLine(Canvas1, x, 1, x, 6);
     for (int y = 2; y <= 5; ++y)
@@ -543,10 +547,7 @@ void MpShowDivinSeason(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1,
         const int f = (e + 2) % 5;
         p.Text(g, 4, e + 1, 2, 1, FiveStr[f], p.FiveOf(f));
     }
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    g.DrawLine(Canvas1, 0, 1, 6, 1);
-    dvThinLines(Canvas1, Silver);
+    dvTableFrame(g, Canvas1, 1);
     for (int x = 1; x <= 4; ++x)
         g.DrawLine(Canvas1, x, 0, x, 6);
     for (int y = 2; y <= 5; ++y)
@@ -579,10 +580,7 @@ void MpShowPlum(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, const 
             }
         }
     }
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    g.DrawLine(Canvas1, 0, 1, 5, 1);
-    dvThinLines(Canvas1, Silver);
+    dvTableFrame(g, Canvas1, 1);
     for (int x = 1; x <= 4; ++x)
         g.DrawLine(Canvas1, x, 0, x, 5);
     for (int y = 1; y <= 4; ++y)
@@ -610,10 +608,7 @@ void MpShowDivin64(Canvas &Canvas1, const QRectF &Rect1, int Divin1, const QStri
         g.DrawDivin8Symbol(Canvas1, 1, 3, 3, 2, d, dvTextScale);
         g.DrawText(Canvas1, 0, 5, 4, 1, Divin64Str[Divin1], dvTextScale);
     }
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    g.DrawLine(Canvas1, 0, 1, 4, 1);
-    dvThinLines(Canvas1, Silver);
+    dvTableFrame(g, Canvas1, 1);
     g.DrawLine(Canvas1, 1, 1, 1, 5);
     for (int y : {1, 3, 5})
         g.DrawLine(Canvas1, 0, y, 4, y);
