@@ -93,18 +93,38 @@ void TVadMpDivinFG::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &
 
 // ---- lower blocks ----
 
-TVadMpDivinFive::TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2) : TVadMpDivinTouch(AOwner, DidIriz2)
+TVadMpDivinTwoView::TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, TAlphaColor Back0, TAlphaColor Back1)
+    : TVadMpDivinTouch(AOwner, DidIriz2), FBack0(Back0), FBack1(Back1)
 {
-    FBackgroundColor = mpdivinctl::Seashell;
+    FBackgroundColor = Back0;
 }
 
-void TVadMpDivinFive::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
+void TVadMpDivinTwoView::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
     if (VadDivin_)
-        FBackgroundColor = ShowType == 0 ? mpdivinctl::Seashell : mpdivinctl::LavenderBlush;
+        FBackgroundColor = ShowType == 0 ? FBack0 : FBack1;
     TVadMpDivinTouch::PaintCanvas(Sender, Canvas1, ARect);
-    if (!VadDivin_)
+    if (VadDivin_)
+        PaintView(Canvas1, ARect);
+}
+
+void TVadMpDivinTwoView::mouseReleaseEvent(QMouseEvent *e)
+{
+    TVadMpDivinTouch::mouseReleaseEvent(e);
+    if (!SelRectangle.Visible)
         return;
+    SelRectangle.Visible = false;
+    ShowType = (ShowType + 1) % 2;
+    ShowUpdate();
+}
+
+TVadMpDivinFive::TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2)
+    : TVadMpDivinTwoView(AOwner, DidIriz2, mpdivinctl::Seashell, mpdivinctl::LavenderBlush)
+{
+}
+
+void TVadMpDivinFive::PaintView(Canvas &Canvas1, const QRectF &ARect)
+{
     if (ShowType == 0)
         MpShowDivinFive(*DidIriz_, Canvas1, ARect, *VadDivin_);
     else
@@ -114,47 +134,26 @@ void TVadMpDivinFive::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF
 void TVadMpDivinFive::mousePressEvent(QMouseEvent *e)
 {
     if (IsPlumDivin(VadDivin_))
-        TVadMpDivinTouch::mousePressEvent(e);
+        TVadMpDivinTwoView::mousePressEvent(e);
 }
 
 void TVadMpDivinFive::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!IsPlumDivin(VadDivin_))
-        return;
-    TVadMpDivinTouch::mouseReleaseEvent(e);
-    if (!SelRectangle.Visible)
-        return;
-    SelRectangle.Visible = false;
-    ShowType = (ShowType + 1) % 2;
-    ShowUpdate();
+    if (IsPlumDivin(VadDivin_))
+        TVadMpDivinTwoView::mouseReleaseEvent(e);
 }
 
-TVadMpDivinGod::TVadMpDivinGod(QWidget *AOwner, TDidIriz *DidIriz2) : TVadMpDivinTouch(AOwner, DidIriz2)
+TVadMpDivinGod::TVadMpDivinGod(QWidget *AOwner, TDidIriz *DidIriz2)
+    : TVadMpDivinTwoView(AOwner, DidIriz2, mpdivinctl::Azure, mpdivinctl::Honeydew)
 {
-    FBackgroundColor = mpdivinctl::Azure;
 }
 
-void TVadMpDivinGod::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
+void TVadMpDivinGod::PaintView(Canvas &Canvas1, const QRectF &ARect)
 {
-    if (VadDivin_)
-        FBackgroundColor = ShowType == 0 ? mpdivinctl::Azure : mpdivinctl::Honeydew;
-    TVadMpDivinTouch::PaintCanvas(Sender, Canvas1, ARect);
-    if (!VadDivin_)
-        return;
     if (ShowType == 0)
         MpShowDivinGod(*DidIriz_, Canvas1, ARect, *VadDivin_);
     else
         MpShowDivinSeason(*DidIriz_, Canvas1, ARect, *VadDivin_);
-}
-
-void TVadMpDivinGod::mouseReleaseEvent(QMouseEvent *e)
-{
-    TVadMpDivinTouch::mouseReleaseEvent(e);
-    if (!SelRectangle.Visible)
-        return;
-    SelRectangle.Visible = false;
-    ShowType = (ShowType + 1) % 2;
-    ShowUpdate();
 }
 
 // ---- six-line table ----

@@ -48,32 +48,46 @@ public:
     TCustomVadDivin *VadDivin_ = nullptr;
 };
 
-// Elements by month strength (ShowType 0) or the five plum trigrams (1); only a
-// plum engine's block takes taps, which switch between the two.
-class TVadMpDivinFive : public TVadMpDivinTouch {
+// A lower block with two views (ShowType 0 and 1), each on a background of its
+// own; a tap switches between them.
+class TVadMpDivinTwoView : public TVadMpDivinTouch {
     Q_OBJECT
 public:
-    TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2);
     void PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect) override;
     int ShowType = 0;
     TCustomVadDivin *VadDivin_ = nullptr;
 
 protected:
+    TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, TAlphaColor Back0, TAlphaColor Back1);
+    // Draws view ShowType of VadDivin_ (set).
+    virtual void PaintView(Canvas &Canvas1, const QRectF &ARect) = 0;
+    void mouseReleaseEvent(class QMouseEvent *) override;
+
+private:
+    TAlphaColor FBack0, FBack1;
+};
+
+// Elements by month strength (ShowType 0) or the five plum trigrams (1); only a
+// plum engine's block takes taps, which switch between the two.
+class TVadMpDivinFive : public TVadMpDivinTwoView {
+    Q_OBJECT
+public:
+    TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2);
+
+protected:
+    void PaintView(Canvas &Canvas1, const QRectF &ARect) override;
     void mousePressEvent(class QMouseEvent *) override;
     void mouseReleaseEvent(class QMouseEvent *) override;
 };
 
 // Day marks (ShowType 0) or element strength by season (1); a tap switches.
-class TVadMpDivinGod : public TVadMpDivinTouch {
+class TVadMpDivinGod : public TVadMpDivinTwoView {
     Q_OBJECT
 public:
     TVadMpDivinGod(QWidget *AOwner, TDidIriz *DidIriz2);
-    void PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect) override;
-    int ShowType = 0;
-    TCustomVadDivin *VadDivin_ = nullptr;
 
 protected:
-    void mouseReleaseEvent(class QMouseEvent *) override;
+    void PaintView(Canvas &Canvas1, const QRectF &ARect) override;
 };
 
 // The six-line table; a tap on the main, changed or hidden-spirit columns steps
