@@ -6,6 +6,9 @@
 // After a deliberate change of the script run the tests with
 // VELMORA_UPDATE_GOLDEN=1 to rewrite them, and review the diff.
 #include "ReportRun.h"
+#include "script/ScriptFateHost.h"
+#include "script/canvas/ProgCanvas.h"
+#include "foundation/ConstsFolders.h"
 #include "calendar/SweEph.h"
 #include "common/TestUtil.h"
 #include "foundation/FuncC2C.h"
@@ -158,6 +161,28 @@ TEST_F(A52Report, AboveThePolarCircleTheHouseLineStillShows)
     EXPECT_TRUE(rest.contains(QStringLiteral("<p>Sun in house ")) ||
                 rest.contains(QStringLiteral("The house of the Sun cannot be determined.")));
     EXPECT_FALSE(rest.contains(QStringLiteral("Sun in house 0:")));
+}
+
+TEST_F(A52Report, WithoutAspectsTheListSaysSo)
+{
+    // No orb at all: Sun and Moon form no aspect; the page says so and
+    // explains no aspect kind.
+    scripttest::FateHost h;
+    for (auto &chart : h.Fate->AstroDate->DateOp.EpsilonDeg1)
+        for (auto &planet : chart)
+            planet.fill(0);
+    h.Fate->AstroDate->DateOp.EpsilonDeg.fill(0);
+    h.Run();
+    TVadProg p(&h);
+    TProgCanvas canvas(p);
+    ASSERT_TRUE(p.LoadFromFile(QStringLiteral(VELMORA_PROG_DIR "/tw/a52/a52.prg"), true));
+    p.ProgRun(TempPath + QStringLiteral("a52.htm"), true);
+    EXPECT_EQ(p.ProgError.ID, 0) << p.ProgError.ProgText.toStdString();
+    EXPECT_EQ(p.ProgError.ProgWarning, QString());
+    EXPECT_TRUE(p.DocResult.contains(U8("<ul></ul>"))) << p.DocResult.toStdString();
+    EXPECT_TRUE(p.DocResult.contains(U8("太陽和月亮與其他行星沒有形成主要相位。")));
+    EXPECT_FALSE(p.DocResult.contains(U8("<b>")));
+    EXPECT_TRUE(p.DocResult.contains(U8("太陽在寶瓶座")));
 }
 
 TEST_F(A52Report, SimplifiedAndJapaneseAndEnglishOutputs)
