@@ -231,6 +231,17 @@ void TVadMpBgSelGrid::ShowSel(float X, float Y)
     ShowSelRectangle();
 }
 
+void TVadMpBgSelGrid::FinishGrid(Canvas &Canvas1)
+{
+    TextGrid.DrawBorder(Canvas1, 1.5f, 0);
+    Canvas1.Stroke.Thickness = RetinaScale;
+    for (int x = 1; x < TextGrid.X; ++x)
+        TextGrid.DrawLine(Canvas1, x, 0, x, TextGrid.Y);
+    for (int y = 1; y < TextGrid.Y; ++y)
+        TextGrid.DrawLine(Canvas1, 0, y, TextGrid.X, y);
+    ShowSelRectangle();
+}
+
 void TVadMpBgSelGrid::ShowSelRectangle()
 {
     int x = 0, y = 0;
@@ -322,13 +333,7 @@ void TVadMpBgBigHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &
         MpShowFG1Hi(*DidIriz_, Canvas1, TextGrid.ToRect(x, y, 1, 1), dm, P, 0, 1, false, P.Age(), -1, QString(),
                     QString(), {}, ageStyle, Red);
     }
-    TextGrid.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    for (int x = 1; x < TextGrid.X; ++x)
-        TextGrid.DrawLine(Canvas1, x, 0, x, TextGrid.Y);
-    for (int y = 1; y < TextGrid.Y; ++y)
-        TextGrid.DrawLine(Canvas1, 0, y, TextGrid.X, y);
-    ShowSelRectangle();
+    FinishGrid(Canvas1);
 }
 
 // Flow years.
@@ -470,13 +475,7 @@ void TVadMpBgYearHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF 
             MpShowFG1HiH1(*DidIriz_, Canvas1, r, dm, P, 0, 0, false, P.Age(), P.Tag(), QString(), QString(), {}, {},
                           color);
     }
-    TextGrid.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    for (int x = 1; x < X; ++x)
-        TextGrid.DrawLine(Canvas1, x, 0, x, Y);
-    for (int y = 1; y < Y; ++y)
-        TextGrid.DrawLine(Canvas1, 0, y, X, y);
-    ShowSelRectangle();
+    FinishGrid(Canvas1);
 }
 
 // Flow months.
@@ -625,13 +624,7 @@ void TVadMpBgMonthHi::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF
         else
             MpShowFG1HiH1(*DidIriz_, Canvas1, r, dm, MonthP[i], 0, 0, false, -1, -1, l1, QString(), {}, {}, Red);
     }
-    TextGrid.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Thickness = RetinaScale;
-    for (int x = 1; x < X; ++x)
-        TextGrid.DrawLine(Canvas1, x, 0, x, Y);
-    for (int y = 1; y < Y; ++y)
-        TextGrid.DrawLine(Canvas1, 0, y, X, y);
-    ShowSelRectangle();
+    FinishGrid(Canvas1);
 }
 
 // ---- the lower block and the tables ----

@@ -190,6 +190,8 @@ protected:
     virtual void SetSelected(int Sel) = 0;
     virtual int FirstSel() const { return 0; }
     int DayMas() const;
+    // The end of a render: the border, every cell's lines and the selection.
+    void FinishGrid(Canvas &Canvas1);
     double FScale = 1;
 };
 
