@@ -528,34 +528,34 @@ void rowLines(Canvas &C, const TTextGrid &g, int From, int Rows)
 
 } // namespace
 
-void MpShowBgFG4(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
+namespace {
+
+// The four pillars, or five with the fetal one, side by side.
+void bgFGRow(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int Count)
 {
     const TMyData &My = *DidIriz_.VadFate->MyData;
-    const TTextGrid g = TTextGrid::Create(Rect1, 4, 1);
-    for (int i = 0; i <= 3; ++i) {
-        const QRectF r = g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1);
+    const TTextGrid g = TTextGrid::Create(Rect1, Count, 1);
+    for (int i = 0; i < Count; ++i) {
+        const QRectF r = g.ToRect(MpFGColumn(DidIriz_, i, Count - 1), 0, 1, 1);
         if (i == 3 && My.HourGood)
             MpShowFG1_HourGood(Canvas1, r);
         else
-            MpShowFG1(DidIriz_, Canvas1, r, *My.FateDate, i, i == 2, false);
+            MpShowFG1(DidIriz_, Canvas1, r, *My.FateDate, i, i == 2, Count == 5);
     }
     g.DrawBorder(Canvas1, 1.5f, 0);
-    columnLines(Canvas1, g, 4);
+    columnLines(Canvas1, g, Count);
+}
+
+} // namespace
+
+void MpShowBgFG4(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
+{
+    bgFGRow(DidIriz_, Canvas1, Rect1, 4);
 }
 
 void MpShowBgFG5(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
 {
-    const TMyData &My = *DidIriz_.VadFate->MyData;
-    const TTextGrid g = TTextGrid::Create(Rect1, 5, 1);
-    for (int i = 0; i <= 4; ++i) {
-        const QRectF r = g.ToRect(MpFGColumn(DidIriz_, i, 4), 0, 1, 1);
-        if (i == 3 && My.HourGood)
-            MpShowFG1_HourGood(Canvas1, r);
-        else
-            MpShowFG1(DidIriz_, Canvas1, r, *My.FateDate, i, i == 2, true);
-    }
-    g.DrawBorder(Canvas1, 1.5f, 0);
-    columnLines(Canvas1, g, 5);
+    bgFGRow(DidIriz_, Canvas1, Rect1, 5);
 }
 
 void MpShowBgFG4V(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
