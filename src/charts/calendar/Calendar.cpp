@@ -22,10 +22,9 @@ constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr TAlphaColor kSilver = 0xFFC0C0C0;
 constexpr TAlphaColor kGrey = 0xFF808080;
 constexpr TAlphaColor kLightGrey = 0xFFD3D3D3;
-constexpr TAlphaColor kTermOdd = 0xFF008000;   // principal terms
-constexpr TAlphaColor kTermEven = 0xFF9400D3;  // sectional terms
-constexpr TAlphaColor kLunarFirst = 0xFFFF0000;
-constexpr TAlphaColor kLunarDay = 0xFF800000;
+// The lunar line's colour by kind: principal term, sectional term, first and
+// other lunar days.
+constexpr std::array<TAlphaColor, 4> kLunarColor{0xFF008000, 0xFF9400D3, 0xFFFF0000, 0xFF800000};
 
 // The door of each door kind, by position within its chart level (after Inn).
 constexpr std::array<int, 4> KindDoor{7, 0, 1, 4};
@@ -63,8 +62,100 @@ QRectF grown(const QRectF &R)
 
 } // namespace
 
+// ---- shared by the calendar controls ----
+
+TVadCalendarPaint::TVadCalendarPaint(QWidget *AOwner) : TVadTouchPaint(AOwner) {}
+
+void TVadCalendarPaint::SetStartOfWeek(int Value)
+{
+    Value = std::clamp(Value, 0, 6);
+    if (Value == FStartOfWeek)
+        return;
+    FStartOfWeek = Value;
+    ShowUpdate();
+}
+
+void TVadCalendarPaint::SetDayFontColor(TAlphaColor Value)
+{
+    if (Value == FDayFontColor)
+        return;
+    FDayFontColor = Value;
+    ShowUpdate();
+}
+
+void TVadCalendarPaint::SetSatFontColor(TAlphaColor Value)
+{
+    if (Value == FSatFontColor)
+        return;
+    FSatFontColor = Value;
+    ShowUpdate();
+}
+
+void TVadCalendarPaint::SetSunFontColor(TAlphaColor Value)
+{
+    if (Value == FSunFontColor)
+        return;
+    FSunFontColor = Value;
+    ShowUpdate();
+}
+
+QString CalendarLunarText(const TVadDate &Date1, int &Kind)
+{
+    const TVadDate &d = Date1;
+    if (d.JHnToday >= 0) {
+        Kind = d.JHnToday % 2 == 1 ? 0 : 1;
+        return JHStr[d.JHnToday % 24];
+    }
+    if (d.Day_() == 1) {
+        const bool leap = d.EMonth() != 0;
+        Kind = 2;
+        return EMonthStr[leap ? 1 : 0] + QString::number(d.Month_()) + (leap ? QString() : DateLabelStr[1]);
+    }
+    Kind = 3;
+    return LunarDayStr[d.Day_()];
+}
+
+void ShowMoonPhase(Canvas &Canvas1, const QImage &MoonBitmap, const TVadDate &Date1, const QRectF &R)
+{
+    const TVadDate &d = Date1;
+    const int p = std::clamp(FastMoonPhase(d.Year(), d.Month(), d.Day(), d.Hour()), 0, 29);
+    const double H = MoonBitmap.height();
+    Canvas1.DrawBitmap(MoonBitmap, QRectF(p * H, 0, H, H), R, 1);
+}
+
+QRectF MonthCellRect(const QRectF &MonthRect, double DayWidth, double DayHeight, int Index1, double Scale1)
+{
+    if (Index1 < 0 || Index1 >= TVadCalendarMonth::CellCount || Scale1 <= 0)
+        return QRectF();
+    return QRectF((Index1 % 7) * DayWidth / Scale1 + MonthRect.left() / Scale1,
+                  (Index1 / 7) * DayHeight / Scale1 + MonthRect.top() / Scale1, DayWidth / Scale1,
+                  DayHeight / Scale1);
+}
+
+bool MonthCellAt(const QRectF &MonthRect, double DayWidth, double DayHeight, float X, float Y, int &Index)
+{
+    const double x = X - MonthRect.left() / RetinaScale;
+    const double y = Y - MonthRect.top() / RetinaScale;
+    if (x < 0 || y < 0)
+        return false;
+    if (DayWidth > 0 && DayHeight > 0) {
+        const double col = std::trunc(x / (DayWidth / RetinaScale));
+        const double row = std::trunc(y / (DayHeight / RetinaScale));
+        // The bottom and right edges (and a drag beyond them) lie outside the 42
+        // cells: the selection stays, as on the header.
+        if (col > 6 || row > 5)
+            return false;
+        Index = int(row) * 7 + int(col);
+    } else {
+        Index = -1;
+    }
+    return true;
+}
+
+// ---- TVadCalendarMonth ----
+
 TVadCalendarMonth::TVadCalendarMonth(QWidget *AOwner)
-    : TVadTouchPaint(AOwner), VadDate(std::make_unique<TVadDate>()), CMDJDate(std::make_unique<TVadDate>())
+    : TVadCalendarPaint(AOwner), VadDate(std::make_unique<TVadDate>()), CMDJDate(std::make_unique<TVadDate>())
 {
     FBackgroundColor = 0xFFFFFFE0;
     SelRectangle.Fill = 0xFFFF0000;
@@ -77,39 +168,6 @@ TVadCalendarMonth::~TVadCalendarMonth()
     CMDJDate_ = nullptr;
     VadCMDJ_ = nullptr;
     MoonBitmap_ = nullptr;
-}
-
-void TVadCalendarMonth::SetStartOfWeek(int Value)
-{
-    Value = std::clamp(Value, 0, 6);
-    if (Value == FStartOfWeek)
-        return;
-    FStartOfWeek = Value;
-    ShowUpdate();
-}
-
-void TVadCalendarMonth::SetDayFontColor(TAlphaColor Value)
-{
-    if (Value == FDayFontColor)
-        return;
-    FDayFontColor = Value;
-    ShowUpdate();
-}
-
-void TVadCalendarMonth::SetSatFontColor(TAlphaColor Value)
-{
-    if (Value == FSatFontColor)
-        return;
-    FSatFontColor = Value;
-    ShowUpdate();
-}
-
-void TVadCalendarMonth::SetSunFontColor(TAlphaColor Value)
-{
-    if (Value == FSunFontColor)
-        return;
-    FSunFontColor = Value;
-    ShowUpdate();
 }
 
 void TVadCalendarMonth::SetShowMoon(bool Value)
@@ -191,11 +249,7 @@ void TVadCalendarMonth::DecHour()
 
 QRectF TVadCalendarMonth::IndexRect(int Index1, double Scale1) const
 {
-    if (Index1 < 0 || Index1 >= CellCount || Scale1 <= 0)
-        return QRectF();
-    return QRectF((Index1 % 7) * DayWidth / Scale1 + MonthRect.left() / Scale1,
-                  (Index1 / 7) * DayHeight / Scale1 + MonthRect.top() / Scale1, DayWidth / Scale1,
-                  DayHeight / Scale1);
+    return MonthCellRect(MonthRect, DayWidth, DayHeight, Index1, Scale1);
 }
 
 bool TVadCalendarMonth::MarkShown() const
@@ -213,14 +267,13 @@ double TVadCalendarMonth::AccFirstDateTime()
     CMDJDate_->SetInputDateTime(VadDate->InputDateTime());
     CMDJDate_->SetDay(1);
     CMDJDate_->SetHour(6);
-    const int w = VadDayOfWeek(VadEncodeDate(CMDJDate_->Year(), CMDJDate_->Month(), 1));
-    StartDayIndex = (w - FStartOfWeek + 13) % 7;
+    StartDayIndex = WeekColumn(VadDayOfWeek(VadEncodeDate(CMDJDate_->Year(), CMDJDate_->Month(), 1)));
     return wholeDay(CMDJDate_->DateTime()) - StartDayIndex;
 }
 
 void TVadCalendarMonth::ShowUpdate()
 {
-    TVadTouchPaint::ShowUpdate();
+    TVadCalendarPaint::ShowUpdate();
     // After every paint the mark sits on the control date's day.
     if (!IsUpdating() && width() > 0 && height() > 0)
         ShowSelRectangle();
@@ -228,7 +281,7 @@ void TVadCalendarMonth::ShowUpdate()
 
 void TVadCalendarMonth::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
-    TVadTouchPaint::PaintCanvas(Sender, Canvas1, ARect);
+    TVadCalendarPaint::PaintCanvas(Sender, Canvas1, ARect);
     FontSize = std::trunc(0.04f * float(ARect.height()));
     WeekRect = QRectF(QPointF(ARect.left(), ARect.top()), QPointF(ARect.right(), 1.5 * FontSize));
     MonthRect = QRectF(QPointF(ARect.left(), 1.5 * FontSize), QPointF(ARect.right(), ARect.bottom()));
@@ -244,7 +297,7 @@ void TVadCalendarMonth::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRec
     Canvas1.Font.Style |= TTextFontStyle::Bold;
     for (int i = 0; i <= 6; ++i) {
         const int w = (FStartOfWeek + i) % 7 + 1;
-        Canvas1.Fill.Color = w == 7 ? FSatFontColor : w == 1 ? FSunFontColor : kBlack;
+        Canvas1.Fill.Color = WeekdayColor(w, kBlack);
         const QRectF r(QPointF(i * DayWidth, ARect.top()), QPointF((i + 1) * DayWidth, WeekRect.height()));
         Canvas1.FillText(r, WeekStr[w], false, 1, TTextAlign::Center, TTextAlign::Center);
     }
@@ -371,54 +424,26 @@ void TVadCalendarMonth::ShowDay(Canvas &Canvas1, int i, int NowMonth, bool Marks
     }
 
     const int wd = VadDayOfWeek(VadEncodeDate(d.Year(), d.Month(), d.Day()));
-    Canvas1.Fill.Color = faded(wd == 7 ? FSatFontColor : wd == 1 ? FSunFontColor : FDayFontColor, q);
+    Canvas1.Fill.Color = faded(WeekdayColor(wd, FDayFontColor), q);
     Canvas1.Font.Size = daySize;
     Canvas1.Font.Style |= TTextFontStyle::Bold;
     Canvas1.FillText(dayArea, QString::number(d.Day()), false, 1, TTextAlign::Center, TTextAlign::Center);
     Canvas1.Font.Style &= ~TTextFontStyles(TTextFontStyle::Bold);
 
-    QString lunar;
-    TAlphaColor lunarColor;
-    if (d.JHnToday >= 0) {
-        lunar = JHStr[d.JHnToday % 24];
-        lunarColor = d.JHnToday % 2 == 1 ? kTermOdd : kTermEven;
-    } else if (d.Day_() == 1) {
-        const bool leap = d.EMonth() != 0;
-        lunar = EMonthStr[leap ? 1 : 0] + QString::number(d.Month_()) + (leap ? QString() : DateLabelStr[1]);
-        lunarColor = kLunarFirst;
-    } else {
-        lunar = LunarDayStr[d.Day_()];
-        lunarColor = kLunarDay;
-    }
-    Canvas1.Fill.Color = faded(lunarColor, q);
+    int kind = 0;
+    const QString lunar = CalendarLunarText(d, kind);
+    Canvas1.Fill.Color = faded(kLunarColor[std::size_t(kind)], q);
     Canvas1.Font.Size = lunarSize;
     Canvas1.FillText(lunarLine, lunar, false, 1, TTextAlign::Center, TTextAlign::Center);
 
-    if (inMonth && FShowMoon && MoonBitmap_ != nullptr && !MoonBitmap_->isNull()) {
-        const int p = std::clamp(FastMoonPhase(d.Year(), d.Month(), d.Day(), d.Hour()), 0, 29);
-        const double H = MoonBitmap_->height();
-        Canvas1.DrawBitmap(*MoonBitmap_, QRectF(p * H, 0, H, H), moonArea, 1);
-    }
+    if (inMonth && FShowMoon && MoonBitmap_ != nullptr && !MoonBitmap_->isNull())
+        ShowMoonPhase(Canvas1, *MoonBitmap_, d, moonArea);
 }
 
 void TVadCalendarMonth::ShowSel(float X, float Y)
 {
-    const double x = X - MonthRect.left() / RetinaScale;
-    const double y = Y - MonthRect.top() / RetinaScale;
-    if (x < 0 || y < 0)
-        return;
-    if (DayWidth > 0 && DayHeight > 0) {
-        const double col = std::trunc(x / (DayWidth / RetinaScale));
-        const double row = std::trunc(y / (DayHeight / RetinaScale));
-        // The bottom and right edges (and a drag beyond them) lie outside the 42
-        // cells: the selection stays, as on the header.
-        if (col > 6 || row > 5)
-            return;
-        DayIndex = int(row) * 7 + int(col);
-    } else {
-        DayIndex = -1;
-    }
-    ShowSelRectangle();
+    if (MonthCellAt(MonthRect, DayWidth, DayHeight, X, Y, DayIndex))
+        ShowSelRectangle();
 }
 
 void TVadCalendarMonth::ShowSelRectangle()
@@ -429,18 +454,18 @@ void TVadCalendarMonth::ShowSelRectangle()
     } else {
         SelRectangle.Visible = false;
     }
-    TVadTouchPaint::ShowSelRectangle();
+    TVadCalendarPaint::ShowSelRectangle();
 }
 
 void TVadCalendarMonth::mousePressEvent(QMouseEvent *e)
 {
-    TVadTouchPaint::mousePressEvent(e);
+    TVadCalendarPaint::mousePressEvent(e);
     e->accept();
 }
 
 void TVadCalendarMonth::mouseReleaseEvent(QMouseEvent *e)
 {
-    TVadTouchPaint::mouseReleaseEvent(e);
+    TVadCalendarPaint::mouseReleaseEvent(e);
     e->accept();
     // Before the first paint there are no cells to select.
     if (DayIndex >= 0 && DayIndex < CellCount)

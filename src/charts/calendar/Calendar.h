@@ -25,7 +25,54 @@ enum class TShowCMDJType {
     Inn3, Door37, Door30, Door31, Door34
 };
 
-class TVadCalendarMonth : public TVadTouchPaint {
+// The week of every calendar control: its first weekday (0 = Sunday) and the
+// colours of weekday, Saturday and Sunday numbers; a change repaints.
+class TVadCalendarPaint : public TVadTouchPaint {
+    Q_OBJECT
+public:
+    explicit TVadCalendarPaint(QWidget *AOwner = nullptr);
+
+    int StartOfWeek() const { return FStartOfWeek; }
+    // Clamped to 0..6.
+    void SetStartOfWeek(int Value);
+    TAlphaColor DayFontColor() const { return FDayFontColor; }
+    void SetDayFontColor(TAlphaColor Value);
+    TAlphaColor SatFontColor() const { return FSatFontColor; }
+    void SetSatFontColor(TAlphaColor Value);
+    TAlphaColor SunFontColor() const { return FSunFontColor; }
+    void SetSunFontColor(TAlphaColor Value);
+
+    // Column (0..6) of weekday Weekday1 (1 = Sunday .. 7 = Saturday).
+    int WeekColumn(int Weekday1) const { return (Weekday1 - FStartOfWeek + 13) % 7; }
+    // The Saturday or Sunday colour of weekday Weekday1, else Other.
+    TAlphaColor WeekdayColor(int Weekday1, TAlphaColor Other) const
+    {
+        return Weekday1 == 7 ? FSatFontColor : Weekday1 == 1 ? FSunFontColor : Other;
+    }
+
+protected:
+    int FStartOfWeek = 1;
+    TAlphaColor FDayFontColor = 0xFF000000;
+    TAlphaColor FSatFontColor = 0xFF008000;
+    TAlphaColor FSunFontColor = 0xFFFF0000;
+};
+
+// The lunar line of a day cell: the day's solar term, the lunar month on its
+// first day, else the lunar day. Kind: 0 a principal term, 1 a sectional
+// term, 2 a lunar month's first day, 3 any other lunar day.
+QString CalendarLunarText(const TVadDate &Date1, int &Kind);
+// The Moon's phase on Date1 from the strip of thirty square phase pictures
+// MoonBitmap, drawn into R.
+void ShowMoonPhase(Canvas &Canvas1, const QImage &MoonBitmap, const TVadDate &Date1, const QRectF &R);
+// Cell Index1 (0..41) of a month grid of DayWidth x DayHeight cells from
+// MonthRect's top left, divided by Scale1; empty outside the grid.
+QRectF MonthCellRect(const QRectF &MonthRect, double DayWidth, double DayHeight, int Index1, double Scale1);
+// The cell of that grid under (X, Y) in control units (bitmap pixels /
+// RetinaScale): false when the point lies left of or above the grid or on or
+// past its bottom and right edges; -1 while the grid has no size.
+bool MonthCellAt(const QRectF &MonthRect, double DayWidth, double DayHeight, float X, float Y, int &Index);
+
+class TVadCalendarMonth : public TVadCalendarPaint {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -35,14 +82,6 @@ public:
     ~TVadCalendarMonth() override;
 
     // ---- published ----
-    int StartOfWeek() const { return FStartOfWeek; }
-    void SetStartOfWeek(int Value);
-    TAlphaColor DayFontColor() const { return FDayFontColor; }
-    void SetDayFontColor(TAlphaColor Value);
-    TAlphaColor SatFontColor() const { return FSatFontColor; }
-    void SetSatFontColor(TAlphaColor Value);
-    TAlphaColor SunFontColor() const { return FSunFontColor; }
-    void SetSunFontColor(TAlphaColor Value);
     bool ShowMoon() const { return FShowMoon; }
     void SetShowMoon(bool Value);
     TShowCMDJType ShowCMDJType() const { return FShowCMDJType; }
@@ -111,10 +150,6 @@ private:
     bool MarkShown() const;
     void ShowDay(Canvas &Canvas1, int i, int NowMonth, bool Marks);
 
-    int FStartOfWeek = 1;
-    TAlphaColor FDayFontColor = 0xFF000000;
-    TAlphaColor FSatFontColor = 0xFF008000;
-    TAlphaColor FSunFontColor = 0xFFFF0000;
     bool FShowMoon = false;
     TShowCMDJType FShowCMDJType = TShowCMDJType::None;
     double FSelectDateTime = 0;

@@ -11,6 +11,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStyleHints>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -20,9 +21,9 @@ constexpr TAlphaColor ccRed = 0xFFFF0000;
 constexpr TAlphaColor ccGrey = 0xFF808080;
 constexpr TAlphaColor ccSilver = 0xFFC0C0C0;
 constexpr TAlphaColor ccForestGreen = 0xFF228B22;
-constexpr TAlphaColor ccTermOdd = 0xFFDA70D6;   // orchid
-constexpr TAlphaColor ccTermEven = 0xFF8A2BE2;  // blue violet
-constexpr TAlphaColor ccLunarDay = 0xFFD2691E;  // chocolate
+// The lunar line's colour by kind: principal term (orchid), sectional term
+// (blue violet), first lunar day, other lunar days (chocolate).
+constexpr std::array<TAlphaColor, 4> ccLunarColor{0xFFDA70D6, 0xFF8A2BE2, ccRed, 0xFFD2691E};
 
 double ccWholeDay(double DateTime)
 {
@@ -34,8 +35,10 @@ double ccWholeDay(double DateTime)
 // ---- TVadCustomCalendar ----
 
 TVadCustomCalendar::TVadCustomCalendar(QWidget *AOwner)
-    : TVadTouchPaint(AOwner), VadDate(std::make_unique<TVadDate>())
+    : TVadCalendarPaint(AOwner), VadDate(std::make_unique<TVadDate>())
 {
+    FSatFontColor = 0xFFB83D2B;
+    FSunFontColor = 0xFFB83D2B;
     FBackgroundColor = 0xFFFFFFFF;
     SelRectangle.Fill = 0xFFFF8000;
     FSelectDateTime = ccWholeDay(VadDate->DateTime());
@@ -49,39 +52,6 @@ void TVadCustomCalendar::SetOrientation(TOrientation Value)
     if (Value == FOrientation)
         return;
     FOrientation = Value;
-    ShowUpdate();
-}
-
-void TVadCustomCalendar::SetStartOfWeek(int Value)
-{
-    Value = std::clamp(Value, 0, 6);
-    if (Value == FStartOfWeek)
-        return;
-    FStartOfWeek = Value;
-    ShowUpdate();
-}
-
-void TVadCustomCalendar::SetDayFontColor(TAlphaColor Value)
-{
-    if (Value == FDayFontColor)
-        return;
-    FDayFontColor = Value;
-    ShowUpdate();
-}
-
-void TVadCustomCalendar::SetSatFontColor(TAlphaColor Value)
-{
-    if (Value == FSatFontColor)
-        return;
-    FSatFontColor = Value;
-    ShowUpdate();
-}
-
-void TVadCustomCalendar::SetSunFontColor(TAlphaColor Value)
-{
-    if (Value == FSunFontColor)
-        return;
-    FSunFontColor = Value;
     ShowUpdate();
 }
 
@@ -160,7 +130,7 @@ void TVadCustomCalendar::DoMouseLeave()
 
 void TVadCustomCalendar::mousePressEvent(QMouseEvent *e)
 {
-    TVadTouchPaint::mousePressEvent(e);
+    TVadCalendarPaint::mousePressEvent(e);
     e->accept();
     if (e->button() != Qt::LeftButton)
         return;
@@ -174,7 +144,7 @@ void TVadCustomCalendar::mousePressEvent(QMouseEvent *e)
 
 void TVadCustomCalendar::mouseMoveEvent(QMouseEvent *e)
 {
-    TVadTouchPaint::mouseMoveEvent(e);
+    TVadCalendarPaint::mouseMoveEvent(e);
     e->accept();
     if (!IsMouseDown || GestureEnd)
         return;
@@ -193,7 +163,7 @@ void TVadCustomCalendar::mouseReleaseEvent(QMouseEvent *e)
 {
     // With the pointer moved during the pan the release may lie elsewhere: the
     // selection step sees no tap then (CanSelect is off).
-    TVadTouchPaint::mouseReleaseEvent(e);
+    TVadCalendarPaint::mouseReleaseEvent(e);
     e->accept();
     if (e->button() != Qt::LeftButton)
         return;
@@ -206,7 +176,7 @@ void TVadCustomCalendar::mouseReleaseEvent(QMouseEvent *e)
 
 void TVadCustomCalendar::leaveEvent(QEvent *e)
 {
-    TVadTouchPaint::leaveEvent(e);
+    TVadCalendarPaint::leaveEvent(e);
     DoMouseLeave();
 }
 
@@ -254,8 +224,7 @@ void TVadCalendar::UpdateDaySel()
     VadDate1->Assign(*VadDate);
     VadDate1->SetDay(1);
     VadDate1->SetHour(6);
-    const int w = VadDayOfWeek(VadEncodeDate(VadDate1->Year(), VadDate1->Month(), 1));
-    StartDayIndex = (w - FStartOfWeek + 13) % 7;
+    StartDayIndex = WeekColumn(VadDayOfWeek(VadEncodeDate(VadDate1->Year(), VadDate1->Month(), 1)));
     FirstDateTime = ccWholeDay(VadDate1->DateTime()) - StartDayIndex;
     if (!IsMouseDown)
         DayIndex = StartDayIndex + VadDate->Day() - 1;
@@ -350,10 +319,7 @@ void TVadCalendar::DoMouseLeave()
 
 QRectF TVadCalendar::IndexRect(int Index1, double Scale1) const
 {
-    if (Index1 < 0 || Index1 >= CellCount || Scale1 <= 0)
-        return QRectF();
-    return QRectF(((Index1 % 7) * DayWidth + MonthRect.left()) / Scale1,
-                  ((Index1 / 7) * DayHeight + MonthRect.top()) / Scale1, DayWidth / Scale1, DayHeight / Scale1);
+    return MonthCellRect(MonthRect, DayWidth, DayHeight, Index1, Scale1);
 }
 
 void TVadCalendar::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
@@ -369,7 +335,7 @@ void TVadCalendar::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &A
     const TTextGrid week = TTextGrid::Create(WeekRect, 7, 1, 0.1f, true);
     for (int i = 0; i <= 6; ++i) {
         const int w = (FStartOfWeek + i) % 7 + 1;
-        Canvas1.Fill.Color = w == 7 ? FSatFontColor : w == 1 ? FSunFontColor : ccBlack;
+        Canvas1.Fill.Color = WeekdayColor(w, ccBlack);
         week.DrawText(Canvas1, float(i), 0, 1, 1, WeekStr[w], 0.9f);
     }
 
@@ -414,7 +380,7 @@ void TVadCalendar::ShowDay(Canvas &Canvas1, int i)
     }
 
     const int wd = VadDayOfWeek(VadEncodeDate(d.Year(), d.Month(), d.Day()));
-    Canvas1.Fill.Color = wd == 7 ? FSatFontColor : wd == 1 ? FSunFontColor : FDayFontColor;
+    Canvas1.Fill.Color = WeekdayColor(wd, FDayFontColor);
     g.DrawText(Canvas1, 0, 0, 2, 2, QString::number(d.Day()), -0.8f, TTextAlign::Center, q);
 
     if (FShowFG) {
@@ -423,56 +389,25 @@ void TVadCalendar::ShowDay(Canvas &Canvas1, int i)
         g.DrawTextV(Canvas1, 2, 0, 1, 2, StemStr[P.TG()] + BranStr[P.DG()], 1.15f, q);
     }
 
-    QString lunar;
-    TAlphaColor colour;
-    bool bold = true;
-    if (d.JHnToday >= 0) {
-        lunar = JHStr[d.JHnToday % 24];
-        colour = d.JHnToday % 2 == 1 ? ccTermOdd : ccTermEven;
-    } else if (d.Day_() == 1) {
-        const bool leap = d.EMonth() != 0;
-        lunar = EMonthStr[leap ? 1 : 0] + QString::number(d.Month_()) + (leap ? QString() : DateLabelStr[1]);
-        colour = ccRed;
-    } else {
-        lunar = LunarDayStr[d.Day_()];
-        colour = ccLunarDay;
-        bold = false;
-    }
-    if (bold)
+    int kind = 0;
+    const QString lunar = CalendarLunarText(d, kind);
+    // Terms and lunar months in bold.
+    if (kind != 3)
         Canvas1.Font.Style |= TTextFontStyle::Bold;
-    Canvas1.Fill.Color = colour;
+    Canvas1.Fill.Color = ccLunarColor[std::size_t(kind)];
     g.DrawText(Canvas1, 0, 2, 2, 1, lunar, 1, TTextAlign::Center, q);
     Canvas1.Font.Style &= ~TTextFontStyles(TTextFontStyle::Bold);
 
-    if (FShowMoon && q >= 1 && MoonBitmap_ != nullptr && !MoonBitmap_->isNull()) {
-        const int p = std::clamp(FastMoonPhase(d.Year(), d.Month(), d.Day(), d.Hour()), 0, 29);
-        const double H = MoonBitmap_->height();
-        Canvas1.DrawBitmap(*MoonBitmap_, QRectF(p * H, 0, H, H), SameRatioRect(g.ToRect(2, 2, 1, 1), TTextAlign::Center),
-                           1);
-    }
+    if (FShowMoon && q >= 1 && MoonBitmap_ != nullptr && !MoonBitmap_->isNull())
+        ShowMoonPhase(Canvas1, *MoonBitmap_, d, SameRatioRect(g.ToRect(2, 2, 1, 1), TTextAlign::Center));
     if (OnDrawDateEx)
         OnDrawDateEx(this, Canvas1, g, date, q);
 }
 
 void TVadCalendar::ShowSel(float X, float Y)
 {
-    if (!CanSelect)
-        return;
-    const double x = X - MonthRect.left() / RetinaScale;
-    const double y = Y - MonthRect.top() / RetinaScale;
-    if (x < 0 || y < 0)
-        return;
-    if (DayWidth > 0 && DayHeight > 0) {
-        const double col = std::trunc(x / (DayWidth / RetinaScale));
-        const double row = std::trunc(y / (DayHeight / RetinaScale));
-        // The bottom and right edges lie outside the 42 cells.
-        if (col > 6 || row > 5)
-            return;
-        DayIndex = int(row) * 7 + int(col);
-    } else {
-        DayIndex = -1;
-    }
-    ShowSelRectangle();
+    if (CanSelect && MonthCellAt(MonthRect, DayWidth, DayHeight, X, Y, DayIndex))
+        ShowSelRectangle();
 }
 
 void TVadCalendar::ShowSelRectangle()

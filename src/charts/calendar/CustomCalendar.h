@@ -17,7 +17,7 @@ class TVadDate;
 
 enum class TOrientation { Horizontal, Vertical };
 
-class TVadCustomCalendar : public TVadTouchPaint {
+class TVadCustomCalendar : public TVadCalendarPaint {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -33,14 +33,6 @@ public:
 
     TOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TOrientation Value);
-    int StartOfWeek() const { return FStartOfWeek; }
-    void SetStartOfWeek(int Value);
-    TAlphaColor DayFontColor() const { return FDayFontColor; }
-    void SetDayFontColor(TAlphaColor Value);
-    TAlphaColor SatFontColor() const { return FSatFontColor; }
-    void SetSatFontColor(TAlphaColor Value);
-    TAlphaColor SunFontColor() const { return FSunFontColor; }
-    void SetSunFontColor(TAlphaColor Value);
     bool ShowToday() const { return FShowToday; }
     void SetShowToday(bool Value);
     double SelectDateTime() const { return FSelectDateTime; }
@@ -90,10 +82,6 @@ protected:
     double Along(const QPointF &P) const { return FOrientation == TOrientation::Vertical ? P.y() : P.x(); }
 
     TOrientation FOrientation = TOrientation::Vertical;
-    int FStartOfWeek = 1;
-    TAlphaColor FDayFontColor = 0xFF000000;
-    TAlphaColor FSatFontColor = 0xFFB83D2B;
-    TAlphaColor FSunFontColor = 0xFFB83D2B;
     double FSelectDateTime = 0;
     bool FShowToday = true;
 

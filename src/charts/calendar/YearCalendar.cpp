@@ -108,7 +108,7 @@ void TVadYearCalendar::RenderMonth(QImage &Bitmap, int Days, int Column) const
         const int pos = k + Column - 1;
         // Column i shows weekday (StartOfWeek + i) % 7 + 1 (1 = Sunday).
         const int w = (FStartOfWeek + pos % 7) % 7 + 1;
-        c.Fill.Color = w == 7 ? FSatFontColor : w == 1 ? FSunFontColor : FDayFontColor;
+        c.Fill.Color = WeekdayColor(w, FDayFontColor);
         g.DrawText(c, float(pos % 7), float(pos / 7 + 1), 1, 1, QString::number(k), -0.86f);
     }
 }
@@ -132,7 +132,7 @@ void TVadYearCalendar::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRect
         if (OnDrawMonth)
             OnDrawMonth(this, Canvas1, paint, x, r, jd1, y, m);
         SelMonthRect[std::size_t(m)] = hit.ToRect(float(x), float(r), 1, 1);
-        const int c = (weekdayOfFirst(y, m) - FStartOfWeek + 13) % 7;
+        const int c = WeekColumn(weekdayOfFirst(y, m));
         const int n = daysIn(y, m);
         QImage &pic = MonthBitmap(n, c);
         if (pic.isNull())
