@@ -2,6 +2,7 @@
 
 #include "almanac/dates/InputDateFrame.h"
 #include "almanac/screens/MonthFrame.h"
+#include "almanac/screens/ScreenEffects.h"
 #include "almanac/screens/SeldayFindFrame.h"
 #include "almanac/screens/SeldayFrame.h"
 #include "calendar/Date.h"
@@ -50,27 +51,6 @@ constexpr const char *kMenuOptionLines[] = {
     "-,,曆法",
     "SeldayHourMode,Time,擇日子時排法,分早晚子,晚子算隔天",
     "SeldayBookMode,TG,通書,內定通書,第二通書",
-};
-
-// The dark look of the strip.
-class TMenuInvertEffect : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-
-protected:
-    void draw(QPainter *P) override
-    {
-        QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pm.isNull())
-            return;
-        QImage img = pm.toImage();
-        img.invertPixels();
-        const QTransform t = P->worldTransform();
-        P->setWorldTransform(QTransform());
-        P->drawImage(offset, img);
-        P->setWorldTransform(t);
-    }
 };
 
 // "BackRed": a dark red tile with a faint lattice.
@@ -180,7 +160,7 @@ TMenuA08Frame::TMenuA08Frame() : TVadFrame(TFrameShowType::Margin, 320, 455)
     VadDateLayout = new TVadDateLayout(nullptr, DidIriz1);
     VadDateLayout->SetDateParent(MainLayout, SeldayDate());
     VadDateLayout->OnClick = [this](QObject *) { VadDateLayoutClick(); };
-    MpInvertEffect = new TMenuInvertEffect(VadDateLayout);
+    MpInvertEffect = new TMpInvertEffect(VadDateLayout);
     MpInvertEffect->setEnabled(false);
     VadDateLayout->setGraphicsEffect(MpInvertEffect);
 

@@ -1,5 +1,6 @@
 #include "almanac/screens/MonthFrame.h"
 
+#include "almanac/screens/ScreenEffects.h"
 #include "almanac/screens/SeldayFrame.h"
 
 #include "calendar/Date.h"
@@ -46,27 +47,6 @@ constexpr int kMonthCaptionReserve = 70;
 // level k is 1 + 5k + j.
 constexpr int kMonthMenuLevels[] = {3, 2, 1, 0};
 constexpr int kMonthMenuDoors[] = {7, 0, 1, 4};
-
-// Inverts the grid's colours for the dark chart look.
-class TMonthInvertEffect : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-
-protected:
-    void draw(QPainter *P) override
-    {
-        QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pm.isNull())
-            return;
-        QImage img = pm.toImage();
-        img.invertPixels();
-        const QTransform t = P->worldTransform();
-        P->setWorldTransform(QTransform());
-        P->drawImage(offset, img);
-        P->setWorldTransform(t);
-    }
-};
 
 QPushButton *monthToolButton(QWidget *Parent, const char *Name, const QString &Text, int Width)
 {
@@ -151,7 +131,7 @@ TMonthFrame::TMonthFrame() : TVadFrame(TFrameShowType::Margin, 320, 455)
     VadCalendar1->setObjectName(QStringLiteral("VadCalendar1"));
     VadCalendar1->OnDateSelected = [this](QObject *) { VadCalendar1DateSelected(); };
     box->addWidget(VadCalendar1, 1);
-    MpInvertEffect = new TMonthInvertEffect(VadCalendar1);
+    MpInvertEffect = new TMpInvertEffect(VadCalendar1);
     MpInvertEffect->setEnabled(false);
     VadCalendar1->setGraphicsEffect(MpInvertEffect);
 
