@@ -93,19 +93,20 @@ void TVadMpDivinFG::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &
 
 // ---- lower blocks ----
 
-TVadMpDivinTwoView::TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, TAlphaColor Back0, TAlphaColor Back1)
-    : TVadMpDivinTouch(AOwner, DidIriz2), FBack0(Back0), FBack1(Back1)
+TVadMpDivinTwoView::TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, const std::array<TView, 2> &Views)
+    : TVadMpDivinTouch(AOwner, DidIriz2), FViews(Views)
 {
-    FBackgroundColor = Back0;
+    FBackgroundColor = Views[0].Back;
 }
 
 void TVadMpDivinTwoView::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect)
 {
+    const TView &v = FViews[ShowType == 0 ? 0 : 1];
     if (VadDivin_)
-        FBackgroundColor = ShowType == 0 ? FBack0 : FBack1;
+        FBackgroundColor = v.Back;
     TVadMpDivinTouch::PaintCanvas(Sender, Canvas1, ARect);
     if (VadDivin_)
-        PaintView(Canvas1, ARect);
+        v.Paint(*DidIriz_, Canvas1, ARect, *VadDivin_);
 }
 
 void TVadMpDivinTwoView::mouseReleaseEvent(QMouseEvent *e)
@@ -119,16 +120,9 @@ void TVadMpDivinTwoView::mouseReleaseEvent(QMouseEvent *e)
 }
 
 TVadMpDivinFive::TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2)
-    : TVadMpDivinTwoView(AOwner, DidIriz2, mpdivinctl::Seashell, mpdivinctl::LavenderBlush)
+    : TVadMpDivinTwoView(AOwner, DidIriz2,
+                         {{{mpdivinctl::Seashell, MpShowDivinFive}, {mpdivinctl::LavenderBlush, MpShowPlum}}})
 {
-}
-
-void TVadMpDivinFive::PaintView(Canvas &Canvas1, const QRectF &ARect)
-{
-    if (ShowType == 0)
-        MpShowDivinFive(*DidIriz_, Canvas1, ARect, *VadDivin_);
-    else
-        MpShowPlum(*DidIriz_, Canvas1, ARect, *VadDivin_);
 }
 
 void TVadMpDivinFive::mousePressEvent(QMouseEvent *e)
@@ -144,16 +138,9 @@ void TVadMpDivinFive::mouseReleaseEvent(QMouseEvent *e)
 }
 
 TVadMpDivinGod::TVadMpDivinGod(QWidget *AOwner, TDidIriz *DidIriz2)
-    : TVadMpDivinTwoView(AOwner, DidIriz2, mpdivinctl::Azure, mpdivinctl::Honeydew)
+    : TVadMpDivinTwoView(AOwner, DidIriz2,
+                         {{{mpdivinctl::Azure, MpShowDivinGod}, {mpdivinctl::Honeydew, MpShowDivinSeason}}})
 {
-}
-
-void TVadMpDivinGod::PaintView(Canvas &Canvas1, const QRectF &ARect)
-{
-    if (ShowType == 0)
-        MpShowDivinGod(*DidIriz_, Canvas1, ARect, *VadDivin_);
-    else
-        MpShowDivinSeason(*DidIriz_, Canvas1, ARect, *VadDivin_);
 }
 
 // ---- six-line table ----

@@ -8,6 +8,7 @@
 #include "ui/Objects.h"
 
 #include <QtCore/QRectF>
+#include <array>
 
 class Canvas;
 class TDidIriz;
@@ -48,23 +49,28 @@ public:
     TCustomVadDivin *VadDivin_ = nullptr;
 };
 
-// A lower block with two views (ShowType 0 and 1), each on a background of its
-// own; a tap switches between them.
+// A lower block with two views (ShowType 0 and 1), each a painter on a
+// background of its own; a tap switches between them.
 class TVadMpDivinTwoView : public TVadMpDivinTouch {
     Q_OBJECT
 public:
+    using TPainter = void (*)(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1,
+                              const TCustomVadDivin &VadDivin1);
+    struct TView {
+        TAlphaColor Back;
+        TPainter Paint;
+    };
+
     void PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect) override;
     int ShowType = 0;
     TCustomVadDivin *VadDivin_ = nullptr;
 
 protected:
-    TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, TAlphaColor Back0, TAlphaColor Back1);
-    // Draws view ShowType of VadDivin_ (set).
-    virtual void PaintView(Canvas &Canvas1, const QRectF &ARect) = 0;
+    TVadMpDivinTwoView(QWidget *AOwner, TDidIriz *DidIriz2, const std::array<TView, 2> &Views);
     void mouseReleaseEvent(class QMouseEvent *) override;
 
 private:
-    TAlphaColor FBack0, FBack1;
+    std::array<TView, 2> FViews;
 };
 
 // Elements by month strength (ShowType 0) or the five plum trigrams (1); only a
@@ -75,7 +81,6 @@ public:
     TVadMpDivinFive(QWidget *AOwner, TDidIriz *DidIriz2);
 
 protected:
-    void PaintView(Canvas &Canvas1, const QRectF &ARect) override;
     void mousePressEvent(class QMouseEvent *) override;
     void mouseReleaseEvent(class QMouseEvent *) override;
 };
@@ -85,9 +90,6 @@ class TVadMpDivinGod : public TVadMpDivinTwoView {
     Q_OBJECT
 public:
     TVadMpDivinGod(QWidget *AOwner, TDidIriz *DidIriz2);
-
-protected:
-    void PaintView(Canvas &Canvas1, const QRectF &ARect) override;
 };
 
 // The six-line table; a tap on the main, changed or hidden-spirit columns steps
