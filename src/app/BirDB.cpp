@@ -22,7 +22,6 @@
 #include "foundation/VadFormat.h"
 #include "script/runner/Prog.h"
 #include "ui/DialogHooks.h"
-#include "ui/FormatText.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
@@ -621,7 +620,7 @@ QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
     item->setData(roleDetail1, Detail1(D));
     const int mode = SysOp ? SysOp->ShowBirDateMode : 0;
     if (Group == 1) {
-        QString d2 = FormatText(Translate(QStringLiteral("BirGroup")), {BirGroup->GroupText(D.iGroup)});
+        QString d2 = VadFormat(Translate(QStringLiteral("BirGroup")), {BirGroup->GroupText(D.iGroup)});
         if (mode == 2 && D.iUseFG == 0 && SysOp)
             d2 += DateType1Str[0] + u' ' + SysOp->ShowDate(*FAgeData->FateDate, 0, false, false);
         item->setData(roleDetail2, d2);
@@ -765,7 +764,7 @@ void TBirDBFrame::BirGroupDelSBClick()
         PlatformShowMessage(this, Translate(QStringLiteral("BirGroupAllDel")));
         return;
     }
-    if (!PlatformConfirm(this, FormatText(Translate(QStringLiteral("BirGroupDelDlg")), {g->text(0)})))
+    if (!PlatformConfirm(this, VadFormat(Translate(QStringLiteral("BirGroupDelDlg")), {g->text(0)})))
         return;
     BirGroup->Delete();
     BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));

@@ -6,9 +6,9 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 #include "ui/DialogHooks.h"
-#include "ui/FormatText.h"
 #include "ui/FrameworkAdd.h"
 
 #include <QtCore/QFile>
@@ -194,7 +194,7 @@ void TBirGroupTree::Load(const QString &FileName)
         const QString bad = FileName + QStringLiteral(".bad");
         QFile::remove(bad);
         QFile::rename(FileName, bad);
-        const QString text = FormatText(BadFileText(), {bad});
+        const QString text = VadFormat(BadFileText(), {bad});
         if (OnMessage)
             OnMessage(text);
         else

@@ -1,8 +1,8 @@
 #include "ui/FrameworkAdd.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
-#include "ui/FormatText.h"
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -315,7 +315,7 @@ QTreeWidgetItem *FineNextText(QTreeWidget *Tree, const QStringList &Texts)
             }
         }
     }
-    PlatformShowMessage(Tree, FormatText(Translate(QStringLiteral("NotFound")), {Texts.constFirst()}));
+    PlatformShowMessage(Tree, VadFormat(Translate(QStringLiteral("NotFound")), {Texts.constFirst()}));
     return nullptr;
 }
 

@@ -3,8 +3,8 @@
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
-#include "ui/FormatText.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/FuncOpen.h"
 #include "ui/UiSettings.h"
@@ -306,7 +306,7 @@ void THtmlViewFrame::PDFButtonClick()
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) &&
-        !PlatformConfirm(this, FormatText(Translate(QStringLiteral("OverWriteFile")), {name})))
+        !PlatformConfirm(this, VadFormat(Translate(QStringLiteral("OverWriteFile")), {name})))
         return;
     if (!FMXChromium1)
         return;
