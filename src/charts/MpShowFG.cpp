@@ -82,6 +82,39 @@ void drawTenStem(const Ctx &X, Canvas &C, const TTextGrid &g, float x, float y, 
     g.DrawText(C, x, y, w, h, StemStr[Stem], Scale);
 }
 
+// The branch's hidden stems from column x leftwards, each over its ten god.
+void drawHiddenStems(const Ctx &X, Canvas &C, const TTextGrid &g, int Branch, float x, float y)
+{
+    for (int i = 0; i <= 2; ++i) {
+        const int h = DgHideShow(Branch, i);
+        if (h < 0)
+            continue;
+        drawTenStem(X, C, g, x - i, y, 1, 1, h, 0.9f);
+        const int ten = X.tenOfStem(h);
+        SetTenStarColor(X.R, C, TGFive(h), ten);
+        g.DrawTextV(C, x - i, y + 1, 1, 2, X.tenShow(ten), 0.9f);
+    }
+}
+
+// The branch's hidden stems (AsStems) or their one-character ten gods, one
+// cell each from (x, y) in steps of (dx, dy).
+void drawHiddenShort(const Ctx &X, Canvas &C, const TTextGrid &g, int Branch, bool AsStems, float x, float y,
+                     float dx, float dy, float Scale)
+{
+    for (int i = 0; i <= 2; ++i) {
+        const int h = DgHideShow(Branch, i);
+        if (h < 0)
+            continue;
+        if (AsStems) {
+            drawTenStem(X, C, g, x + i * dx, y + i * dy, 1, 1, h, Scale);
+        } else {
+            const int ten = X.tenOfStem(h);
+            SetTenStarColor(X.R, C, TGFive(h), ten);
+            g.DrawText(C, x + i * dx, y + i * dy, 1, 1, TenStar1Str[ten], Scale);
+        }
+    }
+}
+
 // The day-master label or the stem's ten god, vertical.
 void drawSideLabel(const Ctx &X, Canvas &C, const TTextGrid &g, float x, float y, float w, float h, int Stem,
                    bool IsMas)
@@ -187,15 +220,7 @@ void MpShowFG1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, const T
         break;
     }
 
-    for (int i = 0; i <= 2; ++i) {
-        const int h = DgHideShow(branch, i);
-        if (h < 0)
-            continue;
-        drawTenStem(X, Canvas1, g, 2 - i, t + 5, 1, 1, h, 0.9f);
-        const int ten = X.tenOfStem(h);
-        SetTenStarColor(DidIriz_, Canvas1, TGFive(h), ten);
-        g.DrawTextV(Canvas1, 2 - i, t + 6, 1, 2, X.tenShow(ten), 0.9f);
-    }
+    drawHiddenStems(X, Canvas1, g, branch, 2, t + 5);
 
     lineStroke(Canvas1);
     if (IsBg5) {
@@ -269,15 +294,7 @@ void MpShowFG1V(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, const 
         break;
     }
 
-    for (int i = 0; i <= 2; ++i) {
-        const int h = DgHideShow(branch, i);
-        if (h < 0)
-            continue;
-        drawTenStem(X, Canvas1, g, s + 11 - i, 0, 1, 1, h, 0.9f);
-        const int ten = X.tenOfStem(h);
-        SetTenStarColor(DidIriz_, Canvas1, TGFive(h), ten);
-        g.DrawTextV(Canvas1, s + 11 - i, 1, 1, 2, X.tenShow(ten), 0.9f);
-    }
+    drawHiddenStems(X, Canvas1, g, branch, s + 11, 0);
 
     lineStroke(Canvas1);
     g.DrawLine(Canvas1, s + 1, 0, s + 1, 3);
@@ -348,18 +365,7 @@ void MpShowFG1Hi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int D
     switch (tg) {
     case 1:
     case 2:
-        for (int i = 0; i <= 2; ++i) {
-            const int h = DgHideShow(branch, i);
-            if (h < 0)
-                continue;
-            if (tg == 2) {
-                drawTenStem(X, Canvas1, g, 2, q + 2 + i, 1, 1, h, -1);
-            } else {
-                const int ten = X.tenOfStem(h);
-                SetTenStarColor(DidIriz_, Canvas1, TGFive(h), ten);
-                g.DrawText(Canvas1, 2, q + 2 + i, 1, 1, TenStar1Str[ten], -1);
-            }
-        }
+        drawHiddenShort(X, Canvas1, g, branch, tg == 2, 2, q + 2, 0, 1, -1);
         break;
     case 3:
         Canvas1.Fill.Color = Grey;
@@ -413,18 +419,7 @@ void MpShowFG1HiH1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int
         const int ten = X.tenOfStem(stem);
         SetTenStarColor(DidIriz_, Canvas1, TGFive(stem), ten);
         g.DrawText(Canvas1, 2, 0, 1, 1, TenStar1Str[ten], -0.9f);
-        for (int i = 0; i <= 2; ++i) {
-            const int h = DgHideShow(branch, i);
-            if (h < 0)
-                continue;
-            if (tg == 2) {
-                drawTenStem(X, Canvas1, g, 7 + i, 0, 1, 1, h, -0.9f);
-            } else {
-                const int t = X.tenOfStem(h);
-                SetTenStarColor(DidIriz_, Canvas1, TGFive(h), t);
-                g.DrawText(Canvas1, 7 + i, 0, 1, 1, TenStar1Str[t], -0.9f);
-            }
-        }
+        drawHiddenShort(X, Canvas1, g, branch, tg == 2, 7, 0, 1, 0, -0.9f);
         break;
     }
     case 3:
