@@ -179,6 +179,19 @@ QString dvHexName(int n)
     return QString(Divin64Str[n].left(4) + SpaceStr).left(4);
 }
 
+// The display options the six-line and plum engines both have.
+template <class TOp>
+void dvCommonOp(const TOp &o, TDivinShowOp &r)
+{
+    r.Live12Mode = o.Live12Mode;
+    r.ShowFiveColor = o.ShowFiveColor;
+    r.ShowBitMode = o.ShowBitMode;
+    r.ShowTG = o.ShowTG;
+    r.ShowIntimateMode = o.ShowIntimateMode;
+    r.ShowAnimailMode = o.ShowAnimailMode;
+    r.PlumGoodBadMode = o.PlumGoodBadMode;
+}
+
 } // namespace mpshowdivin
 
 TDivinShowOp DivinShowOp(const TCustomVadDivin &VadDivin1)
@@ -187,24 +200,11 @@ TDivinShowOp DivinShowOp(const TCustomVadDivin &VadDivin1)
     TDivinShowOp r;
     if (const auto *p = dynamic_cast<const TVadPlum *>(&VadDivin1); p && p->VadPlumOp) {
         const TVadPlumOp &o = *p->VadPlumOp;
-        r.Live12Mode = o.Live12Mode;
-        r.ShowFiveColor = o.ShowFiveColor;
-        r.ShowBitMode = o.ShowBitMode;
-        r.ShowTG = o.ShowTG;
-        r.ShowIntimateMode = o.ShowIntimateMode;
-        r.ShowAnimailMode = o.ShowAnimailMode;
+        dvCommonOp(o, r);
         r.ShowFKSwap = o.ShowFKSwap;
-        r.PlumGoodBadMode = o.PlumGoodBadMode;
         r.GoodBadSymbol = o.GoodBadSymbol;
     } else if (const auto *d = dynamic_cast<const TVadDivin *>(&VadDivin1); d && d->VadDivinOp) {
-        const TVadDivinOp &o = *d->VadDivinOp;
-        r.Live12Mode = o.Live12Mode;
-        r.ShowFiveColor = o.ShowFiveColor;
-        r.ShowBitMode = o.ShowBitMode;
-        r.ShowTG = o.ShowTG;
-        r.ShowIntimateMode = o.ShowIntimateMode;
-        r.ShowAnimailMode = o.ShowAnimailMode;
-        r.PlumGoodBadMode = o.PlumGoodBadMode;
+        dvCommonOp(*d->VadDivinOp, r);
     }
     return r;
 }
