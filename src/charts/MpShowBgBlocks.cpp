@@ -20,12 +20,6 @@
 
 namespace mpbgblocks {
 
-constexpr TAlphaColor bkBlack = 0xFF000000;
-constexpr TAlphaColor bkBlue = 0xFF0000FF;
-constexpr TAlphaColor bkGreen = 0xFF008000;
-constexpr TAlphaColor bkRed = 0xFFFF0000;
-constexpr TAlphaColor bkPurple = 0xFF800080;
-constexpr TAlphaColor bkBrown = 0xFFA52A2A;
 constexpr TAlphaColor bkTomato = 0xFFFF6347;
 constexpr TAlphaColor bkDarkOrange = 0xFFFF8C00;
 constexpr TAlphaColor bkLemon = 0xFFFFFACD;
@@ -44,13 +38,13 @@ bool bkHourValues(const TVadFate &F)
 void bkHouseColumn(TDidIriz &D, Canvas &C, const TTextGrid &G, bool NameAcross)
 {
     const TVadFate &F = *D.VadFate;
-    BgTextV(C, G, 8, 0, 1, 2, BgHouseGroupText(F.HouseDivin), bkBlue);
-    C.Fill.Color = bkBlack;
+    BgTextV(C, G, 8, 0, 1, 2, BgHouseGroupText(F.HouseDivin), MpColor::Blue);
+    C.Fill.Color = MpColor::Black;
     G.DrawDivin8Symbol(C, 8, 2, 1, 1, F.HouseDivin, 0.8f);
     if (NameAcross)
-        BgText(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
+        BgText(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], MpColor::Red);
     else
-        BgTextV(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], bkRed);
+        BgTextV(C, G, 8, 3, 1, 1, Divin8Str[F.HouseDivin], MpColor::Red);
 }
 
 } // namespace mpbgblocks
@@ -72,7 +66,7 @@ void BgTextV(Canvas &Canvas1, const TTextGrid &Grid, float x, float y, float w, 
 void BgBorder(Canvas &Canvas1, const TTextGrid &Grid)
 {
     Grid.DrawBorder(Canvas1, 1.5f, 0);
-    Canvas1.Stroke.Color = 0xFF808080;
+    Canvas1.Stroke.Color = MpColor::Grey;
     Canvas1.Stroke.Thickness = RetinaScale;
 }
 
@@ -126,7 +120,7 @@ void MpShowDayWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TVadFate &F = *DidIriz_.VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 4, 3);
-    BgText(Canvas1, g, 0, 0, 4, 1, MpBgMiscStr[26], bkBlack);
+    BgText(Canvas1, g, 0, 0, 4, 1, MpBgMiscStr[26], MpColor::Black);
     BgText(Canvas1, g, 0, 1, 4, 1, QStringLiteral("+") + QString::number(F.DayWon), OptAt(Op.BgDayWonColor, 0));
     BgText(Canvas1, g, 0, 2, 4, 1, QStringLiteral("-") + QString::number(F.DayWon1), OptAt(Op.BgDayWonColor, 1));
     BgBorder(Canvas1, g);
@@ -142,7 +136,7 @@ void MpShowBgSUS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, TAlph
     Canvas1.Fill.Color = BackColor1;
     Canvas1.FillRect(Rect1, 0, 0, 1);
     for (int i = 0; i < 5; ++i) {
-        BgText(Canvas1, g, i, 0, 1, 1, SUSStr[i], bkBlack);
+        BgText(Canvas1, g, i, 0, 1, 1, SUSStr[i], MpColor::Black);
         const int e = F.SUS[i];
         const TAlphaColor c = Op.SyncSUSFiveColor ? OptAt(Op.FiveColor, e) : OptAt(Op.BgSUSColor, i);
         BgText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
@@ -157,7 +151,7 @@ void MpShowBgWon(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 5, 2);
     for (int i = 0; i < 5; ++i) {
-        BgText(Canvas1, g, i, 0, 1, 1, WonStr[i], bkBlack);
+        BgText(Canvas1, g, i, 0, 1, 1, WonStr[i], MpColor::Black);
         const int e = FloorMod(F.Won + i, 5);
         const TAlphaColor c = Op.SyncWonFiveColor ? OptAt(Op.FiveColor, e) : OptAt(Op.BgWonColor, i);
         BgText(Canvas1, g, i, 1, 1, 1, FiveStr[e], c);
@@ -188,7 +182,7 @@ void MpShowBgBigs(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, bool
         const int col = leftFirst ? r - first : (cols - 1) - (r - first);
         if (r == F.NowFlowBig)
             g.FillRect(Canvas1, col, 0, 1, 1, bkLemon);
-        const TAlphaColor ageColor = r % 2 != 0 ? bkTomato : bkBrown;
+        const TAlphaColor ageColor = r % 2 != 0 ? bkTomato : MpColor::Brown;
         if (IsBg5)
             MpShowFG1Age(DidIriz_, Canvas1, g.ToRect(col, 0, 1, 1), OptAt(F.FlowBig_Num, r), OptAt(F.FlowBig_TG, r, -1),
                          OptAt(F.FlowBig_DG, r, -1), ageColor);
@@ -205,14 +199,14 @@ void MpShowBgBigJoin0(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    BgText(Canvas1, g, 0, 0, 3, 1, MpBgMiscStr[17], bkBlack);
-    BgText(Canvas1, g, 4, 0, 1, 1, MpBgMiscStr[18], bkBlack);
-    BgText(Canvas1, g, 6, 0, 3, 1, MpBgMiscStr[19], bkBlack);
-    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[20], bkBlack);
+    BgText(Canvas1, g, 0, 0, 3, 1, MpBgMiscStr[17], MpColor::Black);
+    BgText(Canvas1, g, 4, 0, 1, 1, MpBgMiscStr[18], MpColor::Black);
+    BgText(Canvas1, g, 6, 0, 3, 1, MpBgMiscStr[19], MpColor::Black);
+    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[20], MpColor::Black);
     if (bkHourValues(F)) {
-        BgText(Canvas1, g, 3, 0, 1, 1, QString::number(F.BigYear), bkBlue);
-        BgText(Canvas1, g, 5, 0, 1, 1, QString::number(F.BigMonth), bkBlue);
-        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigDay), bkBlue);
+        BgText(Canvas1, g, 3, 0, 1, 1, QString::number(F.BigYear), MpColor::Blue);
+        BgText(Canvas1, g, 5, 0, 1, 1, QString::number(F.BigMonth), MpColor::Blue);
+        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigDay), MpColor::Blue);
     }
     BgBorder(Canvas1, g);
 }
@@ -222,16 +216,16 @@ void MpShowBgBigJoin1(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    BgText(Canvas1, g, 0, 0, 2, 1, MpBgMiscStr[21], bkBlack);
-    BgText(Canvas1, g, 3, 0, 1, 1, MpBgMiscStr[22], bkBlack);
-    BgText(Canvas1, g, 5, 0, 1, 1, MpBgMiscStr[23], bkBlack);
-    BgText(Canvas1, g, 8, 0, 1, 1, MpBgMiscStr[24], bkBlack);
-    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[25], bkBlack);
+    BgText(Canvas1, g, 0, 0, 2, 1, MpBgMiscStr[21], MpColor::Black);
+    BgText(Canvas1, g, 3, 0, 1, 1, MpBgMiscStr[22], MpColor::Black);
+    BgText(Canvas1, g, 5, 0, 1, 1, MpBgMiscStr[23], MpColor::Black);
+    BgText(Canvas1, g, 8, 0, 1, 1, MpBgMiscStr[24], MpColor::Black);
+    BgText(Canvas1, g, 10, 0, 4, 1, MpBgMiscStr[25], MpColor::Black);
     if (bkHourValues(F) && F.BigTG >= 0) {
-        BgText(Canvas1, g, 2, 0, 1, 1, StemStr[F.BigTG % 10], bkGreen);
-        BgText(Canvas1, g, 4, 0, 1, 1, StemStr[(F.BigTG + 5) % 10], bkGreen);
-        BgText(Canvas1, g, 6, 0, 2, 1, JHStr[F.BigJH], bkPurple);
-        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigJHDay), bkBlue);
+        BgText(Canvas1, g, 2, 0, 1, 1, StemStr[F.BigTG % 10], MpColor::Green);
+        BgText(Canvas1, g, 4, 0, 1, 1, StemStr[(F.BigTG + 5) % 10], MpColor::Green);
+        BgText(Canvas1, g, 6, 0, 2, 1, JHStr[F.BigJH], MpColor::Purple);
+        BgText(Canvas1, g, 9, 0, 1, 1, QString::number(F.BigJHDay), MpColor::Blue);
     }
     BgBorder(Canvas1, g);
 }
@@ -241,15 +235,15 @@ void MpShowBgJJHn(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     using namespace mpbgblocks;
     const TVadFate &F = *DidIriz_.VadFate;
     const TTextGrid g = TTextGrid::Create(Rect1, 14, 1);
-    BgText(Canvas1, g, 4, 0, 2, 1, MpBgMiscStr[55], bkBlack);
-    BgText(Canvas1, g, 9, 0, 3, 1, MpBgMiscStr[56], bkBlack);
+    BgText(Canvas1, g, 4, 0, 2, 1, MpBgMiscStr[55], MpColor::Black);
+    BgText(Canvas1, g, 9, 0, 3, 1, MpBgMiscStr[56], MpColor::Black);
     if (bkHourValues(F)) {
         int n = F.MyData->FateDate->JHn;
         // The second term of a solar month is a middle term: show the sectional one before it.
         if (FloorMod(n, 2) == 1)
             --n;
-        BgText(Canvas1, g, 2, 0, 2, 1, JHStr[FloorMod(n, 24)], bkPurple);
-        BgText(Canvas1, g, 6, 0, 3, 1, QString::number(F.JHDays, 'f', 2), bkBlue);
+        BgText(Canvas1, g, 2, 0, 2, 1, JHStr[FloorMod(n, 24)], MpColor::Purple);
+        BgText(Canvas1, g, 6, 0, 3, 1, QString::number(F.JHDays, 'f', 2), MpColor::Blue);
     }
     BgBorder(Canvas1, g);
 }
@@ -265,19 +259,19 @@ void MpShowBgMiscGrid(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
                                MpBgMiscStr[36], userLayout ? MpBgMiscStr[35] : MpBgMiscStr[34],
                                MpBgMiscStr[61], MpBgMiscStr[32]};
     for (int c = 0; c < 7; ++c)
-        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
+        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], MpColor::Black);
     if (bkHourValues(F)) {
-        BgTextV(Canvas1, g, 6, 2, 1, 2, BgPillarName(My.FateDate->MainPP.FG()), bkBlue);
-        BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(My.FateDate->BodyPP.FG()), bkGreen);
+        BgTextV(Canvas1, g, 6, 2, 1, 2, BgPillarName(My.FateDate->MainPP.FG()), MpColor::Blue);
+        BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(My.FateDate->BodyPP.FG()), MpColor::Green);
     }
     if (userLayout)
-        BgTextV(Canvas1, g, 4, 2, 1, 2, My.MyBgLayout, bkPurple);
+        BgTextV(Canvas1, g, 4, 2, 1, 2, My.MyBgLayout, MpColor::Purple);
     else if (!My.HourGood)
-        BgTextV(Canvas1, g, 4, 2, 1, 2, BgLayoutStr[F.BgLayout], bkPurple);
+        BgTextV(Canvas1, g, 4, 2, 1, 2, BgLayoutStr[F.BgLayout], MpColor::Purple);
     BgTextV(Canvas1, g, 3, 2, 1, 2, BgPillarName(F.TaiUan), bkDarkOrange);
     BgTextV(Canvas1, g, 2, 2, 1, 2, BgPillarName(F.TaiSh), bkDarkOrange);
-    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
-    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
+    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), MpColor::Purple);
+    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), MpColor::Green);
     BgBorder(Canvas1, g);
     BgColumnLines(Canvas1, g, 1, 6, 0, g.Y);
     g.DrawLine(Canvas1, 0, 2, 7, 2);
@@ -290,12 +284,12 @@ void MpShowBgMisc(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TMyData &My = *F.MyData;
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 9, 4);
-    BgTextV(Canvas1, g, 1, 0, 1, 4, My.MyBgPersonTG < 0 ? MpBgMiscStr[40] : MpBgMiscStr[41], bkBlack);
+    BgTextV(Canvas1, g, 1, 0, 1, 4, My.MyBgPersonTG < 0 ? MpBgMiscStr[40] : MpBgMiscStr[41], MpColor::Black);
     MpShowBgMiscGrid(DidIriz_, Canvas1, g.ToRect(2, 0, 6, 4));
     if (!(My.UseFG && My.MyBgPersonTG < 0) && F.PersonTG >= 0) {
         const QString s = StemStr[F.PersonTG % 10] + QStringLiteral(" ") +
                           OptAt(Op.TenStarShowStr, AccTenStar(MpDayMas(DidIriz_, *My.FateDate), F.PersonTG));
-        BgTextV(Canvas1, g, 0, 0, 1, 4, s, bkBlue);
+        BgTextV(Canvas1, g, 0, 0, 1, 4, s, MpColor::Blue);
     }
     if (!My.UseFG)
         bkHouseColumn(DidIriz_, Canvas1, g, false);
@@ -309,9 +303,9 @@ void MpShowBgHouseDivin(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1
     const TTextGrid g = TTextGrid::Create(Rect1, 9, 4);
     for (int p = 0; p < 8; ++p) {
         const int col = 7 - p;
-        BgTextV(Canvas1, g, col, 0, 1, 2, BJBigStr[p], p <= 3 ? bkGreen : bkRed);
+        BgTextV(Canvas1, g, col, 0, 1, 2, BJBigStr[p], p <= 3 ? MpColor::Green : MpColor::Red);
         if (!F.MyData->UseFG)
-            BgTextV(Canvas1, g, col, 2, 1, 2, Pos8Str[BgPoint2God(F.HouseDivin, p)], p <= 3 ? bkPurple : bkBlack);
+            BgTextV(Canvas1, g, col, 2, 1, 2, Pos8Str[BgPoint2God(F.HouseDivin, p)], p <= 3 ? MpColor::Purple : MpColor::Black);
     }
     if (!F.MyData->UseFG)
         bkHouseColumn(DidIriz_, Canvas1, g, true);
@@ -329,16 +323,16 @@ void MpShowBg5Misc(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const QString labels[6] = {MpBgMiscStr[38], MpBgMiscStr[39], MpGvMiscStr[3],
                                MpGvMiscStr[2],  MpBgMiscStr[52], MpBgMiscStr[51]};
     for (int c = 0; c < 6; ++c)
-        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], bkBlack);
-    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), bkPurple);
-    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), bkGreen);
-    BgTextV(Canvas1, g, 2, 2, 1, 2, OptAt(Op.ShowStarStr, F.BodyMas), bkPurple);
-    BgTextV(Canvas1, g, 3, 2, 1, 2, OptAt(Op.ShowStarStr, F.MainMas), bkBlue);
-    BgText(Canvas1, g, 4, 2, 1, 2, F.MyData->UseFG ? QStringLiteral("--") : QString::number(F.Age), bkRed, -0.9f);
-    BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(F.FlowYearPP.FG()), bkBlue);
+        BgTextV(Canvas1, g, c, 0, 1, 2, labels[c], MpColor::Black);
+    BgTextV(Canvas1, g, 0, 2, 1, 2, BgSpaceDiePair(F.YearSpaceDie), MpColor::Purple);
+    BgTextV(Canvas1, g, 1, 2, 1, 2, BgSpaceDiePair(F.DaySpaceDie), MpColor::Green);
+    BgTextV(Canvas1, g, 2, 2, 1, 2, OptAt(Op.ShowStarStr, F.BodyMas), MpColor::Purple);
+    BgTextV(Canvas1, g, 3, 2, 1, 2, OptAt(Op.ShowStarStr, F.MainMas), MpColor::Blue);
+    BgText(Canvas1, g, 4, 2, 1, 2, F.MyData->UseFG ? QStringLiteral("--") : QString::number(F.Age), MpColor::Red, -0.9f);
+    BgTextV(Canvas1, g, 5, 2, 1, 2, BgPillarName(F.FlowYearPP.FG()), MpColor::Blue);
     const int sound = AccFiveSound60(F.FiveBoardSound);
     const QString board = sound >= 0 ? FiveSoundStr[sound] + FiveBoardStr[F.FiveBoard].mid(1, 2) : QString();
-    BgTextV(Canvas1, g, 6, 0, 1, 4, board, bkBrown);
+    BgTextV(Canvas1, g, 6, 0, 1, 4, board, MpColor::Brown);
     BgBorder(Canvas1, g);
     BgColumnLines(Canvas1, g, 1, 6, 0, g.Y);
     g.DrawLine(Canvas1, 0, 2, 7, 2);
@@ -365,7 +359,7 @@ void MpShowBg5Five(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const TTextGrid g = TTextGrid::Create(Rect1, 5, 3);
     for (int r = 0; r < 5; ++r) {
         const int col = 4 - r;
-        BgText(Canvas1, g, col, 0, 1, 1, FiveStr[r], bkBlack);
+        BgText(Canvas1, g, col, 0, 1, 1, FiveStr[r], MpColor::Black);
         BgText(Canvas1, g, col, 1, 1, 1, QString::number(count[r] * 10), OptAt(Op.FiveColor, r));
         BgText(Canvas1, g, col, 2, 1, 1, QStringLiteral("%"), OptAt(Op.FiveColor, r));
     }

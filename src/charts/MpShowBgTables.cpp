@@ -20,17 +20,8 @@
 
 namespace mpbgtables {
 
-constexpr TAlphaColor btBlack = 0xFF000000;
-constexpr TAlphaColor btWhite = 0xFFFFFFFF;
-constexpr TAlphaColor btBlue = 0xFF0000FF;
-constexpr TAlphaColor btGreen = 0xFF008000;
-constexpr TAlphaColor btRed = 0xFFFF0000;
-constexpr TAlphaColor btPurple = 0xFF800080;
-constexpr TAlphaColor btBrown = 0xFFA52A2A;
-constexpr TAlphaColor btGrey = 0xFF808080;
 constexpr TAlphaColor btTomato = 0xFFFF6347;
 constexpr TAlphaColor btDarkOrange = 0xFFFF8C00;
-constexpr TAlphaColor btDarkBlue = 0xFF00008B;
 constexpr TAlphaColor btDarkGreen = 0xFF006400;
 constexpr TAlphaColor btLemon = 0xFFFFFACD;
 constexpr TAlphaColor btHoneydew = 0xFFF0FFF0;
@@ -104,8 +95,8 @@ void MpShowBgFG4SSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
         const float size = std::min<float>(FontSize1, std::sqrt(g.OneW * g.OneH / n));
         TTextBox box = btColumnBox(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), size);
         for (const QString &s : names) {
-            btAdd(box, s, TShowPosition::RightTop, size, false, size, k++ % 2 == 0 ? btBlue : btPurple);
-            btAdd(box, FG6TSStr[2], TShowPosition::RightTop, size, false, size * 0.3f, btRed);
+            btAdd(box, s, TShowPosition::RightTop, size, false, size, k++ % 2 == 0 ? MpColor::Blue : MpColor::Purple);
+            btAdd(box, FG6TSStr[2], TShowPosition::RightTop, size, false, size * 0.3f, MpColor::Red);
         }
         btShow(Canvas1, box);
     }
@@ -125,12 +116,12 @@ void MpShowBgFG4CSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
     for (int i = 0; i <= last; ++i) {
         const TPillar &P = F.MyData->FateDate->P4[i];
         TTextBox box = btColumnBox(g.ToRect(MpFGColumn(DidIriz_, i, 3), 0, 1, 1), f);
-        btAdd(box, MpBgMiscStr[57], L, f, false, f, btDarkBlue);
+        btAdd(box, MpBgMiscStr[57], L, f, false, f, MpColor::DarkBlue);
         btAdd(box, btLiveStage(F, P.TG(), P.DG()), L, f, false, f, btDarkGreen);
-        btAdd(box, FG6TSStr[2], L, f, false, f * 0.3f, btRed);
-        btAdd(box, DateLabelStr[i] + MpDivinMiscStr[25], L, f, false, f, btDarkBlue);
-        btAdd(box, BgSpaceDiePair(SpaceDie(P.FG())), L, f, false, f, btBrown);
-        btAdd(box, btLiveStage(F, dm, P.DG()), TShowPosition::RightTop, f, false, f, btPurple);
+        btAdd(box, FG6TSStr[2], L, f, false, f * 0.3f, MpColor::Red);
+        btAdd(box, DateLabelStr[i] + MpDivinMiscStr[25], L, f, false, f, MpColor::DarkBlue);
+        btAdd(box, BgSpaceDiePair(SpaceDie(P.FG())), L, f, false, f, MpColor::Brown);
+        btAdd(box, btLiveStage(F, dm, P.DG()), TShowPosition::RightTop, f, false, f, MpColor::Purple);
         btShow(Canvas1, box);
     }
     BgBorder(Canvas1, g);
@@ -147,17 +138,17 @@ void MpShowBgFG6TSHi(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, f
     const float f = FontSize1;
     constexpr TShowPosition R = TShowPosition::RightTop;
     TTextBox box = btColumnBox(g.ToRect(0, 0, 1, 1), f);
-    btAdd(box, FG6TSStr[0], R, f, false, f, btBlack);
+    btAdd(box, FG6TSStr[0], R, f, false, f, MpColor::Black);
     if (F.TGMemo.isEmpty())
-        btAdd(box, HaveStr[0], R, f, false, f, btGrey);
+        btAdd(box, HaveStr[0], R, f, false, f, MpColor::Grey);
     else
-        btAdd(box, F.TGMemo, R, f, false, f, btBlue);
-    btAdd(box, QStringLiteral(" "), R, f, true, f, btBlack);
-    btAdd(box, FG6TSStr[1], R, f, true, f, btBlack);
-    btAdd(box, F.DGMemo1, R, f, false, f, btGreen);
-    btAdd(box, F.DGMemo2, R, f, true, f, btRed);
+        btAdd(box, F.TGMemo, R, f, false, f, MpColor::Blue);
+    btAdd(box, QStringLiteral(" "), R, f, true, f, MpColor::Black);
+    btAdd(box, FG6TSStr[1], R, f, true, f, MpColor::Black);
+    btAdd(box, F.DGMemo1, R, f, false, f, MpColor::Green);
+    btAdd(box, F.DGMemo2, R, f, true, f, MpColor::Red);
     if (F.DGMemo1.isEmpty() && F.DGMemo2.isEmpty())
-        btAdd(box, HaveStr[0], R, f, false, f, btGrey);
+        btAdd(box, HaveStr[0], R, f, false, f, MpColor::Grey);
     btShow(Canvas1, box);
     g.DrawBorder(Canvas1, 1.5f, 0);
 }
@@ -169,10 +160,10 @@ void MpShowBgTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int TS
     const TVadFateOp &Op = *F.VadFateOp;
     const TTextGrid g = TTextGrid::Create(Rect1, 13, 1);
     g.FillRect(Canvas1, 0, 0, 13, 1, btHoneydew);
-    BgTextV(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[31], btBlack);
+    BgTextV(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[31], MpColor::Black);
     const std::array<QString, 12> none{};
     const std::array<QString, 12> &list = OptAt(Op.TaisaShowStr, TSShowType1, none);
-    const TAlphaColor color = TSShowType1 != 0 ? btBlue : btDarkGreen;
+    const TAlphaColor color = TSShowType1 != 0 ? MpColor::Blue : btDarkGreen;
     for (int i = 0; i < 12; ++i) {
         int god, col = i;
         if (TSStartType1 != 0) {
@@ -194,21 +185,21 @@ void MpShowBgSSTS(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, int 
     const TVadFate &F = *DidIriz_.VadFate;
     TTextGrid g = TTextGrid::Create(Rect1, 13, 16);
     if (ShowType1 != 0)
-        BgTextV(Canvas1, g, 12, 7, 1, 2, MpBgMiscStr[33], btBlack);
+        BgTextV(Canvas1, g, 12, 7, 1, 2, MpBgMiscStr[33], MpColor::Black);
     else
-        BgTextV(Canvas1, g, 12, 6, 1, 4, MpBgMiscStr[11], btBlack);
+        BgTextV(Canvas1, g, 12, 6, 1, 4, MpBgMiscStr[11], MpColor::Black);
     g.VTextAlign = TTextAlign::Leading;
     for (int i = 0; i < 12; ++i) {
         const int b = (12 - i) % 12;
         if (ShowType1 != 0) {
-            BgTextV(Canvas1, g, i, 0, 1, 16, TaisaDoc0Str[BgYearGod(F, b)], btDarkBlue);
+            BgTextV(Canvas1, g, i, 0, 1, 16, TaisaDoc0Str[BgYearGod(F, b)], MpColor::DarkBlue);
         } else if (F.ShowBgGod) {
-            BgTextV(Canvas1, g, i, 0, 1, 16, F.BgGodStr[b], btBrown);
+            BgTextV(Canvas1, g, i, 0, 1, 16, F.BgGodStr[b], MpColor::Brown);
         } else {
             QString s;
             for (const QString &n : BgGodNames(F, b))
                 s += n + MpBgMiscStr[14];
-            BgTextV(Canvas1, g, i, 0, 1, 16, s, btBrown);
+            BgTextV(Canvas1, g, i, 0, 1, 16, s, MpColor::Brown);
         }
     }
     BgBorder(Canvas1, g);
@@ -229,24 +220,24 @@ void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, in
     const bool taiSacBack = F.VadFateOp->TaiSacMode != 0;
     for (int j = 0; j < 5; ++j) {
         g.FillRect(Canvas1, 0, 3 * j, 13, 1, btLemon);
-        BgText(Canvas1, g, 12, 3 * j, 1, 1, MpBgMiscStr[28], btBlack);
-        BgTextV(Canvas1, g, 12, 3 * j + 1, 1, 2, MpBgMiscStr[51], btBlack);
+        BgText(Canvas1, g, 12, 3 * j, 1, 1, MpBgMiscStr[28], MpColor::Black);
+        BgTextV(Canvas1, g, 12, 3 * j + 1, 1, 2, MpBgMiscStr[51], MpColor::Black);
     }
-    BgText(Canvas1, g, 12, 17, 1, 1, MpBgMiscStr[30], btBlack);
-    BgTextV(Canvas1, g, 12, 18, 1, 2, MpBgMiscStr[9], btBlack);
+    BgText(Canvas1, g, 12, 17, 1, 1, MpBgMiscStr[30], MpColor::Black);
+    BgTextV(Canvas1, g, 12, 18, 1, 2, MpBgMiscStr[9], MpColor::Black);
     for (int i = 0; i < 12; ++i) {
         const int col = leftFirst ? i : 11 - i;
         for (int j = 0; j < 5; ++j) {
             const int age = FloorMod(i + 12 * j + AgeStart, 100);
             const QString ageText =
                 AgeStart < 60 ? QString::number(age) : QStringLiteral("%1").arg(age, 2, 10, QLatin1Char('0'));
-            BgText(Canvas1, g, col, 3 * j, 1, 1, ageText, col % 2 != 0 ? btTomato : btBrown, -0.9f);
+            BgText(Canvas1, g, col, 3 * j, 1, 1, ageText, col % 2 != 0 ? btTomato : MpColor::Brown, -0.9f);
             if (yearFG < 0)
                 continue;
             const int fg = FloorMod(i + 12 * j + yearFG, 60);
             const int tg = fg % 10, dg = fg % 12;
             if (F.BgTG >= 0 && tg == dm) {
-                g.DrawBlockText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f, btGrey, btWhite, 0.03f);
+                g.DrawBlockText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f, MpColor::Grey, MpColor::White, 0.03f);
             } else {
                 SetTenStarColor(DidIriz_, Canvas1, TGFive(tg), AccTenStar(dm, tg));
                 g.DrawText(Canvas1, col, 3 * j + 1, 1, 1, StemStr[tg], 0.9f);
@@ -261,7 +252,7 @@ void MpShowBgYear60(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1, in
             ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(col, 17, 1, 1), b);
         }
         if (yearDG >= 0)
-            BgTextV(Canvas1, g, col, 18, 1, 2, btLiveStage(F, dm, (i + yearDG) % 12).left(2), btPurple);
+            BgTextV(Canvas1, g, col, 18, 1, 2, btLiveStage(F, dm, (i + yearDG) % 12).left(2), MpColor::Purple);
     }
     BgBorder(Canvas1, g);
     BgColumnLines(Canvas1, g, 1, 12, 0, 20);
@@ -281,23 +272,23 @@ void MpShowBgSS12(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
     const int life = F.MyData->FateDate->MainPP.DG();
     const std::array<QString, 12> none{};
     const std::array<QString, 12> &gons = OptAt(Op.TaisaGonShowStr, F.MyData->Sex, none);
-    BgText(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[58], btBlack);
-    BgTextV(Canvas1, g, 12, 1, 1, 2, MpBgMiscStr[59], btBlack);
-    BgText(Canvas1, g, 12, 3.5f, 1, 1, MpBgMiscStr[9], btBlack);
-    BgTextV(Canvas1, g, 12, 13, 1, 4, MpBgMiscStr[11], btBlack);
-    BgTextV(Canvas1, g, 12, 23, 1, 2, MpBgMiscStr[47], btBlack);
+    BgText(Canvas1, g, 12, 0, 1, 1, MpBgMiscStr[58], MpColor::Black);
+    BgTextV(Canvas1, g, 12, 1, 1, 2, MpBgMiscStr[59], MpColor::Black);
+    BgText(Canvas1, g, 12, 3.5f, 1, 1, MpBgMiscStr[9], MpColor::Black);
+    BgTextV(Canvas1, g, 12, 13, 1, 4, MpBgMiscStr[11], MpColor::Black);
+    BgTextV(Canvas1, g, 12, 23, 1, 2, MpBgMiscStr[47], MpColor::Black);
     for (int i = 0; i < 12; ++i) {
         const int b = (12 - i) % 12;
-        BgText(Canvas1, g, i, 0, 1, 1, BranStr[b], btBrown);
+        BgText(Canvas1, g, i, 0, 1, 1, BranStr[b], MpColor::Brown);
         ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 0, 1, 1), b);
-        BgTextV(Canvas1, g, i, 3, 1, 2, btLiveStage(F, dm, b).left(2), btPurple);
+        BgTextV(Canvas1, g, i, 3, 1, 2, btLiveStage(F, dm, b).left(2), MpColor::Purple);
         if (life < 0)
             continue;
-        BgTextV(Canvas1, g, i, 1, 1, 2, OptAt(gons, FloorMod(life - b + 12, 12)), btBlue);
+        BgTextV(Canvas1, g, i, 1, 1, 2, OptAt(gons, FloorMod(life - b + 12, 12)), MpColor::Blue);
         const int god = BgYearGod(F, b);
         if (god >= 0) {
             const int keep = FloorMod(life - god + 13, 12);
-            BgTextV(Canvas1, g, i, 23, 1, 2, BranStr[keep], btRed);
+            BgTextV(Canvas1, g, i, 23, 1, 2, BranStr[keep], MpColor::Red);
             ShowSpaceDieBg(DidIriz_, Canvas1, g.ToRect(i, 23, 1, 2), keep);
         }
     }
