@@ -1,8 +1,10 @@
 // The good-day search over a year (days per second), alone and with three
-// persons (thirteen hours of each kept day), and the build of a daily page.
+// persons (thirteen hours of each kept day), over ten years alone, and the
+// build of a daily page.
 #include "almanac/screens/SeldayHtml.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
+#include "calendar/SweEph.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SeldayFind.h"
 #include "foundation/Consts.h"
@@ -10,40 +12,46 @@
 
 namespace {
 
+// The vocabulary, and Debian's ephemeris files so that the planets cost
+// what they do in the program.
 void LoadVocabulary()
 {
-    static const bool loaded = VadConstLoadFromStr(VadConstText());
+    static const bool loaded = [] {
+        SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+        return VadConstLoadFromStr(VadConstText());
+    }();
     (void)loaded;
 }
 
 // Every activity ticked with 任一, so that most days are kept.
-TSeldayFindOp YearOp(int Persons)
+TSeldayFindOp YearOp(int Persons, int Years = 1)
 {
     TSeldayFindOp op;
     for (int i = 0; i < SelUseCount; ++i)
         op.SelUseNo.push_back(i);
     op.AndMode = false;
     op.StartDate = VadEncodeDate(2024, 1, 1);
-    op.EndDate = VadEncodeDate(2024, 12, 31);
+    op.EndDate = VadEncodeDate(2023 + Years, 12, 31);
     const int years[] = {1984, 1990, 2001};
     for (int i = 0; i < Persons; ++i)
         op.Persons.push_back({years[i], (years[i] + 57) % 60});
     return op;
 }
 
-void SearchYear(benchmark::State &State, int Persons, bool Ephemeris)
+void SearchYear(benchmark::State &State, int Persons, bool Ephemeris, int Years = 1)
 {
     LoadVocabulary();
     TVadSelday s;
     s.SeldayDate->SetAccEphemeris(Ephemeris);
-    const TSeldayFindOp op = YearOp(Persons);
+    const TSeldayFindOp op = YearOp(Persons, Years);
+    const double days = op.EndDate - op.StartDate + 1;
     size_t items = 0;
     for (auto _ : State) {
         const TSeldayFindResult r = SeldayFind(s, op);
         items = r.Items.size();
         benchmark::DoNotOptimize(items);
     }
-    State.counters["days/s"] = benchmark::Counter(double(State.iterations()) * 366, benchmark::Counter::kIsRate);
+    State.counters["days/s"] = benchmark::Counter(double(State.iterations()) * days, benchmark::Counter::kIsRate);
     State.counters["items"] = double(items);
 }
 
@@ -58,6 +66,13 @@ void BM_SeldayFindYearNoPlanets(benchmark::State &State)
     SearchYear(State, 0, false);
 }
 BENCHMARK(BM_SeldayFindYearNoPlanets)->Unit(benchmark::kMillisecond);
+
+// 2024..2033, the engine's date with its planets on as the shared one has them.
+void BM_SeldayFindTenYears(benchmark::State &State)
+{
+    SearchYear(State, 0, true, 10);
+}
+BENCHMARK(BM_SeldayFindTenYears)->Unit(benchmark::kMillisecond);
 
 void BM_SeldayFindYearThreePersons(benchmark::State &State)
 {

@@ -61,6 +61,7 @@ void TVadDate::Assign(const TVadDate &Source)
     if (&Source == this)
         return;
     FAccEphemeris = Source.FAccEphemeris;
+    FPhaseEclipseOnly = Source.FPhaseEclipseOnly;
     FUseDateType = Source.FUseDateType;
     VadTimeZone_ = Source.VadTimeZone_;
     FHouseSys = Source.FHouseSys;
@@ -88,6 +89,15 @@ void TVadDate::SetAccEphemeris(bool Value)
         return;
     FAccEphemeris = Value;
     Refresh();
+}
+
+void TVadDate::SetPhaseEclipseOnly(bool Value)
+{
+    if (Value == FPhaseEclipseOnly)
+        return;
+    FPhaseEclipseOnly = Value;
+    if (FAccEphemeris)
+        Refresh();
 }
 
 void TVadDate::SetUseDateType(TUseDateType Value)

@@ -30,7 +30,7 @@ public:
     ~TVadDate() = default;
 
     // Options (HourMode included), zone reference, date type, house system,
-    // ephemeris flag and input instant.
+    // ephemeris flags and input instant.
     void Assign(const TVadDate &Source);
     // Assign, then the pillars of P4, P5 and NoJHP4 as they stand in Source.
     void AssignP4(const TVadDate &Source);
@@ -38,6 +38,11 @@ public:
     // ---- inputs ----
     bool AccEphemeris() const { return FAccEphemeris; }
     void SetAccEphemeris(bool Value);
+    // With AccEphemeris: moon phase and eclipses only, no planets or houses
+    // (Ephemeris keeps the values of its last computation). Clearing it
+    // recomputes the planets.
+    bool PhaseEclipseOnly() const { return FPhaseEclipseOnly; }
+    void SetPhaseEclipseOnly(bool Value);
     TUseDateType UseDateType() const { return FUseDateType; }
     void SetUseDateType(TUseDateType Value);
     double InputDateTime() const { return FInputDateTime; }
@@ -200,7 +205,8 @@ public:
     TSolarEclipse SolarEclipse;
     TMoonEclipse MoonEclipse;
     // Planets, houses, aspects and true mansions (Planet, House, HouseSrc,
-    // ARMCSrc, Star28True, _JD_), computed when AccEphemeris is set.
+    // ARMCSrc, Star28True, _JD_), computed when AccEphemeris is set and
+    // PhaseEclipseOnly is not.
     TVadEphemeris Ephemeris;
 
 private:
@@ -213,6 +219,7 @@ private:
     void AccEphemerisStep(double Bias);
 
     bool FAccEphemeris = false;
+    bool FPhaseEclipseOnly = false;
     TUseDateType FUseDateType = TUseDateType::Input;
     double FInputDateTime = 0;
     double FDateTime = 0;

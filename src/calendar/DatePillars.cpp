@@ -299,6 +299,8 @@ void TVadDate::AccEphemerisStep(double Bias)
     if (!FAccEphemeris)
         return;
     AccEclipseSXL(FDateTime, Bias, MoonPhase, SolarEclipse, MoonEclipse);
+    if (FPhaseEclipseOnly)
+        return;
     // Planets and houses belong to the entered moment: its clock is the
     // zone's standard time whatever the date type.
     const TVadTimeZone &zone = *VadTimeZone_;

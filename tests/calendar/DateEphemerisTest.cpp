@@ -106,3 +106,80 @@ TEST_F(DateEphemeris, ReturnsAndHouseSystem)
     date->SetHouseSys(0);
     EXPECT_NE(date->Ephemeris.House[1].Angle, h1);
 }
+
+TEST_F(DateEphemeris, PhaseEclipseOnlyGivesTheFullDatesPhaseAndEclipses)
+{
+    struct Row {
+        const char *zone;
+        double lon; // the place, for local mean and true solar time
+        int y, m, d, h, mi;
+        TUseDateType type;
+        TMoonPhaseType phase;  // of the full date, to keep the table honest
+        bool solar, lunar;     // an eclipse on the day
+    } rows[] = {
+        {"America/Bogota", -74.1, 2024, 4, 8, 12, 0, TUseDateType::Input, TMoonPhaseType::NewMoon, true, false},
+        {"Asia/Taipei", 121.5, 2023, 4, 20, 12, 0, TUseDateType::Input, TMoonPhaseType::NewMoon, true, false},
+        {"Asia/Taipei", 121.5, 2023, 5, 6, 1, 0, TUseDateType::Input, TMoonPhaseType::FullMoon, false, true},
+        {"Asia/Taipei", 121.5, 2022, 11, 8, 20, 0, TUseDateType::TrueSun, TMoonPhaseType::FullMoon, false, true},
+        // New moon 2023-12-12 23:32 UT: on the 12th in London; in Madrid on
+        // the 13th (00:32) in the zone's clock, the 12th (23:17) in local mean time.
+        {"Europe/London", -0.1, 2023, 12, 12, 23, 50, TUseDateType::Input, TMoonPhaseType::NewMoon, false, false},
+        {"Europe/London", -0.1, 2023, 12, 13, 0, 10, TUseDateType::Input, TMoonPhaseType::None, false, false},
+        {"Europe/Madrid", -3.7, 2023, 12, 13, 1, 20, TUseDateType::Input, TMoonPhaseType::NewMoon, false, false},
+        {"Europe/Madrid", -3.7, 2023, 12, 13, 1, 20, TUseDateType::Local, TMoonPhaseType::None, false, false},
+        {"Europe/Madrid", -3.7, 2023, 12, 12, 23, 55, TUseDateType::Input, TMoonPhaseType::None, false, false},
+        {"Europe/Madrid", -3.7, 2023, 12, 12, 23, 55, TUseDateType::Local, TMoonPhaseType::NewMoon, false, false},
+        {"Asia/Taipei", 121.5, 2024, 4, 10, 9, 0, TUseDateType::Input, TMoonPhaseType::None, false, false},
+    };
+    TVadDate fast(zone, true);
+    fast.SetPhaseEclipseOnly(true);
+    const double staleJD = fast.Ephemeris._JD_;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2-%3-%4 %5:%6 type %7")
+                         .arg(QLatin1String(r.zone)).arg(r.y).arg(r.m).arg(r.d).arg(r.h).arg(r.mi)
+                         .arg(int(r.type)).toStdString());
+        zone->SetID(QLatin1String(r.zone));
+        TVadLocation place = zone->Location();
+        place.Longitude().SetValue(r.lon);
+        zone->SetLocation(place);
+        date->SetUseDateType(r.type);
+        date->SetInputDateTime(ephAt(r.y, r.m, r.d, r.h, r.mi));
+        fast.SetUseDateType(r.type);
+        fast.SetInputDateTime(ephAt(r.y, r.m, r.d, r.h, r.mi));
+        ASSERT_EQ(date->MoonPhase.MoonPhaseType, r.phase);
+        ASSERT_EQ(date->SolarEclipse.EclipseType != TSolarEclipseType::None, r.solar);
+        ASSERT_EQ(date->MoonEclipse.EclipseType != TMoonEclipseType::None, r.lunar);
+
+        EXPECT_EQ(fast.MoonPhase.MoonPhaseType, date->MoonPhase.MoonPhaseType);
+        EXPECT_EQ(fast.MoonPhase.DateTime, date->MoonPhase.DateTime);
+        EXPECT_EQ(fast.SolarEclipse.EclipseType, date->SolarEclipse.EclipseType);
+        EXPECT_EQ(fast.SolarEclipse.StartDateTime, date->SolarEclipse.StartDateTime);
+        EXPECT_EQ(fast.SolarEclipse.DateTime, date->SolarEclipse.DateTime);
+        EXPECT_EQ(fast.SolarEclipse.EndDateTime, date->SolarEclipse.EndDateTime);
+        EXPECT_EQ(fast.SolarEclipse.See, date->SolarEclipse.See);
+        EXPECT_EQ(fast.MoonEclipse.EclipseType, date->MoonEclipse.EclipseType);
+        EXPECT_EQ(fast.MoonEclipse.StartDateTime, date->MoonEclipse.StartDateTime);
+        EXPECT_EQ(fast.MoonEclipse.DateTime, date->MoonEclipse.DateTime);
+        EXPECT_EQ(fast.MoonEclipse.EndDateTime, date->MoonEclipse.EndDateTime);
+        EXPECT_EQ(fast.MoonEclipse.See, date->MoonEclipse.See);
+        EXPECT_EQ(fast.P4[2].FG(), date->P4[2].FG());
+        // No planets were computed for the row.
+        EXPECT_EQ(fast.Ephemeris._JD_, staleJD);
+    }
+
+    // A copy keeps the option; clearing it brings the planets back.
+    TVadDate copy(zone, true);
+    copy.Assign(fast);
+    EXPECT_TRUE(copy.PhaseEclipseOnly());
+    fast.SetPhaseEclipseOnly(false);
+    EXPECT_FALSE(fast.PhaseEclipseOnly());
+    EXPECT_EQ(fast.Ephemeris._JD_, date->Ephemeris._JD_);
+    ASSERT_TRUE(fast.Ephemeris.Planet[1].Valid);
+    EXPECT_EQ(fast.Ephemeris.Planet[1].Angle, date->Ephemeris.Planet[1].Angle);
+    EXPECT_EQ(fast.Ephemeris.House[1].Angle, date->Ephemeris.House[1].Angle);
+
+    // Without the ephemeris the option computes nothing either.
+    fast.SetAccEphemeris(false);
+    fast.SetPhaseEclipseOnly(true);
+    EXPECT_EQ(fast.MoonPhase.MoonPhaseType, TMoonPhaseType::None);
+}

@@ -141,6 +141,9 @@ TSeldayFindResult SeldayFind(TVadSelday &Selday, const TSeldayFindOp &Op, const 
         std::swap(d0, d9);
     const double savedInput = date.InputDateTime();
     const TUseDateType savedType = date.UseDateType();
+    const bool savedPhaseOnly = date.PhaseEclipseOnly();
+    // The engine reads the moon phase and eclipses, never the planets.
+    date.SetPhaseEclipseOnly(true);
     date.SetUseDateType(TUseDateType::Input);
 
     TFinder f(Selday, Op);
@@ -175,6 +178,7 @@ TSeldayFindResult SeldayFind(TVadSelday &Selday, const TSeldayFindOp &Op, const 
     }
     date.SetUseDateType(savedType);
     date.SetInputDateTime(savedInput);
+    date.SetPhaseEclipseOnly(savedPhaseOnly); // planets again, at the restored moment
     Selday.AccSelday();
     return std::move(f.R_);
 }

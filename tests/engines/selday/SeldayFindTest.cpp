@@ -37,6 +37,21 @@ public:
     std::array<quint8, UseRowSize> row0{}, row2{};
 };
 
+// Activity 0 on every odd day pillar, nothing suitable on a new moon or a
+// quarter.
+class TPhaseBook : public TFindBook {
+public:
+    const quint8 *SelUseRow(int, int DF, int g) const override
+    {
+        return g == 0 && DF % 2 == 1 ? row0.data() : nullptr;
+    }
+    void ApplyRules(TVadSelday &S, int) const override
+    {
+        if (S.Day().NewMoon || S.Day().QuarterMoon)
+            S.DelAllUse(-1);
+    }
+};
+
 class SeldayFindTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(VadConstLoadFromStr(VadConstText())); }
@@ -210,4 +225,55 @@ TEST_F(SeldayFindTest, NoAfternoonKeepsMorningHours)
             EXPECT_TRUE(hb >= 1 && hb <= 7) << hb;
         }
     EXPECT_GT(hours, 0);
+}
+
+TEST_F(SeldayFindTest, MoonAndEclipseDaysAsTheFullDateAndTheDateRestored)
+{
+    TPhaseBook book;
+    S.SetSeldayBook(&book);
+    TVadDate &d = *S.SeldayDate;
+    d.SetAccEphemeris(true);
+    Op.SelUseNo = {0, 1};
+    Op.AndMode = false;
+    // Visible in Taipei: the solar eclipse of 2023-04-20, the lunar one of
+    // 2023-05-06 (a 甲子 day at full moon).
+    Op.StartDate = VadEncodeDate(2023, 4, 1);
+    Op.EndDate = VadEncodeDate(2023, 6, 30);
+    const std::set<int> expected = BruteForce(false);
+    d.SetAccEphemeris(false);
+    const std::set<int> blind = BruteForce(false);
+    d.SetAccEphemeris(true);
+    EXPECT_NE(blind, expected); // the phases and eclipses count here
+    const int lunarEclipse = int(VadEncodeDate(2023, 5, 6));
+    EXPECT_EQ(blind.count(lunarEclipse), 1u);
+    EXPECT_EQ(expected.count(lunarEclipse), 0u);
+
+    const double moment = VadEncodeDate(2023, 4, 20) + 12.5 / 24;
+    d.SetInputDateTime(moment);
+    S.AccSelday();
+    ASSERT_TRUE(d.SolarEclipse.See);
+    ASSERT_TRUE(d.Ephemeris.Planet[0].Valid);
+    const double jd = d.Ephemeris._JD_, sun = d.Ephemeris.Planet[0].Angle, asc = d.Ephemeris.House[1].Angle;
+    const auto selUse = S.SelUse;
+    const auto dtHour = S.DTHour;
+
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    EXPECT_EQ(Midnights(r), expected);
+
+    // The engine as before the search, planets included.
+    EXPECT_FALSE(d.PhaseEclipseOnly());
+    EXPECT_TRUE(d.AccEphemeris());
+    EXPECT_DOUBLE_EQ(d.InputDateTime(), moment);
+    EXPECT_EQ(d.Ephemeris._JD_, jd);
+    EXPECT_EQ(d.Ephemeris.Planet[0].Angle, sun);
+    EXPECT_EQ(d.Ephemeris.House[1].Angle, asc);
+    EXPECT_TRUE(d.SolarEclipse.See);
+    EXPECT_EQ(d.MoonPhase.MoonPhaseType, TMoonPhaseType::NewMoon);
+    EXPECT_EQ(S.SelUse, selUse);
+    EXPECT_EQ(S.DTHour, dtHour);
+
+    // A date kept without planets stays so.
+    d.SetPhaseEclipseOnly(true);
+    SeldayFind(S, Op);
+    EXPECT_TRUE(d.PhaseEclipseOnly());
 }
