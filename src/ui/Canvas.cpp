@@ -4,6 +4,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <cstring>
 
 namespace {
 
@@ -37,10 +38,20 @@ QColor argb(TAlphaColor C)
 
 } // namespace
 
-Canvas::Canvas(QImage &Image)
+Canvas::Canvas(QImage &Image, bool StartClear)
 {
     Image.setDotsPerMeterX(kDotsPerMeter72);
     Image.setDotsPerMeterY(kDotsPerMeter72);
+    if (StartClear) {
+        // Transparent is all bits 0 in the 32-bit formats; others are cleared now.
+        if (Image.depth() == 32 && Image.hasAlphaChannel() && !Image.isNull()) {
+            clearBits_ = Image.bits();
+            clearBytes_ = Image.sizeInBytes();
+            pictureSize_ = Image.size();
+        } else {
+            Image.fill(Qt::transparent);
+        }
+    }
     painter_ = std::make_unique<QPainter>(&Image);
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
@@ -57,32 +68,82 @@ Canvas::~Canvas()
 {
     if (painter_)
         painter_->end();
+    settleClear();
 }
 
-QFont Canvas::qfont() const
+QPainter *Canvas::painter() const
 {
+    // Whatever is drawn through it lands on a cleared picture, with its own font.
+    settleClear();
+    painterFontValid_ = false;
+    return painter_.get();
+}
+
+void Canvas::settleClear(bool Covered) const
+{
+    if (!clearBits_)
+        return;
+    if (!Covered)
+        std::memset(clearBits_, 0, size_t(clearBytes_));
+    clearBits_ = nullptr;
+}
+
+bool Canvas::coversPicture(const QRectF &R, double RadiusX, double RadiusY, float Opacity) const
+{
+    // Opaque colour at full coverage replaces every pixel whatever was there.
+    return clearBits_ && painter_ && Fill.Kind != bkNone && qAlpha(Fill.Color) == 255 && Opacity == 1.0f &&
+           (RadiusX <= 0 || RadiusY <= 0) && painter_->transform().type() == QTransform::TxNone &&
+           !painter_->hasClipping() && painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           R.left() <= 0 && R.top() <= 0 && R.right() >= pictureSize_.width() && R.bottom() >= pictureSize_.height();
+}
+
+void Canvas::syncFont() const
+{
+    if (metrics_ && qfontOf_ == Font)
+        return;
     QFont f(Font.Family);
     f.setPointSizeF(Font.Size > 0 ? Font.Size : 0.01);
     f.setBold(Font.Style.testFlag(TTextFontStyle::Bold));
     f.setItalic(Font.Style.testFlag(TTextFontStyle::Italic));
     f.setUnderline(Font.Style.testFlag(TTextFontStyle::Underline));
     f.setStrikeOut(Font.Style.testFlag(TTextFontStyle::StrikeOut));
-    return f;
+    qfont_ = f;
+    // One metrics object per font keeps its resolved font engine between measurements.
+    metrics_.emplace(qfont_, measureDevice72());
+    qfontOf_ = Font;
+}
+
+QFont Canvas::qfont() const
+{
+    syncFont();
+    return qfont_;
+}
+
+void Canvas::applyFont()
+{
+    if (painterFontValid_ && painterFont_ == Font)
+        return;
+    painter_->setFont(qfont());
+    painterFont_ = Font;
+    painterFontValid_ = true;
 }
 
 double Canvas::TextWidth(const QString &Str) const
 {
-    return QFontMetricsF(qfont(), measureDevice72()).horizontalAdvance(Str);
+    syncFont();
+    return metrics_->horizontalAdvance(Str);
 }
 
-double Canvas::TextHeight(const QString &Str) const
+double Canvas::TextHeight(const QString &) const
 {
-    return QFontMetricsF(qfont(), measureDevice72()).height();
+    syncFont();
+    return metrics_->height();
 }
 
 QRectF Canvas::MeasureText(const QRectF &R, const QString &Str, TTextAlign H, TTextAlign V) const
 {
-    const QFontMetricsF fm(qfont(), measureDevice72());
+    syncFont();
+    const QFontMetricsF &fm = *metrics_;
     const QSizeF sz(fm.horizontalAdvance(Str), fm.height());
     double x = R.left(), y = R.top();
     if (H == TTextAlign::Center)
@@ -99,9 +160,8 @@ QRectF Canvas::MeasureText(const QRectF &R, const QString &Str, TTextAlign H, TT
 QPainterPath Canvas::TextToPath(const QRectF &R, const QString &Str, TTextAlign H, TTextAlign V) const
 {
     const QRectF box = MeasureText(R, Str, H, V);
-    const QFontMetricsF fm(qfont(), measureDevice72());
     QPainterPath path;
-    path.addText(QPointF(box.left(), box.top() + fm.ascent()), qfont(), Str);
+    path.addText(QPointF(box.left(), box.top() + metrics_->ascent()), qfont_, Str);
     return path;
 }
 
@@ -149,9 +209,10 @@ void Canvas::FillText(const QRectF &R, const QString &Str, bool WordWrap, float 
     record(TCanvasRecord::Text, R, Fill.Color, Opacity, Str, Font.Size);
     if (!painter_ || Font.Size <= 0)
         return;
+    settleClear();
     painter_->setOpacity(Opacity);
     painter_->setPen(argb(Fill.Color));
-    painter_->setFont(qfont());
+    applyFont();
     int flags = int(hAlign(H) | vAlign(V)) | Qt::TextDontClip;
     if (WordWrap)
         flags |= Qt::TextWordWrap;
@@ -161,12 +222,14 @@ void Canvas::FillText(const QRectF &R, const QString &Str, bool WordWrap, float 
 void Canvas::FillRect(const QRectF &R, double RadiusX, double RadiusY, float Opacity)
 {
     record(TCanvasRecord::FillRect, R, Fill.Color, Opacity);
+    settleClear(coversPicture(R, RadiusX, RadiusY, Opacity));
     if (prepareFill(Opacity))
         painter_->drawRoundedRect(R, RadiusX, RadiusY);
 }
 
 void Canvas::DrawRect(const QRectF &R, double RadiusX, double RadiusY, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::DrawRect, R, Stroke.Color, Opacity);
     if (prepareStroke(Opacity))
         painter_->drawRoundedRect(R, RadiusX, RadiusY);
@@ -174,6 +237,7 @@ void Canvas::DrawRect(const QRectF &R, double RadiusX, double RadiusY, float Opa
 
 void Canvas::DrawLine(const QPointF &P1, const QPointF &P2, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::Line, QRectF(P1, P2), Stroke.Color, Opacity);
     if (prepareStroke(Opacity))
         painter_->drawLine(P1, P2);
@@ -181,6 +245,7 @@ void Canvas::DrawLine(const QPointF &P1, const QPointF &P2, float Opacity)
 
 void Canvas::FillPath(const QPainterPath &Path, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::FillPath, Path.boundingRect(), Fill.Color, Opacity);
     if (prepareFill(Opacity))
         painter_->drawPath(Path);
@@ -188,6 +253,7 @@ void Canvas::FillPath(const QPainterPath &Path, float Opacity)
 
 void Canvas::DrawPath(const QPainterPath &Path, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::DrawPath, Path.boundingRect(), Stroke.Color, Opacity);
     if (prepareStroke(Opacity))
         painter_->drawPath(Path);
@@ -195,6 +261,7 @@ void Canvas::DrawPath(const QPainterPath &Path, float Opacity)
 
 void Canvas::FillEllipse(const QRectF &R, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::FillEllipse, R, Fill.Color, Opacity);
     if (prepareFill(Opacity))
         painter_->drawEllipse(R);
@@ -202,6 +269,7 @@ void Canvas::FillEllipse(const QRectF &R, float Opacity)
 
 void Canvas::DrawEllipse(const QRectF &R, float Opacity)
 {
+    settleClear();
     record(TCanvasRecord::DrawEllipse, R, Stroke.Color, Opacity);
     if (prepareStroke(Opacity))
         painter_->drawEllipse(R);
@@ -209,6 +277,7 @@ void Canvas::DrawEllipse(const QRectF &R, float Opacity)
 
 void Canvas::DrawBitmap(const QImage &Bitmap, const QRectF &Src, const QRectF &Dst, float Opacity, bool Smooth)
 {
+    settleClear();
     record(TCanvasRecord::Bitmap, Dst, 0, Opacity);
     if (!painter_)
         return;
@@ -221,6 +290,7 @@ void Canvas::Clear(TAlphaColor Color)
 {
     if (!painter_)
         return;
+    settleClear(!painter_->hasClipping()); // every pixel is replaced
     const QPainter::CompositionMode m = painter_->compositionMode();
     painter_->save();
     painter_->resetTransform();

@@ -5,14 +5,16 @@
 // Qt's point-to-pixel conversion leaves them as they are.
 #include "ui/Types.h"
 #include <QtCore/QRectF>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTransform>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
-class QFont;
 
 struct TCanvasRecord {
     enum Kind { Text, FillRect, DrawRect, Line, FillPath, DrawPath, FillEllipse, DrawEllipse, Bitmap };
@@ -26,8 +28,11 @@ struct TCanvasRecord {
 
 class Canvas {
 public:
-    // Paints into Image (whose resolution is set to 72 dpi).
-    explicit Canvas(QImage &Image);
+    // Paints into Image (whose resolution is set to 72 dpi). With StartClear the
+    // picture counts as cleared to transparent; the clear is done before the
+    // first drawing, or skipped when that drawing is an opaque fill covering
+    // the whole picture (a chart's background), which hides it anyway.
+    explicit Canvas(QImage &Image, bool StartClear = false);
     // Measures and records only.
     Canvas();
     ~Canvas();
@@ -40,7 +45,8 @@ public:
     // When set, drawing calls are appended here.
     std::vector<TCanvasRecord> *Recorder = nullptr;
 
-    QPainter *painter() const { return painter_.get(); }
+    // The painter, for drawing the canvas does not offer.
+    QPainter *painter() const;
     // The 72-dpi device every canvas measures text on.
     static class QPaintDevice *MeasureDevice();
     QFont qfont() const;
@@ -72,7 +78,23 @@ private:
                 const QString &Text = QString(), double FontSize = 0);
     bool prepareFill(float Opacity);
     bool prepareStroke(float Opacity);
+    // Does the clear StartClear put off, unless Covered is true.
+    void settleClear(bool Covered = false) const;
+    bool coversPicture(const QRectF &R, double RadiusX, double RadiusY, float Opacity) const;
+    // Builds the QFont of Font and its 72-dpi metrics when Font has changed.
+    void syncFont() const;
+    void applyFont();
 
     std::unique_ptr<QPainter> painter_;
+    mutable uchar *clearBits_ = nullptr; // the picture's pixels while the clear is put off
+    qsizetype clearBytes_ = 0;
+    QSize pictureSize_;
+    // The QFont of Font with its metrics, built once per change of Font; and
+    // the font last set on the painter.
+    mutable QFont qfont_;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable TVadFont qfontOf_;
+    TVadFont painterFont_;
+    mutable bool painterFontValid_ = false;
     QTransform matrix_; // kept for a canvas without a device
 };

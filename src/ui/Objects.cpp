@@ -59,11 +59,22 @@ void TVadCustomPaint::ShowUpdate()
     if (IsUpdating() || width() == 0 || height() == 0)
         return;
     if (FUseBitmap) {
+        const float w = width() * RetinaScale, h = height() * RetinaScale;
         QImage bmp;
-        const QSizeF got = TrySetSize(bmp, width() * RetinaScale, height() * RetinaScale);
+        QSizeF got;
+        // A re-render at the same size paints over the last picture's memory,
+        // which is cleared only when the background does not cover it anyway.
+        const bool reuse = ShowBitmap.isDetached() && ShowBitmap.format() == QImage::Format_ARGB32_Premultiplied &&
+                           ShowBitmap.width() == int(std::nearbyint(w)) && ShowBitmap.height() == int(std::nearbyint(h));
+        if (reuse) {
+            bmp.swap(ShowBitmap);
+            got = QSizeF(bmp.size());
+        } else {
+            got = TrySetSize(bmp, w, h);
+        }
         if (!bmp.isNull()) {
             {
-                Canvas c(bmp);
+                Canvas c(bmp, reuse);
                 PaintCanvas(this, c, QRectF(QPointF(0, 0), got));
             }
             ShowBitmap = bmp;

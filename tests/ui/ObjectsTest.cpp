@@ -227,3 +227,30 @@ TEST(ChartControl, ScreenshotAndProportionalChildren)
     EXPECT_EQ(a->geometry(), QRect(40, 20, 120, 60));
     EXPECT_EQ(b->geometry(), QRect(200, 100, 200, 100));
 }
+
+// Re-rendering at the same size reuses the picture's memory: the result must
+// not depend on what the last picture held, and a copy taken by a caller stays.
+TEST(ChartControl, RerenderGivesTheSamePictureAsAFreshOne)
+{
+    ScaleGuard g(2);
+    for (const TAlphaColor back : {0xFFFFFFFFu, 0x40FF0000u, 0u}) {
+        SCOPED_TRACE(back);
+        HalfChart fresh;
+        fresh.resize(60, 40);
+        fresh.SetBackgroundColor(back);
+        fresh.ShowUpdate();
+
+        HalfChart again;
+        again.resize(60, 40);
+        again.SetBackgroundColor(0xFF00FF00); // something else first
+        again.ShowUpdate();
+        const QImage kept = again.ShowBitmap;
+        const QImage keptPixels = kept.copy();
+        again.ShowUpdate(); // the copy holds the memory: a new picture
+        again.SetBackgroundColor(back);
+        again.ShowUpdate(); // the memory is the control's own: reused
+        again.ShowUpdate();
+        EXPECT_EQ(again.ShowBitmap, fresh.ShowBitmap);
+        EXPECT_EQ(kept, keptPixels);
+    }
+}
