@@ -161,17 +161,18 @@ void fillNonDefault(TSysOp &o)
     o.YearStart = 1990;
     o.YearEnd = 1999;
     o.MonthYear = 1991;
-    o.MonthStart = 2;
-    o.MonthEnd = 11;
+    // Init puts today's month, day and hour here: step away from them.
+    o.MonthStart = o.MonthStart % 12 + 1;
+    o.MonthEnd = o.MonthEnd % 12 + 1;
     o.DayYear = 1992;
-    o.DayMonth = 7;
-    o.DayStart = 3;
-    o.DayEnd = 30;
+    o.DayMonth = o.DayMonth % 12 + 1;
+    o.DayStart = o.DayStart % 28 + 1;
+    o.DayEnd = o.DayEnd % 28 + 1;
     o.HourYear = 1993;
-    o.HourMonth = 8;
-    o.HourDay = 9;
-    o.HourStart = 1;
-    o.HourEnd = 23;
+    o.HourMonth = o.HourMonth % 12 + 1;
+    o.HourDay = o.HourDay % 28 + 1;
+    o.HourStart = (o.HourStart + 1) % 24;
+    o.HourEnd = (o.HourEnd + 1) % 24;
     o.ShowProg = true;
     o.ShowProgLabel = true;
     o.LastUseTimeZone = 2;
@@ -362,7 +363,7 @@ TEST_F(SysOpTest, SaveAndLoadKeepEveryField)
     EXPECT_EQ(b.MpOpSectSrn, 4);
     EXPECT_EQ(b.MpOpSectName, QStringLiteral("Set five"));
     EXPECT_EQ(b.LastBackupDate, 44000);
-    EXPECT_EQ(b.HourEnd, 23);
+    EXPECT_EQ(b.HourEnd, a.HourEnd);
 }
 
 TEST_F(SysOpTest, FileLayout)
