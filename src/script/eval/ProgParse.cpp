@@ -16,6 +16,33 @@ enum : int {
 
 bool isFateOp(int op) { return op >= opFirstFate && op <= opLastFate; }
 
+// The result of a three-way comparison c under a comparison operator.
+bool compareResult(int op, int c)
+{
+    switch (op) {
+    case opEq: return c == 0;
+    case opNe: return c != 0;
+    case opLt: return c < 0;
+    case opGt: return c > 0;
+    case opLe: return c <= 0;
+    case opGe: return c >= 0;
+    }
+    return false;
+}
+
+// Position after the character Close that ends a run opened at i, or the
+// text's end when it never closes.
+qsizetype skipPast(const QString &S, qsizetype i, QChar Close)
+{
+    const qsizetype q = S.indexOf(Close, i + 1);
+    return q < 0 ? S.size() : q + 1;
+}
+
+bool isQuoted(const QString &S)
+{
+    return S.size() >= 2 && S.front() == u'\'' && S.back() == u'\'';
+}
+
 // The Math table is read once per evaluation: the vocabulary can change with the language.
 struct TOperTable {
     const QStringList *ops = nullptr;
@@ -113,14 +140,8 @@ private:
         qsizetype i = P;
         while (i < n) {
             const QChar c = S[i];
-            if (c == u'\'') {
-                const qsizetype q = S.indexOf(u'\'', i + 1);
-                i = q < 0 ? n : q + 1;
-                continue;
-            }
-            if (c == u'[') {
-                const qsizetype q = S.indexOf(u']', i + 1);
-                i = q < 0 ? n : q + 1;
+            if (c == u'\'' || c == u'[') {
+                i = skipPast(S, i, c == u'[' ? QChar(u']') : c);
                 continue;
             }
             const int op = matchOper(i);
@@ -137,16 +158,33 @@ private:
         P = -1;
     }
 
-    TProgValue DoLogic()
+    using TLevel = TProgValue (TParser::*)();
+    using TBinary = TProgValue (*)(const TProgValue &, const TProgValue &);
+
+    // Terms of the next level joined left to right by Op1 and Op2.
+    TProgValue Chain(TLevel Next, int Op1, TBinary F1, int Op2, TBinary F2)
     {
-        TProgValue v = DoEqu();
-        while (Oper == opOr || Oper == opAnd) {
+        TProgValue v = (this->*Next)();
+        while (Oper == Op1 || Oper == Op2) {
             const int op = Oper;
-            const TProgValue r = DoEqu();
-            v = op == opOr ? ProgVariantAdd(v, r) : ProgMul(v, r);
+            const TProgValue r = (this->*Next)();
+            v = op == Op1 ? F1(v, r) : F2(v, r);
         }
         return v;
     }
+
+    // A term of the next level, joined to one more by Op when it follows.
+    TProgValue Once(TLevel Next, int Op, TBinary F)
+    {
+        TProgValue v = (this->*Next)();
+        if (Oper == Op) {
+            const TProgValue r = (this->*Next)();
+            v = F(v, r);
+        }
+        return v;
+    }
+
+    TProgValue DoLogic() { return Chain(&TParser::DoEqu, opOr, ProgVariantAdd, opAnd, ProgMul); }
 
     TProgValue DoEqu()
     {
@@ -163,28 +201,12 @@ private:
     {
         if (a.isText()) {
             const QString x = a.toText(), y = b.toText();
-            const int c = QString::compare(x, y, Qt::CaseSensitive);
-            switch (op) {
-            case opEq: return c == 0;
-            case opNe: return c != 0;
-            case opLt: return c < 0;
-            case opGt: return c > 0;
-            case opLe: return c <= 0;
-            case opGe: return c >= 0;
-            }
-            return false;
+            return compareResult(op, QString::compare(x, y, Qt::CaseSensitive));
         }
         try {
             if (op == opEq)
                 return std::fabs(a.toFloat() - b.toFloat()) <= 0.0001;
-            const int c = ProgCompareNum(a, b);
-            switch (op) {
-            case opNe: return c != 0;
-            case opLt: return c < 0;
-            case opGt: return c > 0;
-            case opLe: return c <= 0;
-            case opGe: return c >= 0;
-            }
+            return compareResult(op, ProgCompareNum(a, b));
         } catch (const EProgEvalError &) {
             H.SetProgErrorID(peType);
         }
@@ -222,47 +244,10 @@ private:
         return v;
     }
 
-    TProgValue DoAdd()
-    {
-        TProgValue v = DoDiv();
-        while (Oper == opAdd || Oper == opSub) {
-            const int op = Oper;
-            const TProgValue r = DoDiv();
-            v = op == opAdd ? ProgAdd(v, r) : ProgSub(v, r);
-        }
-        return v;
-    }
-
-    TProgValue DoDiv()
-    {
-        TProgValue v = DoPwr();
-        while (Oper == opMul || Oper == opDiv) {
-            const int op = Oper;
-            const TProgValue r = DoPwr();
-            v = op == opMul ? ProgMul(v, r) : ProgDiv(v, r);
-        }
-        return v;
-    }
-
-    TProgValue DoPwr()
-    {
-        TProgValue v = DoMod();
-        if (Oper == opPwr) {
-            const TProgValue r = DoMod();
-            v = ProgPow(v, r);
-        }
-        return v;
-    }
-
-    TProgValue DoMod()
-    {
-        TProgValue v = DoSign();
-        if (Oper == opMod) {
-            const TProgValue r = DoSign();
-            v = ProgMod(v, r);
-        }
-        return v;
-    }
+    TProgValue DoAdd() { return Chain(&TParser::DoDiv, opAdd, ProgAdd, opSub, ProgSub); }
+    TProgValue DoDiv() { return Chain(&TParser::DoPwr, opMul, ProgMul, opDiv, ProgDiv); }
+    TProgValue DoPwr() { return Once(&TParser::DoMod, opPwr, ProgPow); }
+    TProgValue DoMod() { return Once(&TParser::DoSign, opMod, ProgMod); }
 
     TProgValue DoSign()
     {
@@ -285,7 +270,7 @@ private:
             v = TProgValue::FromInt(ProgHexValue(Term));
         } else if (Oper == opOpen) {
             v = DoFunc();
-        } else if (Term.size() >= 2 && Term.front() == u'\'' && Term.back() == u'\'') {
+        } else if (isQuoted(Term)) {
             v = TProgValue::FromText(XMLToStr(Term.mid(1, Term.size() - 2), true));
         } else {
             TProgValue r;
@@ -319,8 +304,7 @@ private:
         while (i < n) {
             const QChar c = S[i];
             if (c == u'\'') {
-                const qsizetype q = S.indexOf(u'\'', i + 1);
-                i = q < 0 ? n : q + 1;
+                i = skipPast(S, i, c);
                 continue;
             }
             if (c == u'(')
@@ -365,7 +349,7 @@ private:
 
 bool ProgOneStr(const QString &S, QString *Value)
 {
-    if (S.size() < 2 || S.front() != u'\'' || S.back() != u'\'')
+    if (!isQuoted(S))
         return false;
     const QString inner = S.mid(1, S.size() - 2);
     // Only the first inner quote is looked at: right after the opening one it passes.
