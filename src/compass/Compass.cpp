@@ -47,6 +47,36 @@ void fillDisc(Canvas &C, const QPointF &Centre, double Radius, TAlphaColor Color
     FillPathWith(C, path, TVadBrush{bkSolid, Color}, Opacity);
 }
 
+// Stores Value in Field; true when that changed it.
+template <class T>
+bool store(T &Field, const T &Value)
+{
+    if (Value == Field)
+        return false;
+    Field = Value;
+    return true;
+}
+
+// Opacities are kept in 0..1; a value that is not a number is ignored.
+bool storeOpacity(float &Field, float Value)
+{
+    return std::isfinite(Value) && store(Field, std::clamp(Value, 0.0f, 1.0f));
+}
+
+// Draws Image into Dst turned by Turn degrees about Centre.
+void drawTurned(Canvas &C, const QImage &Image, const QRectF &Dst, const QPointF &Centre, double Turn,
+                float Opacity)
+{
+    const QTransform saved = C.Matrix();
+    QTransform m;
+    m.translate(Centre.x(), Centre.y());
+    m.rotate(Turn);
+    m.translate(-Centre.x(), -Centre.y());
+    C.SetMatrix(m * saved);
+    C.DrawBitmap(Image, QRectF(Image.rect()), Dst, Opacity);
+    C.SetMatrix(saved);
+}
+
 void strokeCircle(Canvas &C, const QRectF &R, const TVadStroke &Stroke, float Opacity)
 {
     QPainterPath path;
@@ -186,34 +216,26 @@ void TVadCompass::changed()
 
 void TVadCompass::setDouble(double &Field, double Value)
 {
-    if (std::isfinite(Value) && Value != Field) {
-        Field = Value;
+    if (std::isfinite(Value) && store(Field, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetUseBitmap(bool Value)
 {
-    if (Value != FUseBitmap) {
-        FUseBitmap = Value;
+    if (store(FUseBitmap, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetCompassName(const QString &Value)
 {
-    if (Value != FCompassName) {
-        FCompassName = Value;
+    if (store(FCompassName, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetMemo(const QString &Value)
 {
-    if (Value != FMemo) {
-        FMemo = Value;
+    if (store(FMemo, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetAngle(double Value)
@@ -234,26 +256,20 @@ void TVadCompass::SetBoardSize(double Value) { setDouble(FBoardSize, Value); }
 
 void TVadCompass::SetBoardColor(TAlphaColor Value)
 {
-    if (Value != FBoardColor) {
-        FBoardColor = Value;
+    if (store(FBoardColor, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetColor(TAlphaColor Value)
 {
-    if (Value != FColor) {
-        FColor = Value;
+    if (store(FColor, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetShowCross(bool Value)
 {
-    if (Value != FShowCross) {
-        FShowCross = Value;
+    if (store(FShowCross, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetCrossAngle(double Value)
@@ -264,10 +280,8 @@ void TVadCompass::SetCrossAngle(double Value)
 
 void TVadCompass::SetCenterMode(TCenterMode Value)
 {
-    if (Value != FCenterMode) {
-        FCenterMode = Value;
+    if (store(FCenterMode, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetCenterPointStroke(const TVadStroke &Value) { FCenterPointStroke = Value; changed(); }
@@ -285,32 +299,20 @@ void TVadCompass::SetArrowSize(double Value) { setDouble(FArrowSize, Value); }
 
 void TVadCompass::SetGuideVisible(bool Value)
 {
-    if (Value != FGuideVisible) {
-        FGuideVisible = Value;
+    if (store(FGuideVisible, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetLayerOpacity(float Value)
 {
-    if (!std::isfinite(Value))
-        return;
-    Value = std::clamp(Value, 0.0f, 1.0f);
-    if (Value != FLayerOpacity) {
-        FLayerOpacity = Value;
+    if (storeOpacity(FLayerOpacity, Value))
         changed();
-    }
 }
 
 void TVadCompass::SetBackgroundOpacity(float Value)
 {
-    if (!std::isfinite(Value))
-        return;
-    Value = std::clamp(Value, 0.0f, 1.0f);
-    if (Value != FBackgroundOpacity) {
-        FBackgroundOpacity = Value;
+    if (storeOpacity(FBackgroundOpacity, Value))
         changed();
-    }
 }
 
 TCustomCompassLayer *TVadCompass::GetItem(int Index) const
@@ -581,15 +583,11 @@ void TVadCompass::DrawCrossGuide(Canvas &Canvas1, const QRectF &, double Angle1)
                 const double sz = FArrowSize * CompassScale;
                 const QRectF inner = AccFloatRect(Cc, -sz);
                 const TVadBrush head{bkSolid, s.Color};
-                if (g.GuideLineArrowType == TGuideLineArrowType::OutSide) {
-                    const QPointF from = AccRectAngle(inner, G + a);
-                    DrawArrow(Canvas1, from, p1, sz, sz / 2, false, 1, &head, s);
-                    StrokeLineWith(Canvas1, p2, from, s, 1);
-                } else {
-                    const QPointF from = AccRectAngle(inner, G + a + 180);
-                    DrawArrow(Canvas1, from, p2, sz, sz / 2, false, 1, &head, s);
-                    StrokeLineWith(Canvas1, p1, from, s, 1);
-                }
+                // The head sits on the outer end p1, or on p2.
+                const bool out = g.GuideLineArrowType == TGuideLineArrowType::OutSide;
+                const QPointF from = AccRectAngle(inner, out ? G + a : G + a + 180);
+                DrawArrow(Canvas1, from, out ? p1 : p2, sz, sz / 2, false, 1, &head, s);
+                StrokeLineWith(Canvas1, out ? p2 : p1, from, s, 1);
             } else {
                 StrokeLineWith(Canvas1, p1, p2, s, 1);
             }
@@ -631,17 +629,10 @@ void TVadCompass::paintEvent(QPaintEvent *)
             disc.addEllipse(ring);
             FillPathWith(c, disc, TVadBrush{bkSolid, FColor}, 1);
         } else {
-            const QTransform saved = c.Matrix();
-            QTransform m;
-            m.translate(local.center().x(), local.center().y());
-            m.rotate(turn);
-            m.translate(-local.center().x(), -local.center().y());
-            c.SetMatrix(m * saved);
             QSizeF fit = QSizeF(BackgroundBitmap->size()).scaled(local.size(), Qt::KeepAspectRatio);
             QRectF dst(QPointF(0, 0), fit);
             dst.moveCenter(local.center());
-            c.DrawBitmap(*BackgroundBitmap, QRectF(BackgroundBitmap->rect()), dst, FBackgroundOpacity);
-            c.SetMatrix(saved);
+            drawTurned(c, *BackgroundBitmap, dst, local.center(), turn, FBackgroundOpacity);
         }
         if (FBoardSize > 0 && FBoardColor != 0) {
             QPainterPath board;
@@ -652,16 +643,8 @@ void TVadCompass::paintEvent(QPaintEvent *)
         }
         if (FUseBitmap) {
             // Every ring turns with the picture in this mode.
-            if (!CompassImage.isNull()) {
-                const QTransform saved = c.Matrix();
-                QTransform m;
-                m.translate(local.center().x(), local.center().y());
-                m.rotate(turn);
-                m.translate(-local.center().x(), -local.center().y());
-                c.SetMatrix(m * saved);
-                c.DrawBitmap(CompassImage, QRectF(CompassImage.rect()), local, 1);
-                c.SetMatrix(saved);
-            }
+            if (!CompassImage.isNull())
+                drawTurned(c, CompassImage, local, local.center(), turn, 1);
         } else {
             DrawCompass(c, FAngle);
         }
