@@ -40,6 +40,19 @@ bool GodIsGood(int g)
     return g >= 0 && g < 8 && cmdj::God8Good[g] == 1;
 }
 
+// Good ('o') and bad ('x') marks of one palace.
+struct TMarkCount {
+    int Good = 0;
+    int Bad = 0;
+    void operator()(QChar c)
+    {
+        if (c == u'o')
+            ++Good;
+        else if (c == u'x')
+            ++Bad;
+    }
+};
+
 } // namespace cmdj_layout
 
 using namespace cmdj_layout;
@@ -69,14 +82,7 @@ void TVadCMDJCharts::AccDayHouseLayout(int r, const TCMDJPillar &DayP)
             IncLayout(r, n, u']');
     }
     for (int p = 0; p < 9; ++p) {
-        int gs = 0;
-        int bs = 0;
-        auto count = [&](QChar c) {
-            if (c == u'o')
-                ++gs;
-            else if (c == u'x')
-                ++bs;
-        };
+        TMarkCount count;
         count(DayStarMark[CMDJStar9[r][p]]);
         if (p != 5) {
             const int q = GonToPos[p];
@@ -89,8 +95,8 @@ void TVadCMDJCharts::AccDayHouseLayout(int r, const TCMDJPillar &DayP)
                 side(t + 3);
             }
         }
-        GS[r][p] = gs;
-        BS[r][p] = bs;
+        GS[r][p] = count.Good;
+        BS[r][p] = count.Bad;
     }
 }
 
@@ -395,9 +401,6 @@ void TVadCMDJCharts::AccLayout(int r, const TVadCMDJOp &Op, const std::array<TCM
             inc(p, u't');
         if (CMDJStar9[r][p] == p)
             inc(p, u'v');
-    }
-    for (int n = 0; n < 8; ++n) {
-        const int p = S8(n);
         const int h = tp[p];
         const int e = dp[p];
         if (DoorAtPos(r, n) == (n + 4) % 8)
@@ -418,14 +421,6 @@ void TVadCMDJCharts::AccLayout(int r, const TVadCMDJOp &Op, const std::array<TCM
             inc(p, u'p');
         if (FiveBeat(df) == pf)
             inc(p, u'q');
-    }
-    for (int n = 0; n < 8; ++n) {
-        const int p = S8(n);
-        const int d = DoorAtPos(r, n);
-        if (d < 0)
-            continue;
-        const int pf = Gon9Five[p];
-        const int df = DoorFive[d];
         if (FiveGrow(df) == pf)
             inc(p, u'J');
         if (FiveGrow(pf) == df)
@@ -521,14 +516,7 @@ void TVadCMDJCharts::AccUses(int r, const TCMDJAsk &Ask)
 void TVadCMDJCharts::AccMarks(int r)
 {
     for (int p = 0; p < 9; ++p) {
-        int gs = 0;
-        int bs = 0;
-        auto count = [&](QChar c) {
-            if (c == u'o')
-                ++gs;
-            else if (c == u'x')
-                ++bs;
-        };
+        TMarkCount count;
         count(TPDPMark[TP[r][p] * 10 + DP[r][p]]);
         const int d = DoorAtGon(r, p);
         if (d >= 0)
@@ -538,8 +526,8 @@ void TVadCMDJCharts::AccMarks(int r)
             if (i >= 0 && i < LayoutMark.size())
                 count(LayoutMark[i]);
         }
-        GS[r][p] = gs;
-        BS[r][p] = bs;
+        GS[r][p] = count.Good;
+        BS[r][p] = count.Bad;
     }
 }
 
