@@ -3,6 +3,27 @@
 // in a text stand for a line break, %s/%d/%f are filled by the caller.
 #include "foundation/LangStr.h"
 
+// The script menu syntax: its keywords are Chinese in every language, so every
+// table carries the same lines.
+#define LANG_MENU_SYNTAX \
+    "MenuSyntax_Show=選單:顯示='視窗標題',寬,高,行高,中線位置,'英文名稱(存檔用)',樣式\n" \
+    "MenuSyntax_Caption=選單:標題='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱\n" \
+    "MenuSyntax_CheckBox=選單:勾選='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值\n" \
+    "MenuSyntax_Radio=選單:圓點='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值\n" \
+    "MenuSyntax_Spin=選單:數值='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大,增值\n" \
+    "MenuSyntax_TrackBar=選單:捲軸='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大\n" \
+    "MenuSyntax_Text=選單:文字='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'\n" \
+    "MenuSyntax_Memo=選單:多行='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'\n" \
+    "MenuSyntax_ComboBox=選單:選單='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'多行項目',預設項目,形態(0=可編輯,1=不可編輯)\n" \
+    "MenuSyntax_FontName=選單:字型='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設字型'\n" \
+    "MenuSyntax_Calc=選單:計算='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值\n" \
+    "MenuSyntax_Date=選單:日期='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設日期'\n" \
+    "MenuSyntax_Time=選單:時間='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設時間'\n" \
+    "MenuSyntax_Color=選單:顏色='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設顏色\n" \
+    "MenuSyntax_ImagePath=選單:圖檔='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設圖檔'\n" \
+    "MenuSyntax_Folder=選單:目錄='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設目錄'\n" \
+    "MenuSyntax_Switch=選單:開關='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值\n"
+
 // Traditional Chinese; Japanese uses it too, Simplified Chinese converts it.
 const char LangStrTW[] = R"LNG(Warning=警告
 Error=錯誤
@@ -506,24 +527,7 @@ ProgErrorWarning=程式警告
 ShowProgCaption=<p><font style="background-color: #FFFFBB"><span class="RedB">標題：</span><span class="BrownB">%s</span></font></p>
 ShowProgIf=<p><font style="background-color: #FFFFBB"><span class="RedB">因為：</span><span class="BrownB">%s</span></font></p>
 ShowProgElse=<p><font style="background-color: #FFFFBB"><span class="RedB">因為不是：</span><span class="BrownB">%s</span></font></p>
-MenuSyntax_Show=選單:顯示='視窗標題',寬,高,行高,中線位置,'英文名稱(存檔用)',樣式
-MenuSyntax_Caption=選單:標題='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱
-MenuSyntax_CheckBox=選單:勾選='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Radio=選單:圓點='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Spin=選單:數值='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大,增值
-MenuSyntax_TrackBar=選單:捲軸='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大
-MenuSyntax_Text=選單:文字='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'
-MenuSyntax_Memo=選單:多行='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'
-MenuSyntax_ComboBox=選單:選單='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'多行項目',預設項目,形態(0=可編輯,1=不可編輯)
-MenuSyntax_FontName=選單:字型='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設字型'
-MenuSyntax_Calc=選單:計算='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Date=選單:日期='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設日期'
-MenuSyntax_Time=選單:時間='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設時間'
-MenuSyntax_Color=選單:顏色='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設顏色
-MenuSyntax_ImagePath=選單:圖檔='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設圖檔'
-MenuSyntax_Folder=選單:目錄='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設目錄'
-MenuSyntax_Switch=選單:開關='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-_DocRefMsg=解說參考訊息
+)LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考, 命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾, 古意應有今解！</span></p>'
 )LNG";
 
@@ -1029,24 +1033,7 @@ ProgErrorWarning=Warning
 ShowProgCaption=<p><font style="background-color: #FFFFBB"><span class="RedB">Title: </span><span class="BrownB">%s</span></font></p>
 ShowProgIf=<p><font style="background-color: #FFFFBB"><span class="RedB">Because: </span><span class="BrownB">%s</span></font></p>
 ShowProgElse=<p><font style="background-color: #FFFFBB"><span class="RedB">Because not: </span><span class="BrownB">%s</span></font></p>
-MenuSyntax_Show=選單:顯示='視窗標題',寬,高,行高,中線位置,'英文名稱(存檔用)',樣式
-MenuSyntax_Caption=選單:標題='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱
-MenuSyntax_CheckBox=選單:勾選='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Radio=選單:圓點='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Spin=選單:數值='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大,增值
-MenuSyntax_TrackBar=選單:捲軸='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值,最小,最大
-MenuSyntax_Text=選單:文字='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'
-MenuSyntax_Memo=選單:多行='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設值'
-MenuSyntax_ComboBox=選單:選單='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'多行項目',預設項目,形態(0=可編輯,1=不可編輯)
-MenuSyntax_FontName=選單:字型='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設字型'
-MenuSyntax_Calc=選單:計算='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-MenuSyntax_Date=選單:日期='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設日期'
-MenuSyntax_Time=選單:時間='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設時間'
-MenuSyntax_Color=選單:顏色='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設顏色
-MenuSyntax_ImagePath=選單:圖檔='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設圖檔'
-MenuSyntax_Folder=選單:目錄='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,'預設目錄'
-MenuSyntax_Switch=選單:開關='標題',(0=不可見,1=可見展開,2=可見收起),父項變數名稱,變數名稱,預設值
-_DocRefMsg=解說參考訊息
+)LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";
 
