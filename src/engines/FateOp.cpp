@@ -9,6 +9,7 @@
 #include "foundation/XML.h"
 
 #include <algorithm>
+#include <span>
 
 const std::array<quint8, 19> GvItemShowPosDef = {8, 9, 9, 1, 4, 8, 8, 8, 3, 3, 3, 9, 7, 7, 7, 4, 9, 9, 9};
 const QStringView GoodBad81Def = u"010100001101010000110100012101000101020102110100122021210211010101001122210122110";
@@ -26,6 +27,156 @@ constexpr std::array<TAlphaColor, 8> kFlowStarColors = {0xFF808080, 0xFF8B0000, 
                                                         0xFF006400, 0xFFFF8C00, 0xFF800080, 0xFF808000};
 constexpr std::array<TAlphaColor, 8> kC4Colors = {0xFF808080, 0xFF8B0000, 0xFF808080, 0xFF00008B,
                                                   0xFF006400, 0xFFFF8C00, 0xFF9370DB, 0xFF808000};
+
+// ---- option tables: element name and field, in file order ----
+
+struct TByteOp {
+    const char *Name;
+    quint8 TVadFateOpFields::*Field;
+};
+using TByteOps = std::span<const TByteOp>;
+
+// BaZi: before "DgHidePos".
+constexpr TByteOp kBgModes[] = {
+    {"BgHourMode", &TVadFateOpFields::BgHourMode},
+    {"BgWeightMode", &TVadFateOpFields::BgWeightMode},
+    {"BgLive12Mode", &TVadFateOpFields::BgLive12Mode},
+    {"AgeMode", &TVadFateOpFields::AgeMode},
+    {"BgLayoutWonSUSMode", &TVadFateOpFields::BgLayoutWonSUSMode},
+    {"TaiSacMode", &TVadFateOpFields::TaiSacMode},
+    {"YangRenMode", &TVadFateOpFields::YangRenMode},
+    {"DgGodMode", &TVadFateOpFields::DgGodMode},
+    {"Dg2DgGodMode", &TVadFateOpFields::Dg2DgGodMode},
+    {"IYMode", &TVadFateOpFields::IYMode},
+    {"BgBigMode", &TVadFateOpFields::BgBigMode},
+    {"BgBigYearMode", &TVadFateOpFields::BgBigYearMode},
+    {"BgBodyMode", &TVadFateOpFields::BgBodyMode},
+    {"ShowGuGuaMode", &TVadFateOpFields::ShowGuGuaMode},
+};
+
+// BaZi: after the colours.
+constexpr TByteOp kBgShows[] = {
+    {"ShowFGFontMode", &TVadFateOpFields::ShowFGFontMode},
+    {"SyncSUSFiveColor", &TVadFateOpFields::SyncSUSFiveColor},
+    {"SyncWonFiveColor", &TVadFateOpFields::SyncWonFiveColor},
+    {"SyncFGColor", &TVadFateOpFields::SyncFGColor},
+    {"ShowSpaceDieBg", &TVadFateOpFields::ShowSpaceDieBg},
+};
+
+// Zi Wei: before "TKData".
+constexpr TByteOp kGvModes[] = {
+    {"GvHourMode", &TVadFateOpFields::GvHourMode},
+    {"EMMode", &TVadFateOpFields::EMMode},
+    {"EMGon", &TVadFateOpFields::EMGon},
+    {"EMMonthStar", &TVadFateOpFields::EMMonthStar},
+    {"GvEMSum", &TVadFateOpFields::GvEMSum},
+    {"MPJHMode", &TVadFateOpFields::MPJHMode},
+    {"MPJHGonDG", &TVadFateOpFields::MPJHGonDG},
+    {"MainMasMode", &TVadFateOpFields::MainMasMode},
+    {"BodyMasMode", &TVadFateOpFields::BodyMasMode},
+    {"FiveBoardMode", &TVadFateOpFields::FiveBoardMode},
+    {"GvCaseZEP", &TVadFateOpFields::GvCaseZEP},
+    {"GvBigMode", &TVadFateOpFields::GvBigMode},
+    {"GvBigTGMode", &TVadFateOpFields::GvBigTGMode},
+    {"BigStep", &TVadFateOpFields::BigStep},
+    {"SmallMode", &TVadFateOpFields::SmallMode},
+    {"SmallNextMode", &TVadFateOpFields::SmallNextMode},
+    {"BabyMode", &TVadFateOpFields::BabyMode},
+    {"MainChange4Mode", &TVadFateOpFields::MainChange4Mode},
+    {"Change4Mode", &TVadFateOpFields::Change4Mode},
+    {"YangTwoMode", &TVadFateOpFields::YangTwoMode},
+    {"MarsStarMode", &TVadFateOpFields::MarsStarMode},
+    {"TMStarMode", &TVadFateOpFields::TMStarMode},
+    {"SkyStarMode", &TVadFateOpFields::SkyStarMode},
+    {"ShienShernMode", &TVadFateOpFields::ShienShernMode},
+    {"SueyPohMode", &TVadFateOpFields::SueyPohMode},
+    {"BorshyhMode", &TVadFateOpFields::BorshyhMode},
+    {"SSMode", &TVadFateOpFields::SSMode},
+    {"NKStarMode", &TVadFateOpFields::NKStarMode},
+    {"JKStarMode", &TVadFateOpFields::JKStarMode},
+    {"SKStarMode", &TVadFateOpFields::SKStarMode},
+    {"LongLifeMode", &TVadFateOpFields::LongLifeMode},
+    {"LongLifeFlowMode", &TVadFateOpFields::LongLifeFlowMode},
+    {"SCStarMode", &TVadFateOpFields::SCStarMode},
+    {"Bg5Mode", &TVadFateOpFields::Bg5Mode},
+};
+
+// Zi Wei: between "TUData" and "Change4Data".
+constexpr TByteOp kGvFlowModes[] = {
+    {"FlowYearMode", &TVadFateOpFields::FlowYearMode},
+    {"FlowMonthMode", &TVadFateOpFields::FlowMonthMode},
+    {"FlowMPJHMode", &TVadFateOpFields::FlowMPJHMode},
+    {"UseGvSK", &TVadFateOpFields::UseGvSK},
+};
+
+// Zi Wei: after the star texts ("ShowGon12Mode1" is the stored name).
+constexpr TByteOp kGvShows[] = {
+    {"Show34Mode", &TVadFateOpFields::Show34Mode},
+    {"ShowBig", &TVadFateOpFields::ShowBig},
+    {"ShowBigYear", &TVadFateOpFields::ShowBigYear},
+    {"ShowSmall", &TVadFateOpFields::ShowSmall},
+    {"ShowGonFix", &TVadFateOpFields::ShowGonFix},
+    {"Change4Space", &TVadFateOpFields::Change4Space},
+    {"ShowGon12Mode1", &TVadFateOpFields::ShowGon12Mode},
+    {"ShowCenterFiveSound", &TVadFateOpFields::ShowCenterFiveSound},
+    {"ShowCenterFlowDoouJiun", &TVadFateOpFields::ShowCenterFlowDoouJiun},
+    {"ShowGvHint", &TVadFateOpFields::ShowGvHint},
+    {"Show3In1Flow", &TVadFateOpFields::Show3In1Flow},
+    {"ShowFull", &TVadFateOpFields::ShowFull},
+    {"ShowBoxC4Center", &TVadFateOpFields::ShowBoxC4Center},
+    {"ShowIn4Out", &TVadFateOpFields::ShowIn4Out},
+    {"ShowLaiYin", &TVadFateOpFields::ShowLaiYin},
+    {"ShowFiveSound60", &TVadFateOpFields::ShowFiveSound60},
+    {"ShowFiveSound5", &TVadFateOpFields::ShowFiveSound5},
+    {"ShowGonColorMode", &TVadFateOpFields::ShowGonColorMode},
+};
+
+// Name: before "GoodBadSymbol".
+constexpr TByteOp kNameModes[] = {
+    {"FiveMode", &TVadFateOpFields::FiveMode},
+    {"NumCycleMode", &TVadFateOpFields::NumCycleMode},
+    {"NameLayoutMode", &TVadFateOpFields::NameLayoutMode},
+    {"SurMode", &TVadFateOpFields::SurMode},
+    {"OutMode", &TVadFateOpFields::OutMode},
+    {"DivinMode", &TVadFateOpFields::DivinMode},
+};
+
+// Name: after "Gon9DateAry".
+constexpr TByteOp kNameShows[] = {
+    {"ShowWord", &TVadFateOpFields::ShowWord},
+    {"ShowWordRadical", &TVadFateOpFields::ShowWordRadical},
+    {"ShowWordFive", &TVadFateOpFields::ShowWordFive},
+};
+
+// Per-level switches of the Zi Wei chart: on for the main chart only by default.
+struct TLevelFlagsOp {
+    const char *Name;
+    std::array<bool, GvMpTypeCount> TVadFateOpFields::*Field;
+};
+constexpr TLevelFlagsOp kGvLevelFlags[] = {
+    {"C4ShowSrc", &TVadFateOpFields::C4ShowSrc},
+    {"C4SectShowSrc", &TVadFateOpFields::C4SectShowSrc},
+    {"StemShowSrc", &TVadFateOpFields::StemShowSrc},
+    {"GonShowSrc", &TVadFateOpFields::GonShowSrc},
+    {"BorshyhStarShowSrc", &TVadFateOpFields::BorshyhStarShowSrc},
+    {"JCStarShowSrc", &TVadFateOpFields::JCStarShowSrc},
+    {"SCStarShowSrc", &TVadFateOpFields::SCStarShowSrc},
+    {"FlowStarShowSrc", &TVadFateOpFields::FlowStarShowSrc},
+    {"MiscStarShowSrc", &TVadFateOpFields::MiscStarShowSrc},
+};
+
+// Zi Wei colours with their defaults.
+struct TColors8Op {
+    const char *Name;
+    std::array<TAlphaColor, 8> TVadFateOpFields::*Field;
+    const std::array<TAlphaColor, 8> *Default;
+};
+constexpr TColors8Op kGvColors[] = {
+    {"GonColor", &TVadFateOpFields::GonColor, &kGonColors},
+    {"FlowStarColor", &TVadFateOpFields::FlowStarColor, &kFlowStarColors},
+    {"C4Color", &TVadFateOpFields::C4Color, &kC4Colors},
+    {"C4SectColor", &TVadFateOpFields::C4SectColor, &kC4Colors},
+};
 
 template <size_t N>
 void fillFrom(std::array<QString, N> &a, const TVadConstArray &src)
@@ -46,6 +197,12 @@ TVadXMLItem *addElem(TVadXMLItem *Block, const QString &Name)
 void writeByte(TVadXMLItem *Block, const QString &Name, int Value)
 {
     XMLOpWriteInt(Block, Name, Value);
+}
+
+void writeByteOps(TVadXMLItem *Block, const TVadFateOpFields &Op, TByteOps Ops)
+{
+    for (const TByteOp &o : Ops)
+        writeByte(Block, QString::fromLatin1(o.Name), Op.*o.Field);
 }
 
 QString colorText(TAlphaColor c)
@@ -104,6 +261,20 @@ void readByte(const TVadXMLItem *Block, const QString &Name, quint8 &Value)
     int v = 0;
     if (XMLOpReadInt(Block, Name, v))
         Value = toByte(v);
+}
+
+void readByteOps(const TVadXMLItem *Block, TVadFateOpFields &Op, TByteOps Ops)
+{
+    for (const TByteOp &o : Ops)
+        readByte(Block, QString::fromLatin1(o.Name), Op.*o.Field);
+}
+
+// The defaults of a new object (the field initialisers).
+void resetByteOps(TVadFateOpFields &Op, TByteOps Ops)
+{
+    static const TVadFateOpFields defaults;
+    for (const TByteOp &o : Ops)
+        Op.*o.Field = defaults.*o.Field;
 }
 
 void readInt(const TVadXMLItem *Block, const QString &Name, int &Value)
@@ -254,20 +425,7 @@ void TVadFateOp::Init()
 
 void TVadFateOp::InitBg()
 {
-    BgHourMode = 0;
-    BgWeightMode = 0;
-    BgLive12Mode = 0;
-    AgeMode = 9;
-    BgLayoutWonSUSMode = 1;
-    TaiSacMode = 0;
-    YangRenMode = 0;
-    DgGodMode = 0;
-    Dg2DgGodMode = 0;
-    IYMode = 0;
-    BgBigMode = 1;
-    BgBigYearMode = 0;
-    BgBodyMode = 0;
-    ShowGuGuaMode = 0;
+    resetByteOps(*this, kBgModes);
     DgHidePos = 0;
     for (int i = 0; i < 12; ++i)
         DgHideData[i] = DgHideDataBase[i].toString();
@@ -285,55 +443,15 @@ void TVadFateOp::InitBg()
     BgWonColor = kGradeColors;
     FiveColor = {0xFF008000, 0xFFFF0000, 0xFF800000, 0xFFFF8C00, 0xFF0000FF};
     FiveWonColor = kGradeColors;
-    ShowFGFontMode = 0;
-    SyncSUSFiveColor = 0;
-    SyncWonFiveColor = 0;
-    SyncFGColor = 0;
-    ShowSpaceDieBg = 0;
+    resetByteOps(*this, kBgShows);
 }
 
 void TVadFateOp::InitGv(bool SetShow)
 {
-    GvHourMode = 1;
-    EMMode = 1;
-    EMGon = 1;
-    EMMonthStar = 1;
-    GvEMSum = 0;
-    MPJHMode = 0;
-    MPJHGonDG = 1;
-    MainMasMode = 0;
-    BodyMasMode = 0;
-    FiveBoardMode = 0;
-    GvCaseZEP = 0;
-    GvBigMode = 0;
-    GvBigTGMode = 0;
-    BigStep = 10;
-    SmallMode = 0;
-    SmallNextMode = 0;
-    BabyMode = 0;
-    MainChange4Mode = 0;
-    Change4Mode = 1;
-    YangTwoMode = 0;
-    MarsStarMode = 0;
-    TMStarMode = 0;
-    SkyStarMode = 1;
-    ShienShernMode = 0;
-    SueyPohMode = 0;
-    BorshyhMode = 0;
-    SSMode = 0;
-    NKStarMode = 0;
-    JKStarMode = 0;
-    SKStarMode = 0;
-    LongLifeMode = 0;
-    LongLifeFlowMode = 0;
-    SCStarMode = 0;
-    Bg5Mode = 0;
+    resetByteOps(*this, kGvModes);
     TKData = QStringLiteral("4210021274");
     TUData = QStringLiteral("689::89836");
-    FlowYearMode = 0;
-    FlowMonthMode = 0;
-    FlowMPJHMode = 0;
-    UseGvSK = 1;
+    resetByteOps(*this, kGvFlowModes);
     for (int i = 0; i < 4; ++i)
         Change4Data[i] = Change4DataDef[i].toString();
     Change4Symbol = Change4SymbolStr[1];
@@ -361,35 +479,15 @@ void TVadFateOp::InitGv(bool SetShow)
     fillFrom(ShowSCStr, SCStr);
     fillFrom(ShowMiscStarStr, MiscStarStr);
     fillFrom(ShowFlowStarStr, FlowStarStr);
-    Show34Mode = 1;
-    ShowBig = 1;
-    ShowBigYear = 0;
-    ShowSmall = 1;
-    ShowGonFix = 0;
-    Change4Space = 0;
-    ShowGon12Mode = 1;
-    ShowCenterFiveSound = 1;
-    ShowCenterFlowDoouJiun = 1;
-    ShowGvHint = 1;
-    Show3In1Flow = 1;
-    ShowFull = 1;
-    ShowBoxC4Center = 1;
-    ShowIn4Out = 0;
-    ShowLaiYin = 0;
-    ShowFiveSound60 = 0;
-    ShowFiveSound5 = 0;
-    ShowGonColorMode = 1;
+    resetByteOps(*this, kGvShows);
     GvMpTypeSrc = TGvMpType::Main;
     GvMpC4TypeSrc = TGvMpC4Type::None;
-    for (auto *a : {&C4ShowSrc, &C4SectShowSrc, &StemShowSrc, &GonShowSrc, &BorshyhStarShowSrc, &JCStarShowSrc,
-                    &SCStarShowSrc, &FlowStarShowSrc, &MiscStarShowSrc}) {
-        a->fill(false);
-        (*a)[int(TGvMpType::Main)] = true;
+    for (const TLevelFlagsOp &o : kGvLevelFlags) {
+        (this->*o.Field).fill(false);
+        (this->*o.Field)[int(TGvMpType::Main)] = true;
     }
-    GonColor = kGonColors;
-    FlowStarColor = kFlowStarColors;
-    C4Color = kC4Colors;
-    C4SectColor = kC4Colors;
+    for (const TColors8Op &o : kGvColors)
+        this->*o.Field = *o.Default;
     GvItemShowPos = GvItemShowPosDef;
     if (SetShow)
         SetGvShowStar();
@@ -397,12 +495,7 @@ void TVadFateOp::InitGv(bool SetShow)
 
 void TVadFateOp::InitName()
 {
-    FiveMode = 0;
-    NumCycleMode = 0;
-    NameLayoutMode = 0;
-    SurMode = 1;
-    OutMode = 0;
-    DivinMode = 0;
+    resetByteOps(*this, kNameModes);
     GoodBadSymbol = GoodBadSymbolStr[2];
     GoodBad81[0] = 0;
     for (int i = 1; i <= 81; ++i)
@@ -411,9 +504,7 @@ void TVadFateOp::InitName()
     for (qsizetype i = 2; i < Gon9DateStr.size(); ++i)
         eras << Gon9DateStr[i];
     SetGon9DateAry(eras.join(u' '));
-    ShowWord = 0;
-    ShowWordRadical = 1;
-    ShowWordFive = 1;
+    resetByteOps(*this, kNameShows);
 }
 
 namespace fateop_detail {
@@ -545,20 +636,7 @@ void TVadFateOp::SaveToXML(TVadXMLItem *XMLItem1, int DidIrizNo1)
 
 void TVadFateOp::SaveBg(TVadXMLItem *B) const
 {
-    writeByte(B, QStringLiteral("BgHourMode"), BgHourMode);
-    writeByte(B, QStringLiteral("BgWeightMode"), BgWeightMode);
-    writeByte(B, QStringLiteral("BgLive12Mode"), BgLive12Mode);
-    writeByte(B, QStringLiteral("AgeMode"), AgeMode);
-    writeByte(B, QStringLiteral("BgLayoutWonSUSMode"), BgLayoutWonSUSMode);
-    writeByte(B, QStringLiteral("TaiSacMode"), TaiSacMode);
-    writeByte(B, QStringLiteral("YangRenMode"), YangRenMode);
-    writeByte(B, QStringLiteral("DgGodMode"), DgGodMode);
-    writeByte(B, QStringLiteral("Dg2DgGodMode"), Dg2DgGodMode);
-    writeByte(B, QStringLiteral("IYMode"), IYMode);
-    writeByte(B, QStringLiteral("BgBigMode"), BgBigMode);
-    writeByte(B, QStringLiteral("BgBigYearMode"), BgBigYearMode);
-    writeByte(B, QStringLiteral("BgBodyMode"), BgBodyMode);
-    writeByte(B, QStringLiteral("ShowGuGuaMode"), ShowGuGuaMode);
+    writeByteOps(B, *this, kBgModes);
     XMLOpWriteInt(B, QStringLiteral("DgHidePos"), DgHidePos);
     writeStrs(B, QStringLiteral("DgHideData"), DgHideData);
     writeStrs(B, QStringLiteral("TenStarShow"), TenStarShowStr);
@@ -577,42 +655,15 @@ void TVadFateOp::SaveBg(TVadXMLItem *B) const
     writeColors(B, QStringLiteral("BgWonColor"), BgWonColor);
     writeColors(B, QStringLiteral("FiveColor1"), FiveColor);
     writeColors(B, QStringLiteral("FiveWonColor"), FiveWonColor);
-    writeByte(B, QStringLiteral("ShowFGFontMode"), ShowFGFontMode);
-    writeByte(B, QStringLiteral("SyncSUSFiveColor"), SyncSUSFiveColor);
-    writeByte(B, QStringLiteral("SyncWonFiveColor"), SyncWonFiveColor);
-    writeByte(B, QStringLiteral("SyncFGColor"), SyncFGColor);
-    writeByte(B, QStringLiteral("ShowSpaceDieBg"), ShowSpaceDieBg);
+    writeByteOps(B, *this, kBgShows);
 }
 
 void TVadFateOp::SaveGv(TVadXMLItem *B) const
 {
-    const std::pair<const char *, quint8> modes[] = {
-        {"GvHourMode", GvHourMode},       {"EMMode", EMMode},
-        {"EMGon", EMGon},                 {"EMMonthStar", EMMonthStar},
-        {"GvEMSum", GvEMSum},             {"MPJHMode", MPJHMode},
-        {"MPJHGonDG", MPJHGonDG},         {"MainMasMode", MainMasMode},
-        {"BodyMasMode", BodyMasMode},     {"FiveBoardMode", FiveBoardMode},
-        {"GvCaseZEP", GvCaseZEP},         {"GvBigMode", GvBigMode},
-        {"GvBigTGMode", GvBigTGMode},     {"BigStep", BigStep},
-        {"SmallMode", SmallMode},         {"SmallNextMode", SmallNextMode},
-        {"BabyMode", BabyMode},           {"MainChange4Mode", MainChange4Mode},
-        {"Change4Mode", Change4Mode},     {"YangTwoMode", YangTwoMode},
-        {"MarsStarMode", MarsStarMode},   {"TMStarMode", TMStarMode},
-        {"SkyStarMode", SkyStarMode},     {"ShienShernMode", ShienShernMode},
-        {"SueyPohMode", SueyPohMode},     {"BorshyhMode", BorshyhMode},
-        {"SSMode", SSMode},               {"NKStarMode", NKStarMode},
-        {"JKStarMode", JKStarMode},       {"SKStarMode", SKStarMode},
-        {"LongLifeMode", LongLifeMode},   {"LongLifeFlowMode", LongLifeFlowMode},
-        {"SCStarMode", SCStarMode},       {"Bg5Mode", Bg5Mode},
-    };
-    for (const auto &[name, v] : modes)
-        writeByte(B, QString::fromLatin1(name), v);
+    writeByteOps(B, *this, kGvModes);
     XMLOpWriteStr(B, QStringLiteral("TKData"), TKData);
     XMLOpWriteStr(B, QStringLiteral("TUData"), TUData);
-    writeByte(B, QStringLiteral("FlowYearMode"), FlowYearMode);
-    writeByte(B, QStringLiteral("FlowMonthMode"), FlowMonthMode);
-    writeByte(B, QStringLiteral("FlowMPJHMode"), FlowMPJHMode);
-    writeByte(B, QStringLiteral("UseGvSK"), UseGvSK);
+    writeByteOps(B, *this, kGvFlowModes);
     writeStrs(B, QStringLiteral("Change4Data"), Change4Data);
     XMLOpWriteStr(B, QStringLiteral("Change4Symbol"), Change4Symbol);
     writeByte(B, QStringLiteral("ProDataSect"), ProDataSect);
@@ -635,60 +686,23 @@ void TVadFateOp::SaveGv(TVadXMLItem *B) const
     writeStrs(B, QStringLiteral("ShowSCStr"), ShowSCStr);
     writeStrs(B, QStringLiteral("ShowMiscStarStr"), ShowMiscStarStr);
     writeStrs(B, QStringLiteral("ShowFlowStarStr"), ShowFlowStarStr);
-    const std::pair<const char *, quint8> shows[] = {
-        {"Show34Mode", Show34Mode},
-        {"ShowBig", ShowBig},
-        {"ShowBigYear", ShowBigYear},
-        {"ShowSmall", ShowSmall},
-        {"ShowGonFix", ShowGonFix},
-        {"Change4Space", Change4Space},
-        {"ShowGon12Mode1", ShowGon12Mode},
-        {"ShowCenterFiveSound", ShowCenterFiveSound},
-        {"ShowCenterFlowDoouJiun", ShowCenterFlowDoouJiun},
-        {"ShowGvHint", ShowGvHint},
-        {"Show3In1Flow", Show3In1Flow},
-        {"ShowFull", ShowFull},
-        {"ShowBoxC4Center", ShowBoxC4Center},
-        {"ShowIn4Out", ShowIn4Out},
-        {"ShowLaiYin", ShowLaiYin},
-        {"ShowFiveSound60", ShowFiveSound60},
-        {"ShowFiveSound5", ShowFiveSound5},
-        {"ShowGonColorMode", ShowGonColorMode},
-        {"GvMpTypeSrc", quint8(GvMpTypeSrc)},
-        {"GvMpC4TypeSrc", quint8(GvMpC4TypeSrc)},
-    };
-    for (const auto &[name, v] : shows)
-        writeByte(B, QString::fromLatin1(name), v);
-    writeBools(B, QStringLiteral("C4ShowSrc"), C4ShowSrc);
-    writeBools(B, QStringLiteral("C4SectShowSrc"), C4SectShowSrc);
-    writeBools(B, QStringLiteral("StemShowSrc"), StemShowSrc);
-    writeBools(B, QStringLiteral("GonShowSrc"), GonShowSrc);
-    writeBools(B, QStringLiteral("BorshyhStarShowSrc"), BorshyhStarShowSrc);
-    writeBools(B, QStringLiteral("JCStarShowSrc"), JCStarShowSrc);
-    writeBools(B, QStringLiteral("SCStarShowSrc"), SCStarShowSrc);
-    writeBools(B, QStringLiteral("FlowStarShowSrc"), FlowStarShowSrc);
-    writeBools(B, QStringLiteral("MiscStarShowSrc"), MiscStarShowSrc);
-    writeColors(B, QStringLiteral("GonColor"), GonColor);
-    writeColors(B, QStringLiteral("FlowStarColor"), FlowStarColor);
-    writeColors(B, QStringLiteral("C4Color"), C4Color);
-    writeColors(B, QStringLiteral("C4SectColor"), C4SectColor);
+    writeByteOps(B, *this, kGvShows);
+    writeByte(B, QStringLiteral("GvMpTypeSrc"), quint8(GvMpTypeSrc));
+    writeByte(B, QStringLiteral("GvMpC4TypeSrc"), quint8(GvMpC4TypeSrc));
+    for (const TLevelFlagsOp &o : kGvLevelFlags)
+        writeBools(B, QString::fromLatin1(o.Name), this->*o.Field);
+    for (const TColors8Op &o : kGvColors)
+        writeColors(B, QString::fromLatin1(o.Name), this->*o.Field);
     writeBytes(B, QStringLiteral("GvItemShowPos"), GvItemShowPos);
 }
 
 void TVadFateOp::SaveName(TVadXMLItem *B) const
 {
-    writeByte(B, QStringLiteral("FiveMode"), FiveMode);
-    writeByte(B, QStringLiteral("NumCycleMode"), NumCycleMode);
-    writeByte(B, QStringLiteral("NameLayoutMode"), NameLayoutMode);
-    writeByte(B, QStringLiteral("SurMode"), SurMode);
-    writeByte(B, QStringLiteral("OutMode"), OutMode);
-    writeByte(B, QStringLiteral("DivinMode"), DivinMode);
+    writeByteOps(B, *this, kNameModes);
     XMLOpWriteStr(B, QStringLiteral("GoodBadSymbol"), GoodBadSymbol);
     writeBytes(B, QStringLiteral("GoodBad81"), GoodBad81, 1);
     XMLOpWriteStr(B, QStringLiteral("Gon9DateAry"), GetGon9DateAry());
-    writeByte(B, QStringLiteral("ShowWord"), ShowWord);
-    writeByte(B, QStringLiteral("ShowWordRadical"), ShowWordRadical);
-    writeByte(B, QStringLiteral("ShowWordFive"), ShowWordFive);
+    writeByteOps(B, *this, kNameShows);
 }
 
 void TVadFateOp::LoadFromXML(TVadXMLItem *XMLItem1, int DidIrizNo1)
@@ -716,20 +730,7 @@ void TVadFateOp::LoadFromXML(TVadXMLItem *XMLItem1, int DidIrizNo1)
 
 void TVadFateOp::LoadBg(const TVadXMLItem *B)
 {
-    readByte(B, QStringLiteral("BgHourMode"), BgHourMode);
-    readByte(B, QStringLiteral("BgWeightMode"), BgWeightMode);
-    readByte(B, QStringLiteral("BgLive12Mode"), BgLive12Mode);
-    readByte(B, QStringLiteral("AgeMode"), AgeMode);
-    readByte(B, QStringLiteral("BgLayoutWonSUSMode"), BgLayoutWonSUSMode);
-    readByte(B, QStringLiteral("TaiSacMode"), TaiSacMode);
-    readByte(B, QStringLiteral("YangRenMode"), YangRenMode);
-    readByte(B, QStringLiteral("DgGodMode"), DgGodMode);
-    readByte(B, QStringLiteral("Dg2DgGodMode"), Dg2DgGodMode);
-    readByte(B, QStringLiteral("IYMode"), IYMode);
-    readByte(B, QStringLiteral("BgBigMode"), BgBigMode);
-    readByte(B, QStringLiteral("BgBigYearMode"), BgBigYearMode);
-    readByte(B, QStringLiteral("BgBodyMode"), BgBodyMode);
-    readByte(B, QStringLiteral("ShowGuGuaMode"), ShowGuGuaMode);
+    readByteOps(B, *this, kBgModes);
     readInt(B, QStringLiteral("DgHidePos"), DgHidePos);
     if (const TVadXMLItem *it = findElem(B, QStringLiteral("DgHideData"))) {
         // A malformed entry keeps the current one.
@@ -756,49 +757,15 @@ void TVadFateOp::LoadBg(const TVadXMLItem *B)
     readColors(B, QStringLiteral("BgWonColor"), BgWonColor);
     readColors(B, QStringLiteral("FiveColor1"), FiveColor);
     readColors(B, QStringLiteral("FiveWonColor"), FiveWonColor);
-    readByte(B, QStringLiteral("ShowFGFontMode"), ShowFGFontMode);
-    readByte(B, QStringLiteral("SyncSUSFiveColor"), SyncSUSFiveColor);
-    readByte(B, QStringLiteral("SyncWonFiveColor"), SyncWonFiveColor);
-    readByte(B, QStringLiteral("SyncFGColor"), SyncFGColor);
-    readByte(B, QStringLiteral("ShowSpaceDieBg"), ShowSpaceDieBg);
+    readByteOps(B, *this, kBgShows);
 }
 
 void TVadFateOp::LoadGv(const TVadXMLItem *B)
 {
-    const std::pair<const char *, quint8 *> modes[] = {
-        {"GvHourMode", &GvHourMode},       {"EMMode", &EMMode},
-        {"EMGon", &EMGon},                 {"EMMonthStar", &EMMonthStar},
-        {"GvEMSum", &GvEMSum},             {"MPJHMode", &MPJHMode},
-        {"MPJHGonDG", &MPJHGonDG},         {"MainMasMode", &MainMasMode},
-        {"BodyMasMode", &BodyMasMode},     {"FiveBoardMode", &FiveBoardMode},
-        {"GvCaseZEP", &GvCaseZEP},         {"GvBigMode", &GvBigMode},
-        {"GvBigTGMode", &GvBigTGMode},     {"BigStep", &BigStep},
-        {"SmallMode", &SmallMode},         {"SmallNextMode", &SmallNextMode},
-        {"BabyMode", &BabyMode},           {"MainChange4Mode", &MainChange4Mode},
-        {"Change4Mode", &Change4Mode},     {"YangTwoMode", &YangTwoMode},
-        {"MarsStarMode", &MarsStarMode},   {"TMStarMode", &TMStarMode},
-        {"SkyStarMode", &SkyStarMode},     {"ShienShernMode", &ShienShernMode},
-        {"SueyPohMode", &SueyPohMode},     {"BorshyhMode", &BorshyhMode},
-        {"SSMode", &SSMode},               {"NKStarMode", &NKStarMode},
-        {"JKStarMode", &JKStarMode},       {"SKStarMode", &SKStarMode},
-        {"LongLifeMode", &LongLifeMode},   {"LongLifeFlowMode", &LongLifeFlowMode},
-        {"SCStarMode", &SCStarMode},       {"Bg5Mode", &Bg5Mode},
-        {"FlowYearMode", &FlowYearMode},   {"FlowMonthMode", &FlowMonthMode},
-        {"FlowMPJHMode", &FlowMPJHMode},   {"UseGvSK", &UseGvSK},
-        {"ProDataSect", &ProDataSect},     {"Show34Mode", &Show34Mode},
-        {"ShowBig", &ShowBig},             {"ShowBigYear", &ShowBigYear},
-        {"ShowSmall", &ShowSmall},         {"ShowGonFix", &ShowGonFix},
-        {"Change4Space", &Change4Space},   {"ShowGon12Mode1", &ShowGon12Mode},
-        {"ShowCenterFiveSound", &ShowCenterFiveSound},
-        {"ShowCenterFlowDoouJiun", &ShowCenterFlowDoouJiun},
-        {"ShowGvHint", &ShowGvHint},       {"Show3In1Flow", &Show3In1Flow},
-        {"ShowFull", &ShowFull},           {"ShowBoxC4Center", &ShowBoxC4Center},
-        {"ShowIn4Out", &ShowIn4Out},       {"ShowLaiYin", &ShowLaiYin},
-        {"ShowFiveSound60", &ShowFiveSound60}, {"ShowFiveSound5", &ShowFiveSound5},
-        {"ShowGonColorMode", &ShowGonColorMode},
-    };
-    for (const auto &[name, p] : modes)
-        readByte(B, QString::fromLatin1(name), *p);
+    readByteOps(B, *this, kGvModes);
+    readByteOps(B, *this, kGvFlowModes);
+    readByte(B, QStringLiteral("ProDataSect"), ProDataSect);
+    readByteOps(B, *this, kGvShows);
 
     // Rule strings whose characters index tables: a malformed one keeps the current value.
     auto readRule = [&](const QString &Name, QString &Value, bool (*valid)(const QString &)) {
@@ -853,19 +820,10 @@ void TVadFateOp::LoadGv(const TVadXMLItem *B)
     t = quint8(GvMpC4TypeSrc);
     readByte(B, QStringLiteral("GvMpC4TypeSrc"), t);
     GvMpC4TypeSrc = TGvMpC4Type(t);
-    readBools(B, QStringLiteral("C4ShowSrc"), C4ShowSrc);
-    readBools(B, QStringLiteral("C4SectShowSrc"), C4SectShowSrc);
-    readBools(B, QStringLiteral("StemShowSrc"), StemShowSrc);
-    readBools(B, QStringLiteral("GonShowSrc"), GonShowSrc);
-    readBools(B, QStringLiteral("BorshyhStarShowSrc"), BorshyhStarShowSrc);
-    readBools(B, QStringLiteral("JCStarShowSrc"), JCStarShowSrc);
-    readBools(B, QStringLiteral("SCStarShowSrc"), SCStarShowSrc);
-    readBools(B, QStringLiteral("FlowStarShowSrc"), FlowStarShowSrc);
-    readBools(B, QStringLiteral("MiscStarShowSrc"), MiscStarShowSrc);
-    readColors(B, QStringLiteral("GonColor"), GonColor);
-    readColors(B, QStringLiteral("FlowStarColor"), FlowStarColor);
-    readColors(B, QStringLiteral("C4Color"), C4Color);
-    readColors(B, QStringLiteral("C4SectColor"), C4SectColor);
+    for (const TLevelFlagsOp &o : kGvLevelFlags)
+        readBools(B, QString::fromLatin1(o.Name), this->*o.Field);
+    for (const TColors8Op &o : kGvColors)
+        readColors(B, QString::fromLatin1(o.Name), this->*o.Field);
     if (const TVadXMLItem *it = findElem(B, QStringLiteral("GvItemShowPos")))
         for (int i = 0; i < 19; ++i) {
             // Older files stop before the last items: those take their defaults.
@@ -876,12 +834,7 @@ void TVadFateOp::LoadGv(const TVadXMLItem *B)
 
 void TVadFateOp::LoadName(const TVadXMLItem *B)
 {
-    readByte(B, QStringLiteral("FiveMode"), FiveMode);
-    readByte(B, QStringLiteral("NumCycleMode"), NumCycleMode);
-    readByte(B, QStringLiteral("NameLayoutMode"), NameLayoutMode);
-    readByte(B, QStringLiteral("SurMode"), SurMode);
-    readByte(B, QStringLiteral("OutMode"), OutMode);
-    readByte(B, QStringLiteral("DivinMode"), DivinMode);
+    readByteOps(B, *this, kNameModes);
     readStr(B, QStringLiteral("GoodBadSymbol"), GoodBadSymbol);
     if (const TVadXMLItem *it = findElem(B, QStringLiteral("GoodBad81")))
         for (int i = 1; i <= 81; ++i)
@@ -889,9 +842,7 @@ void TVadFateOp::LoadName(const TVadXMLItem *B)
     QString ary;
     if (XMLOpReadStr(B, QStringLiteral("Gon9DateAry"), ary))
         SetGon9DateAry(ary);
-    readByte(B, QStringLiteral("ShowWord"), ShowWord);
-    readByte(B, QStringLiteral("ShowWordRadical"), ShowWordRadical);
-    readByte(B, QStringLiteral("ShowWordFive"), ShowWordFive);
+    readByteOps(B, *this, kNameShows);
 }
 
 void TVadFateOp::DeleteFromXML(TVadXMLItem *XMLItem1, int DidIrizNo1)
