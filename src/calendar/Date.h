@@ -49,6 +49,12 @@ public:
     void SetInputDateTime(double Value);
     int HouseSys() const { return FHouseSys; }
     void SetHouseSys(int Value);
+    // The house system of the computed cusps: the chosen one, or Porphyry
+    // where it fails near the poles; the chosen one when none were computed.
+    int HouseSysUsed() const
+    {
+        return FAccEphemeris && Ephemeris.HouseSysUsed >= 0 ? Ephemeris.HouseSysUsed : FHouseSys;
+    }
     TVadTimeZone *VadTimeZone() const { return VadTimeZone_; }
     // Points the date at another zone (not owned; null keeps the current
     // one). Like a change of the zone itself, it takes effect at the next

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 bool UsePlacidusAIDM = false;
 
@@ -72,7 +73,8 @@ bool bodyLon(int ipl, double jd, double &lon, double *speed = nullptr)
 }
 
 // Cusps of a house system at a UT Julian day and place; false on a library error.
-bool housesAt(double jd, double lon, double lat, char sys, double *cusps, double *ascmc)
+// Used gets the letter of the system the cusps belong to.
+bool housesAt(double jd, double lon, double lat, char sys, double *cusps, double *ascmc, char *used = nullptr)
 {
     double xx[6] = {};
     char serr[AS_MAXCH] = {};
@@ -81,8 +83,10 @@ bool housesAt(double jd, double lon, double lat, char sys, double *cusps, double
         return false;
     const double armc = norm360((swe_sidtime(jd) + lon / 15) * 15);
     // A system that fails at polar latitudes falls back to Porphyry inside the
-    // library and still fills the cusps.
-    swe_houses_armc(armc, lat, xx[0], sys, cusps, ascmc);
+    // library, which still fills the cusps and says so by its result.
+    const int rc = swe_houses_armc(armc, lat, xx[0], sys, cusps, ascmc);
+    if (used)
+        *used = rc < 0 ? 'O' : sys;
     return true;
 }
 
@@ -225,12 +229,15 @@ bool TVadEphemeris::AccSWE(const TSweMoment &M, const TAspectOrbs1 &EpsilonDeg1)
         p = TPlanet();
     HouseSrc.fill(0);
     ARMCSrc.fill(0);
+    HouseSysUsed = -1;
     if (SweFilesMissing())
         return false;
 
     const int hs = (M.HouseSys >= 0 && M.HouseSys < 15) ? M.HouseSys : 0;
-    if (!housesAt(_JD_, M.Longitude, M.Latitude, SweHouseSysLetters[hs], HouseSrc.data(), ARMCSrc.data()))
+    char used = 0;
+    if (!housesAt(_JD_, M.Longitude, M.Latitude, SweHouseSysLetters[hs], HouseSrc.data(), ARMCSrc.data(), &used))
         return false;
+    HouseSysUsed = static_cast<int>(std::string_view(SweHouseSysLetters).find(used));
     std::array<double, 37> placidus{};
     std::array<double, 10> placidusAscmc{};
     if (UsePlacidusAIDM)

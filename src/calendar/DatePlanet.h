@@ -67,6 +67,10 @@ public:
     double SearchBias = 0;       // days from UT to the date's clock, for the searches
     double PlaceLongitude = 0;   // place of the last computation, degrees
     double PlaceLatitude = 0;
+    // The house system of HouseSrc as an index into SweHouseSysLetters: the
+    // chosen one, or Porphyry where the chosen one fails near the poles;
+    // -1 when no houses were computed.
+    int HouseSysUsed = -1;
 
     // Positions, houses and aspects of a moment. False when the ephemeris
     // files are missing (every slot and house is then marked invalid).

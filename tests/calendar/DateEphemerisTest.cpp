@@ -183,3 +183,53 @@ TEST_F(DateEphemeris, PhaseEclipseOnlyGivesTheFullDatesPhaseAndEclipses)
     fast.SetPhaseEclipseOnly(true);
     EXPECT_EQ(fast.MoonPhase.MoonPhaseType, TMoonPhaseType::None);
 }
+
+TEST_F(DateEphemeris, HouseSystemActuallyUsedAtEveryLatitude)
+{
+    // Placidus and Koch cannot be drawn above the polar circle: the cusps
+    // are then Porphyry's while the chosen system stays as it was set.
+    struct Case {
+        const char *Place, *Zone;
+        double Longitude, Latitude;
+        int Chosen, Used;
+    };
+    static constexpr Case cases[] = {
+        {"Taipei", "Asia/Taipei", 121.5, 25.05, 0, 0},
+        {"Taipei", "Asia/Taipei", 121.5, 25.05, 1, 1},
+        {"Tromso", "Europe/Oslo", 18.96, 69.65, 0, 2},
+        {"Tromso", "Europe/Oslo", 18.96, 69.65, 1, 2},
+        {"Tromso", "Europe/Oslo", 18.96, 69.65, 2, 2},
+        {"Tromso", "Europe/Oslo", 18.96, 69.65, 5, 5},
+        {"Tromso", "Europe/Oslo", 18.96, 69.65, 14, 14},
+        {"Hobart", "Australia/Hobart", 147.33, -42.88, 0, 0},
+        {"McMurdo", "Antarctica/McMurdo", 166.67, -77.85, 0, 2},
+    };
+    TVadTimeZone *pz = nullptr;
+    TVadDate porphyry(pz, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Place) + " system " + std::to_string(c.Chosen));
+        for (TVadTimeZone *z : {zone, pz}) {
+            z->SetID(QString::fromLatin1(c.Zone));
+            TVadLocation place = z->Location();
+            place.Longitude().SetValue(c.Longitude);
+            place.Latitude().SetValue(c.Latitude);
+            z->SetLocation(place);
+        }
+        date->SetHouseSys(c.Chosen);
+        date->SetInputDateTime(ephAt(1975, 6, 10, 14));
+        EXPECT_EQ(date->HouseSys(), c.Chosen);
+        EXPECT_EQ(date->Ephemeris.HouseSysUsed, c.Used);
+        EXPECT_EQ(date->HouseSysUsed(), c.Used);
+        // The cusps are those of the system recorded.
+        porphyry.SetHouseSys(c.Used);
+        porphyry.SetInputDateTime(ephAt(1975, 6, 10, 14));
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_DOUBLE_EQ(date->Ephemeris.House[size_t(i)].Angle, porphyry.Ephemeris.House[size_t(i)].Angle) << i;
+    }
+    delete pz;
+
+    // Without the ephemeris no cusps exist: the chosen system is reported.
+    date->SetHouseSys(1);
+    date->SetAccEphemeris(false);
+    EXPECT_EQ(date->HouseSysUsed(), 1);
+}

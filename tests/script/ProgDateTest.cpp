@@ -126,6 +126,36 @@ TEST_F(DateFixture, AspectsBetweenPlanets)
     EXPECT_TRUE(Get("占星曆.角的相位").isEmpty());
 }
 
+TEST_F(DateFixture, HouseSystemNameFollowsTheCuspsDrawn)
+{
+    // Above the polar circle Placidus and Koch fall back to Porphyry: the
+    // name says so while the number stays the chosen setting.
+    struct Case {
+        bool Polar;
+        int Chosen;
+        const char *Name;
+    };
+    static constexpr Case cases[] = {
+        {false, 0, "Placidus"},   {false, 1, "Koch"},  {false, 5, "Equal"},
+        {true, 0, "Porphyrius"}, {true, 1, "Porphyrius"}, {true, 2, "Porphyrius"}, {true, 5, "Equal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Polar ? "Tromso" : "Taipei") + " system " + std::to_string(c.Chosen));
+        TVadTimeZone &zone = *H.Fate->MyData->FateDate->VadTimeZone();
+        zone.SetID(D8(c.Polar ? "Europe/Oslo" : "Asia/Taipei"));
+        zone.Location().Longitude().SetValue(c.Polar ? 18.96 : 121.5);
+        zone.Location().Latitude().SetValue(c.Polar ? 69.65 : 25.05);
+        H.Fate->MyData->FateDate->SetInputDateTime(c.Polar ? At(1975, 6, 10, 14) : At(1984, 2, 5, 12));
+        H.Fate->AccFate();
+        EXPECT_TRUE(P->ProgSetVar(D8("占星曆.分宮制=%1").arg(c.Chosen)));
+        Get("占星曆.太陽的角度"); // the astrology date at the birth
+        EXPECT_EQ(H.Fate->AstroDate->HouseSys(), c.Chosen);
+        EXPECT_EQ(Get("占星曆.分宮制").toInt(), c.Chosen);
+        EXPECT_EQ(Get("占星曆.分宮制$").toText(), D8(c.Name));
+        EXPECT_EQ(HouseSysStr[H.Fate->AstroDate->HouseSysUsed()], D8(c.Name));
+    }
+}
+
 TEST_F(DateFixture, WritesChangeTheDateAndRecomputeItsOwner)
 {
     EXPECT_TRUE(P->ProgSetVar(D8("陽曆流年=2030")));

@@ -230,7 +230,10 @@ void AccDate(TVadProg &P, TVadDate *D, int k, TProgValue &Value, bool IsString, 
     case 44:
         num(u == TUseDateType::Input ? 0 : (u == TUseDateType::ZoneTrueSun || u == TUseDateType::TrueSun) ? 2 : 1);
         break;
-    case 45: num(D->HouseSys()); table = &HouseSysStr; break;
+    case 45: // the name follows the cusps' system, the number the setting
+        num(IsString ? D->HouseSysUsed() : D->HouseSys());
+        table = &HouseSysStr;
+        break;
     }
     if (IsString && !v.isText() && v.isNumber()) {
         double d = 0;

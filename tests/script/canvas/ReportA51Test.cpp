@@ -222,6 +222,27 @@ TEST(ReportA51, HeadNamesThePersonAndTheBirth)
     EXPECT_TRUE(en.Doc.contains(QStringLiteral("Australia/Sydney")));
 }
 
+TEST(ReportA51, HeadNamesTheHouseSystemOfTheCusps)
+{
+    // Placidus fails above the polar circle: Tromsø's cusps are Porphyry's.
+    struct Case {
+        const char *Lang, *Row;
+        int Birth;
+    };
+    static constexpr Case cases[] = {
+        {"tw", "<tr><td>分宮制</td><td>Placidus</td></tr>", 0},
+        {"tw", "<tr><td>分宮制</td><td>Porphyrius</td></tr>", 2},
+        {"cn", "<tr><td>分宫制</td><td>Porphyrius</td></tr>", 2},
+        {"en_", "<tr><td>House system</td><td>Placidus</td></tr>", 1},
+        {"en_", "<tr><td>House system</td><td>Porphyrius</td></tr>", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(birthTrace(c.Lang, c.Birth).toStdString());
+        const ReportResult r = RunReport(QString::fromLatin1(c.Lang), QStringLiteral("a51"), c.Birth);
+        EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(c.Row))) << r.Doc.left(2000).toStdString();
+    }
+}
+
 TEST(ReportA51, SimplifiedIsConvertedAndEnglishHasNoChinese)
 {
     for (int b = 0; b < int(ReportBirths.size()); ++b) {
