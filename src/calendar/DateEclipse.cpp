@@ -4,6 +4,8 @@
 #include "calendar/EphEclipse.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 
 namespace dateeclipsedetail {
@@ -29,8 +31,54 @@ double clockJD(double t, double TimeZoneBias)
     return TimeZoneBias + t - dt_T(t) + J2000;
 }
 
+// Per-thread memos of the lunation values the day steps compute: a phase
+// instant depends only on its quarter number and a lunar eclipse only on its
+// full moon's number, so the days of a month share them. Each slot keeps the
+// values of the computation itself.
+struct TPhaseSlot {
+    long long Quarter = LLONG_MIN;
+    double T = 0;
+};
+thread_local std::array<TPhaseSlot, 16> phaseMemo;
+
+struct TLunarEclipseSlot {
+    double FullMoon = NAN; // floor((c - 4) / 29.5306) of the day
+    std::array<double, 7> lT{};
+    QString LX;
+};
+thread_local std::array<TLunarEclipseSlot, 4> lunarEclipseMemo;
+
+// T of the phase angle Quarter / 4 turns, J2000 days in TT.
+double phaseT(long long Quarter)
+{
+    TPhaseSlot &slot = phaseMemo[size_t(Quarter & 15)];
+    if (slot.Quarter != Quarter) {
+        slot.Quarter = Quarter;
+        slot.T = XL::MS_aLon_t((double(Quarter) / 4) * pi2) * 36525;
+    }
+    return slot.T;
+}
+
+const TLunarEclipseSlot &lunarEclipse(double FullMoon)
+{
+    TLunarEclipseSlot &slot = lunarEclipseMemo[size_t(static_cast<long long>(FullMoon) & 3)];
+    if (!(slot.FullMoon == FullMoon)) {
+        ysPL.lecMax(XL::MS_aLon_t2(FullMoon * pi2 + M_PI) * 36525);
+        slot.FullMoon = FullMoon;
+        slot.lT = ysPL.lT;
+        slot.LX = ysPL.LX;
+    }
+    return slot;
+}
+
 } // namespace dateeclipsedetail
 using namespace dateeclipsedetail;
+
+void DateEclipseMemoClear()
+{
+    phaseMemo.fill(TPhaseSlot());
+    lunarEclipseMemo.fill(TLunarEclipseSlot());
+}
 
 bool AccSeeSolarEclipse(double JD)
 {
@@ -51,8 +99,7 @@ void AccMoonPhaseSXL(double DateTime, double TimeZoneBias, TMoonPhase &MoonPhase
     const int N0 = int2((Y - 2000) * 12.368266739669749);
     for (int k = M - 1; k <= M; k++) {
         for (int j = 1; j <= 4; j++) {
-            const double angle = (j - 1) * 90.0;
-            const double T = XL::MS_aLon_t(((angle / 360) + N0 + k) * pi2) * 36525;
+            const double T = phaseT(4LL * (N0 + k) + (j - 1));
             const double ph = TimeZoneBias + T + J2000 - dt_T(T);
             if (onDate(ph, J)) {
                 MoonPhase.MoonPhaseType = static_cast<TMoonPhaseType>(j);
@@ -98,16 +145,15 @@ void AccMoonEclipse(double DateTime, double TimeZoneBias, TMoonEclipse &MoonEcli
     MoonEclipse.See = false;
     const double J = VadDateToJD(DateTime);
     const double c = J - J2000;
-    const double jd = XL::MS_aLon_t2(std::floor((c - 4) / 29.5306) * pi2 + M_PI) * 36525;
-    ysPL.lecMax(jd);
-    const auto &lT = ysPL.lT;
+    const TLunarEclipseSlot &e = lunarEclipse(std::floor((c - 4) / 29.5306));
+    const auto &lT = e.lT;
     if (lT[3] == 0 || lT[4] == 0)
         return;
     if (!onDate(clockJD(lT[3], TimeZoneBias), J) && !onDate(clockJD(lT[4], TimeZoneBias), J))
         return;
-    if (ysPL.LX == QStringLiteral("全"))
+    if (e.LX == QStringLiteral("全"))
         MoonEclipse.EclipseType = TMoonEclipseType::TotalEclipse;
-    else if (ysPL.LX == QStringLiteral("偏"))
+    else if (e.LX == QStringLiteral("偏"))
         MoonEclipse.EclipseType = TMoonEclipseType::PartialEclipse;
     else
         MoonEclipse.EclipseType = TMoonEclipseType::PenumbralEclipse;

@@ -45,6 +45,8 @@ bool AccSeeMoonEclipse(double JD);
 void AccMoonPhaseSXL(double DateTime, double TimeZoneBias, TMoonPhase &MoonPhase);
 void AccSolarEclipse(double DateTime, double TimeZoneBias, TSolarEclipse &SolarEclipse);
 void AccMoonEclipse(double DateTime, double TimeZoneBias, TMoonEclipse &MoonEclipse);
+// Drops this thread's memo of phase instants and lunar eclipses.
+void DateEclipseMemoClear();
 // Moon phase, solar eclipse and lunar eclipse, in this order.
 void AccEclipseSXL(double DateTime, double TimeZoneBias, TMoonPhase &MoonPhase, TSolarEclipse &SolarEclipse,
                    TMoonEclipse &MoonEclipse);
