@@ -61,7 +61,10 @@ double phaseT(long long Quarter)
 
 const TLunarEclipseSlot &lunarEclipse(double FullMoon)
 {
-    TLunarEclipseSlot &slot = lunarEclipseMemo[size_t(static_cast<long long>(FullMoon) & 3)];
+    // Slot from the number mod 4, kept defined for a non-finite date.
+    double r = std::fmod(FullMoon, 4.0);
+    r = std::isfinite(r) ? (r < 0 ? r + 4 : r) : 0;
+    TLunarEclipseSlot &slot = lunarEclipseMemo[size_t(r) & 3];
     if (!(slot.FullMoon == FullMoon)) {
         ysPL.lecMax(XL::MS_aLon_t2(FullMoon * pi2 + M_PI) * 36525);
         slot.FullMoon = FullMoon;

@@ -2,6 +2,9 @@
 #include "calendar/DateFunc.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -215,4 +218,85 @@ TEST(DateEclipse, AllStepsAndAntiquity)
     }
     AccSolarEclipse(at(62, 2, 27), 0, s);
     EXPECT_NEAR(minutesOf(s.DateTime), 23 * 60 + 31, 2);
+}
+
+namespace {
+
+struct DayValues {
+    TMoonPhase p;
+    TSolarEclipse s;
+    TMoonEclipse m;
+};
+
+void expectSame(const DayValues &a, const DayValues &b, double day)
+{
+    const std::string tag = std::to_string(day);
+    EXPECT_EQ(a.p.MoonPhaseType, b.p.MoonPhaseType) << tag;
+    EXPECT_EQ(a.p.DateTime, b.p.DateTime) << tag;
+    EXPECT_EQ(a.s.EclipseType, b.s.EclipseType) << tag;
+    EXPECT_EQ(a.s.StartDateTime, b.s.StartDateTime) << tag;
+    EXPECT_EQ(a.s.DateTime, b.s.DateTime) << tag;
+    EXPECT_EQ(a.s.EndDateTime, b.s.EndDateTime) << tag;
+    EXPECT_EQ(a.s.See, b.s.See) << tag;
+    EXPECT_EQ(a.m.EclipseType, b.m.EclipseType) << tag;
+    EXPECT_EQ(a.m.StartDateTime, b.m.StartDateTime) << tag;
+    EXPECT_EQ(a.m.DateTime, b.m.DateTime) << tag;
+    EXPECT_EQ(a.m.EndDateTime, b.m.EndDateTime) << tag;
+    EXPECT_EQ(a.m.See, b.m.See) << tag;
+}
+
+} // namespace
+
+// The per-thread memo of phase instants and lunar eclipses gives the values
+// a cleared memo gives, whatever was asked before (other days, other zones,
+// other order) and on another thread.
+TEST(DateEclipseMemo, WarmEqualsCold)
+{
+    struct Run {
+        int y, m, d, days;
+        double zone; // hours
+    } runs[] = {
+        {2022, 9, 15, 92, 8},   // solar 2022-10-25, total lunar 2022-11-08
+        {2022, 9, 15, 92, -5},  // the same days in another clock, memo warm
+        {2025, 12, 15, 92, 8},  // across a year end: 2026-02-17 solar, 2026-03-03 lunar
+        {2025, 8, 20, 45, 0},   // total lunar 2025-09-07, solar 2025-09-21
+    };
+    struct Case {
+        double day, bias;
+        DayValues cold;
+    };
+    std::vector<Case> cases;
+    for (const Run &r : runs)
+        for (int i = 0; i < r.days; i++)
+            cases.push_back({at(r.y, r.m, r.d) + i, r.zone / 24, {}});
+
+    int phases = 0, solar = 0, lunar = 0;
+    for (Case &c : cases) {
+        DateEclipseMemoClear();
+        AccEclipseSXL(c.day, c.bias, c.cold.p, c.cold.s, c.cold.m);
+        phases += c.cold.p.MoonPhaseType != TMoonPhaseType::None;
+        solar += c.cold.s.EclipseType != TSolarEclipseType::None;
+        lunar += c.cold.m.EclipseType != TMoonEclipseType::None;
+    }
+    // The runs hold what the memo is about.
+    EXPECT_GE(phases, 40);
+    EXPECT_GE(solar, 4);
+    EXPECT_GE(lunar, 4);
+
+    auto warmPass = [&cases](bool reverse) {
+        for (size_t k = 0; k < cases.size(); k++) {
+            const Case &c = cases[reverse ? cases.size() - 1 - k : k];
+            DayValues w;
+            AccEclipseSXL(c.day, c.bias, w.p, w.s, w.m);
+            expectSame(w, c.cold, c.day);
+        }
+    };
+    DateEclipseMemoClear();
+    warmPass(false);
+    warmPass(true); // memo left by the forward pass
+    warmPass(false);
+
+    // Another thread starts with its own empty memo.
+    std::thread other([&] { warmPass(true); });
+    other.join();
 }
