@@ -2,30 +2,17 @@
 #include "calendar/Date.h"
 #include "core/Soft.h"
 #include "engines/base/FateFunc.h"
+#include "script/dialogs/InputRows.h"
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <utility>
 
 namespace {
 constexpr int kRangeMonthDays = 30;
-
-QGroupBox *rangeGroup(QWidget *Parent, QVBoxLayout *Box, const char *Name, const QString &Title)
-{
-    auto *g = new QGroupBox(Title, Parent);
-    g->setObjectName(QLatin1String(Name));
-    new QFormLayout(g);
-    Box->addWidget(g);
-    return g;
-}
-
-QFormLayout *rangeForm(QGroupBox *Group) { return static_cast<QFormLayout *>(Group->layout()); }
 } // namespace
 
 TInputDateRangeFrame::TInputDateRangeFrame(TDidIriz *DidIriz2)
@@ -33,32 +20,13 @@ TInputDateRangeFrame::TInputDateRangeFrame(TDidIriz *DidIriz2)
       VadDate1(std::make_unique<TVadDate>()), VadDate2(std::make_unique<TVadDate>())
 {
     FrameShowData.SetMargin(0.05f);
-    auto *scroll = new QScrollArea(ClientLayout);
-    scroll->setObjectName(QStringLiteral("DateRangeListBox"));
-    scroll->setWidgetResizable(true);
-    auto *inner = new QWidget(scroll);
-    auto *box = new QVBoxLayout(inner);
-    scroll->setWidget(inner);
-    ClientBox->addWidget(scroll, 1);
+    QVBoxLayout *box = InputScrollBox(ClientLayout, ClientBox);
 
-    MainGroup = rangeGroup(inner, box, "MainGroup", QStringLiteral("範圍"));
-    auto *types = new QWidget(MainGroup);
-    types->setObjectName(QStringLiteral("DateTypeItem"));
-    auto *typesBox = new QHBoxLayout(types);
-    typesBox->setContentsMargins(0, 0, 0, 0);
-    DateTypeSB0 = new QPushButton(QStringLiteral("農曆"), types);
-    DateTypeSB0->setObjectName(QStringLiteral("DateTypeSB0"));
-    DateTypeSB1 = new QPushButton(QStringLiteral("陽曆"), types);
-    DateTypeSB1->setObjectName(QStringLiteral("DateTypeSB1"));
-    auto *bg = new QButtonGroup(types);
-    for (QPushButton *b : {DateTypeSB0, DateTypeSB1}) {
-        b->setCheckable(true);
-        bg->addButton(b);
-        typesBox->addWidget(b);
+    MainGroup = InputGroup(box, "MainGroup", QStringLiteral("範圍"));
+    InputDateTypeRow(MainGroup, DateTypeSB0, DateTypeSB1);
+    for (QPushButton *b : {DateTypeSB0, DateTypeSB1})
         QObject::connect(b, &QPushButton::clicked, this, [this] { DateTypeSB0Click(); });
-    }
     DateTypeSB0->setChecked(true);
-    rangeForm(MainGroup)->addRow(QStringLiteral("曆別"), types);
     FastSetPopupBox = new QComboBox(MainGroup);
     FastSetPopupBox->setObjectName(QStringLiteral("FastSetPopupBox"));
     FastSetPopupBox->setProperty("Item", QStringLiteral("FastSetItem"));
@@ -66,20 +34,22 @@ TInputDateRangeFrame::TInputDateRangeFrame(TDidIriz *DidIriz2)
                                QStringLiteral("三個月"), QStringLiteral("四個月"), QStringLiteral("五個月"),
                                QStringLiteral("六個月")});
     FastSetPopupBox->setCurrentIndex(-1);
-    rangeForm(MainGroup)->addRow(QStringLiteral("快速設定"), FastSetPopupBox);
+    InputAddRow(MainGroup, QStringLiteral("快速設定"), FastSetPopupBox);
 
-    YearGroup = rangeGroup(inner, box, "YearGroup", QStringLiteral("年"));
-    YearEdit1 = numberRow(YearGroup, "YearItem1", QStringLiteral("起點"), "YearEdit1", 1, 3000);
-    YearEdit2 = numberRow(YearGroup, "YearItem2", QStringLiteral("終點"), "YearEdit2", 1, 3000);
-    MonthGroup = rangeGroup(inner, box, "MonthGroup", QStringLiteral("月"));
-    MonthEdit1 = numberRow(MonthGroup, "MonthItem1", QStringLiteral("起點"), "MonthEdit1", 1, 12, &EMChk1, "EMChk1");
-    MonthEdit2 = numberRow(MonthGroup, "MonthItem2", QStringLiteral("終點"), "MonthEdit2", 1, 12, &EMChk2, "EMChk2");
-    DayGroup = rangeGroup(inner, box, "DayGroup", QStringLiteral("日"));
-    DayEdit1 = numberRow(DayGroup, "DayItem1", QStringLiteral("起點"), "DayEdit1", 1, 31);
-    DayEdit2 = numberRow(DayGroup, "DayItem2", QStringLiteral("終點"), "DayEdit2", 1, 31);
-    HourGroup = rangeGroup(inner, box, "HourGroup", QStringLiteral("時"));
-    HourPopupBox1 = hourRow(HourGroup, "HourItem1", QStringLiteral("起點"), "HourPopupBox1");
-    HourPopupBox2 = hourRow(HourGroup, "HourItem2", QStringLiteral("終點"), "HourPopupBox2");
+    YearGroup = InputGroup(box, "YearGroup", QStringLiteral("年"));
+    YearEdit1 = InputNumberRow(YearGroup, "YearItem1", QStringLiteral("起點"), "YearEdit1", 1, 3000);
+    YearEdit2 = InputNumberRow(YearGroup, "YearItem2", QStringLiteral("終點"), "YearEdit2", 1, 3000);
+    MonthGroup = InputGroup(box, "MonthGroup", QStringLiteral("月"));
+    MonthEdit1 =
+        InputNumberRow(MonthGroup, "MonthItem1", QStringLiteral("起點"), "MonthEdit1", 1, 12, &EMChk1, "EMChk1");
+    MonthEdit2 =
+        InputNumberRow(MonthGroup, "MonthItem2", QStringLiteral("終點"), "MonthEdit2", 1, 12, &EMChk2, "EMChk2");
+    DayGroup = InputGroup(box, "DayGroup", QStringLiteral("日"));
+    DayEdit1 = InputNumberRow(DayGroup, "DayItem1", QStringLiteral("起點"), "DayEdit1", 1, 31);
+    DayEdit2 = InputNumberRow(DayGroup, "DayItem2", QStringLiteral("終點"), "DayEdit2", 1, 31);
+    HourGroup = InputGroup(box, "HourGroup", QStringLiteral("時"));
+    HourPopupBox1 = InputHourRow(HourGroup, "HourItem1", QStringLiteral("起點"), "HourPopupBox1");
+    HourPopupBox2 = InputHourRow(HourGroup, "HourItem2", QStringLiteral("終點"), "HourPopupBox2");
     box->addStretch(1);
 
     for (QSpinBox *e : {YearEdit1, YearEdit2, MonthEdit1, MonthEdit2, DayEdit1, DayEdit2})
@@ -94,47 +64,6 @@ TInputDateRangeFrame::TInputDateRangeFrame(TDidIriz *DidIriz2)
 }
 
 TInputDateRangeFrame::~TInputDateRangeFrame() = default;
-
-QSpinBox *TInputDateRangeFrame::numberRow(QGroupBox *Group, const char *ItemName, const QString &Label,
-                                          const char *EditName, int Min, int Max, QCheckBox **LeapBox, const char *LeapName)
-{
-    auto *row = new QWidget(Group);
-    row->setObjectName(QLatin1String(ItemName));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *del = new QPushButton(QStringLiteral("－"), row);
-    auto *edit = new QSpinBox(row);
-    auto *add = new QPushButton(QStringLiteral("＋"), row);
-    edit->setObjectName(QLatin1String(EditName));
-    del->setObjectName(QLatin1String(EditName) + QStringLiteral("DelSB"));
-    add->setObjectName(QLatin1String(EditName) + QStringLiteral("AddSB"));
-    edit->setRange(Min, Max);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edit->setAlignment(Qt::AlignCenter);
-    h->addWidget(del);
-    h->addWidget(edit, 1);
-    h->addWidget(add);
-    if (LeapBox) {
-        *LeapBox = new QCheckBox(QStringLiteral("閏月"), row);
-        (*LeapBox)->setObjectName(QLatin1String(LeapName));
-        h->addWidget(*LeapBox);
-    }
-    // The box keeps the value inside its range; its change handler applies it.
-    QObject::connect(del, &QPushButton::clicked, edit, [edit] { edit->setValue(edit->value() - 1); });
-    QObject::connect(add, &QPushButton::clicked, edit, [edit] { edit->setValue(edit->value() + 1); });
-    rangeForm(Group)->addRow(Label, row);
-    return edit;
-}
-
-QComboBox *TInputDateRangeFrame::hourRow(QGroupBox *Group, const char *ItemName, const QString &Label,
-                                         const char *BoxName)
-{
-    auto *c = new QComboBox(Group);
-    c->setObjectName(QLatin1String(BoxName));
-    c->setProperty("Item", QLatin1String(ItemName));
-    rangeForm(Group)->addRow(Label, c);
-    return c;
-}
 
 void TInputDateRangeFrame::fillHours()
 {

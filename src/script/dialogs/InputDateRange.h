@@ -48,9 +48,6 @@ public:
     QComboBox *HourPopupBox1 = nullptr, *HourPopupBox2 = nullptr;
 
 private:
-    QSpinBox *numberRow(QGroupBox *Group, const char *ItemName, const QString &Label, const char *EditName,
-                        int Min, int Max, QCheckBox **LeapBox = nullptr, const char *LeapName = nullptr);
-    QComboBox *hourRow(QGroupBox *Group, const char *ItemName, const QString &Label, const char *BoxName);
     void fillHours();
     int FHourMode = 0;
 };

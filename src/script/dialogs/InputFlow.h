@@ -36,9 +36,6 @@ public:
     QComboBox *HourStartPopupBox = nullptr, *HourEndPopupBox = nullptr;
 
 private:
-    QSpinBox *numberRow(QGroupBox *Group, const char *ItemName, const QString &Label, const char *EditName,
-                        int Min, int Max);
-    QComboBox *hourRow(QGroupBox *Group, const char *ItemName, const QString &Label, const char *BoxName);
     void startChanged(QSpinBox *Start, QSpinBox *End);
 
     TSysOp &FOp;
