@@ -12,29 +12,21 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
-namespace {
+QVariant TBirRow::value(const char *Name) const
+{
+    const int i = FR.indexOf(QLatin1String(Name));
+    if (i < 0)
+        throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
+    return FR.value(i);
+}
 
-class TBirRow {
-public:
-    explicit TBirRow(const QSqlRecord &R) : FR(R) {}
-    QVariant value(const char *Name) const
-    {
-        const int i = FR.indexOf(QLatin1String(Name));
-        if (i < 0)
-            throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
-        return FR.value(i);
-    }
-    int i(const char *Name) const { return value(Name).toInt(); }
-    bool b(const char *Name) const { return value(Name).toLongLong() != 0; }
-    double r(const char *Name) const { return value(Name).toDouble(); }
-    QString t(const char *Name) const { return value(Name).toString(); }
-    QStringList l(const char *Name) const { return BirTextList(t(Name)); }
+int TBirRow::i(const char *Name) const { return value(Name).toInt(); }
+bool TBirRow::b(const char *Name) const { return value(Name).toLongLong() != 0; }
+double TBirRow::r(const char *Name) const { return value(Name).toDouble(); }
+QString TBirRow::t(const char *Name) const { return value(Name).toString(); }
+QStringList TBirRow::l(const char *Name) const { return BirTextList(t(Name)); }
 
-private:
-    const QSqlRecord &FR;
-};
-
-void runBirUpdate(TSQLDB *SQLDB, const QString &Sql, const QVariantList &Values)
+QVariant ExecBirSql(TSQLDB *SQLDB, const QString &Sql, const QList<QVariant> &Values)
 {
     if (!SQLDB || !SQLDB->Connected())
         throw EVadDBError(QStringLiteral("Database not connected [") + Sql + u']');
@@ -45,11 +37,10 @@ void runBirUpdate(TSQLDB *SQLDB, const QString &Sql, const QVariantList &Values)
         q.addBindValue(v);
     if (!q.exec())
         throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+    return q.lastInsertId();
 }
 
-QString birText(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
-
-} // namespace
+QString BirText(const QString &Text) { return Text.isNull() ? QString(QLatin1String("")) : Text; }
 
 QStringList BirTextList(const QString &Text)
 {
@@ -150,14 +141,14 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
 
 int MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1)
 {
-    runBirUpdate(SQLDB, QStringLiteral("UPDATE Bir SET tName=? WHERE iKey=?"),
-              {birText(MyData1.NameSrc), qlonglong(MyData1.Key)});
+    ExecBirSql(SQLDB, QStringLiteral("UPDATE Bir SET tName=? WHERE iKey=?"),
+               {BirText(MyData1.NameSrc), qlonglong(MyData1.Key)});
     return MyData1.Key;
 }
 
 int MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1)
 {
-    runBirUpdate(SQLDB, QStringLiteral("UPDATE Bir SET tCompany=?,tCompanySub=? WHERE iKey=?"),
-              {birText(MyData1.CompanySrc), birText(MyData1.CompanySubSrc), qlonglong(MyData1.Key)});
+    ExecBirSql(SQLDB, QStringLiteral("UPDATE Bir SET tCompany=?,tCompanySub=? WHERE iKey=?"),
+               {BirText(MyData1.CompanySrc), BirText(MyData1.CompanySubSrc), qlonglong(MyData1.Key)});
     return MyData1.Key;
 }

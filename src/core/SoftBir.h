@@ -1,12 +1,39 @@
 #pragma once
 // The person row of table Bir read into a person record, and the two small
 // writers of the names alone. The root object offers them with its options.
+// The column access and the statement runner serve the record tables' readers
+// and writers too.
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 class QSqlRecord;
+class QVariant;
 class TMyData;
 class TSQLDB;
+
+// Columns of a row by name; a column the row lacks raises EVadDBError as a
+// data set would.
+class TBirRow {
+public:
+    explicit TBirRow(const QSqlRecord &R) : FR(R) {}
+    QVariant value(const char *Name) const;
+    int i(const char *Name) const;
+    bool b(const char *Name) const; // any non-zero integer
+    double r(const char *Name) const;
+    QString t(const char *Name) const;
+    QStringList l(const char *Name) const; // BirTextList of the text
+
+private:
+    const QSqlRecord &FR;
+};
+
+// Prepares Sql on the record connection, binds Values in order and runs it;
+// returns the last inserted row's id. Errors (no connection included) raise
+// EVadDBError naming Sql.
+QVariant ExecBirSql(TSQLDB *SQLDB, const QString &Sql, const QList<QVariant> &Values);
+// A text for a text column: never NULL, a null text is stored empty.
+QString BirText(const QString &Text);
 
 // Fills MyData1 from Row (a row of Bir): the record reset, every column,
 // the photo (dropped when it cannot be decoded) and the birth moment as

@@ -18,7 +18,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>
-#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
@@ -26,26 +25,7 @@
 
 namespace {
 
-// Column access by name; a missing column raises like a data set would.
-class TSubRow {
-public:
-    explicit TSubRow(const QSqlRecord &R) : FR(R) {}
-    QVariant value(const char *Name) const
-    {
-        const int i = FR.indexOf(QLatin1String(Name));
-        if (i < 0)
-            throw EVadDBError(QStringLiteral("Field '") + QLatin1String(Name) + QStringLiteral("' not found"));
-        return FR.value(i);
-    }
-    int i(const char *Name) const { return value(Name).toInt(); }
-    bool b(const char *Name) const { return value(Name).toLongLong() != 0; }
-    double r(const char *Name) const { return value(Name).toDouble(); }
-    QString t(const char *Name) const { return value(Name).toString(); }
-    QStringList l(const char *Name) const { return BirTextList(t(Name)); }
-
-private:
-    const QSqlRecord &FR;
-};
+using TSubRow = TBirRow;
 
 using TSubValues = QList<std::pair<const char *, QVariant>>;
 
@@ -57,16 +37,8 @@ QVariant subTyped(const char *Column, const QVariant &V)
     switch (Column[0]) {
     case 'i': return QVariant(V.toLongLong());
     case 'r': return QVariant(V.toDouble());
-    default: {
-        const QString s = V.toString();
-        return QVariant(s.isNull() ? QString(QLatin1String("")) : s);
+    default: return QVariant(BirText(V.toString()));
     }
-    }
-}
-
-QString subErrorText(const QSqlError &e, const QString &Sql)
-{
-    return e.text() + QStringLiteral(" [") + Sql + u']';
 }
 
 // INSERT with iBirKey first, or UPDATE of row Key; the table's own key is returned.
@@ -86,24 +58,21 @@ int writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, int 
         sql = QStringLiteral("UPDATE ") + QLatin1String(Table) + QStringLiteral(" SET ") + sets.join(u',') +
               QStringLiteral(" WHERE iKey=?");
     }
-    if (!SQLDB || !SQLDB->Connected())
-        throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
-    QSqlQuery q(SQLDB->Database());
-    if (!q.prepare(sql))
-        throw EVadDBError(subErrorText(q.lastError(), sql));
+    QList<QVariant> binds;
     if (IsNew1)
-        q.addBindValue(QVariant(qlonglong(BirKey1)));
+        binds << QVariant(qlonglong(BirKey1));
     for (const auto &v : Values)
-        q.addBindValue(subTyped(v.first, v.second));
+        binds << subTyped(v.first, v.second);
     if (!IsNew1)
-        q.addBindValue(QVariant(qlonglong(Key)));
-    if (!q.exec())
-        throw EVadDBError(subErrorText(q.lastError(), sql));
-    return IsNew1 ? q.lastInsertId().toInt() : Key;
+        binds << QVariant(qlonglong(Key));
+    const QVariant id = ExecBirSql(SQLDB, sql, binds);
+    return IsNew1 ? id.toInt() : Key;
 }
 
-// The place, zone and texts every kind stores after its own columns.
-void addCommonTail(TSubValues &V, const TCustomMyRec &R)
+// The place, zone and creation moment every kind stores after its own
+// columns. A template: the Qi Men record has these fields without the base.
+template <class TRec>
+void addCommonTail(TSubValues &V, const TRec &R)
 {
     V.append({{"rLongitude", R.Longitude},
               {"rLatitude", R.Latitude},
@@ -123,7 +92,8 @@ void addTexts(TSubValues &V, const QStringList &Memo, const QStringList &Note, c
               {"tData", Data}});
 }
 
-void readCommon(const TSubRow &R, TCustomMyRec &M)
+template <class TRec>
+void readCommon(const TSubRow &R, TRec &M)
 {
     M.Key = R.i("iKey");
     M.ClassText = R.t("tClass");
@@ -140,15 +110,6 @@ void readCommon(const TSubRow &R, TCustomMyRec &M)
     M.TagList = R.l("tTag");
 }
 
-// The moment as entered, with the record's place and zone in the date's own zone.
-template <class TRec>
-void rebuildDate(TVadDate &Date, TVadTimeZone &Zone, double Moment, const TRec &Rec)
-{
-    Date.SetUseDateType(TUseDateType::Input);
-    Date.SetInputDateTime(Moment);
-    Rec.SaveToVadTimeZone(Zone);
-}
-
 TUseDateType readType(bool UseTimeZone, const TSubRowOptions &Op)
 {
     if (!UseTimeZone)
@@ -156,9 +117,15 @@ TUseDateType readType(bool UseTimeZone, const TSubRowOptions &Op)
     return Op.UseTrueSunTime ? TUseDateType::TrueSun : TUseDateType::Local;
 }
 
-void setReadType(TVadDate &Date, bool UseTimeZone, const TSubRowOptions &Op)
+// The moment as entered, with the record's place and zone in the date's own
+// zone; a zone-bound record's date then reads as the options say.
+template <class TRec>
+void readDate(TVadDate &Date, TVadTimeZone &Zone, double Moment, const TRec &Rec, const TSubRowOptions &Op)
 {
-    if (UseTimeZone)
+    Date.SetUseDateType(TUseDateType::Input);
+    Date.SetInputDateTime(Moment);
+    Rec.SaveToVadTimeZone(Zone);
+    if (Rec.UseTimeZone)
         Date.SetUseDateType(readType(true, Op));
 }
 
@@ -212,10 +179,8 @@ void readDivin(const TSubRow &R, TCustomMyDivin &M, const TSubRowOptions &Op)
     M.GetChgDown = R.i("iGetChgDown");
     M.DataList = R.l("tData");
 
-    rebuildDate(*M.DivinDate, *M.DivinDateTimeZone, date, M);
-    rebuildDate(*M.GetDivinDate, *M.GetDivinDateTimeZone, getDate, M);
-    setReadType(*M.DivinDate, M.UseTimeZone, Op);
-    setReadType(*M.GetDivinDate, M.UseTimeZone, Op);
+    readDate(*M.DivinDate, *M.DivinDateTimeZone, date, M, Op);
+    readDate(*M.GetDivinDate, *M.GetDivinDateTimeZone, getDate, M, Op);
 }
 
 // Hand-set values of the Jin Kou Jue and Da Liu Ren records.
@@ -267,8 +232,7 @@ void DBToMyBgDivin(const QSqlRecord &Row, TMyBgDivin &M, const TSubRowOptions &O
     const TSubRow R(Row);
     M.Init();
     readCommon(R, M);
-    rebuildDate(*M.BgDivinDate, *M.BgDivinDateTimeZone, R.r("rDate"), M);
-    setReadType(*M.BgDivinDate, M.UseTimeZone, Op);
+    readDate(*M.BgDivinDate, *M.BgDivinDateTimeZone, R.r("rDate"), M, Op);
 }
 
 void DBToMyGvDivin(const QSqlRecord &Row, TMyGvDivin &M, const TSubRowOptions &Op)
@@ -285,17 +249,14 @@ void DBToMyGvDivin(const QSqlRecord &Row, TMyGvDivin &M, const TSubRowOptions &O
     if (front >= 0 && front <= int(TVadMpGvDivinType::Gon12))
         M.VadMpGvDivinType = TVadMpGvDivinType(front);
     M.SetDataXML(R.t("tData"));
-    rebuildDate(*M.GvDivinDate, *M.GvDivinDateTimeZone, R.r("rDate"), M);
-    setReadType(*M.GvDivinDate, M.UseTimeZone, Op);
+    readDate(*M.GvDivinDate, *M.GvDivinDateTimeZone, R.r("rDate"), M, Op);
 }
 
 void DBToMyCMDJ(const QSqlRecord &Row, TMyCMDJ &M, const TSubRowOptions &Op)
 {
     const TSubRow R(Row);
     M.Init();
-    M.Key = R.i("iKey");
-    M.ClassText = R.t("tClass");
-    M.ItemText = R.t("tItem");
+    readCommon(R, M);
     const double date = R.r("rDate");
     M.UseFG = R.b("iUseFG");
     static constexpr const char *fg[] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
@@ -307,19 +268,8 @@ void DBToMyCMDJ(const QSqlRecord &Row, TMyCMDJ &M, const TSubRowOptions &Op)
                                              "iUserInningHour"};
     for (int i = 0; i < 4; ++i)
         M.UserInning[i] = R.i(inning[i]);
-    M.Longitude = R.r("rLongitude");
-    M.Latitude = R.r("rLatitude");
-    M.Toponym = R.t("tToponym");
-    M.TimeZone = R.t("tTimeZone");
-    M.UseTimeZone = R.b("iUseTimeZone");
-    M.CreateDate = R.r("rCreateDate");
-    M.Memo = R.l("tMemo");
-    M.Note = R.l("tNote");
-    M.VarList = R.l("tVar");
-    M.TagList = R.l("tTag");
     M.SetDataXML(R.t("tData"));
-    rebuildDate(*M.CMDJDate, *M.CMDJDateTimeZone, date, M);
-    setReadType(*M.CMDJDate, M.UseTimeZone, Op);
+    readDate(*M.CMDJDate, *M.CMDJDateTimeZone, date, M, Op);
 }
 
 void DBToMyGold(const QSqlRecord &Row, TMyGold &M, const TSubRowOptions &Op)
@@ -332,8 +282,7 @@ void DBToMyGold(const QSqlRecord &Row, TMyGold &M, const TSubRowOptions &Op)
     M.UserGold = R.b("iUserGold");
     readUserChartValues(R, M);
     M.DataList = R.l("tData");
-    rebuildDate(*M.GoldDate, *M.GoldDateTimeZone, R.r("rDate"), M);
-    setReadType(*M.GoldDate, M.UseTimeZone, Op);
+    readDate(*M.GoldDate, *M.GoldDateTimeZone, R.r("rDate"), M, Op);
 }
 
 void DBToMySixz(const QSqlRecord &Row, TMySixz &M, const TSubRowOptions &Op)
@@ -347,8 +296,7 @@ void DBToMySixz(const QSqlRecord &Row, TMySixz &M, const TSubRowOptions &Op)
     M.UserTGGod = R.i("iUserTGGod");
     M.UserLayoutNum = R.i("iUserLayoutNum");
     M.DataList = R.l("tData");
-    rebuildDate(*M.SixzDate, *M.SixzDateTimeZone, R.r("rDate"), M);
-    setReadType(*M.SixzDate, M.UseTimeZone, Op);
+    readDate(*M.SixzDate, *M.SixzDateTimeZone, R.r("rDate"), M, Op);
 }
 
 void DBToMyHouse(const QSqlRecord &Row, TMyHouse &M, const TSubRowOptions &Op)
@@ -361,14 +309,8 @@ void DBToMyHouse(const QSqlRecord &Row, TMyHouse &M, const TSubRowOptions &Op)
     M.Angle = R.r("rAngle");
     M.Undergo = R.l("tUndergo");
     M.SetDataXML(R.t("tData"));
-    rebuildDate(*M.HouseDate, *M.HouseDateTimeZone, R.r("rDate"), M);
-    if (M.UseTimeZone) {
-        const TUseDateType t = readType(true, Op);
-        M.HouseDate->SetUseDateType(t);
-        M.FlowDate->SetUseDateType(t);
-    } else {
-        M.FlowDate->SetUseDateType(TUseDateType::Input);
-    }
+    readDate(*M.HouseDate, *M.HouseDateTimeZone, R.r("rDate"), M, Op);
+    M.FlowDate->SetUseDateType(readType(M.UseTimeZone, Op));
 }
 
 // ---- writers ----
@@ -425,13 +367,8 @@ int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, int BirKey1, bool IsNew1)
                  {"iUserInningYear", M.UserInning[0]},
                  {"iUserInningMonth", M.UserInning[1]},
                  {"iUserInningDay", M.UserInning[2]},
-                 {"iUserInningHour", M.UserInning[3]},
-                 {"rLongitude", M.Longitude},
-                 {"rLatitude", M.Latitude},
-                 {"tToponym", M.Toponym},
-                 {"tTimeZone", M.TimeZone},
-                 {"iUseTimeZone", subFlag(M.UseTimeZone)},
-                 {"rCreateDate", M.CreateDate}};
+                 {"iUserInningHour", M.UserInning[3]}};
+    addCommonTail(v, M);
     addTexts(v, M.Memo, M.Note, M.VarList, M.TagList, M.GetDataXML());
     return writeSubRow(SQLDB, "BirCMDJ", v, M.Key, BirKey1, IsNew1);
 }
