@@ -184,8 +184,7 @@ void readDivin(const TSubRow &R, TCustomMyDivin &M, const TSubRowOptions &Op)
 }
 
 // Hand-set values of the Jin Kou Jue and Da Liu Ren records.
-template <class TRec>
-void userChartValues(TSubValues &V, const TRec &M)
+void userChartValues(TSubValues &V, const TCustomMyChart &M)
 {
     V.append({{"iUserMonthGen", M.UserMonthGen},
               {"iUserYearFG", M.UserYearFG},
@@ -195,15 +194,18 @@ void userChartValues(TSubValues &V, const TRec &M)
               {"iUserFlowYearDG", M.UserFlowYearDG}});
 }
 
-template <class TRec>
-void readUserChartValues(const TSubRow &R, TRec &M)
+// The part the Jin Kou Jue and Da Liu Ren records share: noble table,
+// hand-set values and data lines.
+void readChart(const TSubRow &R, TCustomMyChart &M)
 {
+    M.HourType = R.i("iHourType");
     M.UserMonthGen = R.i("iUserMonthGen");
     M.UserYearFG = R.i("iUserYearFG");
     M.UserMonthDG = R.i("iUserMonthDG");
     M.UserDayFG = R.i("iUserDayFG");
     M.UserHourDG = R.i("iUserHourDG");
     M.UserFlowYearDG = R.i("iUserFlowYearDG");
+    M.DataList = R.l("tData");
 }
 
 } // namespace
@@ -277,11 +279,9 @@ void DBToMyGold(const QSqlRecord &Row, TMyGold &M, const TSubRowOptions &Op)
     const TSubRow R(Row);
     M.Init();
     readCommon(R, M);
-    M.HourType = R.i("iHourType");
+    readChart(R, M);
     M.DF = R.i("iDF");
     M.UserGold = R.b("iUserGold");
-    readUserChartValues(R, M);
-    M.DataList = R.l("tData");
     readDate(*M.GoldDate, *M.GoldDateTimeZone, R.r("rDate"), M, Op);
 }
 
@@ -290,12 +290,10 @@ void DBToMySixz(const QSqlRecord &Row, TMySixz &M, const TSubRowOptions &Op)
     const TSubRow R(Row);
     M.Init();
     readCommon(R, M);
-    M.HourType = R.i("iHourType");
+    readChart(R, M);
     M.UserSixz = R.b("iUserSixz");
-    readUserChartValues(R, M);
     M.UserTGGod = R.i("iUserTGGod");
     M.UserLayoutNum = R.i("iUserLayoutNum");
-    M.DataList = R.l("tData");
     readDate(*M.SixzDate, *M.SixzDateTimeZone, R.r("rDate"), M, Op);
 }
 

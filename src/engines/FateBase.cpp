@@ -15,6 +15,40 @@ void MakeZoneDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate>
     Zone.reset(z);
 }
 
+// ---- option elements ----
+
+void EngineOpDateInit(TVadDate *Date)
+{
+    if (!Date)
+        return;
+    Date->DateOp.Init();
+    Date->DateOp.SetHourMode(1);
+}
+
+TVadXMLItem *EngineOpLoadBegin(const TVadXMLItem *Item, const QString &ClassName, TVadDate *Date)
+{
+    if (!Item || !Item->HasChildren())
+        return nullptr;
+    TVadXMLItem *ClassItem = XMLOpClassFind(Item, ClassName);
+    if (ClassItem && Date)
+        Date->DateOpLoadAndReAcc(ClassItem);
+    return ClassItem;
+}
+
+TVadXMLItem *EngineOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date)
+{
+    TVadXMLItem *ClassItem = XMLOpClassAdd(Item, ClassName);
+    if (Date)
+        Date->DateOp.SaveToXML(ClassItem);
+    return ClassItem;
+}
+
+void EngineOpDelete(TVadXMLItem *Item, const QString &ClassName)
+{
+    if (Item && Item->HasChildren())
+        XMLOpClassDelete(Item, ClassName);
+}
+
 // ---- TCustomMyRec ----
 
 void TCustomMyRec::InitCommon(double Now)

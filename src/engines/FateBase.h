@@ -13,10 +13,24 @@
 
 class TVadDate;
 class TVadTimeZone;
+class TVadXMLItem;
 
 // Date := a new date bound to a zone of its own (no ephemeris), owned by
 // Zone. Declare the zone member first, so that the date goes before it.
 void MakeZoneDate(std::unique_ptr<TVadTimeZone> &Zone, std::unique_ptr<TVadDate> &Date);
+
+// The question engines' option classes save themselves as option elements
+// whose first child is their date's "TVadDateOp".
+// Resets the date options of Date with hour mode 1 (the late Zi hour belongs
+// to the next day); nothing without a date.
+void EngineOpDateInit(TVadDate *Date);
+// The class element ClassName of Item after loading its date options into
+// Date (recomputing it); null when Item has no such element.
+TVadXMLItem *EngineOpLoadBegin(const TVadXMLItem *Item, const QString &ClassName, TVadDate *Date);
+// Appends the class element with the date options of Date as its first child.
+TVadXMLItem *EngineOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date);
+// Removes the class element ClassName when Item has children.
+void EngineOpDelete(TVadXMLItem *Item, const QString &ClassName);
 
 // The fields that the engines' input records share: key, catalogue texts,
 // place and zone, creation moment and free texts.

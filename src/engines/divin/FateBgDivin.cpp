@@ -14,14 +14,14 @@ TVadBgDivinOp::TVadBgDivinOp(TVadDate *Date)
 
 void TVadBgDivinOp::Init()
 {
-    DivinDateOpInit(BgDivinDate_);
+    EngineOpDateInit(BgDivinDate_);
     AgeMode = 9;
     ShowPillar5 = 0;
 }
 
 void TVadBgDivinOp::LoadFromXML(TVadXMLItem *Item)
 {
-    const TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadBgDivinOp"), BgDivinDate_);
+    const TVadXMLItem *c = EngineOpLoadBegin(Item, QStringLiteral("TVadBgDivinOp"), BgDivinDate_);
     if (!c)
         return;
     DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
@@ -30,14 +30,14 @@ void TVadBgDivinOp::LoadFromXML(TVadXMLItem *Item)
 
 void TVadBgDivinOp::SaveToXML(TVadXMLItem *Item) const
 {
-    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadBgDivinOp"), BgDivinDate_);
+    TVadXMLItem *c = EngineOpSaveBegin(Item, QStringLiteral("TVadBgDivinOp"), BgDivinDate_);
     XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
     XMLOpWriteInt(c, QStringLiteral("ShowPillar5"), ShowPillar5);
 }
 
 void TVadBgDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    DivinOpDelete(Item, QStringLiteral("TVadBgDivinOp"));
+    EngineOpDelete(Item, QStringLiteral("TVadBgDivinOp"));
 }
 
 TMyBgDivin::TMyBgDivin()

@@ -105,38 +105,6 @@ void TMyPlum::Init()
 
 // ---- option helpers ----
 
-void DivinDateOpInit(TVadDate *Date)
-{
-    if (!Date)
-        return;
-    Date->DateOp.Init();
-    Date->DateOp.SetHourMode(1);
-}
-
-TVadXMLItem *DivinOpLoadBegin(TVadXMLItem *Item, const QString &ClassName, TVadDate *Date)
-{
-    if (!Item || !Item->HasChildren())
-        return nullptr;
-    TVadXMLItem *ClassItem = XMLOpClassFind(Item, ClassName);
-    if (ClassItem && Date)
-        Date->DateOpLoadAndReAcc(ClassItem);
-    return ClassItem;
-}
-
-TVadXMLItem *DivinOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date)
-{
-    TVadXMLItem *ClassItem = XMLOpClassAdd(Item, ClassName);
-    if (Date)
-        Date->DateOp.SaveToXML(ClassItem);
-    return ClassItem;
-}
-
-void DivinOpDelete(TVadXMLItem *Item, const QString &ClassName)
-{
-    if (Item && Item->HasChildren())
-        XMLOpClassDelete(Item, ClassName);
-}
-
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, int &Value)
 {
     XMLOpReadInt(ClassItem, Option, Value);
@@ -159,7 +127,7 @@ TVadDivinOp::TVadDivinOp(TVadDate *Date)
 
 void TVadDivinOp::Init()
 {
-    DivinDateOpInit(DivinDate_);
+    EngineOpDateInit(DivinDate_);
     AgeMode = 9;
     Divin3Mode = 0;
     TimeMode = 0;
@@ -178,7 +146,7 @@ void TVadDivinOp::Init()
 
 void TVadDivinOp::LoadFromXML(TVadXMLItem *Item)
 {
-    const TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
+    const TVadXMLItem *c = EngineOpLoadBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
     if (!c)
         return;
     DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
@@ -199,7 +167,7 @@ void TVadDivinOp::LoadFromXML(TVadXMLItem *Item)
 
 void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
 {
-    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
+    TVadXMLItem *c = EngineOpSaveBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
     XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
     XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
     XMLOpWriteInt(c, QStringLiteral("TimeMode"), TimeMode);
@@ -218,7 +186,7 @@ void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    DivinOpDelete(Item, QStringLiteral("TVadDivinOp"));
+    EngineOpDelete(Item, QStringLiteral("TVadDivinOp"));
 }
 
 // ---- TVadPlumOp ----
@@ -231,7 +199,7 @@ TVadPlumOp::TVadPlumOp(TVadDate *Date)
 
 void TVadPlumOp::Init()
 {
-    DivinDateOpInit(DivinDate_);
+    EngineOpDateInit(DivinDate_);
     AgeMode = 9;
     Divin2Mode = 0;
     Divin3Mode = 0;
@@ -254,7 +222,7 @@ void TVadPlumOp::Init()
 
 void TVadPlumOp::LoadFromXML(TVadXMLItem *Item)
 {
-    TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
+    TVadXMLItem *c = EngineOpLoadBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
     if (!c)
         return;
     DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
@@ -287,7 +255,7 @@ void TVadPlumOp::LoadFromXML(TVadXMLItem *Item)
 
 void TVadPlumOp::SaveToXML(TVadXMLItem *Item) const
 {
-    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
+    TVadXMLItem *c = EngineOpSaveBegin(Item, QStringLiteral("TVadPlumOp"), DivinDate_);
     XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
     XMLOpWriteInt(c, QStringLiteral("Divin2Mode"), Divin2Mode);
     XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
@@ -313,5 +281,5 @@ void TVadPlumOp::SaveToXML(TVadXMLItem *Item) const
 
 void TVadPlumOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    DivinOpDelete(Item, QStringLiteral("TVadPlumOp"));
+    EngineOpDelete(Item, QStringLiteral("TVadPlumOp"));
 }

@@ -149,16 +149,8 @@ public:
     std::array<QString, 2> GoodBadSymbol;
 };
 
-// Shared by the option classes of the divination records: resets the date
-// options of Date with hour mode 1 (the late Zi hour belongs to the next day).
-void DivinDateOpInit(TVadDate *Date);
-// The class element ClassName of Item after loading its date options into
-// Date (recomputing it); null when Item has no such element.
-TVadXMLItem *DivinOpLoadBegin(TVadXMLItem *Item, const QString &ClassName, TVadDate *Date);
-// Appends the class element with the date options of Date as its first child.
-TVadXMLItem *DivinOpSaveBegin(TVadXMLItem *Item, const QString &ClassName, const TVadDate *Date);
-// Removes the class element ClassName when Item has children.
-void DivinOpDelete(TVadXMLItem *Item, const QString &ClassName);
-// Reads an integer option when present; byte options keep the low byte.
+// Shared by the option classes of the divination records (beside the option
+// element helpers of FateBase.h): reads an integer option when present; byte
+// options keep the low byte.
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, int &Value);
 void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, quint8 &Value);

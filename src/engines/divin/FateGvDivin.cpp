@@ -15,26 +15,26 @@ TVadGvDivinOp::TVadGvDivinOp(TVadDate *Date)
 
 void TVadGvDivinOp::Init()
 {
-    DivinDateOpInit(GvDivinDate_);
+    EngineOpDateInit(GvDivinDate_);
     AgeMode = 9;
 }
 
 void TVadGvDivinOp::LoadFromXML(TVadXMLItem *Item)
 {
-    const TVadXMLItem *c = DivinOpLoadBegin(Item, QStringLiteral("TVadGvDivinOp"), GvDivinDate_);
+    const TVadXMLItem *c = EngineOpLoadBegin(Item, QStringLiteral("TVadGvDivinOp"), GvDivinDate_);
     if (c)
         DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
 }
 
 void TVadGvDivinOp::SaveToXML(TVadXMLItem *Item) const
 {
-    TVadXMLItem *c = DivinOpSaveBegin(Item, QStringLiteral("TVadGvDivinOp"), GvDivinDate_);
+    TVadXMLItem *c = EngineOpSaveBegin(Item, QStringLiteral("TVadGvDivinOp"), GvDivinDate_);
     XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
 }
 
 void TVadGvDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 {
-    DivinOpDelete(Item, QStringLiteral("TVadGvDivinOp"));
+    EngineOpDelete(Item, QStringLiteral("TVadGvDivinOp"));
 }
 
 TMyGvDivin::TMyGvDivin()

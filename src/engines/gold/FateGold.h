@@ -106,9 +106,33 @@ public:
     int ShowItemText = 1;
 };
 
-// Key, catalogue texts, place, zone, creation moment and free texts come
-// from TCustomMyRec.
-class TMyGold : public TCustomMyRec {
+// The part the Jin Kou Jue and Da Liu Ren question records share: the noble
+// table, the hand-set chart values and the data lines. Key, catalogue texts,
+// place, zone, creation moment and free texts come from TCustomMyRec.
+class TCustomMyChart : public TCustomMyRec {
+public:
+    // 0 the first (day) noble table, any other value the second (night) one
+    int HourType = 0;
+    int UserMonthGen = 0;
+    int UserYearFG = 0;
+    int UserMonthDG = 0;
+    int UserDayFG = 0;
+    int UserHourDG = 0;
+    // Read by the painter only; -1 none.
+    int UserFlowYearDG = -1;
+    QStringList DataList;
+
+    // Set while the record's date holds hand-set pillars instead of its own.
+    bool DateHasUserP4 = false;
+
+protected:
+    // A new question at the current moment on Date; DataList is kept.
+    void InitChart(TVadDate &Date);
+    // Copies this part, Date taking SourceDate's moment.
+    void AssignChart(const TCustomMyChart &Source, TVadDate &Date, const TVadDate &SourceDate);
+};
+
+class TMyGold : public TCustomMyChart {
 public:
     // Creates the date with a zone of its own and calls Init.
     TMyGold();
@@ -124,22 +148,9 @@ public:
 
     std::unique_ptr<TVadTimeZone> GoldDateTimeZone;
     std::unique_ptr<TVadDate> GoldDate;
-    // 0 the first noble table, any other value the second
-    int HourType = 0;
     // Earth division, a branch
     int DF = 0;
     bool UserGold = false;
-    int UserMonthGen = 0;
-    int UserYearFG = 0;
-    int UserMonthDG = 0;
-    int UserDayFG = 0;
-    int UserHourDG = 0;
-    // Read by the painter only; -1 none.
-    int UserFlowYearDG = -1;
-    QStringList DataList;
-
-    // Set while GoldDate holds hand-set pillars instead of its own.
-    bool DateHasUserP4 = false;
 };
 
 class TVadGold : public TVadFateBase, public TGoldChart {
@@ -163,21 +174,25 @@ public:
 
 // ---- shared with the Da Liu Ren engine ----
 
+// The options both engines' option elements start with, after the date
+// options: AgeMode (read within 0..12) and GuiMode (read within 0..2).
+void ChartOpReadHead(const TVadXMLItem *ClassItem, quint8 &AgeMode, int &GuiMode);
+void ChartOpWriteHead(TVadXMLItem *ClassItem, quint8 AgeMode, int GuiMode);
+
 // Twelve display names as the attributes "0".."11" of the child Name.
 void ChartNamesWrite(TVadXMLItem *ClassItem, const QString &Name, const std::array<QString, 12> &Names);
 // Reads them back when the child exists (a missing attribute reads as empty).
 void ChartNamesRead(const TVadXMLItem *ClassItem, const QString &Name, std::array<QString, 12> &Names);
 void ChartNamesInit(std::array<QString, 12> &Names, const TVadConstArray &Source);
-// The question's pillars from hand-set values (reduced into their ranges),
-// written into Date's pillars; true when earth rules the month by the
-// hand-set month branch.
-bool ChartPillarsFromUser(TVadDate &Date, bool &DateHasUserP4, int UserYearFG, int UserMonthDG, int UserDayFG,
-                          int UserHourDG, std::array<int, 4> &TG, std::array<int, 4> &DG);
-// The question's pillars from Date (recomputed first when it still holds
-// hand-set ones); true inside an earth-king period.
-bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4> &TG, std::array<int, 4> &DG);
-// Age of the engine's person at Date under AgeMode (rules above 12 read 12)
-// and the post-year pillar from it; the age is 0 without a person.
-void ChartFlowYear(TVadFateBase &Engine, const TVadDate &Date, quint8 AgeMode, TPillar &FlowPP);
+// The question's stems TG and branches DG and its month general (MonthGen,
+// with MonthGenJH). With User, from R's hand-set values (reduced into their
+// ranges, written into Date's pillars; MonthGenJH -1) and true when earth
+// rules the hand-set month branch. Else from Date (recomputed first when it
+// still holds hand-set pillars), with the age of Engine's person at Date
+// under AgeMode (rules above 12 read 12; 0 without a person) and the post
+// year FlowPP from it, and true inside an earth-king period.
+bool ChartPillars(TVadFateBase &Engine, TCustomMyChart &R, TVadDate &Date, bool User, quint8 AgeMode,
+                  TPillar &FlowPP, quint8 &MonthGen, int &MonthGenJH, std::array<int, 4> &TG,
+                  std::array<int, 4> &DG);
 // Birth year's sexagenary number of the engine's person, 0 without one.
 int ChartBirthYearFG(const TVadFateBase &Engine);

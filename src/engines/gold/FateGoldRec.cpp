@@ -35,6 +35,21 @@ void ChartNamesInit(std::array<QString, 12> &Names, const TVadConstArray &Source
         Names[i] = Source[i];
 }
 
+void ChartOpReadHead(const TVadXMLItem *ClassItem, quint8 &AgeMode, int &GuiMode)
+{
+    int age = AgeMode;
+    if (XMLOpReadInt(ClassItem, QStringLiteral("AgeMode"), age))
+        AgeMode = quint8(qBound(0, age, 12));
+    if (XMLOpReadInt(ClassItem, QStringLiteral("GuiMode"), GuiMode))
+        GuiMode = qBound(0, GuiMode, 2);
+}
+
+void ChartOpWriteHead(TVadXMLItem *ClassItem, quint8 AgeMode, int GuiMode)
+{
+    XMLOpWriteInt(ClassItem, QStringLiteral("AgeMode"), AgeMode);
+    XMLOpWriteInt(ClassItem, QStringLiteral("GuiMode"), GuiMode);
+}
+
 // ---- TVadGoldOp ----
 
 TVadGoldOp::TVadGoldOp(TVadDate *GoldDate)
@@ -45,10 +60,7 @@ TVadGoldOp::TVadGoldOp(TVadDate *GoldDate)
 
 void TVadGoldOp::Init()
 {
-    if (GoldDate_) {
-        GoldDate_->DateOp.Init();
-        GoldDate_->DateOp.SetHourMode(1);
-    }
+    EngineOpDateInit(GoldDate_);
     AgeMode = 9;
     GuiMode = 1;
     WonMode = 0;
@@ -59,20 +71,10 @@ void TVadGoldOp::Init()
 
 void TVadGoldOp::LoadFromXML(const TVadXMLItem *XMLItem1)
 {
-    if (!XMLItem1 || !XMLItem1->HasChildren())
+    const TVadXMLItem *c = EngineOpLoadBegin(XMLItem1, QStringLiteral("TVadGoldOp"), GoldDate_);
+    if (!c || !c->HasChildren())
         return;
-    const TVadXMLItem *c = XMLOpClassFind(XMLItem1, QStringLiteral("TVadGoldOp"));
-    if (!c)
-        return;
-    if (GoldDate_)
-        GoldDate_->DateOpLoadAndReAcc(c);
-    if (!c->HasChildren())
-        return;
-    int age = AgeMode;
-    if (XMLOpReadInt(c, QStringLiteral("AgeMode"), age))
-        AgeMode = quint8(qBound(0, age, 12));
-    if (XMLOpReadInt(c, QStringLiteral("GuiMode"), GuiMode))
-        GuiMode = qBound(0, GuiMode, 2);
+    ChartOpReadHead(c, AgeMode, GuiMode);
     XMLOpReadInt(c, QStringLiteral("WonMode"), WonMode);
     ChartNamesRead(c, QStringLiteral("SixzGodShow"), SixzGodShowStr);
     ChartNamesRead(c, QStringLiteral("GoldGodShow"), GoldGodShowStr);
@@ -81,11 +83,8 @@ void TVadGoldOp::LoadFromXML(const TVadXMLItem *XMLItem1)
 
 void TVadGoldOp::SaveToXML(TVadXMLItem *XMLItem1) const
 {
-    TVadXMLItem *c = XMLOpClassAdd(XMLItem1, QStringLiteral("TVadGoldOp"));
-    if (GoldDate_)
-        GoldDate_->DateOp.SaveToXML(c);
-    XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
-    XMLOpWriteInt(c, QStringLiteral("GuiMode"), GuiMode);
+    TVadXMLItem *c = EngineOpSaveBegin(XMLItem1, QStringLiteral("TVadGoldOp"), GoldDate_);
+    ChartOpWriteHead(c, AgeMode, GuiMode);
     XMLOpWriteInt(c, QStringLiteral("WonMode"), WonMode);
     ChartNamesWrite(c, QStringLiteral("SixzGodShow"), SixzGodShowStr);
     ChartNamesWrite(c, QStringLiteral("GoldGodShow"), GoldGodShowStr);
@@ -94,8 +93,7 @@ void TVadGoldOp::SaveToXML(TVadXMLItem *XMLItem1) const
 
 void TVadGoldOp::DeleteFromXML(TVadXMLItem *XMLItem1) const
 {
-    if (XMLItem1 && XMLItem1->HasChildren())
-        XMLOpClassDelete(XMLItem1, QStringLiteral("TVadGoldOp"));
+    EngineOpDelete(XMLItem1, QStringLiteral("TVadGoldOp"));
 }
 
 // ---- TMyGold ----
@@ -113,12 +111,37 @@ void TMyGold::Assign(const TMyGold &Source)
 {
     if (&Source == this)
         return;
-    AssignCommon(Source);
-    GoldDate->SetInputDateTime(Source.GoldDate->InputDateTime());
-    DateHasUserP4 = false;
-    HourType = Source.HourType;
+    AssignChart(Source, *GoldDate, *Source.GoldDate);
     DF = Source.DF;
     UserGold = Source.UserGold;
+}
+
+void TMyGold::Init()
+{
+    InitChart(*GoldDate);
+    DF = 0;
+    UserGold = false;
+}
+
+// ---- TCustomMyChart, and the shared step of the two engines: the question's pillars ----
+
+void TCustomMyChart::InitChart(TVadDate &Date)
+{
+    const double Now = VadNow();
+    InitCommon(Now);
+    Date.SetInputDateTime(Now);
+    DateHasUserP4 = false;
+    HourType = 0;
+    UserMonthGen = UserYearFG = UserMonthDG = UserDayFG = UserHourDG = 0;
+    UserFlowYearDG = -1;
+}
+
+void TCustomMyChart::AssignChart(const TCustomMyChart &Source, TVadDate &Date, const TVadDate &SourceDate)
+{
+    AssignCommon(Source);
+    Date.SetInputDateTime(SourceDate.InputDateTime());
+    DateHasUserP4 = false;
+    HourType = Source.HourType;
     UserMonthGen = Source.UserMonthGen;
     UserYearFG = Source.UserYearFG;
     UserMonthDG = Source.UserMonthDG;
@@ -128,38 +151,24 @@ void TMyGold::Assign(const TMyGold &Source)
     DataList = Source.DataList;
 }
 
-void TMyGold::Init()
-{
-    const double Now = VadNow();
-    InitCommon(Now);
-    GoldDate->SetInputDateTime(Now);
-    DateHasUserP4 = false;
-    HourType = 0;
-    DF = 0;
-    UserGold = false;
-    UserMonthGen = UserYearFG = UserMonthDG = UserDayFG = UserHourDG = 0;
-    UserFlowYearDG = -1;
-}
+namespace {
 
-// ---- shared step of the two engines: the question's pillars ----
-
-bool ChartPillarsFromUser(TVadDate &Date, bool &DateHasUserP4, int UserYearFG, int UserMonthDG, int UserDayFG,
-                          int UserHourDG, std::array<int, 4> &TG, std::array<int, 4> &DG)
+bool pillarsFromUser(TVadDate &Date, TCustomMyChart &R, std::array<int, 4> &TG, std::array<int, 4> &DG)
 {
-    const int y = FloorMod(UserYearFG, 60);
-    const int d = FloorMod(UserDayFG, 60);
-    const int m = FloorMod(UserMonthDG, 12);
-    const int h = FloorMod(UserHourDG, 12);
+    const int y = FloorMod(R.UserYearFG, 60);
+    const int d = FloorMod(R.UserDayFG, 60);
+    const int m = FloorMod(R.UserMonthDG, 12);
+    const int h = FloorMod(R.UserHourDG, 12);
     TG = {y % 10, Tiger5(y % 10, m), d % 10, Rat5(d % 10, h)};
     DG = {y % 12, m, d % 12, h};
     for (int i = 0; i < 4; ++i)
         Date.P4[i].AccFG(TG[i], DG[i]);
-    DateHasUserP4 = true;
+    R.DateHasUserP4 = true;
     // hand-set pillars: earth rules the 辰, 未, 戌 and 丑 months
     return m % 3 == 2;
 }
 
-bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4> &TG, std::array<int, 4> &DG)
+bool pillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4> &TG, std::array<int, 4> &DG)
 {
     if (DateHasUserP4) {
         Date.Refresh();
@@ -172,11 +181,24 @@ bool ChartPillarsFromDate(TVadDate &Date, bool &DateHasUserP4, std::array<int, 4
     return Date.IsTW;
 }
 
-void ChartFlowYear(TVadFateBase &Engine, const TVadDate &Date, quint8 AgeMode, TPillar &FlowPP)
+} // namespace
+
+bool ChartPillars(TVadFateBase &Engine, TCustomMyChart &R, TVadDate &Date, bool User, quint8 AgeMode,
+                  TPillar &FlowPP, quint8 &MonthGen, int &MonthGenJH, std::array<int, 4> &TG,
+                  std::array<int, 4> &DG)
 {
+    if (User) {
+        MonthGenJH = -1;
+        MonthGen = quint8(FloorMod(R.UserMonthGen, 12));
+        return pillarsFromUser(Date, R, TG, DG);
+    }
+    const bool earth = pillarsFromDate(Date, R.DateHasUserP4, TG, DG);
+    MonthGenJH = Date.MonthGenJH;
+    MonthGen = quint8(FloorMod(Date.MonthGen, 12));
     const quint8 mode = qMin<quint8>(AgeMode, 12);
     Engine.Age = Engine.MyData_ ? Engine.AccAgeBase(Date, Engine.Ages, mode) : 0;
     FlowPP.SetFG(AccFlowYearFG(Engine.MyData_ ? Engine.MyData_->Sex : 0, Engine.Age));
+    return earth;
 }
 
 int ChartBirthYearFG(const TVadFateBase &Engine)
@@ -202,18 +224,8 @@ void TVadGold::AccGold()
     TMyGold &R = *MyGold;
     TVadDate &Date = *R.GoldDate;
     std::array<int, 4> tg{}, dg{};
-    bool earth;
-    if (R.UserGold) {
-        GoldMonthGenJH = -1;
-        GoldMonthGen = quint8(FloorMod(R.UserMonthGen, 12));
-        earth = ChartPillarsFromUser(Date, R.DateHasUserP4, R.UserYearFG, R.UserMonthDG, R.UserDayFG, R.UserHourDG,
-                                     tg, dg);
-    } else {
-        earth = ChartPillarsFromDate(Date, R.DateHasUserP4, tg, dg);
-        GoldMonthGenJH = Date.MonthGenJH;
-        GoldMonthGen = quint8(FloorMod(Date.MonthGen, 12));
-        ChartFlowYear(*this, Date, VadGoldOp->AgeMode, FlowPP);
-    }
+    const bool earth =
+        ChartPillars(*this, R, Date, R.UserGold, VadGoldOp->AgeMode, FlowPP, GoldMonthGen, GoldMonthGenJH, tg, dg);
     for (int i = 0; i < 4; ++i)
         UserP4[i] = {tg[i], dg[i]};
     AccGoldChart(R.DF, R.HourType, VadGoldOp->GuiMode, VadGoldOp->WonMode, earth, ChartBirthYearFG(*this));

@@ -103,9 +103,8 @@ public:
     std::array<QString, 12> SixzGodShowStr;
 };
 
-// Key, catalogue texts, place, zone, creation moment and free texts come
-// from TCustomMyRec.
-class TMySixz : public TCustomMyRec {
+// The shared part of the question record is TCustomMyChart.
+class TMySixz : public TCustomMyChart {
 public:
     // Creates the date with a zone of its own and calls Init.
     TMySixz();
@@ -121,24 +120,11 @@ public:
 
     std::unique_ptr<TVadTimeZone> SixzDateTimeZone;
     std::unique_ptr<TVadDate> SixzDate;
-    // 0 the day noble table, any other value the night one
-    int HourType = 0;
     bool UserSixz = false;
-    int UserMonthGen = 0;
-    int UserYearFG = 0;
-    int UserMonthDG = 0;
-    int UserDayFG = 0;
-    int UserHourDG = 0;
-    // Read by the painter only; -1 none.
-    int UserFlowYearDG = -1;
     // Hand-set heaven branch over the day stem's lodging, -1 none.
     int UserTGGod = -1;
     // Hand-set plate offset, -1 none.
     int UserLayoutNum = -1;
-    QStringList DataList;
-
-    // Set while SixzDate holds hand-set pillars instead of its own.
-    bool DateHasUserP4 = false;
 };
 
 class TVadSixz : public TVadFateBase, public TSixzChart {

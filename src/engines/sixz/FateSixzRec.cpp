@@ -18,10 +18,7 @@ TVadSixzOp::TVadSixzOp(TVadDate *SixzDate)
 
 void TVadSixzOp::Init()
 {
-    if (SixzDate_) {
-        SixzDate_->DateOp.Init();
-        SixzDate_->DateOp.SetHourMode(1);
-    }
+    EngineOpDateInit(SixzDate_);
     AgeMode = 9;
     GuiMode = 0;
     GuiTGMode = 0;
@@ -36,20 +33,10 @@ void TVadSixzOp::Init()
 
 void TVadSixzOp::LoadFromXML(const TVadXMLItem *XMLItem1)
 {
-    if (!XMLItem1 || !XMLItem1->HasChildren())
+    const TVadXMLItem *c = EngineOpLoadBegin(XMLItem1, QStringLiteral("TVadSixzOp"), SixzDate_);
+    if (!c || !c->HasChildren())
         return;
-    const TVadXMLItem *c = XMLOpClassFind(XMLItem1, QStringLiteral("TVadSixzOp"));
-    if (!c)
-        return;
-    if (SixzDate_)
-        SixzDate_->DateOpLoadAndReAcc(c);
-    if (!c->HasChildren())
-        return;
-    int age = AgeMode;
-    if (XMLOpReadInt(c, QStringLiteral("AgeMode"), age))
-        AgeMode = quint8(qBound(0, age, 12));
-    if (XMLOpReadInt(c, QStringLiteral("GuiMode"), GuiMode))
-        GuiMode = qBound(0, GuiMode, 2);
+    ChartOpReadHead(c, AgeMode, GuiMode);
     XMLOpReadInt(c, QStringLiteral("GuiTGMode"), GuiTGMode);
     XMLOpReadInt(c, QStringLiteral("ClassSHMode"), ClassSHMode);
     XMLOpReadInt(c, QStringLiteral("HideTGMode"), HideTGMode);
@@ -62,11 +49,8 @@ void TVadSixzOp::LoadFromXML(const TVadXMLItem *XMLItem1)
 
 void TVadSixzOp::SaveToXML(TVadXMLItem *XMLItem1) const
 {
-    TVadXMLItem *c = XMLOpClassAdd(XMLItem1, QStringLiteral("TVadSixzOp"));
-    if (SixzDate_)
-        SixzDate_->DateOp.SaveToXML(c);
-    XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
-    XMLOpWriteInt(c, QStringLiteral("GuiMode"), GuiMode);
+    TVadXMLItem *c = EngineOpSaveBegin(XMLItem1, QStringLiteral("TVadSixzOp"), SixzDate_);
+    ChartOpWriteHead(c, AgeMode, GuiMode);
     XMLOpWriteInt(c, QStringLiteral("GuiTGMode"), GuiTGMode);
     XMLOpWriteInt(c, QStringLiteral("ClassSHMode"), ClassSHMode);
     XMLOpWriteInt(c, QStringLiteral("HideTGMode"), HideTGMode);
@@ -79,8 +63,7 @@ void TVadSixzOp::SaveToXML(TVadXMLItem *XMLItem1) const
 
 void TVadSixzOp::DeleteFromXML(TVadXMLItem *XMLItem1) const
 {
-    if (XMLItem1 && XMLItem1->HasChildren())
-        XMLOpClassDelete(XMLItem1, QStringLiteral("TVadSixzOp"));
+    EngineOpDelete(XMLItem1, QStringLiteral("TVadSixzOp"));
 }
 
 // ---- TMySixz ----
@@ -98,32 +81,16 @@ void TMySixz::Assign(const TMySixz &Source)
 {
     if (&Source == this)
         return;
-    AssignCommon(Source);
-    SixzDate->SetInputDateTime(Source.SixzDate->InputDateTime());
-    DateHasUserP4 = false;
-    HourType = Source.HourType;
+    AssignChart(Source, *SixzDate, *Source.SixzDate);
     UserSixz = Source.UserSixz;
-    UserMonthGen = Source.UserMonthGen;
-    UserYearFG = Source.UserYearFG;
-    UserMonthDG = Source.UserMonthDG;
-    UserDayFG = Source.UserDayFG;
-    UserHourDG = Source.UserHourDG;
-    UserFlowYearDG = Source.UserFlowYearDG;
     UserTGGod = Source.UserTGGod;
     UserLayoutNum = Source.UserLayoutNum;
-    DataList = Source.DataList;
 }
 
 void TMySixz::Init()
 {
-    const double Now = VadNow();
-    InitCommon(Now);
-    SixzDate->SetInputDateTime(Now);
-    DateHasUserP4 = false;
-    HourType = 0;
+    InitChart(*SixzDate);
     UserSixz = false;
-    UserMonthGen = UserYearFG = UserMonthDG = UserDayFG = UserHourDG = 0;
-    UserFlowYearDG = -1;
     UserTGGod = -1;
     UserLayoutNum = -1;
 }
@@ -144,18 +111,8 @@ void TVadSixz::AccSixz()
     TMySixz &R = *MySixz;
     TVadDate &Date = *R.SixzDate;
     std::array<int, 4> tg{}, dg{};
-    bool earth;
-    if (R.UserSixz) {
-        SixzMonthGenJH = -1;
-        SixzMonthGen = quint8(FloorMod(R.UserMonthGen, 12));
-        earth = ChartPillarsFromUser(Date, R.DateHasUserP4, R.UserYearFG, R.UserMonthDG, R.UserDayFG, R.UserHourDG,
-                                     tg, dg);
-    } else {
-        earth = ChartPillarsFromDate(Date, R.DateHasUserP4, tg, dg);
-        SixzMonthGenJH = Date.MonthGenJH;
-        SixzMonthGen = quint8(FloorMod(Date.MonthGen, 12));
-        ChartFlowYear(*this, Date, VadSixzOp->AgeMode, FlowPP);
-    }
+    const bool earth =
+        ChartPillars(*this, R, Date, R.UserSixz, VadSixzOp->AgeMode, FlowPP, SixzMonthGen, SixzMonthGenJH, tg, dg);
     for (int i = 0; i < 4; ++i)
         UserP4[i] = {tg[i], dg[i]};
     const TVadSixzOp &O = *VadSixzOp;
