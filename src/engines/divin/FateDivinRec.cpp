@@ -117,10 +117,56 @@ void DivinOpRead(const TVadXMLItem *ClassItem, const QString &Option, quint8 &Va
         Value = quint8(v & 0xFF);
 }
 
+// ---- TCustomDivinOp ----
+
+namespace {
+
+// The shared run in the order both option elements store it.
+struct TDivinOpField {
+    const char *Name;
+    int TCustomDivinOp::*Field;
+};
+constexpr TDivinOpField DivinOpShared[] = {
+    {"TimeMode", &TCustomDivinOp::TimeMode},
+    {"TimeChgMode", &TCustomDivinOp::TimeChgMode},
+    {"Live12Mode", &TCustomDivinOp::Live12Mode},
+    {"FstMode", &TCustomDivinOp::FstMode},
+    {"TgDgMode", &TCustomDivinOp::TgDgMode},
+    {"IntimateChgMode", &TCustomDivinOp::IntimateChgMode},
+    {"PlumGoodBadMode", &TCustomDivinOp::PlumGoodBadMode},
+    {"ShowFiveColor", &TCustomDivinOp::ShowFiveColor},
+    {"ShowBitMode", &TCustomDivinOp::ShowBitMode},
+    {"ShowTG", &TCustomDivinOp::ShowTG},
+    {"ShowIntimateMode", &TCustomDivinOp::ShowIntimateMode},
+    {"ShowAnimailMode", &TCustomDivinOp::ShowAnimailMode},
+};
+
+} // namespace
+
+void TCustomDivinOp::InitShared(int TimeMode1)
+{
+    for (const TDivinOpField &f : DivinOpShared)
+        this->*f.Field = 0;
+    TimeMode = TimeMode1;
+    ShowTG = 1;
+}
+
+void TCustomDivinOp::LoadShared(const TVadXMLItem *ClassItem)
+{
+    for (const TDivinOpField &f : DivinOpShared)
+        DivinOpRead(ClassItem, QLatin1String(f.Name), this->*f.Field);
+}
+
+void TCustomDivinOp::SaveShared(TVadXMLItem *ClassItem) const
+{
+    for (const TDivinOpField &f : DivinOpShared)
+        XMLOpWriteInt(ClassItem, QLatin1String(f.Name), this->*f.Field);
+}
+
 // ---- TVadDivinOp ----
 
 TVadDivinOp::TVadDivinOp(TVadDate *Date)
-    : DivinDate_(Date)
+    : TCustomDivinOp(Date)
 {
     Init();
 }
@@ -130,18 +176,7 @@ void TVadDivinOp::Init()
     EngineOpDateInit(DivinDate_);
     AgeMode = 9;
     Divin3Mode = 0;
-    TimeMode = 0;
-    TimeChgMode = 0;
-    Live12Mode = 0;
-    FstMode = 0;
-    TgDgMode = 0;
-    IntimateChgMode = 0;
-    PlumGoodBadMode = 0;
-    ShowFiveColor = 0;
-    ShowBitMode = 0;
-    ShowTG = 1;
-    ShowIntimateMode = 0;
-    ShowAnimailMode = 0;
+    InitShared(0);
 }
 
 void TVadDivinOp::LoadFromXML(TVadXMLItem *Item)
@@ -151,18 +186,7 @@ void TVadDivinOp::LoadFromXML(TVadXMLItem *Item)
         return;
     DivinOpRead(c, QStringLiteral("AgeMode"), AgeMode);
     DivinOpRead(c, QStringLiteral("Divin3Mode"), Divin3Mode);
-    DivinOpRead(c, QStringLiteral("TimeMode"), TimeMode);
-    DivinOpRead(c, QStringLiteral("TimeChgMode"), TimeChgMode);
-    DivinOpRead(c, QStringLiteral("Live12Mode"), Live12Mode);
-    DivinOpRead(c, QStringLiteral("FstMode"), FstMode);
-    DivinOpRead(c, QStringLiteral("TgDgMode"), TgDgMode);
-    DivinOpRead(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
-    DivinOpRead(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
-    DivinOpRead(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
-    DivinOpRead(c, QStringLiteral("ShowBitMode"), ShowBitMode);
-    DivinOpRead(c, QStringLiteral("ShowTG"), ShowTG);
-    DivinOpRead(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
-    DivinOpRead(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    LoadShared(c);
 }
 
 void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
@@ -170,18 +194,7 @@ void TVadDivinOp::SaveToXML(TVadXMLItem *Item) const
     TVadXMLItem *c = EngineOpSaveBegin(Item, QStringLiteral("TVadDivinOp"), DivinDate_);
     XMLOpWriteInt(c, QStringLiteral("AgeMode"), AgeMode);
     XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
-    XMLOpWriteInt(c, QStringLiteral("TimeMode"), TimeMode);
-    XMLOpWriteInt(c, QStringLiteral("TimeChgMode"), TimeChgMode);
-    XMLOpWriteInt(c, QStringLiteral("Live12Mode"), Live12Mode);
-    XMLOpWriteInt(c, QStringLiteral("FstMode"), FstMode);
-    XMLOpWriteInt(c, QStringLiteral("TgDgMode"), TgDgMode);
-    XMLOpWriteInt(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
-    XMLOpWriteInt(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
-    XMLOpWriteInt(c, QStringLiteral("ShowBitMode"), ShowBitMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowTG"), ShowTG);
-    XMLOpWriteInt(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    SaveShared(c);
 }
 
 void TVadDivinOp::DeleteFromXML(TVadXMLItem *Item) const
@@ -192,7 +205,7 @@ void TVadDivinOp::DeleteFromXML(TVadXMLItem *Item) const
 // ---- TVadPlumOp ----
 
 TVadPlumOp::TVadPlumOp(TVadDate *Date)
-    : DivinDate_(Date)
+    : TCustomDivinOp(Date)
 {
     Init();
 }
@@ -204,18 +217,7 @@ void TVadPlumOp::Init()
     Divin2Mode = 0;
     Divin3Mode = 0;
     DivinWordMode = 0;
-    TimeMode = 1;
-    TimeChgMode = 0;
-    Live12Mode = 0;
-    FstMode = 0;
-    TgDgMode = 0;
-    IntimateChgMode = 0;
-    PlumGoodBadMode = 0;
-    ShowFiveColor = 0;
-    ShowBitMode = 0;
-    ShowTG = 1;
-    ShowIntimateMode = 0;
-    ShowAnimailMode = 0;
+    InitShared(1);
     ShowFKSwap = 0;
     GoodBadSymbol = {GoodBadSymbolStr[2], GoodBadSymbol1Str[2]};
 }
@@ -229,18 +231,7 @@ void TVadPlumOp::LoadFromXML(TVadXMLItem *Item)
     DivinOpRead(c, QStringLiteral("Divin2Mode"), Divin2Mode);
     DivinOpRead(c, QStringLiteral("Divin3Mode"), Divin3Mode);
     DivinOpRead(c, QStringLiteral("DivinWordMode"), DivinWordMode);
-    DivinOpRead(c, QStringLiteral("TimeMode"), TimeMode);
-    DivinOpRead(c, QStringLiteral("TimeChgMode"), TimeChgMode);
-    DivinOpRead(c, QStringLiteral("Live12Mode"), Live12Mode);
-    DivinOpRead(c, QStringLiteral("FstMode"), FstMode);
-    DivinOpRead(c, QStringLiteral("TgDgMode"), TgDgMode);
-    DivinOpRead(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
-    DivinOpRead(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
-    DivinOpRead(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
-    DivinOpRead(c, QStringLiteral("ShowBitMode"), ShowBitMode);
-    DivinOpRead(c, QStringLiteral("ShowTG"), ShowTG);
-    DivinOpRead(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
-    DivinOpRead(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    LoadShared(c);
     DivinOpRead(c, QStringLiteral("ShowFKSwap"), ShowFKSwap);
     const int g = c->Find(QStringLiteral("GoodBadSymbol"));
     if (g >= 0) {
@@ -260,18 +251,7 @@ void TVadPlumOp::SaveToXML(TVadXMLItem *Item) const
     XMLOpWriteInt(c, QStringLiteral("Divin2Mode"), Divin2Mode);
     XMLOpWriteInt(c, QStringLiteral("Divin3Mode"), Divin3Mode);
     XMLOpWriteInt(c, QStringLiteral("DivinWordMode"), DivinWordMode);
-    XMLOpWriteInt(c, QStringLiteral("TimeMode"), TimeMode);
-    XMLOpWriteInt(c, QStringLiteral("TimeChgMode"), TimeChgMode);
-    XMLOpWriteInt(c, QStringLiteral("Live12Mode"), Live12Mode);
-    XMLOpWriteInt(c, QStringLiteral("FstMode"), FstMode);
-    XMLOpWriteInt(c, QStringLiteral("TgDgMode"), TgDgMode);
-    XMLOpWriteInt(c, QStringLiteral("IntimateChgMode"), IntimateChgMode);
-    XMLOpWriteInt(c, QStringLiteral("PlumGoodBadMode"), PlumGoodBadMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowFiveColor"), ShowFiveColor);
-    XMLOpWriteInt(c, QStringLiteral("ShowBitMode"), ShowBitMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowTG"), ShowTG);
-    XMLOpWriteInt(c, QStringLiteral("ShowIntimateMode"), ShowIntimateMode);
-    XMLOpWriteInt(c, QStringLiteral("ShowAnimailMode"), ShowAnimailMode);
+    SaveShared(c);
     XMLOpWriteInt(c, QStringLiteral("ShowFKSwap"), ShowFKSwap);
     TVadXMLItem *s = c->Add();
     s->SetName(QStringLiteral("GoodBadSymbol"));

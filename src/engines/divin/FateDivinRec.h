@@ -80,23 +80,24 @@ public:
     std::array<int, 20> GetTextStrocke{};
 };
 
-class TVadDivinOp {
+// The options the six-line and plum option sets share. Each set saves the
+// run from TimeMode to ShowAnimailMode in this order, after its own leading
+// options.
+class TCustomDivinOp {
 public:
-    // Keeps Date (not owned) and resets every option.
-    explicit TVadDivinOp(TVadDate *Date);
-    virtual ~TVadDivinOp() = default;
-    TVadDivinOp(const TVadDivinOp &) = delete;
-    TVadDivinOp &operator=(const TVadDivinOp &) = delete;
+    // Keeps Date (not owned).
+    explicit TCustomDivinOp(TVadDate *Date) : DivinDate_(Date) {}
+    virtual ~TCustomDivinOp() = default;
+    TCustomDivinOp(const TCustomDivinOp &) = delete;
+    TCustomDivinOp &operator=(const TCustomDivinOp &) = delete;
 
     // Date options to their defaults with hour mode 1, then every field.
-    virtual void Init();
+    virtual void Init() = 0;
     // Reads the element from the children of Item; absent options keep their
     // values, malformed numbers read 0.
-    virtual void LoadFromXML(TVadXMLItem *Item);
+    virtual void LoadFromXML(TVadXMLItem *Item) = 0;
     // Appends the element as the last child of Item.
-    virtual void SaveToXML(TVadXMLItem *Item) const;
-    // Removes the element when Item has children.
-    void DeleteFromXML(TVadXMLItem *Item) const;
+    virtual void SaveToXML(TVadXMLItem *Item) const = 0;
 
     TVadDate *DivinDate_ = nullptr;
     quint8 AgeMode = 9;
@@ -113,37 +114,38 @@ public:
     int ShowTG = 1;
     int ShowIntimateMode = 0;
     int ShowAnimailMode = 0;
+
+protected:
+    // The shared run: every option 0 but ShowTG 1 and TimeMode as given.
+    void InitShared(int TimeMode1);
+    void LoadShared(const TVadXMLItem *ClassItem);
+    void SaveShared(TVadXMLItem *ClassItem) const;
 };
 
-class TVadPlumOp {
+class TVadDivinOp : public TCustomDivinOp {
+public:
+    // Keeps Date (not owned) and resets every option.
+    explicit TVadDivinOp(TVadDate *Date);
+
+    void Init() override;
+    void LoadFromXML(TVadXMLItem *Item) override;
+    void SaveToXML(TVadXMLItem *Item) const override;
+    // Removes the element when Item has children.
+    void DeleteFromXML(TVadXMLItem *Item) const;
+};
+
+class TVadPlumOp : public TCustomDivinOp {
 public:
     explicit TVadPlumOp(TVadDate *Date);
-    virtual ~TVadPlumOp() = default;
-    TVadPlumOp(const TVadPlumOp &) = delete;
-    TVadPlumOp &operator=(const TVadPlumOp &) = delete;
 
-    virtual void Init();
-    virtual void LoadFromXML(TVadXMLItem *Item);
-    virtual void SaveToXML(TVadXMLItem *Item) const;
+    // TimeMode starts at 1.
+    void Init() override;
+    void LoadFromXML(TVadXMLItem *Item) override;
+    void SaveToXML(TVadXMLItem *Item) const override;
     void DeleteFromXML(TVadXMLItem *Item) const;
 
-    TVadDate *DivinDate_ = nullptr;
-    quint8 AgeMode = 9;
     int Divin2Mode = 0;
-    int Divin3Mode = 0;
     int DivinWordMode = 0;
-    int TimeMode = 1;
-    int TimeChgMode = 0;
-    int Live12Mode = 0;
-    int FstMode = 0;
-    int TgDgMode = 0;
-    int IntimateChgMode = 0;
-    int PlumGoodBadMode = 0;
-    int ShowFiveColor = 0;
-    int ShowBitMode = 0;
-    int ShowTG = 1;
-    int ShowIntimateMode = 0;
-    int ShowAnimailMode = 0;
     int ShowFKSwap = 0;
     // Symbols of the three grades of the first rule and the five of the second.
     std::array<QString, 2> GoodBadSymbol;
