@@ -26,6 +26,14 @@ double TBirRow::r(const char *Name) const { return value(Name).toDouble(); }
 QString TBirRow::t(const char *Name) const { return value(Name).toString(); }
 QStringList TBirRow::l(const char *Name) const { return BirTextList(t(Name)); }
 
+const char *const BirFGColumns[4] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
+
+void TBirRow::pillars(TPillar *P4) const
+{
+    for (int k = 0; k < 4; ++k)
+        P4[k].SetFG(i(BirFGColumns[k]));
+}
+
 QVariant ExecBirSql(TSQLDB *SQLDB, const QString &Sql, const QList<QVariant> &Values)
 {
     if (!SQLDB || !SQLDB->Connected())
@@ -70,9 +78,7 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     M.CreateDate = R.r("rCreateDate");
     const double birDate = R.r("rBirDate"); // applied last, with the place
     M.YearDays = R.i("iYearDays");
-    static constexpr const char *fg[] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
-    for (int i = 0; i < 4; ++i)
-        M.MyP4[i].SetFG(R.i(fg[i]));
+    R.pillars(M.MyP4.data());
     M.MonthGv = R.i("iMonthGv");
     M.DayGv = R.i("iDayGv");
     M.UseFG = R.b("iUseFG");

@@ -10,6 +10,7 @@
 class QSqlRecord;
 class QVariant;
 class TMyData;
+class TPillar;
 class TSQLDB;
 
 // Columns of a row by name; a column the row lacks raises EVadDBError as a
@@ -23,6 +24,8 @@ public:
     double r(const char *Name) const;
     QString t(const char *Name) const;
     QStringList l(const char *Name) const; // BirTextList of the text
+    // The pillar columns iYearFG, iMonthFG, iDayFG and iHourFG into P4[0..3].
+    void pillars(TPillar *P4) const;
 
 private:
     const QSqlRecord &FR;
@@ -34,6 +37,8 @@ private:
 QVariant ExecBirSql(TSQLDB *SQLDB, const QString &Sql, const QList<QVariant> &Values);
 // A text for a text column: never NULL, a null text is stored empty.
 QString BirText(const QString &Text);
+// The names of the four pillar columns, year first.
+extern const char *const BirFGColumns[4];
 
 // Fills MyData1 from Row (a row of Bir): the record reset, every column,
 // the photo (dropped when it cannot be decoded) and the birth moment as

@@ -31,6 +31,12 @@ using TSubValues = QList<std::pair<const char *, QVariant>>;
 
 int subFlag(bool b) { return b ? -1 : 0; }
 
+void addPillars(TSubValues &V, const TPillar *P4)
+{
+    for (int k = 0; k < 4; ++k)
+        V.append({BirFGColumns[k], P4[k].FG()});
+}
+
 // Bound by the column's prefix: i integer, r floating point, t text (never NULL).
 QVariant subTyped(const char *Column, const QVariant &V)
 {
@@ -133,22 +139,18 @@ void readDate(TVadDate &Date, TVadTimeZone &Zone, double Moment, const TRec &Rec
 // column that differs (iGet6 / tGetText).
 TSubValues divinHead(const TCustomMyDivin &M)
 {
-    return {
-        {"tClass", M.ClassText},
-        {"tItem", M.ItemText},
-        {"iUseGod", int(M.UseGod)},
-        {"iUseFG", subFlag(M.UseFG)},
-        {"rDate", M.DivinDate->InputDateTime()},
-        {"iYearFG", M.MyDivinP4[0].FG()},
-        {"iMonthFG", M.MyDivinP4[1].FG()},
-        {"iDayFG", M.MyDivinP4[2].FG()},
-        {"iHourFG", M.MyDivinP4[3].FG()},
-        {"iGetType", int(M.GetType)},
-        {"iGetN1", M.GetDivin3[0]},
-        {"iGetN2", M.GetDivin3[1]},
-        {"iGetN3", M.GetDivin3[2]},
-        {"rGetDate", M.GetDivinDate->InputDateTime()},
-    };
+    TSubValues v{{"tClass", M.ClassText},
+                 {"tItem", M.ItemText},
+                 {"iUseGod", int(M.UseGod)},
+                 {"iUseFG", subFlag(M.UseFG)},
+                 {"rDate", M.DivinDate->InputDateTime()}};
+    addPillars(v, M.MyDivinP4.data());
+    v.append({{"iGetType", int(M.GetType)},
+              {"iGetN1", M.GetDivin3[0]},
+              {"iGetN2", M.GetDivin3[1]},
+              {"iGetN3", M.GetDivin3[2]},
+              {"rGetDate", M.GetDivinDate->InputDateTime()}});
+    return v;
 }
 
 void divinTail(TSubValues &V, const TCustomMyDivin &M)
@@ -167,9 +169,7 @@ void readDivin(const TSubRow &R, TCustomMyDivin &M, const TSubRowOptions &Op)
     M.UseGod = quint8(R.i("iUseGod"));
     M.UseFG = R.b("iUseFG");
     const double date = R.r("rDate");
-    static constexpr const char *fg[] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
-    for (int i = 0; i < 4; ++i)
-        M.MyDivinP4[i].SetFG(R.i(fg[i]));
+    R.pillars(M.MyDivinP4.data());
     M.GetType = quint8(R.i("iGetType"));
     M.GetDivin3 = {R.i("iGetN1"), R.i("iGetN2"), R.i("iGetN3")};
     const double getDate = R.r("rGetDate");
@@ -261,9 +261,7 @@ void DBToMyCMDJ(const QSqlRecord &Row, TMyCMDJ &M, const TSubRowOptions &Op)
     readCommon(R, M);
     const double date = R.r("rDate");
     M.UseFG = R.b("iUseFG");
-    static constexpr const char *fg[] = {"iYearFG", "iMonthFG", "iDayFG", "iHourFG"};
-    for (int i = 0; i < 4; ++i)
-        M.MyCMDJP4[i].SetFG(R.i(fg[i]));
+    R.pillars(M.MyCMDJP4.data());
     M.Sex = R.i("iSex");
     M.UserGon5 = R.i("iUserGon5");
     static constexpr const char *inning[] = {"iUserInningYear", "iUserInningMonth", "iUserInningDay",
@@ -355,17 +353,14 @@ int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, int BirKey1, bool IsNew1)
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
                  {"rDate", M.CMDJDate->InputDateTime()},
-                 {"iUseFG", subFlag(M.UseFG)},
-                 {"iYearFG", M.MyCMDJP4[0].FG()},
-                 {"iMonthFG", M.MyCMDJP4[1].FG()},
-                 {"iDayFG", M.MyCMDJP4[2].FG()},
-                 {"iHourFG", M.MyCMDJP4[3].FG()},
-                 {"iSex", M.Sex},
-                 {"iUserGon5", M.UserGon5},
-                 {"iUserInningYear", M.UserInning[0]},
-                 {"iUserInningMonth", M.UserInning[1]},
-                 {"iUserInningDay", M.UserInning[2]},
-                 {"iUserInningHour", M.UserInning[3]}};
+                 {"iUseFG", subFlag(M.UseFG)}};
+    addPillars(v, M.MyCMDJP4.data());
+    v.append({{"iSex", M.Sex},
+              {"iUserGon5", M.UserGon5},
+              {"iUserInningYear", M.UserInning[0]},
+              {"iUserInningMonth", M.UserInning[1]},
+              {"iUserInningDay", M.UserInning[2]},
+              {"iUserInningHour", M.UserInning[3]}});
     addCommonTail(v, M);
     addTexts(v, M.Memo, M.Note, M.VarList, M.TagList, M.GetDataXML());
     return writeSubRow(SQLDB, "BirCMDJ", v, M.Key, BirKey1, IsNew1);
