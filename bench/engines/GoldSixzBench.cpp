@@ -2,7 +2,7 @@
 // every day, hour branch and month general of Da Liu Ren (8,640 charts) and
 // every earth division, day stem and noble table of Jin Kou Jue (240 charts)
 // per iteration. The chart steps alone are measured too.
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/FateSixz.h"
 

@@ -1,5 +1,5 @@
 // Ten million mixed rule calls per iteration; none of them allocates.
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include <benchmark/benchmark.h>
 

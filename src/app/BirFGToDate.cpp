@@ -2,7 +2,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/TimeZone.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>

@@ -3,7 +3,7 @@
 #include "calendar/DateData.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/VadMath.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "calendar/DateData.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Func.h"
 #include "foundation/VadMath.h"
 

@@ -1,7 +1,7 @@
 #include "calendar/DateTypes.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 
 namespace date_pillar {
 

@@ -8,7 +8,7 @@
 #include "charts/MpShowFG.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"

@@ -2,8 +2,8 @@
 
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/ConstsFolders.h"
 #include "ui/Canvas.h"

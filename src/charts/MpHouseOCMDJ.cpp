@@ -7,7 +7,7 @@
 #include "charts/MpShowCMDJ.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/cmdj/FateCMDJRec.h"

@@ -4,7 +4,7 @@
 #include "calendar/TimeZone.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/divin/FateBgDivin.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"

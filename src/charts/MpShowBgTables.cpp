@@ -6,7 +6,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"

@@ -4,7 +4,7 @@
 #include "charts/MpShow.h"
 #include "charts/MpShowSixz.h"
 #include "core/Soft.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/fate/FateFate.h"
 #include "engines/gold/FateGold.h"
 #include "foundation/Consts.h"

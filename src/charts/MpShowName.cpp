@@ -3,7 +3,7 @@
 #include "calendar/Date.h"
 #include "charts/MpShow.h"
 #include "core/Soft.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"

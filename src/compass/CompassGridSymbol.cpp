@@ -3,7 +3,7 @@
 #include "compass/CompassDraw.h"
 #include "compass/CompassXML.h"
 #include "foundation/XML.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/FuncMath.h"
 #include "ui/Canvas.h"
 #include "ui/Graphics.h"

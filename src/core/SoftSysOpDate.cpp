@@ -4,7 +4,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 

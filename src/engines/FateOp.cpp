@@ -2,7 +2,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/VadConvert.h"

@@ -1,8 +1,8 @@
 #include "engines/Word.h"
 
 #include "engines/WordKey.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/FuncNum.h"
 
 void TVadWord::Init(int DefStroke)

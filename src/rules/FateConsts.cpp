@@ -1,4 +1,4 @@
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 
 // Directions, palaces and trigrams.
 constexpr std::array<quint8, 8> ST8 = {0, 4, 3, 2, 1, 5, 6, 7};

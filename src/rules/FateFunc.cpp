@@ -1,5 +1,5 @@
 // Elements, stems, branches and pillars.
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include "foundation/Func.h"
 

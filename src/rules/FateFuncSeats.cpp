@@ -1,7 +1,7 @@
 // Compass seats, nine palaces, hours, era years, almanac direction tests and
 // hexagram transforms.
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 
 #include "foundation/Consts.h"
 #include "foundation/Func.h"

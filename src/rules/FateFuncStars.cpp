@@ -1,6 +1,6 @@
 // Hidden stems, ten gods, life stages, derived pillars and spirit stars.
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 
 #include "foundation/Func.h"
 #include "foundation/VadMath.h"

@@ -1,7 +1,7 @@
 #include "screens/FG4sFrame.h"
 
 #include "calendar/DateFunc.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "screens/FGFrame.h"
 

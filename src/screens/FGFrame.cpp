@@ -1,6 +1,6 @@
 #include "screens/FGFrame.h"
 
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Public.h"
 

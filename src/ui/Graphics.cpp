@@ -65,7 +65,7 @@ void MapSystemFonts()
 
 // ---- text grid ----
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/HtmlParser.h"

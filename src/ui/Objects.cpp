@@ -1,6 +1,6 @@
 #include "ui/Objects.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "ui/Canvas.h"

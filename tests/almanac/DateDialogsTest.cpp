@@ -3,7 +3,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/VirtualKeyboard.h"

@@ -3,7 +3,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SeldayBook.h"
 #include "foundation/Consts.h"

@@ -7,7 +7,7 @@
 #include "core/SoftSysOp.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SeldayBook.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"

@@ -7,7 +7,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "screens/MyFGsFrame.h"
 #include "ui/DialogHooks.h"

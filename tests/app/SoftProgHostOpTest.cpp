@@ -6,7 +6,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/cmdj/FateCMDJRec.h"

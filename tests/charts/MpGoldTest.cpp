@@ -6,7 +6,7 @@
 #include "charts/MpShow.h"
 #include "charts/MpShowGold.h"
 #include "foundation/Func.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/gold/FateGold.h"
 
 #include <QtTest/QTest>

@@ -1,7 +1,7 @@
 #include "BgChartFixture.h"
 
 #include "charts/MpShowBgBlocks.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 namespace {
 

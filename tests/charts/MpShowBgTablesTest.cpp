@@ -2,7 +2,7 @@
 
 #include "charts/MpShowBgBlocks.h"
 #include "charts/MpShowBgTables.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "BgChartFixture.h"
 
 #include "charts/MpShowCMDJ.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 
 #include <random>

@@ -2,7 +2,7 @@
 
 #include "charts/MpShowDivin.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 
 using namespace divintest;

@@ -2,7 +2,7 @@
 
 #include "charts/MpShow.h"
 #include "charts/MpShowFG.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/divin/FateBgDivin.h"
 
 using namespace chartstest;

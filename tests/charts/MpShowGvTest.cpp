@@ -2,7 +2,7 @@
 
 #include "charts/MpShow.h"
 #include "charts/MpShowGv.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "ui/Graphics.h"
 
 using namespace chartstest;

@@ -1,8 +1,8 @@
 #include "HouseFixture.h"
 
 #include "charts/MpShowHouse.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 
 using namespace chartstest;
 

@@ -1,7 +1,7 @@
 #include "ChartsTestEnv.h"
 
 #include "charts/MpShow.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include <set>
 

@@ -5,7 +5,7 @@
 #include "charts/MpShow.h"
 #include "charts/MpShowSixz.h"
 #include "charts/MpSixz.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/sixz/FateSixz.h"
 
 #include <QtTest/QSignalSpy>

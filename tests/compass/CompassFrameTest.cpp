@@ -1,5 +1,5 @@
 #include "compass/CompassFrame.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include <QtCore/QTimer>

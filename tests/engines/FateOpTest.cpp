@@ -3,8 +3,8 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/XML.h"
 

@@ -1,6 +1,6 @@
 // Identities between the shared rule tables; they catch transcription slips.
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Func.h"
 
 #include <gtest/gtest.h>

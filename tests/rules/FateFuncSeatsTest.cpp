@@ -1,6 +1,6 @@
 // Compass seats, nine palaces, hours, era years, almanac tests, hexagrams.
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 
 #include <gtest/gtest.h>

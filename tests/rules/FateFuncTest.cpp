@@ -1,5 +1,5 @@
 // Stem, branch, element and pillar rules.
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include <gtest/gtest.h>
 

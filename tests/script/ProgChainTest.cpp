@@ -2,7 +2,7 @@
 // words, hidden stems, record codes and the variable functions' round trip.
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/runner/Prog.h"
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ScriptFateHost.h"
 #include "calendar/Date.h"
 #include "calendar/Location.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/house/FateHouse.h"
 #include "engines/selday/FateSelday.h"

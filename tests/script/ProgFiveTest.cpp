@@ -1,8 +1,8 @@
 // Element, trigram, wandering-star and ten-god phrases, and the free text
 // slots of the natal engine, on a fixed birth.
 #include "ScriptFateHost.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/resolvers/ProgFive.h"
 #include <gtest/gtest.h>

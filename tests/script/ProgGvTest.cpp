@@ -1,7 +1,7 @@
 // Zi Wei star and palace phrases on a fixed birth.
 #include "ScriptFateHost.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/resolvers/ProgGv.h"
 #include "script/resolvers/ProgPillar.h"

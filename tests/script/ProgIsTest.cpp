@@ -1,6 +1,6 @@
 // List tests and predicates over the natal, Qi Men and almanac engines.
 #include "ScriptFateHost.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/selday/FateSelday.h"
 #include "foundation/Consts.h"

@@ -3,7 +3,7 @@
 #include "ScriptFateHost.h"
 #include "calendar/Location.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "script/objects/ProgObject.h"

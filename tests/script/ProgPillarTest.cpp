@@ -1,6 +1,6 @@
 // Stem, branch and pillar phrases on a fixed birth.
 #include "ScriptFateHost.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/resolvers/ProgPillar.h"
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and the Da Liu Ren plates, and the empty request record 網路, over engines
 // whose results each test sets.
 #include "ScriptFateHost.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/cmdj/FateCMDJRec.h"

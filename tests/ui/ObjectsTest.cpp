@@ -1,7 +1,7 @@
 #include "ui/Canvas.h"
 #include "ui/ControlsHelper.h"
 #include "ui/Objects.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/ConstsFolders.h"
 
 #include <QtCore/QEvent>

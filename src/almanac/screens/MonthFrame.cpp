@@ -6,7 +6,7 @@
 #include "calendar/Date.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/cmdj/FateCMDJRec.h"
 #include "foundation/Consts.h"

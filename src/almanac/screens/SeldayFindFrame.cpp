@@ -7,7 +7,7 @@
 #include "compass/CompassFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/house/FateHouse.h"
 #include "engines/selday/FateSelday.h"
 #include "foundation/Consts.h"

@@ -6,7 +6,7 @@
 #include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"

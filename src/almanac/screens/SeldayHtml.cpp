@@ -2,8 +2,8 @@
 
 #include "calendar/Date.h"
 #include "calendar/TimeZone.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"

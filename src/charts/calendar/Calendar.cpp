@@ -4,7 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "charts/calendar/CalendarFG.h"
 #include "core/Soft.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Rule tables of the Qi Men Dun Jia engine. Digit strings hold one small
 // number per character (code minus '0').
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/VadMath.h"
 
 #include <QtCore/QStringView>

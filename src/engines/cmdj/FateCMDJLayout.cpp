@@ -4,8 +4,8 @@
 #include "engines/cmdj/FateCMDJCharts.h"
 #include "engines/cmdj/FateCMDJOp.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/VadMath.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engines/cmdj/FateCMDJCharts.h"
 #include "engines/cmdj/FateCMDJOp.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/VadMath.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // numbering 0 乾, 1 坎, 2 艮, 3 震, 4 巽, 5 離, 6 坤, 7 兌 unless a table says
 // otherwise; stems and branches in the engines' numbering (癸 = 0, 亥 = 0).
 // The shared hexagram tables (Divin64, DivinChg, DivinationData, DivinFive,
-// DivinFive1, DivinBit) live in engines/base/FateConsts.h.
+// DivinFive1, DivinBit) live in rules/FateConsts.h.
 #include <QtCore/QtGlobal>
 #include <array>
 

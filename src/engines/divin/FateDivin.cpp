@@ -1,7 +1,7 @@
 #include "engines/divin/FateDivin.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/divin/DivinConsts.h"
 #include "foundation/Func.h"
 #include "foundation/VadMath.h"

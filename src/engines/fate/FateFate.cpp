@@ -3,7 +3,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "engines/WordSource.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateDigits.h"
 #include "foundation/VadMath.h"
 

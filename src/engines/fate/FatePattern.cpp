@@ -1,8 +1,8 @@
 // Pattern of the chart and the ranking of the elements as useful gods.
 #include "engines/fate/FateFate.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "foundation/VadMath.h"
 
 const std::array<std::array<quint8, 12>, 10> LDR_Live12 = {{

@@ -2,8 +2,8 @@
 #include "engines/fate/FateFate.h"
 
 #include "calendar/Date.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateDigits.h"
 #include "foundation/Consts.h"
 #include "foundation/VadMath.h"

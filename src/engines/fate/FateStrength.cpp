@@ -3,7 +3,7 @@
 #include "engines/fate/FateFate.h"
 
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/VadMath.h"
 
 #include <algorithm>

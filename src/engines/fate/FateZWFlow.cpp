@@ -7,7 +7,7 @@
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateZWUtil.h"
 #include "foundation/Func.h"
 

@@ -7,8 +7,8 @@
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateZWUtil.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engines/gold/FateGold.h"
 
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/gold/GoldConsts.h"
 #include "foundation/Consts.h"
 #include "foundation/VadMath.h"

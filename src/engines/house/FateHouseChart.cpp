@@ -1,8 +1,8 @@
 #include "engines/house/FateHouseChart.h"
 
 #include "calendar/Date.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/house/FateHouseOp.h"
 #include "engines/house/HouseConsts.h"
 #include "foundation/Consts.h"

@@ -4,7 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "engines/FateBase.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Func.h"
 #include "foundation/XML.h"
 

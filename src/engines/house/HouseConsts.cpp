@@ -1,6 +1,6 @@
 #include "engines/house/HouseConsts.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 
 constexpr std::array<int, 8> DUData = {80, 120, 40, 20, 100, 60, 140, 160};
 constexpr std::array<quint8, 24> SUWord24IY = {1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1,

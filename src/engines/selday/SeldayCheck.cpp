@@ -1,7 +1,7 @@
 #include "engines/selday/SeldayCheck.h"
 
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/VadFormat.h"
 

@@ -1,5 +1,5 @@
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "foundation/VadMath.h"
 

@@ -1,7 +1,7 @@
 #include "engines/sixz/FateSixz.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/SixzConsts.h"
 #include "foundation/Func.h"

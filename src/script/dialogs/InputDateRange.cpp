@@ -1,7 +1,7 @@
 #include "script/dialogs/InputDateRange.h"
 #include "calendar/Date.h"
 #include "core/Soft.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "script/dialogs/InputRows.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>

@@ -1,7 +1,7 @@
 #include "script/dialogs/InputFlow.h"
 #include "calendar/Date.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "script/dialogs/InputRows.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>

@@ -4,7 +4,7 @@
 #include "charts/calendar/CalendarFG.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "ui/Toast.h"

@@ -1,5 +1,5 @@
 #include "script/eval/ProgConst.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/runner/Prog.h"
 #include <array>

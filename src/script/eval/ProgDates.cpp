@@ -2,7 +2,7 @@
 // functions on variables) and the lookups the resolvers share: date words,
 // hidden stems in the user's order and record codes.
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObject.h"
 #include "script/resolvers/ProgBgGod.h"

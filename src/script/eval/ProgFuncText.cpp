@@ -9,7 +9,7 @@
 #include "foundation/FuncBas.h"
 #include <QtCore/QRegularExpression>
 #include "foundation/XML.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "script/eval/ProgFunc.h"
 #include "script/runner/Prog.h"

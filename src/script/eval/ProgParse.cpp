@@ -1,5 +1,5 @@
 #include "script/eval/ProgParse.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"

@@ -1,7 +1,7 @@
 // 八字: the BaZi results of the natal engine as its last calculation left them.
 #include "calendar/Date.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObject.h"

@@ -2,8 +2,8 @@
 // chart and queries on its five elements (木的旺相, 妻財的五行, 體卦的五行).
 #include "calendar/Date.h"
 #include "engines/FateBase.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/divin/FateDivin.h"
 #include "foundation/Consts.h"
 #include "foundation/VadMath.h"

@@ -1,7 +1,7 @@
 // 風水: the current house record and the house engine's charts in four
 // schools, by chart word or by palace (a direction or a drawn cell).
 #include "engines/FateBase.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObject.h"

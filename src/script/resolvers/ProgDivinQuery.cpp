@@ -1,6 +1,6 @@
 #include "script/resolvers/ProgDivinQuery.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "calendar/Date.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/cmdj/FateCMDJOp.h"

@@ -1,6 +1,6 @@
 #include "script/resolvers/ProgGoldSixz.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/FateSixz.h"
 #include "foundation/Consts.h"

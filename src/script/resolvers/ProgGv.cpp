@@ -1,6 +1,6 @@
 #include "script/resolvers/ProgGv.h"
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "script/resolvers/ProgPillar.h"

@@ -1,5 +1,5 @@
 #include "script/resolvers/ProgIs.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/fate/FateFate.h"
 #include "engines/selday/FateSelday.h"

@@ -1,6 +1,6 @@
 #include "script/resolvers/ProgPillar.h"
 #include "calendar/Date.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "script/runner/Prog.h"

@@ -6,7 +6,7 @@
 
 #include "calendar/DateData.h"
 #include "calendar/DateFunc.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/VadMath.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "CMDJTestUtil.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 
 #include <gtest/gtest.h>
 

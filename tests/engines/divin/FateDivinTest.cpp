@@ -1,6 +1,6 @@
 #include "engines/divin/FateDivin.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "engines/divin/DivinConsts.h"
 
 #include "engines/divin/DivinTestPerson.h"

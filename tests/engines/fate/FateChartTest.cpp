@@ -1,6 +1,6 @@
 #include "FateTestUtil.h"
 
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engines/fate/FateNameAcc.h"
 
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
 #include "engines/FateOp.h"
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Jin Kou Jue: tables, the position rules and whole charts from hand-set pillars.
-#include "engines/base/FateConsts.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
 #include "engines/gold/FateGold.h"
 #include "engines/gold/GoldConsts.h"
 #include "foundation/Consts.h"

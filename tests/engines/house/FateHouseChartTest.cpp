@@ -3,7 +3,7 @@
 #include "engines/house/FateHouseOp.h"
 #include "engines/house/HouseConsts.h"
 
-#include "engines/base/FateConsts.h"
+#include "rules/FateConsts.h"
 #include "foundation/Consts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Da Liu Ren: the transmission and spirit tables, plates, lessons, hidden
 // stems and day spirits from hand-set pillars.
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "engines/sixz/FateSixz.h"
 #include "engines/sixz/SixzConsts.h"
 

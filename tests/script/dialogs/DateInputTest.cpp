@@ -4,7 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "charts/calendar/Calendar.h"
 #include "charts/calendar/CalendarFG.h"
-#include "engines/base/FateFunc.h"
+#include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "script/dialogs/InputDateRange.h"
