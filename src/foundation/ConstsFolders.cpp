@@ -2,6 +2,7 @@
 #include "foundation/FuncFiles.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
@@ -112,26 +113,58 @@ void ConstCreateDir()
     VadCreateDir(BackupPath);
 }
 
+QString ProgramFolderOf(const QString &ExeDir)
+{
+    // A build keeps the folders beside the executable; an install under
+    // <prefix>/bin keeps them in <prefix>/share/velmora.
+    const QDir exe(ExeDir);
+    if (!exe.exists(QStringLiteral("prog"))) {
+        const QString shared = exe.absoluteFilePath(QStringLiteral("../share/velmora"));
+        if (QDir(shared).exists(QStringLiteral("prog")))
+            return QDir::cleanPath(shared);
+    }
+    return ExeDir;
+}
+
+QString UserFilesFolder(const QString &ProgramDir)
+{
+    const QString dir = withSlash(ProgramDir);
+    if (dir.isEmpty() || !QDir(dir).exists())
+        return dir;
+    // The documents folder decides once it exists; before that, the program folder.
+    const QFileInfo docs(dir + QStringLiteral("Documents"));
+    const bool writable = docs.exists() ? docs.isWritable() : QFileInfo(dir).isWritable();
+    if (writable)
+        return dir;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return user.isEmpty() ? dir : withSlash(user);
+}
+
 void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const QString &DownloadsDir)
 {
     ShowDateOrder = ShowDateOrder_();
     QString base = BaseDir;
     if (base.isEmpty() && QCoreApplication::instance())
-        base = QCoreApplication::applicationDirPath();
+        base = ProgramFolderOf(QCoreApplication::applicationDirPath());
     SysPath = withSlash(base);
-    DocPath = SysPath + QStringLiteral("Documents/");
-    TempPath = SysPath + QStringLiteral("tmp/");
+    // An installed program's folder is read-only: the user's files go to the
+    // user's data folder instead.
+    const QString userDir = UserFilesFolder(SysPath);
+    DocPath = userDir + QStringLiteral("Documents/");
+    TempPath = userDir + QStringLiteral("tmp/");
     SDCardPath = DocPath;
     ShareDocPath = TempPath;
     SnapPath = withSlash(PicturesDir.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                              : PicturesDir);
-    BackupPath = SysPath + QStringLiteral("Backup/");
+    BackupPath = userDir + QStringLiteral("Backup/");
     DownloadPath = withSlash(DownloadsDir.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
                                  : DownloadsDir);
     // Nothing is created inside a program folder that does not exist.
     if (!SysPath.isEmpty() && QDir(SysPath).exists()) {
+        if (userDir != SysPath)
+            QDir().mkpath(userDir);
         VadCreateDir(DocPath);
         VadCreateDir(TempPath);
         ConstCreateDir();

@@ -70,6 +70,13 @@ extern QRectF MainInsetsRect;
 void InitConstsFolders(const QString &BaseDir = QString(), const QString &PicturesDir = QString(),
                        const QString &DownloadsDir = QString());
 
+// The folder that holds prog, style, lang, ... for an executable in ExeDir:
+// ExeDir itself, or <prefix>/share/velmora for an executable in <prefix>/bin.
+QString ProgramFolderOf(const QString &ExeDir);
+// Where Documents, tmp and Backup live (ending with "/"): the program folder when
+// the user can write it, else the user's data folder.
+QString UserFilesFolder(const QString &ProgramDir);
+
 // Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
 void ConstCreateDir();
 

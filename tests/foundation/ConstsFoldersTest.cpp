@@ -81,6 +81,35 @@ TEST_F(ConstsFoldersInit, MissingProgramFolderGetsNothingCreated)
     EXPECT_FALSE(QFileInfo::exists(base));
 }
 
+TEST(ConstsFolders, InstalledLayoutFindsItsSharedFolders)
+{
+    QTemporaryDir tmp;
+    const QString prefix = tmp.path();
+    QDir().mkpath(prefix + QStringLiteral("/bin"));
+    // No share folder yet: the executable's own folder.
+    EXPECT_EQ(ProgramFolderOf(prefix + QStringLiteral("/bin")), prefix + QStringLiteral("/bin"));
+    QDir().mkpath(prefix + QStringLiteral("/share/velmora/prog"));
+    EXPECT_EQ(ProgramFolderOf(prefix + QStringLiteral("/bin")), prefix + QStringLiteral("/share/velmora"));
+    // A build keeps prog beside the executable, which wins.
+    QDir().mkpath(prefix + QStringLiteral("/bin/prog"));
+    EXPECT_EQ(ProgramFolderOf(prefix + QStringLiteral("/bin")), prefix + QStringLiteral("/bin"));
+}
+
+TEST(ConstsFolders, UnwritableProgramFolderKeepsUserFilesElsewhere)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/app");
+    QDir().mkpath(dir);
+    EXPECT_EQ(UserFilesFolder(dir), dir + QLatin1Char('/'));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    if (QFileInfo(dir).isWritable())
+        GTEST_SKIP() << "this user can write any folder";
+    const QString user = UserFilesFolder(dir);
+    EXPECT_NE(user, dir + QLatin1Char('/'));
+    EXPECT_TRUE(user.endsWith(QLatin1Char('/')));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST(ConstsFolders, RememberedHostDefaultsAndSharedValues)
 {
     const QString saved = GetVYRURL_OK();
