@@ -413,9 +413,10 @@ int TVadFate::AccNowFlowBig(int Type1)
             }
         }
     } else if (Type1 == 1) {
+        // Zi Wei periods count in the chart's own years.
         for (int i = 0; i < 11; ++i) {
-            if (FlowBig_Num[i] <= Age && Age < FlowBig_Num[i + 1]) {
-                NowFlowBigTG = Age < FlowBig_Num[i] + 5;
+            if (FlowBig_Num[i] <= GvAge && GvAge < FlowBig_Num[i + 1]) {
+                NowFlowBigTG = GvAge < FlowBig_Num[i] + 5;
                 NowFlowBigDG = !NowFlowBigTG;
                 return i;
             }

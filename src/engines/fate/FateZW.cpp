@@ -8,7 +8,9 @@ void TVadFate::AccFateZW(TVadDate &MyDate1)
 {
     TMyData &R = *MyData;
     AccGvNatal(*this, YearPP, HourPP, MyDate1, R, *VadFateOp);
-    AccGvFlow(*this, FlowYearPP, YearPP, HourPP, MyDate1, R, *VadFateOp, *FlowDate, Age, Ages);
+    // Custom pillars carry no year to count from: the age set by hand stands.
+    const int gvAge = R.UseFG ? Age : AccGvAge(MyDate1, *FlowDate, *VadFateOp);
+    AccGvFlow(*this, FlowYearPP, YearPP, HourPP, MyDate1, R, *VadFateOp, *FlowDate, gvAge, Ages);
 }
 
 void TVadFateGv::Change4Acc(std::array<int, 4> &C4, int Stem1) const

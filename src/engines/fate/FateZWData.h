@@ -56,6 +56,9 @@ struct TVadFateZWData {
     std::array<int, 12> FlowSmall{};
     std::array<int, 12> FlowAge{};
     double FlowCenter = 0;
+    // Age at the flow date in the chart's own years (nominal), from which
+    // the luck period, centre period and small limit are chosen.
+    int GvAge = 0;
     int BigNext = 0;
     int SmallNext = 0;
     std::array<std::array<qint8, 16>, 8> FlowStar{};
@@ -94,9 +97,16 @@ void AccGvNatal(TVadFateZWData &Gv, TPillar &YearPP, TPillar &HourPP, TVadDate &
 
 // ---- luck periods, flow levels and flow stars ----
 
+// Nominal age at FlowDate counted in the chart's years: the birth year of
+// the working date MyDate1 (after AccGvNatal) under the chart's year rule
+// and the flow year under the flow year rule, so it steps where the chart's
+// year count does (at the lunar new year by default).
+int AccGvAge(const TVadDate &MyDate1, const TVadDate &FlowDate, const TVadFateOp &Op);
+
 // Everything of levels 1..7 and the flow stars of all levels, after
 // AccGvNatal on the same working date. FlowDate is the flow moment (its
-// MonthGv is set); Age and Ages are the engine's ages at it.
+// MonthGv is set); Age is the chart's age at it (AccGvAge) and Ages the
+// engine's ages.
 void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, const TPillar &HourPP,
                const TVadDate &MyDate1, const TMyData &R, const TVadFateOp &Op, TVadDate &FlowDate, int Age,
                const std::array<int, 13> &Ages);

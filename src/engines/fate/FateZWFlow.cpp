@@ -127,6 +127,16 @@ void FlowStarsOfLevel(TVadFateZWData &Gv, int l, int s, int b, int FG, int n, in
 
 using namespace gvzw;
 
+int AccGvAge(const TVadDate &MyDate1, const TVadDate &FlowDate, const TVadFateOp &Op)
+{
+    // The chart's year pillar follows the solar terms under month rules 1 and
+    // 3 (and the day-pillar rules 4, 10); the flow year pillar under FlowMPJHMode 1.
+    const int mpjh = FixMPJHMode(Op.MPJHMode);
+    const int born = (mpjh == 0 || mpjh == 2) ? MyDate1.Year_() : MyDate1.YearJ;
+    const int now = Op.FlowMPJHMode == 1 ? FlowDate.YearJ : FlowDate.Year_();
+    return now - born + 1;
+}
+
 void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, const TPillar &HourPP,
                const TVadDate &MyDate1, const TMyData &R, const TVadFateOp &Op, TVadDate &FlowDate, int Age,
                const std::array<int, 13> &Ages)
@@ -162,6 +172,7 @@ void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, c
         Gv.FlowAge[M12(y + k)] = k + 1;
     }
 
+    Gv.GvAge = Age;
     int x = Age;
     Gv.BigNext = 0;
     if (Op.SmallNextMode == 1 && std::find(Gv.FlowBig.begin(), Gv.FlowBig.end(), Age) != Gv.FlowBig.end()) {
@@ -264,7 +275,8 @@ void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, c
     const int fyFG = FloorMod(FlowYearPP.FG(), 60);
     const int fyStem = M10(FlowYearPP.TG());
     Gv.Main[4] = Op.FlowYearMode == 1 ? M12(fyFG + Gv.Star[94].Pos - 1) : M12(FlowYearPP.DG());
-    AccGvMonth(FlowDate, gvzw::FixMPJHMode(Op.FlowMPJHMode), Op);
+    const int flowRule = gvzw::FixMPJHMode(Op.FlowMPJHMode);
+    AccGvMonth(FlowDate, flowRule, Op);
     const int fm = FlowDate.MonthGv;
     switch (Op.FlowMonthMode) {
     case 1: Gv.Main[5] = M12(Gv.Main[4] + fm - 1); break;
@@ -285,6 +297,11 @@ void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, c
     const bool terms = gvzw::MonthRuleUsesTerms(gvzw::FixMPJHMode(Op.MPJHMode));
     const TPillar4 &fp = terms ? FlowDate.P4 : FlowDate.NoJHP4;
     const int e = M10(fp[2].TG());
+    // Month-level pillar. Past the leap month's split the month palace
+    // already counts the next month; its stars take that month's pillar.
+    TPillar flowMonthPP(fp[1]);
+    if (!terms && !MonthRuleUsesTerms(flowRule) && FlowDate.EMonth() == 1 && fm > FlowDate.Month_())
+        flowMonthPP.AccFG(M10(Tiger5(FlowDate.NoJHP4[0].TG()) + fm - 1), M12(fm + 2));
     for (int t = 4; t <= 7; ++t)
         Gv.Stem[t] = Gv.Stem[0];
     auto yearMonthByRun = [&]() {
@@ -344,6 +361,7 @@ void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, c
         case 2:
         case 3: b = Gv.Main[l]; s = Gv.Stem[0][b]; break;
         case 4: s = FlowYearPP.TG(); b = FlowYearPP.DG(); break;
+        case 5: s = flowMonthPP.TG(); b = flowMonthPP.DG(); break;
         default: s = fp[l - 4].TG(); b = fp[l - 4].DG(); break;
         }
         const int fg = TDto60(M10(s), M12(b));

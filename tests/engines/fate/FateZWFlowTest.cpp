@@ -449,6 +449,36 @@ TEST(FateZWFlow, FlowOptions)
     }
 }
 
+// In a leap month the month level's stars move with its palace: past the
+// split of EMMode 1 (or all month with 2) both count the next month.
+TEST(FateZWFlow, LeapMonthStarsFollowTheMonthPalace)
+{
+    ASSERT_TRUE(TVadDate::IsEMonth(2020, 4)); // leap fourth month of 庚子
+    struct Case {
+        int EMMode, LeapDay, Month; // the ordinary month the leap day counts as
+    };
+    const Case cases[] = {{1, 5, 4}, {1, 15, 4}, {1, 20, 5}, {0, 20, 4}, {2, 5, 5}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "EMMode " << k.EMMode << " leap day " << k.LeapDay);
+        FlowChart leap;
+        leap.Op.EMMode = quint8(k.EMMode);
+        leap.Flow.SetVadDate(0, 2020, 4, k.LeapDay, 10, 0, 0, 1);
+        ASSERT_EQ(leap.Flow.EMonth(), 1);
+        leap.Run(37);
+        FlowChart plain;
+        plain.Op.EMMode = quint8(k.EMMode);
+        plain.Flow.SetVadDate(0, 2020, k.Month, 10, 10, 0, 0);
+        plain.Run(37);
+        EXPECT_EQ(leap.Gv.Main[5], plain.Gv.Main[5]);
+        EXPECT_EQ(leap.Gv.FlowStar[5], plain.Gv.FlowStar[5]);
+        EXPECT_EQ(leap.Gv.BorshyhStar[5], plain.Gv.BorshyhStar[5]);
+        EXPECT_EQ(leap.Gv.JCStar[5], plain.Gv.JCStar[5]);
+        EXPECT_EQ(leap.Gv.SCStar[5], plain.Gv.SCStar[5]);
+        for (int i = 0; i < 28; ++i) // 28 and 29 follow the day stem
+            EXPECT_EQ(leap.Gv.MiscStar[5][i], plain.Gv.MiscStar[5][i]) << i;
+    }
+}
+
 } // namespace
 
 // The 丙午 year level of 2026 by hand (positions 0 亥 .. 11 戌): 魁 亥 and 鉞 酉
