@@ -365,7 +365,7 @@ void TVadMpGv::ShowCenter(Canvas &Canvas1, const QRectF &ShowRect1, const QRectF
         return;
     }
 
-    const int flowAge = GvMpType == TGvMpType::Small ? F.Age + F.SmallNext : F.Age;
+    const int flowAge = GvMpType == TGvMpType::Small ? F.GvAge + F.SmallNext : F.GvAge;
     if ((GvMpFlow && Tag == 1) || CenterGon == -999) {
         const int X = GvGridX_Flow[o], Y = GvGridY_Flow[o];
         const TTextGrid g = TTextGrid::Create(ShowRect1, X, Y);

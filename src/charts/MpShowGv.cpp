@@ -395,7 +395,7 @@ void MpShowGvMiscGrid(TDidIriz &DidIriz_, Canvas &Canvas1, const QRectF &Rect1)
         Canvas1.Fill.Color = Blue;
         g.DrawTextV(Canvas1, 0, 2, 1, 2, FGText(F.FlowYearPP), fs);
         Canvas1.Fill.Color = Red;
-        g.DrawTextV(Canvas1, 1, 2, 1, 2, My.UseFG ? dipper : QString::number(F.Age), fs);
+        g.DrawTextV(Canvas1, 1, 2, 1, 2, My.UseFG ? dipper : QString::number(F.GvAge), fs);
     } else {
         Canvas1.Fill.Color = Red;
         g.DrawTextV(Canvas1, 0, 2, 1, 2, dipper, fs);

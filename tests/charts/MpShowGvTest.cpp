@@ -258,3 +258,18 @@ TEST_F(MpShowGvTest, SummaryGridMasters)
         EXPECT_EQ(r.find(MpBgMiscStr[51].left(1)) != nullptr, flowOn == 1);
     }
 }
+
+// The flow summary prints the flow year's age as the chart counts it: lunar
+// 1941-01-08 (before 立春) is 4 in 甲申 1944, where the BaZi age rule says 5.
+TEST_F(MpShowGvTest, SummaryGridAgeIsTheChartsOwn)
+{
+    Birth(At(1941, 2, 3, 7, 53), 1, At(1944, 6, 14));
+    ASSERT_EQ(F().Age, 5);
+    ASSERT_EQ(F().GvAge, 4);
+    FOp().Show3In1Flow = 1;
+    Rec r;
+    MpShowGvMiscGrid(*soft, r.C, QRectF(0, 0, 300, 400));
+    EXPECT_NE(r.find(QStringLiteral("申")), nullptr) << r.textList().join(u' ').toStdString(); // beside 甲申
+    EXPECT_NE(r.find(QStringLiteral("4")), nullptr) << r.textList().join(u' ').toStdString();
+    EXPECT_EQ(r.find(QStringLiteral("5")), nullptr) << r.textList().join(u' ').toStdString();
+}
