@@ -302,15 +302,14 @@ void TVadDate::AccEphemerisStep(double Bias)
     if (FPhaseEclipseOnly)
         return;
     // Planets and houses belong to the entered moment: its clock is the
-    // zone's standard time whatever the date type.
+    // zone's standard time whatever the date type, with the zone's standard
+    // offset at that moment (never the zone's own, possibly stale, moment).
     const TVadTimeZone &zone = *VadTimeZone_;
     TSweMoment m;
     m.InputDateTime = FInputDateTime;
-    m.EphBias = zone.GetBias() / 1440;
+    m.EphBias = zone.GetBiasAt(FInputDateTime) / 1440;
     m.TimeZoneBias = Bias; // the searches answer in the date's clock
     m.DateTime = FDateTime;
-    m.SunRise = zone.SunriseTime();
-    m.SunSet = zone.SunsetTime();
     m.Longitude = zone.Location().Longitude().GetValue();
     m.Latitude = zone.Location().Latitude().GetValue();
     m.HouseSys = FHouseSys;

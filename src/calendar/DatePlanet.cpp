@@ -90,6 +90,36 @@ bool housesAt(double jd, double lon, double lat, char sys, double *cusps, double
     return true;
 }
 
+// The aspect whose exact angle lies nearest the separation d (0..360), among
+// those within their orb; -1 for none. The first match in table order would
+// let a wide orb of a minor aspect take a major one's separation.
+template <class Orb>
+int nearestAspect(double d, Orb orb)
+{
+    int best = -1;
+    double bestOff = 0;
+    for (int i = 0; i < 9; i++) {
+        const double off = std::min(std::fabs(d - AspectDeg[i + 1]), std::fabs(d - AspectDeg1[i + 1]));
+        if (off <= orb(i) && (best < 0 || off < bestOff)) {
+            best = i;
+            bestOff = off;
+        }
+    }
+    return best;
+}
+
+// Whether the Sun's centre stands above the horizon of the place at a UT
+// Julian day (true altitude, no refraction).
+bool sunAbove(double jd, double sunLon, double lon, double lat)
+{
+    double geo[3] = {lon, lat, 0};
+    double ecl[3] = {sunLon, 0, 1};
+    double hor[3] = {};
+    std::lock_guard<std::mutex> lock(SweMutex());
+    swe_azalt(jd, SE_ECL2HOR, geo, 0, 10, ecl, hor);
+    return hor[1] > 0;
+}
+
 void setPoint(TPlanet &p, const QString &name, double angle)
 {
     p.Name = name;
@@ -174,12 +204,7 @@ void TVadEphemeris::AccStar28True(int Star28Type, int Year)
 double TVadEphemeris::AccAspectBase(double a1, double a2, int &Aspect, const std::array<double, 9> &EpsilonDeg)
 {
     const double d = std::fabs(a1 - a2);
-    Aspect = -1;
-    for (int i = 0; i < 9; i++)
-        if (std::fabs(d - AspectDeg[i + 1]) <= EpsilonDeg[i] || std::fabs(d - AspectDeg1[i + 1]) <= EpsilonDeg[i]) {
-            Aspect = i;
-            break;
-        }
+    Aspect = nearestAspect(d, [&](int i) { return double(EpsilonDeg[size_t(i)]); });
     return d;
 }
 
@@ -191,13 +216,9 @@ double TVadEphemeris::AccAspectBase1(int Flow1, int Flow2, int Planet1, int Plan
     if (Planet1 < 0 || Planet1 >= 20 || Planet2 < 0 || Planet2 >= 20)
         return d;
     const int k = Flow1 == Flow2 ? 0 : 1;
-    for (int i = 0; i < 9; i++) {
-        const double orb = std::max(EpsilonDeg1[k][Planet1][i], EpsilonDeg1[k][Planet2][i]);
-        if (std::fabs(d - AspectDeg[i + 1]) <= orb || std::fabs(d - AspectDeg1[i + 1]) <= orb) {
-            Aspect = i;
-            break;
-        }
-    }
+    Aspect = nearestAspect(d, [&](int i) {
+        return double(std::max(EpsilonDeg1[k][Planet1][i], EpsilonDeg1[k][Planet2][i]));
+    });
     return d;
 }
 
@@ -274,9 +295,8 @@ bool TVadEphemeris::AccSWE(const TSweMoment &M, const TAspectOrbs1 &EpsilonDeg1)
     setPoint(Planet[13], QStringLiteral("Lilith"), norm360((_JD_ - 2451543.5) * 360 / 3230.9375 + 263.2976));
     setPoint(Planet[14], QStringLiteral("Purple"), norm360((_JD_ - 2451543.5) * 360 / 10226.78132 + 188.6849));
     const double ac = House[1].Angle;
-    const double tod = M.DateTime - std::floor(M.DateTime);
-    const double rise = M.SunRise - std::floor(M.SunRise), set = M.SunSet - std::floor(M.SunSet);
-    const bool byDay = rise <= tod && tod <= set;
+    // Day or night formula from the Sun at the birth itself.
+    const bool byDay = Planet[0].Valid && sunAbove(_JD_, Planet[0].Angle, M.Longitude, M.Latitude);
     const double sun = Planet[0].Angle, moon = Planet[1].Angle;
     setPoint(Planet[15], QStringLiteral("Fortune"), norm360(byDay ? ac + moon - sun : ac + sun - moon));
     setPoint(Planet[16], QStringLiteral("AC"), House[1].Angle);

@@ -48,9 +48,7 @@ struct TSweMoment {
     double InputDateTime = 0; // the entered date-time value
     double EphBias = 0;       // days from UT to the clock of InputDateTime
     double TimeZoneBias = 0;  // days from UT to the date's clock (searches)
-    double DateTime = 0;      // the date-time value of the date (fortune's day test)
-    double SunRise = 0;       // sunrise and sunset of the zone's place, date-time values
-    double SunSet = 0;
+    double DateTime = 0;      // the date-time value of the date
     double Longitude = 0;     // place, degrees east
     double Latitude = 0;      // degrees north
     int HouseSys = 0;         // index into SweHouseSysLetters

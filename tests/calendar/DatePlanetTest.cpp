@@ -61,8 +61,6 @@ protected:
         m.EphBias = 8.0 / 24;
         m.TimeZoneBias = 8.0 / 24;
         m.DateTime = m.InputDateTime;
-        m.SunRise = VadEncodeDate(2024, 4, 8) + (5 * 60 + 37) / 1440.0;
-        m.SunSet = VadEncodeDate(2024, 4, 8) + (18 * 60 + 15) / 1440.0;
         m.Longitude = 121.5;
         m.Latitude = 25.05;
         m.HouseSys = houseSys;

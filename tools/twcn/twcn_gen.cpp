@@ -146,6 +146,7 @@ int main(int argc, char **argv)
         {0x9762, 0, -1},      // 面 stays
         {0x5E72, 0, -1},      // 干 stays
         {0x53D1, 0x767C, -1}, // 发 -> 發 (not 髮)
+        {0x880D, -1, 0x874E}, // 蠍 -> 蝎 (Unihan gives it as a semantic variant only)
     };
     for (const Override &o : overrides) {
         if (o.tw >= 0)

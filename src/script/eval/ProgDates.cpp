@@ -2,6 +2,8 @@
 // functions on variables) and the lookups the resolvers share: date words,
 // hidden stems in the user's order and record codes.
 #include "calendar/Date.h"
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObject.h"
@@ -47,6 +49,28 @@ TProgRecord moduleRecord(int Module)
 
 // Upper-case hexadecimal without leading zeros; a negative key as its 32 bits.
 QString hexKey(int Key) { return QString::number(quint32(Key), 16).toUpper(); }
+
+// Brings the astrology date to the person: the birth moment in the birth
+// zone at the birth place. The chart is recomputed only when one of them
+// moved since the last cast (the ephemeris keeps what it was cast for).
+void castForBirth(TVadDate &Astro, const TVadDate &Fate)
+{
+    TVadTimeZone *zone = Fate.VadTimeZone();
+    bool recast = std::fabs(Astro.InputDateTime() - Fate.InputDateTime()) > 0.0001;
+    if (zone && Astro.VadTimeZone() != zone) {
+        Astro.SetVadTimeZone(zone);
+        recast = true;
+    }
+    if (zone && Astro.AccEphemeris()) {
+        const TVadEphemeris &e = Astro.Ephemeris;
+        const double jd = VadDateToJD(Fate.InputDateTime()) - zone->GetBiasAt(Fate.InputDateTime()) / 1440;
+        recast = recast || std::fabs(e._JD_ - jd) > 1e-6 ||
+                 e.PlaceLongitude != zone->Location().Longitude().GetValue() ||
+                 e.PlaceLatitude != zone->Location().Latitude().GetValue();
+    }
+    if (recast)
+        Astro.SetInputDateTime(Fate.InputDateTime());
+}
 
 } // namespace
 
@@ -101,8 +125,8 @@ TVadDate *TVadProg::ProgVadDate(int ID)
         TVadDate *astro = Host().ProgDate(dtAstro);
         TVadDate *fate = Host().ProgDate(dtFate);
         if (astro) {
-            if (fate && std::fabs(astro->InputDateTime() - fate->InputDateTime()) > 0.0001)
-                astro->SetInputDateTime(fate->InputDateTime());
+            if (fate)
+                castForBirth(*astro, *fate);
             return astro;
         }
     } else if (ID > 0 && ID < dtCount && ID != dtNow) {
