@@ -30,8 +30,6 @@ TSweMoment benchMoment(double day)
     m.EphBias = 8.0 / 24;
     m.TimeZoneBias = 8.0 / 24;
     m.DateTime = m.InputDateTime;
-    m.SunRise = day + 0.25;
-    m.SunSet = day + 0.75;
     m.Longitude = 120;
     m.Latitude = 25;
     return m;

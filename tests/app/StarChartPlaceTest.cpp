@@ -116,6 +116,7 @@ protected:
     void TearDown() override
     {
         f.reset();
+        VadConstLoadFromStr(VadConstText());
         ProgPath = oldProg;
         TempPath = oldTemp;
         AppEnv::TearDown();
@@ -142,6 +143,8 @@ protected:
     // Clicks the person's row under the module, as a user does, and gives the page.
     QString run(int Key, int Module, int Lang = 0)
     {
+        if (soft->SysOp->LangID != Lang) // the language's tables and vocabulary, as the options switch them
+            lang->SetLangID(Lang);
         soft->SysOp->LangID = Lang;
         soft->NowDidIriz = Module;
         if (!f) {
@@ -265,11 +268,11 @@ TEST_F(StarChartPlaceTest, SignAnalysisNamesItsClockAndKeepsTheSunSextile)
     // sextile (60°) than the semi-square (45°), both within the Sun's orb.
     const Birth b{"Sextile", "Europe/London", "London", -0.1276, 51.5072, 1986, 1, 21, 12, 0, 0};
     const int key = add(u8("Sextile"), b);
+    const int sun = add(u8("Solar"), b, 1);
     const QString doc = run(key, 19);
     EXPECT_TRUE(doc.contains(u8("<li>太陽 ⚹ 土星：六分相</li>"))) << doc.toStdString();
     EXPECT_TRUE(doc.contains(u8("（標準時間）")));
-    // True solar time, when the person uses it, is named as such.
-    const int sun = add(u8("Solar"), b, 1);
+    // A person read in solar time: the hours are named by that clock.
     const QString solar = run(sun, 19);
     EXPECT_TRUE(solar.contains(u8("（真太陽時）")) || solar.contains(u8("（地方平太陽時）"))) << solar.left(800).toStdString();
     const QString en = run(key, 19, 3);

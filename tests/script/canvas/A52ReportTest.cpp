@@ -147,7 +147,10 @@ TEST_F(A52Report, KnownBirthInTraditionalChinese)
         EXPECT_TRUE(r.Doc.contains(U8(e))) << e << "\n" << r.Doc.toStdString();
     EXPECT_FALSE(r.Doc.contains(U8("火象星體較多")));
     EXPECT_FALSE(r.Doc.contains(U8("<b>合相</b>"))) << "no conjunction of Sun or Moon in this chart";
-    EXPECT_EQ(r.Doc.count(QStringLiteral("<li>")), 8);
+    // Moon and Mars lie 128° apart: nearer the sesquiquadrate (135°) than the
+    // trine (120°), so no major aspect, though both are within the Moon's orb.
+    EXPECT_FALSE(r.Doc.contains(U8("<li>月亮 △ 火星")));
+    EXPECT_EQ(r.Doc.count(QStringLiteral("<li>")), 7);
 }
 
 TEST_F(A52Report, AboveThePolarCircleTheHouseLineStillShows)
