@@ -1,20 +1,25 @@
 // Almanac activity tables SelUseData (12 × 60 × 3 × 87) and BadSelUseData
-// (720 × 20), derived from 《欽定協紀辨方書》 (1741): 卷十一 用事 (its three
-// activity vocabularies and, per activity, the gods it needs and avoids; the
-// text is tools/data/selday/vol11-yongshi.txt) read through the hand-kept
+// (720 × 20).
+//
+// Grades 0 (憲宜) and 1 (協紀) are derived from 《欽定協紀辨方書》 (1741):
+// 卷十一 用事 (its activity vocabularies and, per activity, the gods it needs
+// and avoids; tools/data/selday/vol11-yongshi.txt) read through the hand-kept
 // mapping tools/data/selday/mapping.txt (卷十 宜忌 for the gods' other names),
-// with the day's gods from the almanac engine's own day-god rules.
+// with the day's gods from the almanac engine's own day-god rules. An activity
+// is suitable when one of its 宜 gods is present and none of its 忌 gods; when
+// both are, good and bad cancel ("凡吉凶相抵不注宜亦不注忌") unless one of the
+// 德/赦/愿 gods is present on a day that is not 月破 (the book's 中等: "遇德則吉勝
+// 從宜不從忌"). 卷十's month verdicts that make a day "諸事皆忌" leave both grades
+// empty. Grade 1 keeps the first twelve suitable activities in the order of
+// the 御用, the 民用 and the 通書 vocabulary, grade 0 the first twenty-seven in the
+// order of the 民用 vocabulary: the book lists its activities by importance.
 //
-// For each solar month and day pillar: an activity is suitable when one of its
-// 宜 gods is present and none of its 忌 gods, or both are present and one of the
-// 德/赦/愿 gods is too on a day that is not 月破 (the book's middle grades);
-// it is to avoid when a 忌 god is present and it is not suitable. Grade 1 takes
-// the suitable activities of the 御用 and 民用 vocabularies (the first twelve
-// by index), grade 0 those of grade 1 in the 民用 vocabulary, grade 2 those of
-// the 通書 vocabulary plus the mapping's aliases; the avoid list those of the
-// 民用 vocabulary, the published almanac's own (the first eighteen by index).
+// Grade 2 (通宜) and the avoid list are the popular almanac's 宜 and 忌 words
+// (tools/data/selday/popular-yiji.txt) read through the mapping's [popular]
+// section, plus its [alias] activities; the avoid list keeps the first
+// eighteen in the source's order.
 //
-// Usage: selday_gen <book text> <mapping> <output .cpp>
+// Usage: selday_gen <book text> <mapping> <popular table> <output .cpp>
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SelUseNames.h"
 #include "engines/selday/SeldayBook.h"
@@ -95,7 +100,34 @@ struct TMapping {
     std::map<std::string, std::string> Follow;
     std::map<std::string, TWord> Words;
     std::vector<std::pair<int, int>> Alias; // activity follows activity
+    std::map<std::string, std::vector<int>> Popular; // popular word -> activities
+    std::set<std::pair<int, int>> WholeBad;          // (month, pillar) 諸事皆忌
 };
+
+// Day pillar number (甲子 = 1 .. 癸亥 = 0) of a two-character name, -1 when none.
+int PillarDF(const std::string &Name)
+{
+    static const std::string stems = "甲乙丙丁戊己庚辛壬癸", branches = "子丑寅卯辰巳午未申酉戌亥";
+    if (Name.size() != 6)
+        return -1;
+    const size_t s = stems.find(Name.substr(0, 3)), b = branches.find(Name.substr(3, 3));
+    if (s == std::string::npos || b == std::string::npos || s % 3 || b % 3)
+        return -1;
+    for (int k = 0; k < 60; ++k)
+        if (k % 10 == int(s / 3) && k % 12 == int(b / 3))
+            return (k + 1) % 60;
+    return -1;
+}
+
+// Solar month (寅 = 1) of a branch character, 0 when none.
+int BranchMonth(const std::string &Name)
+{
+    static const std::string branches = "子丑寅卯辰巳午未申酉戌亥";
+    const size_t b = Name.size() == 3 ? branches.find(Name) : std::string::npos;
+    if (b == std::string::npos || b % 3)
+        return 0;
+    return int(b / 3 + 10) % 12 + 1;
+}
 
 int ActOf(const std::string &Name, int LineNo)
 {
@@ -182,6 +214,22 @@ TMapping ReadMapping(const std::string &Path)
             m.Words[key] = w;
         } else if (section == "[alias]") {
             m.Alias.push_back({ActOf(key, no), ActOf(val, no)});
+        } else if (section == "[popular]") {
+            dup(m.Popular.count(key) > 0);
+            std::vector<int> acts;
+            if (val != "-")
+                for (const std::string &a : Words(val))
+                    acts.push_back(ActOf(a, no));
+            m.Popular[key] = acts;
+        } else if (section == "[whole-day]") {
+            int mo = 0;
+            char pil[16] = {};
+            if (std::sscanf(key.c_str(), "%d %15s", &mo, pil) != 2 || mo < 1 || mo > 12)
+                Fail("mapping line " + std::to_string(no) + ": bad month and pillar");
+            const int df = PillarDF(pil);
+            if (df < 0)
+                Fail("mapping line " + std::to_string(no) + ": bad pillar");
+            m.WholeBad.insert({mo, df});
         } else {
             Fail("mapping line " + std::to_string(no) + ": outside a section");
         }
@@ -431,23 +479,85 @@ std::string Names(const TActs &A)
     return r;
 }
 
+// The popular table: (month, pillar) -> (宜 words, 忌 words).
+using TPopular = std::map<std::pair<int, int>, std::pair<std::vector<std::string>, std::vector<std::string>>>;
+
+TPopular ReadPopular(const std::string &Path, const TMapping &M)
+{
+    std::ifstream in(Path);
+    if (!in)
+        Fail("cannot read " + Path);
+    TPopular t;
+    int no = 0;
+    for (std::string l; std::getline(in, l);) {
+        ++no;
+        if (l.empty() || l[0] == '#')
+            continue;
+        const size_t p1 = l.find(" | "), p2 = p1 == std::string::npos ? p1 : l.find(" | ", p1 + 3);
+        const std::vector<std::string> head = Words(l.substr(0, p1));
+        if (p2 == std::string::npos || head.size() != 2)
+            Fail(Path + " line " + std::to_string(no) + ": not 'branch pillar | 宜 | 忌'");
+        const int mo = BranchMonth(head[0]), df = PillarDF(head[1]);
+        if (!mo || df < 0 || t.count({mo, df}))
+            Fail(Path + " line " + std::to_string(no) + ": bad or repeated month and pillar");
+        auto &e = t[{mo, df}];
+        e.first = Words(l.substr(p1 + 3, p2 - p1 - 3));
+        e.second = Words(l.substr(p2 + 3));
+        for (const auto *L : {&e.first, &e.second})
+            for (const std::string &w : *L)
+                if (!M.Popular.count(w))
+                    Fail(Path + " line " + std::to_string(no) + ": word without a mapping: " + w);
+    }
+    if (t.size() != 720)
+        Fail(Path + ": " + std::to_string(t.size()) + " of 720 cells");
+    return t;
+}
+
+// 卷十's month verdicts that make the whole day "諸事皆忌", beyond the cells of
+// the mapping's [whole-day] list.
+bool WholeDayBad(const TDay &d)
+{
+    const bool de = d.G[5] || d.G[6] || d.G[7] || d.G[8];
+    const int m = d.M;
+    // 月厭: "子午月厌建防与天赦并如常例不与天赦并诸事皆忌".
+    if (d.B[1] && (m == 5 || m == 11) && !d.G[24])
+        return true;
+    // 月破: "子午月值灾煞未申月值月刑与月德天德合月德合并不忌祭祀 … 不与德合并诸事皆忌卯酉月
+    // 值灾煞又值月厌虽与德合并仍诸事皆忌".
+    if (d.B[59] && (d.B[15] || d.B[20]) && (!de || d.B[1]))
+        return true;
+    // 月煞: "寅申巳亥月值闭日辰戌丑未月值平日 … 不与德合并诸事皆忌".
+    if (d.B[18] && !de && ((m % 3 == 1 && d.Ce == 11) || (m % 3 == 0 && d.Ce == 3)))
+        return true;
+    // 月刑: "子月值平日天吏夘月值收日大时未申月值月破 … 不与德合并诸事皆忌".
+    if (d.B[20] && !de && ((m == 11 && d.Ce == 3) || (m == 2 && d.Ce == 9) || ((m == 6 || m == 7) && d.B[59])))
+        return true;
+    // 四廢: "与月破并诸事皆忌".
+    return d.B[9] && d.B[59];
+}
+
+// Appends the activities of L not yet in Out.
+void AddActs(std::vector<int> &Out, const std::vector<int> &L)
+{
+    for (int a : L)
+        if (std::find(Out.begin(), Out.end(), a) == Out.end())
+            Out.push_back(a);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4)
-        Fail("usage: selday_gen <book text> <mapping> <output .cpp>");
+    if (argc != 5)
+        Fail("usage: selday_gen <book text> <mapping> <popular table> <output .cpp>");
     const TMapping M = ReadMapping(argv[2]);
     const TBook B = ReadBook(argv[1], M);
+    const TPopular P = ReadPopular(argv[3], M);
     const auto &yu = Checked(B, M, B.YuYong), &min = Checked(B, M, B.MinYong), &tong = Checked(B, M, B.TongShu);
-    TActs minActs;
-    for (const std::string &w : min)
-        for (int a : M.Words.at(w).Acts)
-            minActs.insert(a);
 
     static quint8 Use[12][60][3][TSeldayBook::UseRowSize];
     static quint8 Bad[720][TSeldayBook::BadRowSize];
-    int cut1 = 0, cutBad = 0;
+    int cut[3] = {}, cutBad = 0, wholeBad = 0;
     std::map<std::pair<int, int>, TRow> rows;
     for (int Mo = 1; Mo <= 12; ++Mo)
         for (int DF = 0; DF < 60; ++DF) {
@@ -467,53 +577,53 @@ int main(int argc, char **argv)
             AccSeldayGoodGods(D, d.G);
             AccSeldayBadGods(D, d.Ce, d.G, d.B);
 
-            TRow r;
-            auto take = [&](const std::vector<std::string> &L, TActs &Ok, TActs *BadOut) {
+            // Suitable activities in the book's order of its vocabularies.
+            auto take = [&](const std::vector<std::string> &L, std::vector<int> &Ok) {
                 for (const std::string &w : L) {
                     const TWord &tw = M.Words.at(w);
-                    const TVerdict v = Judge(B, tw.Heading, d);
-                    for (int a : tw.Acts) {
-                        if (v.Ok)
-                            Ok.insert(a);
-                        if (v.Bad && BadOut)
-                            BadOut->insert(a);
-                    }
+                    if (Judge(B, tw.Heading, d).Ok)
+                        AddActs(Ok, tw.Acts);
                 }
             };
-            TActs g1, g2, bad;
-            take(yu, g1, nullptr);
-            take(min, g1, &bad);
-            take(tong, g2, nullptr);
-            for (auto [a, src] : M.Alias)
-                if (g2.count(src))
-                    g2.insert(a);
-            // Grade 1: the first twelve; grade 0: those in the people's list.
-            for (int a : g1) {
-                if (int(r.Use[1].size()) == TSeldayBook::MaxUse[1]) {
-                    ++cut1;
-                    break;
-                }
-                r.Use[1].insert(a);
+            std::vector<int> g[3], bad;
+            if (M.WholeBad.count({Mo, DF}) || WholeDayBad(d)) {
+                ++wholeBad;
+            } else {
+                take(yu, g[1]);
+                take(min, g[1]);
+                take(tong, g[1]);
+                take(min, g[0]);
             }
-            for (int a : r.Use[1])
-                if (minActs.count(a))
-                    r.Use[0].insert(a);
-            r.Use[2] = g2;
-            for (int a : bad) {
-                if (r.Use[0].count(a) || r.Use[1].count(a) || r.Use[2].count(a))
-                    continue;
-                if (int(r.Bad.size()) == TSeldayBook::MaxBad) {
-                    ++cutBad;
-                    break;
-                }
-                r.Bad.insert(a);
+            const auto &pop = P.at({Mo, DF});
+            for (const std::string &w : pop.first)
+                AddActs(g[2], M.Popular.at(w));
+            for (const std::string &w : pop.second)
+                AddActs(bad, M.Popular.at(w));
+            for (auto [a, src] : M.Alias) {
+                if (std::find(g[2].begin(), g[2].end(), src) != g[2].end())
+                    AddActs(g[2], {a});
+                if (std::find(bad.begin(), bad.end(), src) != bad.end())
+                    AddActs(bad, {a});
             }
-            for (int g = 0; g < 3; ++g) {
-                if (int(r.Use[g].size()) > TSeldayBook::MaxUse[g])
-                    Fail("row over its size: month " + std::to_string(Mo) + " pillar " + std::to_string(DF));
-                quint8 *row = Use[Mo - 1][DF][g];
+
+            TRow r;
+            for (int k = 0; k < 3; ++k) {
+                if (int(g[k].size()) > TSeldayBook::MaxUse[k]) {
+                    ++cut[k];
+                    g[k].resize(size_t(TSeldayBook::MaxUse[k]));
+                }
+                r.Use[k].insert(g[k].begin(), g[k].end());
+            }
+            if (int(bad.size()) > TSeldayBook::MaxBad) {
+                ++cutBad;
+                bad.resize(size_t(TSeldayBook::MaxBad));
+            }
+            r.Bad.insert(bad.begin(), bad.end());
+
+            for (int k = 0; k < 3; ++k) {
+                quint8 *row = Use[Mo - 1][DF][k];
                 int n = 0;
-                for (int a : r.Use[g])
+                for (int a : r.Use[k])
                     row[n++] = quint8(a);
                 if (n < TSeldayBook::UseRowSize)
                     row[n] = TSeldayBook::RowEnd;
@@ -568,21 +678,22 @@ int main(int argc, char **argv)
             if (miss.empty() && extra.empty())
                 return;
             ++diffs;
-            std::printf("selday_gen: sample M=1 DF=%d %s: missing [%s] extra [%s]\n", s.DF, What, Names(miss).c_str(),
-                        Names(extra).c_str());
+            std::printf("selday_gen: sample M=1 DF=%d %s: %d of %d found; missing [%s] extra [%s]\n", s.DF, What,
+                        int(want.size() - miss.size()), int(want.size()), Names(miss).c_str(), Names(extra).c_str());
         };
         cmp("grade 0", s.G[0], r.Use[0]);
         cmp("grade 1", s.G[1], r.Use[1]);
         cmp("grade 2", s.G[2], r.Use[2]);
         cmp("avoid", s.Bad, r.Bad);
     }
-    std::printf("selday_gen: %d sample lists differ; %d grade-1 rows and %d avoid rows cut to size; %d joint "
-                "conditions not taken\n",
-                diffs, cut1, cutBad, B.Skipped);
+    std::printf("selday_gen: %d sample lists differ; %d/%d/%d grade rows and %d avoid rows cut to size; %d "
+                "whole-day 諸事皆忌 cells; %d joint conditions not taken\n",
+                diffs, cut[0], cut[1], cut[2], cutBad, wholeBad, B.Skipped);
 
-    std::ofstream out(argv[3], std::ios::binary);
-    out << "// Generated by tools/selday/selday_gen from 《欽定協紀辨方書》 卷十一 and\n"
-           "// tools/data/selday/mapping.txt. Do not edit.\n"
+    std::ofstream out(argv[4], std::ios::binary);
+    out << "// Generated by tools/selday/selday_gen: grades 0 and 1 from 《欽定協紀辨方書》 卷十一\n"
+           "// and tools/data/selday/mapping.txt, grade 2 and the avoid list from the popular\n"
+           "// table tools/data/selday/popular-yiji.txt. Do not edit.\n"
            "#include <QtCore/QtGlobal>\n\n"
            "extern const quint8 SelUseData[12][60][3][87] = {\n";
     for (const auto &m : Use) {
@@ -608,6 +719,6 @@ int main(int argc, char **argv)
     }
     out << "};\n";
     if (!out)
-        Fail("cannot write " + std::string(argv[3]));
+        Fail("cannot write " + std::string(argv[4]));
     return 0;
 }

@@ -283,7 +283,7 @@ void TVadSelday::AccDirections()
     const int DS = D.DS, DF = D.DF;
     XiShenSeat8Pos = Val("3175431754", DS);
     FuShenSeat8Pos = Val("1057310573", DS);
-    CaiShenSeat8Pos = Val("4116600224", DS);
+    CaiShenSeat8Pos = Val("4115500224", DS);
     CaiShenSeat8Pos1 = Val("4336600224", DS);
     CaiShenSeat8Pos2 = Val("4415660000", DS);
     CaiKuSeat8Pos = Val("7771133557", DS);

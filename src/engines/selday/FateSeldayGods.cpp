@@ -68,6 +68,12 @@ constexpr int XiaWu[2][6][5] = {
      {5, 11, 17, 23, 29}},
     {{1, 7, 13, 19, 25}, {6, 12, 18, 24, 30}, {5, 11, 17, 22, 29}, {4, 10, 16, 23, 28}, {3, 9, 15, 21, 27},
      {2, 8, 14, 20, 26}}};
+// 陽錯 and 陰錯 by solar month, as day pillars (-1: none); the 巳 and 未
+// months have two each, the 午 and 子 months none.
+constexpr int YangCuo[12][2] = {{51, -1}, {52, -1}, {41, -1}, {54, 6},  {-1, -1}, {44, 56},
+                                {57, -1}, {58, -1}, {47, -1}, {0, -1},  {-1, -1}, {50, -1}};
+constexpr int YinCuo[12][2] = {{47, -1}, {58, -1}, {57, -1}, {44, 56}, {-1, -1}, {54, 6},
+                               {41, -1}, {52, -1}, {51, -1}, {50, -1}, {-1, -1}, {0, -1}};
 // Days from the 節 of each solar month to its 氣往亡, by (JHn mod 24) div 2.
 constexpr int cww[12] = {30, 7, 14, 21, 8, 16, 24, 9, 18, 27, 10, 20};
 
@@ -114,15 +120,18 @@ void AccSeldayGoodGods(const TSeldayDay &D, std::array<bool, SelGodGoodCount> &G
     G[15] = In(BuhJiangData[M - 1], DF);
     G[16] = In(JiFenData[M - 1], DF);
     G[17] = DB == (M + 10) % 12;
-    G[18] = DB == (M + 1) % 12;
+    // From 戌 in the 寅 month forward.
+    G[18] = DB == (M + 10) % 12;
     G[19] = DB == m12;
     G[20] = byDB6("468:02");
     G[21] = byDB(":30528496;81");
     G[22] = byDB("6;81:3052749");
     G[23] = DB == Val("799;;1133557", m12);
     G[24] = DF == Val("1?O]", S);
-    G[25] = M == Val(R"(<;FQ\g6ALWb1)", DF % 12);
-    G[26] = S == Val("113223/3/00/", DB) || (D.TW && (DB == 6 || DB == 7));
+    // One day pillar a month, 乙亥 in the 寅 month .. 甲子 in the 丑 month.
+    G[25] = DF == Val(R"(<;FQ\g6ALWb1)", M - 1);
+    // Autumn on 辰戌丑未.
+    G[26] = S == Val("113223//3003", DB) || (D.TW && (DB == 6 || DB == 7));
     G[27] = DS == Val("3591", q) || DS == Val("4602", q);
     G[28] = Pos("3751", DB) == S + 1;
     G[29] = Pos("3690", DB) == S + 1;
@@ -211,7 +220,8 @@ void AccSeldayBadGods(const TSeldayDay &D, int CeDay, const std::array<bool, Sel
     B[25] = DB == Val("9630", m4);
     B[26] = DB == Val("1:74", m4);
     B[27] = B[26];
-    B[28] = byDB("5:3816;49270");
+    // From 丑 in the 寅 month backward.
+    B[28] = DB == FloorMod(3 - M, 12);
     B[29] = G[44];
     B[30] = Pos("531;97", DB) - 1 == M % 6;
     B[31] = byDB("26:37;480591");
@@ -258,10 +268,8 @@ void AccSeldayBadGods(const TSeldayDay &D, int CeDay, const std::array<bool, Sel
     B[72] = (D.NewMoon && D.X == 25) || (D.FullMoon && D.X == 5) || (LD == 15 && D.X == 26) ||
             (D.QuarterMoon && D.X == 7) || (LD == D.LN && (D.X == 19 || D.X == 12));
     B[73] = FloorMod(23 - DB, 12) == m12 || byDB("1:89654327;0");
-    // Pos finds the first match only: a pillar listed for two months
-    // belongs to the earlier one.
-    B[74] = Pos(R"(_dY\[fYdc0a0)", DF) == M;
-    B[75] = Pos(R"(cjif[\ij_bab)", DF) == M;
+    B[74] = RowHas(YangCuo[M - 1], 2, DF);
+    B[75] = RowHas(YinCuo[M - 1], 2, DF);
     B[76] = byDB("68:9;1024357");
     B[77] = DB == Val("58;2", q);
     B[78] = DB == Val("13579;", M % 6);

@@ -6,11 +6,13 @@
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QDate>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double OneMinute = 1.0 / 1440;
+constexpr double OneSecond = 1.0 / 86400;
 
 QString PillarStr(const TPillar &P)
 {
@@ -168,8 +170,10 @@ TSeldayFindResult SeldayFind(TVadSelday &Selday, const TSeldayFindOp &Op, const 
             f.AddItem(day, H, after);
             if (after || T <= d)
                 break;
-            d = T + OneMinute;
-            if (std::floor(d) != day)
+            // A term in the day's last minute still gives its after-term part,
+            // from the day's last second.
+            d = std::min(T + OneMinute, day + 1 - OneSecond);
+            if (d <= T)
                 break;
             after = true;
         }

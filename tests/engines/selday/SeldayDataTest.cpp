@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,4 +73,86 @@ TEST(SeldayDataTest, SampleRowsOfTheTigerMonth)
     EXPECT_EQ(DataRow(b.SelUseRow(1, 0, 1), 87), DataActs({"祭祀", "沐浴", "捕捉"}));
 }
 
+// Activities the tables never give in any grade: no word of either source
+// names them as suitable. 詞訟 the popular table names only to avoid;
+// 鑄造 is the book's 鼓鑄, which follows 興造動土 and stands so low in the book's
+// order that the cap of twelve always cuts it; the others no source names.
+constexpr std::string_view NeverSuitable[] = {
+    "功果", "入廟登位", "造華表", "令牌", "雷尺", "受戒道牒", "洽爐", "詞訟", "偃武", "給由", "赴舉",
+    "應試", "留鬚", "穿耳", "求婚", "相親", "約會", "穿屏扇架", "安砱", "修廚", "作窯", "裝潢",
+    "安宅舍", "造寨", "鑄造", "作染", "養蠶", "接果", "斷乳", "進壽符", "起牌坊",
+};
+// Activities the avoid list never holds: the popular table never lists them
+// under 忌 (or names them not at all).
+constexpr std::string_view NeverAvoided[] = {
+    "上冊受封", "臨政親民", "求嗣", "普度", "酬神", "功果", "雕刻", "上表章", "解除", "入廟登位", "造華表",
+    "令牌", "雷尺", "受戒道牒", "洽爐", "偃武", "習藝", "給由", "求賢", "招賢", "赴舉", "應試", "沐浴",
+    "留鬚", "穿耳", "整手足甲", "求婚", "納婿", "相親", "約會", "修飾垣牆", "穿屏扇架", "歸岫", "安砱",
+    "修廚", "作窯", "裝潢", "安宅舍", "破屋壞垣", "平治道塗", "修置產室", "修倉庫", "造倉庫", "造寨",
+    "築堤防", "作坡", "放水", "鑄造", "作染", "醞釀", "造車器", "畋獵", "結網", "割蜜", "教牛馬", "斷蟻",
+    "養蠶", "接果", "斷乳", "進壽符", "起牌坊",
+};
+
+std::set<std::string> Names(const std::set<int> &Acts, bool In)
+{
+    std::set<std::string> r;
+    for (int i = 0; i < SelUseCount; ++i)
+        if (Acts.count(i) == In)
+            r.insert(std::string(SelUseNames[size_t(i)]));
+    return r;
+}
+
+template <size_t N>
+std::set<std::string> Names(const std::string_view (&L)[N])
+{
+    std::set<std::string> r;
+    for (auto n : L) {
+        EXPECT_GE(SelUseFind(n), 0) << n;
+        r.insert(std::string(n));
+    }
+    return r;
+}
+
+TEST(SeldayDataTest, EveryActivitySuitableAndAvoidedSomewhere)
+{
+    const TSeldayBook &b = DefaultSeldayBook();
+    std::set<int> suitable, avoided, grade[3];
+    for (int M = 1; M <= 12; ++M)
+        for (int DF = 0; DF < 60; ++DF) {
+            for (int g = 0; g < 3; ++g)
+                for (int a : DataRow(b.SelUseRow(M, DF, g), TSeldayBook::UseRowSize)) {
+                    suitable.insert(a);
+                    grade[g].insert(a);
+                }
+            for (int a : DataRow(b.BadSelUseRow(M, DF), TSeldayBook::BadRowSize))
+                avoided.insert(a);
+        }
+    EXPECT_EQ(Names(suitable, false), Names(NeverSuitable));
+    EXPECT_EQ(Names(avoided, false), Names(NeverAvoided));
+    // The searches that used to find nothing.
+    for (auto n : {"入宅", "開光", "安門", "作灶", "入殮", "移柩", "納婿"}) {
+        EXPECT_EQ(suitable.count(SelUseFind(n)), 1u) << n;
+        EXPECT_EQ(grade[2].count(SelUseFind(n)), 1u) << n;
+    }
+    // The book's grades are not empty either.
+    EXPECT_GT(grade[0].size(), 40u);
+    EXPECT_GT(grade[1].size(), 50u);
+}
+
+TEST(SeldayDataTest, WholeDayVerdictsOfTheBookLeaveItsGradesEmpty)
+{
+    const TSeldayBook &b = DefaultSeldayBook();
+    // 卷十 月厭: "子午月厌建防与天赦并如常例不与天赦并诸事皆忌" (the 午 month's 月厭
+    // falls on 午 days: 庚午, the 子 month's on 子 days: 庚子); the joint clauses:
+    // 四月己巳 (小會), 正月甲戌 (大會), 十月戊戌 (絕陽).
+    const std::pair<int, int> cells[] = {{5, 7}, {11, 37}, {4, 6}, {1, 11}, {10, 35}};
+    for (auto [M, DF] : cells) {
+        EXPECT_TRUE(DataRow(b.SelUseRow(M, DF, 0), TSeldayBook::UseRowSize).empty()) << M << ' ' << DF;
+        EXPECT_TRUE(DataRow(b.SelUseRow(M, DF, 1), TSeldayBook::UseRowSize).empty()) << M << ' ' << DF;
+    }
+    // With 天赦 the day goes as usual: 甲午, the 天赦 of summer, in the 午 month.
+    EXPECT_FALSE(DataRow(b.SelUseRow(5, 31, 1), TSeldayBook::UseRowSize).empty());
+}
+
 } // namespace
+

@@ -277,3 +277,41 @@ TEST_F(SeldayFindTest, MoonAndEclipseDaysAsTheFullDateAndTheDateRestored)
     SeldayFind(S, Op);
     EXPECT_TRUE(d.PhaseEclipseOnly());
 }
+
+// 立春 2083 falls at 23:59:22: the day still has its after-term entry, in the
+// 寅 month, from the day's last second.
+TEST_F(SeldayFindTest, TermInTheDaysLastMinuteKeepsItsAfterTermEntry)
+{
+    class TEveryDay : public TFindBook {
+    public:
+        const quint8 *SelUseRow(int, int, int g) const override { return g == 0 ? row0.data() : nullptr; }
+    } book;
+    S.SetSeldayBook(&book);
+    TVadDate &d = *S.SeldayDate;
+    const double day = VadEncodeDate(2083, 2, 3);
+    d.SetInputDateTime(day);
+    const int jt = d.JHnToday;
+    ASSERT_EQ(jt % 24, 2); // 立春
+    ASSERT_EQ(d.JHHour(jt), 23);
+    ASSERT_EQ(d.JHMin(jt), 59);
+    const double term = d.AccJHDateTime(jt);
+
+    Op.SelUseNo = {0};
+    Op.StartDate = day - 1;
+    Op.EndDate = day + 1;
+    const TSeldayFindResult r = SeldayFind(S, Op);
+    std::vector<const TSeldayFindItem *> onDay;
+    for (const auto &it : r.Items)
+        if (std::floor(it.Moment) == day)
+            onDay.push_back(&it);
+    ASSERT_EQ(onDay.size(), 2u);
+    EXPECT_FALSE(onDay[0]->Text2.contains(QStringLiteral("節後")));
+    EXPECT_TRUE(onDay[1]->Text2.contains(QStringLiteral("（節後）")));
+    EXPECT_GT(onDay[1]->Moment, term);
+    d.SetInputDateTime(onDay[0]->Moment);
+    EXPECT_EQ(d.P4[1].DG(), 2); // 丑 month before the term
+    d.SetInputDateTime(onDay[1]->Moment);
+    EXPECT_EQ(d.P4[1].DG(), 3); // 寅 month after it
+    // The days around have one entry each.
+    EXPECT_EQ(r.Items.size(), 4u);
+}
