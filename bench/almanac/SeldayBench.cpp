@@ -12,15 +12,16 @@
 
 namespace {
 
-// The vocabulary, and Debian's ephemeris files so that the planets cost
-// what they do in the program.
-void LoadVocabulary()
+// The vocabulary, and Debian's ephemeris files open as the program opens
+// its own, so that the moon and the planets cost what they do there. False
+// when the files are missing: a figure without them would be no measure.
+bool LoadVocabulary()
 {
     static const bool loaded = [] {
-        SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
-        return VadConstLoadFromStr(VadConstText());
+        const bool files = SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+        return VadConstLoadFromStr(VadConstText()) && files;
     }();
-    (void)loaded;
+    return loaded && !SweFilesMissing();
 }
 
 // Every activity ticked with 任一, so that most days are kept.
@@ -40,7 +41,10 @@ TSeldayFindOp YearOp(int Persons, int Years = 1)
 
 void SearchYear(benchmark::State &State, int Persons, bool Ephemeris, int Years = 1)
 {
-    LoadVocabulary();
+    if (!LoadVocabulary()) {
+        State.SkipWithError("no ephemeris files in /usr/share/libswe/ephe (swe-basic-data)");
+        return;
+    }
     TVadSelday s;
     s.SeldayDate->SetAccEphemeris(Ephemeris);
     const TSeldayFindOp op = YearOp(Persons, Years);
@@ -82,7 +86,10 @@ BENCHMARK(BM_SeldayFindYearThreePersons)->Unit(benchmark::kMillisecond);
 
 void BM_SeldayDayPage(benchmark::State &State)
 {
-    LoadVocabulary();
+    if (!LoadVocabulary()) {
+        State.SkipWithError("no ephemeris files in /usr/share/libswe/ephe (swe-basic-data)");
+        return;
+    }
     TVadSelday s;
     s.SeldayDate->SetInputDateTime(VadEncodeDate(2024, 3, 20) + 0.5); // a 中氣 day: two engines
     TSeldayPageOp op;

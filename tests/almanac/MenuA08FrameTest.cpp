@@ -5,6 +5,7 @@
 #include "almanac/screens/MonthFrame.h"
 #include "almanac/screens/SeldayFindFrame.h"
 #include "almanac/screens/SeldayFrame.h"
+#include "almanac/screens/SeldayOpFrame.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "charts/calendar/DateLayout.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -56,6 +58,7 @@ protected:
         window->resize(320, 455);
         host = std::make_unique<TPlainFrameHost>(window.get());
         oldHost = FrameHost_;
+        oldOpener = MenuA08SysOpShow;
         FrameHost_ = host.get();
         window->show();
         VKHandler->IsKeyboardShow = false;
@@ -74,7 +77,7 @@ protected:
         soft.reset();
         lang.reset();
         DocPath = oldDoc;
-        MenuA08SysOpShow = nullptr;
+        MenuA08SysOpShow = oldOpener;
     }
     TVadDate &Date() { return *soft->VadSelday->SeldayDate; }
     void Show()
@@ -103,6 +106,7 @@ protected:
     std::unique_ptr<QWidget> window;
     std::unique_ptr<TPlainFrameHost> host;
     TFrameHost *oldHost = nullptr;
+    TMenuA08SysOpShow oldOpener;
     std::unique_ptr<TMenuA08Frame> frame;
     int closes = 0;
 };
@@ -209,6 +213,7 @@ TEST_F(AlmanacMenu, EntriesOpenTheirScreens)
     frame->SeldayFindFrame->CancelButton->click();
     EXPECT_TRUE(frame->DialogPanel->isVisible());
 
+    MenuA08SysOpShow = nullptr;
     Tap(MenuA08SysOp);
     EXPECT_TRUE(frame->DialogPanel->isVisible());
     int shows = 0;
@@ -333,4 +338,52 @@ TEST_F(AlmanacMenu, EscapeAndKeyboard)
     host->SendKey(Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(frame->ModalResult, mrCancel);
+}
+
+// Out of the box the options entry opens the plain page of the almanac
+// options: OK keeps a changed choice and recomputes, Cancel drops one, and
+// the defaults button brings back the defaults.
+TEST_F(AlmanacMenu, OptionsEntryOpensTheAlmanacOptions)
+{
+    Show();
+    TVadSeldayOp &op = *soft->VadSelday->VadSeldayOp;
+    ASSERT_EQ(op.SeldayBookMode, 0);
+    Tap(MenuA08SysOp);
+    auto *page = dynamic_cast<TSeldayOpFrame *>(frame->SysOpFrame.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsAttached());
+    EXPECT_FALSE(frame->DialogPanel->isVisible());
+    EXPECT_TRUE(page->CaptionLabel->text().startsWith(QStringLiteral("擇日")));
+    ASSERT_EQ(page->Choices.size(), 4u);
+    QComboBox *book = page->Choices.at(QStringLiteral("SeldayBookMode"));
+    EXPECT_EQ(book->count(), 2);
+    EXPECT_EQ(book->currentIndex(), 0);
+
+    book->setFocus();
+    QTest::keyClick(book, Qt::Key_Down);
+    EXPECT_EQ(book->currentIndex(), 1);
+    QTest::mouseClick(page->OkButton, Qt::LeftButton);
+    EXPECT_EQ(op.SeldayBookMode, 1);
+    EXPECT_TRUE(frame->DialogPanel->isVisible());
+
+    // Cancel leaves the options as they were.
+    Tap(MenuA08SysOp);
+    ASSERT_TRUE(page->IsAttached());
+    EXPECT_EQ(book->currentIndex(), 1);
+    QComboBox *divin = page->Choices.at(QStringLiteral("DivinMode"));
+    divin->setFocus();
+    QTest::keyClick(divin, Qt::Key_Down);
+    QTest::mouseClick(page->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(op.DivinMode, 0);
+    EXPECT_TRUE(frame->DialogPanel->isVisible());
+
+    // The defaults, kept with OK.
+    Tap(MenuA08SysOp);
+    ASSERT_NE(page->DefaultButton, nullptr);
+    QTest::mouseClick(page->DefaultButton, Qt::LeftButton);
+    EXPECT_EQ(book->currentIndex(), 0);
+    EXPECT_EQ(op.SeldayBookMode, 1); // not before OK
+    QTest::mouseClick(page->OkButton, Qt::LeftButton);
+    EXPECT_EQ(op.SeldayBookMode, 0);
+    EXPECT_EQ(closes, 0);
 }

@@ -441,7 +441,7 @@ TVerdict Judge(const TBook &B, const std::string &Name, const TDay &d)
     if (h.HasYi)
         yi = LineHolds(h.Yi, d);
     else if (h.Follow == "*")
-        yi = !ji;
+        yi = false; // "無日不宜": never forbidden alone, never marked suitable either
     else if (!h.Follow.empty())
         yi = Judge(B, h.Follow, d).Ok;
     else

@@ -5,6 +5,7 @@
 #include "almanac/screens/ScreenEffects.h"
 #include "almanac/screens/SeldayFindFrame.h"
 #include "almanac/screens/SeldayFrame.h"
+#include "almanac/screens/SeldayOpFrame.h"
 #include "calendar/Date.h"
 #include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
@@ -30,7 +31,16 @@
 #include <algorithm>
 #include <array>
 
-TMenuA08SysOpShow MenuA08SysOpShow;
+// The plain page of the almanac options, made on first use, until the
+// program sets an options screen of its own.
+TMenuA08SysOpShow MenuA08SysOpShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int,
+                                        const QString &Descriptor, const TVadFrame::TNotify &DoClose) {
+    if (!DidIriz1 || !DidIriz1->VadSelday)
+        return;
+    if (!Frame)
+        Frame = std::make_unique<TSeldayOpFrame>(DidIriz1->VadSelday.get());
+    static_cast<TSeldayOpFrame *>(Frame.get())->ShowFrame(Caption, Descriptor, DoClose);
+};
 
 namespace {
 constexpr std::array<const char *, MenuA08EntryCount> kMenuText = {

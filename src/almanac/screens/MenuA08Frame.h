@@ -22,7 +22,8 @@ class TVadDateLayout;
 
 // Opens the options screen (a layer above this one): creates it into Frame on
 // first use and shows it with its caption, module and option descriptor,
-// closing with DoClose. While unset the options entry does nothing.
+// closing with DoClose. It starts as the plain almanac options page; while
+// unset the options entry does nothing.
 using TMenuA08SysOpShow = std::function<void(std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module,
                                              const QString &Descriptor, const TVadFrame::TNotify &DoClose)>;
 extern TMenuA08SysOpShow MenuA08SysOpShow;

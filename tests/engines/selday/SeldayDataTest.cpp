@@ -74,13 +74,14 @@ TEST(SeldayDataTest, SampleRowsOfTheTigerMonth)
 }
 
 // Activities the tables never give in any grade: no word of either source
-// names them as suitable. 詞訟 the popular table names only to avoid;
-// 鑄造 is the book's 鼓鑄, which follows 興造動土 and stands so low in the book's
-// order that the cap of twelve always cuts it; the others no source names.
+// names them as suitable. 詞訟 and 行船 (乘船) the popular table names only to
+// avoid, and the book gives 乘船渡水 no suitable day ("無宜日"); 鑄造 is the
+// book's 鼓鑄, which follows 興造動土 and stands so low in the book's order
+// that the cap of twelve always cuts it; the others no source names.
 constexpr std::string_view NeverSuitable[] = {
     "功果", "入廟登位", "造華表", "令牌", "雷尺", "受戒道牒", "洽爐", "詞訟", "偃武", "給由", "赴舉",
     "應試", "留鬚", "穿耳", "求婚", "相親", "約會", "穿屏扇架", "安砱", "修廚", "作窯", "裝潢",
-    "安宅舍", "造寨", "鑄造", "作染", "養蠶", "接果", "斷乳", "進壽符", "起牌坊",
+    "安宅舍", "造寨", "鑄造", "作染", "行船", "養蠶", "接果", "斷乳", "進壽符", "起牌坊",
 };
 // Activities the avoid list never holds: the popular table never lists them
 // under 忌 (or names them not at all).
