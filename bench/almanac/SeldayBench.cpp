@@ -1,6 +1,7 @@
 // The good-day search over a year (days per second), alone and with three
-// persons (thirteen hours of each kept day), over ten years alone, and the
-// build of a daily page.
+// persons (thirteen hours of each kept day), over ten years alone, the
+// almanac of a year of days on the full date, and the build of a daily page;
+// all with Debian's ephemeris files open.
 #include "almanac/screens/SeldayHtml.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -77,6 +78,29 @@ void BM_SeldayFindTenYears(benchmark::State &State)
     SearchYear(State, 0, true, 10);
 }
 BENCHMARK(BM_SeldayFindTenYears)->Unit(benchmark::kMillisecond);
+
+// The almanac of every day of 2024 on the full date (planets and houses
+// too), as the daily page and the calendars compute it: the figure the
+// search's phase-and-eclipse date is measured against.
+void BM_SeldayFullDateYear(benchmark::State &State)
+{
+    if (!LoadVocabulary()) {
+        State.SkipWithError("no ephemeris files in /usr/share/libswe/ephe (swe-basic-data)");
+        return;
+    }
+    TVadSelday s;
+    s.SeldayDate->SetAccEphemeris(true);
+    const double d0 = VadEncodeDate(2024, 1, 1), d9 = VadEncodeDate(2024, 12, 31);
+    for (auto _ : State)
+        for (double d = d0; d <= d9; d += 1) {
+            s.SeldayDate->SetInputDateTime(d);
+            s.AccSelday();
+            benchmark::DoNotOptimize(s.SelUse);
+        }
+    State.counters["days/s"] =
+        benchmark::Counter(double(State.iterations()) * (d9 - d0 + 1), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SeldayFullDateYear)->Unit(benchmark::kMillisecond);
 
 void BM_SeldayFindYearThreePersons(benchmark::State &State)
 {
