@@ -6,7 +6,8 @@
 // and avoids; tools/data/selday/vol11-yongshi.txt) read through the hand-kept
 // mapping tools/data/selday/mapping.txt (卷十 宜忌 for the gods' other names),
 // with the day's gods from the almanac engine's own day-god rules. An activity
-// is suitable when one of its 宜 gods is present and none of its 忌 gods; when
+// is suitable when one of its 宜 gods is present (or a pair its "又 … 与 … 并者"
+// clause names) and none of its 忌 gods; when
 // both are, good and bad cancel ("凡吉凶相抵不注宜亦不注忌") unless one of the
 // 德/赦/愿 gods is present on a day that is not 月破 (the book's 中等: "遇德則吉勝
 // 從宜不從忌"). 卷十's month verdicts that make a day "諸事皆忌" leave both grades
@@ -87,6 +88,8 @@ struct THeading {
     std::string Name;
     bool HasYi = false;
     TLine Yi, Ji;
+    // "又 A 与 B 并者": also suitable when a god of A stands with one of B.
+    std::vector<std::pair<TLine, TLine>> Joint;
     std::string Follow; // from [follow]
 };
 
@@ -280,6 +283,18 @@ TLine Parse(const std::string &Text, const TMapping &M, const std::string &Where
     return l;
 }
 
+// "又 A 与 B 并者".
+std::pair<TLine, TLine> ParseJoint(const std::string &Text, const TMapping &M, const std::string &Where)
+{
+    const std::string you = "又", yu = "与", end = "并者";
+    const size_t y = Text.find(yu);
+    if (!StartsWith(Text, you) || y == std::string::npos || Text.size() < end.size() ||
+        Text.compare(Text.size() - end.size(), end.size(), end) != 0)
+        Fail("joint clause not '又 … 与 … 并者' under " + Where + ": " + Text);
+    return {Parse(Text.substr(you.size(), y - you.size()), M, Where),
+            Parse(Text.substr(y + yu.size(), Text.size() - end.size() - y - yu.size()), M, Where)};
+}
+
 struct TBook {
     std::vector<std::string> YuYong, MinYong, TongShu;
     std::map<std::string, THeading> Headings;
@@ -347,11 +362,10 @@ TBook ReadBook(const std::string &Path, const TMapping &M)
                     ji = yi.substr(j + 3);
                     yi = yi.substr(0, j);
                 }
-                // "又 ... 并者": a joint condition the table does not take.
                 const size_t k = yi.find("又");
                 if (k != std::string::npos) {
+                    cur->Joint.push_back(ParseJoint(yi.substr(k), M, cur->Name));
                     yi = yi.substr(0, k);
-                    ++b.Skipped;
                 }
                 cur->HasYi = true;
                 cur->Yi = Parse(yi, M, cur->Name);
@@ -362,8 +376,14 @@ TBook ReadBook(const std::string &Path, const TMapping &M)
                 cur->Ji = Parse(ji, M, cur->Name);
             continue;
         }
-        if (StartsWith(l, "又") || l.find("止宜") != std::string::npos || l.find("止忌") != std::string::npos) {
-            ++b.Skipped; // conditions that narrow a line, not taken
+        if (StartsWith(l, "又")) {
+            if (!cur)
+                Fail("又 before a heading: " + l);
+            cur->Joint.push_back(ParseJoint(l, M, cur->Name));
+            continue;
+        }
+        if (l.find("止宜") != std::string::npos || l.find("止忌") != std::string::npos) {
+            ++b.Skipped; // conditions that narrow a line to one activity, not taken
             continue;
         }
         std::vector<std::string> notes;
@@ -438,8 +458,11 @@ TVerdict Judge(const TBook &B, const std::string &Name, const TDay &d)
     const THeading &h = B.Headings.at(Name);
     const bool ji = LineHolds(h.Ji, d);
     bool yi;
-    if (h.HasYi)
+    if (h.HasYi) {
         yi = LineHolds(h.Yi, d);
+        for (const auto &[a, b] : h.Joint)
+            yi = yi || (LineHolds(a, d) && LineHolds(b, d));
+    }
     else if (h.Follow == "*")
         yi = false; // "無日不宜": never forbidden alone, never marked suitable either
     else if (!h.Follow.empty())
@@ -687,7 +710,7 @@ int main(int argc, char **argv)
         cmp("avoid", s.Bad, r.Bad);
     }
     std::printf("selday_gen: %d sample lists differ; %d/%d/%d grade rows and %d avoid rows cut to size; %d "
-                "whole-day 諸事皆忌 cells; %d joint conditions not taken\n",
+                "whole-day 諸事皆忌 cells; %d narrowing lines (止宜, 止忌) not taken\n",
                 diffs, cut[0], cut[1], cut[2], cutBad, wholeBad, B.Skipped);
 
     std::ofstream out(argv[4], std::ios::binary);
