@@ -4,6 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/SeldayBook.h"
+#include "engines/selday/SelUseNames.h"
 #include "foundation/Consts.h"
 
 #include <gtest/gtest.h>
@@ -314,4 +315,38 @@ TEST_F(SeldayFindTest, TermInTheDaysLastMinuteKeepsItsAfterTermEntry)
     EXPECT_EQ(d.P4[1].DG(), 3); // 寅 month after it
     // The days around have one entry each.
     EXPECT_EQ(r.Items.size(), 4u);
+}
+
+// With the program's own tables and books every activity the tables hold is
+// found (within two years, a rare one within twenty), the seven that used to
+// find nothing among them; the activities no source names as suitable find
+// nothing.
+TEST(SeldayFindBookTest, EveryTabledActivityIsFound)
+{
+    ASSERT_TRUE(VadConstLoadFromStr(VadConstText()));
+    TVadSelday S;
+    S.SeldayDate->SetAccEphemeris(false);
+    const TSeldayBook &book = DefaultSeldayBook();
+    std::set<int> tabled;
+    for (int M = 1; M <= 12; ++M)
+        for (int DF = 0; DF < 60; ++DF)
+            for (int g = 0; g < 3; ++g)
+                if (const quint8 *row = book.SelUseRow(M, DF, g))
+                    for (int i = 0; i < TSeldayBook::UseRowSize && row[i] != TSeldayBook::RowEnd; ++i)
+                        tabled.insert(row[i]);
+    for (const char *n : {"入宅", "開光", "安門", "作灶", "入殮", "移柩", "納婿"})
+        EXPECT_EQ(tabled.count(SelUseFind(n)), 1u) << n;
+
+    TSeldayFindOp Op;
+    Op.StartDate = VadEncodeDate(2024, 1, 1);
+    for (int a = 0; a < SelUseCount; ++a) {
+        Op.SelUseNo = {a};
+        Op.EndDate = VadEncodeDate(2025, 12, 31);
+        TSeldayFindResult r = SeldayFind(S, Op);
+        if (r.Items.empty()) { // a rare cell: twenty years
+            Op.EndDate = VadEncodeDate(2043, 12, 31);
+            r = SeldayFind(S, Op);
+        }
+        EXPECT_EQ(!r.Items.empty(), tabled.count(a) == 1) << SelUseNames[size_t(a)];
+    }
 }
