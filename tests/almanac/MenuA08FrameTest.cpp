@@ -377,7 +377,11 @@ TEST_F(AlmanacMenu, OptionsEntryOpensTheAlmanacOptions)
     EXPECT_EQ(op.DivinMode, 0);
     EXPECT_TRUE(frame->DialogPanel->isVisible());
 
-    // The defaults, kept with OK.
+    // The defaults, kept with OK: the date's calendar options too.
+    TDateOp fresh;
+    fresh.Init();
+    const quint16 months = fresh.MonthGenMode();
+    Date().DateOp.SetMonthGenMode(months + 1);
     Tap(MenuA08SysOp);
     ASSERT_NE(page->DefaultButton, nullptr);
     QTest::mouseClick(page->DefaultButton, Qt::LeftButton);
@@ -385,5 +389,7 @@ TEST_F(AlmanacMenu, OptionsEntryOpensTheAlmanacOptions)
     EXPECT_EQ(op.SeldayBookMode, 1); // not before OK
     QTest::mouseClick(page->OkButton, Qt::LeftButton);
     EXPECT_EQ(op.SeldayBookMode, 0);
+    EXPECT_EQ(op.UseKaiShiZT, 1);
+    EXPECT_EQ(Date().DateOp.MonthGenMode(), months);
     EXPECT_EQ(closes, 0);
 }

@@ -35,20 +35,11 @@ void TSeldayOpFrame::Build(const QString &Descriptor)
         } else if (key == kDefaultKey) {
             DefaultButton = new QPushButton(f[2], ClientLayout);
             DefaultButton->setObjectName(key);
+            // The defaults into the lists only; OK resets the options.
             QObject::connect(DefaultButton, &QPushButton::clicked, this, [this] {
-                // The defaults into the lists only; OK keeps them.
-                TVadSeldayOp *op = Selday_->VadSeldayOp.get();
-                const int book = op->SeldayBookMode, zt = op->UseKaiShiZT, divin = op->DivinMode;
-                const int hour = op->SeldayDate_->DateOp.HourMode();
-                op->SeldayBookMode = 0;
-                op->UseKaiShiZT = 1;
-                op->DivinMode = 0;
-                op->SeldayDate_->DateOp.SetHourMode(0);
-                OpToForm();
-                op->SeldayBookMode = book;
-                op->UseKaiShiZT = zt;
-                op->DivinMode = divin;
-                op->SeldayDate_->DateOp.SetHourMode(quint16(hour));
+                Defaults_ = true;
+                for (auto &[k, c] : Choices)
+                    c->setCurrentIndex(k == QStringLiteral("UseKaiShiZT") ? 1 : 0);
             });
             form->addRow(DefaultButton);
         } else if (f.size() > 3 && (key == kHourModeKey || key == QStringLiteral("UseKaiShiZT") ||
@@ -68,6 +59,7 @@ void TSeldayOpFrame::ShowFrame(const QString &Caption, const QString &Descriptor
 {
     if (Choices.empty() && !DefaultButton)
         Build(Descriptor);
+    Defaults_ = false;
     ShowCommon(Caption, DoClose1);
     OpToForm();
 }
@@ -115,6 +107,8 @@ void TSeldayOpFrame::FormToOp()
 
 void TSeldayOpFrame::OkButtonAction()
 {
+    if (Defaults_)
+        Selday_->VadSeldayOp->Init();
     FormToOp();
     Selday_->AccSelday();
     OkButtonClick();

@@ -1,7 +1,8 @@
 #pragma once
 // A plain page of the almanac options: one choice list per option of the
 // option descriptor the almanac menu hands its options opener, a button that
-// restores the defaults, OK to keep the choices and recompute the almanac.
+// restores the defaults (all of them, the date's calendar options too, on OK),
+// OK to keep the choices and recompute the almanac.
 #include "ui/ToolFrame.h"
 
 #include <map>
@@ -31,4 +32,5 @@ private:
     void SetValue(const QString &Key, int V);
 
     TVadSelday *Selday_;
+    bool Defaults_ = false; // the defaults button was pressed in this show
 };

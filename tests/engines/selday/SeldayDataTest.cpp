@@ -41,8 +41,9 @@ TEST(SeldayDataTest, RowsKeepTheLayout)
                 EXPECT_LE(int(r.size()), TSeldayBook::MaxUse[g]) << M << ' ' << DF << ' ' << g;
                 for (size_t i = 0; i < r.size(); ++i) {
                     EXPECT_LT(r[i], SelUseCount);
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_LT(r[i - 1], r[i]); // no activity twice
+                    }
                 }
                 // After the end byte only zeros.
                 for (size_t i = r.size() + 1; i < size_t(TSeldayBook::UseRowSize); ++i)
