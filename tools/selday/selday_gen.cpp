@@ -105,6 +105,7 @@ struct TMapping {
     std::vector<std::pair<int, int>> Alias; // activity follows activity
     std::map<std::string, std::vector<int>> Popular; // popular word -> activities
     std::set<std::pair<int, int>> WholeBad;          // (month, pillar) 諸事皆忌
+    std::vector<std::pair<int, TGod>> Narrow;        // activity not suitable when the god holds
 };
 
 // Day pillar number (甲子 = 1 .. 癸亥 = 0) of a two-character name, -1 when none.
@@ -164,8 +165,7 @@ TMapping ReadMapping(const std::string &Path)
             if (d)
                 Fail("mapping line " + std::to_string(no) + ": duplicate " + key);
         };
-        if (section == "[gods]") {
-            dup(m.Gods.count(key) > 0);
+        auto god = [&] {
             TGod g;
             if (val == "-") {
                 g.Fixed = true;
@@ -197,7 +197,13 @@ TMapping ReadMapping(const std::string &Path)
                     g.Any.push_back(t);
                 }
             }
-            m.Gods[key] = g;
+            return g;
+        };
+        if (section == "[gods]") {
+            dup(m.Gods.count(key) > 0);
+            m.Gods[key] = god();
+        } else if (section == "[narrow]") {
+            m.Narrow.push_back({ActOf(key, no), god()});
         } else if (section == "[follow]") {
             dup(m.Follow.count(key) > 0);
             m.Follow[key] = val;
@@ -604,8 +610,15 @@ int main(int argc, char **argv)
             auto take = [&](const std::vector<std::string> &L, std::vector<int> &Ok) {
                 for (const std::string &w : L) {
                     const TWord &tw = M.Words.at(w);
-                    if (Judge(B, tw.Heading, d).Ok)
-                        AddActs(Ok, tw.Acts);
+                    if (!Judge(B, tw.Heading, d).Ok)
+                        continue;
+                    for (int a : tw.Acts) {
+                        bool narrowed = false;
+                        for (const auto &[na, g] : M.Narrow)
+                            narrowed = narrowed || (na == a && Holds(g, d));
+                        if (!narrowed)
+                            AddActs(Ok, {a});
+                    }
                 }
             };
             std::vector<int> g[3], bad;
@@ -710,7 +723,7 @@ int main(int argc, char **argv)
         cmp("avoid", s.Bad, r.Bad);
     }
     std::printf("selday_gen: %d sample lists differ; %d/%d/%d grade rows and %d avoid rows cut to size; %d "
-                "whole-day 諸事皆忌 cells; %d narrowing lines (止宜, 止忌) not taken\n",
+                "whole-day 諸事皆忌 cells; %d narrowing lines (止宜, 止忌) left to the mapping's [narrow]\n",
                 diffs, cut[0], cut[1], cut[2], cutBad, wholeBad, B.Skipped);
 
     std::ofstream out(argv[4], std::ios::binary);

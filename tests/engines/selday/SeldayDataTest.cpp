@@ -156,5 +156,25 @@ TEST(SeldayDataTest, WholeDayVerdictsOfTheBookLeaveItsGradesEmpty)
     EXPECT_FALSE(DataRow(b.SelUseRow(5, 31, 1), TSeldayBook::UseRowSize).empty());
 }
 
-} // namespace
+TEST(SeldayDataTest, LinesThatForbidOneActivityOfAHeading)
+{
+    // 卷十一 under 开渠穿井: "壬日止忌开渠卯日止忌穿井"; under 补垣塞穴:
+    // "土府土符地囊…止忌补垣" (土府 on the branch two past the month's).
+    const TSeldayBook &b = DefaultSeldayBook();
+    const int canal = SelUseFind("開渠"), well = SelUseFind("穿井"), wall = SelUseFind("補垣");
+    int canals = 0, wells = 0;
+    for (int M = 1; M <= 12; ++M)
+        for (int DF = 0; DF < 60; ++DF)
+            for (int g = 0; g < 2; ++g)
+                for (int a : DataRow(b.SelUseRow(M, DF, g), TSeldayBook::UseRowSize)) {
+                    EXPECT_FALSE(a == canal && DF % 10 == 9) << M << ' ' << DF; // 壬
+                    EXPECT_FALSE(a == well && DF % 12 == 4) << M << ' ' << DF;  // 卯
+                    EXPECT_FALSE(a == wall && DF % 12 == (M + 2) % 12) << M << ' ' << DF;
+                    canals += a == canal;
+                    wells += a == well;
+                }
+    EXPECT_GT(canals, 0);
+    EXPECT_GT(wells, 0);
+}
 
+} // namespace
