@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tools/data/selday/popular-yiji.txt, the popular almanac's 宜/忌
 words for each month branch and day pillar, from the data tables of the
-MIT-licensed npm package lunar-javascript (https://github.com/6tail/lunar-javascript).
+MIT-licensed npm package lunar-javascript (https://github.com/6tail/lunar-javascript),
+and its licence notice beside it (popular-yiji.LICENSE).
 
 Run by hand, never by the build; it reads only three data literals of the
 package's lunar.js (DAY_YI_JI, YI_JI and the Chinese 'yj.*' word table) as
@@ -116,8 +117,15 @@ def main():
             if not yi and not ji:
                 empty += 1
             out.append("%s %s | %s | %s" % (BRANCHES[b], pillar(day), " ".join(yi), " ".join(ji)))
-    Path(sys.argv[2]).write_text("\n".join(out) + "\n", encoding="utf-8")
-    print("popular_extract: %d cells, %d without words, %d words" % (720, empty, len(words)))
+    target = Path(sys.argv[2])
+    target.write_text("\n".join(out) + "\n", encoding="utf-8")
+    # The package's licence notice beside the data.
+    notice = (pkg / "LICENSE").read_text(encoding="utf-8")
+    target.with_suffix(".LICENSE").write_text(
+        "%s holds data taken from the npm package lunar-javascript %s\n"
+        "(https://github.com/6tail/lunar-javascript), under this licence:\n\n%s\n"
+        % (target.name, meta.get("version", "?"), notice.rstrip("\n")), encoding="utf-8")
+    print("popular_extract: %d cells, %d without words, %d words" % (720, empty, sum(1 for w in words if w)))
 
 
 if __name__ == "__main__":
