@@ -146,8 +146,10 @@ TEST(SeldayDataTest, WholeDayVerdictsOfTheBookLeaveItsGradesEmpty)
     const TSeldayBook &b = DefaultSeldayBook();
     // 卷十 月厭: "子午月厌建防与天赦并如常例不与天赦并诸事皆忌" (the 午 month's 月厭
     // falls on 午 days: 庚午, the 子 month's on 子 days: 庚子); the joint clauses:
-    // 四月己巳 (小會), 正月甲戌 (大會), 十月戊戌 (絕陽).
-    const std::pair<int, int> cells[] = {{5, 7}, {11, 37}, {4, 6}, {1, 11}, {10, 35}};
+    // 四月己巳 (小會), 正月甲戌 (大會), 十月戊戌 (絕陽). 月破: "子午月值灾煞 … 不与德合并
+    // 诸事皆忌" (庚午 in the 子 month). 月煞: "寅申巳亥月值闭日 … 不与德合并诸事皆忌"
+    // (乙丑 in the 寅 month).
+    const std::pair<int, int> cells[] = {{5, 7}, {11, 37}, {4, 6}, {1, 11}, {10, 35}, {11, 7}, {1, 2}};
     for (auto [M, DF] : cells) {
         EXPECT_TRUE(DataRow(b.SelUseRow(M, DF, 0), TSeldayBook::UseRowSize).empty()) << M << ' ' << DF;
         EXPECT_TRUE(DataRow(b.SelUseRow(M, DF, 1), TSeldayBook::UseRowSize).empty()) << M << ' ' << DF;
