@@ -1,0 +1,529 @@
+#include "app/BackupArchive.h"
+
+#include "core/VadDB.h"
+#include "foundation/VadError.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlError>
+
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+const QString kBackupBir = QStringLiteral("VadBir.sqlite");
+const QString kBackupGroup = QStringLiteral("VadBirGroup.dat");
+const QString kBackupWord = QStringLiteral("VadWord.sqlite");
+const QString kBackupExport = QStringLiteral("VadBirExport.sqlite");
+const QString kBackupDataPrefix = QStringLiteral("Data/");
+
+// Closes a libzip archive on every path; an archive opened for reading is discarded.
+struct TBackupZip {
+    zip_t *z = nullptr;
+    ~TBackupZip()
+    {
+        if (z)
+            zip_discard(z);
+    }
+};
+
+QString backupZipError(zip_t *z)
+{
+    return QString::fromLocal8Bit(zip_strerror(z));
+}
+
+QString backupZipOpenError(int Code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, Code);
+    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return s;
+}
+
+// An empty ZIP archive: the end-of-central-directory record alone (libzip
+// writes no file for an archive without entries).
+bool writeEmptyBackupZip(const QString &FileName)
+{
+    QByteArray eocd("PK\x05\x06", 4);
+    eocd.append(18, '\0');
+    QFile f(FileName);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(eocd) == eocd.size() && f.flush();
+}
+
+// One entry to take out of an archive.
+struct TBackupEntry {
+    zip_uint64_t Index;
+    QString Target; // bare file name in DocDir
+    qint64 Cap;
+};
+
+// The target name of an archive entry under the checked items, or empty when
+// the entry is not one the restore takes.
+QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupType Type, qint64 &Cap)
+{
+    QString bare = Name;
+    const bool inData = Name.startsWith(kBackupDataPrefix);
+    if (inData)
+        bare = Name.mid(kBackupDataPrefix.size());
+    if (Type == TBackupType::Import) {
+        Cap = BackupMaxDatabaseBytes;
+        return !inData && Items[0] && bare == kBackupExport ? bare : QString();
+    }
+    if (Items[0] && (bare == kBackupBir)) {
+        Cap = BackupMaxDatabaseBytes;
+        return bare;
+    }
+    if (Items[0] && bare == kBackupGroup) {
+        Cap = BackupMaxSmallFileBytes;
+        return bare;
+    }
+    if (Items[2] && bare == kBackupWord) {
+        Cap = BackupMaxDatabaseBytes;
+        return bare;
+    }
+    static const QRegularExpression setName(QStringLiteral("^[A-Za-z0-9_.-]+\\.set$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (Items[1] && !inData && setName.match(bare).hasMatch()) {
+        Cap = BackupMaxSmallFileBytes;
+        return bare;
+    }
+    return QString();
+}
+
+// Reads one entry into Target, refusing more bytes than Cap or than declared.
+bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const QString &Target, QString &Error)
+{
+    QFile out(Target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Error = QStringLiteral("cannot write %1").arg(Target);
+        return false;
+    }
+    zip_file_t *zf = zip_fopen_index(Z, E.Index, 0);
+    if (!zf) {
+        Error = backupZipError(Z);
+        return false;
+    }
+    auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+        if (got < 0) {
+            Error = QStringLiteral("%1: %2").arg(E.Target, QString::fromLocal8Bit(zip_file_strerror(zf)));
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += got;
+        if (total > E.Cap || total > Declared) {
+            Error = QStringLiteral("%1: larger than declared or allowed").arg(E.Target);
+            return false;
+        }
+        if (out.write(buf.constData(), got) != got) {
+            Error = QStringLiteral("cannot write %1").arg(Target);
+            return false;
+        }
+    }
+    if (total != Declared) {
+        Error = QStringLiteral("%1: truncated").arg(E.Target);
+        return false;
+    }
+    if (!out.flush()) {
+        Error = QStringLiteral("cannot write %1").arg(Target);
+        return false;
+    }
+    return true;
+}
+
+// Takes the wanted entries of an archive into Staging. NotZip is set when the
+// file is no ZIP archive at all (nothing is staged then).
+bool stageBackupArchive(const QString &File, const QString &Staging, const TBackupItems &Items, TBackupType Type,
+                        QStringList &Staged, bool &NotZip, QString &Error)
+{
+    NotZip = false;
+    int err = 0;
+    TBackupZip zc{zip_open(QFile::encodeName(File).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
+    if (!zc.z) {
+        NotZip = err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS;
+        Error = backupZipOpenError(err);
+        return false;
+    }
+    const zip_int64_t n = zip_get_num_entries(zc.z, 0);
+    if (n < 0 || n > BackupMaxEntries) {
+        Error = QStringLiteral("too many entries");
+        return false;
+    }
+    // Every name is checked before anything is taken: one hostile name refuses the archive.
+    std::vector<std::pair<TBackupEntry, qint64>> wanted;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *raw = zip_get_name(zc.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw) {
+            Error = backupZipError(zc.z);
+            return false;
+        }
+        const QString name = QString::fromUtf8(raw);
+        if (IsUnsafeEntryName(name)) {
+            Error = QStringLiteral("unsafe entry name: %1").arg(name);
+            return false;
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        if (zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
+            opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK) {
+            Error = QStringLiteral("symbolic link entry: %1").arg(name);
+            return false;
+        }
+        if (name.endsWith(u'/'))
+            continue;
+        qint64 cap = 0;
+        const QString target = restoreTarget(name, Items, Type, cap);
+        if (target.isEmpty())
+            continue;
+        bool seen = false;
+        for (const auto &w : wanted)
+            seen = seen || w.first.Target.compare(target, Qt::CaseInsensitive) == 0;
+        if (seen)
+            continue; // the first of two entries for one file is taken
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zc.z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            Error = backupZipError(zc.z);
+            return false;
+        }
+        if (st.size > zip_uint64_t(cap)) {
+            Error = QStringLiteral("%1: %2 bytes is over the limit").arg(name).arg(st.size);
+            return false;
+        }
+        wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
+    }
+    for (const auto &[e, size] : wanted) {
+        if (!extractBackupEntry(zc.z, e, size, Staging + e.Target, Error))
+            return false;
+        Staged << e.Target;
+    }
+    return true;
+}
+
+// Checks every staged database.
+bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString &Error)
+{
+    for (const QString &f : Staged) {
+        QString table;
+        if (f == kBackupBir || f == kBackupExport)
+            table = QStringLiteral("Bir");
+        else if (f == kBackupWord)
+            table = QStringLiteral("Word");
+        else
+            continue;
+        QString why;
+        if (!CheckBackupDatabase(Staging + f, table, why)) {
+            Error = QStringLiteral("%1: %2").arg(f, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A fresh staging folder inside Dir (same file system, so files move by rename).
+QString makeBackupStaging(const QString &Dir)
+{
+    const QString staging = Dir + QStringLiteral("RestoreStaging/");
+    QDir(staging).removeRecursively();
+    return QDir().mkpath(staging) ? staging : QString();
+}
+
+// Moves the staged files into DocDir, the current ones aside; undoes every
+// move on failure. Aside holds, per moved name, whether an old file was kept.
+bool swapInStaged(const QString &Staging, const QString &DocDir, const QStringList &Staged,
+                  QList<std::pair<QString, bool>> &Aside, QString &Error)
+{
+    for (const QString &f : Staged) {
+        const QString target = DocDir + f;
+        const QString old = Staging + f + QStringLiteral(".old");
+        QFile::remove(old);
+        const bool had = QFileInfo::exists(target);
+        if (had && !QFile::rename(target, old)) {
+            Error = QStringLiteral("cannot move %1 aside").arg(f);
+            return false;
+        }
+        if (!QFile::rename(Staging + f, target)) {
+            if (had)
+                QFile::rename(old, target);
+            Error = QStringLiteral("cannot move %1 in").arg(f);
+            return false;
+        }
+        Aside << std::pair{f, had};
+    }
+    return true;
+}
+
+void putBackAside(const QString &Staging, const QString &DocDir, const QList<std::pair<QString, bool>> &Aside)
+{
+    for (const auto &[f, had] : Aside) {
+        QFile::remove(DocDir + f);
+        if (had)
+            QFile::rename(Staging + f + QStringLiteral(".old"), DocDir + f);
+    }
+}
+
+} // namespace
+
+QString DateFileName(const QDate &Date)
+{
+    return QStringLiteral("%1%2%3.zip")
+        .arg(Date.year(), 4, 10, QLatin1Char('0'))
+        .arg(Date.month(), 2, 10, QLatin1Char('0'))
+        .arg(Date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today)
+{
+    const bool exp = Type == TBackupType::Export;
+    const QString name = Typed.trimmed();
+    if (name.isEmpty())
+        return exp ? QStringLiteral("VadBirExport.bir") : DateFileName(Today);
+    const QString suffix = exp ? QStringLiteral(".bir") : QStringLiteral(".zip");
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+}
+
+QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type)
+{
+    QStringList files;
+    const QDir dir(DocDir);
+    if (Type == TBackupType::Export) {
+        if (Items[0] && QFileInfo::exists(DocDir + kBackupExport))
+            files << DocDir + kBackupExport;
+        return files;
+    }
+    static const char *const patterns[3] = {"VadBir*.*", "*.set", "VadWord*.*"};
+    for (int i = 0; i < 3; ++i) {
+        if (!Items[i])
+            continue;
+        // The program's patterns match without regard to case.
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(patterns[i])),
+                                    QRegularExpression::CaseInsensitiveOption);
+        for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
+            if (re.match(f).hasMatch() && !files.contains(DocDir + f))
+                files << DocDir + f;
+    }
+    return files;
+}
+
+bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
+{
+    const QString part = ZipFile + QStringLiteral(".part");
+    QFile::remove(part);
+    auto dropPart = qScopeGuard([&part] { QFile::remove(part); });
+    if (Files.isEmpty()) {
+        if (!writeEmptyBackupZip(part)) {
+            Error = QStringLiteral("cannot write %1").arg(part);
+            return false;
+        }
+    } else {
+        int err = 0;
+        zip_t *z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        if (!z) {
+            Error = backupZipOpenError(err);
+            return false;
+        }
+        for (const QString &f : Files) {
+            zip_source_t *src = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
+            if (!src) {
+                Error = QStringLiteral("%1: %2").arg(f, backupZipError(z));
+                zip_discard(z);
+                return false;
+            }
+            const QByteArray name = QFileInfo(f).fileName().toUtf8();
+            const zip_int64_t idx = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (idx < 0) {
+                zip_source_free(src);
+                Error = QStringLiteral("%1: %2").arg(f, backupZipError(z));
+                zip_discard(z);
+                return false;
+            }
+            if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) != 0) {
+                Error = backupZipError(z);
+                zip_discard(z);
+                return false;
+            }
+        }
+        // The files are read and the archive written here.
+        if (zip_close(z) != 0) {
+            Error = backupZipError(z);
+            zip_discard(z);
+            return false;
+        }
+    }
+    if (QFileInfo::exists(ZipFile) && !QFile::remove(ZipFile)) {
+        Error = QStringLiteral("cannot replace %1").arg(ZipFile);
+        return false;
+    }
+    if (!QFile::rename(part, ZipFile)) {
+        Error = QStringLiteral("cannot write %1").arg(ZipFile);
+        return false;
+    }
+    dropPart.dismiss();
+    return true;
+}
+
+bool IsUnsafeEntryName(const QString &Name)
+{
+    if (Name.isEmpty() || Name.startsWith(u'/') || Name.contains(u'\\') || Name.contains(QStringLiteral("..")))
+        return true;
+    // A drive ("C:") or any other colon, and control characters.
+    for (const QChar c : Name)
+        if (c == u':' || c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString &Error)
+{
+    {
+        QFile f(FileName);
+        if (!f.open(QIODevice::ReadOnly)) {
+            Error = QStringLiteral("cannot read the file");
+            return false;
+        }
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            Error = QStringLiteral("not a database");
+            return false;
+        }
+    }
+    TSQLDB probe(QStringLiteral("VadBackupCheck"));
+    QSqlDatabase db = probe.Database();
+    db.setDatabaseName(FileName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        Error = db.lastError().text();
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check;")) || !q.next())
+            Error = q.lastError().text();
+        else if (q.value(0).toString() != QLatin1String("ok"))
+            Error = QStringLiteral("damaged: ") + q.value(0).toString();
+        else {
+            q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"));
+            q.addBindValue(Table);
+            if (q.exec() && q.next())
+                ok = true;
+            else
+                Error = QStringLiteral("no table ") + Table;
+        }
+    }
+    db.close();
+    return ok;
+}
+
+bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
+                          QString &Error)
+{
+    Restored.clear();
+    if (!QFileInfo(File).isFile()) {
+        Error = QStringLiteral("no such file");
+        return false;
+    }
+    const QString doc = DB.DocDir;
+    const QString staging = makeBackupStaging(doc);
+    if (staging.isEmpty()) {
+        Error = QStringLiteral("cannot make a staging folder");
+        return false;
+    }
+    auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+    QStringList staged;
+    bool notZip = false;
+    if (!stageBackupArchive(File, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
+        if (!notZip)
+            return false;
+        // Not an archive: a record database itself, or nothing the restore takes.
+        QString why;
+        if (QFileInfo(File).size() > BackupMaxDatabaseBytes || !CheckBackupDatabase(File, QStringLiteral("Bir"), why)) {
+            Error = QStringLiteral("neither a backup archive nor a record database");
+            return false;
+        }
+        if (!QFile::copy(File, staging + kBackupBir)) {
+            Error = QStringLiteral("cannot copy the database");
+            return false;
+        }
+        staged = {kBackupBir};
+    }
+    if (staged.isEmpty()) {
+        Error = QStringLiteral("the archive holds nothing to restore");
+        return false;
+    }
+    if (!checkStagedFiles(staging, staged, Error))
+        return false;
+
+    DB.CloseDB();
+    QList<std::pair<QString, bool>> aside;
+    QString openError;
+    bool swapped = swapInStaged(staging, doc, staged, aside, Error);
+    if (swapped) {
+        try {
+            DB.OpenDB();
+            if (!DB.VadBirDB || !DB.VadBirDB->Connected())
+                openError = QStringLiteral("the record database does not open");
+        } catch (const std::exception &e) {
+            openError = QString::fromUtf8(e.what());
+        }
+        if (!openError.isEmpty()) {
+            swapped = false;
+            Error = openError;
+        }
+    }
+    if (!swapped) {
+        DB.CloseDB();
+        putBackAside(staging, doc, aside);
+        try {
+            DB.OpenDB();
+        } catch (const std::exception &e) {
+            Error += QStringLiteral("; reopening: ") + QString::fromUtf8(e.what());
+        }
+        return false;
+    }
+    Restored = staged;
+    return true;
+}
+
+bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error)
+{
+    if (!QFileInfo(File).isFile()) {
+        Error = QStringLiteral("no such file");
+        return false;
+    }
+    const QString staging = makeBackupStaging(DocDir);
+    if (staging.isEmpty()) {
+        Error = QStringLiteral("cannot make a staging folder");
+        return false;
+    }
+    auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+    QStringList staged;
+    bool notZip = false;
+    const TBackupItems all{true, true, true};
+    if (!stageBackupArchive(File, staging, all, TBackupType::Import, staged, notZip, Error))
+        return false;
+    if (staged.isEmpty()) {
+        Error = QStringLiteral("the archive holds no exported records");
+        return false;
+    }
+    if (!checkStagedFiles(staging, staged, Error))
+        return false;
+    QFile::remove(DocDir + kBackupExport);
+    if (!QFile::rename(staging + kBackupExport, DocDir + kBackupExport)) {
+        Error = QStringLiteral("cannot move the exported records in");
+        return false;
+    }
+    return true;
+}

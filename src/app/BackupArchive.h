@@ -1,0 +1,64 @@
+#pragma once
+// Backup archives: the ZIP file of the user's data files, written whole or not
+// at all, and the restore that takes only the program's own file names out of
+// an archive, checks them in a staging folder and then puts them in place of
+// the current files, putting the old ones back when anything fails.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+
+class TVadDB;
+
+// Mode of the backup screen.
+enum class TBackupType { Backup, Restore, Export, Import };
+
+// The content items: records, settings, word base.
+using TBackupItems = std::array<bool, 3>;
+
+// Caps on what one archive entry may unpack to.
+inline constexpr qint64 BackupMaxDatabaseBytes = qint64(4) << 30;
+inline constexpr qint64 BackupMaxSmallFileBytes = qint64(16) << 20;
+inline constexpr qint64 BackupMaxEntries = 10000;
+
+// The default backup name: the date as "%0.4d%0.2d%0.2d" + ".zip".
+QString DateFileName(const QDate &Date);
+// The archive name of a backup or export: the trimmed Typed text with ".zip"
+// (Backup) or ".bir" (Export) appended unless it already ends so (any case);
+// an empty text gives DateFileName or "VadBirExport.bir".
+QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today);
+
+// The files of DocDir (ending with "/") a backup writes, item by item: records
+// "VadBir*.*", settings "*.set", word base "VadWord*.*"; an export writes only
+// "VadBirExport.sqlite", and only with the records item.
+QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
+
+// Writes Files (full paths, stored under their bare names, deflated) into
+// ZipFile. The archive is built beside it and replaces it only when complete;
+// on any error nothing is left behind, Error says why and the result is false.
+bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
+
+// A name of an archive entry that no file may be made from: empty, absolute,
+// with a drive, a backslash or "..".
+bool IsUnsafeEntryName(const QString &Name);
+
+// Restores the checked items from File (a backup archive, or a plain record
+// database) into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat",
+// "VadWord.sqlite" (also under "Data/") and plain "*.set" names are taken,
+// each under a size cap, into a staging folder; every database must pass
+// SQLite's integrity check and hold its main table. Then the databases are
+// closed, the current files moved aside, the staged ones moved in and the
+// databases opened again; on any failure the old files are put back and
+// opened. Restored lists the file names put in place. False with Error when
+// nothing was changed.
+bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
+                          QString &Error);
+
+// Import: takes "VadBirExport.sqlite" out of the exchange archive File into
+// DocDir (ending with "/"), checked like a restored record database; an
+// existing exchange file is replaced only by a checked one.
+bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error);
+
+// Whether FileName is a readable SQLite database that passes the integrity
+// check and has the table Table; Error says why not.
+bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString &Error);

@@ -1,0 +1,474 @@
+#include "app/BackupFrame.h"
+
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+// The storage buttons by type: object name and display-name key.
+struct TStorageButton {
+    const char *Name;
+    const char *Key;
+};
+constexpr TStorageButton StorageButtons[6] = {
+    {"StorageVYRSB", "StorageVAD"},         {"StorageSDCardSB", "StorageSDCard"},
+    {"StorageDownloadSB", "StorageDownload"}, {"StorageGDriveSB", "StorageGDrive"},
+    {"StorageOneDriveSB", "StorageOneDrive"}, {"StorageDropBoxSB", "StorageDropBox"}};
+
+// The icons of the two local storages, drawn here: a folder and a download tray.
+QIcon storageIcon(int Type)
+{
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (Type == 1) {
+        QPainterPath folder;
+        folder.moveTo(4, 12);
+        folder.lineTo(18, 12);
+        folder.lineTo(22, 16);
+        folder.lineTo(44, 16);
+        folder.lineTo(44, 40);
+        folder.lineTo(4, 40);
+        folder.closeSubpath();
+        p.setPen(QPen(QColor(0x8B, 0x6A, 0x10), 2));
+        p.setBrush(QColor(0xF2, 0xC1, 0x4E));
+        p.drawPath(folder);
+    } else {
+        p.setPen(QPen(QColor(0x1E, 0x6F, 0xC8), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(24, 6, 24, 28);
+        p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(24, 30), QPointF(34, 20)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 30), QPointF(6, 42), QPointF(42, 42), QPointF(42, 30)}));
+    }
+    return QIcon(pm);
+}
+
+QWidget *labelledRow(QWidget *Parent, const char *Name, const QString &Label, QWidget *Content, QLabel **LabelOut = nullptr)
+{
+    auto *row = new QWidget(Parent);
+    row->setObjectName(QLatin1String(Name));
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(8, 4, 8, 4);
+    auto *label = new QLabel(Label, row);
+    box->addWidget(label);
+    Content->setParent(row);
+    box->addWidget(Content, 1);
+    if (LabelOut)
+        *LabelOut = label;
+    return row;
+}
+
+// The day number of Date on the platform's scale (days since 1899-12-30).
+int backupDayNumber(const QDate &Date) { return int(QDate(1899, 12, 30).daysTo(Date)); }
+
+} // namespace
+
+TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
+{
+    setObjectName(QStringLiteral("BackupFrame"));
+    DialogPanel->setFocusPolicy(Qt::StrongFocus);
+    OkButton->setFocusPolicy(Qt::NoFocus);
+    CancelButton->setFocusPolicy(Qt::NoFocus);
+
+    BackupFileEdit = new QLineEdit();
+    BackupFileEdit->setObjectName(QStringLiteral("BackupFileEdit"));
+    BackupFileEdit->setPlaceholderText(QStringLiteral("備份檔案"));
+    BackupLayout = labelledRow(ClientLayout, "BackupLayout", QStringLiteral("檔名:"), BackupFileEdit);
+    ClientBox->addWidget(BackupLayout);
+
+    auto *storages = new QScrollArea();
+    storages->setObjectName(QStringLiteral("StorageScrollBox"));
+    storages->setWidgetResizable(true);
+    storages->setFrameShape(QFrame::NoFrame);
+    storages->setFixedHeight(84);
+    auto *strip = new QWidget(storages);
+    auto *stripBox = new QHBoxLayout(strip);
+    stripBox->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        auto *b = new QToolButton(strip);
+        b->setObjectName(QLatin1String(StorageButtons[i].Name));
+        b->setProperty("Tag", i);
+        b->setProperty("TagString", Translate(QLatin1String(StorageButtons[i].Key)));
+        b->setText(b->property("TagString").toString());
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(96, 72);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        // The online store and the drives need the network and come later.
+        b->setVisible(i == 1 || i == 2);
+        if (i == 1 || i == 2)
+            b->setIcon(storageIcon(i));
+        b->setIconSize(QSize(36, 36));
+        QObject::connect(b, &QToolButton::clicked, this, [this, i] { StorageSDCardSBClick(i); });
+        StorageSB[size_t(i)] = b;
+        stripBox->addWidget(b);
+    }
+    stripBox->addStretch(1);
+    storages->setWidget(strip);
+    StorageLayout = labelledRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
+    ClientBox->addWidget(StorageLayout);
+
+    PathLabel = new QLabel();
+    PathLabel->setObjectName(QStringLiteral("PathLabel"));
+    PathLabel->setWordWrap(true);
+    PathLayout = labelledRow(ClientLayout, "PathLayout", QStringLiteral("訊息:"), PathLabel);
+    ClientBox->addWidget(PathLayout);
+
+    ProgressBar1 = new QProgressBar(ClientLayout);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+    ClientBox->addWidget(ProgressBar1);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, ClientLayout);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    BackupItemLayout = new QWidget(Splitter1);
+    BackupItemLayout->setObjectName(QStringLiteral("BackupItemLayout"));
+    auto *itemBox = new QVBoxLayout(BackupItemLayout);
+    itemBox->addWidget(new QLabel(QStringLiteral("資料項目"), BackupItemLayout));
+    BackupListView = new QListWidget(BackupItemLayout);
+    BackupListView->setObjectName(QStringLiteral("BackupListView"));
+    itemBox->addWidget(BackupListView, 1);
+    RestoreLayout = new QWidget(Splitter1);
+    RestoreLayout->setObjectName(QStringLiteral("RestoreLayout"));
+    auto *restoreBox = new QVBoxLayout(RestoreLayout);
+    restoreBox->addWidget(new QLabel(QStringLiteral("備份檔案"), RestoreLayout));
+    RestoreFileListView = new QListWidget(RestoreLayout);
+    RestoreFileListView->setObjectName(QStringLiteral("RestoreFileListView"));
+    restoreBox->addWidget(RestoreFileListView, 1);
+    NoFileLabel = new QLabel(QStringLiteral("沒有備份檔案，請選其它位置！"), RestoreLayout);
+    NoFileLabel->setObjectName(QStringLiteral("NoFileLabel"));
+    NoFileLabel->setWordWrap(true);
+    restoreBox->addWidget(NoFileLabel);
+    RestoreDelSB = new QPushButton(QStringLiteral("刪除"), RestoreLayout);
+    RestoreDelSB->setObjectName(QStringLiteral("RestoreDelSB"));
+    RestoreDelSB->setFocusPolicy(Qt::NoFocus);
+    restoreBox->addWidget(RestoreDelSB);
+    QObject::connect(RestoreDelSB, &QPushButton::clicked, this, [this] { RestoreDelSBClick(); });
+    ClientBox->addWidget(Splitter1, 1);
+
+    CloseTimer = new QTimer(this);
+    CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
+    CloseTimer->setSingleShot(true);
+    CloseTimer->setInterval(1000);
+    QObject::connect(CloseTimer, &QTimer::timeout, this, [this] {
+        AniIndicatorHide();
+        Close();
+    });
+    if (VadLang)
+        VadLang->Translate(this);
+}
+
+TBackupFrame::~TBackupFrame() { delete MessageBoxFrame; }
+
+QDate TBackupFrame::NowDate() const { return Today.isValid() ? Today : QDate::currentDate(); }
+
+QString TBackupFrame::NowPath() const
+{
+    if (NowStorageType == 1)
+        return BackupPath;
+    if (NowStorageType == 2)
+        return DownloadPath;
+    return TempPath;
+}
+
+void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
+{
+    AttachToHost();
+    ModalResult = mrCancel;
+    BackupType = BackupType1;
+    IsClose = false;
+    CloseTimer->stop();
+    static const char *const captions[4] = {"AllMenuBackup", "AllMenuRestore", "PartMenuBackup", "PartMenuRestore"};
+    SetCaption(Translate(QLatin1String(captions[int(BackupType)])));
+    InstallKeys(DoClose1);
+    if (BackupType == TBackupType::Backup)
+        BackupFileEdit->setText(DateFileName(NowDate()));
+    else if (BackupType == TBackupType::Export)
+        BackupFileEdit->setText(QStringLiteral("VadBirExport.bir"));
+    const bool backupMode = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;
+    BackupListView->clear();
+    for (int i = 0; i < 3; ++i) {
+        QString text = Translate(QStringLiteral("BackupItem%1").arg(i));
+        if (i == 2 && backupMode)
+            text += Translate(QStringLiteral("BackupItem2hint"));
+        auto *item = new QListWidgetItem(text, BackupListView);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setForeground(backupMode ? QColor(0x00, 0x80, 0x00) : QColor(0xFF, 0x00, 0x00));
+    }
+    OpToForm();
+    if (FrameManager)
+        FrameManager->InitNativeEdit(this);
+    FinishShow();
+    // The local folder first: it needs no network.
+    StorageSDCardSBClick(1);
+}
+
+void TBackupFrame::StorageSDCardSBClick(int Type)
+{
+    if (Type < 0 || Type >= 6 || !StorageSB[size_t(Type)]->isVisible())
+        return;
+    NowStorageType = Type;
+    for (int i = 0; i < 6; ++i)
+        StorageSB[size_t(i)]->setStyleSheet(i == Type ? QStringLiteral("QToolButton{border:2px solid #FF0000;}")
+                                                      : QStringLiteral("QToolButton{border:1px solid rgba(218,165,32,51);}"));
+    PathLabel->setText(NowPath().isEmpty() ? Translate(QStringLiteral("NoPath")) : QDir::toNativeSeparators(NowPath()));
+    const bool full = BackupType == TBackupType::Backup || BackupType == TBackupType::Restore;
+    const bool writes = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;
+    BackupItemLayout->setVisible(full);
+    BackupLayout->setVisible(writes);
+    RestoreLayout->setVisible(!writes);
+    if (writes)
+        return;
+    QStringList names;
+    if (!NowPath().isEmpty()) {
+        const QStringList suffixes = BackupType == TBackupType::Restore
+                                         ? QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")}
+                                         : QStringList{QStringLiteral(".bir")};
+        for (const QString &f : QDir(NowPath()).entryList(QDir::Files, QDir::Name))
+            for (const QString &s : suffixes)
+                if (f.endsWith(s, Qt::CaseInsensitive)) {
+                    names << f;
+                    break;
+                }
+    }
+    ListToRestoreFileListView(names);
+}
+
+void TBackupFrame::ListToRestoreFileListView(const QStringList &List)
+{
+    RestoreFileListView->clear();
+    RestoreFileListView->addItems(List);
+    if (!List.isEmpty())
+        RestoreFileListView->setCurrentRow(int(List.size()) - 1);
+    NoFileLabel->setVisible(List.isEmpty());
+}
+
+void TBackupFrame::OpToForm()
+{
+    if (!DidIriz1 || !DidIriz1->SysOp)
+        return;
+    for (int i = 0; i < 3; ++i)
+        BackupListView->item(i)->setCheckState(DidIriz1->SysOp->BackupItem[size_t(i)] ? Qt::Checked : Qt::Unchecked);
+}
+
+void TBackupFrame::FormToOp()
+{
+    if (!DidIriz1 || !DidIriz1->SysOp)
+        return;
+    for (int i = 0; i < 3; ++i)
+        DidIriz1->SysOp->BackupItem[size_t(i)] = BackupListView->item(i)->checkState() == Qt::Checked;
+}
+
+void TBackupFrame::MessageBoxFrameShow(const QString &Caption, bool IsClose1, float Height)
+{
+    IsClose = IsClose1;
+    if (!MessageBoxFrame)
+        MessageBoxFrame = new TMessageBoxFrame();
+    MessageBoxFrame->ShowFrame(Caption, [this](TVadFrame *) {
+        MessageBoxFrame->DetachLater();
+        if (IsClose) {
+            IsClose = false;
+            // One tick later, after the message box has let go of the keys.
+            QTimer::singleShot(0, this, [this] { Close(); });
+        }
+    }, Height);
+}
+
+void TBackupFrame::StopOperation()
+{
+    AniIndicatorHide();
+    ModalResult = mrCancel;
+}
+
+void TBackupFrame::OkButtonAction()
+{
+    if (ModalResult == mrOk)
+        return; // an operation runs
+    if (!DidIriz1 || !DidIriz1->SysOp || !DidIriz1->VadDB)
+        return;
+    FormToOp();
+    if (BackupType == TBackupType::Backup || BackupType == TBackupType::Export) {
+        BackupFileName = BackupArchiveName(BackupFileEdit->text(), BackupType, NowDate());
+        ModalResult = mrOk;
+        BeginBackup_();
+        return;
+    }
+    QListWidgetItem *sel = RestoreFileListView->currentItem();
+    if (!sel) {
+        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        return;
+    }
+    ModalResult = mrOk;
+    Restore_();
+}
+
+void TBackupFrame::BeginBackup_()
+{
+    if (!DidIriz1->SysOp->BackupItem[0] &&
+        !PlatformConfirm(this, Translate(QStringLiteral("BackupNoBir")))) {
+        ModalResult = mrCancel;
+        return;
+    }
+    BeginBackup();
+}
+
+void TBackupFrame::BeginBackup()
+{
+    if (NowPath().isEmpty() || !QFileInfo(NowPath()).isDir()) {
+        ModalResult = mrCancel;
+        MessageBoxFrameShow(Translate(QStringLiteral("NoSDCard")), true);
+        return;
+    }
+    if (QFileInfo::exists(NowPath() + BackupFileName) &&
+        !PlatformConfirm(this, Translate(QStringLiteral("BackupExistsDlg")) + u'\n' + BackupFileName)) {
+        ModalResult = mrCancel;
+        return;
+    }
+    AniIndicatorShow();
+    Backup();
+}
+
+void TBackupFrame::Backup()
+{
+    TVadDB &db = *DidIriz1->VadDB;
+    TSysOp &op = *DidIriz1->SysOp;
+    const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
+    QString error;
+    db.CloseDB();
+    const bool written = WriteBackupArchive(NowPath() + BackupFileName, files, error);
+    try {
+        db.OpenDB();
+    } catch (const std::exception &e) {
+        error += QString::fromUtf8(e.what());
+    }
+    AniIndicatorHide();
+    if (!written) {
+        ModalResult = mrCancel;
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error, false, 180);
+        return;
+    }
+    // Only a complete archive counts as a backup.
+    op.LastBackupDate = backupDayNumber(NowDate());
+    if (op.BackupItem[0])
+        op.LastBirModify = false;
+    MessageBoxFrameShow(Translate(QStringLiteral("BackupOk")) + u'\n' + QDir::toNativeSeparators(NowPath()), true, 180);
+}
+
+void TBackupFrame::Restore_()
+{
+    BackupFileName = RestoreFileListView->currentItem()->text();
+    const QString ask = Translate(BackupType == TBackupType::Import ? QStringLiteral("BirImportDlg")
+                                                                     : QStringLiteral("RestoreDlg"));
+    if (!PlatformConfirm(this, ask + u'\n' + BackupFileName)) {
+        ModalResult = mrCancel;
+        return;
+    }
+    AniIndicatorShow();
+    StartRestore(NowPath() + BackupFileName);
+}
+
+void TBackupFrame::StartRestore(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile()) {
+        StopOperation();
+        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        return;
+    }
+    TSysOp &op = *DidIriz1->SysOp;
+    QString error;
+    if (BackupType == TBackupType::Import) {
+        // With the records item off nothing is taken and nothing imported.
+        if (op.BackupItem[0] && !ExtractExportArchive(FileName, DidIriz1->VadDB->DocDir, error)) {
+            StopOperation();
+            MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
+            return;
+        }
+        if (!op.BackupItem[0])
+            ModalResult = mrCancel;
+        else
+            op.LastBirModify = true;
+        CloseTimer->start();
+        return;
+    }
+    const TBackupItems items = op.BackupItem;
+    QStringList restored;
+    if (!RestoreBackupArchive(*DidIriz1->VadDB, FileName, items, restored, error)) {
+        StopOperation();
+        MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")) + u'\n' + error, false, 180);
+        return;
+    }
+    QString optionError;
+    try {
+        DidIriz1->OpLoad(false);
+    } catch (const std::exception &e) {
+        optionError = QString::fromUtf8(e.what());
+    }
+    AniIndicatorHide();
+    if (items[0])
+        op.LastBirModify = false;
+    op.LastBackupDate = backupDayNumber(NowDate());
+    QString text = Translate(QStringLiteral("RestoreOk"));
+    if (!optionError.isEmpty())
+        text += u'\n' + optionError;
+    MessageBoxFrameShow(text, true);
+}
+
+void TBackupFrame::RestoreDelSBClick()
+{
+    if (ModalResult == mrOk)
+        return;
+    QListWidgetItem *sel = RestoreFileListView->currentItem();
+    if (!sel) {
+        MessageBoxFrameShow(Translate(QStringLiteral("NoSelFile")), false);
+        return;
+    }
+    BackupFileName = sel->text();
+    if (!PlatformConfirm(this, Translate(QStringLiteral("DeleteDlg")) + u'\n' + BackupFileName))
+        return;
+    Delete();
+    ModalResult = mrCancel;
+}
+
+void TBackupFrame::Delete()
+{
+    // The name comes from the folder's own listing; still, only a plain name is deleted.
+    const QString file = NowPath() + BackupFileName;
+    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !QFileInfo(file).isFile() ||
+        !QFile::remove(file)) {
+        MessageBoxFrameShow(Translate(QStringLiteral("DeleteError")), false);
+        return;
+    }
+    delete RestoreFileListView->currentItem();
+    NoFileLabel->setVisible(RestoreFileListView->count() == 0);
+    MessageBoxFrameShow(Translate(QStringLiteral("DeleteOk")) + BackupFileName, false);
+}
+
+void TBackupFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    CancelVariantKey(Key);
+}

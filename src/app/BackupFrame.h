@@ -1,0 +1,77 @@
+#pragma once
+// The backup screen: full backup and restore of the user's data files and the
+// export and import archives of chosen records, kept in the program's backup
+// folder or the user's downloads folder. Those local storages never need the
+// network; the online store and the cloud drives stay hidden in this edition.
+#include "app/BackupArchive.h"
+#include "ui/ToolFrame.h"
+
+#include <QtCore/QDate>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class TMessageBoxFrame;
+
+class TBackupFrame : public TVadToolFrame {
+public:
+    TBackupFrame();
+    ~TBackupFrame() override;
+
+    void ShowFrame(TBackupType BackupType1, const TNotify &DoClose1);
+    // OK: starts the mode's operation; a second OK while one runs is ignored.
+    void OkButtonAction() override;
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    // The storage switch; types without a button here are ignored.
+    void StorageSDCardSBClick(int Type);
+    void RestoreDelSBClick();
+    // The folder of the current storage (ending with "/"): 1 the backup
+    // folder, 2 the downloads folder, any other the temporary folder.
+    QString NowPath() const;
+    bool UseSDCard() const { return NowStorageType == 1 || NowStorageType == 2; }
+    void OpToForm();
+    void FormToOp();
+    void ListToRestoreFileListView(const QStringList &List);
+    // The screen's own message box; with IsClose1 the screen closes after it.
+    void MessageBoxFrameShow(const QString &Caption, bool IsClose1, float Height = 140);
+
+    TBackupType BackupType = TBackupType::Backup;
+    int NowStorageType = 1;
+    QString BackupFileName;
+    bool IsClose = false;
+    // The day the default name and the backup date use; the clock's when not valid.
+    QDate Today;
+
+    std::array<QToolButton *, 6> StorageSB{};
+    QWidget *BackupLayout = nullptr;
+    QLineEdit *BackupFileEdit = nullptr;
+    QWidget *StorageLayout = nullptr;
+    QWidget *PathLayout = nullptr;
+    QLabel *PathLabel = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *BackupItemLayout = nullptr;
+    QListWidget *BackupListView = nullptr;
+    QWidget *RestoreLayout = nullptr;
+    QListWidget *RestoreFileListView = nullptr;
+    QLabel *NoFileLabel = nullptr;
+    QPushButton *RestoreDelSB = nullptr;
+    QTimer *CloseTimer = nullptr;
+    TMessageBoxFrame *MessageBoxFrame = nullptr;
+
+private:
+    QDate NowDate() const;
+    void BeginBackup_();
+    void BeginBackup();
+    void Backup();
+    void Restore_();
+    void StartRestore(const QString &FileName);
+    void Delete();
+    void StopOperation();
+};

@@ -1,0 +1,286 @@
+#include "app/BirExport.h"
+
+#include "app/BackupArchive.h"
+#include "core/VadDB.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+const std::array<const char *, 9> AttachTable = {"CMDJ", "Divin", "Gold", "Sixz", "Plum",
+                                                 "Seal", "BgDivin", "GvDivin", "House"};
+
+namespace {
+
+// Runs one statement; errors raise with the engine's text.
+void exportExec(QSqlQuery &Q, const QString &Sql)
+{
+    if (!Q.exec(Sql))
+        throw EVadDBError(Q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+}
+
+QString quotedColumn(const QString &Name)
+{
+    QString q = Name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// The column names of a table as the database declares them.
+QStringList tableColumns(const QSqlDatabase &Db, const QString &Table)
+{
+    QStringList cols;
+    const QSqlRecord rec = Db.record(Table);
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    return cols;
+}
+
+// Copies the rows of Table whose Parent column is OldParent from Src into Dst
+// with Parent = NewParent and new keys; OnRow gets each old and new key.
+// Only the columns the target table has are copied (the target's names are
+// the program's own schema; the source's are never put into SQL).
+class TRowCopier {
+public:
+    TRowCopier(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent)
+        : FSrc(Src), FTable(Table), FParent(Parent), FInsert(Dst), FSelect(Src)
+    {
+        const QStringList dstCols = tableColumns(Dst, Table);
+        const QStringList srcCols = tableColumns(Src, Table);
+        if (dstCols.isEmpty())
+            throw EVadDBError(QStringLiteral("no table ") + Table);
+        if (srcCols.isEmpty())
+            return; // an exchange file without the table adds no rows of it
+        FHasSource = true;
+        QStringList names{quotedColumn(Parent)}, marks{QStringLiteral("?")};
+        for (const QString &c : dstCols) {
+            if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
+                continue;
+            FColumns << c;
+            names << quotedColumn(c);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                .arg(quotedColumn(Table), names.join(u','), marks.join(u','));
+        if (!FInsert.prepare(sql))
+            throw EVadDBError(FInsert.lastError().text() + QStringLiteral(" [") + sql + u']');
+        const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY iKey;")
+                                .arg(quotedColumn(Table), quotedColumn(Parent));
+        FSelect.setForwardOnly(true);
+        if (!FSelect.prepare(sel))
+            throw EVadDBError(FSelect.lastError().text() + QStringLiteral(" [") + sel + u']');
+    }
+
+    // The number of rows copied.
+    int Copy(qint64 OldParent, qint64 NewParent, const std::function<void(qint64, qint64)> &OnRow = {})
+    {
+        if (!FHasSource)
+            return 0;
+        FSelect.addBindValue(OldParent);
+        if (!FSelect.exec())
+            throw EVadDBError(FSelect.lastError().text() + QStringLiteral(" [") + FTable + u']');
+        // The rows are read first: the callback reuses the queries of the next level.
+        struct TRow {
+            qint64 Key;
+            QVariantList Values;
+        };
+        QList<TRow> rows;
+        while (FSelect.next()) {
+            TRow r{FSelect.value(QStringLiteral("iKey")).toLongLong(), {}};
+            for (const QString &c : FColumns)
+                r.Values << FSelect.value(c);
+            rows << r;
+        }
+        FSelect.finish();
+        for (const TRow &r : rows) {
+            FInsert.addBindValue(NewParent);
+            for (const QVariant &v : r.Values)
+                FInsert.addBindValue(v);
+            if (!FInsert.exec())
+                throw EVadDBError(FInsert.lastError().text() + QStringLiteral(" [") + FTable + u']');
+            const qint64 newKey = FInsert.lastInsertId().toLongLong();
+            if (OnRow)
+                OnRow(r.Key, newKey);
+        }
+        return int(rows.size());
+    }
+
+private:
+    QSqlDatabase FSrc;
+    QString FTable, FParent;
+    QStringList FColumns;
+    QSqlQuery FInsert, FSelect;
+    bool FHasSource = false;
+};
+
+} // namespace
+
+QString BirExportFileName(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
+
+bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error)
+{
+    const QString file = BirExportFileName(DB.DocDir);
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        Error = QStringLiteral("cannot replace ") + file;
+        return false;
+    }
+    if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
+        Error = QStringLiteral("the record database is closed");
+        return false;
+    }
+    try {
+        {
+            // A consistent copy of the open database, not a copy of its file.
+            QSqlQuery q(DB.VadBirDB->Database());
+            if (!q.prepare(QStringLiteral("VACUUM INTO ?;")))
+                throw EVadDBError(q.lastError().text());
+            q.addBindValue(file);
+            if (!q.exec())
+                throw EVadDBError(q.lastError().text());
+        }
+        if (!Keys.isEmpty()) {
+            TSQLDB ex(QStringLiteral("VadBirExport"));
+            QSqlDatabase db = ex.Database();
+            db.setDatabaseName(file);
+            if (!db.open())
+                throw EVadDBError(db.lastError().text());
+            QStringList keyText;
+            for (int k : Keys)
+                keyText << QString::number(k);
+            const QString keys = keyText.join(u',');
+            {
+                QSqlQuery q(db);
+                if (!db.transaction())
+                    throw EVadDBError(db.lastError().text());
+                try {
+                    for (const char *kind : AttachTable) {
+                        const QString k = QLatin1String(kind);
+                        exportExec(q, QStringLiteral("DELETE FROM Bir%1 WHERE iBirKey NOT IN (%2);").arg(k, keys));
+                        exportExec(q, QStringLiteral("DELETE FROM Bir%1Attach WHERE i%1Key NOT IN (SELECT iKey FROM Bir%1);")
+                                          .arg(k));
+                    }
+                    exportExec(q, QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (%1);").arg(keys));
+                    exportExec(q, QStringLiteral("DELETE FROM BirAttach WHERE iBirKey NOT IN (%1);").arg(keys));
+                    exportExec(q, QStringLiteral("DELETE FROM BirLink;"));
+                    exportExec(q, QStringLiteral("DELETE FROM Selday;"));
+                    exportExec(q, QStringLiteral("DELETE FROM SeldayAttach;"));
+                    if (!db.commit())
+                        throw EVadDBError(db.lastError().text());
+                } catch (...) {
+                    db.rollback();
+                    throw;
+                }
+                exportExec(q, QStringLiteral("VACUUM;"));
+            }
+            db.close();
+        }
+    } catch (const std::exception &e) {
+        QFile::remove(file);
+        Error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+int BirImport(TVadDB &DB, int Group, QString &Error)
+{
+    const QString file = BirExportFileName(DB.DocDir);
+    if (!QFileInfo::exists(file))
+        return 0;
+    if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
+        Error = QStringLiteral("the record database is closed");
+        return -1;
+    }
+    if (!CheckBackupDatabase(file, QStringLiteral("Bir"), Error))
+        return -1;
+    int count = 0;
+    {
+        TSQLDB ex(QStringLiteral("VadBirImport"));
+        QSqlDatabase src = ex.Database();
+        src.setDatabaseName(file);
+        src.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!src.open()) {
+            Error = src.lastError().text();
+            return -1;
+        }
+        QSqlDatabase dst = DB.VadBirDB->Database();
+        if (!dst.transaction()) {
+            Error = dst.lastError().text();
+            return -1;
+        }
+        try {
+            // The people themselves: every common column but the key, in the shown group.
+            const QStringList dstCols = tableColumns(dst, QStringLiteral("Bir"));
+            const QStringList srcCols = tableColumns(src, QStringLiteral("Bir"));
+            QStringList cols, names{QStringLiteral("iGroup")}, marks{QStringLiteral("?")};
+            for (const QString &c : dstCols)
+                if (c != QLatin1String("iKey") && c != QLatin1String("iGroup") && srcCols.contains(c)) {
+                    cols << c;
+                    names << quotedColumn(c);
+                    marks << QStringLiteral("?");
+                }
+            QSqlQuery ins(dst);
+            const QString insSql =
+                QStringLiteral("INSERT INTO Bir (%1) VALUES (%2);").arg(names.join(u','), marks.join(u','));
+            if (!ins.prepare(insSql))
+                throw EVadDBError(ins.lastError().text() + QStringLiteral(" [") + insSql + u']');
+
+            TRowCopier attach(src, dst, QStringLiteral("BirAttach"), QStringLiteral("iBirKey"));
+            std::vector<std::unique_ptr<TRowCopier>> subs, subAttach;
+            for (const char *kind : AttachTable) {
+                const QString k = QLatin1String(kind);
+                subs.push_back(std::make_unique<TRowCopier>(src, dst, QStringLiteral("Bir") + k, QStringLiteral("iBirKey")));
+                subAttach.push_back(std::make_unique<TRowCopier>(src, dst, QStringLiteral("Bir%1Attach").arg(k),
+                                                                 QStringLiteral("i%1Key").arg(k)));
+            }
+
+            QSqlQuery people(src);
+            people.setForwardOnly(true);
+            if (!people.exec(QStringLiteral("SELECT * FROM Bir ORDER BY iKey;")))
+                throw EVadDBError(people.lastError().text());
+            struct TPerson {
+                qint64 Key;
+                QVariantList Values;
+            };
+            QList<TPerson> rows;
+            while (people.next()) {
+                TPerson p{people.value(QStringLiteral("iKey")).toLongLong(), {}};
+                for (const QString &c : cols)
+                    p.Values << people.value(c);
+                rows << p;
+            }
+            people.finish();
+            for (const TPerson &p : rows) {
+                ins.addBindValue(Group);
+                for (const QVariant &v : p.Values)
+                    ins.addBindValue(v);
+                if (!ins.exec())
+                    throw EVadDBError(ins.lastError().text());
+                const qint64 newKey = ins.lastInsertId().toLongLong();
+                attach.Copy(p.Key, newKey);
+                for (size_t i = 0; i < subs.size(); ++i)
+                    subs[i]->Copy(p.Key, newKey, [&, i](qint64 OldSub, qint64 NewSub) {
+                        subAttach[i]->Copy(OldSub, NewSub);
+                    });
+                ++count;
+            }
+            if (!dst.commit())
+                throw EVadDBError(dst.lastError().text());
+        } catch (const std::exception &e) {
+            dst.rollback();
+            Error = QString::fromUtf8(e.what());
+            return -1;
+        }
+        src.close();
+    }
+    QFile::remove(file);
+    return count;
+}

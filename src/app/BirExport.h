@@ -1,0 +1,32 @@
+#pragma once
+// Record export and import: a reduced copy of the record database holding the
+// chosen people with all their records, and the copy of such a file's people
+// into a group of the record database under new keys.
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <array>
+
+class TVadDB;
+
+// The sub-record kinds, in the order the transfer uses: table "Bir" + kind,
+// its attachments "Bir" + kind + "Attach" with the parent column "i" + kind + "Key".
+extern const std::array<const char *, 9> AttachTable;
+
+// The exchange database in DocDir.
+QString BirExportFileName(const QString &DocDir);
+
+// Builds the exchange database from the record database of DB: a consistent
+// copy (VACUUM INTO) reduced to the people Keys with their attachments and
+// sub-records (a kind none of them has is emptied), without links and almanac
+// records, compacted. No keys keep the whole copy. On failure no exchange
+// file is left and Error says why.
+bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error);
+
+// Copies the people of the exchange database into group Group of the record
+// database, with new keys for them, their attachments, sub-records and the
+// sub-records' attachments; columns the record database lacks are dropped.
+// One transaction: on failure nothing is copied, the exchange file is kept,
+// Error says why and the result is -1. On success the exchange file is
+// deleted and the result is the number of people copied; no exchange file
+// gives 0 and changes nothing.
+int BirImport(TVadDB &DB, int Group, QString &Error);

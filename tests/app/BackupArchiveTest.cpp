@@ -1,0 +1,261 @@
+// Backup archives: names, the files a backup takes, an archive written whole
+// or not at all, and restores that take only the program's own files, refuse
+// hostile archives and put the old files back when the new ones do not open.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BackupArchive.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlError>
+
+using namespace backuptest;
+
+namespace {
+
+TEST(AppBackupArchive, ArchiveNames)
+{
+    const QDate day(2026, 3, 7);
+    EXPECT_EQ(DateFileName(day), QStringLiteral("20260307.zip"));
+    EXPECT_EQ(DateFileName(QDate(987, 12, 31)), QStringLiteral("09871231.zip"));
+    struct TCase {
+        const char *Typed;
+        TBackupType Type;
+        const char *Name;
+    } cases[] = {
+        {"", TBackupType::Backup, "20260307.zip"},
+        {"   ", TBackupType::Backup, "20260307.zip"},
+        {"", TBackupType::Export, "VadBirExport.bir"},
+        {"mine", TBackupType::Backup, "mine.zip"},
+        {" mine ", TBackupType::Export, "mine.bir"},
+        {"abc", TBackupType::Backup, "abc.zip"},
+        {"OLD.ZIP", TBackupType::Backup, "OLD.ZIP"},
+        {"a.Bir", TBackupType::Export, "a.Bir"},
+        {"a.zip", TBackupType::Export, "a.zip.bir"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(BackupArchiveName(QString::fromUtf8(c.Typed), c.Type, day), QString::fromUtf8(c.Name)) << c.Typed;
+}
+
+TEST(AppBackupArchive, UnsafeEntryNames)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"VadBir.sqlite", false}, {"Data/VadBir.sqlite", false}, {"SysOp0.set", false}, {"", true},
+        {"../x.set", true},       {"Data/../../x", true},          {"/etc/x.set", true}, {"C:/x.set", true},
+        {"C:x.set", true},        {"sub\\x.set", true},            {"a\nb", true},
+    };
+    for (const auto &[name, unsafe] : cases)
+        EXPECT_EQ(IsUnsafeEntryName(QString::fromUtf8(name)), unsafe) << name;
+}
+
+TEST(AppBackupArchive, FilesOfEachItem)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.path() + u'/';
+    for (const char *f : {"VadBir.sqlite", "VadBirGroup.dat", "VadBirExport.sqlite", "SysOp0.set", "MpOp1.SET",
+                          "VadWord.sqlite", "notes.txt"})
+        writeFile(doc + QLatin1String(f), "x");
+    const auto names = [&](const TBackupItems &Items, TBackupType Type) {
+        QStringList out;
+        for (const QString &f : BackupFileList(doc, Items, Type))
+            out << QFileInfo(f).fileName();
+        return out.join(u' ');
+    };
+    EXPECT_EQ(names({true, false, false}, TBackupType::Backup),
+              QStringLiteral("VadBir.sqlite VadBirExport.sqlite VadBirGroup.dat"));
+    EXPECT_EQ(names({false, true, false}, TBackupType::Backup), QStringLiteral("MpOp1.SET SysOp0.set"));
+    EXPECT_EQ(names({false, false, true}, TBackupType::Backup), QStringLiteral("VadWord.sqlite"));
+    EXPECT_EQ(names({false, false, false}, TBackupType::Backup), QString());
+    EXPECT_EQ(names({true, true, true}, TBackupType::Export), QStringLiteral("VadBirExport.sqlite"));
+    EXPECT_EQ(names({false, true, true}, TBackupType::Export), QString());
+}
+
+TEST(AppBackupArchive, WrittenWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + u'/';
+    writeFile(d + QStringLiteral("a.set"), "alpha");
+    writeFile(d + QStringLiteral("b.set"), QByteArray(100000, 'b'));
+    QString error;
+    ASSERT_TRUE(WriteBackupArchive(d + QStringLiteral("out.zip"), {d + QStringLiteral("a.set"), d + QStringLiteral("b.set")}, error))
+        << error.toStdString();
+    EXPECT_EQ(zipNames(d + QStringLiteral("out.zip")), QStringList({QStringLiteral("a.set"), QStringLiteral("b.set")}));
+    EXPECT_EQ(zipEntry(d + QStringLiteral("out.zip"), QStringLiteral("b.set")), QByteArray(100000, 'b'));
+    const QByteArray good = readFile(d + QStringLiteral("out.zip"));
+
+    // A file that cannot be read: the old archive stays and nothing partial is left.
+    EXPECT_FALSE(WriteBackupArchive(d + QStringLiteral("out.zip"), {d + QStringLiteral("a.set"), d + QStringLiteral("gone.set")}, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(d + QStringLiteral("out.zip")), good);
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("out.zip.part")));
+    // A folder that does not exist.
+    EXPECT_FALSE(WriteBackupArchive(d + QStringLiteral("none/out.zip"), {d + QStringLiteral("a.set")}, error));
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("none")));
+
+    // Nothing to write still gives an archive, an empty one.
+    ASSERT_TRUE(WriteBackupArchive(d + QStringLiteral("empty.zip"), {}, error));
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(d + QStringLiteral("empty.zip")).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 0);
+    zip_discard(z);
+}
+
+class AppBackupRestore : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        // A marker person and the other files a restore may replace.
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('current', 1)"));
+        writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "groups now");
+        writeFile(DocPath + QStringLiteral("SysOp3.set"), "<now/>");
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+    }
+    int count(const QString &Where)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE ") + Where));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // The bytes of the record database as a backup would hold it (closed),
+    // with one person renamed first when Name is given.
+    QByteArray recordBytes(const QString &Name = QString())
+    {
+        if (!Name.isEmpty())
+            exec(QStringLiteral("UPDATE Bir SET tName='%1' WHERE tName='current'").arg(Name));
+        soft->VadDB->CloseDB();
+        const QByteArray bytes = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+        soft->VadDB->OpenDB();
+        if (!Name.isEmpty())
+            exec(QStringLiteral("UPDATE Bir SET tName='current' WHERE tName='%1'").arg(Name));
+        return bytes;
+    }
+    bool restore(const QString &File, TBackupItems Items = {true, true, true})
+    {
+        QStringList restored;
+        return RestoreBackupArchive(*soft->VadDB, File, Items, restored, error);
+    }
+    QString error;
+};
+
+TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
+{
+    const QString zip = dir.filePath(QStringLiteral("hostile.zip"));
+    const QByteArray db = recordBytes(QStringLiteral("from archive"));
+    QByteArray valid;
+    {
+        writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), "<restored/>"}});
+        valid = readFile(zip);
+    }
+    struct TCase {
+        const char *Name;
+        std::function<void()> Make;
+    } cases[] = {
+        {"parent folder", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("../x.set"), "x"}}); }},
+        {"absolute name", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("/tmp/x.set"), "x"}}); }},
+        {"drive", [&] { writeZip(zip, {{QStringLiteral("C:/x.set"), "x"}, {QStringLiteral("VadBir.sqlite"), db}}); }},
+        {"backslash", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("Data\\x.set"), "x"}}); }},
+        {"symlink", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "/etc/passwd", true}}); }},
+        {"oversized entry", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("big.set"), QByteArray(17 << 20, ' ')}}); }},
+        {"declared size smaller than the data", [&] {
+             writeZip(zip, {{QStringLiteral("SysOp3.set"), QByteArray(5000, 'z')}});
+             QByteArray bytes = readFile(zip);
+             // Both headers' uncompressed size (local at 22, central at 24 from its signature) say 10.
+             const char le10[4] = {10, 0, 0, 0};
+             bytes.replace(22, 4, le10, 4);
+             const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+             bytes.replace(central + 24, 4, le10, 4);
+             writeFile(zip, bytes);
+         }},
+        {"truncated", [&] { writeFile(zip, valid.left(valid.size() / 2)); }},
+        {"a web page named .zip", [&] { writeFile(zip, "<!DOCTYPE html><html><body>Not found</body></html>"); }},
+        {"not a database", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "SQLite format 3 but no"}}); }},
+        {"damaged database", [&] {
+             QByteArray bad = db;
+             for (qsizetype i = 4096; i < bad.size(); i += 7)
+                 bad[i] = char(0xA5);
+             writeZip(zip, {{QStringLiteral("VadBir.sqlite"), bad}});
+         }},
+        {"nothing to restore", [&] { writeZip(zip, {{QStringLiteral("readme.txt"), "hi"}}); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make();
+        soft->VadDB->CloseDB();
+        const auto before = folderDigest(DocPath);
+        soft->VadDB->OpenDB();
+        error.clear();
+        EXPECT_FALSE(restore(zip));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+        soft->VadDB->CloseDB();
+        EXPECT_EQ(folderDigest(DocPath), before);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.set"))));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/x.set")));
+        EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("RestoreStaging")));
+        soft->VadDB->OpenDB();
+    }
+    // The same archive without the hostile entry restores.
+    writeFile(zip, valid);
+    ASSERT_TRUE(restore(zip)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='from archive'")), 1);
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<restored/>"));
+}
+
+TEST_F(AppBackupRestore, DataFolderPlainDatabaseAndItems)
+{
+    const QString zip = dir.filePath(QStringLiteral("data.zip"));
+    const QByteArray db = recordBytes(QStringLiteral("in Data"));
+    writeZip(zip, {{QStringLiteral("Data/VadBir.sqlite"), db},
+                   {QStringLiteral("Data/VadBirGroup.dat"), "groups restored"},
+                   {QStringLiteral("Data/SysOp3.set"), "<only plain names/>"},
+                   {QStringLiteral("SysOp3.set"), "<restored/>"}});
+    // The settings item alone leaves the records.
+    ASSERT_TRUE(restore(zip, {false, true, false})) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<restored/>"));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), QByteArray("groups now"));
+    // The records item takes the files under "Data/".
+    ASSERT_TRUE(restore(zip, {true, false, false})) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='in Data'")), 1);
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), QByteArray("groups restored"));
+
+    // A plain record database is restored as the record database.
+    const QString plain = dir.filePath(QStringLiteral("old.sqlite"));
+    exec(QStringLiteral("UPDATE Bir SET tName='current' WHERE tName='in Data'"));
+    writeFile(plain, recordBytes(QStringLiteral("plain")));
+    ASSERT_TRUE(restore(plain)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='plain'")), 1);
+    // A missing file.
+    EXPECT_FALSE(restore(dir.filePath(QStringLiteral("none.zip"))));
+}
+
+TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
+{
+    // A database that passes the checks but that the program's upkeep cannot
+    // bring up to date (a view where a table belongs).
+    const QString bad = dir.filePath(QStringLiteral("bad.sqlite"));
+    {
+        TSQLDB c(QStringLiteral("BadDb"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(bad);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Bir (iKey INTEGER PRIMARY KEY, tName TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW BirLink AS SELECT 1 AS iKey")));
+        d.close();
+    }
+    const QString zip = dir.filePath(QStringLiteral("bad.zip"));
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), readFile(bad)}, {QStringLiteral("SysOp3.set"), "<restored/>"}});
+    EXPECT_FALSE(restore(zip));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
+    EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<now/>"));
+}
+
+} // namespace

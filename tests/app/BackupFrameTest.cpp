@@ -1,0 +1,417 @@
+// The backup screen driven as a user drives it: item checks, storage buttons,
+// the archive list, OK, the questions and the message boxes, over a root
+// object with its own folders.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BackupFrame.h"
+#include "app/BirExport.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QToolButton>
+
+using namespace backuptest;
+
+namespace {
+
+class AppBackupFrame : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldBackup = BackupPath;
+        oldDownload = DownloadPath;
+        oldTemp = TempPath;
+        BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
+        DownloadPath = dir.filePath(QStringLiteral("Downloads")) + u'/';
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        for (const QString &p : {BackupPath, DownloadPath, TempPath})
+            QDir().mkpath(p);
+        oldHooks = DialogHooks;
+        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
+            asked << Text;
+            if (duringQuestion)
+                duringQuestion();
+            return answer;
+        };
+        host->show();
+        frame = std::make_unique<TBackupFrame>();
+        frame->Today = QDate(2026, 3, 7);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DialogHooks = oldHooks;
+        BackupPath = oldBackup;
+        DownloadPath = oldDownload;
+        TempPath = oldTemp;
+        AppEnv::TearDown();
+    }
+    void show(TBackupType Type)
+    {
+        closed = 0;
+        frame->ShowFrame(Type, [this](TVadFrame *) {
+            ++closed;
+            if (OnClose)
+                OnClose();
+        });
+    }
+    void clickOk() { QTest::mouseClick(frame->OkButton, Qt::LeftButton); }
+    // Clicks the check box of item Row of the item list.
+    void clickItemCheck(int Row)
+    {
+        QListWidget *v = frame->BackupListView;
+        QStyleOptionViewItem opt;
+        opt.initFrom(v);
+        opt.rect = v->visualItemRect(v->item(Row));
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect r = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void setItems(const TBackupItems &Items)
+    {
+        for (int i = 0; i < 3; ++i)
+            if ((frame->BackupListView->item(i)->checkState() == Qt::Checked) != Items[size_t(i)])
+                clickItemCheck(i);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(frame->BackupListView->item(i)->checkState() == Qt::Checked, Items[size_t(i)]) << i;
+    }
+    // The text of the screen's message box, and a tap on its OK.
+    QString message() const
+    {
+        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
+                                                                             : QString();
+    }
+    void dismiss()
+    {
+        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
+        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
+        QTest::qWait(150);
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
+            out << frame->RestoreFileListView->item(i)->text();
+        return out;
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+    }
+    int count(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // Digests of the files a full backup holds.
+    QMap<QString, QByteArray> dataFiles()
+    {
+        soft->VadDB->CloseDB();
+        QMap<QString, QByteArray> m = folderDigest(DocPath);
+        soft->VadDB->OpenDB();
+        return m;
+    }
+
+    QString oldBackup, oldDownload, oldTemp;
+    TDialogHooks oldHooks;
+    QStringList asked;
+    bool answer = true;
+    std::function<void()> duringQuestion;
+    std::function<void()> OnClose;
+    std::unique_ptr<TBackupFrame> frame;
+    int closed = 0;
+};
+
+TEST_F(AppBackupFrame, FullBackupAndRestoreRoundTrip)
+{
+    // Six option sets of each kind, set 2 in use; two more people; a group file.
+    for (int n = 0; n < 6; ++n) {
+        soft->SysOp->MpOpSectSrn = n;
+        soft->SysOp->BackupRemind = 10 + n;
+        soft->OpSave();
+    }
+    soft->SysOp->MpOpSectSrn = 2;
+    soft->OpLoad(false);
+    ASSERT_EQ(soft->SysOp->BackupRemind, 12);
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, bPhoto) VALUES ('Ann', 1, x'FFD8FFE0')"));
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ben', 4)"));
+    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "1,All\n4,Friends\n");
+    ASSERT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("VadWord.sqlite")));
+    soft->SysOp->LastBirModify = true;
+    soft->SysOp->LastBackupDate = 0;
+    const auto before = dataFiles();
+    ASSERT_EQ(before.size(), 15);
+
+    show(TBackupType::Backup);
+    EXPECT_EQ(frame->BackupFileEdit->text(), QStringLiteral("20260307.zip"));
+    EXPECT_TRUE(frame->BackupLayout->isVisible());
+    EXPECT_TRUE(frame->BackupItemLayout->isVisible());
+    EXPECT_FALSE(frame->RestoreLayout->isVisible());
+    setItems({true, true, true});
+    clickOk();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupOk")))) << message().toStdString();
+    EXPECT_EQ(closed, 0);
+    dismiss();
+    EXPECT_EQ(closed, 1);
+    const QString zip = BackupPath + QStringLiteral("20260307.zip");
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    EXPECT_EQ(zipNames(zip).size(), 15);
+    EXPECT_EQ(soft->SysOp->LastBackupDate, QDate(1899, 12, 30).daysTo(QDate(2026, 3, 7)));
+    EXPECT_FALSE(soft->SysOp->LastBirModify);
+    EXPECT_EQ(soft->SysOp->BackupItem, (std::array<bool, 3>{true, true, true}));
+
+    // Everything changes afterwards.
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Later')"));
+    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "1,All\n");
+    soft->SysOp->BackupRemind = 99;
+    soft->OpSave();
+    QFile::remove(TSysOp::SysOpSectPathFile(5));
+    {
+        QSqlQuery q(soft->VadDB->VadWordDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Word SET iFive=iFive+1")));
+    }
+    ASSERT_NE(dataFiles(), before);
+
+    show(TBackupType::Restore);
+    EXPECT_FALSE(frame->BackupLayout->isVisible());
+    EXPECT_TRUE(frame->RestoreLayout->isVisible());
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("20260307.zip")});
+    EXPECT_EQ(frame->RestoreFileListView->currentRow(), 0);
+    clickOk();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(Translate(QStringLiteral("RestoreDlg"))));
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("20260307.zip")));
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+    // The restored option set is in force at once.
+    EXPECT_EQ(soft->SysOp->BackupRemind, 12);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Later'")), 0);
+    dismiss();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(dataFiles(), before);
+}
+
+TEST_F(AppBackupFrame, BackupQuestionsAndNames)
+{
+    show(TBackupType::Backup);
+    // Without the records item the user is asked first; No writes nothing and stays.
+    setItems({false, true, false});
+    answer = false;
+    clickOk();
+    EXPECT_EQ(asked, QStringList{Translate(QStringLiteral("BackupNoBir"))});
+    EXPECT_TRUE(QDir(BackupPath).isEmpty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(frame->ModalResult, mrCancel);
+
+    // Yes, with a second OK tapped while the question is up: one backup only.
+    soft->OpSave();
+    answer = true;
+    asked.clear();
+    duringQuestion = [this] { clickOk(); };
+    clickOk();
+    duringQuestion = {};
+    EXPECT_EQ(asked.size(), 1);
+    const QString zip = BackupPath + QStringLiteral("20260307.zip");
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    for (const QString &n : zipNames(zip))
+        EXPECT_TRUE(n.endsWith(QStringLiteral(".set"))) << n.toStdString();
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // A typed name gets the suffix; an existing archive is replaced only after OK.
+    show(TBackupType::Backup);
+    setItems({true, false, false});
+    frame->BackupFileEdit->clear();
+    QTest::keyClicks(frame->BackupFileEdit, QStringLiteral("mine"));
+    asked.clear();
+    clickOk();
+    ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("mine.zip")));
+    EXPECT_TRUE(zipNames(BackupPath + QStringLiteral("mine.zip")).contains(QStringLiteral("VadBir.sqlite")));
+    dismiss();
+    show(TBackupType::Backup);
+    frame->BackupFileEdit->clear();
+    QTest::keyClicks(frame->BackupFileEdit, QStringLiteral("MINE.ZIP"));
+    writeFile(BackupPath + QStringLiteral("MINE.ZIP"), "old");
+    answer = false;
+    clickOk();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.last().startsWith(Translate(QStringLiteral("BackupExistsDlg"))));
+    EXPECT_EQ(readFile(BackupPath + QStringLiteral("MINE.ZIP")), QByteArray("old"));
+    EXPECT_EQ(closed, 0);
+    answer = true;
+    clickOk();
+    EXPECT_NE(readFile(BackupPath + QStringLiteral("MINE.ZIP")), QByteArray("old"));
+    dismiss();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AppBackupFrame, StoragesListsAndDelete)
+{
+    for (const char *f : {"b.zip", "a.ZIP", "c.sqlite", "x.bir", "notes.txt"})
+        writeFile(BackupPath + QLatin1String(f), "x");
+    show(TBackupType::Restore);
+    // Only the two local storages are offered; the local folder comes first.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frame->StorageSB[size_t(i)]->isVisible(), i == 1 || i == 2) << i;
+    EXPECT_EQ(frame->NowStorageType, 1);
+    EXPECT_EQ(frame->PathLabel->text(), QDir::toNativeSeparators(BackupPath));
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("a.ZIP"), QStringLiteral("b.zip"), QStringLiteral("c.sqlite")}));
+    EXPECT_EQ(frame->RestoreFileListView->currentItem()->text(), QStringLiteral("c.sqlite"));
+    EXPECT_FALSE(frame->NoFileLabel->isVisible());
+
+    // The downloads folder is empty.
+    QTest::mouseClick(frame->StorageSB[2], Qt::LeftButton);
+    EXPECT_EQ(frame->NowStorageType, 2);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(frame->NoFileLabel->isVisible());
+    QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoSelFile")));
+    dismiss();
+    EXPECT_EQ(closed, 0);
+
+    // Delete in the local folder: asked, gone, listed no more; the screen stays.
+    QTest::mouseClick(frame->StorageSB[1], Qt::LeftButton);
+    frame->RestoreFileListView->setCurrentRow(1);
+    QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("b.zip")));
+    EXPECT_FALSE(QFileInfo::exists(BackupPath + QStringLiteral("b.zip")));
+    EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("b.zip"));
+    dismiss();
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("a.ZIP"), QStringLiteral("c.sqlite")}));
+    EXPECT_EQ(closed, 0);
+
+    // Import lists the exchange archives and hides the items.
+    show(TBackupType::Import);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("x.bir")});
+    EXPECT_FALSE(frame->BackupItemLayout->isVisible());
+    EXPECT_FALSE(frame->BackupLayout->isVisible());
+    show(TBackupType::Export);
+    EXPECT_EQ(frame->BackupFileEdit->text(), QStringLiteral("VadBirExport.bir"));
+    EXPECT_FALSE(frame->BackupItemLayout->isVisible());
+    EXPECT_FALSE(frame->RestoreLayout->isVisible());
+    // Escape is Cancel.
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(frame->ModalResult, mrCancel);
+}
+
+TEST_F(AppBackupFrame, FailuresEndInAMessage)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('current')"));
+    const auto before = dataFiles();
+    // A web page saved under an archive name.
+    writeFile(BackupPath + QStringLiteral("page.zip"), "<!DOCTYPE html><html><body>404</body></html>");
+    show(TBackupType::Restore);
+    clickOk();
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
+    dismiss();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(frame->ModalResult, mrCancel);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='current'")), 1);
+    EXPECT_EQ(dataFiles(), before);
+
+    // The archive went away after the list was made.
+    QFile::remove(BackupPath + QStringLiteral("page.zip"));
+    clickOk();
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoBackupFile")));
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // Nothing to restore from.
+    show(TBackupType::Restore);
+    clickOk();
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoBackupFile")));
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // A downloads folder that is not there.
+    DownloadPath = dir.filePath(QStringLiteral("gone")) + u'/';
+    show(TBackupType::Backup);
+    QTest::mouseClick(frame->StorageSB[2], Qt::LeftButton);
+    clickOk();
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoSDCard")));
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // An archive that cannot be written (a folder stands under its name).
+    QDir().mkpath(BackupPath + QStringLiteral("20260307.zip/x"));
+    soft->SysOp->LastBackupDate = 5;
+    soft->SysOp->LastBirModify = true;
+    show(TBackupType::Backup);
+    asked.clear();
+    clickOk();
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupError")))) << message().toStdString();
+    dismiss();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(soft->SysOp->LastBackupDate, 5);
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='current'")), 1);
+}
+
+TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
+    const int xia = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Xia'"));
+    exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'q')").arg(xia));
+    QString error;
+    // The records screen builds the exchange database, then opens the screen.
+    ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
+    show(TBackupType::Export);
+    clickOk();
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupOk"))));
+    dismiss();
+    const QString bir = BackupPath + QStringLiteral("VadBirExport.bir");
+    EXPECT_EQ(zipNames(bir), QStringList{QStringLiteral("VadBirExport.sqlite")});
+    QFile::remove(BirExportFileName(DocPath));
+
+    // Import: the records screen copies the people when the screen closes with OK.
+    soft->SysOp->LastBirGroup = 5;
+    int imported = -2;
+    OnClose = [&] {
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
+            imported = BirImport(*soft->VadDB, soft->SysOp->LastBirGroup, error);
+    };
+    show(TBackupType::Import);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("VadBirExport.bir")});
+    clickOk();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(Translate(QStringLiteral("BirImportDlg"))));
+    EXPECT_EQ(closed, 0);
+    // The screen closes by its own timer a second later.
+    for (int i = 0; i < 40 && closed == 0; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Xia' AND iGroup=5")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='q'")), 2);
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+
+    // A hostile exchange archive: a message, nothing taken, nothing imported.
+    writeZip(bir, {{QStringLiteral("../VadBirExport.sqlite"), "x"}});
+    imported = -2;
+    show(TBackupType::Import);
+    clickOk();
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ImportError")))) << message().toStdString();
+    dismiss();
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(imported, -2);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Helpers of the backup tests: archives written entry by entry (names, links
+// and sizes a hostile archive may carry) and the bytes of a folder's files.
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace backuptest {
+
+struct TEntry {
+    QString Name;
+    QByteArray Data;
+    bool Symlink = false;
+};
+
+inline void writeZip(const QString &File, const QList<TEntry> &Entries)
+{
+    QFile::remove(File);
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(File).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const TEntry &e : Entries) {
+        zip_source_t *src = zip_source_buffer(z, e.Data.constData(), zip_uint64_t(e.Data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.Name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << zip_strerror(z);
+        if (e.Symlink)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+inline QByteArray readFile(const QString &File)
+{
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &File, const QByteArray &Data)
+{
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Data);
+}
+
+// Name -> SHA-256 of every file directly in Dir.
+inline QMap<QString, QByteArray> folderDigest(const QString &Dir)
+{
+    QMap<QString, QByteArray> m;
+    for (const QString &f : QDir(Dir).entryList(QDir::Files))
+        m[f] = QCryptographicHash::hash(readFile(Dir + u'/' + f), QCryptographicHash::Sha256);
+    return m;
+}
+
+// The entry's bytes of an archive, or empty.
+inline QByteArray zipEntry(const QString &File, const QString &Name)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(File).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, Name.toUtf8().constData(), 0, &st) == 0) {
+        zip_file_t *f = zip_fopen(z, Name.toUtf8().constData(), 0);
+        out.resize(qsizetype(st.size));
+        zip_fread(f, out.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+inline QStringList zipNames(const QString &File)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(File).constData(), ZIP_RDONLY, &err);
+    QStringList names;
+    if (!z)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_discard(z);
+    return names;
+}
+
+} // namespace backuptest

@@ -1,0 +1,143 @@
+// Record export and import: the exchange database holds exactly the chosen
+// people with their records; an import copies them under new keys into the
+// shown group, in one transaction, and deletes the exchange file.
+#include "AppTestEnv.h"
+#include "app/BackupArchive.h"
+#include "app/BirExport.h"
+
+#include <QtSql/QSqlError>
+
+namespace {
+
+class AppBirExport : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        a = person(QStringLiteral("Alice"), 2);
+        b = person(QStringLiteral("Bob"), 3);
+        c = person(QStringLiteral("Carol"), 2);
+        // Alice: two divinations (one with an attachment) and an attachment;
+        // Carol: a divination, a gold record and an attachment; Bob: none.
+        const qint64 d1 = insert(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'a1')").arg(a));
+        insert(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'a2')").arg(a));
+        insert(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (%1, 'da1', x'0102')").arg(d1));
+        insert(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, bAttach) VALUES (%1, 'photo a', x'FFD8')").arg(a));
+        const qint64 d3 = insert(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'c1')").arg(c));
+        insert(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem) VALUES (%1, 'dc1')").arg(d3));
+        const qint64 g = insert(QStringLiteral("INSERT INTO BirGold (iBirKey, tItem) VALUES (%1, 'g')").arg(c));
+        insert(QStringLiteral("INSERT INTO BirGoldAttach (iGoldKey, tItem) VALUES (%1, 'ga')").arg(g));
+        insert(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem) VALUES (%1, 'photo c')").arg(c));
+        insert(QStringLiteral("INSERT INTO BirLink (iBirKey, iLinkBir) VALUES (%1, %2)").arg(a).arg(c));
+    }
+    qint64 person(const QString &Name, int Group)
+    {
+        return insert(QStringLiteral("INSERT INTO Bir (tName, iGroup, tTag) VALUES ('%1', %2, '7,9')").arg(Name).arg(Group));
+    }
+    qint64 insert(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+        return q.lastInsertId().toLongLong();
+    }
+    static QStringList column(const QSqlDatabase &Db, const QString &Sql)
+    {
+        QSqlQuery q(Db);
+        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    QStringList local(const QString &Sql) { return column(soft->VadDB->VadBirDB->Database(), Sql); }
+    QString exportFile() const { return BirExportFileName(DocPath); }
+
+    qint64 a = 0, b = 0, c = 0;
+    QString error;
+};
+
+TEST_F(AppBirExport, ExportHoldsOnlyTheChosenPeople)
+{
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(b)}, error)) << error.toStdString();
+    ASSERT_TRUE(CheckBackupDatabase(exportFile(), QStringLiteral("Bir"), error)) << error.toStdString();
+    TSQLDB ex(QStringLiteral("ExportCheck"));
+    QSqlDatabase db = ex.Database();
+    db.setDatabaseName(exportFile());
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(column(db, QStringLiteral("SELECT tName FROM Bir ORDER BY iKey")),
+              QStringList({QStringLiteral("Alice"), QStringLiteral("Bob")}));
+    // The people keep their keys.
+    EXPECT_EQ(column(db, QStringLiteral("SELECT iKey FROM Bir WHERE tName='Alice'")), QStringList{QString::number(a)});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT tItem FROM BirDivin ORDER BY iKey")),
+              QStringList({QStringLiteral("a1"), QStringLiteral("a2")}));
+    EXPECT_EQ(column(db, QStringLiteral("SELECT tItem FROM BirDivinAttach")), QStringList{QStringLiteral("da1")});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT tItem FROM BirAttach")), QStringList{QStringLiteral("photo a")});
+    for (const char *empty : {"BirGold", "BirGoldAttach", "BirLink", "Selday", "SeldayAttach", "BirPlum"})
+        EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))), QStringList{QStringLiteral("0")})
+            << empty;
+    db.close();
+    // The record database is untouched.
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirLink")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
+{
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(b)}, error)) << error.toStdString();
+    const QString kept = dir.filePath(QStringLiteral("kept.sqlite"));
+    ASSERT_TRUE(QFile::copy(exportFile(), kept));
+    const int before = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+
+    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), 2) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(exportFile()));
+    const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=5 ORDER BY iKey"));
+    ASSERT_EQ(fresh.size(), 2);
+    EXPECT_GT(fresh[0].toLongLong(), c);
+    EXPECT_EQ(local(QStringLiteral("SELECT tName || ':' || tTag FROM Bir WHERE iGroup=5 ORDER BY iKey")),
+              QStringList({QStringLiteral("Alice:7,9"), QStringLiteral("Bob:7,9")}));
+    // Sub-records and attachments follow the new keys.
+    EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey").arg(fresh[0])),
+              QStringList({QStringLiteral("a1"), QStringLiteral("a2")}));
+    EXPECT_EQ(local(QStringLiteral("SELECT a.tItem || hex(a.bAttach) FROM BirDivinAttach a JOIN BirDivin d ON a.iDivinKey=d.iKey "
+                                   "WHERE d.iBirKey=%1").arg(fresh[0])),
+              QStringList{QStringLiteral("da10102")});
+    EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirAttach WHERE iBirKey=%1").arg(fresh[0])),
+              QStringList{QStringLiteral("photo a")});
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE iBirKey=%1").arg(fresh[1])), QStringList{QStringLiteral("0")});
+
+    // The same file again: everything twice, into group 1 this time.
+    ASSERT_TRUE(QFile::copy(kept, exportFile()));
+    EXPECT_EQ(BirImport(*soft->VadDB, 1, error), 2);
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + 4);
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Alice' AND iGroup=1")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivinAttach")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirAttach")), QStringList{QStringLiteral("4")});
+
+    // No exchange file: nothing happens.
+    EXPECT_EQ(BirImport(*soft->VadDB, 1, error), 0);
+}
+
+TEST_F(AppBirExport, FailedImportChangesNothingAndKeepsTheFile)
+{
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
+    const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    // A rule of the record database that Carol's gold record breaks, after Alice is in.
+    insert(QStringLiteral("CREATE TRIGGER NoGold BEFORE INSERT ON BirGold BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(exportFile()));
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("3")});
+
+    // An exchange file that is no database: refused, kept.
+    QFile f(exportFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<html>not a database</html>");
+    f.close();
+    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+    EXPECT_TRUE(QFileInfo::exists(exportFile()));
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+}
+
+} // namespace
