@@ -350,7 +350,8 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
                 zip_discard(z);
                 return false;
             }
-            if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) != 0) {
+            // The fastest deflate level: photos, most of a record database, do not shrink further.
+            if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1) != 0) {
                 Error = backupZipError(z);
                 zip_discard(z);
                 return false;
