@@ -8,8 +8,10 @@
 #include "foundation/Public.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -68,7 +70,7 @@ QIcon storageIcon(int Type)
     return QIcon(pm);
 }
 
-QWidget *labelledRow(QWidget *Parent, const char *Name, const QString &Label, QWidget *Content, QLabel **LabelOut = nullptr)
+QWidget *backupRow(QWidget *Parent, const char *Name, const QString &Label, QWidget *Content, QLabel **LabelOut = nullptr)
 {
     auto *row = new QWidget(Parent);
     row->setObjectName(QLatin1String(Name));
@@ -98,7 +100,8 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     BackupFileEdit = new QLineEdit();
     BackupFileEdit->setObjectName(QStringLiteral("BackupFileEdit"));
     BackupFileEdit->setPlaceholderText(QStringLiteral("備份檔案"));
-    BackupLayout = labelledRow(ClientLayout, "BackupLayout", QStringLiteral("檔名:"), BackupFileEdit);
+    BackupFileEdit->installEventFilter(this);
+    BackupLayout = backupRow(ClientLayout, "BackupLayout", QStringLiteral("檔名:"), BackupFileEdit);
     ClientBox->addWidget(BackupLayout);
 
     auto *storages = new QScrollArea();
@@ -130,13 +133,13 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     }
     stripBox->addStretch(1);
     storages->setWidget(strip);
-    StorageLayout = labelledRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
+    StorageLayout = backupRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
     ClientBox->addWidget(StorageLayout);
 
     PathLabel = new QLabel();
     PathLabel->setObjectName(QStringLiteral("PathLabel"));
     PathLabel->setWordWrap(true);
-    PathLayout = labelledRow(ClientLayout, "PathLayout", QStringLiteral("訊息:"), PathLabel);
+    PathLayout = backupRow(ClientLayout, "PathLayout", QStringLiteral("訊息:"), PathLabel);
     ClientBox->addWidget(PathLayout);
 
     ProgressBar1 = new QProgressBar(ClientLayout);
@@ -471,4 +474,13 @@ void TBackupFrame::Delete()
 void TBackupFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
     CancelVariantKey(Key);
+}
+
+bool TBackupFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A tap on the name field brings up the on-screen keyboard.
+    if (Watched == BackupFileEdit && Event->type() == QEvent::MouseButtonRelease &&
+        (!VKHandler || !VKHandler->IsKeyboardShow))
+        ShowVirtualKeyboard(BackupFileEdit);
+    return TVadToolFrame::eventFilter(Watched, Event);
 }

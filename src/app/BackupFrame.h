@@ -65,6 +65,9 @@ public:
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     QDate NowDate() const;
     void BeginBackup_();

@@ -27,7 +27,7 @@ void exportExec(QSqlQuery &Q, const QString &Sql)
         throw EVadDBError(Q.lastError().text() + QStringLiteral(" [") + Sql + u']');
 }
 
-QString quotedColumn(const QString &Name)
+QString exportQuoted(const QString &Name)
 {
     QString q = Name;
     q.replace(u'"', QStringLiteral("\"\""));
@@ -35,7 +35,7 @@ QString quotedColumn(const QString &Name)
 }
 
 // The column names of a table as the database declares them.
-QStringList tableColumns(const QSqlDatabase &Db, const QString &Table)
+QStringList exportColumns(const QSqlDatabase &Db, const QString &Table)
 {
     QStringList cols;
     const QSqlRecord rec = Db.record(Table);
@@ -53,27 +53,27 @@ public:
     TRowCopier(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent)
         : FSrc(Src), FTable(Table), FParent(Parent), FInsert(Dst), FSelect(Src)
     {
-        const QStringList dstCols = tableColumns(Dst, Table);
-        const QStringList srcCols = tableColumns(Src, Table);
+        const QStringList dstCols = exportColumns(Dst, Table);
+        const QStringList srcCols = exportColumns(Src, Table);
         if (dstCols.isEmpty())
             throw EVadDBError(QStringLiteral("no table ") + Table);
         if (srcCols.isEmpty())
             return; // an exchange file without the table adds no rows of it
         FHasSource = true;
-        QStringList names{quotedColumn(Parent)}, marks{QStringLiteral("?")};
+        QStringList names{exportQuoted(Parent)}, marks{QStringLiteral("?")};
         for (const QString &c : dstCols) {
             if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
                 continue;
             FColumns << c;
-            names << quotedColumn(c);
+            names << exportQuoted(c);
             marks << QStringLiteral("?");
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                                .arg(quotedColumn(Table), names.join(u','), marks.join(u','));
+                                .arg(exportQuoted(Table), names.join(u','), marks.join(u','));
         if (!FInsert.prepare(sql))
             throw EVadDBError(FInsert.lastError().text() + QStringLiteral(" [") + sql + u']');
         const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY iKey;")
-                                .arg(quotedColumn(Table), quotedColumn(Parent));
+                                .arg(exportQuoted(Table), exportQuoted(Parent));
         FSelect.setForwardOnly(true);
         if (!FSelect.prepare(sel))
             throw EVadDBError(FSelect.lastError().text() + QStringLiteral(" [") + sel + u']');
@@ -218,13 +218,13 @@ int BirImport(TVadDB &DB, int Group, QString &Error)
         }
         try {
             // The people themselves: every common column but the key, in the shown group.
-            const QStringList dstCols = tableColumns(dst, QStringLiteral("Bir"));
-            const QStringList srcCols = tableColumns(src, QStringLiteral("Bir"));
+            const QStringList dstCols = exportColumns(dst, QStringLiteral("Bir"));
+            const QStringList srcCols = exportColumns(src, QStringLiteral("Bir"));
             QStringList cols, names{QStringLiteral("iGroup")}, marks{QStringLiteral("?")};
             for (const QString &c : dstCols)
                 if (c != QLatin1String("iKey") && c != QLatin1String("iGroup") && srcCols.contains(c)) {
                     cols << c;
-                    names << quotedColumn(c);
+                    names << exportQuoted(c);
                     marks << QStringLiteral("?");
                 }
             QSqlQuery ins(dst);
