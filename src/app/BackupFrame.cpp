@@ -361,25 +361,29 @@ void TBackupFrame::Backup()
     TVadDB &db = *DidIriz1->VadDB;
     TSysOp &op = *DidIriz1->SysOp;
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
-    QString error;
+    QString error, openError;
     db.CloseDB();
     const bool written = WriteBackupArchive(NowPath() + BackupFileName, files, error);
     try {
         db.OpenDB();
     } catch (const std::exception &e) {
-        error += QString::fromUtf8(e.what());
+        openError = QString::fromUtf8(e.what());
     }
     AniIndicatorHide();
     if (!written) {
         ModalResult = mrCancel;
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error, false, 180);
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error + openError, false, 180);
         return;
     }
     // Only a complete archive counts as a backup.
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
         op.LastBirModify = false;
-    MessageBoxFrameShow(Translate(QStringLiteral("BackupOk")) + u'\n' + QDir::toNativeSeparators(NowPath()), true, 180);
+    QString text = Translate(QStringLiteral("BackupOk")) + u'\n' + QDir::toNativeSeparators(NowPath());
+    // The archive is complete, but the user must know the records did not open again.
+    if (!openError.isEmpty())
+        text += u'\n' + openError;
+    MessageBoxFrameShow(text, true, 180);
 }
 
 void TBackupFrame::Restore_()
