@@ -233,7 +233,7 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
 
 void TBackupFrame::StorageSDCardSBClick(int Type)
 {
-    if (Type < 0 || Type >= 6 || !StorageSB[size_t(Type)]->isVisible())
+    if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden())
         return;
     NowStorageType = Type;
     for (int i = 0; i < 6; ++i)
