@@ -21,6 +21,7 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -48,20 +49,50 @@ protected:
     }
 };
 
+// Lets a report reach only the files of its own folder and below: reports come from
+// scripts, and scripts from downloaded packages.
+class TReportGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &Info) override
+    {
+        Info.block(!THtmlViewFrame::IsReportUrl(Info.requestUrl(), Folder));
+    }
+    QString Folder; // canonical
+};
+
 QWebEngineProfile *gProfile = nullptr;
+}
+
+bool THtmlViewFrame::IsReportUrl(const QUrl &Url, const QString &Folder)
+{
+    if (Folder.isEmpty() || !Url.isLocalFile() || !Url.host().isEmpty())
+        return false;
+    // Links and "..": the real place of the file, which must exist.
+    const QString file = QFileInfo(Url.toLocalFile()).canonicalFilePath();
+    const QString root = Folder.endsWith(u'/') ? Folder : Folder + u'/';
+    return !file.isEmpty() && file.startsWith(root) && QFileInfo(file).isFile();
 }
 
 QWebEngineProfile *THtmlViewFrame::Profile()
 {
     if (!gProfile) {
-        gProfile = new QWebEngineProfile(QStringLiteral("Reports"), qApp);
-        const QString root = QDir(TempPath.isEmpty() ? QDir::tempPath() : TempPath).filePath(QStringLiteral("RootCache"));
-        gProfile->setCachePath(QDir(root).filePath(QStringLiteral("cache")));
-        gProfile->setPersistentStoragePath(QDir(root).filePath(QStringLiteral("storage")));
+        // Off the record: nothing one report stores is there for the next.
+        gProfile = new QWebEngineProfile(qApp);
+        gProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        gProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         gProfile->setHttpAcceptLanguage(QStringLiteral("zh-TW,zh-CN,en-US"));
-        // Reports carry user text: local pages may not reach the network.
+        // Reports are pages to read: no scripts, no network reach.
         QWebEngineSettings *s = gProfile->settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        for (QWebEngineSettings::WebAttribute a :
+             {QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
+              QWebEngineSettings::JavascriptCanAccessClipboard, QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+              QWebEngineSettings::LocalStorageEnabled, QWebEngineSettings::PluginsEnabled,
+              QWebEngineSettings::AutoLoadIconsForPage, QWebEngineSettings::HyperlinkAuditingEnabled,
+              QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::NavigateOnDropEnabled})
+            s->setAttribute(a, false);
+        // Without it the engine loads no picture of a local page, not even the chart
+        // beside it; which files a page reaches is the page guard's to say.
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     }
     return gProfile;
@@ -222,6 +253,8 @@ void THtmlViewFrame::CreateBrowser()
     FMXChromium1 = new TReportView(WindowParentLay);
     FMXChromium1->setObjectName(QStringLiteral("FMXChromium1"));
     auto *page = new QWebEnginePage(Profile(), FMXChromium1);
+    FGuard = new TReportGuard(page);
+    page->setUrlRequestInterceptor(FGuard);
     FMXChromium1->setPage(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (OnLoadFinished)
@@ -253,7 +286,9 @@ void THtmlViewFrame::Timer1Timer()
 void THtmlViewFrame::LoadReport()
 {
     // A local file name may hold "#", "%" or blanks: build the URL from the path.
-    FMXChromium1->load(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
+    const QFileInfo file(FileName);
+    static_cast<TReportGuard *>(FGuard)->Folder = file.absoluteDir().canonicalPath();
+    FMXChromium1->load(QUrl::fromLocalFile(file.absoluteFilePath()));
     ++LoadCount;
     FMXChromium1->show();
     ResizeBrowser();
@@ -332,6 +367,7 @@ void THtmlViewFrame::CloseBrowser()
     FMXChromium1->hide();
     FMXChromium1->deleteLater();
     FMXChromium1 = nullptr;
+    FGuard = nullptr; // goes with the page
     FBrowserReady = false;
     QTimer::singleShot(0, qApp, [] {
         if (FrameHost_)

@@ -9,7 +9,9 @@ class QPlainTextEdit;
 class QPrinter;
 class QSpinBox;
 class QTimer;
+class QUrl;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 
 // Called by the main window after it is restored; set while a viewer exists.
@@ -37,8 +39,10 @@ public:
     static QString ExtractAIText(const QString &Html);
     // Drops Back, Forward and View Source from a page's context menu.
     static void RemoveContextCommands(QMenu *Menu, QWebEngineView *View);
-    // The viewers' browser profile: cache under RootCache/cache, Chinese then English.
+    // The viewers' browser profile: off the record, scripts off, Chinese then English.
     static QWebEngineProfile *Profile();
+    // Whether a report page may load Url: an existing file in Folder (canonical) or below.
+    static bool IsReportUrl(const QUrl &Url, const QString &Folder);
 
     QString FileName;
     QString HtmlText;
@@ -77,4 +81,5 @@ private:
     void ZoomTimerTimer();
     bool FBrowserReady = false;
     QPrinter *FPrinter = nullptr;
+    QWebEngineUrlRequestInterceptor *FGuard = nullptr; // owned by the page
 };

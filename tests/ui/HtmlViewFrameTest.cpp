@@ -6,13 +6,21 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -226,4 +234,95 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     v.CloseBrowser();
     EXPECT_EQ(v.FMXChromium1, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 2000);
+}
+
+// Which addresses a report page may load: existing files of its folder and below.
+TEST(HtmlView, ReportUrlsStayInTheirFolder)
+{
+    QTemporaryDir root;
+    const QString page = root.path() + QStringLiteral("/page");
+    const QString other = root.path() + QStringLiteral("/pages"); // shares the folder's name as a prefix
+    ASSERT_TRUE(QDir().mkpath(page + QStringLiteral("/img")) && QDir().mkpath(other));
+    const QStringList files{page + QStringLiteral("/a51.png"), page + QStringLiteral("/img/b.png"),
+                            other + QStringLiteral("/secret.txt"), root.path() + QStringLiteral("/up.txt")};
+    for (const QString &f : files)
+        ASSERT_TRUE(testutil::writeFile(f, "x"));
+    ASSERT_TRUE(QFile::link(other + QStringLiteral("/secret.txt"), page + QStringLiteral("/link.txt")));
+    const QString folder = QDir(page).canonicalPath();
+    struct { QString url; bool ok; } rows[] = {
+        {QUrl::fromLocalFile(page + QStringLiteral("/a51.png")).toString(), true},
+        {QUrl::fromLocalFile(page + QStringLiteral("/img/b.png")).toString(), true},
+        {QUrl::fromLocalFile(other + QStringLiteral("/secret.txt")).toString(), false},
+        {QUrl::fromLocalFile(page + QStringLiteral("/../up.txt")).toString(), false},
+        {QUrl::fromLocalFile(page + QStringLiteral("/link.txt")).toString(), false}, // points outside
+        {QUrl::fromLocalFile(page + QStringLiteral("/missing.png")).toString(), false},
+        {QUrl::fromLocalFile(page + QStringLiteral("/img")).toString(), false}, // a folder listing
+        {QStringLiteral("file://otherhost") + page + QStringLiteral("/a51.png"), false},
+        {QStringLiteral("http://127.0.0.1:9/a51.png"), false},
+        {QStringLiteral("ws://127.0.0.1:9/"), false},
+        {QStringLiteral("data:text/plain,x"), false},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(THtmlViewFrame::IsReportUrl(QUrl(r.url), folder), r.ok) << r.url.toStdString();
+    EXPECT_FALSE(THtmlViewFrame::IsReportUrl(QUrl::fromLocalFile(page + QStringLiteral("/a51.png")), QString()));
+}
+
+// A report written by a script is read, not run: its script, a file read by XHR or
+// fetch, a WebSocket and a remote picture all come to nothing, while the pictures
+// written beside it (the star-chart wheel) show.
+TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
+{
+    QTcpServer server; // stands for every outside address
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            ++connections;
+            s->close();
+            s->deleteLater();
+        }
+    });
+    const QString port = QString::number(server.serverPort());
+    QTemporaryDir other;
+    const QString secret = other.path() + QStringLiteral("/secret.txt");
+    ASSERT_TRUE(testutil::writeFile(secret, "SECRET"));
+    QImage pic(20, 10, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(dir.path() + QStringLiteral("/a51.png")));
+    ASSERT_TRUE(pic.save(other.path() + QStringLiteral("/far.png")));
+    const QString secretUrl = QUrl::fromLocalFile(secret).toString();
+    const QString html =
+        QStringLiteral("<html><body><p id='t'>static</p><script>"
+                       "document.getElementById('t').textContent = 'ran';"
+                       "var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
+                       "try { x.send(); new WebSocket('ws://127.0.0.1:%2/x?' + x.responseText); } catch (e) {}"
+                       "fetch('%1').then(r => r.text()).then(t => new WebSocket('ws://127.0.0.1:%2/f?' + t));"
+                       "new WebSocket('ws://127.0.0.1:%2/');"
+                       "</script>"
+                       "<img id='wheel' src='a51.png' width='600' height='600'>"
+                       "<img id='far' src='%3'><img id='remote' src='http://127.0.0.1:%2/r.png'>"
+                       "<link rel='stylesheet' href='http://127.0.0.1:%2/s.css'>"
+                       "<iframe src='%1'></iframe></body></html>")
+            .arg(secretUrl, port, QUrl::fromLocalFile(other.path() + QStringLiteral("/far.png")).toString());
+    const QString file = report(QStringLiteral("a51.htm"), html);
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    ASSERT_NE(v.FMXChromium1, nullptr);
+    ASSERT_TRUE(waitLoad(v));
+    QTest::qWait(500); // anything late would have connected by now
+    EXPECT_EQ(connections, 0);
+    EXPECT_TRUE(v.FMXChromium1->page()->profile()->isOffTheRecord());
+    // Read from the program's own world, which the page's settings do not govern.
+    QString got;
+    bool done = false;
+    v.FMXChromium1->page()->runJavaScript(
+        QStringLiteral("[document.getElementById('t').textContent, wheel.naturalWidth, far.naturalWidth,"
+                       " remote.naturalWidth, document.body.innerText.indexOf('SECRET')].join(',')"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
+            got = r.toString();
+            done = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(got, QStringLiteral("static,20,0,0,-1"));
+    EXPECT_EQ(connections, 0);
 }
