@@ -6,9 +6,12 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/UiSettings.h"
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -111,14 +114,44 @@ QString TAgreementFrame::AgreementURL(const QString &Key, int LangID)
 
 void TAgreementFrame::UserSBClick(QPushButton *Sender)
 {
+    if (FDownloading)
+        return;
     const QString key = Sender == PrivacySB ? QStringLiteral("pp") : QStringLiteral("use");
     const QString url = AgreementURL(key, VadLang ? VadLang->LangID() : 0);
     if (url.isEmpty() || TempPath.isEmpty())
         return;
-    QStringList lines;
-    if (!DownloadFileToList(url, lines))
+    // Off the UI thread, within the deadline of a service reply.
+    const TVadNetConfig &c = VadNetConfig();
+    const TVadHttpLimits limits{c.LongTimeOut, c.ServiceDeadline, c.ServiceMaxBytes};
+    FDownloading = true;
+    QPointer<TAgreementFrame> self(this);
+    QThread *worker = QThread::create([url, limits, self] {
+        QByteArray body;
+        const int status = VadHttpGet(QUrl(url), limits, body);
+        const bool ok = status >= 200 && status < 300;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, ok, body] {
+                if (self)
+                    self->DocumentArrived(ok, body);
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
+{
+    FDownloading = false;
+    if (!Ok)
         return;
-    const QString content = lines.join(u'\n');
+    // The document's lines, as a list of UTF-8 lines joins them.
+    QString content = QString::fromUtf8(Body);
+    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (content.endsWith(QLatin1Char('\n')))
+        content.chop(1);
     const QString fileName = QDir(TempPath).filePath(QStringLiteral("Agreement.htm"));
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(content.toUtf8()) < 0 || !f.commit())

@@ -3,6 +3,7 @@
 // report viewer before agreeing (1) or disagreeing (2).
 #include "ui/Frame.h"
 
+class QByteArray;
 class QPushButton;
 class THtmlViewFrame;
 
@@ -12,9 +13,11 @@ public:
     ~TAgreementFrame() override;
 
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
-    // Downloads the document of the tapped link and shows it; a failed download,
-    // or no maker's host configured, shows nothing.
+    // Downloads the document of the tapped link on a worker and shows it when it
+    // arrives; a failed download, or no maker's host configured, shows nothing.
+    // A tap while a document is on its way does nothing.
     void UserSBClick(QPushButton *Sender);
+    bool Downloading() const { return FDownloading; }
     // The document's address on the maker's host ("use" or "pp"); empty when no
     // host is configured.
     static QString AgreementURL(const QString &Key, int LangID);
@@ -28,4 +31,8 @@ public:
     QPushButton *UserSB = nullptr;
     QPushButton *PrivacySB = nullptr;
     THtmlViewFrame *HtmlViewFrame = nullptr;
+
+private:
+    void DocumentArrived(bool Ok, const QByteArray &Body);
+    bool FDownloading = false;
 };

@@ -5,8 +5,12 @@
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "ui/HtmlViewFrame.h"
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -91,11 +95,15 @@ TEST_F(AgreeHost, ReadingADocumentAndClosingTheViewerBringsTheDialogBack)
     // A failed download shows nothing.
     status = "404 Not Found";
     QTest::mouseClick(f.UserSB, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Downloading(); }, 10000));
     EXPECT_EQ(f.HtmlViewFrame, nullptr);
-    EXPECT_TRUE(request.startsWith("GET /soft/agree.php?lang=tw&x=use "));
+    // The language in use (other tests may have switched it).
+    const QByteArray lang = LangIDStr[VadLang ? VadLang->LangID() : 0].toLatin1();
+    EXPECT_TRUE(request.startsWith(QByteArray("GET /soft/agree.php?lang=" + lang + "&x=use ")));
     status = "200 OK";
     QTest::mouseClick(f.PrivacySB, Qt::LeftButton);
-    EXPECT_TRUE(request.startsWith("GET /soft/agree.php?lang=tw&x=pp "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Downloading(); }, 10000));
+    EXPECT_TRUE(request.startsWith(QByteArray("GET /soft/agree.php?lang=" + lang + "&x=pp ")));
     ASSERT_NE(f.HtmlViewFrame, nullptr);
     EXPECT_FALSE(f.DialogPanel->isVisible());
     QFile saved(tmp.filePath(QStringLiteral("Agreement.htm")));
@@ -107,6 +115,67 @@ TEST_F(AgreeHost, ReadingADocumentAndClosingTheViewerBringsTheDialogBack)
     EXPECT_EQ(closed, 0);
     TempPath = savedTemp;
     VadNetConfig().Scheme = savedScheme;
+}
+
+// A server that keeps the reply trickling in: the tap returns at once, the window
+// keeps working, and the download ends at the total deadline with nothing shown.
+TEST_F(AgreeHost, DocumentDownloadRunsOffTheWindowWithinItsDeadline)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTimer drip;
+    QList<QTcpSocket *> sockets;
+    QByteArray requests;
+    QObject::connect(&server, &QTcpServer::newConnection, [&]() {
+        QTcpSocket *s = server.nextPendingConnection();
+        sockets << s;
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &requests]() {
+            requests += s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html>");
+        });
+    });
+    QObject::connect(&drip, &QTimer::timeout, [&]() {
+        for (QTcpSocket *s : sockets)
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write("x");
+    });
+    drip.start(100); // always within the idle time-out
+    QTemporaryDir tmp;
+    const QString savedTemp = TempPath;
+    const TVadNetConfig savedNet = VadNetConfig();
+    TempPath = tmp.path() + QLatin1Char('/');
+    VadNetConfig().Scheme = QStringLiteral("http");
+    VadNetConfig().ServiceDeadline = 1500;
+    SetVYRURL_OK(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    {
+        TAgreementFrame f;
+        f.ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(f.UserSB, Qt::LeftButton);
+        EXPECT_LT(t.elapsed(), 500);
+        EXPECT_TRUE(f.Downloading());
+        QTest::mouseClick(f.PrivacySB, Qt::LeftButton); // one at a time
+        // The window answers while the document is on its way.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Downloading(); }, 10000));
+        EXPECT_GE(t.elapsed(), 1400);
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_GE(ticks, 10);
+        EXPECT_TRUE(requests.contains("x=use"));
+        EXPECT_FALSE(requests.contains("x=pp")); // the second tap did nothing
+        EXPECT_EQ(f.HtmlViewFrame, nullptr);
+        EXPECT_TRUE(f.DialogPanel->isVisible());
+        // A frame gone before its document arrives is not reached.
+        QTest::mouseClick(f.UserSB, Qt::LeftButton);
+        EXPECT_TRUE(f.Downloading());
+    }
+    QTest::qWait(2000);
+    TempPath = savedTemp;
+    VadNetConfig() = savedNet;
 }
 
 TEST_F(AgreeHost, AgreementResultsAndFontScale)
