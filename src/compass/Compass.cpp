@@ -380,9 +380,9 @@ void TVadCompass::UpdateCompass(bool Render1, float Size1, bool KeepCompassImage
         return;
     double W = 2 * MaxRadius + 2 * (FBoardSize > 0 ? FBoardSize : FOutLayerSize);
     ++updating_;
-    // A size the platform cannot take falls back to half of it.
-    double side = W > QWIDGETSIZE_MAX ? W / 2 : W;
-    side = std::clamp(side, 0.0, double(QWIDGETSIZE_MAX));
+    // Sizes from a file are not bounded: the control and its picture stay within
+    // MaxRenderSide device pixels, with the rings scaled into that.
+    const double side = std::clamp(W, 0.0, MaxRenderSide / std::max(1.0, double(RetinaScale)));
     resize(int(std::lround(side)), int(std::lround(side)));
     --updating_;
     if (Render1)
@@ -403,7 +403,12 @@ void TVadCompass::UpdateCompass(Canvas &Canvas1, const QRectF &Rect1, float Angl
 
 void TVadCompass::RenderCompass(const QRectF &Rect1, bool KeepCompassImage)
 {
-    const QRectF R(Rect1.topLeft(), Rect1.size() * RetinaScale);
+    QSizeF size = Rect1.size() * RetinaScale;
+    const double longest = std::max(size.width(), size.height());
+    if (longest > MaxRenderSide)
+        size = QSizeF(std::floor(size.width() * MaxRenderSide / longest),
+                      std::floor(size.height() * MaxRenderSide / longest));
+    const QRectF R(Rect1.topLeft(), size);
     InitLayer(R);
     if (!FUseBitmap)
         return;

@@ -263,6 +263,8 @@ public:
     double CenterTextTag = 0;                 // shrinks the centre text's box by this x its width
 
     // ---- layout, rendering and drawing ----
+    // Longest side of the control and its picture, in device pixels.
+    static constexpr double MaxRenderSide = 8192;
     void UpdateCompass(bool Render1, float Size1, bool KeepCompassImage);
     // Lays the rings out inside Rect1 and draws the compass turned by Angle1
     // onto Canvas1; the control's own layout is restored afterwards.

@@ -25,8 +25,13 @@ QPainterPath CompassSectorPath(const QRectF &InRect, const QRectF &OutRect, doub
 
 QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle)
 {
+    if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle))
+        return QPainterPath();
     if (EndAngle < StartAngle)
         EndAngle += 360;
+    // One turn at most: the angles may come from a file or a script.
+    if (EndAngle - StartAngle > 360)
+        EndAngle = StartAngle + 360;
     const int n = int(std::trunc(EndAngle - StartAngle));
     QPainterPath path;
     path.moveTo(AccRectAngle(R, StartAngle));

@@ -13,7 +13,8 @@ class Canvas;
 // StartAngle to EndAngle (bearings), one point per whole degree.
 QPainterPath CompassSectorPath(const QRectF &InRect, const QRectF &OutRect, double EndAngle, double StartAngle);
 // Open arc on the circle R from StartAngle to EndAngle (the end gets +360
-// when below the start), one point per whole degree plus the end point.
+// when below the start), one point per whole degree plus the end point; at
+// most one turn, empty for an angle that is not finite.
 QPainterPath CompassArcPath(const QRectF &R, double StartAngle, double EndAngle);
 // The circle of radius Radius around P.
 QRectF CompassCircleRect(const QPointF &P, double Radius);

@@ -20,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -587,7 +588,8 @@ void TCompassFrame::TowardLabelClick(bool Toward)
         return;
     bool isNum = false;
     double s = value.trimmed().toDouble(&isNum);
-    if (!isNum || !std::isfinite(s))
+    // The angle is a Single: a number it cannot hold counts as none.
+    if (!isNum || !(std::abs(s) <= std::numeric_limits<float>::max()))
         s = 0;
     if (Toward)
         s = RealMod(s + 180, 360);

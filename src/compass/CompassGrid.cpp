@@ -79,8 +79,9 @@ void TCustomCompassGrid::ShowGridFull(Canvas &Canvas1, const QRectF &InRect, flo
 void TCustomCompassGrid::ShowGridV(Canvas &Canvas1, const QRectF &InRect, float Opacity, const QRectF &OutRect,
                                    double EndAngle, double StartAngle)
 {
-    const double step = (OutRect.right() - InRect.right()) / GridV;
-    for (int k = 1; k < GridV; ++k)
+    const int n = std::min(GridV, MaxGridV);
+    const double step = (OutRect.right() - InRect.right()) / n;
+    for (int k = 1; k < n; ++k)
         StrokePathWith(Canvas1, CompassArcPath(AccFloatRect(InRect, step * k), StartAngle, EndAngle), Canvas1.Stroke,
                        Opacity);
 }
@@ -455,8 +456,21 @@ void TCustomCompassGrid::LoadFromXML(const TVadXMLItem &X)
     BorderSpace = CompassReadReal(X, QStringLiteral("BorderSpace"), 0);
     FullBorderSpace = CompassReadReal(X, QStringLiteral("FullBorderSpace"), 0);
     CompassReadFill(X, QStringLiteral("Fill"), QStringLiteral("Brush"), Fill);
-    GridV = CompassReadInt(X, QStringLiteral("GridV"), 1);
+    GridV = std::min(CompassReadInt(X, QStringLiteral("GridV"), 1), MaxGridV);
     Wrap = CompassReadBool(X, QStringLiteral("Wrap"), false);
+    BoundSpan();
+}
+
+void TCustomCompassGrid::BoundSpan()
+{
+    const double span = DegEnd - DegStart;
+    const bool wide = !(std::abs(span) <= 360);
+    const bool far = std::abs(DegStart) > 720;
+    if (!wide && !far)
+        return;
+    if (far)
+        DegStart = RealMod(DegStart, 360);
+    DegEnd = DegStart + (wide ? std::copysign(360.0, span) : span);
 }
 
 void TCustomCompassGrid::SaveToXML(TVadXMLItem &X) const

@@ -32,8 +32,9 @@ public:
     double BorderSpace = 0;
     double FullBorderSpace = 0;
     TVadBrush Fill{bkSolid, 0};
-    int GridV = 1;
+    int GridV = 1; // inner divisions; drawn up to MaxGridV
     bool Wrap = false;
+    static constexpr int MaxGridV = 100;
 
     // Run-time anchors: row = index / 3 (outer, middle, inner), column = index % 3.
     double SrcDeg[9] = {};
@@ -47,6 +48,9 @@ public:
     void SetBorderSpace(double Value);
     void SetFullBorderSpace(double Value);
     void SetPadding(const TTextRect &Value);
+    // A span of more than one turn becomes one turn; a start beyond two turns is
+    // brought into the first, keeping the span.
+    void BoundSpan();
 
     void InitGrid(const QRectF &InRect, const QRectF &OutRect, double Scale, double EndAngle, double StartAngle);
     // Fills (Fill) and outlines (Stroke) the sector; a null pointer is skipped.

@@ -1,5 +1,7 @@
 #include "compass/Compass.h"
+#include "compass/CompassDraw.h"
 #include "compass/CompassGridSymbol.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/Graphics.h"
@@ -9,7 +11,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -652,4 +657,117 @@ TEST(CompassFile, BadInput)
     c.LoadFromStrings({QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<A CenterSize=\"30\"/>")}, true);
     EXPECT_EQ(c.GetCount(), 0);
     EXPECT_EQ(c.CenterSize(), 100);
+}
+
+namespace {
+long maxRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+} // namespace
+
+// Spans and inner divisions from a file are bounded on reading, so a file cannot
+// make the renderer run for minutes or take gigabytes.
+TEST(CompassFile, CellSpansAndDivisionsFromAFileAreBounded)
+{
+    struct Row {
+        const char *attrs;
+        double start, end; // as loaded
+        int gridV;
+    } rows[] = {
+        {"DegStart=\"0\" DegEnd=\"20000000\" GridV=\"3\"", 0, 360, 3},
+        {"DegStart=\"0\" DegEnd=\"1000000000\" GridV=\"3\"", 0, 360, 3},
+        {"DegStart=\"10\" DegEnd=\"-1e300\" GridV=\"2\"", 10, -350, 2},
+        {"DegStart=\"1e12\" DegEnd=\"1000000000030\" GridV=\"2\"", std::fmod(1e12, 360), std::fmod(1e12, 360) + 30, 2},
+        {"DegStart=\"0\" DegEnd=\"30\" GridV=\"100000000\"", 0, 30, TCustomCompassGrid::MaxGridV},
+        {"DegStart=\"350\" DegEnd=\"370\" GridV=\"-5\"", 350, 370, -5}, // ordinary values stay as written
+        {"DegStart=\"-7.5\" DegEnd=\"7.5\" GridV=\"4\"", -7.5, 7.5, 4},
+    };
+    const long rss = maxRssMb();
+    QElapsedTimer t;
+    t.start();
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.attrs);
+        TVadCompass c;
+        c.LoadFromString(doc(QStringLiteral("LayerCount=\"1\""),
+                             QStringLiteral("<Layer0 Type=\"0\" Size=\"60\" GridCount=\"1\">"
+                                            "<Grid0 Type=\"0\" %1/></Layer0>")
+                                 .arg(QLatin1String(r.attrs))),
+                         true);
+        ASSERT_EQ(c.GetCount(), 1);
+        ASSERT_EQ(c.GetItem(0)->Count(), 1);
+        const TCustomCompassGrid &g = *c.GetItem(0)->Items(0);
+        EXPECT_DOUBLE_EQ(g.DegStart, r.start);
+        EXPECT_DOUBLE_EQ(g.DegEnd, r.end);
+        EXPECT_EQ(g.GridV, r.gridV);
+        EXPECT_GE(c.RenderCount, 1);
+    }
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LT(maxRssMb() - rss, 200);
+}
+
+// Scripts set the fields directly: the path builder and the divisions keep to one turn
+// and MaxGridV whatever they hold.
+TEST(CompassFile, ArcsKeepToOneTurn)
+{
+    const QRectF r(0, 0, 100, 100);
+    struct Row {
+        double start, end;
+        int points;
+    } rows[] = {
+        {0, 90, 91}, // the start and one point per whole degree (the end is the last)
+        {0, 2e7, 361},
+        {0, 1e9, 361},
+        {350, 10, 21}, // across north
+        {0, 90.5, 92}, // and the end
+        {0, std::numeric_limits<double>::infinity(), 0},
+        {std::nan(""), 10, 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(CompassArcPath(r, row.start, row.end).elementCount(), row.points) << row.start << " " << row.end;
+
+    TVadCompass c;
+    c.SetCenterSize(50);
+    auto *l = new TCompassLayer;
+    l->Size = 50;
+    auto *g = new TCompassGrid;
+    g->DegStart = 0;
+    g->DegEnd = 1e9;
+    g->GridV = 100000000;
+    l->Add(g);
+    c.Add(l);
+    QElapsedTimer t;
+    t.start();
+    c.UpdateCompass(true, 400, false);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(c.RenderCount, 1);
+}
+
+// The picture of a compass whose centre from a file is huge stays within the render
+// side, with every ring laid out inside it.
+TEST(CompassFile, HugeCentreSizeIsDrawnWithinTheRenderSide)
+{
+    const float savedScale = RetinaScale;
+    RetinaScale = 1;
+    for (const char *size : {"8000", "1e30"}) {
+        SCOPED_TRACE(size);
+        TVadCompass c;
+        QElapsedTimer t;
+        t.start();
+        c.LoadFromString(doc(QStringLiteral("LayerCount=\"1\" CenterSize=\"%1\"").arg(QLatin1String(size)),
+                             QStringLiteral("<Layer0 Type=\"0\" Size=\"60\" GridCount=\"1\">"
+                                            "<Grid0 Type=\"0\" DegStart=\"0\" DegEnd=\"30\"/></Layer0>")),
+                         true);
+        EXPECT_LT(t.elapsed(), 8000);
+        ASSERT_FALSE(c.CompassImage.isNull());
+        EXPECT_LE(c.CompassImage.width(), TVadCompass::MaxRenderSide);
+        EXPECT_LE(c.CompassImage.height(), TVadCompass::MaxRenderSide);
+        EXPECT_LE(c.width(), TVadCompass::MaxRenderSide);
+        const QRectF out = c.GetItem(0)->OutRect;
+        EXPECT_TRUE(QRectF(c.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(out)); // float scale
+        EXPECT_GT(out.width(), 0);
+    }
+    RetinaScale = savedScale;
 }

@@ -192,6 +192,8 @@ TEST_F(CompassFrameFixture, TypedAnglesAndReadOut)
         {false, "abc", 0, 180, 1}, // not a number counts as 0
         {false, "inf", 0, 180, 1},
         {true, "nan", 180, 0, 13},
+        {false, "1e39", 0, 180, 1}, // past a Single's range: none
+        {true, "-1e39", 180, 0, 13},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text.toStdString());
