@@ -207,7 +207,8 @@ void TVadMpGv::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect
 {
     if (!DidIriz_)
         return;
-    TVadFate &F = *DidIriz_->VadFate;
+    // Painting only reads the engine: a search may be running it on a worker.
+    const TVadFate &F = *DidIriz_->VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     mgNextShowPosGuard guard;
 
@@ -224,7 +225,6 @@ void TVadMpGv::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect
     paintScale_ = width() > 0 ? ARect.width() / width() : RetinaScale;
     SrcShowRect = ARect;
     ShowVH = ARect.width() > ARect.height() ? TShowVH::Horz : TShowVH::Vert;
-    F.AccAddC4();
     ShowFull = ShowFullFor(Op.ShowFull, ScreenInch());
 
     const auto first = AccGvGonRect(ARect, 1, 1);
@@ -314,7 +314,7 @@ void TVadMpGv::PaintCanvas(QObject *Sender, Canvas &Canvas1, const QRectF &ARect
 
 void TVadMpGv::ShowCenter(Canvas &Canvas1, const QRectF &ShowRect1, const QRectF &SelRect1)
 {
-    TVadFate &F = *DidIriz_->VadFate;
+    const TVadFate &F = *DidIriz_->VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     const TMyData &My = *F.MyData;
     const bool birHide = DidIriz_->SysOp->BirHide != 0;

@@ -58,6 +58,96 @@ TAlphaColor GvFadeColor(TAlphaColor Color1, float Opacity)
     return (Color1 & 0x00FFFFFF) | (a << 24);
 }
 
+namespace {
+QRectF gvrect(const TTextRect &R)
+{
+    return QRectF(QPointF(R.Left, R.Top), QPointF(R.Right, R.Bottom));
+}
+
+// Lines packed tighter than their squares (ages, years) show each glyph in its
+// advance: that is what must not meet another line.
+QRectF gvshown(const TTextBox &B, int Area, size_t Line, const TTextBase &G)
+{
+    const double ws = std::min(0.0, double(B.TextLine[size_t(Area)][Line].WordSpaces)) / 2;
+    const QRectF r = gvrect(G.Rect);
+    return B.PosShowVH[size_t(Area)] == TShowVH::Horz ? r.adjusted(-ws, 0, ws, 0) : r.adjusted(0, -ws, 0, ws);
+}
+
+// A line (a row or a column of one text) that covers a glyph of another line moves
+// the least it can, across or along, to where it covers none inside the box; one
+// with no such place stays. The areas whose texts may move, in turn: the middle
+// ones (flow stars), the bottom corners, then the top ones; the stars and the
+// palace names stay where the layout put them.
+void gvKeepLinesApart(TTextBox &B)
+{
+    // Blanks draw nothing: they neither block nor count.
+    const auto blank = [](const TTextBase &g) { return g.Text.trimmed().isEmpty(); };
+    const auto covers = [](const QRectF &a, const QRectF &b) {
+        const QRectF x = a.intersected(b);
+        return x.width() > 0.01 && x.height() > 0.01;
+    };
+    const double eps = 0.01;
+    using SP = TShowPosition;
+    for (SP P : {SP::LeftCenter, SP::Center, SP::RightCenter, SP::LeftBottom, SP::RightBottom, SP::LeftTop, SP::Top}) {
+        const int p = int(P);
+        for (size_t L = 0; L < B.TextAry[size_t(p)].size(); ++L) {
+            auto &line = B.TextAry[size_t(p)][L];
+            std::vector<QRectF> mine;
+            QRectF box;
+            for (const TTextBase &g : line)
+                if (!blank(g)) {
+                    mine.push_back(gvshown(B, p, L, g));
+                    box = box.isNull() ? mine.back() : box.united(mine.back());
+                }
+            if (mine.empty())
+                continue;
+            std::vector<QRectF> others;
+            for (int q = 1; q < TTextBox::PosCountAll; ++q)
+                for (size_t M = 0; M < B.TextAry[size_t(q)].size(); ++M)
+                    if (q != p || M != L)
+                        for (const TTextBase &g : B.TextAry[size_t(q)][M])
+                            if (!blank(g))
+                                others.push_back(gvshown(B, q, M, g));
+            const auto freeAt = [&](const QPointF &D) {
+                for (const QRectF &m : mine)
+                    for (const QRectF &o : others)
+                        if (covers(m.translated(D), o))
+                            return false;
+                return true;
+            };
+            if (freeAt(QPointF()))
+                continue;
+            // Just beside each glyph, along either axis or both.
+            std::vector<double> xs{0}, ys{0};
+            for (const QRectF &o : others) {
+                xs.push_back(o.right() - box.left());
+                xs.push_back(o.left() - box.right());
+                ys.push_back(o.bottom() - box.top());
+                ys.push_back(o.top() - box.bottom());
+            }
+            std::vector<QPointF> moves;
+            for (double x : xs)
+                for (double y : ys)
+                    moves.emplace_back(x, y);
+            std::stable_sort(moves.begin(), moves.end(), [](const QPointF &a, const QPointF &b) {
+                return a.manhattanLength() < b.manhattanLength();
+            });
+            const QRectF inside = B.Rect.adjusted(-eps, -eps, eps, eps);
+            for (const QPointF &d : moves)
+                if (inside.contains(box.translated(d)) && freeAt(d)) {
+                    for (TTextBase &g : line) {
+                        g.Rect.Left += float(d.x());
+                        g.Rect.Right += float(d.x());
+                        g.Rect.Top += float(d.y());
+                        g.Rect.Bottom += float(d.y());
+                    }
+                    break;
+                }
+        }
+    }
+}
+} // namespace
+
 QString GvSymbolAt(const QString &Symbols, int Index)
 {
     return Index >= 0 && Index < Symbols.size() ? QString(Symbols.at(Index)) : SpaceStr;
@@ -67,7 +157,7 @@ void MpShowGvGon(TDidIriz &DidIriz_, Canvas &Canvas1, int Gon1, const QRectF &Re
                  const TGvLevelSwitch &C4Show, const TGvLevelSwitch &C4SectShow, const TGvLevelSwitch &FlowStarShow,
                  bool ShowFull, TGvMpType GvMpType1, float Scale1, bool GvMpFlow1)
 {
-    TVadFate &F = *DidIriz_.VadFate;
+    const TVadFate &F = *DidIriz_.VadFate;
     const TVadFateOp &Op = *F.VadFateOp;
     const TMyData &My = *F.MyData;
     const int lv = int(GvMpType1);
@@ -282,6 +372,8 @@ void MpShowGvGon(TDidIriz &DidIriz_, Canvas &Canvas1, int Gon1, const QRectF &Re
     }
 
     B.EndUpdate();
+    // A crowded palace: no text is drawn over another.
+    gvKeepLinesApart(B);
     B.ShowText(Canvas1, 1.0f);
 }
 

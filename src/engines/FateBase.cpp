@@ -546,8 +546,11 @@ void TVadFateBase::SetAge(int Age1, bool AccMonth, quint8 AgeMode1)
     Age = Age1;
     if (!MyData_ || MyData_->UseFG || AgeMode1 > 12)
         return;
-    const TVadDate &B = *MyData_->FateDate;
-    TVadDate &F = *FlowDate;
+    MoveToAge(*FlowDate, *MyData_->FateDate, Age1, AccMonth, AgeMode1);
+}
+
+void TVadFateBase::MoveToAge(TVadDate &F, const TVadDate &B, int Age1, bool AccMonth, quint8 AgeMode1)
+{
     auto before = [](int m1, int d1, int m2, int d2) { return m1 < m2 || (m1 == m2 && d1 < d2); };
     switch (AgeMode1) {
     case 0:
@@ -592,21 +595,20 @@ void TVadFateBase::SetAge(int Age1, bool AccMonth, quint8 AgeMode1)
     }
 }
 
-void TVadFateBase::AccAgeYearPP(int Age1, int &FG1, int &Year1, quint8 AgeMode1)
+void TVadFateBase::AccAgeYearPP(int Age1, int &FG1, int &Year1, quint8 AgeMode1) const
 {
     if (MyData_ && MyData_->UseFG) {
         FG1 = Age1 + MyData_->FateDate->P4[0].FG() - 1;
         Year1 = -1;
         return;
     }
-    const double input = FlowDate->InputDateTime();
-    const int age = Age;
-    FlowDate->SetMonth_(6);
-    SetAge(Age1, false, AgeMode1);
-    FG1 = FlowDate->P4[0].FG();
-    Year1 = FlowDate->Year_();
-    FlowDate->SetInputDateTime(input);
-    Age = age;
+    // On a copy: charts paint with this while a search may step the engine.
+    TVadDate d(*FlowDate, false);
+    d.SetMonth_(6);
+    if (Age1 >= 0 && MyData_ && AgeMode1 <= 12)
+        MoveToAge(d, *MyData_->FateDate, Age1, false, AgeMode1);
+    FG1 = d.P4[0].FG();
+    Year1 = d.Year_();
 }
 
 bool TVadFateBase::IsActualAge(quint8 AgeMode1)

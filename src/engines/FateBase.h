@@ -177,8 +177,10 @@ public:
     int AccAgeBase(const TVadDate &FlowDate1, std::array<int, 13> &Ages1, quint8 AgeMode1) const;
     // Makes Age1 the current age and moves FlowDate to the year of that age.
     void SetAge(int Age1, bool AccMonth, quint8 AgeMode1);
-    // Year pillar and lunar year of an age; FlowDate and Age are left as found.
-    void AccAgeYearPP(int Age1, int &FG1, int &Year1, quint8 AgeMode1);
+    // Year pillar and lunar year of an age; reads FlowDate, writes nothing.
+    void AccAgeYearPP(int Age1, int &FG1, int &Year1, quint8 AgeMode1) const;
+    // Moves F to the year of age Age1 of a person born at B under AgeMode1 (0..12).
+    static void MoveToAge(TVadDate &F, const TVadDate &B, int Age1, bool AccMonth, quint8 AgeMode1);
     // True for the rules counting elapsed years: 0, 2, 4, 6, 8, 10.
     static bool IsActualAge(quint8 AgeMode1);
 

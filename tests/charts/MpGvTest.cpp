@@ -148,6 +148,7 @@ TEST_F(MpGvTest, FlowPanelRecordsStemButtonAndHide)
     // The panel's change event re-reads the flow switches and redraws.
     const int renders = c->RenderCount;
     FOp().GvMpTypeSrc = TGvMpType::Year;
+    FOp().ShowFull = 1; // every item, the flow stars with them
     panel->OnChanged();
     EXPECT_EQ(c->GvMpType, TGvMpType::Year);
     EXPECT_GT(c->RenderCount, renders);
@@ -216,9 +217,9 @@ TEST_F(MpGvTest, AddedStemBoxAndArrows)
     c->GvMpFlow = true;
     c->SetFlowShow();
     const int g = F().Main[0];
-    F().AddGvPP[0] = TPillar(F().Stem[0][g], g);
-    F().AddGvPP[0].SetTag(int(c->GvMpType) * 100 + g + 1000);
-    F().ShowAddGvC4[0] = true;
+    TPillar pp(F().Stem[0][g], g);
+    pp.SetTag(int(c->GvMpType) * 100 + g + 1000);
+    F().SetAddGvC4(0, pp, true);
     c->resize(900, 900);
     Rec r;
     c->PaintCanvas(c.get(), r.C, QRectF(0, 0, 900, 900));
@@ -242,4 +243,96 @@ TEST_F(MpGvTest, AddedStemBoxAndArrows)
     EXPECT_EQ(arrows, found);
     EXPECT_GT(found, 0);
     EXPECT_EQ(F().AddGvSrc[0].Tag, 0);
+}
+
+// Painting reads the engine and writes none of it: a search may be stepping the same
+// engine on a worker. The added transformations come from the engine as it holds them.
+TEST_F(MpGvTest, PaintingLeavesTheEngineAsItWas)
+{
+    auto c = std::make_unique<TVadMpGv>(nullptr, soft.get());
+    c->GvMpFlow = true;
+    c->SetFlowShow();
+    const int g = F().Main[0];
+    TPillar pp(F().Stem[0][g], g);
+    pp.SetTag(int(c->GvMpType) * 100 + g + 1000);
+    F().SetAddGvC4(0, pp, true);
+    const auto c4 = F().AddC4;
+    EXPECT_NE(c4[0], (std::array<int, 4>{})); // the setter computed them
+    // Values the engine could not have computed: a paint that recomputes shows itself.
+    F().AddC4[0] = {-1, -1, -1, -1};
+    const auto before = F().AddC4;
+    const auto src = F().AddGvSrc;
+    const double flow = F().FlowDate->InputDateTime();
+    const int age = F().Age;
+    c->resize(900, 900);
+    for (const QRectF &r : {QRectF(0, 0, 900, 900), QRectF(0, 0, 1200, 700)}) {
+        Rec rec;
+        c->PaintCanvas(c.get(), rec.C, r);
+    }
+    EXPECT_EQ(F().AddC4, before);
+    EXPECT_EQ(F().AddGvSrc[0].Tag, src[0].Tag);
+    EXPECT_EQ(F().FlowDate->InputDateTime(), flow);
+    EXPECT_EQ(F().Age, age);
+    // The option reaches the engine when it is set, and a full recompute keeps it.
+    F().SetAddGvC4(0, pp, true);
+    EXPECT_EQ(F().AddC4, c4);
+    F().AddC4[0] = {-1, -1, -1, -1};
+    F().AccFate();
+    EXPECT_EQ(F().AddC4, c4);
+}
+
+// In a flow chart at the year level the crowded palaces (the life and body palace
+// with its many stars and the year's flow stars) keep every text apart.
+TEST_F(MpGvTest, CrowdedPalacesKeepTheirTextsApart)
+{
+    FOp().GvMpTypeSrc = TGvMpType::Year;
+    for (int l = 0; l < GvMpTypeCount; ++l)
+        FOp().FlowStarShowSrc[l] = l == int(TGvMpType::Year);
+    // The last two put a year flow star under a star's brightness mark.
+    const double births[] = {At(1984, 2, 5, 12), At(1990, 8, 17, 3), At(1975, 11, 2, 22), At(2001, 4, 30, 7),
+                             At(1989, 6, 16, 15), At(1989, 6, 24, 15)};
+    int crowded = 0;
+    for (double b : births) {
+        Birth(b);
+        auto c = Chart(800, 800, true);
+        ASSERT_EQ(c->GvMpType, TGvMpType::Year);
+        Rec r;
+        c->PaintCanvas(c.get(), r.C, QRectF(0, 0, 800, 800));
+        for (int p = 0; p < 12; ++p) {
+            // Glyphs of one line may be packed closer than their squares (ages,
+            // years): only glyphs of different lines must not meet.
+            struct Glyph {
+                int line;
+                QRectF r;
+                QString text;
+            };
+            std::vector<Glyph> glyphs;
+            int line = 0;
+            const TTextBox &box = c->GonTextBox[p];
+            for (int a = 1; a < TTextBox::PosCountAll; ++a)
+                for (size_t L = 0; L < box.TextAry[a].size(); ++L) {
+                    // A line packed tighter than its squares shows each glyph in its advance.
+                    const double ws = std::min(0.0, double(box.TextLine[a][L].WordSpaces)) / 2;
+                    const bool horz = box.PosShowVH[a] == TShowVH::Horz;
+                    for (const TTextBase &g : box.TextAry[a][L])
+                        if (!g.Text.trimmed().isEmpty())
+                            glyphs.push_back({line,
+                                              QRectF(QPointF(g.Rect.Left, g.Rect.Top), QPointF(g.Rect.Right, g.Rect.Bottom))
+                                                  .adjusted(horz ? -ws : 0, horz ? 0 : -ws, horz ? ws : 0, horz ? 0 : ws),
+                                              g.SrcText});
+                    ++line;
+                }
+            crowded += glyphs.size() > 40 ? 1 : 0;
+            for (size_t i = 0; i < glyphs.size(); ++i)
+                for (size_t j = i + 1; j < glyphs.size(); ++j) {
+                    if (glyphs[i].line == glyphs[j].line)
+                        continue;
+                    const QRectF x = glyphs[i].r.intersected(glyphs[j].r);
+                    EXPECT_FALSE(x.width() > 0.5 && x.height() > 0.5)
+                        << "palace " << p << ": " << glyphs[i].text.toStdString() << " / "
+                        << glyphs[j].text.toStdString();
+                }
+        }
+    }
+    EXPECT_GT(crowded, 0); // the table holds crowded palaces
 }

@@ -11,6 +11,7 @@ void TVadFate::AccFateZW(TVadDate &MyDate1)
     // Custom pillars carry no year to count from: the age set by hand stands.
     const int gvAge = R.UseFG ? Age : AccGvAge(MyDate1, *FlowDate, *VadFateOp);
     AccGvFlow(*this, FlowYearPP, YearPP, HourPP, MyDate1, R, *VadFateOp, *FlowDate, gvAge, Ages);
+    AccAddC4();
 }
 
 void TVadFateGv::Change4Acc(std::array<int, 4> &C4, int Stem1) const
@@ -24,6 +25,17 @@ void TVadFateGv::AccAddC4()
     for (int i = 0; i < 3; ++i)
         if (F.ShowAddGvC4[i])
             ::Change4Acc(F.AddC4[i], F.AddGvPP[i].TG(), *F.VadFateOp);
+}
+
+void TVadFateGv::SetAddGvC4(int Layer, const TPillar &PP, bool Show)
+{
+    TVadFate &F = static_cast<TVadFate &>(*this);
+    if (Layer < 0 || Layer >= int(F.AddGvPP.size()))
+        return;
+    F.AddGvPP[size_t(Layer)] = PP;
+    F.ShowAddGvC4[size_t(Layer)] = Show;
+    if (Show)
+        ::Change4Acc(F.AddC4[size_t(Layer)], PP.TG(), *F.VadFateOp);
 }
 
 QString TVadFateGv::GvMpHint(TGvMpType GvMpType1) const
