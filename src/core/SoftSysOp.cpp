@@ -414,6 +414,9 @@ void TSysOp::Exchange(TExchange &Io)
     Io.Rect(QStringLiteral("SnapMpMarginScale"), SnapMpMarginScale);
     Io.Rect(QStringLiteral("PrintMargin"), PrintMargin);
     Io.Float(QStringLiteral("MpFontScale"), MpFontScale);
+    // Every chart's text size is this times its cell: none or a giant is no scale.
+    if (Io.IsLoad() && !(MpFontScale > 0 && MpFontScale <= MaxMpFontScale))
+        MpFontScale = 0.95f;
     Io.Float(QStringLiteral("FontScale"), FontScale);
     Io.Float(QStringLiteral("HtmlViewScale1"), HtmlViewScale);
     Io.Int(QStringLiteral("DocBackImage"), DocBackImage);
@@ -564,7 +567,11 @@ void TSysOp::LoadFromFile(const QString &FileName)
     if (GlobeVadTimeZone)
         GlobeVadTimeZone->LoadFromXML(root);
     TExchange io(root, true);
+    const int set = MpOpSectSrn;
     Exchange(io);
+    // A set number the file cannot mean keeps the set it was read as.
+    if (MpOpSectSrn < 0 || MpOpSectSrn >= OpSectCount)
+        MpOpSectSrn = FloorMod(set, OpSectCount);
     ClampIndexes();
 }
 
@@ -589,7 +596,7 @@ void TSysOp::SaveToFile(const QString &FileName)
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
 {
-    return DocPath + QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, 6));
+    return DocPath + QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount));
 }
 
 bool TSysOp::OpFileExist() const

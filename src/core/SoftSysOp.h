@@ -139,6 +139,8 @@ public:
     QString MpTitle;
     TAlphaColor MpTitleColor = 0xFFA9A9A9;
     std::array<QString, 5> MpAddress;
+    static constexpr int OpSectCount = 6;      // option sets 0..5
+    static constexpr float MaxMpFontScale = 10; // chart font scales above are refused on load
     int MpOpSectSrn = 0;
     int MpOpSectPrn = 0;
     QString MpOpSectName;

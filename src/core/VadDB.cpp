@@ -115,6 +115,10 @@ bool GetSQLData(TSQLDB *SQLDB, TSQLDataSet &DataSet1, const QString &SQLStr)
     auto q = std::make_unique<QSqlQuery>(SQLDB->Database());
     q->setForwardOnly(true);
     if (!q->prepare(SQLStr)) {
+        // What it would return is unknown: the text tells a query, whose failure is
+        // false, from a statement, whose failure reaches the caller.
+        if (!SQLStr.toUpper().contains(QLatin1String("SELECT ")))
+            throw EVadDBError(errorText(q->lastError(), SQLStr));
         DataSet1.reset();
         return false;
     }

@@ -55,7 +55,8 @@ bool SQLDataNotEmpty(const TSQLDataSet &DataSet1);
 // Runs SQLStr. A text that returns rows opens a query in DataSet1 (reused or
 // created) standing on its first row; when it cannot be run the query is
 // freed and the result is false. A statement that returns no rows raises
-// EVadDBError when it fails. A closed connection gives true and leaves
+// EVadDBError when it fails, and so does one that cannot even be prepared
+// unless its text holds "SELECT ". A closed connection gives true and leaves
 // DataSet1 unchanged.
 bool GetSQLData(TSQLDB *SQLDB, TSQLDataSet &DataSet1, const QString &SQLStr);
 

@@ -17,6 +17,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -353,8 +354,11 @@ bool TVadDB::RestoreWordDB()
     if (ok) {
         // The copy keeps the master's read-only flag when it has one.
         QFile(work).setPermissions(QFile(work).permissions() | QFileDevice::WriteOwner);
-        QFile::remove(word);
-        ok = QFile::rename(work, word);
+        // The copy takes the working base's place in one step; a failed rename
+        // leaves the working base as it was.
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(work).toStdString(), QFile::encodeName(word).toStdString(), ec);
+        ok = !ec;
     }
     if (!ok)
         QFile::remove(work);

@@ -517,29 +517,46 @@ TEST_F(SysOpTest, MalformedFileRaisesAndIsKept)
 
 TEST_F(SysOpTest, IndexesAreClampedOnLoad)
 {
+    // Read as set 2: a set number outside 0..5 keeps set 2 (it would be saved into
+    // another set); a chart font scale that is none, not positive or giant is the default.
     struct Row {
         int paper, shark, order;
+        const char *set, *scale;
         int wantPaper, wantShark;
         TBirOrderBy wantOrder;
+        int wantSet;
+        float wantScale;
     };
     const Row rows[] = {
-        {7, 9, 99, 2, 2, TBirOrderBy::CreateDate_DESC},
-        {-3, -1, -1, 0, 0, TBirOrderBy::Name_ASC},
-        {1, 1, 3, 1, 1, TBirOrderBy::BirDate_DESC},
+        {7, 9, 99, "-13", "nan", 2, 2, TBirOrderBy::CreateDate_DESC, 2, 0.95f},
+        {-3, -1, -1, "6", "0", 0, 0, TBirOrderBy::Name_ASC, 2, 0.95f},
+        {1, 1, 3, "4", "1.2", 1, 1, TBirOrderBy::BirDate_DESC, 4, 1.2f},
+        {1, 1, 3, "0", "-0.5", 1, 1, TBirOrderBy::BirDate_DESC, 0, 0.95f},
+        {1, 1, 3, "5", "inf", 1, 1, TBirOrderBy::BirDate_DESC, 5, 0.95f},
+        {1, 1, 3, "2147483647", "1e30", 1, 1, TBirOrderBy::BirDate_DESC, 2, 0.95f},
+        {1, 1, 3, "x", "10", 1, 1, TBirOrderBy::BirDate_DESC, 0, 10}, // the largest taken
     };
     const QString f = path(QStringLiteral("clamp.set"));
     for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.set) + " " + r.scale);
         writeFile(f, QStringLiteral("<PaperScale Data=\"%1\"/><SharkThreshold Data=\"%2\"/>"
-                                    "<LastBirOrderBy Data=\"%3\"/>")
+                                    "<LastBirOrderBy Data=\"%3\"/><MpOpSectSrn Data=\"%4\"/>"
+                                    "<MpFontScale Data=\"%5\"/>")
                          .arg(r.paper)
                          .arg(r.shark)
-                         .arg(r.order));
+                         .arg(r.order)
+                         .arg(QLatin1String(r.set), QLatin1String(r.scale)));
         TSysOp o;
+        o.MpOpSectSrn = 2;
         o.LoadFromFile(f);
-        EXPECT_EQ(o.PaperScale, r.wantPaper) << r.paper;
-        EXPECT_EQ(o.SharkThreshold, r.wantShark) << r.shark;
-        EXPECT_EQ(o.LastBirOrderBy, r.wantOrder) << r.order;
+        EXPECT_EQ(o.PaperScale, r.wantPaper);
+        EXPECT_EQ(o.SharkThreshold, r.wantShark);
+        EXPECT_EQ(o.LastBirOrderBy, r.wantOrder);
+        EXPECT_EQ(o.MpOpSectSrn, r.wantSet);
+        EXPECT_FLOAT_EQ(o.MpFontScale, r.wantScale);
+        EXPECT_FLOAT_EQ(GlobelMpFontScale, r.wantScale);
     }
+    GlobelMpFontScale = 0.95f;
 }
 
 TEST_F(SysOpTest, PasswordIsStoredAsSaltedDigest)
