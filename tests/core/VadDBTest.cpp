@@ -68,8 +68,13 @@ TEST_F(VadDBTest, GetSQLDataTellsQueriesFromStatementsByWhatTheyReturn)
     // A query that cannot run frees the data set.
     EXPECT_FALSE(GetSQLData(db, ds, QStringLiteral("SELECT * FROM NoSuchTable")));
     EXPECT_FALSE(ds);
-    // A failing statement reaches the caller.
+    // A failing statement reaches the caller, whether it fails running or preparing;
+    // one that cannot be prepared is a query when its text holds "SELECT ".
     EXPECT_THROW(GetSQLData(db, ds, QStringLiteral("INSERT INTO Bir (iKey) VALUES (1)")), EVadDBError);
+    EXPECT_THROW(GetSQLData(db, ds, QStringLiteral("UPDATE NoSuchTable SET a=1")), EVadDBError);
+    EXPECT_THROW(GetSQLData(db, ds, QStringLiteral("DELETE FROM NoSuchTable")), EVadDBError);
+    EXPECT_THROW(GetSQLData(db, ds, QStringLiteral("NOT SQL AT ALL")), EVadDBError);
+    EXPECT_FALSE(GetSQLData(db, ds, QStringLiteral("INSERT INTO NoSuchTable SELECT 1")));
     EXPECT_THROW(SQLDBExec(db, QStringLiteral("UPDATE NoSuchTable SET a=1")), EVadDBError);
     // A closed connection: true, data set untouched.
     TSQLDBPtr closed;
