@@ -16,10 +16,11 @@ public:
     virtual QWidget *Widget() = 0;
     // Arranges the panel for landscape (Horz) or portrait (Vert).
     virtual void SetShowVH(TShowVH ShowVH) = 0;
-    // Hides the palace-stem strip and switches the added stems off.
+    // Hides the palace-stem strip and switches the added stems off (SetAddGvC4).
     virtual void HideGonTG() = 0;
     // Presses the stem button of palace Gon (0..11): the palace's stem becomes
-    // added stem 0 and its transformations are shown.
+    // added stem 0 and its transformations are shown (TVadFate::SetAddGvC4; the
+    // chart only reads them).
     virtual void GonTGSB0Click(int Gon) = 0;
     // Visibility of the palace-stem strip alone.
     virtual void SetGonTGVisible(bool Visible) = 0;
