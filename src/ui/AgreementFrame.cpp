@@ -138,6 +138,8 @@ void TAgreementFrame::UserSBClick(QPushButton *Sender)
             Qt::QueuedConnection);
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The program does not end under a running download; the deadline bounds the wait.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(); });
     worker->start();
 }
 
