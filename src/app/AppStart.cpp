@@ -68,6 +68,10 @@ void AppInit(const QString &BaseDir)
 
 void AppInitBrowser()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
     const QString root = QDir(TempPath).filePath(QStringLiteral("RootCache"));
     p->setCachePath(QDir(root).filePath(QStringLiteral("cache")));

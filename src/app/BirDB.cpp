@@ -1,6 +1,7 @@
 #include "app/BirDB.h"
 
 #include "app/BirFrameShow.h"
+#include "app/AppStart.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
 #include "script/canvas/ProgCanvas.h"
@@ -27,6 +28,7 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/Toast.h"
+#include "ui/VadApplication.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QPainter>
@@ -432,7 +434,12 @@ void TBirDBFrame::FrameResize()
 
 void TBirDBFrame::Close()
 {
-    SaveBirGroup();
+    // The screen closes even when its groups cannot be written; the user is told.
+    try {
+        SaveBirGroup();
+    } catch (const EVadError &e) {
+        ShowActionError(VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()}));
+    }
     TVadFrame::Close();
 }
 
@@ -477,8 +484,10 @@ void TBirDBFrame::UpdateBirCount()
     int read = BirToList(p.Group, BirListQuery(p), true, L);
     if (read < 0)
         return; // the list stays as it was
-    if (ModifyBirKey >= 0 && BirRecordCount != read && L > 0 && read == L) {
-        // The record just saved may lie beyond the limit: show it at the end.
+    const qint64 saved = ModifyBirKey;
+    const bool listed = std::any_of(Rows.begin(), Rows.end(), [saved](const TBirData &d) { return d.iKey == saved; });
+    if (ModifyBirKey >= 0 && !listed && BirRecordCount != read && L > 0 && read == L) {
+        // The record just saved lies beyond the limit: show it at the end.
         TBirQuery one{QStringLiteral("SELECT * FROM Bir WHERE (iKey=?)"), {ModifyBirKey}};
         const int more = BirToList(p.Group, one, false, L);
         if (more > 0) {
@@ -532,7 +541,7 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         d.iGroup = q.value(cGroup).toInt();
         d.tName = q.value(cName).toString();
         d.tEName = q.value(cEName).toString();
-        d.iKey = q.value(cKey).toInt();
+        d.iKey = q.value(cKey).toLongLong();
         d.iSex = q.value(cSex).toInt();
         d.iUseFG = q.value(cUseFG).toInt();
         d.iYearFG = q.value(cYearFG).toInt();
@@ -566,7 +575,7 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         AddLabel->setGeometry(BirListView->rect());
     NowEdit = false;
     const TVadTreeViewItem *g = BirGroup->Selected();
-    if (!g || !GotoBir(g->GetData_(QStringLiteral("Last")).toInt())) {
+    if (!g || !GotoBir(g->GetData_(QStringLiteral("Last")).toLongLong())) {
         if (BirListView->count() > 0)
             BirListView->setCurrentRow(0);
     }
@@ -632,10 +641,10 @@ QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
     return item;
 }
 
-bool TBirDBFrame::GotoBir(int Key)
+bool TBirDBFrame::GotoBir(qint64 Key)
 {
     for (int k = 0; k < BirListView->count(); ++k)
-        if (BirListView->item(k)->data(roleKey).toInt() == Key) {
+        if (BirListView->item(k)->data(roleKey).toLongLong() == Key) {
             BirListView->setCurrentRow(k);
             BirListView->scrollToItem(BirListView->item(k));
             return true;
@@ -650,7 +659,7 @@ void TBirDBFrame::BirListViewChange_()
     QListWidgetItem *item = BirListView->currentItem();
     if (!item)
         return;
-    SelKey = item->data(roleKey).toInt();
+    SelKey = item->data(roleKey).toLongLong();
     SelName = item->text();
     if (OnlySelBir) {
         ModalResult = mrOk;
@@ -704,6 +713,7 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
 void TBirDBFrame::ProgEnd()
 {
     if (!HtmlViewFrame)
+        AppInitBrowser();
         HtmlViewFrame = new THtmlViewFrame();
     DialogPanel->hide();
     HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
@@ -793,11 +803,15 @@ TBirFrameShow &TBirDBFrame::BirFrameShowGet()
     if (!BirFrameShow) {
         BirFrameShow = std::make_unique<TBirFrameShow>();
         BirFrameShow->SaveGroupTree = [this] { SaveBirGroup(); };
-        BirFrameShow->OnSaved = [this](int Key) {
+        BirFrameShow->OnSaved = [this](qint64 Key) {
             ModifyBirKey = Key;
             if (TVadTreeViewItem *g = BirGroup->Selected())
                 g->SetData_(QStringLiteral("Last"), Key);
             BirGroupTreeViewChange();
+            // The saved record is chosen at once: its reading opens.
+            const QListWidgetItem *item = BirListView->currentItem();
+            if (item && item->data(roleKey).toLongLong() == Key)
+                BirListViewChange_();
         };
         BirFrameShow->OnNext = [this] { BirNextFuncSBClick(); };
     }

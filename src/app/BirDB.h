@@ -39,7 +39,7 @@ struct TBirData {
     int iGroup = 0;
     QString tName;
     QString tEName;
-    int iKey = 0;
+    qint64 iKey = 0;
     int iSex = 0;
     int iUseFG = 0;
     int iYearFG = 0;
@@ -116,10 +116,10 @@ public:
 
     // ---- state ----
     bool OnlySelBir = false;
-    int SelKey = 0;
+    qint64 SelKey = 0;
     QString SelName;
     int BirRecordCount = 0;
-    int ModifyBirKey = -1;
+    qint64 ModifyBirKey = -1;
     bool NowEdit = false;
     bool NowSearchEdit = false;
     TDBFuncType DBFuncType;
@@ -159,7 +159,7 @@ public:
     int BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int LoadMax);
     // Chooses the selected item.
     void BirListViewChange_();
-    bool GotoBir(int Key);
+    bool GotoBir(qint64 Key);
     void ProgRun(const QString &Caption, const QString &Name);
     void ProgEnd();
     QString DidIrizName2() const;

@@ -239,6 +239,9 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     QObject::connect(FindStopButton, &QPushButton::clicked, this, [this] { FindStopButtonClick(); });
     QObject::connect(FGToDateListView, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem *I) { FGToDateListViewItemClick(FGToDateListView->row(I)); });
+    // The language's texts, as the records screen has them (Simplified converts).
+    if (VadLang)
+        VadLang->Translate(this);
 }
 
 TBirFrame::~TBirFrame()
@@ -457,10 +460,20 @@ void TBirFrame::SexButtonClick(int Sex1)
 void TBirFrame::OkButtonAction()
 {
     FormToOp();
-    if (DidIriz1)
+    // The shared person goes back to what it was when the save is refused.
+    std::unique_ptr<TMyData> before;
+    if (DidIriz1) {
+        before = std::make_unique<TMyData>(*DidIriz1->VadFate->MyData);
         DidIriz1->VadFate->MyData->Assign(MyData());
+    }
     ModalResult = mrOk;
-    Close();
+    try {
+        Close();
+    } catch (...) {
+        if (before && DidIriz1)
+            DidIriz1->VadFate->MyData->Assign(*before);
+        throw;
+    }
 }
 
 void TBirFrame::ChangeInputButtonClick()

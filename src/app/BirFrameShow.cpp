@@ -66,9 +66,10 @@ void TBirFrameShow::BirFrameClose()
 {
     if (BirFrame->ModalResult == mrOk) {
         TSysOp &op = *DidIriz1->SysOp;
-        op.LastBirModify = true;
         TMyData &m = *DidIriz1->VadFate->MyData;
+        // A refused write raises here: the editor stays open (see TVadFrame::Close).
         ModifyBirKey = DidIriz1->VadDB->MyDataToDB(m, BirFrame->IsNew, op.LastBirGroup);
+        op.LastBirModify = true;
         // The shared record is now that row: a later edit updates it.
         m.Key = ModifyBirKey;
         BirFrame->DetachLater([this] { BirFrameFree(); });

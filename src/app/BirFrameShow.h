@@ -33,12 +33,12 @@ public:
     TBirFrame *BirFrame = nullptr; // created on first use, kept
     TMessageBoxFrame *MessageBoxFrame = nullptr;
     int NowInputType = 0;
-    int ModifyBirKey = 0;
+    qint64 ModifyBirKey = 0;
 
     // The records screen's part: save the group tree before the editor reads
     // it; after a store, list the group again and choose the saved record;
     // after any other close, go back to the Next mode.
     std::function<void()> SaveGroupTree;
-    std::function<void(int Key)> OnSaved;
+    std::function<void(qint64 Key)> OnSaved;
     std::function<void()> OnNext;
 };

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/PasswordFrame.h"
+#include "app/SoftProgHost.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -14,6 +15,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 #include "script/runner/Prog.h"
 #include "ui/FormSaveWidget.h"
 #include "ui/FuncVer.h"
@@ -26,6 +28,7 @@
 #include "ui/StylesHelper.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
+#include "ui/VadApplication.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QFile>
@@ -40,9 +43,11 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <cstdio>
 
 namespace {
 constexpr int kToolBarHeight = 48;
@@ -60,14 +65,6 @@ QPixmap resourcePixmap(const char *Name)
     return QPixmap::fromImage(img);
 }
 } // namespace
-
-bool MakerHostConfigured()
-{
-    for (const QString &h : VYRURLAry)
-        if (!h.trimmed().isEmpty() && !h.trimmed().endsWith(QStringLiteral(".example"), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
 
 TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent)
 {
@@ -201,10 +198,18 @@ void TMainForm::FormCreate()
 
     DidIriz1 = new TDidIriz(40, true);
     VadProg1 = new TVadProg(nullptr);
+    FProgHost = std::make_unique<TSoftProgHost>();
+    VadProg1->SetHost(FProgHost.get());
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
     SoftOpeners[size_t(TSoftAction::BirDB)] = [this] { BirDBFrameShow(); };
     StartDetached = [](const QString &Program, const QStringList &Args) {
         return QProcess::startDetached(Program, Args);
+    };
+    CloseMessage = [this](const QString &Text) {
+        std::fprintf(stderr, "velmora: %s\n", qPrintable(Text));
+        // No one could answer a box on a display nobody sees.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::warning(this, Translate(QStringLiteral("Warning")), Text);
     };
 }
 
@@ -340,6 +345,11 @@ void TMainForm::FirstRunTimerTimer()
     }
     InitSoftItem();
     AniIndicatorHide();
+    // What start-up kept aside or could not open, with the names it was kept under.
+    if (!DidIriz1->StartNotes.isEmpty()) {
+        ShowActionError(DidIriz1->StartNotes.join(QStringLiteral("\n\n")));
+        DidIriz1->StartNotes.clear();
+    }
     CheckMemory();
     if (VadLang)
         VadLang->Translate(this);
@@ -393,7 +403,8 @@ void TMainForm::keyReleaseEvent(QKeyEvent *E)
 {
     int key = E->key();
     QChar c = E->text().isEmpty() ? QChar() : E->text().at(0);
-    if (FKeyHandler) {
+    // The application object has already offered this key to the handler.
+    if (FKeyHandler && !FrameKeysRoutedByApp) {
         const TKeyHandler h = FKeyHandler; // the handler may swap itself out
         h(key, c, E->modifiers());
     }
@@ -540,7 +551,14 @@ void TMainForm::FormClose()
         return;
     FClosed = true;
     ++OpSaveCount;
-    DidIriz1->OpSave();
+    // A read-only or full documents folder: say so and close all the same.
+    try {
+        DidIriz1->OpSave();
+    } catch (const EVadError &e) {
+        const QString text = VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()});
+        if (CloseMessage)
+            CloseMessage(text);
+    }
     if (FormSaveSave(VadFormSave1, this))
         ++FormSaveCount;
 }

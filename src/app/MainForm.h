@@ -4,6 +4,7 @@
 // the dialogs the window owns. Every screen is a frame laid over this window.
 #include "app/SoftActions.h"
 #include "foundation/FormSave.h"
+#include "foundation/FuncFiles.h" // MakerHostConfigured
 #include "ui/FrameHost.h"
 
 #include <QtWidgets/QMainWindow>
@@ -25,6 +26,7 @@ class TPasswordFrame;
 class TBirDBFrame;
 class TVadFrame;
 class TVadProg;
+class TSoftProgHost;
 
 // List rows: what a row of the module list is.
 enum class TSoftItemPurpose { Item = 0, Header = 1, Footer = 2 };
@@ -133,6 +135,9 @@ public:
     std::array<std::function<void()>, SoftActionCount> SoftOpeners;
     // Actions of the main menu lines, by line.
     std::array<std::function<void()>, 8> MenuActions;
+    // Tells the user what could not be done while closing (the options not
+    // written); a modal box, or stderr alone on the offscreen platform.
+    std::function<void(const QString &Text)> CloseMessage;
     // Starts a program detached (restart); replaceable in tests.
     std::function<bool(const QString &Program, const QStringList &Args)> StartDetached;
 
@@ -163,11 +168,10 @@ private:
     void SetFooterColors();
 
     TKeyHandler FKeyHandler;
+    // The script runner's host: the program's root object, as the records screen's.
+    std::unique_ptr<TSoftProgHost> FProgHost;
     bool FClosing = false;   // a browser close is pending
     bool FClosed = false;    // FormClose has run
     QString FoLabel2Tag;     // the footer's designed text
 };
 
-// The maker's hosts count as configured unless empty or under the reserved
-// ".example" domain; without one the program is offline from the start.
-bool MakerHostConfigured();

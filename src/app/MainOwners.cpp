@@ -132,6 +132,7 @@ void TMainForm::MenuFrameClose(TVadFrame *)
 void TMainForm::HtmlViewFrameShow(const QString &Caption, const QString &FileName, const QString &Content)
 {
     if (!HtmlViewFrame) {
+        AppInitBrowser();
         HtmlViewFrame = new THtmlViewFrame;
         THtmlViewFrame::Profile()->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
     }

@@ -1,4 +1,5 @@
 #include "app/MyBgFrame.h"
+#include "foundation/Lang.h"
 
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
@@ -87,6 +88,8 @@ TMyBgFrame::TMyBgFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 480)
     row->addWidget(WonTypeTabControl, 1);
     ClientBox->addLayout(row);
     QObject::connect(DefButton, &QPushButton::clicked, this, [this] { DefButtonClick(); });
+    if (VadLang)
+        VadLang->Translate(this);
 }
 
 void TMyBgFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
+#include "ui/VadApplication.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -42,10 +43,10 @@ int main(int argc, char **argv)
 {
     // The report browser shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TVadApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     AppInit();
-    AppInitBrowser();
+    // The browser engine starts with the first report, not here.
     int rc = 0;
     {
         auto *form = new TMainForm;

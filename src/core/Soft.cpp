@@ -26,21 +26,35 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadMath.h"
+#include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include "compass/Compass.h"
 #include <QtCore/QFileInfo>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <exception>
+
 TDidIriz *DidIriz1 = nullptr;
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
+    if (!QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable())
+        StartNotes << VadFormat(Translate(QStringLiteral("DocPathError")), {QDir::toNativeSeparators(DocPath)});
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
-        VadDB->OpenDB();
+        const TOpenDBNote note = VadDB->OpenDB();
+        if (!note.SetAsideFile.isEmpty())
+            StartNotes << VadFormat(Translate(QStringLiteral("BirDBUnreadable")),
+                                    {QDir::toNativeSeparators(note.SetAsideFile)});
+        if (note.ConvertFailed)
+            StartNotes << VadFormat(Translate(QStringLiteral("BirDBConvertError")), {note.ConvertError});
+        else if (!note.OpenError.isEmpty())
+            StartNotes << VadFormat(Translate(QStringLiteral("BirDBOpenError")), {note.OpenError});
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -243,16 +257,54 @@ void TDidIriz::OpLoad(bool SetSleep)
     const QString set0 = TSysOp::SysOpSectPathFile(0);
     if (QFileInfo::exists(legacy) && !QFileInfo::exists(set0))
         QFile::copy(legacy, set0); // the old file stays
-    SysOp->OpLoad(SetSleep);
-    MpOpLoad(-1, SysOp->MpOpSectSrn);
+    try {
+        SysOp->OpLoad(SetSleep);
+    } catch (const EVadError &e) {
+        keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), e);
+    }
+    try {
+        MpOpLoad(-1, SysOp->MpOpSectSrn);
+    } catch (const EVadError &e) {
+        keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), e);
+    }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
+}
+
+void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
+{
+    // A file that cannot even be read is left where it is.
+    QString kept;
+    if (!dynamic_cast<const EVadFileError *>(&E)) {
+        kept = FileName + QStringLiteral(".bad");
+        for (int n = 1; QFileInfo::exists(kept); ++n)
+            kept = FileName + QStringLiteral(".bad") + QString::number(n);
+        if (!QFile::rename(FileName, kept))
+            kept.clear();
+    }
+    const QString name = QDir::toNativeSeparators(FileName);
+    StartNotes << (kept.isEmpty() ? VadFormat(Translate(QStringLiteral("OpFileError")), {name, E.message()})
+                                  : VadFormat(Translate(QStringLiteral("OpFileBad")),
+                                              {name, QDir::toNativeSeparators(kept)}));
 }
 
 void TDidIriz::OpSave()
 {
-    SysOp->OpSave();
-    MpOpSave(-1, SysOp->MpOpSectSrn);
+    // Both files are tried; the first failure is reported.
+    std::exception_ptr failed;
+    try {
+        SysOp->OpSave();
+    } catch (const EVadError &) {
+        failed = std::current_exception();
+    }
+    try {
+        MpOpSave(-1, SysOp->MpOpSectSrn);
+    } catch (const EVadError &) {
+        if (!failed)
+            failed = std::current_exception();
+    }
     VadFate->ReloadWord();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
@@ -267,6 +319,9 @@ void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
         return;
     TVadXMLDocument doc;
     doc.LoadFromFile(file);
+    // Bytes in which no element was found are no options file either.
+    if (doc.Root()->Name().isEmpty() && QFileInfo(file).size() > 0)
+        throw EVadError(QStringLiteral("Invalid file format"));
     for (const TMpOpEntry &e : mpOpEntries(*this))
         if (servesModule(e, DidIrizNo1))
             e.Load(doc.Root(), DidIrizNo1);
@@ -344,12 +399,12 @@ void TDidIriz::DBToMyData(const QSqlQuery &DataSet1, TMyData &MyData1, bool ReAc
         AccFate();
 }
 
-int TDidIriz::MyDataToDB_Name(const TMyData &MyData1)
+qint64 TDidIriz::MyDataToDB_Name(const TMyData &MyData1)
 {
     return ::MyDataToDB_Name(VadDB ? VadDB->VadBirDB.get() : nullptr, MyData1);
 }
 
-int TDidIriz::MyDataToDB_Company(const TMyData &MyData1)
+qint64 TDidIriz::MyDataToDB_Company(const TMyData &MyData1)
 {
     return ::MyDataToDB_Company(VadDB ? VadDB->VadBirDB.get() : nullptr, MyData1);
 }
@@ -440,49 +495,49 @@ namespace {
 TSQLDB *rootBirDB(const std::unique_ptr<TVadDB> &DB) { return DB ? DB->VadBirDB.get() : nullptr; }
 } // namespace
 
-int TDidIriz::MyDivinToDB(const TMyDivin &MyDivin1, int BirKey1, bool IsNew1)
+int TDidIriz::MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyDivinToDB(rootBirDB(VadDB), MyDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyPlumToDB(const TMyPlum &MyPlum1, int BirKey1, bool IsNew1)
+int TDidIriz::MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyPlumToDB(rootBirDB(VadDB), MyPlum1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, int BirKey1, bool IsNew1)
+int TDidIriz::MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyBgDivinToDB(rootBirDB(VadDB), MyBgDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, int BirKey1, bool IsNew1)
+int TDidIriz::MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyGvDivinToDB(rootBirDB(VadDB), MyGvDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyCMDJToDB(const TMyCMDJ &MyCMDJ1, int BirKey1, bool IsNew1)
+int TDidIriz::MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyCMDJToDB(rootBirDB(VadDB), MyCMDJ1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyGoldToDB(const TMyGold &MyGold1, int BirKey1, bool IsNew1)
+int TDidIriz::MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyGoldToDB(rootBirDB(VadDB), MyGold1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MySixzToDB(const TMySixz &MySixz1, int BirKey1, bool IsNew1)
+int TDidIriz::MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1)
 {
     return ::MySixzToDB(rootBirDB(VadDB), MySixz1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyHouseToDB(const TMyHouse &MyHouse1, int BirKey1, bool IsNew1)
+int TDidIriz::MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyHouseToDB(rootBirDB(VadDB), MyHouse1, BirKey1, IsNew1);
 }
 
 void TDidIriz::AccMyPlumWord(TMyPlum &MyPlum1) { ::AccMyPlumWord(MyPlum1, SubRowOptions()); }
 
-int TDidIriz::BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, int iKey)
+int TDidIriz::BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, qint64 iKey)
 {
     DataSet1.reset();
     if (iKey < 0)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class EVadError;
 class QObject;
 class QSqlQuery;
 class TMyBgDivin;
@@ -47,8 +48,9 @@ public:
     // system options, the natal engine with its own record and the word
     // base, the other engines on that record, the almanac engine, the extra
     // records, the Qi Men preset, the option files, the two dates, and the
-    // natal calendar options copied into every date. Errors of the record
-    // database's upkeep escape.
+    // natal calendar options copied into every date. Nothing raises: a
+    // record file or option file that cannot be used leaves a note in
+    // StartNotes and the defaults in place.
     TDidIriz(int DidIrizNo1, bool UseDB);
     // Frees everything in order; saves nothing (call OpSave first).
     ~TDidIriz();
@@ -73,7 +75,9 @@ public:
 
     // ---- option sets ----
     // The system option file of the current set (a legacy "SysOp.set" is
-    // copied to set 0 first), then every engine's options, then the Qi Men preset.
+    // copied to set 0 first), then every engine's options, then the Qi Men
+    // preset. A malformed option file is renamed to ".bad" with a note in
+    // StartNotes; its options keep their defaults.
     void OpLoad(bool SetSleep);
     void OpSave();
     // DocPath + "MpOp<n>.set", n = SectNo1 mod 6.
@@ -95,8 +99,8 @@ public:
     // Fills MyData1 from the current row of DataSet1; with ReAcc then
     // computes the natal chart of VadFate's own record.
     void DBToMyData(const QSqlQuery &DataSet1, TMyData &MyData1, bool ReAcc);
-    int MyDataToDB_Name(const TMyData &MyData1);
-    int MyDataToDB_Company(const TMyData &MyData1);
+    qint64 MyDataToDB_Name(const TMyData &MyData1);
+    qint64 MyDataToDB_Company(const TMyData &MyData1);
 
     // ---- the sub-record rows ----
     // Each reader fills the record from the current row of DataSet1, zone-
@@ -113,21 +117,21 @@ public:
     void DBToMyHouse(const QSqlQuery &DataSet1, TMyHouse &MyHouse1, bool ReAcc);
     // Each writer: a new row of owner BirKey1 (the generated key) or an
     // update of the record's Key (that Key); errors raise EVadDBError.
-    int MyDivinToDB(const TMyDivin &MyDivin1, int BirKey1, bool IsNew1);
-    int MyPlumToDB(const TMyPlum &MyPlum1, int BirKey1, bool IsNew1);
-    int MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, int BirKey1, bool IsNew1);
-    int MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, int BirKey1, bool IsNew1);
-    int MyCMDJToDB(const TMyCMDJ &MyCMDJ1, int BirKey1, bool IsNew1);
-    int MyGoldToDB(const TMyGold &MyGold1, int BirKey1, bool IsNew1);
-    int MySixzToDB(const TMySixz &MySixz1, int BirKey1, bool IsNew1);
-    int MyHouseToDB(const TMyHouse &MyHouse1, int BirKey1, bool IsNew1);
+    int MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
+    int MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
+    int MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
+    int MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
+    int MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
+    int MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
+    int MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
+    int MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
     // Stroke counts of the plum text from the word base with the word options.
     void AccMyPlumWord(TMyPlum &MyPlum1);
     // The count of the current module's rows owned by person iKey (negative:
     // the current person) into that person's count column. Returns the
     // count, or -1 when it could not be counted or stored (nothing stored
     // then). DataSet1 is freed.
-    int BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, int iKey);
+    int BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, qint64 iKey);
     // The plan drawing of a record (null when there is none); the caller owns it.
     std::unique_ptr<THouseDraw> DBToHouseDraw(int Key1, const QString &TableName1, const QString &FieldName1);
     // Stores it; errors raise EVadDBError.
@@ -166,9 +170,14 @@ public:
     QImage MoonBitmap;
     bool UseBirDB = true;
     bool IsStyleLight = false;
+    // What start-up or an option load had to do instead (a file kept aside,
+    // records that could not be opened), for the window to tell the user.
+    QStringList StartNotes;
 
 private:
     TSubRowOptions SubRowOptions() const;
+    // Renames a malformed option file to ".bad" (a free name) and notes it.
+    void keepOpFileAside(const QString &FileName, const EVadError &E);
 };
 
 extern TDidIriz *DidIriz1;

@@ -4,6 +4,9 @@
 #include "calendar/TimeZone.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
+#include "foundation/Lang.h"
+#include "foundation/VadError.h"
+#include "ui/VadApplication.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
@@ -65,7 +68,7 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
 {
     const TBirRow R(Row);
     M.Init();
-    M.Key = R.i("iKey");
+    M.Key = R.value("iKey").toLongLong();
     M.Group = R.i("iGroup");
     M.No = R.t("tNo");
     M.NameSrc = R.t("tName");
@@ -128,7 +131,13 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     M.Seal = R.l("tSeal");
     M.VarList = R.l("tVar");
     M.TagList = R.l("tTag");
-    M.SetDataXML(R.t("tData"));
+    try {
+        M.SetDataXML(R.t("tData"));
+    } catch (const EVadError &) {
+        // A damaged settings text: the person opens with the default settings.
+        M.InitDataXML();
+        ShowActionError(Translate(QStringLiteral("BirDataBad")));
+    }
 
     // A photo that cannot be decoded is dropped; the row stays as it is.
     const QByteArray photo = R.value("bPhoto").toByteArray();
@@ -145,14 +154,14 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
         d.SetUseDateType(UseTrueSunTime ? TUseDateType::TrueSun : TUseDateType::Local);
 }
 
-int MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1)
+qint64 MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1)
 {
     ExecBirSql(SQLDB, QStringLiteral("UPDATE Bir SET tName=? WHERE iKey=?"),
                {BirText(MyData1.NameSrc), qlonglong(MyData1.Key)});
     return MyData1.Key;
 }
 
-int MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1)
+qint64 MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1)
 {
     ExecBirSql(SQLDB, QStringLiteral("UPDATE Bir SET tCompany=?,tCompanySub=? WHERE iKey=?"),
                {BirText(MyData1.CompanySrc), BirText(MyData1.CompanySubSrc), qlonglong(MyData1.Key)});

@@ -49,6 +49,6 @@ void DBToMyData(const QSqlRecord &Row, TMyData &MyData1, bool UseTrueSunTime);
 // The whole text of a list column: lines split at any line break.
 QStringList BirTextList(const QString &Text);
 // "UPDATE Bir SET tName=..." of the record's key; returns the key. Errors raise EVadDBError.
-int MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1);
+qint64 MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1);
 // "UPDATE Bir SET tCompany=...,tCompanySub=..." of the record's key; returns the key.
-int MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1);
+qint64 MyDataToDB_Company(TSQLDB *SQLDB, const TMyData &MyData1);

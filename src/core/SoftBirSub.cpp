@@ -48,7 +48,7 @@ QVariant subTyped(const char *Column, const QVariant &V)
 }
 
 // INSERT with iBirKey first, or UPDATE of row Key; the table's own key is returned.
-int writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, int Key, int BirKey1, bool IsNew1)
+int writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, qint64 Key, qint64 BirKey1, bool IsNew1)
 {
     QString sql;
     if (IsNew1) {
@@ -101,7 +101,7 @@ void addTexts(TSubValues &V, const QStringList &Memo, const QStringList &Note, c
 template <class TRec>
 void readCommon(const TSubRow &R, TRec &M)
 {
-    M.Key = R.i("iKey");
+    M.Key = R.value("iKey").toLongLong();
     M.ClassText = R.t("tClass");
     M.ItemText = R.t("tItem");
     M.Longitude = R.r("rLongitude");
@@ -311,7 +311,7 @@ void DBToMyHouse(const QSqlRecord &Row, TMyHouse &M, const TSubRowOptions &Op)
 
 // ---- writers ----
 
-int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, int BirKey1, bool IsNew1)
+int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v = divinHead(M);
     v.append({"iGet6", M.GetDivin6ToInt()});
@@ -319,7 +319,7 @@ int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, int BirKey1, bool IsNew1)
+int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v = divinHead(M);
     v.append({"tGetText", M.GetText});
@@ -327,7 +327,7 @@ int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirPlum", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, int BirKey1, bool IsNew1)
+int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText}, {"tItem", M.ItemText}, {"rDate", M.BgDivinDate->InputDateTime()}};
     addCommonTail(v, M);
@@ -335,7 +335,7 @@ int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirBgDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, int BirKey1, bool IsNew1)
+int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -348,7 +348,7 @@ int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirGvDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, int BirKey1, bool IsNew1)
+int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -366,7 +366,7 @@ int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirCMDJ", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, int BirKey1, bool IsNew1)
+int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -380,7 +380,7 @@ int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirGold", v, M.Key, BirKey1, IsNew1);
 }
 
-int MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, int BirKey1, bool IsNew1)
+int MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -394,7 +394,7 @@ int MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, int BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirSixz", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &M, int BirKey1, bool IsNew1)
+int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -450,7 +450,7 @@ bool isCountTarget(const QString &Table, const QString &Column)
 
 } // namespace
 
-int BirsCountRefresh(TSQLDB *SQLDB, int Module, int OwnerKey)
+int BirsCountRefresh(TSQLDB *SQLDB, int Module, qint64 OwnerKey)
 {
     if (Module < 0 || Module >= DidIrizCount || !SQLDB || !SQLDB->Connected())
         return -1;

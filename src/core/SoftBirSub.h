@@ -47,14 +47,14 @@ void DBToMyHouse(const QSqlRecord &Row, TMyHouse &MyHouse1, const TSubRowOptions
 // Writers: a new row owned by BirKey1 (result: the generated key) or an
 // update of the record's Key, owner unchanged (result: that Key). The
 // record's Key is not changed. Errors raise EVadDBError.
-int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &MyDivin1, int BirKey1, bool IsNew1);
-int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &MyPlum1, int BirKey1, bool IsNew1);
-int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &MyBgDivin1, int BirKey1, bool IsNew1);
-int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &MyGvDivin1, int BirKey1, bool IsNew1);
-int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &MyCMDJ1, int BirKey1, bool IsNew1);
-int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &MyGold1, int BirKey1, bool IsNew1);
-int MySixzToDB(TSQLDB *SQLDB, const TMySixz &MySixz1, int BirKey1, bool IsNew1);
-int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &MyHouse1, int BirKey1, bool IsNew1);
+int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
+int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
+int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
+int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
+int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
+int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
+int MySixzToDB(TSQLDB *SQLDB, const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
+int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
 
 // Strokes of the characters in the first 20 UTF-16 units of GetText (a
 // surrogate pair cut in half at the end is dropped); every later entry 0. An
@@ -65,4 +65,4 @@ void AccMyPlumWord(TMyPlum &MyPlum1, const TSubRowOptions &Op);
 // stores the number in the module's count column of Bir. Returns the count,
 // or -1 when the module has no record table, the count could not be read
 // (nothing is stored then) or the store failed. Never raises.
-int BirsCountRefresh(TSQLDB *SQLDB, int Module, int OwnerKey);
+int BirsCountRefresh(TSQLDB *SQLDB, int Module, qint64 OwnerKey);

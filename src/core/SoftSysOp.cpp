@@ -1,5 +1,8 @@
 #include "core/SoftSysOp.h"
 
+#include <cmath>
+#include <limits>
+
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/VadDB.h"
@@ -8,6 +11,7 @@
 #include "foundation/FuncBas.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
+#include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "foundation/VadMath.h"
@@ -25,6 +29,8 @@
 #include <QtWidgets/QMainWindow>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <cmath>
 
 const std::array<const char *, 4> SysFontDef = {"", "Tahoma", "", ""};
@@ -176,9 +182,13 @@ public:
     void Float(const QString &Key, float &V)
     {
         if (TVadXMLItem *it = Item(Key)) {
-            if (load_)
-                V = static_cast<float>(it->GetPropFloat(sysop::kData));
-            else
+            if (load_) {
+                // A value outside float's range (or not finite) keeps the old one:
+                // it would be written back as "INF" and read as 0.
+                const double d = VadStrToFloatDef(it->GetProp(sysop::kData), qQNaN());
+                if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
+                    V = static_cast<float>(d);
+            } else
                 it->SetPropFloat(sysop::kData, V);
         }
     }
@@ -553,6 +563,9 @@ void TSysOp::LoadFromFile(const QString &FileName)
     TVadXMLDocument doc;
     try {
         doc.LoadFromFile(FileName);
+        // Bytes in which no element was found are no options file either.
+        if (doc.Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
+            throw EVadError(QStringLiteral("Invalid file format"));
     } catch (const EVadFileError &) {
         throw; // unreadable, not malformed: nothing to keep aside
     } catch (const EVadError &) {

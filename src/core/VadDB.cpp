@@ -9,6 +9,7 @@
 #include "foundation/XML.h"
 
 #include <QtCore/QAtomicInt>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -246,7 +247,7 @@ QVariant typed(const char *Column, const QVariant &V)
 
 QString BirListText(const QStringList &List) { return text(List.join(u'\n')); }
 
-int MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup)
+qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
     QByteArray photo, thumb;
     if (!MyData1.Photo.isEmpty()) {
@@ -291,7 +292,7 @@ int MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup)
         throw EVadDBError(errorText(q.lastError(), sql));
     if (!IsNew1)
         return MyData1.Key;
-    return q.lastInsertId().toInt();
+    return q.lastInsertId().toLongLong();
 }
 
 // ---- the database set ----
@@ -309,8 +310,9 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
     return p;
 }
 
-// False only when SQLite says the file is no database or is damaged; a
-// locked or unreadable file is left to the normal path and its errors.
+// False only when SQLite says the file is no database or is damaged (a page
+// that fails the quick check counts); a locked or unreadable file is left to
+// the normal path and its errors.
 bool isDatabaseFile(const QString &FileName)
 {
     TSQLDB probe(QStringLiteral("VadProbe"));
@@ -319,12 +321,22 @@ bool isDatabaseFile(const QString &FileName)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return true;
-    QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral("SELECT name FROM sqlite_master;"));
-    const QString code = q.lastError().nativeErrorCode();
-    q.finish();
+    const auto damaged = [](const QSqlQuery &q) {
+        const QString code = q.lastError().nativeErrorCode();
+        return code == QLatin1String("26") || code == QLatin1String("11");
+    };
+    bool good = true;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master;")))
+            good = !damaged(q);
+        else if (!q.exec(QStringLiteral("PRAGMA quick_check(1);")))
+            good = !damaged(q);
+        else if (q.next())
+            good = q.value(0).toString() == QLatin1String("ok");
+    }
     db.close();
-    return ok || (code != QLatin1String("26") && code != QLatin1String("11"));
+    return good;
 }
 
 // The name of the first key column of table Bir; empty when there is none.
@@ -531,6 +543,28 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
     }
 }
 
+void TVadDB::openBir(const QString &bir)
+{
+    if (QFileInfo::exists(bir)) {
+        Create_VadBir_sqlite(bir, false, true);
+    } else {
+        // Built beside it first, so a half-built database never stands under the name.
+        const QString work = DocDir + QStringLiteral("VadBir.building");
+        QFile::remove(work);
+        try {
+            Create_VadBir_sqlite(work, true, true);
+        } catch (...) {
+            QFile::remove(work);
+            throw;
+        }
+        if (!QFile::rename(work, bir))
+            QFile::remove(work);
+    }
+    SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
+    if (VadBirDB->Connected())
+        SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
+}
+
 TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
@@ -542,25 +576,25 @@ TOpenDBNote TVadDB::OpenDB()
             note.SetAsideFile = aside;
     }
     Convert_Touch_VadBir(note);
-    if (!note.ConvertFailed) {
-        if (QFileInfo::exists(bir)) {
-            Create_VadBir_sqlite(bir, false, true);
-        } else {
-            // Built beside it first, so a half-built database never stands under the name.
-            const QString work = DocDir + QStringLiteral("VadBir.building");
-            QFile::remove(work);
-            try {
-                Create_VadBir_sqlite(work, true, true);
-            } catch (...) {
-                QFile::remove(work);
-                throw;
-            }
-            if (!QFile::rename(work, bir))
-                QFile::remove(work);
-        }
-        SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
-        if (VadBirDB->Connected())
-            SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
+    OpenError.clear();
+    if (note.ConvertFailed)
+        OpenError = note.ConvertError;
+    try {
+        if (!note.ConvertFailed)
+            openBir(bir);
+    } catch (const EVadError &e) {
+        // The upkeep failed: the records stay closed and saves say why.
+        SQLDBClose(VadBirDB);
+        OpenError = e.message();
+        note.OpenError = e.message();
+    }
+    if (!VadBirDB)
+        VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
+    else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
+        OpenError = VadBirDB->Database().lastError().text().trimmed();
+        if (OpenError.isEmpty())
+            OpenError = QStringLiteral("Cannot open \"%1\"").arg(QDir::toNativeSeparators(bir));
+        note.OpenError = OpenError;
     }
 
     DropWordQueries();
@@ -578,10 +612,10 @@ int TVadDB::BirRecordCount() const { return countOf(VadBirDB.get(), QStringLiter
 
 int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLiteral("SELECT COUNT(*) FROM Word")); }
 
-int TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
+qint64 TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
-    if (!VadBirDB)
-        throw EVadDBError(QStringLiteral("Database not connected"));
+    if (!VadBirDB || !VadBirDB->Connected())
+        throw EVadDBError(OpenError.isEmpty() ? QStringLiteral("Database not connected") : OpenError);
     return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);
 }
 

@@ -15,12 +15,6 @@ class QSqlDatabase;
 class QSqlQuery;
 class TMyData;
 
-// An error of the database engine; the message is the engine's.
-class EVadDBError : public EVadError {
-public:
-    using EVadError::EVadError;
-};
-
 // One SQLite connection. The connection name is BaseName, or BaseName with a
 // number when that name is in use.
 class TSQLDB {
@@ -76,6 +70,7 @@ struct TOpenDBNote {
     QString OldStoreFile;  // an older store converted; kept under this name
     bool ConvertFailed = false;
     QString ConvertError;  // the older store is left as it was
+    QString OpenError;     // the record database could not be opened or kept up; it stays closed
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -92,8 +87,9 @@ public:
     TVadDB &operator=(const TVadDB &) = delete;
 
     // Converts an older record store, then opens the three databases,
-    // building a new record database when there is none. Errors of the
-    // schema upkeep raise.
+    // building a new record database when there is none. A record file that
+    // is no database or has a damaged page is set aside; a failed conversion
+    // or upkeep leaves the records closed (OpenError says why).
     TOpenDBNote OpenDB();
     void CloseDB();
 
@@ -115,7 +111,7 @@ public:
     // Stores the whole person: a new row (IsNew1: the group becomes
     // LastBirGroup) or an update of MyData1.Key. Returns the row key and sets
     // MyData1.YearDays.
-    int MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup);
+    qint64 MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup);
 
     // ---- the word base ----
     // Fills VadWord1 for code point U (a one-entry cache: a record already
@@ -144,6 +140,7 @@ public:
     bool RestoreWordDB();
 
     QString DocDir;  // the documents folder, ending with "/"
+    QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
 
     TSQLDBPtr VadBirDB;
@@ -152,6 +149,9 @@ public:
 
 private:
     void Convert_Touch_VadBir(TOpenDBNote &Note);
+    // Brings the record file's schema up to date (building a new one when
+    // missing) and opens it; upkeep errors raise.
+    void openBir(const QString &FileName);
     // Marks the word connections as reopened, so other threads clone them anew.
     void WordDBChanged();
     // Frees this thread's prepared lookups (before the connections close).
@@ -165,6 +165,6 @@ private:
 };
 
 // The writer on any record connection (the conversion writes into a work file).
-int MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup);
+qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup);
 // A text list stored in one column: lines joined by line breaks.
 QString BirListText(const QStringList &List);

@@ -44,7 +44,7 @@ public:
     void LoadFromVadTimeZone(const TVadTimeZone &Zone);
     void SaveToVadTimeZone(TVadTimeZone &Zone) const;
 
-    int Key = 0;
+    qint64 Key = 0;
     QString ClassText;
     QString ItemText;
     double Longitude = 0;
@@ -87,7 +87,7 @@ public:
     // 0..4) become -1, "let the engine decide".
     void FixRange();
 
-    int Key = 0;
+    qint64 Key = 0; // row keys are 64-bit: a merged or imported database can hold large ones
     int Group = 0;
     QString No;
     QString NameSrc;

@@ -60,8 +60,12 @@ bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable
 bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
 {
     TVadXMLDocument doc;
-    if (!loadDoc(FileName, doc) || doc.Root()->Name().isEmpty())
+    // A file whose root is not ours (an end tag read as the root, say) is
+    // started anew, or it would be written back just as broken.
+    if (!loadDoc(FileName, doc) || doc.Root()->Name() != kRoot) {
+        doc.Clear();
         doc.Root()->SetName(kRoot);
+    }
     TVadXMLItem *root = doc.Root();
     root->DelItem(root->FindItem(FormName));
     TVadXMLItem *item = root->Add();

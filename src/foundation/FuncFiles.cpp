@@ -472,16 +472,33 @@ bool IsOnline_(const QString &Host)
         .replied;
 }
 
+namespace {
+// Empty and reserved ".example" names are placeholders: nobody is asked.
+bool hostConfigured(const QString &Host)
+{
+    const QString h = Host.trimmed();
+    return !h.isEmpty() && !h.endsWith(QStringLiteral(".example"), Qt::CaseInsensitive);
+}
+} // namespace
+
+bool MakerHostConfigured()
+{
+    return std::any_of(VYRURLAry.begin(), VYRURLAry.end(), hostConfigured);
+}
+
 QString VYRURL_()
 {
     for (const QString &host : VYRURLAry)
-        if (IsOnline_(host))
+        if (hostConfigured(host) && IsOnline_(host))
             return host;
     return QString();
 }
 
 bool IsOnline()
 {
+    // Without a configured host the answer is no, at once, on any thread.
+    if (!MakerHostConfigured())
+        return false;
     OnlineState &s = onlineState();
     if (s.confirmed)
         return true;

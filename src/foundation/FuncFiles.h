@@ -93,9 +93,12 @@ QString BackupURL(const QString &URLStr);
 bool CheckGoogle();
 // Whether Host answers an HTTP(S) GET of its root with any status.
 bool IsOnline_(const QString &Host);
-// First of the maker's hosts that answers; empty when none does.
+// The maker's hosts count as configured unless empty or under the reserved
+// ".example" domain; without one the program is offline from the start.
+bool MakerHostConfigured();
+// First of the configured maker's hosts that answers; empty when none does.
 QString VYRURL_();
-// True once one of the maker's hosts has answered (remembered in VYRURL_OK). After a
+// False at once without a configured host. True once one of the maker's hosts has answered (remembered in VYRURL_OK). After a
 // failed probe the first host is remembered, the answer is false, and a new probe
 // runs at most once per ReprobeInterval.
 bool IsOnline();

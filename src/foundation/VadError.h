@@ -24,6 +24,12 @@ public:
     using EVadError::EVadError;
 };
 
+// An error of the database engine; the message is the engine's.
+class EVadDBError : public EVadError {
+public:
+    using EVadError::EVadError;
+};
+
 // An index outside a list or table.
 class EVadRangeError : public EVadError {
 public:

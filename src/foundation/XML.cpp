@@ -163,13 +163,14 @@ public:
                 open.pop_back();
                 continue;
             }
+            // The new item lies open.size() levels below the root: no deeper
+            // than the writer saves, whether or not it has children.
+            if (open.size() >= kXmlMaxDepth)
+                xmlThrowInvalidFormat();
             TVadXMLItem *added = child.release();
             cur->AddItem(added);
-            if (kind == Kind::Start) {
-                if (open.size() >= kXmlMaxDepth)
-                    xmlThrowInvalidFormat();
+            if (kind == Kind::Start)
                 open.push_back(added);
-            }
         }
     }
 

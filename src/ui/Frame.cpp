@@ -241,10 +241,22 @@ void TVadFrame::FinishShow()
 
 void TVadFrame::Close()
 {
-    if (FrameHost_)
+    TKeyHandler own;
+    if (FrameHost_) {
+        own = FrameHost_->KeyHandler();
         FrameHost_->SetKeyHandler(OnKeyUpTemp);
-    if (DoClose)
-        DoClose(this);
+    }
+    try {
+        if (DoClose)
+            DoClose(this);
+    } catch (...) {
+        // The close action failed (a refused save): the frame stays open with
+        // what was typed, and the application object shows why.
+        if (FrameHost_ && IsAttached())
+            FrameHost_->SetKeyHandler(own);
+        ModalResult = mrNone;
+        throw;
+    }
 }
 
 void TVadFrame::OkButtonClick()

@@ -4,6 +4,28 @@
 #include <QtWidgets/QWidget>
 
 TFrameHost *FrameHost_ = nullptr;
+bool FrameKeysRoutedByApp = false;
+
+bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event)
+{
+    if (!FrameHost_ || Event->type() != QEvent::KeyRelease)
+        return false;
+    auto *w = qobject_cast<QWidget *>(Receiver);
+    QWidget *parent = FrameHost_->FrameParent();
+    if (!w || !parent || w->window() != parent->window())
+        return false;
+    // Copy: the handler may swap itself out.
+    const TKeyHandler h = FrameHost_->KeyHandler();
+    if (!h)
+        return false;
+    int k = Event->key();
+    QChar c = Event->text().isEmpty() ? QChar() : Event->text().at(0);
+    h(k, c, Event->modifiers());
+    if (k != 0)
+        return false;
+    Event->accept();
+    return true;
+}
 
 TFrameHost::~TFrameHost()
 {
@@ -35,7 +57,7 @@ bool TPlainFrameHost::SendKey(int Key)
 
 bool TPlainFrameHost::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() != QEvent::KeyRelease || !FKeyHandler)
+    if (Event->type() != QEvent::KeyRelease || !FKeyHandler || FrameKeysRoutedByApp)
         return false;
     if (Watched != FWidget)
         return false;

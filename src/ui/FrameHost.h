@@ -26,7 +26,17 @@ public:
 // The host of every frame; null until the main window (or a test) sets it.
 extern TFrameHost *FrameHost_;
 
-// A host over a plain widget: key releases inside it go to the installed handler.
+class QKeyEvent;
+// Runs FrameHost_'s key handler for a key release aimed at any widget of the
+// host's window; true when the handler swallowed it. The application object
+// calls it before the widget sees the key, so a focused line edit cannot keep
+// Escape or Back from the frames.
+bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event);
+// Set while the application object routes key releases; hosts run on a plain
+// QApplication fall back to filtering their own widget.
+extern bool FrameKeysRoutedByApp;
+
+// A host over a plain widget: key releases inside its window go to the installed handler.
 class TPlainFrameHost : public QObject, public TFrameHost {
 public:
     explicit TPlainFrameHost(QWidget *Widget);

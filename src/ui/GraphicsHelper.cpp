@@ -118,8 +118,12 @@ QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,
         path.addEllipse(full);
     }
     if (InEllipseScale != 0) {
+        // The picture is cut to the inner ellipse: added with the odd-even rule
+        // it would cut the face out instead.
         const qreal d = InEllipseScale * AWidth / 2.0;
-        path.addEllipse(full.adjusted(d, d, -d, -d));
+        QPainterPath inner;
+        inner.addEllipse(full.adjusted(d, d, -d, -d));
+        path = path.intersected(inner);
     }
     // The pattern: the working picture when the source is square, else its centre square.
     const QImage pattern = sw == sh ? working : Source.copy(square);

@@ -30,7 +30,8 @@ void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> Fi
 // A round or rounded AWidth x AHeight thumbnail of the source's centre square.
 // Radius >= 0: rounded corners of Radius x the smaller side (0 gives a square);
 // Radius < 0: an ellipse. OutEllipseScale grows the picture under the clip,
-// InEllipseScale adds an inner ellipse to the clip path.
+// InEllipseScale cuts the result to an ellipse inset by InEllipseScale x
+// AWidth / 2 on each side (the records list's round photos).
 QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,
                     float OutEllipseScale, float InEllipseScale);
 

@@ -2,6 +2,7 @@
 // offscreen platform), with the font substitutions and embedded pictures the
 // program sets up at start-up.
 #include "ui/Graphics.h"
+#include "ui/VadApplication.h"
 #include <QtWidgets/QApplication>
 #include "common/TestProgram.h"
 
@@ -22,7 +23,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // The program's application object: failed actions become messages.
+    TVadApplication app(argc, argv);
     MapSystemFonts();
     InitVadResources();
     ::testing::InitGoogleTest(&argc, argv);

@@ -166,7 +166,7 @@ struct KindCase {
 };
 
 template <class TRec>
-KindCase kindCase(const char *Table, int (*Writer)(TSQLDB *, const TRec &, int, bool),
+KindCase kindCase(const char *Table, int (*Writer)(TSQLDB *, const TRec &, qint64, bool),
                   void (*Reader)(const QSqlRecord &, TRec &, const TSubRowOptions &))
 {
     return {Table,

@@ -559,6 +559,25 @@ TEST_F(SysOpTest, IndexesAreClampedOnLoad)
     GlobelMpFontScale = 0.95f;
 }
 
+// A value a float cannot hold would be written back as "INF" and read as 0:
+// it keeps the option's value instead.
+TEST_F(SysOpTest, FloatsOutsideTheirRangeKeepTheValue)
+{
+    const QString f = path(QStringLiteral("float.set"));
+    for (const char *text : {"1e300", "-1e39", "INF", "NAN", "1.25"}) {
+        SCOPED_TRACE(text);
+        writeFile(f, QStringLiteral("<FontScale Data=\"%1\"/>").arg(QLatin1String(text)));
+        TSysOp o;
+        const float before = o.FontScale;
+        o.LoadFromFile(f);
+        EXPECT_EQ(o.FontScale, QByteArray(text) == "1.25" ? 1.25f : before);
+        o.SaveToFile(f);
+        TSysOp back;
+        back.LoadFromFile(f);
+        EXPECT_EQ(back.FontScale, o.FontScale);
+    }
+}
+
 TEST_F(SysOpTest, PasswordIsStoredAsSaltedDigest)
 {
     TSysOp o;

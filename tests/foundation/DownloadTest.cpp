@@ -287,6 +287,32 @@ TEST_F(NetTest, IsOnlineStaysFalseUntilAHostAnswers)
     EXPECT_TRUE(IsOnline());
 }
 
+// Placeholder hosts (empty, reserved ".example") are never probed: the answer
+// is no at once, whoever asks, with no name looked up.
+TEST_F(NetTest, IsOnlineWithoutAConfiguredHostAsksNobody)
+{
+    struct Case {
+        std::array<QString, 3> hosts;
+        bool configured;
+    } cases[] = {
+        {{QString(), QString(), QString()}, false},
+        {{QStringLiteral("www.velmora.example"), QStringLiteral("www1.Velmora.EXAMPLE"), QStringLiteral("  ")}, false},
+        {{QStringLiteral("www.velmora.example"), QStringLiteral("127.0.0.1:9"), QString()}, true},
+    };
+    for (const Case &c : cases) {
+        VYRURLAry = c.hosts;
+        ResetIsOnline();
+        EXPECT_EQ(MakerHostConfigured(), c.configured) << c.hosts[0].toStdString();
+    }
+    VYRURLAry = {QStringLiteral("www.velmora.example"), QString(), QString()};
+    ResetIsOnline();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(IsOnline());
+    EXPECT_EQ(VYRURL_(), QString());
+    EXPECT_LT(t.elapsed(), 50);
+}
+
 TEST_F(NetTest, DownloadFileToXmlLoadsOnlyAGoodBody)
 {
     auto utf16 = [](const QString &s) -> QByteArray {

@@ -111,6 +111,23 @@ TEST_F(FormSaveTest, CorruptFileCountsAsAbsent)
     EXPECT_EQ(pos.Width, 3);
 }
 
+// A file that reads but whose root is not ours: the next save starts afresh, so
+// positions are stored again.
+TEST_F(FormSaveTest, ForeignRootIsReplacedOnSave)
+{
+    for (const char *body : {"</Pos>", "</MainForm>", "<Other><MainForm Left=\"7\"/></Other>"}) {
+        SCOPED_TRACE(body);
+        writeDoc(QStringLiteral("<?xml version=\"1.0\"?>\r\n") + QLatin1String(body));
+        TVadFormSave keeper(file);
+        ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
+        TFormPos pos{};
+        EXPECT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+        EXPECT_EQ(pos.Left, 1);
+        EXPECT_EQ(pos.Height, 4);
+        EXPECT_TRUE(text().contains(QStringLiteral("<Pos>"))) << text().toStdString();
+    }
+}
+
 TEST_F(FormSaveTest, AFailedSaveKeepsTheOldFile)
 {
     TVadFormSave keeper(file);

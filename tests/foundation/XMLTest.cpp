@@ -193,10 +193,11 @@ TEST(XML, ReaderRejectsMalformedInput)
 
 TEST(XML, NestingDepthIsCapped)
 {
-    auto nested = [](int depth) {
+    auto nested = [](int depth, const QString &inner = QString()) {
         QString s = QStringLiteral("<?xml version=\"1.0\"?>");
         for (int i = 0; i < depth; ++i)
             s += QStringLiteral("<a>");
+        s += inner;
         for (int i = 0; i < depth; ++i)
             s += QStringLiteral("</a>");
         return s;
@@ -206,6 +207,12 @@ TEST(XML, NestingDepthIsCapped)
     EXPECT_EQ(ok.GetCount(), 511);
     TVadXMLDocument deep;
     EXPECT_EQ(expectInvalid([&] { deep.LoadFromString(nested(513)); }), QStringLiteral("Invalid file format"));
+    // An empty element one level below the deepest the writer saves counts too.
+    TVadXMLDocument deepEmpty;
+    EXPECT_EQ(expectInvalid([&] { deepEmpty.LoadFromString(nested(512, QStringLiteral("<b/>"))); }),
+              QStringLiteral("Invalid file format"));
+    TVadXMLDocument okEmpty;
+    okEmpty.LoadFromString(nested(511, QStringLiteral("<b/>")));
     TVadXMLDocument hostile;
     EXPECT_EQ(expectInvalid([&] { hostile.LoadFromString(nested(200000)); }), QStringLiteral("Invalid file format"));
 }

@@ -73,6 +73,14 @@ TEST(BitmapHelper, CreateCircleCropsTheCentreSquare)
     const QImage rounded = CreateCircle(src, 30, 30, 0.1f, 0, 0);
     EXPECT_LT(qAlpha(rounded.pixel(0, 0)), 32);
     EXPECT_EQ(rounded.pixel(15, 0), qRgb(255, 0, 0));
+    // The records list's photo (radius 0, inner ellipse 0.16): round, the face
+    // kept at the centre and the corners cut away.
+    const QImage photo = CreateCircle(src, 30, 30, 0, 0, 0.16f);
+    EXPECT_EQ(photo.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(photo.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(photo.pixel(29, 29)), 0);
+    EXPECT_EQ(qAlpha(photo.pixel(1, 15)), 0); // inside the inset
+    EXPECT_EQ(photo.pixel(5, 15), qRgb(255, 0, 0));
     // An empty source gives a transparent picture of the size asked.
     const QImage none = CreateCircle(QImage(), 8, 6, -1, 0, 0);
     EXPECT_EQ(none.size(), QSize(8, 6));

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,28 @@ TEST(Styles, ShippedStylesLoadWithBaseColourAndAdjustments)
     EXPECT_EQ(tinted.Font.family(), QStringLiteral("Tahoma"));
     EXPECT_NEAR(tinted.Font.pointSizeF(), 22.0, 1e-4);
     EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("font-size: 28.00pt")));
+}
+
+// A checked button (sex, the records screen's modes) looks unlike an unchecked
+// one in both shipped styles.
+TEST(Styles, CheckedButtonsShowInBothStyles)
+{
+    for (const char *name : {"Android.fsf", "AndroidDiamondWood.fsf"}) {
+        SCOPED_TRACE(name);
+        TVadStyle style;
+        ASSERT_TRUE(LoadStyleFile(styleDir() + QLatin1String(name), style));
+        ApplyStyle(style);
+        QPushButton on(QStringLiteral("女")), off(QStringLiteral("男"));
+        for (QPushButton *b : {&on, &off}) {
+            b->setCheckable(true);
+            b->resize(80, 40);
+            b->ensurePolished();
+        }
+        on.setChecked(true);
+        const QImage a = on.grab().toImage(), b = off.grab().toImage();
+        // The fill beside the text, away from the border.
+        EXPECT_NE(a.pixelColor(8, 20), b.pixelColor(8, 20));
+    }
 }
 
 TEST(Styles, ApplyStyleFontDoesNotCompound)

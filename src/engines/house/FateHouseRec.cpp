@@ -26,7 +26,8 @@ void houseWritePerson(TVadXMLItem *Parent, const QString &Name, const TMyData &P
 {
     TVadXMLItem *e = Parent->Add();
     e->SetName(Name);
-    XMLOpWriteInt(e, QStringLiteral("MyData_Key"), P.Key);
+    // As decimal text, like the other numbers: keys are 64-bit.
+    XMLOpWriteStr(e, QStringLiteral("MyData_Key"), QString::number(P.Key));
     XMLOpWriteStr(e, QStringLiteral("MyData_Name"), P.NameSrc);
     XMLOpWriteInt(e, QStringLiteral("MyData_SurName"), P.SurName);
     XMLOpWriteInt(e, QStringLiteral("MyData_Sex"), P.Sex);
@@ -36,7 +37,12 @@ void houseWritePerson(TVadXMLItem *Parent, const QString &Name, const TMyData &P
 // Each of the five person fields is optional.
 void houseReadPerson(const TVadXMLItem *E, TMyData &P)
 {
-    XMLOpReadInt(E, QStringLiteral("MyData_Key"), P.Key);
+    QString key;
+    if (XMLOpReadStr(E, QStringLiteral("MyData_Key"), key)) {
+        bool ok = false;
+        const qint64 k = key.trimmed().toLongLong(&ok);
+        P.Key = ok ? k : 0;
+    }
     XMLOpReadStr(E, QStringLiteral("MyData_Name"), P.NameSrc);
     XMLOpReadInt(E, QStringLiteral("MyData_SurName"), P.SurName);
     XMLOpReadInt(E, QStringLiteral("MyData_Sex"), P.Sex);

@@ -1,0 +1,28 @@
+#pragma once
+// The application object: the one place where an exception of ours, thrown by a
+// user's action in any slot, key handler or timer, becomes a message. The action
+// that threw leaves its screen as it was (frames stay open with what was typed).
+#include <QtWidgets/QApplication>
+#include <functional>
+
+class EVadError;
+
+class TVadApplication : public QApplication {
+public:
+    TVadApplication(int &Argc, char **Argv);
+    ~TVadApplication() override;
+    // Routes key releases to the frame host first (RouteFrameKey), then
+    // delivers the event; an exception of ours becomes ShowActionError.
+    bool notify(QObject *Receiver, QEvent *Event) override;
+};
+
+// The text shown for a failed action: "DBSaveError" for a refused write, the
+// error's own text otherwise, with the engine's detail on a second line.
+QString ActionErrorText(const EVadError &E);
+// Shows Text in a message box over the frame host (stderr when there is none).
+void ShowActionError(const QString &Text);
+// Replaces how ShowActionError shows its text (tests); empty restores the default.
+extern std::function<void(const QString &Text)> ActionErrorHook;
+// The last text ShowActionError showed, and how many it showed.
+extern QString LastActionError;
+extern int ActionErrorCount;

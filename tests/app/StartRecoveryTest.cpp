@@ -1,0 +1,159 @@
+// Start-up and close never abort: damaged option files are kept aside as ".bad"
+// and the defaults used, a records file that is no database (or has a damaged
+// page) is kept aside under a name the user is told, options that cannot be
+// written at close are reported and the window closes all the same.
+#include "ShellTestEnv.h"
+
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "engines/FateBase.h"
+#include "foundation/Lang.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/VadApplication.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <memory>
+
+using apptest::TProgramFolder;
+
+namespace {
+
+void writeFile(const QString &Name, const QByteArray &Bytes)
+{
+    QFile f(Name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+QByteArray randomBytes(int Size)
+{
+    QByteArray b(Size, '\0');
+    QRandomGenerator rng(61);
+    for (char &c : b)
+        c = char(rng.bounded(256));
+    return b;
+}
+
+std::unique_ptr<TMainForm> startForm()
+{
+    auto f = std::make_unique<TMainForm>();
+    f->show();
+    f->FirstRunTimerTimer();
+    return f;
+}
+
+// Every damaged file at once: the window reaches its module list, one message
+// names what was kept and where.
+TEST(AppStartRecovery, DamagedFilesGiveMessagesAndTheModuleList)
+{
+    TProgramFolder dir;
+    const QString sysop = DocPath + QStringLiteral("SysOp0.set");
+    const QString mpop = DocPath + QStringLiteral("MpOp0.set");
+    const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+    // Options as the program writes them (UTF-16 with its mark), one tag mismatched;
+    // the engines' file random bytes.
+    const QString text = QStringLiteral("<?xml version=\"1.0\"?><TSysOp><LangID Data=\"1\"></X></TSysOp>");
+    writeFile(sysop, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()));
+    writeFile(mpop, randomBytes(512));
+    writeFile(bir, randomBytes(8192));
+    const int errors = ActionErrorCount;
+    auto f = startForm();
+    EXPECT_GT(f->SoftListView->count(), 0);
+    EXPECT_EQ(ActionErrorCount, errors + 1);
+    const QString note = LastActionError;
+    const QStringList keptFiles{sysop + QStringLiteral(".bad"), mpop + QStringLiteral(".bad"),
+                                DocPath + QStringLiteral("VadBir_unreadable.sqlite")};
+    for (const QString &kept : keptFiles) {
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+        EXPECT_TRUE(note.contains(QDir::toNativeSeparators(kept))) << note.toStdString();
+    }
+    // A new records file with the sample persons; the options are the defaults.
+    EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), 30);
+    EXPECT_EQ(DidIriz1->SysOp->LangID, TSysOp().LangID);
+    EXPECT_TRUE(DidIriz1->StartNotes.isEmpty());
+    EXPECT_TRUE(f->close());
+    // The options written at close are good files again.
+    EXPECT_TRUE(QFileInfo::exists(sysop));
+    EXPECT_TRUE(QFileInfo::exists(mpop));
+}
+
+// A records file whose header is sound but one of its pages is damaged is
+// found at open (quick check) and handled like an unreadable one.
+TEST(AppStartRecovery, DamagedPageIsSetAside)
+{
+    TProgramFolder dir;
+    const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Damage"));
+        db.setDatabaseName(bir);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size=1024;")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Bir (iKey INTEGER PRIMARY KEY, tName TEXT);")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE INDEX BirName ON Bir(tName);")));
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                                          "INSERT INTO Bir (tName) SELECT 'name'||i FROM n;")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Damage"));
+    {
+        QFile f(bir);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 20 * 1024);
+        f.seek(10 * 1024); // a page in the middle; the header page stays intact
+        f.write(randomBytes(1024));
+    }
+    TVadDB db;
+    const TOpenDBNote note = db.OpenDB();
+    EXPECT_EQ(note.SetAsideFile, DocPath + QStringLiteral("VadBir_unreadable.sqlite"));
+    EXPECT_TRUE(db.VadBirDB->Connected());
+    EXPECT_EQ(db.BirRecordCount(), 30);
+}
+
+// Option files that cannot be written at close (here a folder stands under the
+// name; root ignores file modes): the user is told and the window closes.
+TEST(AppStartRecovery, OptionsThatCannotBeWrittenAtCloseAreReported)
+{
+    TProgramFolder dir;
+    auto f = startForm();
+    QStringList told;
+    f->CloseMessage = [&told](const QString &Text) { told << Text; };
+    ASSERT_TRUE(QDir().mkpath(DocPath + QStringLiteral("SysOp0.set")));
+    EXPECT_TRUE(f->close());
+    EXPECT_FALSE(f->isVisible());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)));
+    // The engines' options were still written.
+    EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("MpOp0.set")).isFile());
+}
+
+// A conversion or upkeep that fails leaves saves able to say why.
+TEST(AppStartRecovery, ClosedRecordsSayWhySavesFail)
+{
+    TProgramFolder dir;
+    // A folder under the records file's name: it cannot be opened as a database.
+    ASSERT_TRUE(QDir().mkpath(DocPath + QStringLiteral("VadBir.sqlite")));
+    TDidIriz root(1, true);
+    ASSERT_FALSE(root.StartNotes.isEmpty());
+    EXPECT_FALSE(root.VadDB->VadBirDB->Connected());
+    EXPECT_FALSE(root.VadDB->OpenError.isEmpty());
+    TMyData m;
+    try {
+        root.VadDB->MyDataToDB(m, true, 6);
+        ADD_FAILURE() << "a closed database took a write";
+    } catch (const EVadDBError &e) {
+        EXPECT_EQ(e.message(), root.VadDB->OpenError);
+    }
+}
+
+} // namespace
