@@ -93,8 +93,12 @@ public:
             P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const bool light = *FLight;
         const bool male = I.data(roleSex).toInt() % 2 == 1;
+        // On the selection's colour the texts take the style's text colour for it,
+        // or blue and red details would vanish in a blue highlight.
+        const bool selected = Opt.state & QStyle::State_Selected;
+        const QColor onSelection = Opt.palette.color(QPalette::HighlightedText);
         QRgb nameColor = male ? 0xFF0000FF : 0xFFFF0000;
-        P->setPen(QColor::fromRgba(light ? nameColor : invertRgb(nameColor)));
+        P->setPen(selected ? onSelection : QColor::fromRgba(light ? nameColor : invertRgb(nameColor)));
         const QRect nameRect(r.left() + IconSize + 6, r.top(), r.width() / 2, r.height());
         P->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, I.data(Qt::DisplayRole).toString());
         const QRgb detailColors[3] = {0xFF808080, 0xFF0000FF, 0xFFFF0000};
@@ -103,7 +107,7 @@ public:
         P->setFont(f);
         for (int k = 0; k < 3; ++k) {
             const QRect dr(r.left(), r.top() + k * r.height() / 3, r.width() - 4, r.height() / 3);
-            P->setPen(QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
+            P->setPen(selected ? onSelection : QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
             P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
         }
         P->restore();

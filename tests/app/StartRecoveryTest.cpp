@@ -156,4 +156,20 @@ TEST(AppStartRecovery, ClosedRecordsSayWhySavesFail)
     }
 }
 
+// The documents folder cannot be made (a file stands in its way): the program
+// starts all the same and says where it cannot write.
+TEST(AppStartRecovery, UnwritableDocumentsFolderIsReported)
+{
+    TProgramFolder dir;
+    const QString oldDoc = DocPath;
+    writeFile(dir.path() + QStringLiteral("/blocked"), "a file");
+    DocPath = dir.path() + QStringLiteral("/blocked/Documents/");
+    {
+        TDidIriz root(1, false);
+        ASSERT_EQ(root.StartNotes.size(), 1);
+        EXPECT_TRUE(root.StartNotes.first().contains(QDir::toNativeSeparators(DocPath)));
+    }
+    DocPath = oldDoc;
+}
+
 } // namespace
