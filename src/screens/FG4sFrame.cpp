@@ -52,10 +52,13 @@ void TFG4sFrame::ShowVH(int VH)
     for (int i = 0; i < 4; ++i) {
         if (VH == 0) {
             FGButton[i]->setGeometry(225 - 70 * i, 5, lo, hi);
-            FGLabel[i]->move(230 - 70 * i, 5);
+            // Under its button: at the button's corner the button covered it.
+            FGLabel[i]->setGeometry(225 - 70 * i, 5 + hi + 2, lo, 24);
+            FGLabel[i]->setAlignment(Qt::AlignCenter);
         } else {
             FGButton[i]->setGeometry(50, 10 + 60 * i, hi, lo);
-            FGLabel[i]->move(10, 15 + 60 * i);
+            FGLabel[i]->setGeometry(10, 10 + 60 * i, 36, lo);
+            FGLabel[i]->setAlignment(Qt::AlignCenter);
         }
     }
 }

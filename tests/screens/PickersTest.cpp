@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -132,6 +133,17 @@ TEST_F(PickersTest, LayoutsOfThePanel)
     EXPECT_EQ(panel.FGButton[0]->pos(), QPoint(50, 10));
     EXPECT_EQ(panel.FGButton[3]->pos(), QPoint(50, 190));
     EXPECT_GT(panel.FGButton[0]->width(), panel.FGButton[0]->height());
+    // In both layouts every pillar's label (年, 月, 日, 時) is clear of the
+    // buttons and inside the panel.
+    for (int vh : {0, 1}) {
+        panel.ShowVH(vh);
+        for (int i = 0; i < 4; ++i) {
+            const QRect label = panel.FGLabel[i]->geometry();
+            for (int b = 0; b < 4; ++b)
+                EXPECT_FALSE(label.intersects(panel.FGButton[b]->geometry())) << vh << ' ' << i << ' ' << b;
+            EXPECT_TRUE(QRect(QPoint(0, 0), QSize(289, 260)).contains(label)) << vh << ' ' << i;
+        }
+    }
 }
 
 TEST_F(PickersTest, PersonPillarsClampTheZiWeiMonthAndDay)
