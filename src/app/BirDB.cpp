@@ -36,6 +36,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
@@ -280,13 +281,20 @@ void TBirDBFrame::BuildWidgets()
     BirGroupTreeView->setHeaderHidden(true);
     DoApplyStyleLookup(BirGroupTreeView);
     gv->addWidget(BirGroupTreeView, 1);
+    // Two rows of four: in one row of eight the default group side (192 px)
+    // left each button too narrow for its sign.
     auto *gbar = new QWidget(FGroupSide);
-    auto *gh = new QHBoxLayout(gbar);
+    auto *gh = new QGridLayout(gbar);
     gh->setContentsMargins(0, 0, 0, 0);
+    gh->setSpacing(2);
     const char16_t *groupButtons[] = {u"＋", u"🔍", u"✎", u"↑", u"↓", u"←", u"→", u"✕"};
     std::array<QPushButton *, 8> gb{};
-    for (int k = 0; k < 8; ++k)
-        gb[k] = toolButton(gbar, QString::fromUtf16(groupButtons[k]), gh);
+    for (int k = 0; k < 8; ++k) {
+        gb[k] = new QPushButton(QString::fromUtf16(groupButtons[k]), gbar);
+        gb[k]->setObjectName(QStringLiteral("BirGroupSB%1").arg(k));
+        gb[k]->setStyleSheet(QStringLiteral("padding: 2px;"));
+        gh->addWidget(gb[k], k / 4, k % 4);
+    }
     gv->addWidget(gbar);
     bh->addWidget(FGroupSide);
     BirGroup = std::make_unique<TBirGroupTree>(BirGroupTreeView);

@@ -5,6 +5,7 @@
 
 #include <QtGui/QImage>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -33,6 +34,24 @@ TEST_F(BirListPaintTest, SelectedRowDrawsItsTextsInTheHighlightedTextColour)
     ASSERT_FALSE(row.isEmpty());
     EXPECT_GT(inText(QRect(row.center().x(), row.top(), row.width() / 2 - 4, row.height())), 5);
     EXPECT_GT(inText(QRect(row.left() + 36, row.top(), row.width() / 3, row.height())), 5);
+}
+
+// The eight group buttons at the default width of the group side: each sign
+// fits inside its button.
+TEST_F(BirListPaintTest, GroupButtonsHaveRoomForTheirSigns)
+{
+    TBirDBFrame f;
+    f.BindRoot();
+    f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    host->show();
+    f.ShowFrame(QString(), {});
+    for (int k = 0; k < 8; ++k) {
+        auto *b = f.findChild<QPushButton *>(QStringLiteral("BirGroupSB%1").arg(k));
+        ASSERT_NE(b, nullptr) << k;
+        EXPECT_TRUE(b->isVisible()) << k;
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << k;
+        EXPECT_GE(b->height(), b->fontMetrics().height()) << k;
+    }
 }
 
 } // namespace
