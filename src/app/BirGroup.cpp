@@ -1,5 +1,7 @@
 #include "app/BirGroup.h"
 
+#include <climits>
+
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncC2C.h"
@@ -65,7 +67,8 @@ void addTreeNode(QTreeWidget *Tree, QTreeWidgetItem *Parent, const TVadXMLItem *
         i->setText(0, name);
         if (!older) {
             i->SetData_(QStringLiteral("Count"), e->GetPropInteger(QStringLiteral("Count")));
-            i->SetData_(QStringLiteral("Last"), e->GetPropInteger(QStringLiteral("Last")));
+            // The last chosen person's key: 64-bit, like every record key.
+            i->SetData_(QStringLiteral("Last"), e->GetProp(QStringLiteral("Last")).trimmed().toLongLong());
             for (const char *key : ExtraKeys)
                 i->SetData_(QLatin1String(key), e->GetProp(QLatin1String(key)));
         }
@@ -81,7 +84,7 @@ void saveNode(const QTreeWidgetItem *Item, TVadXMLItem *Parent)
     e->SetName(QString::number(i->Tag));
     e->SetProp(QStringLiteral("Name"), i->text(0));
     e->SetPropInteger(QStringLiteral("Count"), i->GetData_(QStringLiteral("Count")).toInt());
-    e->SetPropInteger(QStringLiteral("Last"), i->GetData_(QStringLiteral("Last")).toInt());
+    e->SetProp(QStringLiteral("Last"), QString::number(i->GetData_(QStringLiteral("Last")).toLongLong()));
     for (const char *key : ExtraKeys)
         e->SetProp(QLatin1String(key), i->GetData_(QLatin1String(key)).toString());
     for (int k = 0; k < Item->childCount(); ++k)
@@ -257,7 +260,8 @@ int TBirGroupTree::Count() const { return FullCount(FTree); }
 int TBirGroupTree::Add(const QString &Name)
 {
     const QString name = Name.trimmed();
-    if (name.isEmpty())
+    // A group file may hold any number; past the last one no group is added.
+    if (name.isEmpty() || Counter == INT_MAX)
         return 0;
     Changed();
     QTreeWidgetItem *sel = FTree->currentItem();

@@ -665,8 +665,12 @@ int TSysOp::BirRecordLoadMax() const
 {
     if (BirRecordLoadMode <= 0)
         return INT_MAX;
+    // Hand-edited numbers must not overflow: a year holds at most 366 days,
+    // and a load mode past the last one loads everything.
     if (BirRecordLoadMode == 6)
-        return -FindYearDays;
+        return -std::clamp(FindYearDays, 0, 366);
+    if (BirRecordLoadMode > INT_MAX / 200)
+        return INT_MAX;
     return BirRecordLoadMode * 200;
 }
 

@@ -14,6 +14,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 QString R8(const char *s) { return QString::fromUtf8(s); }
@@ -111,6 +113,26 @@ TEST_F(BirGroupTest, CurrentFormKeepsTheGroupDataAndSkipsNamesThatAreNoNumber)
     ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
     EXPECT_EQ(static_cast<TVadTreeViewItem *>(ItemByTag(&again, 1))->GetData_(QStringLiteral("Tel")).toString(),
               QStringLiteral("02"));
+}
+
+// A person key beyond 32 bits as a group's last choice, and the highest group
+// number a file can hold: read and written as they are, and no group number
+// overflows when one is added.
+TEST_F(BirGroupTest, LargeKeysAndTheLastGroupNumber)
+{
+    write("<BirGroup><1 Name=\"One\" Last=\"4294967303\"/><2147483647 Name=\"Top\"/></BirGroup>");
+    g.Load(file);
+    EXPECT_EQ(g.Item(1)->GetData_(QStringLiteral("Last")).toLongLong(), 4294967303LL);
+    EXPECT_EQ(g.Add(QStringLiteral("More")), 0);
+    EXPECT_EQ(g.Count(), 2);
+    g.Modify = true;
+    g.Save(file);
+    QTreeWidget again;
+    int counter = 0;
+    ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
+    EXPECT_EQ(counter, INT_MAX);
+    EXPECT_EQ(static_cast<TVadTreeViewItem *>(ItemByTag(&again, 1))->GetData_(QStringLiteral("Last")).toLongLong(),
+              4294967303LL);
 }
 
 TEST_F(BirGroupTest, UnreadableOrEmptyFiles)

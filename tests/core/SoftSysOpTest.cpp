@@ -678,7 +678,9 @@ TEST_F(SysOpTest, RecordLoadMax)
         int mode, days, want;
     };
     const Row rows[] = {{0, 3, INT_MAX}, {-2, 3, INT_MAX}, {1, 3, 200}, {3, 3, 600},
-                        {5, 3, 1000},    {6, 3, -3},       {6, 10, -10}};
+                        {5, 3, 1000},    {6, 3, -3},       {6, 10, -10},
+                        // hand-edited numbers: no overflow
+                        {INT_MAX, 3, INT_MAX}, {6, INT_MIN, 0}, {6, INT_MAX, -366}};
     TSysOp o;
     for (const Row &r : rows) {
         o.BirRecordLoadMode = r.mode;
