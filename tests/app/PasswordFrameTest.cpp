@@ -65,6 +65,9 @@ TEST(AppPasswordFrame, WaysToClose)
          }, mrCancel},
         {"Cancel", [](TPasswordFrame &f, THost &) { QTest::mouseClick(f.CancelButton, Qt::LeftButton); }, mrCancel},
         {"Return", [](TPasswordFrame &f, THost &) { QTest::keyClick(f.PasswordEdit1, Qt::Key_Return); }, mrOk},
+        // Escape typed into the focused password field reaches the lock too.
+        {"Escape in the field", [](TPasswordFrame &f, THost &) { QTest::keyClick(f.PasswordEdit1, Qt::Key_Escape); },
+         mrCancel},
     };
     for (const TCloseCase &c : cases) {
         SCOPED_TRACE(c.Name);
