@@ -1,4 +1,5 @@
 #include "AppTestEnv.h"
+#include "app/MyBgFrame.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
@@ -7,6 +8,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
+#include "foundation/Public.h"
 #include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "screens/MyFGsFrame.h"
@@ -114,6 +116,31 @@ constexpr RoundTripCase roundTripCases[] = {
     {"pillars, good hour gives 1", 12, true, -1, 1, true},
     {"pillars, chosen luck start", 12, false, 4, 3, true},
 };
+
+// With a Simplified interface the editor and the custom BaZi dialog show
+// Simplified texts, as the records screen does.
+TEST_F(BirFrameTest, SimplifiedInterfaceTranslatesTheEditorAndTheBaZiDialog)
+{
+    TVadLang *const oldLang = VadLang;
+    VadLang = lang.get();
+    ASSERT_TRUE(lang->SetLangID(1));
+    auto hasText = [](const QWidget &W, const QString &Text) {
+        for (const QLabel *l : W.findChildren<QLabel *>())
+            if (l->text() == Text)
+                return true;
+        for (const QPushButton *b : W.findChildren<QPushButton *>())
+            if (b->text() == Text)
+                return true;
+        return false;
+    };
+    TBirFrame editor;
+    EXPECT_TRUE(hasText(editor, QStringLiteral("终年")));
+    EXPECT_FALSE(hasText(editor, QStringLiteral("終年")));
+    TMyBgFrame bazi;
+    EXPECT_TRUE(hasText(bazi, QStringLiteral("预设值")));
+    lang->SetLangID(0);
+    VadLang = oldLang;
+}
 
 TEST_F(BirFrameTest, FormRoundTripThroughTheRecordDatabase)
 {
