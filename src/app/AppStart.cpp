@@ -1,5 +1,6 @@
 #include "app/AppStart.h"
 
+#include "app/MpFateRegister.h"
 #include "calendar/DateEra.h"
 #include "charts/MpBgDivin.h"
 #include "charts/MpBgLayout.h"
@@ -58,6 +59,7 @@ void AppInit(const QString &BaseDir)
         MapSystemFonts();
         InitVadResources();
         initAppResources();
+        RegisterMpFateHooks();
         RegisterSysServices();
         registerControlClasses();
         ConnectInputMethod();

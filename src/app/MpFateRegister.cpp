@@ -1,0 +1,39 @@
+#include "app/MpFateRegister.h"
+
+#include "app/BirFrame.h"
+#include "app/BirGroup.h"
+#include "app/SoftProgHost.h"
+#include "core/Soft.h"
+#include "engines/FateBase.h"
+#include "engines/fate/FateFate.h"
+#include "foundation/VadError.h"
+#include "screens/MpFateHooks.h"
+
+#include <QtWidgets/QTreeWidget>
+
+void RegisterMpFateHooks()
+{
+    // One host on the global root object for the life of the program.
+    static auto *host = new TSoftProgHost(nullptr);
+    MpFateHooks.ProgHost = host;
+    MpFateHooks.BirFrameShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
+                                  const TVadFrame::TNotify &DoClose) {
+        if (!Frame)
+            Frame = std::make_unique<TBirFrame>();
+        const bool useFG = DidIriz1 && DidIriz1->VadFate && DidIriz1->VadFate->MyData->UseFG;
+        static_cast<TBirFrame *>(Frame.get())->ShowFrame(Caption, DoClose, false, useFG);
+    };
+    MpFateHooks.LoadBirGroups = [](QTreeWidget *Tree) {
+        int counter = 0;
+        bool ok = false;
+        try {
+            ok = LoadBirGroupFile(Tree, BirGroupFileName(), counter);
+        } catch (const EVadError &) {
+            ok = false;
+        }
+        if (!ok) {
+            Tree->clear();
+            NewBirGroup(Tree, counter);
+        }
+    };
+}

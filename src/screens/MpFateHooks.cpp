@@ -1,0 +1,3 @@
+#include "screens/MpFateHooks.h"
+
+TMpFateHooks MpFateHooks;

@@ -1,0 +1,574 @@
+#include "screens/MpFateTestEnv.h"
+
+#include "almanac/dates/DateAdjFrame.h"
+#include "charts/MpBgLayout.h"
+#include "common/TestUtil.h"
+#include "screens/BgTGFrame.h"
+#include "screens/InputCompFrame.h"
+#include "screens/MpRemindOverlay.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/TreeFrame.h"
+#include "charts/MpGv.h"
+#include "charts/MpName.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "script/runner/Prog.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/MemoFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTextEdit>
+
+using screenstest::MpFateEnv;
+
+namespace {
+
+QString U8(const char *S) { return QString::fromUtf8(S); }
+
+// Writes a report script of plain output lines.
+void writeScript(const QString &File, const QString &Text)
+{
+    QDir().mkpath(QFileInfo(File).path());
+    TVadProg p;
+    p.LoadFromText(Text);
+    p.ProgXML.SaveToFile(File);
+}
+
+} // namespace
+
+TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
+{
+    struct Case {
+        int module, layout;
+        const char *cls; // null: the user chart
+        int gvMode;      // Zi Wei: 0 natal, 1 flow, 2 three-in-one, 3 five pillars
+    } cases[] = {
+        {1, 0, "TVadMpBg", -1},     {1, 1, "TVadMpBgV", -1},   {1, 2, "TVadMpBgHi", -1}, {1, 3, "TVadMpBgFlow", -1},
+        {1, 4, "TVadMpBgYear60", -1}, {1, 5, "TVadMpBgSS12", -1}, {1, 6, nullptr, -1},     {1, 9, nullptr, -1},
+        {3, 0, "TVadMpGv", 0},      {3, 1, "TVadMpGv", 1},     {3, 2, "TVadMpGv", 2},    {3, 3, "TVadMpGv", 3},
+        {3, 4, nullptr, -1},        {3, 7, "TVadMpGv", 0},     {6, 0, "TVadMpName", -1}, {6, 1, "TVadMpName", -1},
+        {6, 2, "TVadMpName", -1},   {6, 3, "TVadMpName", -1},  {6, 4, nullptr, -1},
+    };
+    // The user chart: a script of the module that writes its page.
+    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    writeScript(user, U8("<p>user chart</p>\n"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.module << "/" << c.layout);
+        Op().UserMp[c.module] = user;
+        TMpFateFrame &p = open(c.module, c.layout);
+        if (!c.cls) {
+            EXPECT_EQ(p.NowMp, nullptr);
+            EXPECT_FALSE(p.HtPanel1->isHidden());
+            EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("user chart")));
+            continue;
+        }
+        ASSERT_NE(p.NowMp, nullptr);
+        EXPECT_STREQ(p.NowMp->metaObject()->className(), c.cls);
+        EXPECT_TRUE(p.HtPanel1->isHidden());
+        EXPECT_EQ(p.NowMp->parentWidget(), p.MpLayout);
+        if (auto *gv = qobject_cast<TVadMpGv *>(p.NowMp)) {
+            EXPECT_EQ(gv->GvMpFlow, c.gvMode == 1);
+            EXPECT_EQ(gv->GvMp3in1, c.gvMode == 2);
+            EXPECT_EQ(gv->GvBg5, c.gvMode == 3);
+            EXPECT_EQ(gv->Tag, 1); // the tool bar shows
+        }
+        if (auto *n = qobject_cast<TVadMpName *>(p.NowMp))
+            EXPECT_EQ(int(n->NameMpType), c.layout);
+        // The pressed kind button follows the module.
+        EXPECT_TRUE((c.module == 1 ? p.BgMpSB : c.module == 3 ? p.GvMpSB : p.NameMpSB)->isChecked());
+    }
+}
+
+TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
+{
+    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    writeScript(user, U8("v#{Prog[0]}#\n"));
+    Op().UserMp[1] = user;
+    TMpFateFrame &p = open(1, 6);
+    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("-999"))) << p.HtPanel1->toPlainText().toStdString();
+    EXPECT_TRUE(p.ProgCaption.isEmpty());
+    EXPECT_EQ(p.ProgFileName, TempPath + QStringLiteral("UserMp.htm"));
+    // No script recorded: the report list opens to choose one; leaving it
+    // without a choice goes back to the first layout.
+    Op().UserMp[1].clear();
+    p.ShowMp();
+    ASSERT_NE(p.ProgListFrame, nullptr);
+    EXPECT_TRUE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(p.ProgListFrame->SelectionMode);
+    EXPECT_TRUE(p.DialogPanel->isHidden());
+    p.ProgListFrame->CancelButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Op().LastMp[1], 0);
+    EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpBg");
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
+TEST_F(MpFateEnv, TwoRedrawsWithinASecondFreeBoth)
+{
+    TMpFateFrame &p = open(1, 0);
+    QPointer<TVadControl> first = p.NowMp;
+    p.ShowMp();
+    QPointer<TVadControl> second = p.NowMp;
+    p.ShowMp();
+    ASSERT_TRUE(first && second);
+    // Detached at once.
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    EXPECT_EQ(second->parentWidget(), nullptr);
+    EXPECT_EQ(p.MpLayout->layout()->indexOf(second), -1);
+    QTest::qWait(1200);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(p.FreeMp, nullptr);
+    EXPECT_NE(p.NowMp, nullptr);
+}
+
+TEST_F(MpFateEnv, TapWhoseHandlerRedrawsKeepsTheTappedControl)
+{
+    TMpFateFrame &p = open(1, 0);
+    auto *bg = qobject_cast<TVadMpBg *>(p.NowMp);
+    ASSERT_NE(bg, nullptr);
+    bg->ShowUpdate();
+    QCoreApplication::processEvents();
+    QPointer<TVadControl> tapped = bg;
+    QWidget *bigs = bg->VadMpBgBigs1;
+    ASSERT_FALSE(bigs->size().isEmpty());
+    QTest::mousePress(bigs, Qt::LeftButton, {}, bigs->rect().center());
+    QTest::mouseRelease(bigs, Qt::LeftButton, {}, bigs->rect().center());
+    // The luck periods lead to the detailed chart; the tapped chart lives on.
+    EXPECT_EQ(Op().LastMp[1], p.mmBgMpHi);
+    EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpBgHi");
+    EXPECT_FALSE(tapped.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tapped.isNull());
+    QTest::qWait(1200);
+    EXPECT_TRUE(tapped.isNull());
+}
+
+TEST_F(MpFateEnv, PaperShapeOfTheChartImage)
+{
+    struct Case {
+        QSize in;
+        float r;
+        QSize out;
+    } cases[] = {
+        {{600, 300}, 297.0f / 210.0f, {424, 300}}, // landscape: width from the height
+        {{300, 600}, 297.0f / 210.0f, {300, 424}}, // portrait: height from the width
+        {{400, 400}, 297.0f / 210.0f, {400, 565}}, // square counts as portrait
+        {{600, 300}, -1.0f, {600, 300}},          // the chart's own shape
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TMpFateFrame::PaperShape(c.in, c.r), c.out);
+
+    // On the page: a landscape chart 300 high taken on A paper.
+    host->resize(700, 348);
+    TMpFateFrame &p = open(1, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.NowMp->height(), 300);
+    const QSize before = p.NowMp->size();
+    Op().PaperScale = 1;
+    const QImage img = p.GetMpBitmap();
+    EXPECT_EQ(p.LastShotSize, QSize(424, 300));
+    EXPECT_FALSE(img.isNull());
+    // Rendered at 300 dpi.
+    EXPECT_GE(img.height(), 300 * 300 / 96 - 2);
+    // Back in its layout and shape.
+    EXPECT_GE(p.MpLayout->layout()->indexOf(p.NowMp), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.NowMp->size(), before);
+}
+
+TEST_F(MpFateEnv, MemoEditedAsHtmlOrPlainIsStoredAndWritten)
+{
+    for (int memoEdit : {0, 1}) {
+        SCOPED_TRACE(memoEdit);
+        Op().MemoEdit = memoEdit;
+        TMpFateFrame &p = open(1, 0);
+        openKindMenu();
+        tapMenuRow(p.MemoMenuID);
+        // The chooser's list: "備註" edits the first memo.
+        ASSERT_TRUE(p.MemoCB->view()->isVisible());
+        QAbstractItemView *v = p.MemoCB->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+        QCoreApplication::processEvents();
+        ASSERT_NE(p.MemoFrame, nullptr);
+        ASSERT_TRUE(p.MemoFrame->IsAttached());
+        QWidget *editor = memoEdit == 0 ? static_cast<QWidget *>(p.MemoFrame->HtmlEditor1) : p.MemoFrame->TextMemo;
+        editor->setFocus();
+        if (memoEdit == 0)
+            p.MemoFrame->HtmlEditor1->clear();
+        else
+            p.MemoFrame->TextMemo->clear();
+        QTest::keyClicks(editor, QStringLiteral("line one"));
+        p.MemoFrame->OkButton->click();
+        QCoreApplication::processEvents();
+        const QString stored = column(QStringLiteral("tMemo"), My().Key).toString();
+        EXPECT_TRUE(stored.contains(QStringLiteral("line one")));
+        EXPECT_EQ(stored.contains(u'<'), memoEdit == 0);
+        EXPECT_TRUE(My().Memo.join(u'\n').contains(QStringLiteral("line one")));
+        EXPECT_TRUE(Op().LastBirModify);
+        Op().LastBirModify = false;
+        p.MemoFrame->Detach();
+    }
+}
+
+TEST_F(MpFateEnv, FailingMemoUpdateSaysDBSaveErrorAndKeepsTheText)
+{
+    TMpFateFrame &p = open(1, 0);
+    QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("ALTER TABLE Bir RENAME TO BirGone"));
+    p.MemoFrameShow(1);
+    p.MemoFrame->TextMemo->setPlainText(QStringLiteral("kept"));
+    p.MemoFrame->HtmlEditor1->setPlainText(QStringLiteral("kept"));
+    p.MemoFrame->OkButton->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.MessageBoxFrame, nullptr);
+    EXPECT_TRUE(p.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("DBSaveError")));
+    EXPECT_TRUE(My().Undergo.join(u'\n').contains(QStringLiteral("kept")));
+    EXPECT_FALSE(Op().LastBirModify);
+}
+
+TEST_F(MpFateEnv, DateListLinesAndCheckedRow)
+{
+    const QString f = dir.filePath(QStringLiteral("list.dat"));
+    // Later matching rows win; a line without a number dates now.
+    testutil::writeFile(f, "45000.5,first\n45000.50001,second\nabc,third\n44000,far\n");
+    std::vector<double> d;
+    QStringList c;
+    const double before = VadNow();
+    TMpFateFrame::ReadMpBirList(f, d, c);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(c, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+                              QStringLiteral("far")}));
+    EXPECT_GE(d[2], before - 1e-6);
+    EXPECT_EQ(TMpFateFrame::MpBirListCheckRow(d, 45000.5), 1);
+    EXPECT_EQ(TMpFateFrame::MpBirListCheckRow(d, 44000.0), 3);
+    EXPECT_EQ(TMpFateFrame::MpBirListCheckRow(d, 1.0), -1);
+    // UTF-16 with a byte-order mark; UTF-8 without one.
+    QByteArray u16("\xFF\xFE", 2);
+    const QString text = U8("1.5,甲子\n");
+    u16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    testutil::writeFile(f, u16);
+    TMpFateFrame::ReadMpBirList(f, d, c);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_DOUBLE_EQ(d[0], 1.5);
+    EXPECT_EQ(c[0], U8("甲子"));
+    testutil::writeFile(f, U8("2,乙丑\n").toUtf8());
+    TMpFateFrame::ReadMpBirList(f, d, c);
+    EXPECT_EQ(c.value(0), U8("乙丑"));
+    // At most 1,000 lines.
+    QByteArray many;
+    for (int i = 0; i < 1500; ++i)
+        many += QByteArray::number(i) + ",x\n";
+    testutil::writeFile(f, many);
+    TMpFateFrame::ReadMpBirList(f, d, c);
+    EXPECT_EQ(d.size(), 1000u);
+}
+
+TEST_F(MpFateEnv, DateListMenuSetsTheDateAndGoesWithThePage)
+{
+    TMpFateFrame &p = open(1, 0);
+    EXPECT_TRUE(p.MpBirListSB->isHidden());
+    const double now = My().FateDate->DateTime();
+    const QString line = QString::number(now, 'f', 6) + QStringLiteral(",now\n");
+    testutil::writeFile(p.MpBirListPathFile(),
+                        (line + line + QStringLiteral("40000.25,other\n")).toUtf8());
+    p.ShowMp();
+    ASSERT_FALSE(p.MpBirListSB->isHidden());
+    tap(p.MpBirListSB);
+    ASSERT_TRUE(p.MenuFrame->IsAttached());
+    QListWidget *l = p.MenuFrame->MenuListView;
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_TRUE(l->item(0)->icon().isNull());
+    EXPECT_FALSE(l->item(1)->icon().isNull()); // the later of the two
+    EXPECT_TRUE(l->item(2)->icon().isNull());
+    tapMenuRow(2);
+    EXPECT_NEAR(My().FateDate->InputDateTime(), 40000.25, 1e-9);
+    p.CancelButton->click();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(QFile::exists(p.MpBirListPathFile()));
+}
+
+TEST_F(MpFateEnv, CompanyInputWritesOnlyWhatChanged)
+{
+    struct Case {
+        const char *typed;
+        bool written;
+    } cases[] = {{"甲乙", false}, {"丙丁", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        My().CompanySrc = U8("甲乙");
+        My().CompanySubSrc = U8("有限公司");
+        // What the database holds now tells whether the page wrote.
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.exec(QStringLiteral("UPDATE Bir SET tCompany='db' WHERE iKey=%1").arg(My().Key));
+        Op().LastBirModify = false;
+        TMpFateFrame &p = open(6, 0);
+        openKindMenu();
+        tapMenuRow(p.CompEditMenuID);
+        ASSERT_NE(p.InputCompFrame, nullptr);
+        ASSERT_TRUE(p.InputCompFrame->IsAttached());
+        EXPECT_EQ(p.InputCompFrame->CompanyEdit->text(), U8("甲乙"));
+        p.InputCompFrame->CompanyEdit->clear();
+        QTest::keyClicks(p.InputCompFrame->CompanyEdit, U8(c.typed));
+        p.InputCompFrame->OkButton->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(column(QStringLiteral("tCompany"), My().Key).toString(), c.written ? U8(c.typed) : U8("db"));
+        EXPECT_EQ(Op().LastBirModify, c.written);
+        // Either way the company chart shows.
+        EXPECT_EQ(Op().LastMp[6], 3);
+        auto *n = qobject_cast<TVadMpName *>(p.NowMp);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->NameMpType, TNameMpType::Comp);
+        p.InputCompFrame->Detach();
+    }
+}
+
+TEST_F(MpFateEnv, NameInputIgnoresBlanksAndStoresAName)
+{
+    My().NameSrc.clear();
+    soft->AccName();
+    TMpFateFrame &p = open(6, 0);
+    ASSERT_FALSE(p.InputNameButton->isHidden());
+    QString answer = QStringLiteral("   ");
+    p.AskName = [&answer](QString &T) {
+        T = answer;
+        return true;
+    };
+    tap(p.InputNameButton);
+    EXPECT_TRUE(My().NameSrc.isEmpty());
+    int reloads = 0;
+    MpFateHooks.UpdateBirList = [&reloads] { ++reloads; };
+    answer = U8(" 陳大文 ");
+    tap(p.InputNameButton);
+    EXPECT_EQ(My().NameSrc, U8("陳大文"));
+    EXPECT_EQ(column(QStringLiteral("tName"), My().Key).toString(), U8("陳大文"));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(Op().LastBirModify);
+    EXPECT_TRUE(p.InputNameButton->isHidden());
+}
+
+TEST_F(MpFateEnv, StemHighlightStoresTheTappedStem)
+{
+    TMpFateFrame &p = open(1, 0);
+    openKindMenu();
+    tapMenuRow(p.BgTGMenuID);
+    TBgTGFrame *o = p.BgTGFrame;
+    ASSERT_FALSE(o->isHidden());
+    EXPECT_TRUE(o->ResetSB->isChecked());
+    struct Case {
+        int button; // index into BgTGSB, -1 the reset button
+        int stored;
+    } cases[] = {{0, 0}, {1, 1}, {9, 9}, {-1, -1}, {5, 5}};
+    for (const Case &c : cases) {
+        QToolButton *b = c.button < 0 ? o->ResetSB : o->BgTGSB[c.button];
+        tap(b);
+        EXPECT_EQ(soft->VadFate->BgTG, c.stored);
+    }
+    EXPECT_EQ(o->BgTGSB[0]->text(), U8("癸"));
+    // Reopening presses the stored stem.
+    o->hide();
+    openKindMenu();
+    tapMenuRow(p.BgTGMenuID);
+    EXPECT_TRUE(o->BgTGSB[5]->isChecked());
+    o->OpacityTrackBar->setValue(o->OpacityTrackBar->minimum());
+    EXPECT_DOUBLE_EQ(o->CalloutOpacity(), 0.2);
+    // Closing the page drops the highlight.
+    p.CancelButton->click();
+    EXPECT_EQ(soft->VadFate->BgTG, -1);
+}
+
+TEST_F(MpFateEnv, KindMenuRows)
+{
+    struct Case {
+        int module, gvFindType;
+        bool useBirDB;
+        std::vector<const char *> has, hasNot;
+    } cases[] = {
+        {1, 0, true, {"mmBgMp", "mmBgMpSS12", "mmUser", "BgTG", "BirAdj", "BirHide", "SaveMp", "Print", "Memo"},
+         {"mmGvFind", "GvMpShowFull", "CompEdit"}},
+        {3, 0, true, {"mmGvMp", "mmGvBg5", "mmGvFind", "GvMpShowFull", "GvMpZZ", "BirAdj"}, {"BgTG", "CompEdit"}},
+        {3, 1, true, {"mmGvMp"}, {"mmGvFind", "BirAdj", "BirAdjSave"}},
+        {3, 2, true, {"BirAdjSave"}, {"mmGvFind"}},
+        {6, 0, true, {"mmNameMp", "mmCompMp", "CompEdit"}, {"BgTG", "GvMpZZ"}},
+        {1, 0, false, {"BirAdjSave"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.module << "/" << c.gvFindType << "/" << c.useBirDB);
+        soft->UseBirDB = c.useBirDB;
+        if (page)
+            page->GvFindType = c.gvFindType;
+        else {
+            page = std::make_unique<TMpFateFrame>();
+            page->GvFindType = c.gvFindType;
+        }
+        open(c.module, 0);
+        openKindMenu();
+        const QStringList rows = page->MenuFrame->MenuAry;
+        for (const char *k : c.has)
+            EXPECT_TRUE(rows.contains(Translate(QLatin1String(k)))) << k;
+        for (const char *k : c.hasNot)
+            EXPECT_FALSE(rows.contains(Translate(QLatin1String(k)))) << k;
+        // The shown layout carries the check mark; closing without a choice redraws it.
+        EXPECT_FALSE(page->MenuFrame->MenuListView->item(0)->icon().isNull());
+        page->MenuFrame->FrameClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Op().LastMp[c.module], 0);
+        page->CancelButton->click();
+    }
+}
+
+TEST_F(MpFateEnv, ChartRowSwitchesLayoutAndBirHideToggles)
+{
+    TMpFateFrame &p = open(1, 0);
+    openKindMenu();
+    tapMenuRow(1);
+    EXPECT_EQ(Op().LastMp[1], 1);
+    EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpBgV");
+    openKindMenu();
+    tapMenuRow(p.BirHideMenuID);
+    EXPECT_EQ(Op().BirHide, 1);
+    openKindMenu();
+    EXPECT_EQ(p.MenuFrame->MenuAry[p.BirHideMenuID], Translate(QStringLiteral("BirShow")));
+    tapMenuRow(p.BirHideMenuID);
+    EXPECT_EQ(Op().BirHide, 0);
+    // Another kind's button switches without a menu.
+    tap(p.GvMpSB);
+    EXPECT_EQ(soft->NowDidIriz, 3);
+    EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpGv");
+    EXPECT_FALSE(p.MenuFrame->IsAttached());
+}
+
+TEST_F(MpFateEnv, ReportListFoldersAndDateTapReport)
+{
+    // The shared folder's BgInfo and a module folder each with a script.
+    const QString lang = ProgPath + LangIDStr[0] + u'/';
+    writeScript(lang + QStringLiteral("a00/BgInfo.prg"), U8("<p>info</p>\n"));
+    for (const char *d : {"a01", "a01.x", "a00.multi", "a93", "a98.y"})
+        writeScript(lang + QLatin1String(d) + QStringLiteral("/s.prg"), U8("s\n"));
+    TMpFateFrame &p = open(1, 0);
+    tap(p.DocButton);
+    ASSERT_NE(p.ProgListFrame, nullptr);
+    ASSERT_TRUE(p.ProgListFrame->IsAttached());
+    EXPECT_FALSE(p.ProgListFrame->SelectionMode);
+    QStringList names;
+    for (const QString &d : p.ProgListFrame->DirPaths)
+        names << QFileInfo(d).fileName();
+    for (const char *d : {"a01", "a01.x", "a00", "a93", "a98.y"})
+        EXPECT_TRUE(names.contains(QLatin1String(d))) << d;
+    EXPECT_FALSE(names.contains(QStringLiteral("a00.multi")));
+    p.ProgListFrame->CancelButton->click();
+    QCoreApplication::processEvents();
+    // Browsing the reports keeps the layout.
+    EXPECT_EQ(Op().LastMp[1], 0);
+    // The date header's report goes to the viewer under its caption.
+    p.OnVadMpDateBirClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.HtmlViewFrame, nullptr);
+    EXPECT_TRUE(p.HtmlViewFrame->IsAttached());
+    EXPECT_TRUE(p.HtmlViewFrame->HtmlText.contains(QStringLiteral("info")) ||
+                p.VadProg1->DocResult.contains(QStringLiteral("info")));
+    EXPECT_EQ(p.ProgCaption, Translate(QStringLiteral("BgInfo")));
+    EXPECT_TRUE(p.DialogPanel->isHidden());
+    p.HtmlViewFrame->Close();
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
+TEST_F(MpFateEnv, ResaveAndNewSaveIntoAPickedGroup)
+{
+    TMpFateFrame &p = open(1, 0);
+    // Resave: the stored row takes the stepped date.
+    p.ShowDateAdjFrame(true);
+    ASSERT_FALSE(p.DateAdjFrame->isHidden());
+    EXPECT_FALSE(p.DateAdjFrame->SrcBirSB->isHidden());
+    const double before = My().FateDate->InputDateTime();
+    tap(p.DateAdjFrame->IncYearSB);
+    EXPECT_GT(My().FateDate->InputDateTime(), before + 300);
+    tap(p.DateAdjFrame->SaveSB);
+    EXPECT_TRUE(Op().LastBirModify);
+    EXPECT_EQ(p.SrcMyData->FateDate->InputDateTime(), My().FateDate->InputDateTime());
+    // Back to the birth date of the show.
+    tap(p.DateAdjFrame->IncYearSB);
+    tap(p.DateAdjFrame->SrcBirSB);
+    EXPECT_EQ(My().FateDate->InputDateTime(), p.SrcMyData->FateDate->InputDateTime());
+
+    // Quick path: a new record into the group picked in the tree.
+    Op().LastBirModify = false;
+    soft->UseBirDB = false;
+    MpFateHooks.LoadBirGroups = [](QTreeWidget *T) {
+        for (int g : {1, 2}) {
+            auto *i = new TVadTreeViewItem(T);
+            i->Tag = g;
+            i->setText(0, QStringLiteral("G%1").arg(g));
+        }
+    };
+    p.CancelButton->click();
+    open(1, 0);
+    p.ShowDateAdjFrame(true);
+    EXPECT_TRUE(p.DateAdjFrame->SrcBirSB->isHidden());
+    tap(p.DateAdjFrame->SaveSB);
+    ASSERT_NE(p.TreeFrame, nullptr);
+    ASSERT_TRUE(p.TreeFrame->IsAttached());
+    // Nothing chosen: nothing stored.
+    p.TreeFrame->TreeView1->setCurrentItem(nullptr);
+    p.TreeFrame->OkButton->click();
+    EXPECT_FALSE(Op().LastBirModify);
+    tap(p.DateAdjFrame->SaveSB);
+    p.TreeFrame->TreeView1->setCurrentItem(p.TreeFrame->TreeView1->topLevelItem(1));
+    p.TreeFrame->OkButton->click();
+    EXPECT_TRUE(Op().LastBirModify);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=2")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(MpFateEnv, HintsStepThroughAndClearTheReminder)
+{
+    Op().Remind[1] = true;
+    TMpFateFrame &p = open(1, 0);
+    ASSERT_FALSE(p.RemindRectangle->isHidden());
+    EXPECT_EQ(p.RemindRectangle->LabelText, Translate(QStringLiteral("RemindMpMenu")));
+    tap(p.RemindRectangle);
+    EXPECT_EQ(p.RemindID, 1);
+    EXPECT_EQ(p.RemindRectangle->LabelText, Translate(QStringLiteral("RemindMp")));
+    EXPECT_TRUE(p.RemindRectangle->HoleEllipse);
+    tap(p.RemindRectangle);
+    EXPECT_TRUE(p.RemindRectangle->isHidden());
+    EXPECT_FALSE(Op().Remind[1]);
+}
+
+TEST_F(MpFateEnv, QuickPathOpensTheEditorOnceUnlessHintsAreDue)
+{
+    int opened = 0;
+    MpFateHooks.BirFrameShow = [&opened](std::unique_ptr<TVadFrame> &, const QString &, const TVadFrame::TNotify &) {
+        ++opened;
+    };
+    soft->UseBirDB = false;
+    Op().Remind[1] = true;
+    TMpFateFrame &p = open(1, 0);
+    EXPECT_FALSE(p.BirButton->isHidden());
+    EXPECT_EQ(opened, 0);
+    tap(p.RemindRectangle);
+    tap(p.RemindRectangle);
+    EXPECT_EQ(opened, 1); // after the last hint
+    p.CancelButton->click();
+    open(1, 0);
+    EXPECT_EQ(opened, 2);
+    // Not on the records path.
+    soft->UseBirDB = true;
+    p.CancelButton->click();
+    open(1, 0);
+    EXPECT_TRUE(p.BirButton->isHidden());
+    EXPECT_EQ(opened, 2);
+}
