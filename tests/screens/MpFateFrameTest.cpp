@@ -36,12 +36,15 @@ namespace {
 
 QString U8(const char *S) { return QString::fromUtf8(S); }
 
-// Writes a report script of plain output lines.
+// Writes a report script of one titled node whose document is Text.
 void writeScript(const QString &File, const QString &Text)
 {
     QDir().mkpath(QFileInfo(File).path());
+    QString doc = Text;
+    doc.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'"', QStringLiteral("&quot;"));
     TVadProg p;
-    p.LoadFromText(Text);
+    p.LoadFromText(QStringLiteral("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"") + U8("標題:a") +
+                   QStringLiteral("\" Type=\"1\" Check=\"4\" Doc=\"") + doc + QStringLiteral("\"/>\n</Prog>"));
     p.ProgXML.SaveToFile(File);
 }
 
@@ -62,7 +65,7 @@ TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
     };
     // The user chart: a script of the module that writes its page.
     const QString user = dir.filePath(QStringLiteral("user/u.prg"));
-    writeScript(user, U8("<p>user chart</p>\n"));
+    writeScript(user, U8("user chart"));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.module << "/" << c.layout);
         Op().UserMp[c.module] = user;
@@ -83,8 +86,9 @@ TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
             EXPECT_EQ(gv->GvBg5, c.gvMode == 3);
             EXPECT_EQ(gv->Tag, 1); // the tool bar shows
         }
-        if (auto *n = qobject_cast<TVadMpName *>(p.NowMp))
+        if (auto *n = qobject_cast<TVadMpName *>(p.NowMp)) {
             EXPECT_EQ(int(n->NameMpType), c.layout);
+        }
         // The pressed kind button follows the module.
         EXPECT_TRUE((c.module == 1 ? p.BgMpSB : c.module == 3 ? p.GvMpSB : p.NameMpSB)->isChecked());
     }
@@ -93,10 +97,10 @@ TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
 TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
 {
     const QString user = dir.filePath(QStringLiteral("user/u.prg"));
-    writeScript(user, U8("v#{Prog[0]}#\n"));
+    writeScript(user, U8("v#{Prog[0]}#"));
     Op().UserMp[1] = user;
     TMpFateFrame &p = open(1, 6);
-    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("-999"))) << p.HtPanel1->toPlainText().toStdString();
+    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("-999")));
     EXPECT_TRUE(p.ProgCaption.isEmpty());
     EXPECT_EQ(p.ProgFileName, TempPath + QStringLiteral("UserMp.htm"));
     // No script recorded: the report list opens to choose one; leaving it
@@ -320,7 +324,7 @@ TEST_F(MpFateEnv, CompanyInputWritesOnlyWhatChanged)
         ASSERT_TRUE(p.InputCompFrame->IsAttached());
         EXPECT_EQ(p.InputCompFrame->CompanyEdit->text(), U8("甲乙"));
         p.InputCompFrame->CompanyEdit->clear();
-        QTest::keyClicks(p.InputCompFrame->CompanyEdit, U8(c.typed));
+        p.InputCompFrame->CompanyEdit->insert(U8(c.typed));
         p.InputCompFrame->OkButton->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(column(QStringLiteral("tCompany"), My().Key).toString(), c.written ? U8(c.typed) : U8("db"));
@@ -446,6 +450,7 @@ TEST_F(MpFateEnv, ChartRowSwitchesLayoutAndBirHideToggles)
     tap(p.GvMpSB);
     EXPECT_EQ(soft->NowDidIriz, 3);
     EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpGv");
+    QTest::qWait(150);
     EXPECT_FALSE(p.MenuFrame->IsAttached());
 }
 
@@ -453,9 +458,9 @@ TEST_F(MpFateEnv, ReportListFoldersAndDateTapReport)
 {
     // The shared folder's BgInfo and a module folder each with a script.
     const QString lang = ProgPath + LangIDStr[0] + u'/';
-    writeScript(lang + QStringLiteral("a00/BgInfo.prg"), U8("<p>info</p>\n"));
+    writeScript(lang + QStringLiteral("a00/BgInfo.prg"), U8("info"));
     for (const char *d : {"a01", "a01.x", "a00.multi", "a93", "a98.y"})
-        writeScript(lang + QLatin1String(d) + QStringLiteral("/s.prg"), U8("s\n"));
+        writeScript(lang + QLatin1String(d) + QStringLiteral("/s.prg"), U8("s"));
     TMpFateFrame &p = open(1, 0);
     tap(p.DocButton);
     ASSERT_NE(p.ProgListFrame, nullptr);
@@ -571,4 +576,38 @@ TEST_F(MpFateEnv, QuickPathOpensTheEditorOnceUnlessHintsAreDue)
     open(1, 0);
     EXPECT_TRUE(p.BirButton->isHidden());
     EXPECT_EQ(opened, 2);
+}
+
+// Each layout as the page draws it; under Xvfb the pictures are kept as artefacts.
+class MpFateScreens : public MpFateEnv {};
+
+TEST_F(MpFateScreens, EachLayout)
+{
+    const QString out = qEnvironmentVariable("VELMORA_ARTEFACT_DIR");
+    const struct {
+        int module, layout;
+        const char *name;
+    } shots[] = {{1, 0, "bazi"},     {1, 1, "bazi-v"},     {1, 2, "bazi-hi"},    {1, 3, "bazi-flow"},
+                 {1, 4, "bazi-60"},  {1, 5, "bazi-ss12"},  {3, 0, "ziwei"},      {3, 1, "ziwei-flow"},
+                 {3, 2, "ziwei-3in1"}, {3, 3, "ziwei-bg5"}, {6, 0, "name"},      {6, 1, "name-tenstar"},
+                 {6, 2, "name-bir12"}, {6, 3, "name-company"}};
+    for (const auto &s : shots) {
+        SCOPED_TRACE(s.name);
+        TMpFateFrame &p = open(s.module, s.layout);
+        QTest::qWait(50);
+        const QImage img = host->grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        // Something is drawn: not one colour.
+        const QRgb first = img.pixel(img.width() / 2, img.height() / 2);
+        int differing = 0;
+        for (int y = 60; y < img.height(); y += 16)
+            for (int x = 0; x < img.width(); x += 16)
+                differing += img.pixel(x, y) != first;
+        EXPECT_GT(differing, 50);
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            EXPECT_TRUE(img.save(out + QStringLiteral("/natal-") + QLatin1String(s.name) + QStringLiteral(".png")));
+        }
+        p.CancelButton->click();
+    }
 }

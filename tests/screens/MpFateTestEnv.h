@@ -58,7 +58,7 @@ protected:
         My().FateDateTimeZone->SetID(QStringLiteral("Asia/Taipei"));
         My().FateDate->SetInputDateTime(VadEncodeDate(1984, 2, 5) + 0.5);
         soft->AccFate();
-        soft->VadDB->MyDataToDB(My(), true, 1);
+        My().Key = soft->VadDB->MyDataToDB(My(), true, 1);
         host = std::make_unique<QWidget>();
         host->resize(480, 720);
         host->show();
