@@ -1088,7 +1088,8 @@ void TMpFateFrame::MemoFrameClose()
     const QString col = QLatin1String(columns[i]);
     try {
         ExecBirMemo(col, text, my.Key);
-        Op()->LastBirModify = true;
+        if (DidIriz1->UseBirDB)
+            Op()->LastBirModify = true;
     } catch (const EVadError &) {
         MessageBoxShow(QStringLiteral("DBSaveError"));
     }

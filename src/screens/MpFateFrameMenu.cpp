@@ -33,11 +33,11 @@
 
 namespace {
 
-TSysOp *Op() { return DidIriz1 ? DidIriz1->SysOp.get() : nullptr; }
+TSysOp *MenuOp() { return DidIriz1 ? DidIriz1->SysOp.get() : nullptr; }
 
-QString ScriptFolder(int Module)
+QString ProgFolder(int Module)
 {
-    const int lang = Op() ? std::clamp(Op()->LangID, 0, LangIDCount - 1) : 0;
+    const int lang = MenuOp() ? std::clamp(MenuOp()->LangID, 0, LangIDCount - 1) : 0;
     return ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(Module);
 }
 
@@ -74,7 +74,7 @@ void TMpFateFrame::MenuFrameShow(QWidget *Sender)
     }
     TMenuFrame *m = MenuFrame.get();
     m->MenuClear();
-    TSysOp *op = Op();
+    TSysOp *op = MenuOp();
     const float fontScale = op->FontScale;
     QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)), QSizeF(Sender->size()));
     int checkRow = -1;
@@ -167,7 +167,7 @@ void TMpFateFrame::MenuFrameClose()
         return;
     m->DetachLater();
     const int i = m->MenuIndex;
-    TSysOp *op = Op();
+    TSysOp *op = MenuOp();
     if (m->Tag == MpBirListMenuTag) {
         if (i >= 0 && i < int(MpBirListDateAry.size())) {
             DidIriz1->VadFate->MyData->FateDate->SetInputDateTime(MpBirListDateAry[size_t(i)]);
@@ -177,7 +177,9 @@ void TMpFateFrame::MenuFrameClose()
         return;
     }
     const int kind = MenuKind;
-    if (i >= 0 && !MenuRowEnabled(i))
+    // A disabled row does nothing, except the options row's button: the option
+    // sets need no options screen.
+    if (i >= 0 && !MenuRowEnabled(i) && !(i == OpMenuID && m->MenuButtonDown))
         return;
     if (i == GvMpShowFullMenuID) {
         quint8 &full = DidIriz1->VadFate->VadFateOp->ShowFull;
@@ -241,24 +243,24 @@ void TMpFateFrame::ProgListFrameShow(int SelMode)
     if (!ProgListFrame)
         ProgListFrame = std::make_unique<TProgListFrame>(MpFateHooks.ProgHost, DidIriz1);
     const int m = DidIriz1->NowDidIriz;
-    QStringList folders{ScriptFolder(m), ScriptFolder(m) + QStringLiteral(".*"), ScriptFolder(0),
-                        ScriptFolder(0) + QStringLiteral(".*")};
+    QStringList folders{ProgFolder(m), ProgFolder(m) + QStringLiteral(".*"), ProgFolder(0),
+                        ProgFolder(0) + QStringLiteral(".*")};
     for (int a : AddProgAry)
-        folders << ScriptFolder(a) << ScriptFolder(a) + QStringLiteral(".*");
+        folders << ProgFolder(a) << ProgFolder(a) + QStringLiteral(".*");
     const QString a00 = DidIrizIDa(0);
     const QStringList exclude{a00 + QStringLiteral(".multi"), a00 + QStringLiteral(".fsprog"),
                               a00 + QStringLiteral(".fscase")};
     ProgListFrame->Module = m;
     ProgListFrameSelMode = SelMode;
     DialogPanel->hide();
-    ProgListFrame->ShowFrame(Translate(QStringLiteral("ProgList")), folders, SelMode == 1, Op()->LastProg[m], exclude,
+    ProgListFrame->ShowFrame(Translate(QStringLiteral("ProgList")), folders, SelMode == 1, MenuOp()->LastProg[m], exclude,
                              [this](TVadFrame *) { ProgListFrameClose(); });
 }
 
 void TMpFateFrame::ProgListFrameClose()
 {
     TProgListFrame *f = ProgListFrame.get();
-    TSysOp *op = Op();
+    TSysOp *op = MenuOp();
     const int m = DidIriz1->NowDidIriz;
     const int kind = Kind();
     ShowMpBirList();
@@ -310,7 +312,7 @@ void TMpFateFrame::ListViewFrameShow()
 {
     if (!ListViewFrame)
         ListViewFrame = std::make_unique<TListViewFrame>();
-    TSysOp *op = Op();
+    TSysOp *op = MenuOp();
     const QStringList items = op->MpOpSectItemAry();
     ListViewFrame->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
     const int m = DidIriz1->NowDidIriz;
@@ -329,7 +331,7 @@ void TMpFateFrame::ListViewFrameClose()
     DidIriz1->SysOp->MpOpSectSrn = row;
     DidIriz1->OpLoad(false);
     UpdateMp();
-    if (f->MenuButtonDown)
+    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
         SysOpFrameShow();
     else
         VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);

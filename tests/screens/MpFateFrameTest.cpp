@@ -13,6 +13,7 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
 
@@ -610,4 +611,29 @@ TEST_F(MpFateScreens, EachLayout)
         }
         p.CancelButton->click();
     }
+}
+
+TEST_F(MpFateEnv, OptionSetChosenByTheOptionsRowButton)
+{
+    TMpFateFrame &p = open(1, 0);
+    openKindMenu();
+    QListWidget *l = p.MenuFrame->MenuListView;
+    QListWidgetItem *row = l->item(p.OpMenuID);
+    ASSERT_NE(row, nullptr);
+    // The options screen is not in this edition: its row is disabled, the set list is not.
+    EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled);
+    QWidget *holder = l->itemWidget(row);
+    ASSERT_NE(holder, nullptr);
+    auto *button = holder->findChild<QPushButton *>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.ListViewFrame, nullptr);
+    ASSERT_TRUE(p.ListViewFrame->IsAttached());
+    QListWidget *sets = p.ListViewFrame->ListView1;
+    ASSERT_EQ(sets->count(), 6);
+    QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualItemRect(sets->item(2)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Op().MpOpSectSrn, 2);
+    EXPECT_NE(p.NowMp, nullptr);
 }
