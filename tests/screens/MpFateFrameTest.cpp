@@ -637,3 +637,55 @@ TEST_F(MpFateEnv, OptionSetChosenByTheOptionsRowButton)
     EXPECT_EQ(Op().MpOpSectSrn, 2);
     EXPECT_NE(p.NowMp, nullptr);
 }
+
+TEST_F(MpFateEnv, UserChartRowButtonChoosesAScript)
+{
+    const QString lang = ProgPath + LangIDStr[0] + u'/';
+    writeScript(lang + QStringLiteral("a01/mine.prg"), U8("mine"));
+    TMpFateFrame &p = open(1, 1);
+    openKindMenu();
+    QListWidget *l = p.MenuFrame->MenuListView;
+    QWidget *holder = l->itemWidget(l->item(p.UserMenuID));
+    ASSERT_NE(holder, nullptr);
+    holder->findChild<QPushButton *>()->click();
+    QCoreApplication::processEvents();
+    // The list opens to choose; the chart stays until a script is chosen.
+    ASSERT_NE(p.ProgListFrame, nullptr);
+    ASSERT_TRUE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(p.ProgListFrame->SelectionMode);
+    EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpBgV");
+    QListWidget *dirs = p.ProgListFrame->DirListView;
+    const int a01 = int(p.ProgListFrame->DirNames.indexOf(QStringLiteral("a01")));
+    ASSERT_GE(a01, 0) << p.ProgListFrame->DirNames.join(u',').toStdString();
+    QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, dirs->visualItemRect(dirs->item(a01)).center());
+    QListWidget *progs = p.ProgListFrame->ProgListView;
+    ASSERT_EQ(progs->count(), 1);
+    QTest::mouseClick(progs->viewport(), Qt::LeftButton, {}, progs->visualItemRect(progs->item(0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Op().UserMp[1], lang + QStringLiteral("a01/mine.prg"));
+    EXPECT_EQ(Op().LastMp[1], p.mmBgUser);
+    EXPECT_EQ(p.NowMp, nullptr);
+    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("mine")));
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
+TEST_F(MpFateEnv, ZiWeiCentreTapShowsOrHidesTheToolBar)
+{
+    TMpFateFrame &p = open(3, 0);
+    auto *gv = qobject_cast<TVadMpGv *>(p.NowMp);
+    ASSERT_NE(gv, nullptr);
+    gv->ShowUpdate();
+    // The centre of the chart.
+    QTest::mouseClick(gv, Qt::LeftButton, {}, gv->rect().center());
+    QCoreApplication::processEvents();
+    if (gv->CenterGon == -12) {
+        EXPECT_TRUE(p.TopToolBar->isHidden());
+        EXPECT_EQ(gv->Tag, 0);
+        QTest::mouseClick(gv, Qt::LeftButton, {}, gv->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(p.TopToolBar->isHidden());
+        EXPECT_EQ(gv->Tag, 1);
+    } else {
+        ADD_FAILURE() << "the centre tap gave CenterGon " << gv->CenterGon;
+    }
+}
