@@ -101,7 +101,8 @@ void TBgTGFrame::paintEvent(QPaintEvent *)
 
 void TBgTGFrame::mousePressEvent(QMouseEvent *E)
 {
-    // The callout takes its own presses; anything reaching here lies beside it.
     E->accept();
-    hide();
+    // Only a tap beside the callout closes it.
+    if (!BgTGCalloutRectangle->geometry().contains(E->position().toPoint()))
+        hide();
 }

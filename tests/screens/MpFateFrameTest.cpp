@@ -689,3 +689,23 @@ TEST_F(MpFateEnv, ZiWeiCentreTapShowsOrHidesTheToolBar)
         ADD_FAILURE() << "the centre tap gave CenterGon " << gv->CenterGon;
     }
 }
+
+TEST_F(MpFateEnv, KeysAndTapsBesideTheStemCallout)
+{
+    TMpFateFrame &p = open(1, 0);
+    p.ShowBgTGFrame(true);
+    TBgTGFrame *o = p.BgTGFrame;
+    // A tap on the callout's own ground keeps it; one beside it closes it.
+    const QRect c = o->BgTGCalloutRectangle->geometry();
+    QTest::mouseClick(o->BgTGCalloutRectangle, Qt::LeftButton, {}, QPoint(c.width() - 3, 3));
+    EXPECT_FALSE(o->isHidden());
+    const QPoint beside = c.top() > 20 ? QPoint(5, 5) : QPoint(5, o->height() - 5);
+    QTest::mouseClick(o, Qt::LeftButton, {}, beside);
+    EXPECT_TRUE(o->isHidden());
+    // Alt is swallowed; Escape closes the page.
+    EXPECT_TRUE(frameHost->SendKey(Qt::Key_Alt));
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(p.ModalResult, mrCancel);
+}
