@@ -473,7 +473,11 @@ TEST_F(MpFateEnv, ReportListFoldersAndDateTapReport)
     for (const char *d : {"a01", "a01.x", "a00", "a93", "a98.y"})
         EXPECT_TRUE(names.contains(QLatin1String(d))) << d;
     EXPECT_FALSE(names.contains(QStringLiteral("a00.multi")));
+    // A report left a date list: its button shows as the list closes.
+    testutil::writeFile(p.MpBirListPathFile(), "40000,x\n");
+    EXPECT_TRUE(p.MpBirListSB->isHidden());
     p.ProgListFrame->CancelButton->click();
+    EXPECT_FALSE(p.MpBirListSB->isHidden());
     QCoreApplication::processEvents();
     // Browsing the reports keeps the layout.
     EXPECT_EQ(Op().LastMp[1], 0);
@@ -702,10 +706,16 @@ TEST_F(MpFateEnv, KeysAndTapsBesideTheStemCallout)
     const QPoint beside = c.top() > 20 ? QPoint(5, 5) : QPoint(5, o->height() - 5);
     QTest::mouseClick(o, Qt::LeftButton, {}, beside);
     EXPECT_TRUE(o->isHidden());
+    // The page redraws when the program comes back to the foreground, while shown.
+    ASSERT_TRUE(bool(soft->ForegroundUpdate));
+    const int renders = static_cast<TVadCustomPaint *>(p.NowMp)->RenderCount;
+    soft->ForegroundUpdate(nullptr);
+    EXPECT_GT(static_cast<TVadCustomPaint *>(p.NowMp)->RenderCount, renders);
     // Alt is swallowed; Escape closes the page.
     EXPECT_TRUE(frameHost->SendKey(Qt::Key_Alt));
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(p.ModalResult, mrCancel);
+    EXPECT_FALSE(bool(soft->ForegroundUpdate));
 }
