@@ -719,3 +719,19 @@ TEST_F(MpFateEnv, KeysAndTapsBesideTheStemCallout)
     EXPECT_EQ(p.ModalResult, mrCancel);
     EXPECT_FALSE(bool(soft->ForegroundUpdate));
 }
+
+TEST_F(MpFateEnv, CustomPillarsHaveNoZiWeiFlowChart)
+{
+    My().UseFG = true;
+    TMpFateFrame &p = open(3, 1);
+    ASSERT_NE(p.MessageBoxFrame, nullptr);
+    EXPECT_TRUE(p.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("UseFGNoFlow")));
+    EXPECT_EQ(Op().LastMp[3], 0);
+    auto *gv = qobject_cast<TVadMpGv *>(p.NowMp);
+    ASSERT_NE(gv, nullptr);
+    EXPECT_FALSE(gv->GvMpFlow);
+    // No birth date: no date-adjust row.
+    openKindMenu();
+    EXPECT_EQ(p.BirAdjMenuID, -999);
+}
