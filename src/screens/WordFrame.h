@@ -1,0 +1,63 @@
+#pragma once
+// The character page: one character of the word base as rows of options
+// (radical, strokes, forms, naming use, element, zodiac sides, readings)
+// and its Kangxi dictionary page. The owner saves the record after OK.
+#include "engines/Word.h"
+#include "ui/ToolFrame.h"
+
+#include <QtCore/QVariant>
+#include <functional>
+
+class QComboBox;
+class QTabWidget;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+struct TOpItem {
+    QString KeyID; // "-" for a section header
+    QString Text;
+    QStringList Items; // choice labels; empty for a text option
+    QVariant Value;    // int choice index or text
+    QTreeWidgetItem *ListViewItem = nullptr;
+};
+
+class TWordFrame : public TVadToolFrame {
+public:
+    TWordFrame();
+
+    // Shows character U (a character number); the owner reads ModalResult and VadWord1.
+    void ShowFrame(const QString &Caption1, quint32 U, const TNotify &DoClose1);
+    void OkButtonAction() override;
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+
+    void CreateOp(const QString &Text);
+    void OpToForm();
+    void FormToOp();
+    QVariant GetOpVar(const QString &Key) const;
+    void SetOpVar(const QString &Key, const QVariant &Value);
+    // The descriptor text of the rows.
+    static QString OpText();
+    // The dictionary page of a Kangxi text.
+    static QString KXDocHtml(const QString &tKXDoc);
+
+    TVadWord VadWord1;
+    QList<TOpItem> OpList;
+    int NowOpItem = -1;
+    bool NowEdit = false;
+    bool IsModify = false;
+
+    QTabWidget *TabControl1 = nullptr;
+    QWidget *OpTab = nullptr;
+    QWidget *KXTab = nullptr;
+    QTreeWidget *OpListView = nullptr;
+    QComboBox *OpCB = nullptr;
+    QTextBrowser *KXHtml = nullptr;
+    // The platform's input query (tests answer it); false when cancelled.
+    std::function<bool(const QString &Title, QString &Value)> InputQuery;
+
+private:
+    void RowClick(QTreeWidgetItem *Item);
+    void OpCBChange(int Index);
+    void ShowDetail(const TOpItem &Op);
+};

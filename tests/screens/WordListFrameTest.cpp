@@ -1,0 +1,369 @@
+// The character search list and the character page, driven as a user does.
+#include "WordToolsEnv.h"
+
+#include "screens/WordFrame.h"
+#include "screens/WordListFrame.h"
+#include "screens/WordQuery.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeWidget>
+
+using namespace wordtest;
+
+namespace {
+
+class WordListScreen : public WordToolsEnv {
+protected:
+    void SetUp() override
+    {
+        WordToolsEnv::SetUp();
+        list = std::make_unique<TWordListFrame>();
+        list->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        WordToolsEnv::TearDown();
+    }
+    void type(const QString &Text)
+    {
+        QLineEdit *e = list->SearchEdit;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        bool ascii = true;
+        for (QChar c : Text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(e, Text);
+        else
+            commitText(e, Text);
+    }
+    // The texts of the list: headers as they read, characters as themselves.
+    QStringList shown() const
+    {
+        QStringList s;
+        for (int i = 0; i < list->WordListView->count(); ++i) {
+            QListWidgetItem *it = list->WordListView->item(i);
+            s << (it->data(TWordListFrame::HeaderRole).toBool() ? it->text()
+                                                                : it->data(TWordListFrame::CharRole).toString());
+        }
+        return s;
+    }
+    void tap(QListWidget *L, int Row)
+    {
+        QListWidgetItem *it = L->item(Row);
+        ASSERT_TRUE(it);
+        L->scrollToItem(it);
+        QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, L->visualItemRect(it).center());
+        QApplication::processEvents();
+    }
+    int rowOf(const QString &Ch) const
+    {
+        for (int i = 0; i < list->WordListView->count(); ++i)
+            if (list->WordListView->item(i)->data(TWordListFrame::CharRole).toString() == Ch)
+                return i;
+        return -1;
+    }
+    QStringList historyLines() const
+    {
+        QStringList l;
+        LoadWordHistory(TWordListFrame::HistoryFile(), l);
+        return l;
+    }
+
+    std::unique_ptr<TWordListFrame> list;
+    int closed = 0;
+};
+
+TEST_F(WordListScreen, PinyinGroupsByKangxiStrokes)
+{
+    EXPECT_TRUE(list->GuideLabel->isVisible());
+    type(QStringLiteral("chen"));
+    EXPECT_EQ(shown(), QStringList({u"康熙 7 劃"_qs, u"辰"_qs, u"康熙 10 劃"_qs, u"陈"_qs, u"康熙 11 劃"_qs,
+                                    u"晨"_qs, u"康熙 16 劃"_qs, u"陳"_qs}));
+    EXPECT_FALSE(list->StrokeBar->isVisible());
+    EXPECT_FALSE(list->GuideLabel->isVisible());
+    const int r = rowOf(u"陳"_qs);
+    EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::CCRole).toString(), u"簡體: 陈"_qs);
+    EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::RadicalRole).toString(), u"部首: 阜阝"_qs);
+    EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::PinyinRole).toString(), u"chén"_qs);
+}
+
+TEST_F(WordListScreen, CharacterSearchSumsStrokes)
+{
+    struct Case {
+        const char16_t *text;
+        QStringList chars;
+        int sum;
+    } cases[] = {
+        {u"陳大", {u"大"_qs, u"陳"_qs}, 19},        // stroke order, not typing order
+        {u"陳陳大", {u"大"_qs, u"陳"_qs}, 19},      // listed once, counted once
+        {u"陳a", {u"陳"_qs}, 16},                  // the letter is looked up as a character too
+        {u"𠀀", {QString::fromUtf16(u"𠀀")}, 12}, // beyond the basic plane, by its packed number
+    };
+    for (const Case &c : cases) {
+        type(QString::fromUtf16(c.text));
+        QStringList chars;
+        for (const QString &s : shown())
+            if (!s.startsWith(u"康熙"_qs))
+                chars << s;
+        EXPECT_EQ(chars, c.chars) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_TRUE(list->StrokeBar->isVisible());
+        EXPECT_EQ(list->StrokeLabel->text(), QStringLiteral("總筆劃: %1").arg(c.sum));
+    }
+}
+
+TEST_F(WordListScreen, ZhuyinSearch)
+{
+    type(u"ㄔ"_qs);
+    EXPECT_EQ(list->WordListView->count(), 8); // four characters under four headers
+    type(u"ㄉㄚˋ"_qs);
+    EXPECT_EQ(shown(), QStringList({u"康熙 3 劃"_qs, u"大"_qs}));
+    EXPECT_FALSE(list->StrokeBar->isVisible());
+}
+
+TEST_F(WordListScreen, QuotesAndWildcardsAreTakenLiterally)
+{
+    // Taken as wildcards "%" and "_" would list every row.
+    struct Case {
+        const char *text;
+        int count;
+    } cases[] = {{"%", 1}, {"_", 1}, {"%_", 1}, {"\"", 0}, {"'", 0}, {"chen\" OR 1=1 --", 0},
+                 {"x' OR '1'='1", 0}, {"\\", 0}};
+    for (const Case &c : cases) {
+        type(QString::fromLatin1(c.text));
+        EXPECT_EQ(list->WordListView->count(), c.count ? 2 : 0) << c.text;
+        EXPECT_EQ(list->GuideLabel->isVisible(), c.count == 0) << c.text;
+        EXPECT_EQ(soft->VadDB->WordRecordCount(), int(std::size(Rows)));
+    }
+}
+
+TEST_F(WordListScreen, HistoryKeepsASearchOnce)
+{
+    type(QStringLiteral("chen"));
+    tap(list->WordListView, rowOf(u"陳"_qs));
+    ASSERT_TRUE(list->WordFrame && list->WordFrame->IsAttached());
+    EXPECT_FALSE(list->DialogPanel->isVisible());
+    list->WordFrame->CancelButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(list->DialogPanel->isVisible());
+    type(QStringLiteral("CHEN")); // the same search without regard to case
+    tap(list->WordListView, rowOf(u"晨"_qs));
+    list->WordFrame->CancelButton->click();
+    EXPECT_EQ(historyLines(), QStringList({u"chen"_qs}));
+
+    // Stored as UTF-8 with CR LF lines.
+    type(u"陳"_qs);
+    tap(list->WordListView, rowOf(u"陳"_qs));
+    list->WordFrame->CancelButton->click();
+    QFile f(TWordListFrame::HistoryFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("chen\r\n") + u"陳"_qs.toUtf8() + "\r\n");
+    f.close();
+
+    // Focus on the box offers the entries and the clearing item.
+    list->WordListView->setFocus();
+    list->SearchEdit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->HistoryListView->isVisible());
+    ASSERT_EQ(list->HistoryListView->count(), 3);
+    EXPECT_EQ(list->HistoryListView->item(2)->text(), u"清除歷史記錄"_qs);
+    tap(list->HistoryListView, 0);
+    EXPECT_EQ(list->SearchEdit->text(), u"chen"_qs);
+    EXPECT_FALSE(list->HistoryListView->isVisible());
+    EXPECT_EQ(list->WordListView->count(), 8);
+
+    list->WordListView->setFocus();
+    list->SearchEdit->setFocus();
+    QApplication::processEvents();
+    tap(list->HistoryListView, 2);
+    ASSERT_TRUE(list->MessageDlgFrame && list->MessageDlgFrame->IsAttached());
+    EXPECT_EQ(list->MessageDlgFrame->CaptionLabel->text(), u"是否清除歷史記錄？"_qs);
+    list->MessageDlgFrame->OkButton->click();
+    EXPECT_FALSE(QFile::exists(TWordListFrame::HistoryFile()));
+    EXPECT_FALSE(list->HistoryListView->isVisible());
+    // Without a file the history stays hidden.
+    list->WordListView->setFocus();
+    list->SearchEdit->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(list->HistoryListView->isVisible());
+}
+
+TEST_F(WordListScreen, EditThroughTheCharacterPageAndReselect)
+{
+    type(QStringLiteral("chen"));
+    tap(list->WordListView, rowOf(u"陳"_qs));
+    TWordFrame *page = list->WordFrame;
+    ASSERT_TRUE(page && page->IsAttached());
+    EXPECT_EQ(page->CaptionLabel->text(), u"文字修改「陳」"_qs);
+    // 康熙筆劃: 16 to 13.
+    QTreeWidget *ops = page->OpListView;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < ops->topLevelItemCount(); ++i)
+        if (ops->topLevelItem(i)->text(0) == u"康熙筆劃"_qs)
+            row = ops->topLevelItem(i);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(1), u"16 劃"_qs);
+    QTest::mouseClick(ops->viewport(), Qt::LeftButton, {}, ops->visualItemRect(row).center());
+    ASSERT_TRUE(page->OpCB->isVisible());
+    EXPECT_EQ(page->OpCB->currentIndex(), 15);
+    QAbstractItemView *view = page->OpCB->view();
+    view->scrollTo(view->model()->index(12, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(12, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(row->text(1), u"13 劃"_qs);
+    page->OkButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(list->DialogPanel->isVisible());
+    EXPECT_EQ(wordRow(0x9673).value(QStringLiteral("iStrokeKX")).toInt(), 13);
+    // The list is searched again with the edited character selected, now among the 13s.
+    EXPECT_EQ(shown().indexOf(u"康熙 13 劃"_qs) + 1, rowOf(u"陳"_qs));
+    ASSERT_TRUE(list->WordListView->currentItem());
+    EXPECT_EQ(list->WordListView->currentItem()->data(TWordListFrame::CharRole).toString(), u"陳"_qs);
+}
+
+TEST_F(WordListScreen, MenuRestoresTheDefaultWordBase)
+{
+    QSqlQuery q(soft->VadDB->VadWordDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Word SET tPinyin='zzz'")));
+    q.finish();
+    type(QStringLiteral("zzz"));
+    EXPECT_GT(list->WordListView->count(), 0);
+    list->MenuButton->click();
+    ASSERT_TRUE(list->MenuFrame && list->MenuFrame->IsAttached());
+    ASSERT_EQ(list->MenuFrame->MenuListView->count(), 1);
+    EXPECT_EQ(list->MenuFrame->MenuListView->item(0)->text(), u"恢復預設（默認）文字資料"_qs);
+    tap(list->MenuFrame->MenuListView, 0);
+    ASSERT_TRUE(list->MessageDlgFrame && list->MessageDlgFrame->IsAttached());
+    EXPECT_EQ(list->MessageDlgFrame->CaptionLabel->text(), u"是否恢復預設（默認）文字資料？"_qs);
+    list->MessageDlgFrame->OkButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(list->SearchEdit->text().isEmpty());
+    EXPECT_EQ(list->WordListView->count(), 0);
+    EXPECT_TRUE(list->GuideLabel->isVisible());
+    ASSERT_TRUE(list->MessageBoxFrame && list->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(list->MessageBoxFrame->CaptionLabel->text(), u"已恢復預設（默認）文字資料！"_qs);
+    type(QStringLiteral("zzz"));
+    EXPECT_EQ(list->WordListView->count(), 0);
+    type(QStringLiteral("chen"));
+    EXPECT_EQ(list->WordListView->count(), 8);
+}
+
+TEST_F(WordListScreen, BackKeyClosesWithCancel)
+{
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(list->ModalResult, mrCancel);
+}
+
+class WordPage : public WordToolsEnv {
+protected:
+    QTreeWidgetItem *rowNamed(TWordFrame &F, const QString &Caption)
+    {
+        for (int i = 0; i < F.OpListView->topLevelItemCount(); ++i)
+            if (F.OpListView->topLevelItem(i)->text(0) == Caption)
+                return F.OpListView->topLevelItem(i);
+        return nullptr;
+    }
+    void choose(TWordFrame &F, const QString &Caption, int Index)
+    {
+        QTreeWidgetItem *row = rowNamed(F, Caption);
+        ASSERT_TRUE(row);
+        QTest::mouseClick(F.OpListView->viewport(), Qt::LeftButton, {}, F.OpListView->visualItemRect(row).center());
+        ASSERT_TRUE(F.OpCB->isVisible());
+        QAbstractItemView *view = F.OpCB->view();
+        const QModelIndex i = view->model()->index(Index, 0);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(WordPage, RowsAndTheirMapping)
+{
+    TWordFrame f;
+    int closes = 0;
+    f.ShowFrame(QString(), 0x5927, [&](TVadFrame *) { ++closes; }); // 大: naming use -1
+    EXPECT_EQ(rowNamed(f, u"取名用字"_qs)->text(1), u"不用"_qs);
+    EXPECT_EQ(rowNamed(f, u"康熙筆劃"_qs)->text(1), u"3 劃"_qs);
+    EXPECT_EQ(rowNamed(f, u"部首"_qs)->text(1), u"大"_qs);
+    EXPECT_EQ(rowNamed(f, u"注音"_qs)->text(1), u"ㄉㄚˋ"_qs);
+    EXPECT_EQ(f.OpList.size(), 15);
+    choose(f, u"取名用字"_qs, 3);
+    EXPECT_EQ(rowNamed(f, u"取名用字"_qs)->text(1), u"男女通用"_qs);
+    choose(f, u"康熙筆劃"_qs, 11); // the label for 12
+    EXPECT_EQ(rowNamed(f, u"康熙筆劃"_qs)->text(1), u"12 劃"_qs);
+    f.InputQuery = [](const QString &Title, QString &Value) {
+        EXPECT_EQ(Title, u"注音"_qs);
+        EXPECT_EQ(Value, u"ㄉㄚˋ"_qs);
+        Value = u"  ㄉㄚ˙ "_qs;
+        return true;
+    };
+    QTreeWidgetItem *zhuyin = rowNamed(f, u"注音"_qs);
+    QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {}, f.OpListView->visualItemRect(zhuyin).center());
+    EXPECT_EQ(zhuyin->text(1), u"ㄉㄚ˙"_qs);
+    f.OkButton->click();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(f.ModalResult, mrOk);
+    EXPECT_EQ(f.VadWord1.iNameUse, 2);
+    EXPECT_EQ(f.VadWord1.iStrokeKX, 12);
+    EXPECT_EQ(f.VadWord1.tPhonetic, u"ㄉㄚ˙"_qs);
+    EXPECT_EQ(f.VadWord1.iStroke, 3); // untouched rows keep their values
+
+    // Cancel keeps nothing, and the next showing reloads the stored record.
+    f.ShowFrame(QString(), 0x5927, [&](TVadFrame *) { ++closes; });
+    EXPECT_EQ(rowNamed(f, u"康熙筆劃"_qs)->text(1), u"3 劃"_qs);
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_EQ(f.ModalResult, mrCancel);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(WordPage, KangxiTabOnlyWithTheDocuments)
+{
+    TWordFrame f;
+    f.ShowFrame(QString(), 0x9673, [](TVadFrame *) {});
+    EXPECT_TRUE(f.TabControl1->tabBar()->isVisible());
+    EXPECT_TRUE(f.TabControl1->isTabVisible(1));
+    const QString html = TWordFrame::KXDocHtml(f.VadWord1.tKXDoc);
+    EXPECT_TRUE(html.contains(u"<span class=\"BrownB\">《說文》</span>列也。又<p>姓。"_qs)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"BackYellow.png"_qs));
+    EXPECT_TRUE(f.KXHtml->toPlainText().contains(u"列也"_qs));
+    f.CancelButton->click();
+
+    SQLDBClose(soft->VadDB->VadWordDocDB);
+    f.ShowFrame(QString(), 0x9673, [](TVadFrame *) {});
+    EXPECT_FALSE(f.TabControl1->tabBar()->isVisible());
+    EXPECT_FALSE(f.TabControl1->isTabVisible(1));
+    EXPECT_EQ(f.TabControl1->currentIndex(), 0);
+    f.CancelButton->click();
+}
+
+TEST_F(WordPage, MissingCharacterStillOpensAndStrokeZeroIsNotChosen)
+{
+    TWordFrame f;
+    f.ShowFrame(QString(), 0x4E8C, [](TVadFrame *) {}); // 二 is not in the base
+    EXPECT_EQ(f.CaptionLabel->text(), u"文字修改「二」"_qs);
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < f.OpListView->topLevelItemCount(); ++i)
+        if (f.OpListView->topLevelItem(i)->text(0) == u"康熙筆劃"_qs)
+            row = f.OpListView->topLevelItem(i);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->text(1).isEmpty());
+    QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {}, f.OpListView->visualItemRect(row).center());
+    EXPECT_FALSE(f.OpCB->isVisible());
+    f.CancelButton->click();
+}
+
+} // namespace
