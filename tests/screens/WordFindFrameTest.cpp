@@ -166,6 +166,16 @@ TEST_F(WordFindScreen, PageGroupsByElementAndHonoursTheChecks)
     closeViewer();
 }
 
+TEST_F(WordFindScreen, FailingStatementEndsWithoutPage)
+{
+    QSqlQuery q(soft->VadDB->VadWordDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Word RENAME TO Gone")));
+    EXPECT_EQ(search(), QString());
+    EXPECT_FALSE(find->HtmlViewFrame && find->HtmlViewFrame->IsAttached());
+    EXPECT_FALSE(QFile::exists(TWordFindFrame::PageFile()));
+    EXPECT_TRUE(find->DialogPanel->isVisible());
+}
+
 TEST_F(WordFindScreen, SeventyThousandSetReachesKeysAbove50000)
 {
     const QString extB = QString::fromUtf16(u"𠀀");

@@ -1,6 +1,7 @@
 // The character search list and the character page, driven as a user does.
 #include "WordToolsEnv.h"
 
+#include "engines/fate/FateFate.h"
 #include "screens/WordFrame.h"
 #include "screens/WordListFrame.h"
 #include "screens/WordQuery.h"
@@ -261,11 +262,29 @@ TEST_F(WordListScreen, MenuRestoresTheDefaultWordBase)
     EXPECT_EQ(list->WordListView->count(), 8);
 }
 
-TEST_F(WordListScreen, BackKeyClosesWithCancel)
+TEST_F(WordListScreen, FailingStatementShowsTheGuidance)
 {
+    type(QStringLiteral("chen"));
+    ASSERT_EQ(list->WordListView->count(), 8);
+    QSqlQuery q(soft->VadDB->VadWordDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Word RENAME TO Gone")));
+    for (const QString &t : {u"chen"_qs, u"陳"_qs}) {
+        type(t);
+        EXPECT_EQ(list->WordListView->count(), 0);
+        EXPECT_TRUE(list->GuideLabel->isVisible());
+        EXPECT_FALSE(list->MessageBoxFrame && list->MessageBoxFrame->IsAttached());
+    }
+}
+
+TEST_F(WordListScreen, BackKeyClosesWithCancelAndTheNatalEngineReloads)
+{
+    soft->VadFate->_NameLast = u"陳大文"_qs;
+    soft->VadFate->_NameWordsSet = true;
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(list->ModalResult, mrCancel);
+    EXPECT_TRUE(soft->VadFate->_NameLast.isEmpty());
+    EXPECT_FALSE(soft->VadFate->_NameWordsSet);
 }
 
 class WordPage : public WordToolsEnv {
@@ -328,6 +347,17 @@ TEST_F(WordPage, RowsAndTheirMapping)
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_EQ(f.ModalResult, mrCancel);
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(WordPage, NamingUseBeyondTheChoicesShowsNothingUntilChosen)
+{
+    TWordFrame f;
+    f.ShowFrame(QString(), 0x4E00, [](TVadFrame *) {}); // 一: naming use 3
+    EXPECT_TRUE(rowNamed(f, u"取名用字"_qs)->text(1).isEmpty());
+    choose(f, u"取名用字"_qs, 1);
+    EXPECT_EQ(rowNamed(f, u"取名用字"_qs)->text(1), u"女用字"_qs);
+    f.OkButton->click();
+    EXPECT_EQ(f.VadWord1.iNameUse, 0);
 }
 
 TEST_F(WordPage, KangxiTabOnlyWithTheDocuments)

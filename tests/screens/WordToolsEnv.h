@@ -44,8 +44,9 @@ inline const TRow Rows[] = {
     {0x559C, 29, 12, 12, 1, 2, 0xB3DF, 0xCFB2, u"", u"", u"", u"火", u"xi3", u"xǐ", u"ㄒㄧˇ"},   // 喜
     {0x5584, 29, 12, 12, 0, 2, 0xB5BD, 0xC9C6, u"", u"", u"木", u"", u"shan4", u"shàn", u"ㄕㄢˋ"}, // 善
     {ExtB, 29, 12, 12, 0, 0, 0, 0, u"", u"", u"", u"", u"he1", u"hē", u"ㄏㄜ"},
-    // A pinyin holding the LIKE wildcards, found only when they are taken literally.
-    {0x4E00, 0, 1, 1, 3, 2, 0xA440, 0xD2BB, u"", u"", u"", u"", u"x%_y", u"yī", u"ㄧ"}, // 一
+    // A pinyin holding the LIKE wildcards, found only when they are taken
+    // literally; naming use 3 as the generator stores it for coded characters.
+    {0x4E00, 0, 1, 1, 3, 3, 0xA440, 0xD2BB, u"", u"", u"", u"", u"x%_y", u"yī", u"ㄧ"}, // 一
 };
 
 inline void makeWordBase(const QString &File, const QString &DocFile)
