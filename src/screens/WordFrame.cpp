@@ -81,7 +81,11 @@ TWordFrame::TWordFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
     KXHtml = new QTextBrowser(KXTab);
     KXHtml->setObjectName(QStringLiteral("KXHtml"));
     KXHtml->setOpenLinks(false);
-    QObject::connect(KXHtml, &QTextBrowser::anchorClicked, this, [](const QUrl &Url) { QDesktopServices::openUrl(Url); });
+    // Web links only: the system opener would also run local files.
+    QObject::connect(KXHtml, &QTextBrowser::anchorClicked, this, [](const QUrl &Url) {
+        if (Url.scheme() == QLatin1String("http") || Url.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(Url);
+    });
     kxBox->addWidget(KXHtml);
     TabControl1->addTab(KXTab, WordDisplayScript(QStringLiteral("康熙字典")));
 
@@ -120,7 +124,8 @@ QString TWordFrame::OpText()
 
 QString TWordFrame::KXDocHtml(const QString &tKXDoc)
 {
-    QString doc = tKXDoc.toHtmlEscaped();
+    // The documents are our shipped data and hold markup of their own.
+    QString doc = tKXDoc;
     doc.replace(QStringLiteral("《"), QStringLiteral("<span class=\"BrownB\">《"));
     doc.replace(QStringLiteral("》"), QStringLiteral("》</span>"));
     doc.replace(QStringLiteral("。又"), QStringLiteral("。又<p>"));
@@ -328,9 +333,4 @@ void TWordFrame::OkButtonAction()
     FormToOp();
     OpCB->hide();
     OkButtonClick();
-}
-
-void TWordFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
-{
-    TVadFrame::FrameKeyUp(Key, KeyChar, Shift);
 }

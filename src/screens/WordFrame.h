@@ -29,7 +29,6 @@ public:
     // Shows character U (a character number); the owner reads ModalResult and VadWord1.
     void ShowFrame(const QString &Caption1, quint32 U, const TNotify &DoClose1);
     void OkButtonAction() override;
-    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
 
     void CreateOp(const QString &Text);
     void OpToForm();

@@ -188,6 +188,23 @@ TEST_F(WordFindScreen, SeventyThousandSetReachesKeysAbove50000)
     closeViewer();
 }
 
+TEST_F(WordFindScreen, StrokeColumnFollowsTheOption)
+{
+    // 陈: 7 modern strokes, 10 Kangxi; 辰: 7 either way.
+    chooseCombo(find->StrokeCB, 6);
+    struct Case {
+        int useWordStroke;
+        bool chen;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        soft->SysOp->UseWordStroke = c.useWordStroke;
+        EXPECT_EQ(search(), QString());
+        EXPECT_TRUE(find->PageHtml.contains(u"辰"_qs));
+        EXPECT_EQ(find->PageHtml.contains(u"陈"_qs), c.chen) << c.useWordStroke;
+        closeViewer();
+    }
+}
+
 TEST_F(WordFindScreen, ChoicesAreKeptInTheOptions)
 {
     chooseCombo(find->StrokeCB, 6);
