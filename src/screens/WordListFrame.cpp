@@ -24,12 +24,61 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtGui/QPainter>
 
 namespace {
 
 // Our own guidance over the empty list.
 const char16_t GuideText[] = u"可搜尋：\\n中文字，例如「陳」或「陳大文」\\n拼音，部分如「ch」或完整如「chen2」\\n"
                              u"注音，部分如「ㄔㄣ」或完整如「ㄔㄣˊ」";
+
+// A result: the character large on the left; pinyin (blue) and radical
+// (grey, right) on the first line, Zhuyin (purple) and the forms
+// (chocolate, right) on the second. Headers paint as plain items.
+class TWordItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        if (Index.data(TWordListFrame::HeaderRole).toBool())
+            return QStyledItemDelegate::sizeHint(Option, Index);
+        return QSize(Option.rect.width(), 56);
+    }
+    void paint(QPainter *P, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        if (Index.data(TWordListFrame::HeaderRole).toBool()) {
+            QStyledItemDelegate::paint(P, Option, Index);
+            return;
+        }
+        QStyleOptionViewItem o(Option);
+        initStyleOption(&o, Index);
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, P, o.widget);
+        P->save();
+        const QRect r = Option.rect.adjusted(6, 2, -6, -2);
+        QFont big = Option.font;
+        big.setPointSizeF(30 * 0.75); // 30 pixels
+        P->setFont(big);
+        P->setPen(Option.palette.color(QPalette::Text));
+        const QRect wordRect(r.left(), r.top(), r.height(), r.height());
+        P->drawText(wordRect, Qt::AlignCenter, Index.data(TWordListFrame::CharRole).toString());
+        P->setFont(Option.font);
+        const QRect text(wordRect.right() + 8, r.top(), r.right() - wordRect.right() - 8, r.height());
+        const QRect line1(text.left(), text.top(), text.width(), text.height() / 2);
+        const QRect line2(text.left(), text.top() + text.height() / 2, text.width(), text.height() / 2);
+        P->setPen(QColor(0x00, 0x00, 0xFF));
+        P->drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, Index.data(TWordListFrame::PinyinRole).toString());
+        P->setPen(QColor(0x80, 0x80, 0x80));
+        P->drawText(line1, Qt::AlignRight | Qt::AlignVCenter, Index.data(TWordListFrame::RadicalRole).toString());
+        P->setPen(QColor(0x80, 0x00, 0x80));
+        P->drawText(line2, Qt::AlignLeft | Qt::AlignVCenter, Index.data(TWordListFrame::PhoneticRole).toString());
+        P->setPen(QColor(0xD2, 0x69, 0x1E));
+        P->drawText(line2, Qt::AlignRight | Qt::AlignVCenter, Index.data(TWordListFrame::CCRole).toString());
+        P->restore();
+    }
+};
 
 QSqlDatabase wordDatabase()
 {
@@ -73,6 +122,7 @@ TWordListFrame::TWordListFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 45
     WordListView->setObjectName(QStringLiteral("WordListView"));
     WordListView->setWordWrap(true);
     WordListView->setUniformItemSizes(false);
+    WordListView->setItemDelegate(new TWordItemDelegate(WordListView));
     grid->addWidget(WordListView, 0, 0);
     GuideLabel = new QLabel(WordDisplayScript(QString::fromUtf16(GuideText)).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")),
                             area);

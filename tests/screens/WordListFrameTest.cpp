@@ -100,6 +100,10 @@ TEST_F(WordListScreen, PinyinGroupsByKangxiStrokes)
     EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::CCRole).toString(), u"簡體: 陈"_qs);
     EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::RadicalRole).toString(), u"部首: 阜阝"_qs);
     EXPECT_EQ(list->WordListView->item(r)->data(TWordListFrame::PinyinRole).toString(), u"chén"_qs);
+    // Results stand two lines high under their one-line headers.
+    EXPECT_GT(list->WordListView->visualItemRect(list->WordListView->item(r)).height(),
+              list->WordListView->visualItemRect(list->WordListView->item(r - 1)).height());
+    EXPECT_FALSE(list->WordListView->grab().isNull());
 }
 
 TEST_F(WordListScreen, CharacterSearchSumsStrokes)
