@@ -18,6 +18,7 @@
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Public.h"
+#include "screens/GvFlowFrame.h"
 #include "ui/FuncSys.h"
 #include "ui/Graphics.h"
 #include "ui/HtmlViewFrame.h"
@@ -48,6 +49,8 @@ static void registerControlClasses()
     RegisterMpHouseClasses();
     RegisterCalendarFamilyClasses();
     RegisterDateLayoutClasses();
+    // The Zi Wei chart's control strip.
+    RegisterGvFlowFrame();
 }
 
 void AppInit(const QString &BaseDir)
