@@ -1,0 +1,606 @@
+#include "screens/CMDJFindFrame.h"
+
+#include "almanac/dates/InputDateFrame.h"
+#include "calendar/Date.h"
+#include "charts/calendar/DateLayout.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/fate/FateFate.h"
+#include "foundation/Consts.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "ui/DialogHooks.h"
+#include "ui/ProgressFrame.h"
+#include "ui/Toast.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+#include <cmath>
+
+namespace {
+
+constexpr int CMDJTagRole = Qt::UserRole + 1;
+constexpr int CMDJKindRole = Qt::UserRole + 2;
+constexpr QRgb PickedColor = 0xFFFF0000, UnpickedColor = 0xFF000000, NotLayoutColor = 0xFF8B4513;
+
+// One criterion group: expander caption, button count, columns of its grid.
+struct TGroupDef {
+    const char16_t *Caption;
+    int Count, Columns;
+};
+constexpr std::array<TGroupDef, TCMDJFindFrame::GroupCount> GroupDefs{{
+    {u"盤式", 4, 4},
+    {u"宮位", 8, 4},
+    {u"時辰", 12, 6},
+    {u"日干", 10, 5},
+    {u"時干", 10, 5},
+    {u"八門", 8, 4},
+    {u"九星", 9, 5},
+    {u"八神", 8, 2},
+    {u"空亡 (排除)", 4, 2},
+    {u"格局", CMDJLayoutCount, 2},
+    {u"格局 (排除)", CMDJLayoutCount, 2},
+    {u"天盤", 10, 5},
+    {u"地盤", 10, 5},
+}};
+
+QString caption(int G, int V)
+{
+    using F = TCMDJFindFrame;
+    switch (G) {
+    case F::gCMDJType: return ProgCMDJMpStr[V];
+    case F::gSeat8: return Seat8Str[V];
+    case F::gHourDG: return BranStr[V];
+    case F::gDayTG:
+    case F::gHourTG:
+    case F::gTP:
+    case F::gDP: return StemStr[V];
+    case F::gCMDJDoor: return CMDJDoorStr[V];
+    case F::gCMDJStar9: return CMDJStar9Str[V];
+    case F::gCMDJGod8:
+        return CMDJGod8Str[V] == CMDJGod81Str[V] ? CMDJGod8Str[V] : CMDJGod8Str[V] + u'/' + CMDJGod81Str[V];
+    case F::gSpaceDie: return MpCMDJMiscStr[13 + V];
+    default: return CMDJLayoutStr[V];
+    }
+}
+
+// Values in the order the grid shows them.
+std::vector<int> displayOrder(int G, int Count)
+{
+    std::vector<int> o;
+    using F = TCMDJFindFrame;
+    if (G == F::gHourDG || G == F::gDayTG || G == F::gHourTG || G == F::gTP || G == F::gDP) {
+        for (int i = 1; i <= Count; ++i)
+            o.push_back(i % Count); // 子 .. 亥, 甲 .. 癸
+    } else if (G == F::gNotCMDJLayout) {
+        for (int i = Count - 1; i >= 0; --i)
+            o.push_back(i);
+    } else if (G == F::gSpaceDie) {
+        o = {2, 3}; // the year and month voids exist hidden
+    } else {
+        for (int i = 0; i < Count; ++i)
+            o.push_back(i);
+    }
+    return o;
+}
+
+QPushButton *cfButton(QWidget *Parent, const QString &Text, const char *Name)
+{
+    auto *b = new QPushButton(Text, Parent);
+    b->setObjectName(QLatin1String(Name));
+    return b;
+}
+
+template <size_t N> void readGroup(std::array<bool, N> &A, const std::vector<bool> &P)
+{
+    for (size_t i = 0; i < N && i < P.size(); ++i)
+        A[i] = P[i];
+}
+
+} // namespace
+
+TCMDJFindFrame::TCMDJFindFrame()
+    : TVadToolFrame(TFrameShowType::Margin, 782, 960), StartDate(std::make_unique<TVadDate>()),
+      EndDate(std::make_unique<TVadDate>())
+{
+    setObjectName(QStringLiteral("CMDJFindFrame"));
+    SetCaption(QStringLiteral("奇門搜尋"));
+    OkButton->hide();
+    FindButton = cfButton(TopToolBar, QStringLiteral("搜尋"), "FindButton");
+    FindStopButton = cfButton(TopToolBar, QStringLiteral("關閉搜尋"), "FindStopButton");
+    FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
+    FindStopButton->hide();
+    TopToolBarLayout->addWidget(FindButton);
+    TopToolBarLayout->addWidget(FindStopButton);
+
+    DateRangePanel = new QWidget(ClientLayout);
+    auto *range = new QHBoxLayout(DateRangePanel);
+    IncMonthButton = cfButton(DateRangePanel, QStringLiteral("➕月"), "IncMonthButton");
+    DecMonthButton = cfButton(DateRangePanel, QStringLiteral("➖月"), "DecMonthButton");
+    TodayButton = cfButton(DateRangePanel, QStringLiteral("今日"), "TodayButton");
+    StartDateButton = cfButton(DateRangePanel, QString(), "StartDateButton");
+    EndDateButton = cfButton(DateRangePanel, QString(), "EndDateButton");
+    DefButton = cfButton(DateRangePanel, QStringLiteral("預設"), "DefButton");
+    for (QPushButton *b : {IncMonthButton, DecMonthButton, TodayButton, StartDateButton, EndDateButton, DefButton})
+        range->addWidget(b);
+    ClientBox->addWidget(DateRangePanel);
+
+    auto *body = new QHBoxLayout();
+    CriteriaScroll = new QScrollArea(ClientLayout);
+    CriteriaScroll->setObjectName(QStringLiteral("MultiView1"));
+    CriteriaScroll->setWidgetResizable(true);
+    CriteriaScroll->setFixedWidth(250);
+    auto *box = new QWidget;
+    buildGroups(box);
+    CriteriaScroll->setWidget(box);
+    body->addWidget(CriteriaScroll);
+
+    auto *main = new QVBoxLayout();
+    ToolBar1 = new QWidget(ClientLayout);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    auto *tb = new QHBoxLayout(ToolBar1);
+    tb->addWidget(new QLabel(QStringLiteral("奇門盤"), ToolBar1));
+    main->addWidget(ToolBar1);
+    DateListLayout = new QWidget(ClientLayout);
+    auto *list = new QVBoxLayout(DateListLayout);
+    MsgMemo = new QLabel(DateListLayout);
+    MsgMemo->setObjectName(QStringLiteral("MsgMemo"));
+    MsgMemo->setWordWrap(true);
+    DateListView = new QListWidget(DateListLayout);
+    DateListView->setObjectName(QStringLiteral("DateListView"));
+    DateListShareSB = cfButton(DateListLayout, Translate(QStringLiteral("copy")), "DateListShareSB");
+    list->addWidget(MsgMemo);
+    list->addWidget(DateListView, 1);
+    list->addWidget(DateListShareSB);
+    DateListLayout->hide();
+    main->addWidget(DateListLayout, 1);
+    body->addLayout(main, 1);
+    ClientBox->addLayout(body, 1);
+
+    connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
+    connect(FindStopButton, &QPushButton::clicked, this, [this] { FindStopButtonClick(); });
+    disconnect(CancelButton, nullptr, nullptr, nullptr);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelAction(); });
+    connect(TodayButton, &QPushButton::clicked, this, [this] { TodayButtonClick(true); });
+    connect(IncMonthButton, &QPushButton::clicked, this, [this] { IncMonthButtonClick(true); });
+    connect(DecMonthButton, &QPushButton::clicked, this, [this] { IncMonthButtonClick(false); });
+    connect(DefButton, &QPushButton::clicked, this, [this] { DefButtonClick(); });
+    connect(StartDateButton, &QPushButton::clicked, this, [this] { EditDate(true); });
+    connect(EndDateButton, &QPushButton::clicked, this, [this] { EditDate(false); });
+    connect(DateListShareSB, &QPushButton::clicked, this, [this] { DateListShare_Execute(); });
+    connect(DateListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *It) { DateListViewItemClick(It); });
+
+    // The dates only: no toast, no search.
+    StartDate->Today();
+    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    ShowDateRange();
+}
+
+TCMDJFindFrame::~TCMDJFindFrame()
+{
+    dropContext();
+    delete ProgressFrame;
+    delete InputDateFrame;
+}
+
+void TCMDJFindFrame::buildGroups(QWidget *Box)
+{
+    auto *v = new QVBoxLayout(Box);
+    v->setContentsMargins(2, 2, 2, 2);
+    for (int g = 0; g < GroupCount; ++g) {
+        const TGroupDef &def = GroupDefs[size_t(g)];
+        auto *head = new QToolButton(Box);
+        head->setText(QString::fromUtf16(def.Caption));
+        head->setCheckable(true);
+        head->setChecked(true);
+        head->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        head->setArrowType(Qt::DownArrow);
+        Expander[size_t(g)] = head;
+        auto *bodyW = new QWidget(Box);
+        GroupBody[size_t(g)] = bodyW;
+        auto *grid = new QGridLayout(bodyW);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(1);
+        FPicked[size_t(g)].assign(size_t(def.Count), false);
+        Buttons[size_t(g)].assign(size_t(def.Count), nullptr);
+        for (int i = 0; i < def.Count; ++i) {
+            auto *b = new QPushButton(caption(g, i), bodyW);
+            b->setObjectName(QStringLiteral("G%1SB%2").arg(g).arg(i));
+            b->setProperty("tag", i);
+            b->setFixedHeight(40);
+            if (g == gCMDJType)
+                b->setFixedWidth(61);
+            b->installEventFilter(this);
+            b->setHidden(true);
+            Buttons[size_t(g)][size_t(i)] = b;
+            paint(g, i);
+        }
+        int k = 0;
+        for (int i : displayOrder(g, def.Count)) {
+            Buttons[size_t(g)][size_t(i)]->setHidden(false);
+            grid->addWidget(Buttons[size_t(g)][size_t(i)], k / def.Columns, k % def.Columns);
+            ++k;
+        }
+        connect(head, &QToolButton::toggled, bodyW, [head, bodyW](bool On) {
+            bodyW->setVisible(On);
+            head->setArrowType(On ? Qt::DownArrow : Qt::RightArrow);
+        });
+        v->addWidget(head);
+        v->addWidget(bodyW);
+        if (g == gCMDJType || g == gSeat8) {
+            auto *sw = new QCheckBox(QStringLiteral("任一有"), Box);
+            sw->setObjectName(g == gCMDJType ? QStringLiteral("CMDJTypeAndOrSwitch") : QStringLiteral("Seat8AndOrSwitch"));
+            connect(sw, &QCheckBox::toggled, sw,
+                    [sw](bool On) { sw->setText(On ? QStringLiteral("同時有") : QStringLiteral("任一有")); });
+            (g == gCMDJType ? CMDJTypeAndOrSwitch : Seat8AndOrSwitch) = sw;
+            v->addWidget(sw);
+        }
+    }
+    v->addStretch(1);
+}
+
+void TCMDJFindFrame::paint(int Group, int Value)
+{
+    const bool on = FPicked[size_t(Group)][size_t(Value)];
+    const QRgb c = on ? PickedColor : Group == gNotCMDJLayout ? NotLayoutColor : UnpickedColor;
+    Buttons[size_t(Group)][size_t(Value)]->setStyleSheet(
+        QStringLiteral("color: #%1;").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+}
+
+bool TCMDJFindFrame::Picked(int Group, int Value) const
+{
+    return FPicked[size_t(Group)][size_t(Value)];
+}
+
+void TCMDJFindFrame::SetPicked(int Group, int Value, bool On)
+{
+    FPicked[size_t(Group)][size_t(Value)] = On;
+    paint(Group, Value);
+}
+
+QPushButton *TCMDJFindFrame::Button(int Group, int Value) const
+{
+    return Buttons[size_t(Group)][size_t(Value)];
+}
+
+bool TCMDJFindFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *b = qobject_cast<QPushButton *>(Watched);
+    if (b && b->property("tag").isValid() &&
+        (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease)) {
+        auto *m = static_cast<QMouseEvent *>(Event);
+        const float y = float(CriteriaScroll->verticalScrollBar()->value());
+        if (Event->type() == QEvent::MouseButtonPress) {
+            DownPos = m->globalPosition();
+            DownPosY = y;
+            return true;
+        }
+        // A tap only when the list did not scroll and the finger stayed put.
+        const QPointF d = m->globalPosition() - DownPos;
+        if (std::fabs(y - DownPosY) <= 5 && std::fabs(d.x()) <= 8 && std::fabs(d.y()) <= 8) {
+            for (int g = 0; g < GroupCount; ++g) {
+                const int i = b->property("tag").toInt();
+                if (i < int(Buttons[size_t(g)].size()) && Buttons[size_t(g)][size_t(i)] == b) {
+                    SetPicked(g, i, !Picked(g, i));
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    return TVadToolFrame::eventFilter(Watched, Event);
+}
+
+void TCMDJFindFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
+{
+    ShowCommon(Caption1, DoClose1);
+    if (FFirstShow) {
+        FFirstShow = false;
+        Reset();
+    }
+}
+
+void TCMDJFindFrame::Reset()
+{
+    for (int g = 0; g < GroupCount; ++g)
+        for (int i = 0; i < int(FPicked[size_t(g)].size()); ++i)
+            SetPicked(g, i, false);
+    SetPicked(gCMDJType, 3, true);
+    for (int b : {5, 6, 7, 8, 9}) // 辰 巳 午 未 申
+        SetPicked(gHourDG, b, true);
+    CMDJTypeAndOrSwitch->setChecked(false);
+    Seat8AndOrSwitch->setChecked(false);
+    for (int g = 0; g < GroupCount; ++g)
+        Expander[size_t(g)]->setChecked(g != gDayTG && g != gHourTG && g != gNotCMDJLayout);
+    TodayButtonClick(true);
+}
+
+void TCMDJFindFrame::Close()
+{
+    if (Searching()) {
+        dropContext();
+        if (ProgressFrame && ProgressFrame->IsAttached())
+            ProgressFrame->Detach();
+        DateRangePanel->setEnabled(true);
+    }
+    TVadToolFrame::Close();
+}
+
+void TCMDJFindFrame::dropContext()
+{
+    ProgressStop = true;
+    WaitSearch();
+    delete FContext; // pending hits and the end go with it
+    FContext = nullptr;
+}
+
+void TCMDJFindFrame::WaitSearch()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TCMDJFindFrame::ShowDateRange()
+{
+    const QLocale loc;
+    auto text = [&loc](const TVadDate &D) {
+        const QDate q = QDate(1899, 12, 30).addDays(qint64(std::floor(D.InputDateTime())) - 693595);
+        return loc.toString(q, QLocale::ShortFormat);
+    };
+    StartDateButton->setText(QStringLiteral("起點\n") + text(*StartDate));
+    EndDateButton->setText(QStringLiteral("終點\n") + text(*EndDate));
+}
+
+void TCMDJFindFrame::TodayButtonClick(bool ByUser)
+{
+    StartDate->Today();
+    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    if (ByUser)
+        VadToast(Translate(QStringLiteral("TodayOk")), 0xFF006400);
+    Find();
+}
+
+void TCMDJFindFrame::IncMonthButtonClick(bool Inc)
+{
+    if (Inc)
+        StartDate->SetInputDateTime(EndDate->InputDateTime());
+    else
+        StartDate->SetInputDateTime(StartDate->InputDateTime() - 30);
+    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    Find();
+}
+
+void TCMDJFindFrame::DefButtonClick()
+{
+    if (PlatformConfirm(this, Translate(QStringLiteral("DefDlg"))))
+        Reset();
+}
+
+void TCMDJFindFrame::EditDate(bool Start)
+{
+    if (!InputDateFrame)
+        InputDateFrame = new TInputDateFrame;
+    TVadDate *target = Start ? StartDate.get() : EndDate.get();
+    InputDateFrame->ShowFrame(Translate(Start ? QStringLiteral("StartDate") : QStringLiteral("EndDate")), target,
+                              [this, target](TVadFrame *) {
+                                  if (InputDateFrame->ModalResult == mrOk)
+                                      target->Assign(*InputDateFrame->InputVadDate);
+                                  InputDateFrame->DetachLater();
+                                  ShowDateRange();
+                              });
+}
+
+TCMDJFindOp TCMDJFindFrame::ReadOp() const
+{
+    TCMDJFindOp o;
+    readGroup(o.CMDJType, FPicked[gCMDJType]);
+    readGroup(o.Seat8, FPicked[gSeat8]);
+    readGroup(o.HourDG, FPicked[gHourDG]);
+    readGroup(o.DayTG, FPicked[gDayTG]);
+    readGroup(o.HourTG, FPicked[gHourTG]);
+    readGroup(o.TP, FPicked[gTP]);
+    readGroup(o.DP, FPicked[gDP]);
+    readGroup(o.CMDJDoor, FPicked[gCMDJDoor]);
+    readGroup(o.CMDJStar9, FPicked[gCMDJStar9]);
+    readGroup(o.CMDJGod8, FPicked[gCMDJGod8]);
+    readGroup(o.SpaceDie, FPicked[gSpaceDie]);
+    readGroup(o.CMDJLayout, FPicked[gCMDJLayout]);
+    readGroup(o.NotCMDJLayout, FPicked[gNotCMDJLayout]);
+    o.CMDJTypeAnd = CMDJTypeAndOrSwitch->isChecked();
+    o.Seat8And = Seat8AndOrSwitch->isChecked();
+    return o;
+}
+
+QString TCMDJFindFrame::Summary() const
+{
+    auto picks = [this](int G) -> QString {
+        QString s;
+        for (int i : displayOrder(G, int(FPicked[size_t(G)].size())))
+            if (FPicked[size_t(G)][size_t(i)])
+                s += caption(G, i) + u'.';
+        return s;
+    };
+    auto head = [this](int G) -> QString { return QStringLiteral("【") + Expander[size_t(G)]->text() + QStringLiteral("】:"); };
+    const QString anyAll[] = {QStringLiteral("任一有"), QStringLiteral("同時有")};
+    QString s = head(gCMDJType) + picks(gCMDJType) + anyAll[CMDJTypeAndOrSwitch->isChecked() ? 1 : 0];
+    if (!picks(gSeat8).isEmpty())
+        s += QStringLiteral("\r\n") + head(gSeat8) + picks(gSeat8) + anyAll[Seat8AndOrSwitch->isChecked() ? 1 : 0];
+    for (int g : {gHourDG, gDayTG, gHourTG, gCMDJDoor, gCMDJStar9, gCMDJGod8, gSpaceDie, gCMDJLayout,
+                  gNotCMDJLayout, gTP, gDP})
+        if (!picks(g).isEmpty())
+            s += QStringLiteral("\r\n") + head(g) + picks(g);
+    return s;
+}
+
+void TCMDJFindFrame::SetFindType(bool On)
+{
+    FResultMode = On;
+    FindStopButton->setVisible(On);
+    DateListLayout->setVisible(On);
+    FindButton->setVisible(!On);
+    DefButton->setVisible(!On);
+}
+
+void TCMDJFindFrame::FindButtonClick()
+{
+    FindOp = ReadOp();
+    DefButton->hide();
+    bool anyKind = false;
+    for (bool b : FindOp.CMDJType)
+        anyKind = anyKind || b;
+    if (!anyKind) {
+        MsgMemo->clear();
+        PlatformShowMessage(this, Translate(QStringLiteral("NoChk")));
+        return;
+    }
+    MsgMemo->setText(Summary());
+    SetFindType(true);
+    Find();
+}
+
+void TCMDJFindFrame::FindStopButtonClick()
+{
+    if (Searching())
+        return;
+    DateRangePanel->setEnabled(true);
+    SetFindType(false);
+}
+
+void TCMDJFindFrame::CancelAction()
+{
+    if (FResultMode) {
+        FindStopButtonClick();
+        return;
+    }
+    ModalResult = mrCancel;
+    Close();
+}
+
+void TCMDJFindFrame::Find()
+{
+    if (StartDate->InputDateTime() > EndDate->InputDateTime()) {
+        const double s = StartDate->InputDateTime();
+        StartDate->SetInputDateTime(EndDate->InputDateTime());
+        EndDate->SetInputDateTime(s);
+    }
+    ShowDateRange();
+    if (!FResultMode || Searching() || !DidIriz1 || !DidIriz1->VadCMDJ)
+        return;
+    // The copy is taken here, on the main thread; the worker reads only it.
+    auto find = std::make_shared<TCMDJFind>(*DidIriz1->VadCMDJ,
+                                            DidIriz1->VadFate ? DidIriz1->VadFate->MyData_ : nullptr);
+    TCMDJFindOp op = FindOp;
+    // The switches as they stand now.
+    op.CMDJTypeAnd = CMDJTypeAndOrSwitch->isChecked();
+    op.Seat8And = Seat8AndOrSwitch->isChecked();
+    DateRangePanel->setEnabled(false);
+    DateFindStrB.clear();
+    FHitCount = 0;
+    DateListView->clear();
+    DateListView->setUpdatesEnabled(false);
+    DateListView->hide();
+    const double first = std::floor(StartDate->InputDateTime()), last = std::floor(EndDate->InputDateTime());
+    ProgressStop = false;
+    if (!ProgressFrame)
+        ProgressFrame = new TProgressFrame;
+    ProgressFrame->ProgressBar->setRange(int(first), int(last));
+    ProgressFrame->ProgressBar->setValue(int(first));
+    ProgressFrame->ShowFrame([this](TVadFrame *) {
+        ProgressStop = true;
+        ProgressFrame->DetachLater();
+    });
+    if (!FContext)
+        FContext = new QObject(this);
+    QObject *ctx = FContext;
+    FThread = std::thread([this, ctx, find, op, first, last] {
+        find->Run(
+            op, first, last, &ProgressStop,
+            [this, ctx](const TCMDJFindHit &H) {
+                QMetaObject::invokeMethod(ctx, [this, H] { addHit(H); }, Qt::QueuedConnection);
+            },
+            [this, ctx](double Day) {
+                QMetaObject::invokeMethod(ctx, [this, Day] {
+                    if (ProgressFrame)
+                        ProgressFrame->ProgressBar->setValue(int(Day));
+                }, Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(ctx, [this] { searchDone(); }, Qt::QueuedConnection);
+    });
+}
+
+QString TCMDJFindFrame::HitLine1(const TCMDJFindHit &H)
+{
+    const TSysOp *sys = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
+    const QString d = sys ? sys->ShowDateYMD1(H.DateTime, false, sys->TaiwanYear) : QString();
+    return d + QStringLiteral(".") + WeekStr[H.Week];
+}
+
+QString TCMDJFindFrame::HitLine2(const TCMDJFindHit &H)
+{
+    return DateType1Str[0] + QString::number(H.Year_) + VadDateSeparator + EMonthStr[H.EMonth ? 1 : 0] +
+           QString::number(H.Month_) + VadDateSeparator + QString::number(H.Day_) + u'(' + H.HourText +
+           QStringLiteral("):") + H.KindText + ProgCMDJMpStr[0].mid(1, 1);
+}
+
+void TCMDJFindFrame::addHit(const TCMDJFindHit &H)
+{
+    const QString a = HitLine1(H), b = HitLine2(H);
+    auto *it = new QListWidgetItem(a + u'\n' + b, DateListView);
+    it->setData(CMDJTagRole, QString::number(H.DateTime, 'g', 17));
+    it->setData(CMDJKindRole, H.Kind);
+    DateFindStrB += a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n");
+    ++FHitCount;
+}
+
+void TCMDJFindFrame::searchDone()
+{
+    WaitSearch();
+    if (ProgressFrame && ProgressFrame->IsAttached())
+        ProgressFrame->Detach();
+    DateListView->show();
+    DateListView->setUpdatesEnabled(true);
+    DateListView->scrollToTop();
+    DateListView->setCurrentRow(-1);
+    if (FHitCount == 0)
+        PlatformShowMessage(this, Translate(QStringLiteral("SelUseNotFound")));
+    DateRangePanel->setEnabled(true);
+}
+
+void TCMDJFindFrame::DateListShare_Execute()
+{
+    if (QClipboard *c = QGuiApplication::clipboard()) {
+        c->setText(DateFindStrB);
+        VadToast(Translate(QStringLiteral("CopyOk")), ToastNoteColor);
+    }
+}
+
+void TCMDJFindFrame::DateListViewItemClick(QListWidgetItem *Item)
+{
+    if (!Item || !DidIriz1 || !DidIriz1->VadCMDJ || Searching())
+        return;
+    const double t = Item->data(CMDJTagRole).toString().toDouble();
+    const int kind = Item->data(CMDJKindRole).toInt();
+    DidIriz1->VadCMDJ->MyCMDJ->CMDJDate->SetInputDateTime(t);
+    DidIriz1->SysOp->LastMp[2] = kind;
+    ToolBar1->hide();
+    if (ShowHitPage) {
+        const bool zone = GlobeUseTimeZone;
+        GlobeUseTimeZone = false;
+        ShowHitPage(kind, t);
+        GlobeUseTimeZone = zone;
+    }
+}
