@@ -13,6 +13,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/ProgressFrame.h"
 #include "ui/Toast.h"
+#include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -332,12 +333,27 @@ void TCMDJFindFrame::Reset()
 void TCMDJFindFrame::Close()
 {
     if (Searching()) {
-        dropContext();
+        // The overlay's close sets the stop flag and gives the keys back.
         if (ProgressFrame && ProgressFrame->IsAttached())
-            ProgressFrame->Detach();
+            ProgressFrame->Close();
+        dropContext();
         DateRangePanel->setEnabled(true);
     }
+    ToolBar1->show();
     TVadToolFrame::Close();
+}
+
+void TCMDJFindFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    if (Key == vkAlt) {
+        Key = 0;
+    } else if (Key == vkEscape || Key == vkBack) {
+        CancelButton->setFocus();
+        if (VKHandler && VKHandler->IsKeyboardShow)
+            return;
+        Key = 0;
+        CancelAction();
+    }
 }
 
 void TCMDJFindFrame::dropContext()
@@ -569,8 +585,9 @@ void TCMDJFindFrame::addHit(const TCMDJFindHit &H)
 void TCMDJFindFrame::searchDone()
 {
     WaitSearch();
-    if (ProgressFrame && ProgressFrame->IsAttached())
-        ProgressFrame->Detach();
+    // Closed by the user already when the flag is set.
+    if (ProgressFrame && !ProgressStop.exchange(true))
+        ProgressFrame->Close();
     DateListView->show();
     DateListView->setUpdatesEnabled(true);
     DateListView->scrollToTop();

@@ -35,6 +35,8 @@ public:
 
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
+    // Back and Escape act as the back button: result mode off, else close.
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void Reset();
     void FindButtonClick();
     void Find();

@@ -16,6 +16,7 @@
 #include "ui/MemoFrame.h"
 #include "ui/ProgressFrame.h"
 #include "ui/Toast.h"
+#include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -175,12 +176,27 @@ void TGvFindFrame::Close()
 {
     // A running search stops and is waited for; its remaining hits are dropped.
     if (Searching()) {
-        dropContext();
+        // The overlay's close sets the stop flag and gives the keys back.
         if (ProgressFrame && ProgressFrame->IsAttached())
-            ProgressFrame->Detach();
+            ProgressFrame->Close();
+        dropContext();
         DateRangePanel->setEnabled(true);
     }
+    ToolBar1->show();
     TVadToolFrame::Close();
+}
+
+void TGvFindFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
+{
+    if (Key == vkAlt) {
+        Key = 0;
+    } else if (Key == vkEscape || Key == vkBack) {
+        CancelButton->setFocus();
+        if (VKHandler && VKHandler->IsKeyboardShow)
+            return;
+        Key = 0;
+        CancelAction();
+    }
 }
 
 void TGvFindFrame::ShowDateRange()
@@ -351,8 +367,9 @@ void TGvFindFrame::addHit(const TGvFindHit &H)
 void TGvFindFrame::searchDone()
 {
     WaitSearch();
-    if (ProgressFrame && ProgressFrame->IsAttached())
-        ProgressFrame->Detach();
+    // Closed by the user already when the flag is set.
+    if (ProgressFrame && !ProgressStop.exchange(true))
+        ProgressFrame->Close();
     DateListView->show();
     DateListView->setUpdatesEnabled(true);
     DateListView->scrollToTop();

@@ -31,6 +31,8 @@ public:
 
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
+    // Back and Escape act as the back button: result mode off, else close.
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void FindButtonClick();
     void FindGv();
     void FindStopButtonClick();
@@ -66,8 +68,6 @@ public:
     // Shows a hit on the embedded natal page: GvFindType 1 flow, 2 birthday;
     // the page's owner sets it. The engine already holds the hit's moment.
     std::function<void(int GvFindType, double DateTime)> ShowHitPage;
-    // Redraws the embedded page when the search pane hides again.
-    std::function<void()> ShowPageAgain;
 
     QPushButton *FindButton = nullptr, *FindStopButton = nullptr;
     QWidget *DateRangePanel = nullptr;

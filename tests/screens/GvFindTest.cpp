@@ -276,4 +276,25 @@ TEST_F(GvFindTest, AHitOpensTheEmbeddedPage)
     }
 }
 
+TEST_F(GvFindTest, BackLeavesResultModeThenCloses)
+{
+    int closed = 0;
+    frame->ShowFrame(QString(), [&](TVadFrame *) { ++closed; });
+    frame->FindProg[0] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
+    range(At(2024, 2, 1), At(2024, 2, 2));
+    tap(frame->FindButton);
+    finish();
+    QListWidgetItem *it = frame->DateListView->item(0);
+    QTest::mouseClick(frame->DateListView->viewport(), Qt::LeftButton, {},
+                      frame->DateListView->visualItemRect(it).center());
+    EXPECT_TRUE(frame->ToolBar1->isHidden());
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_FALSE(frame->ResultMode());
+    EXPECT_EQ(closed, 0);
+    frameHost->SendKey(Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(frame->ModalResult, mrCancel);
+    EXPECT_FALSE(frame->ToolBar1->isHidden());
+}
+
 } // namespace gvfindtest
