@@ -240,6 +240,9 @@ TEST_F(CMDJFindTest, DayAndHourChartsTogether)
     QListWidgetItem *it = frame->DateListView->item(3);
     EXPECT_TRUE(it->text().endsWith(QStringLiteral("):日時盤")));
     EXPECT_EQ(frame->DateFindStrB.count(QStringLiteral("\r\n")), 48);
+    // The copy text is the list's lines (the offscreen platform keeps no clipboard).
+    EXPECT_TRUE(frame->DateFindStrB.startsWith(frame->DateListView->item(0)->text().replace(u'\n', QStringLiteral("\r\n"))));
+    QTest::mouseClick(frame->DateListShareSB, Qt::LeftButton);
     int kind = -1;
     double when = 0;
     frame->ShowHitPage = [&](int K, double W) {
