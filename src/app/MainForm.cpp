@@ -197,6 +197,9 @@ void TMainForm::FormCreate()
     WaitImage->adjustSize();
 
     DidIriz1 = new TDidIriz(40, true);
+    // Runners made without a host (the script catalogue's) run on the program's.
+    static TSoftProgHost programHost;
+    ProgSetProgramHost(&programHost);
     VadProg1 = new TVadProg(nullptr);
     FProgHost = std::make_unique<TSoftProgHost>();
     VadProg1->SetHost(FProgHost.get());
@@ -217,6 +220,7 @@ TMainForm::~TMainForm()
 {
     WaitImage_ = nullptr;
     GlobeFrameTimer_ = nullptr;
+    ProgSetProgramHost(nullptr);
     delete DidIriz1; // closes the databases
     DidIriz1 = nullptr;
     delete VadProg1;

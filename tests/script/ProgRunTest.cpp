@@ -161,8 +161,12 @@ TEST(ProgDocument, BadInputLeavesOrStopsLoading)
 {
     TVadProg p;
     p.LoadFromText(U8("標題:a\n x\n"));
-    EXPECT_THROW(p.LoadFromText(U8("<?xml version=\"1.0\"?><R><A></B>")), EVadError);
+    // A malformed document raises nothing: the old one stays and the next run reports the fault.
+    EXPECT_NO_THROW(p.LoadFromText(U8("<?xml version=\"1.0\"?><R><A></B>")));
     EXPECT_EQ(p.SaveToText(), U8("標題:a\r\nx\r\n"));
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 12);
+    EXPECT_EQ(p.DocResult, QString());
     // A jump of two levels ends the document at that line.
     p.LoadFromText(U8("標題:a\n  標題:b\n標題:c\n"));
     EXPECT_EQ(p.SaveToText(), U8("標題:a\r\n"));

@@ -7,6 +7,7 @@
 #include "ui/Types.h"
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
 
     bool RunCommand(TVadProg &Prog, int Cmd, TVadXMLItem *Node, const QString &ProgStr) override;
     double CanvasTextSize(const QString &Str, bool Height) override;
+    int BirRecordCount() override;
+    int MyDataItemIndex() override { return std::max(0, MyDataItemIndex_); }
 
     // ---- drawing state; kept until the next 大小 or pen, brush, font ----
     QImage CanvasBitmap;
@@ -43,7 +46,12 @@ public:
     std::function<QWidget *(int Kind, TDidIriz *Root)> CreateChart;
 
     // Position in the root object's person list of the person last selected; -1 for none.
-    int MyDataItemIndex = -1;
+    int MyDataItemIndex_ = -1;
+
+    // The last query of the birth-record cursor (檔案:生日=SQL,...).
+    QString BirSQL;
+    // Longest time one step of a script query may run before it is ended.
+    int SqlTimeLimitMs = 5000;
 
     // Largest side of a picture (大小 and chart pictures).
     static constexpr int MaxSide = 8192;

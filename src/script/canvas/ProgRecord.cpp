@@ -27,6 +27,7 @@
 #include "script/runner/Prog.h"
 #include "script/runner/ProgFilePolicy.h"
 #include "ui/ControlsHelper.h"
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -87,13 +88,31 @@ QWidget *defaultChart(int Kind, TDidIriz *Root)
     }
 }
 
-// Script queries may read tables and call functions, nothing else: no
-// pragma, attach, vacuum into a file or write gets past preparing.
+// Functions a script query may call: pure functions on values. Anything
+// else (load_extension, fts3_tokenizer, blobs of any size) is refused.
+bool harmlessFunction(const char *Name)
+{
+    static const char *const names[] = {
+        "abs", "avg", "char", "coalesce", "count", "date", "datetime", "glob", "group_concat", "hex",
+        "ifnull", "iif", "instr", "julianday", "length", "like", "likely", "lower", "ltrim", "max", "min",
+        "nullif", "printf", "format", "quote", "random", "replace", "round", "rtrim", "sign", "strftime",
+        "substr", "substring", "sum", "time", "total", "trim", "typeof", "unicode", "unlikely", "upper",
+        "row_number", "rank", "dense_rank", "lag", "lead", "first_value", "last_value", "ntile"};
+    if (!Name)
+        return false;
+    for (const char *n : names)
+        if (qstricmp(Name, n) == 0)
+            return true;
+    return false;
+}
+
+// Script queries may read tables and call harmless functions, nothing else:
+// no pragma, attach, vacuum into a file or write gets past preparing.
 int readOnlyAuthorizer(void *, int Action, const char *, const char *Name, const char *, const char *)
 {
     switch (Action) {
     case SQLITE_FUNCTION:
-        return Name && qstricmp(Name, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        return harmlessFunction(Name) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_RECURSIVE:
@@ -104,8 +123,9 @@ int readOnlyAuthorizer(void *, int Action, const char *, const char *Name, const
 }
 
 // Opens the read-only connection Name to the file: read-only open flag,
-// query_only set, then the authorizer; false when any of it failed.
-bool openReadOnly(const QString &Name, const QString &File)
+// query_only set, the authorizer, a bound on text sizes and the progress
+// handler Progress with its context; false when any of it failed.
+bool openReadOnly(const QString &Name, const QString &File, int (*Progress)(void *), void *Context)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
     db.setDatabaseName(File);
@@ -120,6 +140,8 @@ bool openReadOnly(const QString &Name, const QString &File)
         db.close();
         return false;
     }
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, int(ProgMaxTextSize));
+    sqlite3_progress_handler(handle, 10000, Progress, Context);
     return true;
 }
 
@@ -161,6 +183,19 @@ struct TProgCanvas::TRecordCopies {
 struct TProgCanvas::TCursors {
     std::array<std::unique_ptr<QSqlQuery>, 9> DataSet;
     QString Connection;
+    // The step of a query being run: when it began and how long it may take.
+    QElapsedTimer Step;
+    int LimitMs = 0;
+    static int Progress(void *Self)
+    {
+        const auto *c = static_cast<const TCursors *>(Self);
+        return c->Step.isValid() && c->Step.elapsed() > c->LimitMs ? 1 : 0;
+    }
+    void Begin(const TProgCanvas &Owner)
+    {
+        LimitMs = Owner.SqlTimeLimitMs;
+        Step.start();
+    }
     TRecordCopies Temp;
     TRecordCopies Undo;
 };
@@ -212,7 +247,7 @@ void TProgCanvas::DoFile(TVadXMLItem *Node, const QString &ProgStr)
                 sql.clear();
             }
             if (kind == 0)
-                FProg.ProgSetVarValue(QStringLiteral("BirSQL"), TProgValue::FromText(sql));
+                BirSQL = sql;
             OpenQuery(kind, sql);
         }
     } else if (kind == 9) {
@@ -220,15 +255,15 @@ void TProgCanvas::DoFile(TVadXMLItem *Node, const QString &ProgStr)
         if (r && o == 0 && r->VadFate && r->VadFate->MyData) {
             r->MyDataList.push_back(std::make_unique<TMyData>(*r->VadFate->MyData));
         } else if (r && o == 1) {
-            const int i = MyDataItemIndex;
+            const int i = MyDataItemIndex_;
             if (i >= 0 && i < int(r->MyDataList.size())) {
                 r->MyDataList.erase(r->MyDataList.begin() + i);
-                if (MyDataItemIndex >= int(r->MyDataList.size()))
-                    MyDataItemIndex = -1;
+                if (MyDataItemIndex_ >= int(r->MyDataList.size()))
+                    MyDataItemIndex_ = -1;
             }
         } else if (r && o == 2) {
             r->MyDataList_Clear();
-            MyDataItemIndex = -1;
+            MyDataItemIndex_ = -1;
         }
     } else if (kind == 10) {
         QString mask;
@@ -358,8 +393,14 @@ bool TProgCanvas::NextRow(int Kind)
     if (FCursors->Connection != connectionName())
         return false;
     QSqlQuery *q = FCursors->DataSet[size_t(Kind)].get();
-    if (!q || !q->isActive() || !q->next())
+    FCursors->Begin(*this);
+    if (!q || !q->isActive() || !q->next()) {
+        if (q && q->lastError().isValid()) {
+            FProg.AddProgWarning(q->lastError().text()); // ended by its time limit or a stop
+            CloseCursor(Kind);
+        }
         return false; // past the end the record keeps the last row
+    }
     // A reader resets the record before it reads the columns: a row
     // without the kind's columns or with a broken data text would leave it
     // half loaded, so it gets back what it held.
@@ -372,6 +413,21 @@ bool TProgCanvas::NextRow(int Kind)
         CloseCursor(Kind);
         return false;
     }
+}
+
+int TProgCanvas::BirRecordCount()
+{
+    const QSqlQuery *q = FCursors->DataSet[0].get();
+    if (!q || !q->isActive() || !q->isValid() || FCursors->Connection != connectionName())
+        return 0;
+    QSqlQuery count(QSqlDatabase::database(FCursors->Connection, false));
+    FCursors->Begin(*this);
+    QString text = BirSQL.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(text)) || !count.next())
+        return 0;
+    return count.value(0).toInt();
 }
 
 QString TProgCanvas::connectionName() const
@@ -403,7 +459,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        openReadOnly(name, file);
+        openReadOnly(name, file, &TCursors::Progress, FCursors.get());
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();
@@ -415,6 +471,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
     }
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
+    FCursors->Begin(*this);
     if (!q->exec(text) || !q->isSelect()) {
         FProg.AddProgWarning(Sql);
         return false;
@@ -429,7 +486,7 @@ void TProgCanvas::DoMulti(TVadXMLItem *Node, const QString &ProgStr)
     const int n = argInt(FProg, ProgStr);
     if (!r || n < 0 || n >= int(r->MyDataList.size()) || !r->VadFate || !r->VadFate->MyData)
         return;
-    MyDataItemIndex = n;
+    MyDataItemIndex_ = n;
     r->VadFate->MyData->Assign(*r->MyDataList[size_t(n)]);
     FProg.Host().AccFate();
     FProg.StrToVar(FProg.Host().RecordVarLists().value(0));

@@ -89,11 +89,16 @@ void TDownloadTask::OnRequestCompleted()
         if (Client->isOpen())
             Stream += Client->readAll();
         const QVariant st = Client->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant length = Client->header(QNetworkRequest::ContentLengthHeader);
         if (Error.isEmpty()) {
-            if (Client->error() != QNetworkReply::NoError && !st.isValid())
-                Error = Client->errorString();
-            else if (!st.isValid() || st.toInt() < 200 || st.toInt() > 299)
+            if (st.isValid() && (st.toInt() < 200 || st.toInt() > 299))
                 Error = QStringLiteral("HTTP ") + st.toString();
+            else if (Client->error() != QNetworkReply::NoError)
+                Error = Client->errorString();
+            else if (!st.isValid())
+                Error = QStringLiteral("no reply");
+            else if (length.isValid() && length.toLongLong() > Stream.size())
+                Error = QStringLiteral("download cut short: %1 of %2 bytes").arg(Stream.size()).arg(length.toLongLong());
         }
         Client->deleteLater();
         Client = nullptr;

@@ -11,6 +11,7 @@
 #include "foundation/VadError.h"
 #include "script/catalogue/ProgDownloadFrame.h"
 #include "script/catalogue/ProgFrame.h"
+#include "script/canvas/ProgCanvas.h"
 #include "script/catalogue/ProgPackage.h"
 #include "script/dialogs/ProgHostVar.h"
 #include "script/dialogs/ProgInput.h"
@@ -190,6 +191,7 @@ TProgListFrame::TProgListFrame(TProgHost *Host, TDidIriz *Root)
     }
 
     FProg = std::make_unique<TVadProg>(Host);
+    FCanvas = std::make_unique<TProgCanvas>(*FProg, Root);
     FProg->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
     FInput = std::make_unique<TProgInput>(*FProg, Root);
     FInput->InputShowHideObj_ = DialogPanel;
@@ -202,6 +204,7 @@ TProgListFrame::~TProgListFrame()
     delete ProgDownloadFrame;
     delete ProgFrame;
     FInput.reset();
+    FCanvas.reset();
     FProg.reset();
 }
 

@@ -14,6 +14,7 @@ class QListWidget;
 class QPushButton;
 class TDidIriz;
 class TProgHost;
+class TProgCanvas;
 class TProgInput;
 class TSysOp;
 class TVadProg;
@@ -112,6 +113,7 @@ private:
     TDidIriz *FRoot;
     std::unique_ptr<TVadProg> FProg;
     std::unique_ptr<TProgInput> FInput;
+    std::unique_ptr<TProgCanvas> FCanvas;
     std::unique_ptr<TSysOp> FOwnOp;
     bool FMultiSel = false;
     QString FRunName; // name of the script now running

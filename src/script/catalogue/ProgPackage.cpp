@@ -13,6 +13,10 @@
 #include <zip.h>
 
 TProgUnzipLimits ProgUnzipLimits;
+std::function<bool(const QString &From, const QString &To)> ProgUnzipMove = [](const QString &From,
+                                                                               const QString &To) {
+    return QFile::rename(From, To);
+};
 
 namespace {
 QString schemePrefix()
@@ -162,7 +166,11 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
     int err = 0;
     ZipCloser zc{zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
     if (!zc.z) {
-        Error = QStringLiteral("not a ZIP archive");
+        QFile f(ZipFile);
+        const bool zipStart = f.open(QIODevice::ReadOnly) && IsZipData(f.read(4));
+        // An archive that starts as one but does not end as one was cut short.
+        Error = zipStart ? QStringLiteral("incomplete ZIP archive (the download was cut short)")
+                         : QStringLiteral("not a ZIP archive");
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(zc.z, 0);
@@ -189,8 +197,9 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
         zip_uint32_t attr = 0;
         if (zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
+            // Permission bits without a file type (as many writers store them) are a plain file.
             const mode_t mode = mode_t(attr >> 16);
-            if (mode != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
                 Error = QStringLiteral("refused link or special entry: ") + rel;
                 return false;
             }
@@ -266,25 +275,85 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
             return fail(QStringLiteral("cannot unpack ") + e.rel);
     }
 
-    // Into place: folders first, then each file replacing the old one.
+    // Nothing is written through a link: every folder on the way to an entry
+    // that exists already must be a real folder inside the target.
     if (!QDir().mkpath(DestDir))
         return fail(QStringLiteral("cannot create the target folder"));
+    const QString realDest = QFileInfo(DestDir).canonicalFilePath();
+    const QString destClean = cleanDir(DestDir);
+    for (const Entry &e : entries) {
+        QString at = cleanDir(DestDir);
+        const QStringList parts = e.rel.split(u'/', Qt::SkipEmptyParts);
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            at += u'/' + parts[k];
+            const QFileInfo fi(at);
+            const bool last = k + 1 == parts.size();
+            if (fi.isSymLink() && (!last || e.dir))
+                return fail(QStringLiteral("refused entry through a link: ") + e.rel);
+            if (!fi.exists() || fi.isSymLink())
+                break;
+            if (!last && !fi.isDir())
+                return fail(QStringLiteral("refused entry: ") + e.rel);
+            const QString real = fi.canonicalFilePath();
+            if (real != realDest && !real.startsWith(realDest + u'/'))
+                return fail(QStringLiteral("refused entry through a link: ") + e.rel);
+        }
+    }
+
+    // Into place, all or nothing: the files replaced are kept in the stage
+    // and come back, and the new files and folders go, when a move fails.
+    const QString keep = QDir(stage).filePath(QStringLiteral(".replaced"));
+    QStringList madeDirs, movedIn;
+    QList<QPair<QString, QString>> replaced; // kept copy, original place
+    auto rollback = [&](const QString &Why) {
+        for (auto it = movedIn.crbegin(); it != movedIn.crend(); ++it)
+            QFile::remove(*it);
+        for (auto it = replaced.crbegin(); it != replaced.crend(); ++it)
+            QFile::rename(it->first, it->second);
+        for (auto it = madeDirs.crbegin(); it != madeDirs.crend(); ++it)
+            QDir().rmdir(*it);
+        return fail(Why);
+    };
+    auto makeDirs = [&](const QString &Dir) {
+        QStringList missing;
+        for (QString d = Dir; !QFileInfo::exists(d) && d.size() > destClean.size(); d = QFileInfo(d).path())
+            missing.prepend(d);
+        for (const QString &d : missing) {
+            if (!QDir().mkdir(d))
+                return false;
+            madeDirs << d;
+        }
+        return true;
+    };
+    int kept = 0;
     for (const Entry &e : entries) {
         const QString from = ProgSafeJoin(stage, e.rel);
         const QString to = ProgSafeJoin(DestDir, e.rel);
         if (e.dir) {
-            if (!QDir().mkpath(to))
-                return fail(QStringLiteral("cannot create ") + e.rel);
+            if (!makeDirs(to))
+                return rollback(QStringLiteral("cannot create ") + e.rel);
             continue;
         }
         if (!QFileInfo::exists(from))
             continue; // a later entry of the same name already moved it
-        QDir().mkpath(QFileInfo(to).path());
+        if (!makeDirs(QFileInfo(to).path()))
+            return rollback(QStringLiteral("cannot create ") + e.rel);
         const QFileInfo old(to);
-        if ((old.exists() || old.isSymLink()) && !QFile::remove(to))
-            return fail(QStringLiteral("cannot replace ") + e.rel);
-        if (!QFile::rename(from, to))
-            return fail(QStringLiteral("cannot move ") + e.rel);
+        if (old.exists() || old.isSymLink()) {
+            if (movedIn.contains(to)) {
+                if (!QFile::remove(to))
+                    return rollback(QStringLiteral("cannot replace ") + e.rel);
+                movedIn.removeAll(to);
+            } else {
+                const QString copy = QDir(keep).filePath(QString::number(kept++));
+                if (!QDir().mkpath(keep) || !QFile::rename(to, copy))
+                    return rollback(QStringLiteral("cannot replace ") + e.rel);
+                replaced << qMakePair(copy, to);
+            }
+        }
+        if (!ProgUnzipMove(from, to))
+            return rollback(QStringLiteral("cannot move ") + e.rel);
+        movedIn << to;
     }
     QDir(stage).removeRecursively();
     return true;

@@ -58,12 +58,14 @@ struct TProgUnzipLimits {
     qint64 MaxBytes = qint64(1) << 30; // unpacked, all entries together
 };
 extern TProgUnzipLimits ProgUnzipLimits;
+// The step that moves one unpacked file into place; replaceable for tests.
+extern std::function<bool(const QString &From, const QString &To)> ProgUnzipMove;
 
 // Unpacks ZipFile into DestDir (created when missing), overwriting files
 // there. Accept, when set, must approve each entry's relative path. Every
-// entry is checked before anything is written; on any refusal or failure
-// nothing reaches DestDir except files already moved when a move fails, and
-// Error says why.
+// entry is checked before anything is written, and nothing is written
+// through a symbolic link; on any refusal or failure DestDir is left as it
+// was (files replaced come back) and Error says why.
 bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept = {},
                const TProgUnzipLimits &Limits = ProgUnzipLimits);

@@ -32,10 +32,9 @@ TInputFGFrame::TInputFGFrame() : TVadToolFrame(TFrameShowType::Margin, 400, 600)
     row->addWidget(TGListView, 1);
     row->addWidget(DGListView, 1);
     ClientBox->addLayout(row, 1);
-    QObject::connect(TGListView, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem *it) { TGListViewItemClickEx(TGListView->row(it)); });
-    QObject::connect(DGListView, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem *it) { DGListViewItemClickEx(DGListView->row(it)); });
+    // Taps and arrow keys alike move the current row.
+    QObject::connect(TGListView, &QListWidget::currentRowChanged, this, [this](int Row) { TGListViewItemClickEx(Row); });
+    QObject::connect(DGListView, &QListWidget::currentRowChanged, this, [this](int Row) { DGListViewItemClickEx(Row); });
 }
 
 int TInputFGFrame::StemRow() const { return selectedRow(TGListView); }

@@ -11,7 +11,7 @@ public:
     // branch FG1 mod 12 (a negative FG1 leaves row 0).
     void Init(const QString &Caption1, int FGInputType1, int FG1);
     void FrameResize() override;
-    // A tap on a row; keeps stem and branch of one polarity in a pair picker.
+    // A tap or key moved to a row; keeps stem and branch of one polarity in a pair picker.
     void TGListViewItemClickEx(int Row);
     void DGListViewItemClickEx(int Row);
 

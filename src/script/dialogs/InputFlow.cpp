@@ -8,6 +8,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <iterator>
 
 TInputFlowFrame::TInputFlowFrame(TSysOp &Op, int HourMode)
     : TVadToolFrame(TFrameShowType::Margin, 420, 640), FOp(Op), FHourMode(HourMode)
@@ -125,8 +126,17 @@ void TInputFlowFrame::FormToOp()
 
 void TInputFlowFrame::DefButtonClick()
 {
+    // The defaults go to the form only: the options change on OK, not before.
+    int *const fields[] = {&FOp.DateType, &FOp.YearStart, &FOp.YearEnd, &FOp.MonthYear, &FOp.MonthStart,
+                           &FOp.MonthEnd, &FOp.DayYear,   &FOp.DayMonth, &FOp.DayStart,  &FOp.DayEnd,
+                           &FOp.HourYear, &FOp.HourMonth, &FOp.HourDay, &FOp.HourStart, &FOp.HourEnd};
+    int kept[std::size(fields)];
+    for (size_t k = 0; k < std::size(fields); ++k)
+        kept[k] = *fields[k];
     FOp.InitFlow();
     OpToForm();
+    for (size_t k = 0; k < std::size(fields); ++k)
+        *fields[k] = kept[k];
 }
 
 void TInputFlowFrame::SetDateRange()

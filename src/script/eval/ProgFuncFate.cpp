@@ -297,9 +297,12 @@ void ProgFateFuncLinks(TProgChain &c)
         int cycle = f->VadFateOp->NumCycle();
         if (cycle <= 0 || cycle > 81)
             cycle = 81;
-        R = R_::FromInt(f->VadFateOp->GoodBad81[size_t(OneBaseMod(cycle, I(A, 0)))]);
+        // Any number wraps into 1..cycle, negative ones too.
+        const qint64 k = ((qint64(I(A, 0)) - 1) % cycle + cycle) % cycle + 1;
+        R = R_::FromInt(f->VadFateOp->GoodBad81[size_t(k)]);
     });
     F(u"奇門用方", [](TVadProg &P, const TArgs &A, R_ &R) {
+        R = R_::FromText(QString());
         if (A.size() < 2)
             return;
         const int i = I(A, 0), j = I(A, 1);

@@ -81,6 +81,28 @@ bool fateTest(int op, int a, int b)
     return false;
 }
 
+// Nesting of the evaluator on this thread: brackets, signs and calls, and
+// evaluations started inside evaluations. Past a limit the run gets error 12
+// and the evaluation ends by an exception, long before any stack is used up.
+thread_local int tNesting = 0;
+thread_local int tParses = 0;
+
+struct TDepthGuard {
+    TDepthGuard(TProgEvalHost &H, const QString &Part, int &Depth, int Max) : D(Depth)
+    {
+        if (D >= Max) {
+            H.SetProgPart(Part.left(80));
+            H.SetProgErrorID(peLimit);
+            throw EProgLimitError(QStringLiteral("Expression nested deeper than %1 levels").arg(Max), Part.left(80));
+        }
+        ++D;
+    }
+    ~TDepthGuard() { --D; }
+    TDepthGuard(const TDepthGuard &) = delete;
+    TDepthGuard &operator=(const TDepthGuard &) = delete;
+    int &D;
+};
+
 class TParser {
 public:
     TParser(TProgEvalHost &host, const QString &s) : H(host), S(s) { T.init(); }
@@ -103,6 +125,7 @@ private:
     QString Term;
     int Oper = -1; // index in Math, -1 when none followed the term
     int wholeNumber = -1; // cache: the whole expression reads as a number
+    int Open = 0; // brackets open around the term being read
 
     int matchOper(qsizetype i) const
     {
@@ -131,7 +154,8 @@ private:
             return;
         }
         if (P < 0 || P >= S.size()) {
-            P = 0;
+            // The end stays the end: a read past it never rescans the text.
+            P = -1;
             Term.clear();
             Oper = -1;
             return;
@@ -256,12 +280,16 @@ private:
         bool syntax = false;
         double d = 0;
         if (Term.isEmpty()) {
-            if (Oper == opAdd)
-                v = DoSign();
-            else if (Oper == opSub)
-                v = ProgNeg(DoSign());
-            else if (Oper == opOpen)
-                v = DoBracket();
+            if (Oper == opAdd || Oper == opSub || Oper == opOpen) {
+                const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
+                if (Oper == opAdd)
+                    v = DoSign();
+                else if (Oper == opSub)
+                    v = ProgNeg(DoSign());
+                else
+                    v = DoBracket();
+            } else if (Oper < 0 && P < 0 && Open > 0)
+                H.SetProgErrorID(peBracket); // the text ended inside a bracket
             else
                 syntax = true;
         } else if (ProgIsFloat(Term, &d)) {
@@ -269,6 +297,7 @@ private:
         } else if (ProgIsHex(Term)) {
             v = TProgValue::FromInt(ProgHexValue(Term));
         } else if (Oper == opOpen) {
+            const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
             v = DoFunc();
         } else if (isQuoted(Term)) {
             v = TProgValue::FromText(XMLToStr(Term.mid(1, Term.size() - 2), true));
@@ -286,7 +315,9 @@ private:
 
     TProgValue DoBracket()
     {
+        ++Open;
         TProgValue v = DoLogic();
+        --Open;
         if (Oper != opClose)
             H.SetProgErrorID(peBracket);
         GetOperTerm(); // text after ")" up to the next operator is ignored
@@ -365,6 +396,7 @@ TProgValue ProgParse(TProgEvalHost &Host, const QString &ProgStr)
     QString s = VadTrim(ProgStr);
     if (s.isEmpty())
         return TProgValue::FromText(QString());
+    const TDepthGuard guard(Host, s, tParses, 2 * ProgMaxEvalNesting + 8);
     QString lit;
     if (ProgOneStr(s, &lit))
         return TProgValue::FromText(lit);

@@ -28,7 +28,12 @@ enum TProgEvalErrorID {
     peSyntax = 6,    // a term nothing can evaluate
     peTail = 7,      // an operator left over
     peType = 10,     // operands of a comparison or relation that do not convert
+    peLimit = 12,    // a limit of the runner: nesting, size or time
 };
+
+// Brackets, unary signs and function calls one expression may nest (counted
+// together); far below what the smallest thread stack survives.
+constexpr int ProgMaxEvalNesting = 200;
 
 TProgValue ProgParse(TProgEvalHost &Host, const QString &ProgStr);
 

@@ -182,10 +182,19 @@ bool TProgValue::operator==(const TProgValue &o) const
     return false;
 }
 
+// Two texts joined, refused past the size a text may have.
+static TProgValue joinTexts(const TProgValue &a, const TProgValue &b)
+{
+    const QString x = a.toText(), y = b.toText();
+    if (x.size() + y.size() > ProgMaxTextSize)
+        throw EProgLimitError(QStringLiteral("Text longer than %1 characters").arg(ProgMaxTextSize));
+    return TProgValue::FromText(x + y);
+}
+
 TProgValue ProgVariantAdd(const TProgValue &a, const TProgValue &b)
 {
     if (a.isText() && b.isText())
-        return TProgValue::FromText(a.toText() + b.toText());
+        return joinTexts(a, b);
     if (bothInt(a, b)) {
         qint64 r;
         if (!__builtin_add_overflow(a.toInt(), b.toInt(), &r))
@@ -197,7 +206,7 @@ TProgValue ProgVariantAdd(const TProgValue &a, const TProgValue &b)
 TProgValue ProgAdd(const TProgValue &a, const TProgValue &b)
 {
     if (a.isText() || b.isText())
-        return TProgValue::FromText(a.toText() + b.toText());
+        return joinTexts(a, b);
     return ProgVariantAdd(a, b);
 }
 
@@ -276,4 +285,18 @@ int ProgCompareNum(const TProgValue &a, const TProgValue &b)
     }
     const double x = a.toFloat(), y = b.toFloat();
     return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool ProgSameValue(const TProgValue &a, const TProgValue &b)
+{
+    if (a.isText() && b.isText())
+        return a.toText() == b.toText();
+    if (a.isEmpty() && b.isEmpty())
+        return true;
+    double x, y;
+    if (!a.tryFloat(x) || !b.tryFloat(y))
+        return false;
+    if (!a.isText() && !b.isText())
+        return ProgCompareNum(a, b) == 0;
+    return x == y;
 }

@@ -14,6 +14,15 @@ public:
     QString Part;
 };
 
+// A limit of the language was passed (size of a text or of the store, nesting).
+class EProgLimitError : public EProgEvalError {
+public:
+    using EProgEvalError::EProgEvalError;
+};
+
+// Characters one text value may hold.
+constexpr qsizetype ProgMaxTextSize = 16 << 20;
+
 class TProgValue {
 public:
     enum class Kind : quint8 { Empty, Bool, Int, Float, Text };
@@ -70,3 +79,7 @@ TProgValue ProgMod(const TProgValue &a, const TProgValue &b);
 TProgValue ProgNeg(const TProgValue &a);
 // Exact numeric three-way comparison (-1, 0, 1); throws when a text is not a number.
 int ProgCompareNum(const TProgValue &a, const TProgValue &b);
+// Variant equality: numbers by value whatever their kind (1 and 1.0 are
+// equal), texts as texts, a text and a number by the text's number; a text
+// that is no number equals no number.
+bool ProgSameValue(const TProgValue &a, const TProgValue &b);

@@ -62,13 +62,13 @@ bool TVadProg::ProgSetVar(const QString &ProgStr)
     if (value.size() >= 2 && value.startsWith(u'[') && value.endsWith(u']')) {
         const QStringList items = VadSplitProg(value.mid(1, value.size() - 2), QStringLiteral(","), false);
         for (qsizetype k = 0; k < items.size(); ++k)
-            ProgVar.insert(name + u'[' + QString::number(k) + u']', Parse(items[k]));
-        ProgVar.insert(name, TProgValue::FromInt(items.size() - 1));
+            StoreVar(name + u'[' + QString::number(k) + u']', Parse(items[k]));
+        StoreVar(name, TProgValue::FromInt(items.size() - 1));
         return true;
     }
     TProgValue v = Parse(value);
     if (!NameChain_->Assign(*this, name, v))
-        ProgVar.insert(name, v);
+        StoreVar(name, v);
     return true;
 }
 
@@ -99,18 +99,33 @@ bool TVadProg::ProgFindVar(const QString &Name, TProgValue &Value) const
     return true;
 }
 
-void TVadProg::ProgSetVarValue(const QString &Name, const TProgValue &Value) { ProgVar.insert(Name, Value); }
+void TVadProg::StoreVar(const QString &Name, const TProgValue &Value)
+{
+    if (ProgVar.size() >= ProgMaxVarCount && !ProgVar.contains(Name)) {
+        ProgError.ProgPart = Name.left(80);
+        SetProgErrorID(12);
+        throw EProgLimitError(QStringLiteral("More than %1 variables").arg(ProgMaxVarCount), Name.left(80));
+    }
+    ProgVar.insert(Name, Value);
+}
+
+void TVadProg::ProgSetVarValue(const QString &Name, const TProgValue &Value) { StoreVar(Name, Value); }
 
 void TVadProg::ProgSetVarText(const QString &Name, const QString &Text)
+{
+    ProgSetVarText(Name, TProgValue::FromText(Text));
+}
+
+void TVadProg::ProgSetVarText(const QString &Name, const TProgValue &Value)
 {
     QString name = DelSpace(Name);
     if (name.isEmpty())
         return;
     if (name.contains(u'['))
         name = evalIndexes(*this, name);
-    TProgValue v = TProgValue::FromText(Text);
+    TProgValue v = Value;
     if (!NameChain_->Assign(*this, name, v))
-        ProgVar.insert(name, v);
+        StoreVar(name, v);
 }
 
 int TVadProg::ProgDelVar(const QString &MaskStr)
@@ -152,7 +167,7 @@ int TVadProg::ProgSortVarAry(const QString &VarNameStr, int SortType)
         std::stable_sort(vals.begin(), vals.end(),
                          [texts](const TProgValue &a, const TProgValue &b) { return lessValue(b, a, texts); });
     for (size_t k = 0; k < vals.size(); ++k)
-        ProgVar.insert(prefix + QString::number(k) + u']', vals[k]);
+        StoreVar(prefix + QString::number(k) + u']', vals[k]);
     return int(vals.size()) - 1;
 }
 

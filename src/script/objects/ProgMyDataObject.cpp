@@ -15,6 +15,9 @@
 
 namespace {
 
+// The oldest age a script may set.
+constexpr int MaxScriptAge = 200;
+
 enum : int {
     mpKey = 0, mpGroup, mpNo, mpNameSrc, mpNameShow, mpEName, mpAlias, mpSpouse, mpSurName, mpSex, mpBlood,
     mpCreateDate, mpBirthday, mpYearDays, mpAge, mpAges0, mpAges9 = mpAges0 + 9, mpAgesDup0, mpAgesDup1,
@@ -127,9 +130,10 @@ TProgValue readMyData(TVadProg &P, TVadFate &F, const QString &AccStr, int Prop,
     case mpHouseSys: return num(M.HouseSys);
     case mpThermometer: return TProgValue::FromFloat(M.Thermometer);
     case mpHumidity: return TProgValue::FromFloat(M.Humidity);
-    case mpCount: case mpCount1: return num(h.BirRecordCount());
+    case mpCount: case mpCount1:
+        return num(P.CommandHandler ? P.CommandHandler->BirRecordCount() : h.BirRecordCount());
     case mpMulti: return num(h.MyDataListCount());
-    case mpMultiIndex: return num(h.MyDataItemIndex());
+    case mpMultiIndex: return num(P.CommandHandler ? P.CommandHandler->MyDataItemIndex() : h.MyDataItemIndex());
     case mpTagCount:
         P.AddProgWarning(AccStr);
         return num(0);
@@ -171,10 +175,12 @@ void writeMyData(TVadProg &P, TVadFate &F, int Prop, const TProgValue &V)
         M.CompanySubSrc = V.toText();
         h.AccComp(P);
         break;
-    case mpSex: M.Sex = V.toInt32(); break;
-    case mpBlood: M.Blood = V.toInt32(); break;
+    // Kept in their ranges, as the options are: 1 male, 0 female; no negative
+    // blood group; an age the flow year can take.
+    case mpSex: M.Sex = qBound(0, V.toInt32(), 1); break;
+    case mpBlood: M.Blood = qMax(0, V.toInt32()); break;
     case mpAge: {
-        const int age = V.toInt32();
+        const int age = qBound(0, V.toInt32(), MaxScriptAge);
         F.SetAge(age, true, F.VadFateOp->AgeMode);
         P.Host().AccFate();
         break;

@@ -6,6 +6,7 @@
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "script/runner/Prog.h"
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -192,7 +193,7 @@ bool ProgIs(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (lefts.size() < 2) {
         const TProgValue x = P.Parse(left);
         for (qsizetype k = 0; k < items.size(); ++k)
-            if (P.Parse(items[k]) == x) {
+            if (ProgSameValue(P.Parse(items[k]), x)) {
                 Value = TProgValue::FromInt(k + 1);
                 break;
             }
@@ -206,7 +207,7 @@ bool ProgIs(TVadProg &P, const QString &AccStr, TProgValue &Value)
     if (l.size() >= r.size()) {
         int n = 0;
         for (const TProgValue &v : r)
-            if (l.contains(v))
+            if (std::any_of(l.cbegin(), l.cend(), [&v](const TProgValue &w) { return ProgSameValue(w, v); }))
                 ++n;
         Value = TProgValue::FromInt(n);
     }

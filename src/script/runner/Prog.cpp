@@ -8,15 +8,18 @@
 #include <QtCore/QFile>
 
 namespace {
+TProgHost *programHost = nullptr;
+
 TProgHost &defaultHost()
 {
     static TProgHost host;
-    return host;
+    return programHost ? *programHost : host;
 }
 } // namespace
 
-TVadProg::TVadProg(TProgHost *Host)
-    : Host_(Host ? Host : &defaultHost()), Chain_(std::make_unique<TProgChain>())
+void ProgSetProgramHost(TProgHost *Host) { programHost = Host; }
+
+TVadProg::TVadProg(TProgHost *Host) : Host_(Host), Chain_(std::make_unique<TProgChain>())
 {
     NameChain_ = Chain_.get();
     InitChain();
@@ -24,7 +27,9 @@ TVadProg::TVadProg(TProgHost *Host)
 
 TVadProg::~TVadProg() = default;
 
-void TVadProg::SetHost(TProgHost *Host1) { Host_ = Host1 ? Host1 : &defaultHost(); }
+TProgHost &TVadProg::Host() { return Host_ ? *Host_ : defaultHost(); }
+
+void TVadProg::SetHost(TProgHost *Host1) { Host_ = Host1; }
 
 void TVadProg::SetProgErrorID(int ID1)
 {
@@ -41,8 +46,11 @@ void TVadProg::AddProgWarning(const QString &Str)
 
 void TVadProg::ShowProgress(int s)
 {
-    if (!IsThread && s > 0 && RunCount % s == 0 && QCoreApplication::instance())
+    if (!IsThread && s > 0 && RunCount % s == 0 && QCoreApplication::instance()) {
+        if (OnProgress)
+            OnProgress(*this, true);
         QCoreApplication::processEvents();
+    }
 }
 
 QString TVadProg::ProgErrorMessage() const
@@ -104,19 +112,39 @@ void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
 {
     if (!DocResultFileName1.isEmpty())
         DocResultFileName = DocResultFileName1;
-    SetDocRefMsgVar(SetDocRefMsgVar1);
     if (InputNode) {
         ProgStop = false;
     } else {
-        if (!ProgXML.Root()->HasChildren())
+        if (!ProgXML.Root()->HasChildren() && LoadError_.isEmpty())
             return;
         ProgRunBegin();
     }
     TRunState R;
     LoopDepth_ = 0;
+    RunDepth_ = 0;
+    // Every fault of a run ends here as the run's error; none leaves it.
+    auto fail = [this](const QString &Part, int ID) {
+        InputNode = nullptr;
+        if (ProgError.ID == 0)
+            ProgError.ProgPart = Part;
+        SetProgErrorID(ID);
+        ProgStop = true;
+    };
     try {
+        if (!LoadError_.isEmpty()) {
+            ProgError.ProgPart = LoadError_;
+            SetProgErrorID(12);
+        }
+        SetDocRefMsgVar(SetDocRefMsgVar1);
+        if (!InputNode)
+            for (const QString &list : Host().RecordVarLists()) {
+                if (IsProgStop())
+                    break;
+                StrToVar(list);
+            }
         if (StartNode) {
-            ProgOne(R, StartNode, false, false, false);
+            if (!IsProgStop())
+                ProgOne(R, StartNode, false, false, false);
         } else {
             TVadXMLItem *root = ProgXML.Root();
             for (int i = 0; i < root->GetCount(); ++i) {
@@ -125,31 +153,48 @@ void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
                 ProgOne(R, root->GetItems(i), false, false, false);
             }
         }
+    } catch (const EProgLimitError &e) {
+        fail(e.Part.isEmpty() ? e.message() : e.Part, 12);
+    } catch (const EProgEvalError &e) {
+        fail(e.Part.isEmpty() ? e.message() : e.Part, 10);
     } catch (const EVadError &e) {
-        // Faults are caught at their node; this keeps any other one from escaping a run.
-        InputNode = nullptr;
-        ProgError.ProgPart = e.message();
-        SetProgErrorID(10);
+        fail(e.message(), 10);
+    } catch (const std::bad_alloc &) {
+        DocResult.clear(); // what was collected may be what ran out of memory
+        fail(QStringLiteral("out of memory"), 12);
+    } catch (const std::exception &e) {
+        fail(QString::fromLocal8Bit(e.what()), 12);
     }
-    if (!InputNode)
-        ProgRunEnd();
+    if (!InputNode) {
+        try {
+            ProgRunEnd();
+        } catch (const std::exception &) {
+            ProgStop = true;
+            SetProgErrorID(12);
+        }
+    }
 }
 
 void TVadProg::ProgRunBegin()
 {
     ProgStop = false;
     ProgCancel = false;
+    StopRequest_ = false;
     RunCount = 0;
     DocResult.clear();
     ProgError = TProgError();
     FuncList.clear();
-    for (const QString &list : Host().RecordVarLists())
-        StrToVar(list);
 }
 
 void TVadProg::ProgRunEnd()
 {
     ProgStop = true;
+    if (StopRequest_) {
+        StopRequest_ = false;
+        ProgCancel = true;
+    }
+    if (OnProgress && !IsThread)
+        OnProgress(*this, false);
     if (!DocResultFileName.isEmpty()) {
         QFile::remove(DocResultFileName);
         QString body = DocResult;

@@ -36,6 +36,15 @@ constexpr int ProgMaxCallDepth = 256;            // nested 執行 of files and s
 constexpr int ProgMaxMacroSubst = 100000;        // substitutions of one macro expansion
 constexpr qsizetype ProgMaxMacroSize = 16 << 20; // characters of one macro expansion
 constexpr qint64 ProgDefaultMaxRunCount = 100000000;
+// Statements nested in one another, subroutine calls included (the XML reader's limit).
+constexpr int ProgMaxNodeDepth = 500;
+// Entries of the variable store; characters of the collected output.
+constexpr qsizetype ProgMaxVarCount = 1000000;
+constexpr qsizetype ProgMaxDocSize = 4 * ProgMaxTextSize;
+
+// The program's own host over the root object, registered by the program
+// at start; runners made without a host use it. Null: the bare defaults.
+void ProgSetProgramHost(TProgHost *Host);
 
 class TVadProg : public TProgEvalHost {
 public:
@@ -61,6 +70,13 @@ public:
     TVadXMLItem *InputNode = nullptr;
     double InputParseResult = 0;
     std::function<void(TVadProg &)> OnProgEnd;
+    // Called by the progress pump before it lets messages run (Running true)
+    // and once when a run ends (false); hosts show a Stop there.
+    std::function<void(TVadProg &, bool Running)> OnProgress;
+    // A stop from outside the script: the run ends at its next node as if
+    // cancelled (ProgCancel set, no error).
+    void RequestStop() { StopRequest_ = true; }
+    bool StopRequested() const { return StopRequest_; }
     // The dialogs registered on this runner; not owned, null for none.
     TProgInputHandler *InputHandler = nullptr;
     // The canvas, record and chart commands registered on this runner; not owned.
@@ -70,7 +86,8 @@ public:
     // The character 文字X的… loaded last; kept until the next one.
     TVadWord NowVadWord;
 
-    TProgHost &Host() { return *Host_; }
+    // The host given, else the program's host (ProgSetProgramHost) at each use.
+    TProgHost &Host();
     void SetHost(TProgHost *Host1);
     // The runner's own resolver chain, where the units of chart values,
     // objects and options fill their links.
@@ -125,6 +142,8 @@ public:
     // indexes are evaluated as in an assignment; the writable resolvers
     // are offered it first. An empty name stores nothing.
     void ProgSetVarText(const QString &Name, const QString &Text);
+    // The same with a value of any kind (the loop's counter).
+    void ProgSetVarText(const QString &Name, const TProgValue &Value);
     // The store's entry without the chain's rules (hosts and tests).
     bool ProgFindVar(const QString &Name, TProgValue &Value) const;
     void ProgClearVar() { ProgVar.clear(); }
@@ -184,7 +203,7 @@ private:
     void DoTextCmd(TVadXMLItem *NowNode, const QString &ProgStr);
     void DoDocCmd(TVadXMLItem *NowNode, const QString &ProgStr);
     void DoSaveCmd(TVadXMLItem *NowNode, const QString &ProgStr, bool &Handled);
-    bool IsProgStop() const { return ProgStop || ProgError.ID != 0; }
+    bool IsProgStop() const { return ProgStop || StopRequest_ || ProgError.ID != 0; }
     QString GetDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr);
     void AddDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr);
     static QString GetProg(const TVadXMLItem *Node1);
@@ -193,6 +212,9 @@ private:
     TVadXMLItem *FindFunc(const QString &Str);
 
     void InitChain();
+    void LeaveInput();
+    void LoadFailed(const QString &Why);
+    void StoreVar(const QString &Name, const TProgValue &Value);
 
     TProgHost *Host_ = nullptr;
     std::unique_ptr<TProgChain> Chain_;
@@ -203,4 +225,8 @@ private:
     TProgConstIndex ConstIndex_;
     int MacroDepth_ = 0;
     int LoopDepth_ = 0;
+    int RunDepth_ = 0;
+    bool StopRequest_ = false;
+    // Why the last load failed; the next run reports it.
+    QString LoadError_;
 };

@@ -48,22 +48,48 @@ int TVadProg::GetProgCmd(const QString &Str)
     return -1;
 }
 
+void TVadProg::LeaveInput()
+{
+    if (!InputNode)
+        return;
+    // A suspended run cannot resume in another document.
+    InputNode = nullptr;
+    ProgStop = true;
+    if (InputHandler)
+        InputHandler->HideInput(*this);
+    else
+        Host().HideInput(*this);
+}
+
+void TVadProg::LoadFailed(const QString &Why)
+{
+    // The document stays as it was; the next run reports the failure instead of running it.
+    LoadError_ = Why.isEmpty() ? QStringLiteral("?") : Why;
+}
+
 bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
 {
-    if (InputNode) {
-        // A suspended run cannot resume in another document.
-        InputNode = nullptr;
-        ProgStop = true;
-        if (InputHandler)
-            InputHandler->HideInput(*this);
-        else
-            Host().HideInput(*this);
-    }
+    LeaveInput();
+    LoadError_.clear();
     bool ok = false;
     if (!FileName.isEmpty() && QFileInfo(FileName).isFile()) {
-        replaceDocument(ProgXML, [&](TVadXMLDocument &d) { d.LoadFromFile(FileName); });
         PathFile = FileName;
-        ok = true;
+        try {
+            TVadXMLDocument fresh;
+            fresh.LoadFromFile(FileName);
+            // A file that gives no command at all is no script (garbage, a cut XML text).
+            if (fresh.Root()->HasChildren()) {
+                ProgXML.Clear();
+                ProgXML.Root()->Assign(fresh.Root());
+                ok = true;
+            } else {
+                LoadFailed(FileName);
+            }
+        } catch (const EVadError &e) {
+            LoadFailed(e.message());
+        } catch (const std::bad_alloc &) {
+            LoadFailed(FileName);
+        }
     }
     if (ClearVar)
         ProgClearVar();
@@ -73,16 +99,16 @@ bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
 
 void TVadProg::LoadFromText(const QString &Str)
 {
-    if (InputNode) {
-        InputNode = nullptr;
-        ProgStop = true;
-        if (InputHandler)
-            InputHandler->HideInput(*this);
-        else
-            Host().HideInput(*this);
-    }
+    LeaveInput();
+    LoadError_.clear();
     if (GetProgCmd(Str) < 0) {
-        replaceDocument(ProgXML, [&](TVadXMLDocument &d) { d.LoadFromString(Str); });
+        try {
+            replaceDocument(ProgXML, [&](TVadXMLDocument &d) { d.LoadFromString(Str); });
+        } catch (const EVadError &e) {
+            LoadFailed(e.message());
+        } catch (const std::bad_alloc &) {
+            LoadFailed(QStringLiteral("out of memory"));
+        }
         SetPathVar();
         return;
     }
@@ -100,6 +126,11 @@ void TVadProg::LoadFromText(const QString &Str)
         const QString rest = line.mid(n);
         const int cmd = GetProgCmd(rest);
         if (cmd >= 0) {
+            if (n >= ProgMaxNodeDepth) {
+                ProgXML.Clear();
+                LoadError_ = QStringLiteral("%1: %2").arg(i + 1).arg(rest.left(80));
+                break;
+            }
             TVadXMLItem *parent = ProgXML.Root();
             if (cur) {
                 const int L = cur->Level();

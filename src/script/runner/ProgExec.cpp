@@ -97,11 +97,18 @@ void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool Ru
         return;
     }
     ++RunCount;
-    if (RunCount > MaxRunCount) {
+    if (RunCount > MaxRunCount || RunDepth_ >= ProgMaxNodeDepth) {
         SetNodeError(NowNode, 12);
         return;
     }
     ShowProgress(100);
+    if (IsProgStop())
+        return; // stopped while the pump ran
+    struct TDepth {
+        int &D;
+        explicit TDepth(int &d) : D(d) { ++D; }
+        ~TDepth() { --D; }
+    } depth(RunDepth_);
     bool runKids = true;
     try {
         if (RunLoop) {
@@ -120,6 +127,10 @@ void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool Ru
                     Dispatch(R, NowNode, cmd, progStr, RunElse, RunFunc, runKids);
             }
         }
+    } catch (const EProgLimitError &e) {
+        if (ProgError.ID == 0)
+            ProgError.ProgPart = e.Part.isEmpty() ? e.message() : e.Part;
+        SetNodeError(NowNode, 12);
     } catch (const EProgEvalError &e) {
         ProgError.ProgPart = e.Part;
         SetNodeError(NowNode, 10);
@@ -364,11 +375,14 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
     ++LoopDepth_;
     for (qint64 i = start; i <= end; ++i) {
         R.ProgContinue = false;
-        ProgSetVarValue(var, TProgValue::FromInt(i));
+        // Through the writable names, as an assignment: 陽曆流年 steps the flow date.
+        ProgSetVarText(var, TProgValue::FromInt(i));
+        if (IsProgStop())
+            break;
         ProgOne(R, NowNode, true, false, false);
-        if (R.ProgContinue && !IsProgStop())
+        if (R.ProgContinue && !IsProgStop() && i < end)
             continue;
-        if (IsProgStop() || NowNode->GetPropBoolean(kBreak)) {
+        if (IsProgStop() || NowNode->GetPropBoolean(kBreak) || i == end) {
             NowNode->SetPropBoolean(kBreak, false);
             break;
         }

@@ -159,6 +159,10 @@ public:
     virtual bool RunCommand(TVadProg &Prog, int Cmd, TVadXMLItem *Node, const QString &ProgStr) = 0;
     // Width or height of the text in the canvas's font (字寬, 字高).
     virtual double CanvasTextSize(const QString &Str, bool Height) = 0;
+    // Rows of the birth-record cursor (0 without one with a current row) and
+    // the position of the person last selected (生日.總數, 生日.目前多人).
+    virtual int BirRecordCount() { return 0; }
+    virtual int MyDataItemIndex() { return 0; }
 };
 
 // The resolver chain the evaluator hands names and calls to. Every runner

@@ -9,6 +9,7 @@
 #include "script/runner/ProgFilePolicy.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <vector>
 
 namespace {
 QString fmt(const char *key, const QString &arg)
@@ -38,31 +39,71 @@ QString TVadProg::GetDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr)
 
 void TVadProg::AddDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr)
 {
-    DocResult += GetDoc(Node1, Type1, ProgStr);
+    const QString doc = GetDoc(Node1, Type1, ProgStr);
+    if (DocResult.size() + doc.size() > ProgMaxDocSize) {
+        if (ProgError.ID == 0)
+            ProgError.ProgPart = QStringLiteral("%1 > %2").arg(DocResult.size() + doc.size()).arg(ProgMaxDocSize);
+        SetNodeError(Node1, 12);
+        return;
+    }
+    DocResult += doc;
 }
 
 QString TVadProg::ProgMicro(const QString &TextStr)
 {
     if (!TextStr.contains(u'#'))
         return TextStr;
-    QString s = TextStr;
+    // One pass from the left: the innermost "#{...}#" that closes first is
+    // evaluated and its value read again in place of it, as if the text were
+    // rescanned from its start after each substitution, but in linear time.
+    QString out;
+    std::vector<qsizetype> opens; // positions of "#{" in out, innermost last
+    struct TPiece { QString Text; qsizetype Pos; };
+    std::vector<TPiece> in{{TextStr, 0}};
+    qsizetype pending = TextStr.size();
     int count = 0;
-    for (;;) {
-        const qsizetype e = s.indexOf(QStringLiteral("}#"));
-        if (e < 0)
-            break;
-        const qsizetype b = s.lastIndexOf(QStringLiteral("#{"), e - 1);
-        if (b < 0 || b + 2 > e)
-            break;
-        if (++count > ProgMaxMacroSubst || s.size() > ProgMaxMacroSize) {
-            ProgError.ProgPart = s.mid(b, 80);
-            SetProgErrorID(12);
+    auto rest = [&] {
+        for (auto k = in.rbegin(); k != in.rend(); ++k)
+            out += QStringView(k->Text).mid(k->Pos);
+        in.clear();
+    };
+    while (!in.empty()) {
+        TPiece &top = in.back();
+        if (top.Pos >= top.Text.size()) {
+            in.pop_back();
+            continue;
+        }
+        out += top.Text[top.Pos++];
+        --pending;
+        const qsizetype n = out.size();
+        if (n < 2)
+            continue;
+        if (out[n - 2] == u'#' && out[n - 1] == u'{') {
+            opens.push_back(n - 2);
+            continue;
+        }
+        if (out[n - 2] != u'}' || out[n - 1] != u'#')
+            continue;
+        if (opens.empty()) {
+            rest(); // a "}#" with no "#{" before it ends the expansion
             break;
         }
-        const QString v = Parse(s.mid(b + 2, e - b - 2)).toText();
-        s.replace(b, e + 2 - b, v);
+        const qsizetype b = opens.back();
+        opens.pop_back();
+        if (++count > ProgMaxMacroSubst || out.size() + pending > ProgMaxMacroSize) {
+            ProgError.ProgPart = out.mid(b, 80);
+            SetProgErrorID(12);
+            rest();
+            break;
+        }
+        const QString v = Parse(out.mid(b + 2, n - 2 - b - 2)).toText();
+        out.truncate(b);
+        if (!v.isEmpty()) {
+            pending += v.size();
+            in.push_back({v, 0});
+        }
     }
-    return s;
+    return out;
 }
 
 QString TVadProg::RunScript(const QString &TextStr)
