@@ -5,6 +5,7 @@
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
 #include "script/canvas/ProgCanvas.h"
+#include "script/dialogs/ProgStopper.h"
 #include "core/Soft.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -236,6 +237,7 @@ TBirDBFrame::TBirDBFrame() : TVadFrame(TFrameShowType::Margin, 616, 488), DBFunc
     FAgeBase = std::make_unique<TVadFateBase>(FAgeData.get());
     VadProg1 = std::make_unique<TVadProg>(nullptr);
     ProgCanvas1 = std::make_unique<TProgCanvas>(*VadProg1);
+    ProgStopper1 = std::make_unique<TProgStopper>(*VadProg1);
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
 }
 

@@ -140,6 +140,8 @@ public:
     std::unique_ptr<TVadProg> VadProg1;
     // The canvas, record and chart commands of the reports; freed before the runner.
     std::unique_ptr<class TProgCanvas> ProgCanvas1;
+    // The Stop of a long report; freed before the runner.
+    std::unique_ptr<class TProgStopper> ProgStopper1;
     THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
     QPushButton *BirEditFuncSB = nullptr;
     QPushButton *BirNextFuncSB = nullptr;

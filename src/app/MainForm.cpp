@@ -16,6 +16,7 @@
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
+#include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
 #include "ui/FormSaveWidget.h"
 #include "ui/FuncVer.h"
@@ -203,6 +204,7 @@ void TMainForm::FormCreate()
     VadProg1 = new TVadProg(nullptr);
     FProgHost = std::make_unique<TSoftProgHost>();
     VadProg1->SetHost(FProgHost.get());
+    ProgStopper1 = std::make_unique<TProgStopper>(*VadProg1);
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
     SoftOpeners[size_t(TSoftAction::BirDB)] = [this] { BirDBFrameShow(); };
     StartDetached = [](const QString &Program, const QStringList &Args) {
@@ -223,6 +225,7 @@ TMainForm::~TMainForm()
     ProgSetProgramHost(nullptr);
     delete DidIriz1; // closes the databases
     DidIriz1 = nullptr;
+    ProgStopper1.reset();
     delete VadProg1;
     VadProg1 = nullptr;
     // The kept frames (NowFrameFree is false, so they were never freed on close).

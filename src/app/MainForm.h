@@ -88,6 +88,8 @@ public:
 
     // ---- state ----
     TVadProg *VadProg1 = nullptr;
+    // The Stop of a long report; freed before the runner.
+    std::unique_ptr<class TProgStopper> ProgStopper1;
     TVadFormSave VadFormSave1;
     bool FirstRun = true;
     bool FirstAccFate = true;

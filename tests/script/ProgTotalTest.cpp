@@ -120,3 +120,19 @@ TEST_F(PhraseFixture, IsComparesAcrossKinds)
 }
 
 } // namespace
+
+namespace {
+
+// 生日 writes stay in the ranges the record can hold.
+TEST_F(PhraseFixture, BirthWritesAreClamped)
+{
+    EXPECT_TRUE(P->ProgSetVar(T8("生日.性別=7")));
+    EXPECT_EQ(H.Fate->MyData->Sex, 1);
+    EXPECT_TRUE(P->ProgSetVar(T8("生日.血型=-5")));
+    EXPECT_EQ(H.Fate->MyData->Blood, 0);
+    EXPECT_TRUE(P->ProgSetVar(T8("生日.年齡=2147483647")));
+    EXPECT_GE(H.Fate->FlowDate->Year(), H.Fate->MyData->FateDate->Year());
+    EXPECT_LE(H.Fate->FlowDate->Year(), H.Fate->MyData->FateDate->Year() + 201);
+}
+
+} // namespace

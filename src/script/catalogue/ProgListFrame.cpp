@@ -15,6 +15,7 @@
 #include "script/catalogue/ProgPackage.h"
 #include "script/dialogs/ProgHostVar.h"
 #include "script/dialogs/ProgInput.h"
+#include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
 #include "ui/Graphics.h"
 #include "ui/HtmlViewFrame.h"
@@ -192,6 +193,7 @@ TProgListFrame::TProgListFrame(TProgHost *Host, TDidIriz *Root)
 
     FProg = std::make_unique<TVadProg>(Host);
     FCanvas = std::make_unique<TProgCanvas>(*FProg, Root);
+    FStopper = std::make_unique<TProgStopper>(*FProg);
     FProg->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
     FInput = std::make_unique<TProgInput>(*FProg, Root);
     FInput->InputShowHideObj_ = DialogPanel;
@@ -204,6 +206,7 @@ TProgListFrame::~TProgListFrame()
     delete ProgDownloadFrame;
     delete ProgFrame;
     FInput.reset();
+    FStopper.reset();
     FCanvas.reset();
     FProg.reset();
 }

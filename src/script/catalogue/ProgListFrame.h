@@ -16,6 +16,7 @@ class TDidIriz;
 class TProgHost;
 class TProgCanvas;
 class TProgInput;
+class TProgStopper;
 class TSysOp;
 class TVadProg;
 class THtmlViewFrame;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<TVadProg> FProg;
     std::unique_ptr<TProgInput> FInput;
     std::unique_ptr<TProgCanvas> FCanvas;
+    std::unique_ptr<TProgStopper> FStopper;
     std::unique_ptr<TSysOp> FOwnOp;
     bool FMultiSel = false;
     QString FRunName; // name of the script now running

@@ -1,6 +1,5 @@
 #include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
-#include "ui/ProgressFrame.h"
 #include <QtWidgets/QProgressBar>
 
 TProgStopper::TProgStopper(TVadProg &Prog, int DelayMs) : FProg(Prog), FDelayMs(DelayMs)

@@ -2,10 +2,10 @@
 // The Stop of a running report: once a run on the main thread has gone on
 // for a short while, a progress panel with a Stop button shows over the host;
 // Stop ends the run at its next node. The panel goes when the run ends.
+#include "ui/ProgressFrame.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 
-class TProgressFrame;
 class TVadProg;
 
 class TProgStopper {

@@ -20,6 +20,7 @@
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
@@ -174,9 +175,10 @@ TEST_F(RecordFixture, NaturalChartFollowsTheLoadedPerson)
     EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
     EXPECT_EQ(my.NameSrc, U8("後"));
     EXPECT_NEAR(my.FateDate->InputDateTime(), VadEncodeDate(1990, 6, 1) + 0.5, 1e-6);
+    // The query is the cursor's, not a variable a script could read or set.
+    EXPECT_EQ(canvas->BirSQL, sql);
     TProgValue v;
-    ASSERT_TRUE(prog->ProgFindVar(QStringLiteral("BirSQL"), v));
-    EXPECT_EQ(v.toText(), sql);
+    EXPECT_FALSE(prog->ProgFindVar(QStringLiteral("BirSQL"), v));
 }
 
 struct RefusedCase {
@@ -294,6 +296,60 @@ TEST_F(RecordFixture, ChartPicturesOfEveryKind)
         EXPECT_EQ(prog->ProgError.ID, 13);
         EXPECT_FALSE(QFile::exists(file));
     }
+}
+
+// Script queries call only harmless functions; a query that runs on is
+// ended by the time limit with a warning and leaves the run going.
+TEST_F(RecordFixture, QueryFunctionsAndTimeAreBounded)
+{
+    struct Case {
+        const char *Sql;
+        bool Loads;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Bir WHERE upper(tName) = tName AND length(tName) > 0 ORDER BY iKey", true},
+        {"SELECT *, fts3_tokenizer(char(115)) AS t FROM Bir", false},
+        {"SELECT *, sqlite_version() AS v FROM Bir", false},
+        {"SELECT *, zeroblob(1000000000) AS z FROM Bir", false},
+        {"SELECT *, randomblob(1000000000) AS z FROM Bir", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Sql);
+        soft->VadFate->MyData->NameSrc = U8("原");
+        run(U8("檔案:生日=SQL,'") + U8(c.Sql) + QStringLiteral("'\n"));
+        EXPECT_EQ(prog->ProgError.ID, 0);
+        EXPECT_EQ(soft->VadFate->MyData->NameSrc != U8("原"), c.Loads) << prog->ProgError.ProgWarning.toStdString();
+        EXPECT_EQ(prog->ProgError.ProgWarning.isEmpty(), c.Loads);
+    }
+    canvas->SqlTimeLimitMs = 200;
+    QElapsedTimer t;
+    t.start();
+    run(U8("檔案:生日=SQL,'WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
+           "SELECT Bir.* FROM c, Bir WHERE x < 0'\n標題:t\n after"));
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(prog->ProgError.ID, 0);
+    EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
+    EXPECT_EQ(prog->DocResult, U8("after"));
+}
+
+// 生日.總數 and 生日.總筆 count the rows of the run's birth-record cursor.
+TEST_F(RecordFixture, BirthCountReadsTheCursor)
+{
+    // The person object reads the root's natal engine, as the program's host gives it.
+    struct RootHost : TProgHost {
+        TDidIriz *Root = nullptr;
+        TVadFate *VadFate() override { return Root->VadFate.get(); }
+    } host;
+    host.Root = soft.get();
+    prog->SetHost(&host);
+    run(U8("標題:t\n #{生日.總數}#,"));
+    EXPECT_EQ(prog->DocResult, U8("0,"));
+    run(U8("檔案:生日=SQL,'SELECT * FROM Bir ORDER BY iKey'\n標題:t\n #{生日.總數}#,#{生日.總筆}#,#{生日.目前多人}#"));
+    EXPECT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
+    const QString n = QString::number(count(QStringLiteral("Bir")));
+    ASSERT_NE(n, QStringLiteral("0"));
+    EXPECT_EQ(prog->DocResult, n + u',' + n + QStringLiteral(",0"));
+    prog->SetHost(nullptr);
 }
 
 } // namespace recordtest

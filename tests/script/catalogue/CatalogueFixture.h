@@ -34,6 +34,7 @@ struct ZipEntry {
     QByteArray Data;
     bool SymLink = false;
     bool Dir = false;
+    uint Mode = 0; // Unix mode stored as given when set
 };
 
 inline QByteArray makeZip(const QList<ZipEntry> &Entries)
@@ -61,6 +62,8 @@ inline QByteArray makeZip(const QList<ZipEntry> &Entries)
         }
         if (e.SymLink)
             zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+        else if (e.Mode)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(e.Mode) << 16);
     }
     zip_close(z);
     const QByteArray out = testutil::readFile(path);

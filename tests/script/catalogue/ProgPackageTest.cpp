@@ -142,3 +142,72 @@ TEST(ProgPackage, UnzipReplacesFilesAndHonoursTheFilter)
     testutil::writeFile(src.filePath(QStringLiteral("junk.zip")), "<html>");
     EXPECT_FALSE(ProgUnzip(src.filePath(QStringLiteral("junk.zip")), dest.path(), error));
 }
+
+// Permission bits without a file type are a plain file; a folder of the
+// target that is a link elsewhere is never written through.
+TEST(ProgPackage, UnzipModesAndLinkedFolders)
+{
+    QTemporaryDir dest, src, outside;
+    const QString zip = src.filePath(QStringLiteral("p.zip"));
+    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/x.prg"), "x", false, false, 0644},
+                                      {QStringLiteral("tw/y.prg"), "y", false, false, S_IFREG | 0600}}));
+    QString error;
+    EXPECT_TRUE(ProgUnzip(zip, dest.path(), error)) << error.toStdString();
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/x.prg"))), QByteArray("x"));
+    // tw/a51 is a link to a folder outside: refused, nothing written there.
+    QDir(dest.path()).mkpath(QStringLiteral("tw"));
+    ASSERT_TRUE(QFile::link(outside.path(), dest.filePath(QStringLiteral("tw/a51"))));
+    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/ok.prg"), "k"}, {QStringLiteral("tw/a51/x.prg"), "x"}}));
+    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("link"))) << error.toStdString();
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dest.filePath(QStringLiteral("tw/ok.prg"))));
+    // The same through a link as the target's own first folder.
+    QTemporaryDir dest2;
+    ASSERT_TRUE(QFile::link(outside.path(), dest2.filePath(QStringLiteral("tw"))));
+    EXPECT_FALSE(ProgUnzip(zip, dest2.path(), error));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// A move that fails half-way puts back what it replaced and takes away what it added.
+TEST(ProgPackage, UnzipIsAllOrNothing)
+{
+    QTemporaryDir dest, src;
+    ASSERT_TRUE(QDir(dest.path()).mkpath(QStringLiteral("tw")));
+    testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old a");
+    testutil::writeFile(dest.filePath(QStringLiteral("tw/b.prg")), "old b");
+    const QString zip = src.filePath(QStringLiteral("p.zip"));
+    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new a"},
+                                      {QStringLiteral("tw/new/c.prg"), "new c"},
+                                      {QStringLiteral("tw/b.prg"), "new b"}}));
+    const auto move = ProgUnzipMove;
+    int moves = 0;
+    ProgUnzipMove = [&](const QString &From, const QString &To) { return ++moves < 3 && QFile::rename(From, To); };
+    QString error;
+    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    ProgUnzipMove = move;
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a.prg"))), QByteArray("old a"));
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/b.prg"))), QByteArray("old b"));
+    EXPECT_FALSE(QFileInfo::exists(dest.filePath(QStringLiteral("tw/new"))));
+    EXPECT_EQ(QDir(dest.filePath(QStringLiteral("tw"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_TRUE(QDir(TempPath).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs).isEmpty());
+    // Then the whole archive goes in.
+    EXPECT_TRUE(ProgUnzip(zip, dest.path(), error)) << error.toStdString();
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/new/c.prg"))), QByteArray("new c"));
+}
+
+// An archive cut short says so instead of "not a ZIP archive".
+TEST(ProgPackage, CutShortArchiveSaysSo)
+{
+    QTemporaryDir dest, src;
+    const QByteArray whole = makeZip({{QStringLiteral("tw/a.prg"), QByteArray(4000, 'a')}});
+    const QString zip = src.filePath(QStringLiteral("p.zip"));
+    testutil::writeFile(zip, whole.left(whole.size() / 2));
+    QString error;
+    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cut short"))) << error.toStdString();
+    testutil::writeFile(zip, "<html>");
+    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_EQ(error, QStringLiteral("not a ZIP archive"));
+}

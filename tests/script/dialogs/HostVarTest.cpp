@@ -161,9 +161,11 @@ TEST_F(FlowDialog, DefaultsReplaceEveryField)
     EXPECT_EQ(f->YearStartEdit->value(), fresh.YearStart);
     EXPECT_EQ(f->DayStartEdit->value(), fresh.DayStart);
     EXPECT_EQ(f->GetDateType(), fresh.DateType);
-    // The options themselves are reset at once; the run goes on with them.
+    // The options change on OK only.
+    EXPECT_EQ(op.YearStart, 1900);
+    ok();
     EXPECT_EQ(op.YearStart, fresh.YearStart);
-    cancel();
+    EXPECT_EQ(op.DayStart, fresh.DayStart);
 }
 
 TEST_F(FlowDialog, EveryInputGetsANewFrame)
