@@ -1,8 +1,10 @@
 #include "script/catalogue/ProgFrame.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/XML.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -12,6 +14,48 @@
 #include <algorithm>
 
 namespace {
+const QString kCheck = QStringLiteral("Check");
+const QString kProg = QStringLiteral("Prog");
+
+void initItem(TVadProgTreeViewItem &It)
+{
+    It.setText(0, It.ProgNode_->GetProp(kProg));
+    It.setFlags(It.flags() | Qt::ItemIsUserCheckable);
+    const int c = It.ProgNode_->GetPropInteger(kCheck);
+    It.setCheckState(0, c == 2 || c == 4 ? Qt::Checked : Qt::Unchecked);
+}
+
+void addProg(TVadXMLItem *Node, QTreeWidgetItem *Parent, QTreeWidget *Tree)
+{
+    for (int i = 0; i < Node->GetCount(); ++i) {
+        TVadXMLItem *n = Node->GetItems(i);
+        auto *it = Parent ? new TVadProgTreeViewItem(Parent, n) : new TVadProgTreeViewItem(Tree, n);
+        addProg(n, it, Tree);
+    }
+}
+
+// A tick changed: the node's Check follows; an option ticked clears the
+// options beside it.
+void doProgCheck(QTreeWidget *Tree, QTreeWidgetItem *Item)
+{
+    auto *it = dynamic_cast<TVadProgTreeViewItem *>(Item);
+    if (!it)
+        return;
+    Tree->setCurrentItem(it);
+    const bool on = it->checkState(0) == Qt::Checked;
+    const bool radio = it->IsRadio();
+    it->ProgNode_->SetPropInteger(kCheck, radio ? (on ? 4 : 3) : (on ? 2 : 1));
+    if (!radio || !on)
+        return;
+    QTreeWidgetItem *parent = it->parent();
+    const int n = parent ? parent->childCount() : Tree->topLevelItemCount();
+    for (int k = 0; k < n; ++k) {
+        auto *o = dynamic_cast<TVadProgTreeViewItem *>(parent ? parent->child(k) : Tree->topLevelItem(k));
+        if (o && o != it && o->IsRadio() && o->checkState(0) == Qt::Checked)
+            o->setCheckState(0, Qt::Unchecked); // comes back here and writes 3
+    }
+}
+
 QToolButton *arrow(QWidget *Parent, const char *Name, Qt::ArrowType Type)
 {
     auto *b = new QToolButton(Parent);
@@ -19,6 +63,41 @@ QToolButton *arrow(QWidget *Parent, const char *Name, Qt::ArrowType Type)
     b->setArrowType(Type);
     return b;
 }
+}
+
+TVadProgTreeViewItem::TVadProgTreeViewItem(QTreeWidgetItem *Parent, TVadXMLItem *Node)
+    : QTreeWidgetItem(Parent), ProgNode_(Node)
+{
+    initItem(*this);
+}
+
+TVadProgTreeViewItem::TVadProgTreeViewItem(QTreeWidget *Tree, TVadXMLItem *Node)
+    : QTreeWidgetItem(Tree), ProgNode_(Node)
+{
+    initItem(*this);
+}
+
+bool TVadProgTreeViewItem::IsRadio() const
+{
+    const int c = ProgNode_->GetPropInteger(kCheck);
+    return c == 3 || c == 4;
+}
+
+void ProgToTreeView(TVadXMLItem *Root, QTreeWidget *TreeView1)
+{
+    const QSignalBlocker block(TreeView1);
+    TreeView1->setUpdatesEnabled(false);
+    TreeView1->clear();
+    TreeView1->setWordWrap(false);
+    if (Root)
+        addProg(Root, nullptr, TreeView1);
+    TreeView1->expandAll();
+    TreeView1->setUpdatesEnabled(true);
+    if (!TreeView1->property("ProgCheckBound").toBool()) {
+        TreeView1->setProperty("ProgCheckBound", true);
+        QObject::connect(TreeView1, &QTreeWidget::itemChanged, TreeView1,
+                         [TreeView1](QTreeWidgetItem *It, int) { doProgCheck(TreeView1, It); });
+    }
 }
 
 TProgFrame::TProgFrame() : TVadToolFrame(TFrameShowType::FixSize, 800, 600)

@@ -364,11 +364,14 @@ void TProgListFrame::ProgListViewItemClickEx(int Index)
 {
     if (!FProg->ProgStop || FInput->NowInput())
         return;
+    const int dir = SelectedDir();
     if (ProgEditSB->isChecked()) {
+        // The script tapped opens in the editor's tree.
+        if (dir >= 0 && Index >= 0 && Index < ProgListAry[dir].size())
+            FProg->LoadFromFile(ProgListAry[dir][Index].FileName, false);
         ProgEditSBClick();
         return;
     }
-    const int dir = SelectedDir();
     if (dir < 0 || Index < 0 || Index >= ProgListAry[dir].size())
         return;
     const TProgList &p = ProgListAry[dir][Index];
@@ -501,4 +504,5 @@ void TProgListFrame::ProgEditSBClick()
     if (!ProgFrame)
         ProgFrame = new TProgFrame();
     ProgFrame->ShowFrame(QString(), sysOp().HtmlViewScale, {});
+    ProgToTreeView(FProg->ProgXML.Root(), ProgFrame->TreeView1);
 }

@@ -47,11 +47,10 @@ TProgObjectHost &ProgObjectHost(TVadProg &Prog)
 
 bool ProgObjectPart(const QString &AccStr, int Obj, QString &Part)
 {
+    // The object word and a dot start the name; checked without building a text.
     const QString &word = ProgObjectStr[Obj];
-    if (word.isEmpty() || !AccStr.contains(word + u'.'))
-        return false;
     const qsizetype dot = AccStr.indexOf(u'.');
-    if (AccStr.left(dot) != word)
+    if (word.isEmpty() || dot < 0 || QStringView(AccStr).left(dot) != word)
         return false;
     Part = AccStr.mid(dot + 1);
     return true;

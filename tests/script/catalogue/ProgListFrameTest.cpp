@@ -10,6 +10,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MessageBoxFrame.h"
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -272,6 +273,47 @@ TEST_F(ProgListFixture, OptionsAndTheOfflineDownloadButton)
     EXPECT_EQ(frame->MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("IsOnline")));
     EXPECT_FALSE(frame->ProgDownloadFrame);
     VYRURLAry = hosts;
+}
+
+// The editor's tree: one item per node, nested, ticked by Check; Space on an
+// item writes its node's Check, and an option ticked clears its siblings.
+TEST_F(ProgListFixture, EditorTreeShowsAndTicksTheNodes)
+{
+    TVadProg p;
+    p.LoadFromText(U8("<?xml version=\"1.0\"?><Prog>"
+                      "<Item Prog=\"標題:a\" Type=\"1\" Check=\"2\">"
+                      "<Item Prog=\"標題:r1\" Type=\"1\" Check=\"4\"/><Item Prog=\"標題:r2\" Type=\"1\" Check=\"3\"/></Item>"
+                      "<Item Prog=\"設定:x=1\" Type=\"0\" Check=\"1\"/></Prog>"));
+    TProgFrame f;
+    f.ShowFrame(QString(), 1.0f, {});
+    ProgToTreeView(p.ProgXML.Root(), f.TreeView1);
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
+    QTreeWidgetItem *a = f.TreeView1->topLevelItem(0);
+    ASSERT_EQ(a->childCount(), 2);
+    EXPECT_EQ(a->text(0), U8("標題:a"));
+    EXPECT_EQ(a->checkState(0), Qt::Checked);
+    EXPECT_EQ(a->child(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(a->child(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.TreeView1->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    auto space = [&](QTreeWidgetItem *It) {
+        f.TreeView1->setFocus();
+        f.TreeView1->setCurrentItem(It);
+        QTest::keyClick(f.TreeView1, Qt::Key_Space);
+    };
+    auto check = [](QTreeWidgetItem *It) {
+        return static_cast<TVadProgTreeViewItem *>(It)->ProgNode_->GetPropInteger(QStringLiteral("Check"));
+    };
+    space(f.TreeView1->topLevelItem(1));
+    EXPECT_EQ(check(f.TreeView1->topLevelItem(1)), 2);
+    space(a->child(1)); // the second option: the first goes off
+    EXPECT_EQ(check(a->child(1)), 4);
+    EXPECT_EQ(check(a->child(0)), 3);
+    EXPECT_EQ(a->child(0)->checkState(0), Qt::Unchecked);
+    space(a);
+    EXPECT_EQ(check(a), 1);
+    // Unticked nodes do not run.
+    p.ProgRun(QString(), false);
+    EXPECT_EQ(p.ProgError.ID, 0);
 }
 
 TEST_F(ProgListFixture, EditorShellIsEmptyAndScalesItsMemos)
