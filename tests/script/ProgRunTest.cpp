@@ -231,3 +231,23 @@ TEST(ProgOutput, FolderVariablesAndArrays)
     EXPECT_EQ(TVadProg::StrToProgAry(U8("a\r\nb\r\n")), U8("['a','b']"));
     EXPECT_EQ(TVadProg::StrToProgAry(QString()), U8("[]"));
 }
+
+// A runner made without a host uses the program's host once one is registered.
+TEST(ProgRun, RunnersWithoutAHostUseTheProgramsHost)
+{
+    StubHost h;
+    h.Lists = {U8("設定:v=7")};
+    TVadProg before;
+    ProgSetProgramHost(&h);
+    TVadProg after;
+    for (TVadProg *p : {&before, &after}) {
+        p->LoadFromText(U8("標題:t\n #{v}#"));
+        p->ProgRun(QString(), false);
+        EXPECT_EQ(p->DocResult, U8("7"));
+    }
+    TVadProg own(nullptr);
+    own.SetHost(nullptr);
+    EXPECT_EQ(&own.Host(), &h);
+    ProgSetProgramHost(nullptr);
+    EXPECT_NE(&own.Host(), &h);
+}

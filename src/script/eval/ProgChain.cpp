@@ -43,8 +43,10 @@ void TProgChain::SetRawFunc(int Index, TRawFunc Fn)
 
 bool TProgChain::Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value)
 {
-    for (const TReader &r : Readers_)
-        if (r && r(Prog, Term, Value))
+    // The object links take only "object.property": a name without a dot starts at the variables.
+    const size_t first = Term.contains(u'.') ? 0 : size_t(rlGetVar);
+    for (size_t k = first; k < Readers_.size(); ++k)
+        if (Readers_[k] && Readers_[k](Prog, Term, Value))
             return true;
     return false;
 }

@@ -11,7 +11,8 @@
 #include <functional>
 #include <vector>
 
-// Reading links in the order they are asked.
+// Reading links in the order they are asked. The object links, up to
+// rlGetVar, take only names with a dot.
 enum TProgReadLink : int {
     rlBgObject, rlGvObject, rlNameObject, rlCompObject, rlAstroObject, rlCompassObject, rlHouseObject,
     rlCMDJObject, rlSeldayObject, rlDivinObject, rlPlumObject, rlGoldObject, rlSixzObject, rlBgDivinObject,
