@@ -1,6 +1,6 @@
 // Executed nodes per second of a long loop, evaluations per second of a
 // typical condition, and a 10,000-node script to its result file.
-// Measured (RelWithDebInfo, 8 shared cores under load): about 740 thousand
+// Measured (RelWithDebInfo, 8 shared cores under load): about 810 thousand
 // nodes per second; a plain variable read 42 ns (names without a dot skip
 // the object links).
 #include "foundation/Consts.h"

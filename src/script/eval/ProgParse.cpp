@@ -43,17 +43,25 @@ bool isQuoted(const QString &S)
     return S.size() >= 2 && S.front() == u'\'' && S.back() == u'\'';
 }
 
-// The Math table is read once per evaluation: the vocabulary can change with the language.
+// The Math table with the first characters of its operators, built again
+// only when the vocabulary's list changes (a new language).
 struct TOperTable {
     const QStringList *ops = nullptr;
     QString firstChars;
     void init()
     {
-        ops = &MathStr.list();
-        firstChars.clear();
-        for (const QString &o : *ops)
-            if (!o.isEmpty() && !firstChars.contains(o[0]))
-                firstChars.append(o[0]);
+        thread_local QStringList seen;
+        thread_local QString chars;
+        const QStringList &list = MathStr.list();
+        if (list.isEmpty() || list.constData() != seen.constData() || list.size() != seen.size()) {
+            seen = list; // shares the list's data, so its address tells a change
+            chars.clear();
+            for (const QString &o : list)
+                if (!o.isEmpty() && !chars.contains(o[0]))
+                    chars.append(o[0]);
+        }
+        ops = &list;
+        firstChars = chars;
     }
 };
 

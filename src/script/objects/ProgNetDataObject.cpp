@@ -65,10 +65,8 @@ bool ProgNetDataObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
 {
     Q_UNUSED(P);
     const QString &word = ProgObjectStr[owNetData];
-    if (word.isEmpty() || !AccStr.contains(word + u'.'))
-        return false;
     const qsizetype dot = AccStr.indexOf(u'.');
-    if (AccStr.left(dot) != word)
+    if (word.isEmpty() || dot < 0 || QStringView(AccStr).left(dot) != word)
         return false;
     const int i = int(NetDataPropStr.indexOf(AccStr.mid(dot + 1)));
     if (i < 0)

@@ -25,10 +25,8 @@ enum : int { houseBJ = 0, houseSK = 1 };
 int matchProp(const QString &AccStr, int Obj, const TVadConstArray &Props)
 {
     const QString &obj = ProgObjectStr[Obj];
-    if (obj.isEmpty() || !AccStr.contains(obj + u'.'))
-        return -1;
     const qsizetype dot = AccStr.indexOf(u'.');
-    if (AccStr.left(dot) != obj)
+    if (obj.isEmpty() || dot < 0 || QStringView(AccStr).left(dot) != obj)
         return -1;
     return int(Props.indexOf(AccStr.mid(dot + 1)));
 }
