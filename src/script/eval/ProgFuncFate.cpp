@@ -21,6 +21,8 @@ using R_ = TProgValue;
 enum : int { fdTemp = 4, fdSelday = 6 };
 
 int I(const TArgs &A, int k) { return A[k].toInt32(); }
+// An argument that counts in the cycles; a huge one keeps only its place in them.
+int C(const TArgs &A, int k) { return ProgCycleInt(A[k].toInt32()); }
 double D(const TArgs &A, int k) { return A[k].toFloat(); }
 
 // A date value, or 0 for the NaN of a failed search.
@@ -198,14 +200,15 @@ void ProgFateFuncLinks(TProgChain &c)
         }
     });
     F(u"陰月陽始日", [](TVadProg &P, const TArgs &A, R_ &R) {
+        // The year is kept in the years the dates can hold.
         if (!A.isEmpty())
-            R = R_::FromText(ProgMonthStartDays(*P.ProgVadDate(fdTemp), I(A, 0)));
+            R = R_::FromText(ProgMonthStartDays(*P.ProgVadDate(fdTemp), qBound(1, I(A, 0), 2999)));
     });
 
     // ---- relations of stems, branches and pillars ----
-    F(u"太歲", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(TaiSac(I(A, 0), I(A, 1))); });
-    F(u"吊宮", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(GonFly(I(A, 0), I(A, 1))); });
-    F(u"吊宮圈", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(GonFlyLap(I(A, 0), I(A, 1))); });
+    F(u"太歲", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(TaiSac(C(A, 0), C(A, 1))); });
+    F(u"吊宮", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(GonFly(C(A, 0), C(A, 1))); });
+    F(u"吊宮圈", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(GonFlyLap(C(A, 0), C(A, 1))); });
     F(u"羅天大進年柱", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_YearFG(I(A, 0), D(A, 1))); });
     F(u"羅天大進年干", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_YearTG(I(A, 0), D(A, 1))); });
     F(u"羅天大進年支", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_YearDG(I(A, 0), D(A, 1))); });
@@ -213,42 +216,42 @@ void ProgFateFuncLinks(TProgChain &c)
     F(u"羅天大進日", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_Day(I(A, 0), I(A, 1))); });
     F(u"羅天大進日柱", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_DayFG(I(A, 0), D(A, 1))); });
     F(u"羅天大進時", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccLTDC_Hour(I(A, 0), I(A, 1))); });
-    F(u"羅紋交貴", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(AccLWJG(I(A, 0), I(A, 1))); });
-    F(u"納音", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFiveSound(I(A, 0))); });
-    F(u"納音60", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFiveSound60(I(A, 0))); });
-    F(u"河圖五行", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFive(I(A, 0), 1)); });
+    F(u"羅紋交貴", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(AccLWJG(C(A, 0), C(A, 1))); });
+    F(u"納音", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFiveSound(C(A, 0))); });
+    F(u"納音60", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFiveSound60(C(A, 0))); });
+    F(u"河圖五行", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(AccFive(C(A, 0), 1)); });
     F(u"姓名五行", [](TVadProg &P, const TArgs &A, R_ &R) {
         if (A.isEmpty())
             return;
         const TVadFate *f = P.Host().VadFate();
-        R = R_::FromInt(AccFive(I(A, 0), f && f->VadFateOp ? f->VadFateOp->FiveMode : 0));
+        R = R_::FromInt(AccFive(C(A, 0), f && f->VadFateOp ? f->VadFateOp->FiveMode : 0));
     });
-    F(u"十星", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(AccTenStar(I(A, 0), I(A, 1))); });
+    F(u"十星", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(AccTenStar(C(A, 0), C(A, 1))); });
     F(u"星類", [](TVadProg &, const TArgs &A, R_ &R) {
-        const int s = A.size() >= 2 ? AccTenStar(I(A, 0), I(A, 1)) : A.isEmpty() ? -1 : I(A, 0);
+        const int s = A.size() >= 2 ? AccTenStar(C(A, 0), C(A, 1)) : A.isEmpty() ? -1 : C(A, 0);
         R = R_::FromInt(s < 0 ? -1 : TenStarType(s));
     });
     F(u"藏干", [](TVadProg &P, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(P.ProgDgHide(I(A, 0), I(A, 1))); });
-    F(u"助洩", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(InOutType(I(A, 0))); });
-    F(u"干合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(TGClose(I(A, 0), I(A, 1))); });
-    F(u"支合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG6H(I(A, 0), I(A, 1))); });
-    F(u"半合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG2H(I(A, 0), I(A, 1))); });
-    F(u"拱合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG2GH(I(A, 0), I(A, 1)) ? 1 : 0); });
-    F(u"暗合", [](TVadProg &, const TArgs &A, R_ &R) { R = R_::FromInt(A.size() == 2 ? DGAH(I(A, 0), I(A, 1)) : -1); });
-    F(u"三刑", [](TVadProg &, const TArgs &A, R_ &R) { R = R_::FromInt(A.size() == 3 ? DG3Crime(I(A, 0), I(A, 1), I(A, 2)) : -1); });
+    F(u"助洩", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(InOutType(C(A, 0))); });
+    F(u"干合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(TGClose(C(A, 0), C(A, 1))); });
+    F(u"支合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG6H(C(A, 0), C(A, 1))); });
+    F(u"半合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG2H(C(A, 0), C(A, 1))); });
+    F(u"拱合", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromInt(DG2GH(C(A, 0), C(A, 1)) ? 1 : 0); });
+    F(u"暗合", [](TVadProg &, const TArgs &A, R_ &R) { R = R_::FromInt(A.size() == 2 ? DGAH(C(A, 0), C(A, 1)) : -1); });
+    F(u"三刑", [](TVadProg &, const TArgs &A, R_ &R) { R = R_::FromInt(A.size() == 3 ? DG3Crime(C(A, 0), C(A, 1), C(A, 2)) : -1); });
     F(u"三合", [](TVadProg &, const TArgs &A, R_ &R) {
-        R = R_::FromInt(A.size() == 3   ? DG3H(I(A, 0), I(A, 1), I(A, 2))
-                        : A.size() == 4 ? dg3h4(I(A, 0), I(A, 1), I(A, 2), I(A, 3))
+        R = R_::FromInt(A.size() == 3   ? DG3H(C(A, 0), C(A, 1), C(A, 2))
+                        : A.size() == 4 ? dg3h4(C(A, 0), C(A, 1), C(A, 2), C(A, 3))
                                         : -1);
     });
     F(u"三會", [](TVadProg &, const TArgs &A, R_ &R) {
         int v = -1;
         if (A.size() == 3) {
-            const int a = dg2ha(I(A, 0), I(A, 1));
-            if (a >= 0 && a == dg2ha(I(A, 1), I(A, 2)) && a == dg2ha(I(A, 0), I(A, 2)))
+            const int a = dg2ha(C(A, 0), C(A, 1));
+            if (a >= 0 && a == dg2ha(C(A, 1), C(A, 2)) && a == dg2ha(C(A, 0), C(A, 2)))
                 v = a;
         } else if (A.size() == 4)
-            v = dg3ha4(I(A, 0), I(A, 1), I(A, 2), I(A, 3));
+            v = dg3ha4(C(A, 0), C(A, 1), C(A, 2), C(A, 3));
         R = R_::FromInt(v);
     });
     F(u"箭刃", [](TVadProg &, const TArgs &A, R_ &R) {
@@ -268,7 +271,7 @@ void ProgFateFuncLinks(TProgChain &c)
             hit = hit || (has[set[0]] && has[set[1]] && has[set[2]] && has[set[3]]);
         R = R_::FromBool(hit);
     });
-    F(u"空亡", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(SpaceDie(I(A, 0))); });
+    F(u"空亡", [](TVadProg &, const TArgs &A, R_ &R) { if (!A.isEmpty()) R = R_::FromInt(SpaceDie(C(A, 0))); });
     F(u"關煞", [](TVadProg &P, const TArgs &A, R_ &R) {
         const TVadFate *f = P.Host().VadFate();
         if (!A.isEmpty() && f && I(A, 0) >= 0 && I(A, 0) < int(f->BabyBad.size()))
@@ -289,7 +292,7 @@ void ProgFateFuncLinks(TProgChain &c)
         if (!A.isEmpty() && f && f->VadFateOp && I(A, 0) >= 0)
             R = R_::FromInt(f->VadFateOp->StarShowOrder[size_t(I(A, 0) % 95)]);
     });
-    F(u"九宮發動", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccWar(I(A, 0), I(A, 1))); });
+    F(u"九宮發動", [](TVadProg &, const TArgs &A, R_ &R) { if (A.size() == 2) R = R_::FromBool(AccWar(C(A, 0), C(A, 1))); });
     F(u"吉凶81", [](TVadProg &P, const TArgs &A, R_ &R) {
         const TVadFate *f = P.Host().VadFate();
         if (A.isEmpty() || !f || !f->VadFateOp)

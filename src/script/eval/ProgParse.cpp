@@ -271,7 +271,7 @@ private:
                 v = TProgValue::FromInt(0);
                 continue;
             }
-            v = TProgValue::FromInt(fateTest(op, a, b) ? 1 : 0);
+            v = TProgValue::FromInt(fateTest(op, ProgCycleInt(a), ProgCycleInt(b)) ? 1 : 0);
         }
         return v;
     }

@@ -60,6 +60,11 @@ private:
     QString s_;
 };
 
+// A number of the metaphysics cycles (elements 5, stems 10, branches 12,
+// pillars 60): beyond a million it is taken modulo 60, which keeps every
+// cycle and leaves the base functions no room to overflow.
+inline int ProgCycleInt(int v) { return v > 1000000 || v < -1000000 ? v % 60 : v; }
+
 // Whole text reads as a decimal floating-point number ("-5", "1e-3", ".5").
 bool ProgIsFloat(const QString &s, double *out = nullptr);
 // "$" followed by hexadecimal digits only ("$" alone qualifies and is 0).
