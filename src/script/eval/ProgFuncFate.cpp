@@ -140,7 +140,7 @@ void ProgFateFuncLinks(TProgChain &c)
         {u"取分", [](double x) { return int(std::llround((x - std::floor(x)) * 86400) / 60 % 60); }},
         {u"取秒", [](double x) { return int(std::llround((x - std::floor(x)) * 86400) % 60); }}};
     for (const auto &[name, fn] : parts)
-        F(name, [fn](TVadProg &, const TArgs &A, R_ &R) {
+        F(name, [fn = fn](TVadProg &, const TArgs &A, R_ &R) {
             if (!A.isEmpty())
                 R = R_::FromInt(fn(D(A, 0)));
         });
@@ -155,7 +155,7 @@ void ProgFateFuncLinks(TProgChain &c)
         {u"土王年", &TVadDate::TWYear}, {u"土王月", &TVadDate::TWMonth}, {u"土王日", &TVadDate::TWDay},
         {u"土王時", &TVadDate::TWHour}, {u"土王分", &TVadDate::TWMin},   {u"土王秒", &TVadDate::TWSec}};
     for (const auto &[name, fn] : terms)
-        F(name, [fn](TVadProg &P, const TArgs &A, R_ &R) {
+        F(name, [fn = fn](TVadProg &P, const TArgs &A, R_ &R) {
             if (!A.isEmpty())
                 R = R_::FromInt((P.ProgVadDate(fdSelday)->*fn)(I(A, 0)));
         });

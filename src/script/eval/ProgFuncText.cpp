@@ -335,7 +335,7 @@ void ProgTextFuncLinks(TProgChain &c)
                                                         {u"Log10", [](double x) { return std::log10(x); }},
                                                         {u"Sqrt", [](double x) { return std::sqrt(x); }}};
     for (const auto &[name, fn] : maths)
-        F(name, [fn](TVadProg &, const TArgs &A, R_ &R) {
+        F(name, [fn = fn](TVadProg &, const TArgs &A, R_ &R) {
             if (!A.isEmpty())
                 R = R_::FromFloat(fn(A[0].toFloat()));
         });
@@ -477,7 +477,7 @@ void ProgTextFuncLinks(TProgChain &c)
         {u"字串轉HEX", [](const QString &s) { return EncodeStr(s, HexKey, 4); }},
         {u"HEX轉字串", [](const QString &s) { return DecodeStr(s, HexKey, 4); }}};
     for (const auto &[name, fn] : convs)
-        F(name, [fn](TVadProg &, const TArgs &A, R_ &R) {
+        F(name, [fn = fn](TVadProg &, const TArgs &A, R_ &R) {
             if (!A.isEmpty())
                 R = R_::FromText(fn(A[0].toText()));
         });
