@@ -21,6 +21,8 @@ using R_ = TProgValue;
 enum : int { fdTemp = 4, fdSelday = 6 };
 
 int I(const TArgs &A, int k) { return A[k].toInt32(); }
+// A year, kept where a shift of era cannot overflow.
+int Y(const TArgs &A, int k) { return qBound(-100000000, A[k].toInt32(), 100000000); }
 // An argument that counts in the cycles; a huge one keeps only its place in them.
 int C(const TArgs &A, int k) { return ProgCycleInt(A[k].toInt32()); }
 double D(const TArgs &A, int k) { return A[k].toFloat(); }
@@ -106,15 +108,15 @@ void ProgFateFuncLinks(TProgChain &c)
     // ---- years and dates ----
     F(u"自動年份", [](TVadProg &P, const TArgs &A, R_ &R) {
         if (!A.isEmpty())
-            R = R_::FromInt(P.Host().TaiwanYear() ? AccYearOffset(I(A, 0), -1911) : I(A, 0));
+            R = R_::FromInt(P.Host().TaiwanYear() ? AccYearOffset(Y(A, 0), -1911) : I(A, 0));
     });
     F(u"公元轉民國", [](TVadProg &, const TArgs &A, R_ &R) {
         if (!A.isEmpty())
-            R = R_::FromInt(AccYearOffset(I(A, 0), -1911));
+            R = R_::FromInt(AccYearOffset(Y(A, 0), -1911));
     });
     F(u"民國轉公元", [](TVadProg &, const TArgs &A, R_ &R) {
         if (!A.isEmpty())
-            R = R_::FromInt(AccYearUnOffset(I(A, 0), -1911));
+            R = R_::FromInt(AccYearUnOffset(Y(A, 0), -1911));
     });
     Raw(u"日期", [](TVadProg &P, const QString &Args, R_ &R) {
         dateRefCall(P, Args, R, [](TVadProg &P, TVadDate *D, const TArgs &A, R_ &R) {
