@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "app/SysOpFrame.h"
 
 #include "app/MpFateRegister.h"
 #include "calendar/DateEra.h"
@@ -51,6 +52,7 @@ static void registerControlClasses()
     RegisterDateLayoutClasses();
     // The Zi Wei chart's control strip.
     RegisterGvFlowFrame();
+    RegisterSysOpOpeners();
 }
 
 void AppInit(const QString &BaseDir)
