@@ -221,6 +221,7 @@ void TSysOpFrame::CreateOp(const QString &OpStr)
         auto *row = new QTreeWidgetItem(OpListView);
         row->setText(0, line.Text);
         row->setSizeHint(0, QSize(0, RowHeight));
+        row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable); // a tap toggles, once
         const bool more = line.Items.isEmpty();
         row->setData(0, Qt::UserRole, more); // "More"
         if (line.Key == QLatin1String("-")) {

@@ -1,0 +1,355 @@
+// The options screen: descriptor grammar, key bindings per module, page texts,
+// and the screen driven by taps and keys.
+#include "AppTestEnv.h"
+
+#include "app/SysOpBind.h"
+#include "app/SysOpDesc.h"
+#include "app/SysOpFrame.h"
+#include "app/SysOpPages.h"
+#include "engines/FateOp.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJOp.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/fate/FateFate.h"
+#include "ui/ColorFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+TEST(SysOpDesc, LinesSplitAsTheGrammarSays)
+{
+    struct Case {
+        const char *line;
+        const char *key, *icon, *text;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"AgeMode,TG,年齡,'農曆1月1日(實歲)','a,b'", "AgeMode", "TG", "年齡", {"農曆1月1日(實歲)", "a,b"}},
+        {"UserProSymbol,TG,自訂旺度,", "UserProSymbol", "TG", "自訂旺度", {""}},
+        {" CMDJSect.5,CMDJ03,設為:天書", "CMDJSect.5", "CMDJ03", "設為:天書", {}},
+        {"X,TG,'上卦2數 下卦1數',\xE3\x80\x80" "a", "X", "TG", "上卦2數 下卦1數", {"\xE3\x80\x80" "a"}},
+        {"-,,預設", "-", "", "預設", {}},
+    };
+    for (const Case &c : cases) {
+        const auto rows = ParseOpText(QString::fromUtf8(c.line));
+        ASSERT_EQ(rows.size(), 1u) << c.line;
+        EXPECT_EQ(rows[0].Key, QString::fromUtf8(c.key)) << c.line;
+        EXPECT_EQ(rows[0].Icon, QString::fromUtf8(c.icon)) << c.line;
+        EXPECT_EQ(rows[0].Text, QString::fromUtf8(c.text)) << c.line;
+        EXPECT_EQ(rows[0].Items, c.items) << c.line;
+    }
+    EXPECT_EQ(OpKeyPrefix(QStringLiteral("GvItemShowPos.12")), QStringLiteral("GvItemShowPos"));
+    EXPECT_EQ(OpKeyNum(QStringLiteral("GvItemShowPos.12")), 12);
+    EXPECT_EQ(OpKeyNum(QStringLiteral("LangID")), -1);
+    EXPECT_TRUE(ParseOpText(QStringLiteral("\r\n\r\nA,B\r\n")).empty());
+}
+
+TEST(SysOpPages, PageLengths)
+{
+    EXPECT_EQ(ParseOpText(SysOpPages::BgOpStr()).size(), 37u);
+    EXPECT_EQ(ParseOpText(SysOpPages::GvOpStr()).size(), 94u);
+    EXPECT_EQ(ParseOpText(SysOpPages::SysOpStr()).size(), 16u);
+    // The school list nested in the Qi Men page starts at the help row.
+    SysOpPages::TNestedPage p;
+    ASSERT_TRUE(SysOpPages::NestedPage(QStringLiteral("CMDJSect_"), p));
+    const auto rows = ParseOpText(p.Text);
+    EXPECT_EQ(rows.front().Key, QStringLiteral("CMDJSectDoc"));
+    EXPECT_TRUE(p.Large);
+    EXPECT_EQ(ParseOpText(SysOpPages::Star99DocOpStr()).size(), 82u);
+    EXPECT_EQ(ParseOpText(SysOpPages::GoodBad81Str()).size(), 81u);
+    EXPECT_FALSE(SysOpPages::NestedPage(QStringLiteral("NoSuchPage"), p));
+}
+
+class SysOpBindTest : public apptest::AppEnv {};
+
+TEST_F(SysOpBindTest, ConversionsPerModule)
+{
+    TSysOp &sys = *soft->SysOp;
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+
+    sys.FindYearDays = 3;
+    EXPECT_EQ(GetOpVar(*soft, 0, QStringLiteral("FindYearDays")).toInt(), 2);
+    SetOpVar(*soft, 0, QStringLiteral("FindYearDays"), 2);
+    EXPECT_EQ(sys.FindYearDays, 3);
+
+    f.TKData = QStringLiteral("0123456789");
+    EXPECT_EQ(GetOpVar(*soft, 3, QStringLiteral("TK.3")).toInt(), 3);
+    SetOpVar(*soft, 3, QStringLiteral("TK.3"), 11);
+    EXPECT_EQ(f.TKData, QStringLiteral("012;456789"));
+
+    sys.FontScale = 1.1f;
+    sys.UpdateFontScale = false;
+    EXPECT_EQ(GetOpVar(*soft, 0, QStringLiteral("FontScale")).toInt(), 1);
+    SetOpVar(*soft, 0, QStringLiteral("FontScale"), 1);
+    EXPECT_FALSE(sys.UpdateFontScale);
+    SetOpVar(*soft, 0, QStringLiteral("FontScale"), 3);
+    EXPECT_TRUE(sys.UpdateFontScale);
+    EXPECT_FLOAT_EQ(sys.FontScale, 1.3f);
+    EXPECT_FLOAT_EQ(sys.FontScaleLast, 1.1f);
+
+    sys.RestartSoft = false;
+    SetOpVar(*soft, 0, QStringLiteral("LangID"), sys.LangID);
+    EXPECT_FALSE(sys.RestartSoft);
+
+    for (auto &layer : f.ShowBorshyh)
+        layer[4] = true;
+    SetOpVar(*soft, 3, QStringLiteral("ShowBorshyh.4"), false);
+    for (const auto &layer : f.ShowBorshyh)
+        EXPECT_FALSE(layer[4]);
+    f.ShowBorshyh[1][5] = false;
+    f.ShowBorshyh[0][5] = true;
+    EXPECT_EQ(GetOpVar(*soft, 3, QStringLiteral("ShowBorshyh.5")).toInt(), 1);
+
+    soft->VadCMDJ->VadCMDJOp->AgeMode = 0;
+    soft->VadDivin->VadDivinOp->AgeMode = 0;
+    SetOpVar(*soft, 2, QStringLiteral("AgeMode"), 2);
+    EXPECT_EQ(soft->VadCMDJ->VadCMDJOp->AgeMode, 2);
+    EXPECT_EQ(soft->VadDivin->VadDivinOp->AgeMode, 0);
+    SetOpVar(*soft, 5, QStringLiteral("AgeMode"), 1);
+    EXPECT_EQ(soft->VadDivin->VadDivinOp->AgeMode, 1);
+    EXPECT_EQ(soft->VadCMDJ->VadCMDJOp->AgeMode, 2);
+
+    EXPECT_EQ(GetOpVar(*soft, 5, QStringLiteral("FontScale")).toInt(), -1);
+    EXPECT_EQ(GetOpVar(*soft, 0, QStringLiteral("NoSuchKey")).toInt(), -1);
+    SetOpVar(*soft, 0, QStringLiteral("NoSuchKey"), 5); // ignored
+
+    f.Change4Data = {QStringLiteral("0123456789"), QStringLiteral("abcdefghij"), QStringLiteral("ABCDEFGHIJ"),
+                     QStringLiteral("KLMNOPQRST")};
+    EXPECT_EQ(GetOpVar(*soft, 3, QStringLiteral("C4.2")).toString(), QStringLiteral("2cCM"));
+    SetOpVar(*soft, 3, QStringLiteral("C4.2"), QStringLiteral("9876"));
+    EXPECT_EQ(f.Change4Data[3], QStringLiteral("KL6NOPQRST"));
+
+    f.ProSymbol = QStringLiteral("no such symbols");
+    EXPECT_EQ(GetOpVar(*soft, 3, QStringLiteral("ProSymbol")).toInt(), int(ProSymbolStr.size()));
+    SetOpVar(*soft, 3, QStringLiteral("ProSymbol"), int(ProSymbolStr.size()));
+    EXPECT_EQ(f.ProSymbol, QStringLiteral("no such symbols"));
+}
+
+// The screen on a plain host, opened as a page opener does.
+class SysOpFrameTest : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldBackup = BackupPath;
+        BackupPath = dir.filePath(QStringLiteral("backup")) + u'/';
+        QDir().mkpath(BackupPath);
+        host->show();
+        oldInput = TSysOpFrame::InputQuery;
+        TSysOpFrame::InputQuery = [this](const QString &, QString &Text) {
+            if (!answer)
+                return false;
+            Text = *answer;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        TSysOpFrame::InputQuery = oldInput;
+        frame.reset();
+        BackupPath = oldBackup;
+        AppEnv::TearDown();
+    }
+    void show(int Module, const QString &Text)
+    {
+        if (!frame)
+            frame = std::make_unique<TSysOpFrame>();
+        frame->ShowFrame(QStringLiteral("Options"), [this](TVadFrame *S) {
+            closes.push_back(S->ModalResult);
+        }, Module, Text, 0xFFFFFF00, false);
+    }
+    void tap(QTreeWidget *List, const QString &Key, TSysOpFrame *F = nullptr)
+    {
+        TOpItem *it = (F ? F : frame.get())->Item(Key);
+        ASSERT_NE(it, nullptr) << Key.toStdString();
+        List->scrollToItem(it->ListViewItem_);
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(it->ListViewItem_).center());
+    }
+    void tap(const QString &Key) { tap(frame->OpListView, Key); }
+    // Picks choice n of the drop-down the tap opened.
+    void pick(int n)
+    {
+        ASSERT_TRUE(frame->OpCB->isVisible());
+        frame->OpCB->hidePopup();
+        frame->OpCB->setCurrentIndex(n);
+    }
+    void answerDialog(bool Ok)
+    {
+        ASSERT_TRUE(frame->MessageDlgFrame && frame->MessageDlgFrame->isVisible());
+        QTest::mouseClick(Ok ? frame->MessageDlgFrame->OkButton : frame->MessageDlgFrame->CancelButton,
+                          Qt::LeftButton);
+        QTest::qWait(350); // the frame timer detaches the question, then closes the screen
+    }
+
+    std::unique_ptr<TSysOpFrame> frame;
+    std::vector<int> closes;
+    std::optional<QString> answer;
+    std::function<bool(const QString &, QString &)> oldInput;
+    QString oldBackup;
+};
+
+TEST_F(SysOpFrameTest, RowsOfAPage)
+{
+    show(3, QStringLiteral("-,,H\r\nUserProSymbol,TG,自訂,\r\nProData,Nope,旺度\r\nShowBig,Star,大限,不顯示,顯示"));
+    ASSERT_EQ(frame->OpList.size(), 4u);
+    EXPECT_FALSE(frame->Item(QStringLiteral("UserProSymbol"))->ListViewItem_->data(0, Qt::UserRole).toBool());
+    EXPECT_TRUE(frame->Item(QStringLiteral("ProData"))->ListViewItem_->data(0, Qt::UserRole).toBool());
+    EXPECT_TRUE(frame->Item(QStringLiteral("ProData"))->ListViewItem_->icon(0).isNull()); // unknown icon
+    EXPECT_FALSE(frame->Item(QStringLiteral("ShowBig"))->ListViewItem_->icon(0).isNull());
+    EXPECT_FALSE(frame->CheckToolBar->isVisible());
+
+    // A stored choice beyond the list shows the first and stores it.
+    soft->VadFate->VadFateOp->ShowBig = 7;
+    frame->OpToForm();
+    EXPECT_EQ(frame->Item(QStringLiteral("ShowBig"))->ListViewItem_->text(TSysOpFrame::ColDetail), QStringLiteral("不顯示"));
+    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    EXPECT_EQ(soft->VadFate->VadFateOp->ShowBig, 0);
+    EXPECT_EQ(closes, std::vector<int>{mrOk});
+}
+
+TEST_F(SysOpFrameTest, CheckPageWithSelectAll)
+{
+    show(3, QStringLiteral("Head,TG,頭\r\n") + SysOpPages::ShowBorshyhOpStr());
+    EXPECT_TRUE(frame->CheckMode);
+    EXPECT_TRUE(frame->CheckToolBar->isVisible());
+    EXPECT_FALSE(frame->Item(QStringLiteral("Head"))->ListViewItem_->icon(0).isNull());
+    EXPECT_TRUE(frame->Item(QStringLiteral("ShowBorshyh.0"))->ListViewItem_->icon(0).isNull());
+    QTest::mouseClick(frame->UnSelAllButton, Qt::LeftButton);
+    tap(QStringLiteral("ShowBorshyh.3"));
+    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    const TVadFateOp &f = *soft->VadFate->VadFateOp;
+    for (const auto &layer : f.ShowBorshyh) {
+        EXPECT_TRUE(layer[3]);
+        EXPECT_FALSE(layer[0]);
+    }
+}
+
+TEST_F(SysOpFrameTest, CancelAfterAColourKeepsItInTheSavedFile)
+{
+    SysOpPages::TNestedPage p;
+    ASSERT_TRUE(SysOpPages::NestedPage(QStringLiteral("FiveColor"), p));
+    show(p.Module, p.Text);
+    tap(QStringLiteral("Five[Color]2"));
+    ASSERT_TRUE(frame->ColorFrame && frame->ColorFrame->isVisible());
+    QListWidget *colours = frame->ColorFrame->ColorListBox1;
+    QListWidgetItem *choice = colours->item(3);
+    colours->scrollToItem(choice);
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualItemRect(choice).center());
+    const QRgb chosen = frame->ColorFrame->Color();
+    QTest::mouseClick(frame->ColorFrame->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(frame->IsModify);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closes, std::vector<int>{mrCancel});
+
+    soft->VadFate->VadFateOp->FiveColor[2] = 0xFF123456;
+    soft->OpLoad(false);
+    EXPECT_EQ(soft->VadFate->VadFateOp->FiveColor[2], chosen);
+}
+
+TEST_F(SysOpFrameTest, EscapeAfterAChoiceAsksAndSaveOpWrites)
+{
+    soft->VadFate->VadFateOp->YangRenMode = 0;
+    show(1, SysOpPages::BgOpStr());
+    tap(QStringLiteral("YangRenMode"));
+    pick(1);
+    EXPECT_TRUE(frame->IsModify);
+    EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0); // written only on OK
+
+    EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
+    EXPECT_EQ(closes, std::vector<int>{mrCancel});
+    EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0);
+    answerDialog(true);
+    EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 1);
+    EXPECT_EQ(closes, (std::vector<int>{mrCancel, mrOk}));
+    EXPECT_FALSE(frame->IsModify);
+}
+
+TEST_F(SysOpFrameTest, EscapeThenDecliningKeepsTheOptionsAndTheHostKeys)
+{
+    soft->VadFate->VadFateOp->YangRenMode = 0;
+    show(1, SysOpPages::BgOpStr());
+    tap(QStringLiteral("YangRenMode"));
+    pick(1);
+    EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
+    answerDialog(false);
+    EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0);
+    EXPECT_EQ(closes, std::vector<int>{mrCancel});
+    EXPECT_FALSE(frameHost->SendKey(Qt::Key_Escape)); // the closed screen no longer takes keys
+}
+
+TEST_F(SysOpFrameTest, ConfirmedResetClosesWithOk)
+{
+    soft->VadFate->VadFateOp->YangRenMode = 1;
+    show(1, SysOpPages::BgOpStr());
+    tap(QStringLiteral("Def.Bg"));
+    answerDialog(true);
+    EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0);
+    EXPECT_EQ(closes, std::vector<int>{mrOk});
+}
+
+TEST_F(SysOpFrameTest, LoginDeletesOnlyExistingFilesAndStaysOpen)
+{
+    QFile f(QDir(BackupPath).filePath(QStringLiteral("GoogleDrive.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile keep(QDir(BackupPath).filePath(QStringLiteral("Other.ini")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    show(0, SysOpPages::SysOpStr());
+    tap(QStringLiteral("Def.Login"));
+    answerDialog(true);
+    EXPECT_FALSE(QFile::exists(f.fileName()));
+    EXPECT_TRUE(QFile::exists(keep.fileName()));
+    EXPECT_TRUE(closes.empty());
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(SysOpFrameTest, NumberEntriesFallBackToTheirDefaults)
+{
+    TVadCMDJOp &op = *soft->VadCMDJ->VadCMDJOp;
+    show(2, QStringLiteral("InnDay,TG,置閏日數,\r\nMpOpSectName,TG,參數名稱,"));
+    struct Case {
+        const char *key;
+        std::optional<QString> entry;
+        double innDay;
+    };
+    const Case cases[] = {{"InnDay", QStringLiteral("12.5"), 12.5},
+                          {"InnDay", QStringLiteral("abc"), 9},
+                          {"InnDay", QStringLiteral("  "), 9},
+                          {"InnDay", std::nullopt, 9}};
+    op.InnDay = 1;
+    for (const Case &c : cases) {
+        answer = c.entry;
+        tap(QString::fromLatin1(c.key));
+        EXPECT_DOUBLE_EQ(op.InnDay, c.innDay) << (c.entry ? c.entry->toStdString() : "cancel");
+    }
+    EXPECT_EQ(frame->Item(QStringLiteral("InnDay"))->ListViewItem_->text(TSysOpFrame::ColDetail), QStringLiteral("9.00"));
+    const QString name = soft->SysOp->MpOpSectName;
+    answer = QStringLiteral("  ");
+    tap(QStringLiteral("MpOpSectName"));
+    EXPECT_EQ(soft->SysOp->MpOpSectName, name);
+}
+
+TEST_F(SysOpFrameTest, NestedPageWritesAndParentShowsAgain)
+{
+    soft->SysOp->PrintMargin.Top = 5;
+    show(0, SysOpPages::SysOpStr());
+    tap(QStringLiteral("PrintMargin"));
+    ASSERT_TRUE(frame->SysOpFrame && frame->SysOpFrame->isVisible());
+    EXPECT_FALSE(frame->DialogPanel->isVisible());
+    answer = QStringLiteral("x");
+    tap(frame->SysOpFrame->OpListView, QStringLiteral("PrintMarginTop"), frame->SysOpFrame.get());
+    EXPECT_FLOAT_EQ(soft->SysOp->PrintMargin.Top, 15);
+    QTest::mouseClick(frame->SysOpFrame->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(frame->DialogPanel->isVisible());
+    EXPECT_TRUE(closes.empty());
+}
+
+} // namespace
