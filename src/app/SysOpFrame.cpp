@@ -5,6 +5,7 @@
 #include "app/SysOpDesc.h"
 #include "app/SysOpPages.h"
 #include "core/Soft.h"
+#include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "engines/FateOp.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -30,11 +31,13 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 #include "ui/Toast.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -680,6 +683,13 @@ void TSysOpFrame::runAction(const QString &Tag)
         s.SyncDateOp();
         s.OpSave();
         s.UpdateLangID(s.SysOp->LangID);
+        // The style again, when its file is there; the rest is reset anyway.
+        const QString file = s.SysOp->StyleFile.isEmpty() ? QString() : StylePath + StyleFileName(s.SysOp->StyleFile);
+        TVadStyle style;
+        if (!file.isEmpty() && QFileInfo::exists(file) && LoadStyleFile(file, style)) {
+            ApplyStyle(style);
+            s.SysOp->FontScaleLast = s.SysOp->FontScale;
+        }
         IsModify = false;
         return;
     }
@@ -731,12 +741,15 @@ void TSysOpFrame::runAction(const QString &Tag)
 
 void RegisterSysOpOpeners()
 {
-    MenuA08SysOpShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module, const QString &,
+    // The almanac menu: the date-selection page of module 4 (its own option
+    // lines are the plain page's, used when no options screen is set).
+    MenuA08SysOpShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int, const QString &,
                           const TVadFrame::TNotify &DoClose) {
         if (!Frame)
             Frame = std::make_unique<TSysOpFrame>();
-        const QRgb color = 0xFFFFFF00;
+        constexpr int module = 4;
+        const QRgb color = DidIrizData[module].Color ? DidIrizData[module].Color : 0xFFFFFF00;
         static_cast<TSysOpFrame *>(Frame.get())
-            ->ShowFrame(Caption, DoClose, Module, SysOpPages::ModulePage(Module), color, false);
+            ->ShowFrame(Caption, DoClose, module, SysOpPages::ModulePage(module), color, false);
     };
 }

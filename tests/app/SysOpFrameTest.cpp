@@ -11,7 +11,12 @@
 #include "engines/cmdj/FateCMDJOp.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/fate/FateFate.h"
+#include "almanac/screens/MenuA08Frame.h"
+#include "engines/selday/FateSelday.h"
+#include "engines/selday/FateSeldayOp.h"
 #include "ui/ColorFrame.h"
+#include "ui/DgHideFrame.h"
+#include "ui/FontFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
@@ -350,6 +355,139 @@ TEST_F(SysOpFrameTest, NestedPageWritesAndParentShowsAgain)
     QTest::mouseClick(frame->SysOpFrame->OkButton, Qt::LeftButton);
     EXPECT_TRUE(frame->DialogPanel->isVisible());
     EXPECT_TRUE(closes.empty());
+}
+
+TEST_F(SysOpFrameTest, TextEntriesOfTheZiWeiAndBaZiPages)
+{
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+    show(3, QStringLiteral("UserProSymbol,TG,自訂旺度,\r\nTenStarShow.2,TG,比肩,"));
+    answer = QStringLiteral("A B C");
+    tap(QStringLiteral("UserProSymbol"));
+    EXPECT_EQ(f.ProSymbol, QStringLiteral("ABC") + ProSymbolStr[4].left(11));
+    EXPECT_EQ(f.ProSymbol.size(), 14);
+    EXPECT_EQ(frame->Item(QStringLiteral("UserProSymbol"))->ListViewItem_->text(TSysOpFrame::ColDetail), f.ProSymbol);
+    f.TenStarShowStr[2] = QStringLiteral("old");
+    answer = QString();
+    tap(QStringLiteral("TenStarShow.2"));
+    EXPECT_EQ(f.TenStarShowStr[2], QString()); // an empty text is stored too
+}
+
+TEST_F(SysOpFrameTest, HiddenStemRowsShowAndTakeTheDialog)
+{
+    SysOpPages::TNestedPage p;
+    ASSERT_TRUE(SysOpPages::NestedPage(QStringLiteral("DgHide"), p));
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+    f.DgHideData[1] = QStringLiteral("0--");
+    show(p.Module, p.Text);
+    const QString space(QChar(0x3000));
+    const QString noStem = Translate(QStringLiteral("NoDgHide"));
+    EXPECT_EQ(frame->Item(QStringLiteral("DgHideData.1"))->ListViewItem_->text(TSysOpFrame::ColDetail),
+              noStem + space + noStem + space + StemStr[0] + space);
+    tap(QStringLiteral("DgHideData.1"));
+    ASSERT_TRUE(frame->DgHideFrame && frame->DgHideFrame->isVisible());
+    EXPECT_FALSE(frame->DialogPanel->isVisible());
+    frame->DgHideFrame->DgHideData = QStringLiteral("9--"); // what the dialog's lists give back
+    frame->DgHideFrame->OpToForm();
+    QTest::mouseClick(frame->DgHideFrame->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(frame->DialogPanel->isVisible());
+    EXPECT_EQ(f.DgHideData[1], QStringLiteral("9--"));
+    EXPECT_TRUE(frame->IsModify);
+}
+
+TEST_F(SysOpFrameTest, FirstFontRowIsTheDefaultFontAndAsksForARestart)
+{
+    soft->SysOp->Font[2] = QStringLiteral("Some Font");
+    soft->SysOp->RestartSoft = false;
+    SysOpPages::TNestedPage p;
+    ASSERT_TRUE(SysOpPages::NestedPage(QStringLiteral("SysFontOp"), p));
+    show(p.Module, p.Text);
+    tap(QStringLiteral("SysFont.2"));
+    ASSERT_TRUE(frame->FontFrame && frame->FontFrame->isVisible());
+    QListWidget *fonts = frame->FontFrame->FontListView;
+    ASSERT_GT(fonts->count(), 0);
+    fonts->scrollToItem(fonts->item(0));
+    QTest::mouseClick(fonts->viewport(), Qt::LeftButton, {}, fonts->visualItemRect(fonts->item(0)).center());
+    QTest::mouseClick(frame->FontFrame->OkButton, Qt::LeftButton);
+    EXPECT_EQ(soft->SysOp->Font[2], QString());
+    EXPECT_TRUE(soft->SysOp->RestartSoft);
+}
+
+TEST_F(SysOpFrameTest, FourTransformationRowsUseTheRegisteredDialog)
+{
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+    show(3, SysOpPages::Change4OpStr());
+    const QString before = frame->Item(QStringLiteral("C4.1"))->Value.toString();
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_EQ(frame->Item(QStringLiteral("C4.1"))->ListViewItem_->text(TSysOpFrame::ColDetail).count(u':'), 4);
+    tap(QStringLiteral("C4.1")); // no dialog registered: nothing happens
+    EXPECT_TRUE(frame->DialogPanel->isVisible());
+
+    const auto old = TSysOpFrame::Change4Hook;
+    int shownTG = -1;
+    TSysOpFrame::Change4Hook.Show = [&](std::unique_ptr<TVadFrame> &Frame, const QString &, int TG, const QString &,
+                                        const TVadFrame::TNotify &DoClose) {
+        if (!Frame)
+            Frame = std::make_unique<TVadToolFrame>(TFrameShowType::Margin, 320, 200);
+        shownTG = TG;
+        static_cast<TVadToolFrame *>(Frame.get())->ShowCommon(QString(), DoClose);
+    };
+    TSysOpFrame::Change4Hook.Result = [&](TVadFrame *, int &TG) {
+        TG = shownTG;
+        return QStringLiteral("0123");
+    };
+    tap(QStringLiteral("C4.1"));
+    EXPECT_EQ(shownTG, 1);
+    QTest::mouseClick(frame->Change4Frame->OkButton, Qt::LeftButton);
+    TSysOpFrame::Change4Hook = old;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(f.Change4Data[k][1], QChar(u'0' + k));
+    EXPECT_TRUE(frame->IsModify);
+}
+
+TEST_F(SysOpFrameTest, BrightnessPagesResetTheirLevelsOneByOne)
+{
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+    show(3, QStringLiteral("ProData,TG,旺度設定"));
+    tap(QStringLiteral("ProData"));
+    TSysOpFrame *dg = frame->SysOpFrame.get();
+    ASSERT_TRUE(dg && dg->isVisible());
+    tap(dg->OpListView, QStringLiteral("ProDataDG.2"), dg);
+    EXPECT_EQ(NowProDataDG, 2);
+    TSysOpFrame *id = dg->SysOpFrame.get();
+    ASSERT_TRUE(id);
+    tap(id->OpListView, QStringLiteral("ProDataID.0"), id);
+    EXPECT_EQ(NowProDataID, 0);
+    TSysOpFrame *stars = id->SysOpFrame.get();
+    ASSERT_TRUE(stars && stars->CheckMode);
+    QTest::mouseClick(stars->UnSelAllButton, Qt::LeftButton);
+    tap(stars->OpListView, QStringLiteral("ProDataStar.5"), stars);
+    QTest::mouseClick(stars->OkButton, Qt::LeftButton);
+    EXPECT_EQ(f.ProData[2][0], QStringLiteral("5"));
+    EXPECT_EQ(NowProDataID, -1);
+    EXPECT_EQ(NowProDataDG, 2);
+    QTest::mouseClick(id->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(NowProDataDG, -1);
+}
+
+TEST_F(SysOpFrameTest, AlmanacMenuOpensTheDateSelectionPage)
+{
+    RegisterSysOpOpeners();
+    std::unique_ptr<TVadFrame> holder;
+    int closed = 0;
+    soft->VadSelday->VadSeldayOp->UseKaiShiZT = 0;
+    MenuA08SysOpShow(holder, QStringLiteral("擇日"), 0, QString(), [&](TVadFrame *) { ++closed; });
+    auto *screen = dynamic_cast<TSysOpFrame *>(holder.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->OpDidIriz, 4);
+    ASSERT_NE(screen->Item(QStringLiteral("SeldayBookMode")), nullptr);
+    tap(screen->OpListView, QStringLiteral("UseKaiShiZT"), screen);
+    ASSERT_TRUE(screen->OpCB->isVisible());
+    screen->OpCB->hidePopup();
+    screen->OpCB->setCurrentIndex(1);
+    QTest::mouseClick(screen->OkButton, Qt::LeftButton);
+    EXPECT_EQ(soft->VadSelday->VadSeldayOp->UseKaiShiZT, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(screen->ModalResult, mrOk);
 }
 
 } // namespace
