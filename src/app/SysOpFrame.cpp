@@ -138,7 +138,11 @@ std::function<bool(const QString &, QString &)> TSysOpFrame::InputQuery = [](con
         Text = t;
     return ok;
 };
-std::function<QString()> TSysOpFrame::CMDJSectDocUrl;
+// A plain page on the maker's short-link host (configuration of ConstsFolders).
+std::function<QString()> TSysOpFrame::CMDJSectDocUrl = [] {
+    const QString host = VYRURLAry[2];
+    return host.isEmpty() ? QString() : QStringLiteral("https://") + host + URLData[udPage].arg(QStringLiteral("CMDJSectDoc"));
+};
 
 TSysOpFrame::TSysOpFrame(TSysOpFrame *AOwner) : TVadToolFrame(TFrameShowType::Margin, 320, 456), OwnerFrame(AOwner)
 {
@@ -196,6 +200,7 @@ void TSysOpFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, int
         SetStyleColor(OpListView, Color);
     RowHeight = LargeImage ? 100 : 44;
     OpListView->setIconSize(LargeImage ? QSize(60, 80) : QSize(22, 29));
+    OpListView->setWordWrap(LargeImage); // large rows wrap their captions
     FShown = true;
     CreateOp(VadLang ? VadLang->ConvertC2C(OpStr, false) : OpStr);
     OpToForm();
