@@ -213,7 +213,9 @@ TEST_F(SysOpFrameTest, RowsOfAPage)
     // A stored choice beyond the list shows the first and stores it.
     soft->VadFate->VadFateOp->ShowBig = 7;
     frame->OpToForm();
-    EXPECT_EQ(frame->Item(QStringLiteral("ShowBig"))->ListViewItem_->text(TSysOpFrame::ColDetail), QStringLiteral("不顯示"));
+    const TOpItem *showBig = frame->Item(QStringLiteral("ShowBig"));
+    EXPECT_EQ(showBig->ListViewItem_->text(TSysOpFrame::ColDetail), showBig->Items[0]);
+    EXPECT_EQ(showBig->Value.toInt(), 0);
     QTest::mouseClick(frame->OkButton, Qt::LeftButton);
     EXPECT_EQ(soft->VadFate->VadFateOp->ShowBig, 0);
     EXPECT_EQ(closes, std::vector<int>{mrOk});
