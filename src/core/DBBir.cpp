@@ -340,7 +340,9 @@ public:
     {
         {
             QSqlQuery q(db_);
-            q.prepare(QStringLiteral("INSERT INTO Bir (iGroup,iSex,tName,rBirDate,iYearDays) VALUES (?,?,?,?,?);"));
+            // Every sample person is born in Taipei, so the charts are cast for a real place.
+            q.prepare(QStringLiteral("INSERT INTO Bir (iGroup,iSex,tName,rBirDate,iYearDays,rLongitude,rLatitude,"
+                                     "tToponym,tTimeZone) VALUES (?,?,?,?,?,?,?,?,?);"));
             for (const TFreeBir &p : FreeBirs) {
                 const double d = VadEncodeDate(p.Year, p.Month, p.Day) + VadEncodeTime(p.Hour, p.Minute, 0, 0);
                 q.addBindValue(p.Group);
@@ -348,6 +350,10 @@ public:
                 q.addBindValue(QString::fromUtf16(p.Name));
                 q.addBindValue(d);
                 q.addBindValue(YearDays(d));
+                q.addBindValue(121.5167);
+                q.addBindValue(25.0500);
+                q.addBindValue(QStringLiteral("台北市"));
+                q.addBindValue(QStringLiteral("Asia/Taipei"));
                 if (!q.exec())
                     throw EVadDBError(q.lastError().text());
             }

@@ -62,6 +62,9 @@ TEST_F(DBBirTest, NewFileHoldsEveryTableIndexAndTheSamplePersons)
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iSex=1")).toInt(), 27);
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iSex=0")).toInt(), 3);
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(DISTINCT tName) FROM Bir")).toInt(), 30);
+    // Each carries the place its charts are cast for.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tTimeZone='Asia/Taipei' AND tToponym<>'' "
+                                      "AND rLongitude BETWEEN 121 AND 122 AND rLatitude BETWEEN 25 AND 25.2")).toInt(), 30);
     // The birthday window finds the sample persons without a renewal.
     QSqlQuery q(db.db());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT rBirDate,iYearDays,typeof(tName) FROM Bir")));
