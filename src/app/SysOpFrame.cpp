@@ -25,6 +25,7 @@
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "screens/Change4Frame.h"
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
 #include "ui/FontFrame.h"
@@ -756,5 +757,19 @@ void RegisterSysOpOpeners()
         const QRgb color = DidIrizData[module].Color ? DidIrizData[module].Color : 0xFFFFFF00;
         static_cast<TSysOpFrame *>(Frame.get())
             ->ShowFrame(Caption, DoClose, module, SysOpPages::ModulePage(module), color, false);
+    };
+    // The user's four transformations: the Zi Wei screens' dialog.
+    TSysOpFrame::Change4Hook.Show = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int TG,
+                                       const QString &C4, const TVadFrame::TNotify &DoClose) {
+        if (!dynamic_cast<TChange4Frame *>(Frame.get()))
+            Frame = std::make_unique<TChange4Frame>();
+        static_cast<TChange4Frame *>(Frame.get())->ShowFrame(Caption, DoClose, TG, C4);
+    };
+    TSysOpFrame::Change4Hook.Result = [](TVadFrame *Frame, int &TG) {
+        const auto *f = dynamic_cast<TChange4Frame *>(Frame);
+        if (!f)
+            return QString();
+        TG = f->TG;
+        return f->C4;
     };
 }
