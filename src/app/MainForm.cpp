@@ -216,6 +216,7 @@ void TMainForm::FormCreate()
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             QMessageBox::warning(this, Translate(QStringLiteral("Warning")), Text);
     };
+    InitOwners();
 }
 
 TMainForm::~TMainForm()
@@ -232,10 +233,12 @@ TMainForm::~TMainForm()
     if (BirDBFrame_ == BirDBFrame)
         BirDBFrame_ = nullptr;
     delete BirDBFrame;
+    delete BackupFrame;
     delete PasswordFrame;
     delete MenuFrame;
     delete MessageBoxFrame;
     delete MessageDlgFrame;
+    delete BackupRemindFrame;
     delete HtmlViewFrame;
     if (FrameHost_ == this)
         FrameHost_ = nullptr;
@@ -364,14 +367,8 @@ void TMainForm::FirstRunTimerTimer()
     // Without a configured host the program is offline at once and asks nobody.
     if (MakerHostConfigured())
         QThreadPool::globalInstance()->start([] { CheckGoogle(); });
+    CheckUpdate();
     VadMpDateTimerTimer();
-}
-
-void TMainForm::FirstRegDownload()
-{
-    // The backup reminder and the update check come with the backup screens.
-    if (PasswordOk)
-        RemindersStarted = true;
 }
 
 void TMainForm::AppEvent(Qt::ApplicationState State)

@@ -2,17 +2,22 @@
 // The program's single window: start-up and shutdown order, timers, keys and
 // window-state handling, the module list and its dispatch, the start-up lock and
 // the dialogs the window owns. Every screen is a frame laid over this window.
+#include "app/BackupArchive.h"
 #include "app/SoftActions.h"
 #include "foundation/FormSave.h"
 #include "foundation/FuncFiles.h" // MakerHostConfigured
 #include "ui/FrameHost.h"
 
+#include <QtCore/QDateTime>
 #include <QtWidgets/QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
 
 class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
 class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
@@ -24,6 +29,7 @@ class TMessageBoxFrame;
 class TMessageDlgFrame;
 class TPasswordFrame;
 class TBirDBFrame;
+class TBackupFrame;
 class TVadFrame;
 class TVadProg;
 class TSoftProgHost;
@@ -76,7 +82,7 @@ public:
     void PasswordFrameClose(TVadFrame *Sender);
     void MessageBoxFrameShow(const QString &Caption, float Height);
     void MessageBoxFrameClose(TVadFrame *Sender);
-    // Tag 12 asks to restart; other tags show an empty dialog.
+    // Tag 11 offers an update, 12 asks to restart; other tags show an empty dialog.
     void MessageDlgFrameShow(int Tag, const QString &MsgStr);
     void MessageDlgFrameClose(TVadFrame *Sender);
     void MenuFrameShow();
@@ -85,6 +91,29 @@ public:
     void HtmlViewFrameClose(TVadFrame *Sender);
     void BirDBFrameShow();
     void BirDBFrameClose(TVadFrame *Sender);
+
+    // ---- main menu, owned screens, About (MainOwners.cpp, MainAbout.cpp) ----
+    // Sets the menu's actions and the owners' timers; called once at creation.
+    void InitOwners();
+    void AboutShow();
+    // Remembers the language and reminder switch, then runs SysOpOpener.
+    void SysOpFrameShow();
+    // What closing the options screen changes in the window; the options screen
+    // calls it when it closes.
+    void SysOpFrameClose();
+    void BackupFrameShow(TBackupType BackupType);
+    void BackupFrameClose(TVadFrame *Sender);
+
+    // ---- update check and reminders (MainUpdate.cpp) ----
+    // Asks the maker's host for the newest version on a worker; needs a configured host.
+    void CheckUpdate();
+    // On the main thread: the check's answer (Ok false: no answer).
+    void CheckUpdateEnd(bool Ok, const QStringList &Lines);
+    // Saves the file of the last offer into the downloads folder (never runs it),
+    // or opens the download page when the offer names no file with its digest.
+    void DownloadUpdate();
+    void BirRemindTimerTimer();
+    void BackupRemindClose(TVadFrame *Sender);
 
     // ---- state ----
     TVadProg *VadProg1 = nullptr;
@@ -130,6 +159,25 @@ public:
     TMessageDlgFrame *MessageDlgFrame = nullptr;
     THtmlViewFrame *HtmlViewFrame = nullptr;
     TBirDBFrame *BirDBFrame = nullptr;
+    TBackupFrame *BackupFrame = nullptr;
+
+    // Language and birthday switch as they were when the options screen opened.
+    int NowLangID = 0;
+    int NowBirRemind = 0;
+    // The newest version offered, and its file: address, size (-1 unknown) and SHA-256.
+    QString UpdateVersion;
+    QString UpdateURL;
+    qint64 UpdateSize = -1;
+    QByteArray UpdateSha256;
+    // The file the update is being saved to; empty when none is.
+    QString UpdateFile;
+    QNetworkAccessManager *UpdateNet = nullptr;
+    QNetworkReply *UpdateReply = nullptr;
+    QSaveFile *UpdateFileStream = nullptr;
+    bool UpdateOfferPending = false; // answered while the lock waited
+    TMessageDlgFrame *BackupRemindFrame = nullptr;
+    int UpdateChecksDone = 0;
+    int UpdateDownloadsDone = 0;
 
     // ---- wiring for screens that come later ----
     // Openers of the screens GotoSoft reaches, by action; an empty one only hides
@@ -140,6 +188,17 @@ public:
     // Tells the user what could not be done while closing (the options not
     // written); a modal box, or stderr alone on the offscreen platform.
     std::function<void(const QString &Text)> CloseMessage;
+    // The options screen's opener: shows the system options and calls
+    // SysOpFrameClose when they close. Empty: the menu line is disabled.
+    std::function<void()> SysOpOpener;
+    // The style download screen's opener; empty: its line is disabled.
+    std::function<void()> StyleDownloadOpener;
+    // Hands a web address to the desktop; replaceable in tests.
+    std::function<bool(const QString &URL)> OpenURL;
+    // The running version the update check compares with.
+    QString RunningVersion;
+    // The reminders' clock; replaceable in tests.
+    std::function<QDateTime()> Now;
     // Starts a program detached (restart); replaceable in tests.
     std::function<bool(const QString &Program, const QStringList &Args)> StartDetached;
 

@@ -3,21 +3,30 @@
 #include "app/MainForm.h"
 
 #include "app/AppStart.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/PasswordFrame.h"
 #include "core/Soft.h"
+#include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/Public.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
+#include "calendar/Date.h"
+#include "engines/fate/FateFate.h"
+#include "ui/FuncOpen.h"
+#include "ui/FuncVer.h"
+#include "ui/Graphics.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -64,30 +73,69 @@ void TMainForm::MessageBoxFrameClose(TVadFrame *)
         close();
 }
 
-void TMainForm::MessageDlgFrameShow(int Tag, const QString &)
+void TMainForm::MessageDlgFrameShow(int Tag, const QString &MsgStr)
 {
     if (!MessageDlgFrame)
         MessageDlgFrame = new TMessageDlgFrame;
     MessageDlgFrame->Tag = Tag;
     const float height = DidIriz1->SysOp->FontScale * 140;
     const auto close = [this](TVadFrame *Sender) { MessageDlgFrameClose(Sender); };
-    if (Tag == 12)
-        MessageDlgFrame->ShowFrame(Translate(QStringLiteral("Restart")), close,
-                                   TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel, height);
-    else
+    const TMsgDlgButtons okCancel = TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel;
+    switch (Tag) {
+    case 11:
+        MessageDlgFrame->ShowFrame(
+            VadFormat(Translate(HaveGoogle ? QStringLiteral("Update") : QStringLiteral("DownloadUpdateDlg")), {MsgStr}),
+            close, okCancel, height);
+        break;
+    case 12:
+        MessageDlgFrame->ShowFrame(Translate(QStringLiteral("Restart")), close, okCancel, height);
+        break;
+    default:
         MessageDlgFrame->ShowFrame(QString(), close, TMsgDlgButtons(), height);
+    }
 }
 
 void TMainForm::MessageDlgFrameClose(TVadFrame *)
 {
     MessageDlgFrame->DetachLater();
-    if (MessageDlgFrame->Tag == 12 && MessageDlgFrame->ModalResult == mrOk) {
-        // The program itself, started directly: no shell, no command line to parse.
-        if (StartDetached)
-            StartDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("restart")});
-        close();
+    const int result = MessageDlgFrame->ModalResult;
+    switch (MessageDlgFrame->Tag) {
+    case 11:
+        if (result == mrOk)
+            DownloadUpdate();
+        break;
+    case 12:
+        if (result == mrOk) {
+            // The program itself, started directly: no shell, no command line to parse.
+            if (StartDetached)
+                StartDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("restart")});
+            close();
+        }
+        break;
+    default:
+        break;
     }
     SoftListView->clearSelection();
+}
+
+void TMainForm::InitOwners()
+{
+    RunningVersion = AppVersion();
+    Now = [] { return QDateTime::currentDateTime(); };
+    OpenURL = [](const QString &URL) { return TVadOpen::Open(URL); };
+    QObject::connect(BirRemindTimer, &QTimer::timeout, this, [this] { BirRemindTimerTimer(); });
+    MenuActions[0] = [this] { SysOpFrameShow(); };
+    MenuActions[1] = [this] {
+        OpenURL(VadNetConfig().Scheme + QStringLiteral("://") + GetVYRURL_OK() + QLatin1Char('/'));
+    };
+    MenuActions[2] = [this] { AboutShow(); };
+    MenuActions[4] = [this] { BackupFrameShow(TBackupType::Backup); };
+    MenuActions[5] = [this] { BackupFrameShow(TBackupType::Restore); };
+    MenuActions[7] = [this] {
+        DidIriz1->NowDidIriz = 0;
+        if (StyleDownloadOpener)
+            StyleDownloadOpener();
+    };
 }
 
 void TMainForm::MenuFrameShow()
@@ -110,6 +158,16 @@ void TMainForm::MenuFrameShow()
     const TSysOp &op = *DidIriz1->SysOp;
     MenuFrame->ShowFrame([this](TVadFrame *Sender) { MenuFrameClose(Sender); }, button, op.FontScale * 180,
                          op.FullScreen != 0, op.StyleFile);
+    // Lines whose screen is not in this build stay visible but cannot be tapped;
+    // the style line still says when the site is unreachable.
+    const auto disable = [this](int Row) {
+        if (QListWidgetItem *item = MenuFrame->MenuListView->item(Row))
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    };
+    if (!SysOpOpener)
+        disable(0);
+    if (!StyleDownloadOpener && MakerHostConfigured())
+        disable(7);
 }
 
 void TMainForm::MenuFrameClose(TVadFrame *)
@@ -120,8 +178,9 @@ void TMainForm::MenuFrameClose(TVadFrame *)
     MenuFrame->DetachLater();
     if (index < 0 || index >= int(MenuActions.size()))
         return;
-    // The help, restore and style entries need the maker's host.
-    if ((index == 1 || index == 5 || index == 7) && !(MakerHostConfigured() && IsOnline())) {
+    // Help and the style download need the maker's host; backup and restore
+    // work on local folders and never ask the network.
+    if ((index == 1 || index == 7) && !(MakerHostConfigured() && IsOnline())) {
         MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")), 140);
         return;
     }
@@ -166,4 +225,72 @@ void TMainForm::BirDBFrameClose(TVadFrame *)
 {
     ShowMain(false);
     BirDBFrame->DetachLater();
+}
+
+void TMainForm::SysOpFrameShow()
+{
+    if (!SysOpOpener)
+        return;
+    NowLangID = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
+    NowBirRemind = DidIriz1->SysOp->BirRemind;
+    SysOpOpener();
+    HideMain();
+}
+
+void TMainForm::SysOpFrameClose()
+{
+    ShowMain(false);
+    TSysOp &op = *DidIriz1->SysOp;
+    if (op.LangID != NowLangID) {
+        // Between Traditional and Simplified the texts are converted in place;
+        // any other switch only reloads the zone names.
+        const bool swap = (NowLangID == 0 || NowLangID == 1) && (op.LangID == 0 || op.LangID == 1);
+        DidIriz1->UpdateLangID(op.LangID);
+        if (swap && VadLang) {
+            VadLang->Translate(this);
+            const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
+                                    QString::fromLatin1(VadID[size_t(VadPlatformIndex())]) + QStringLiteral(") v") +
+                                    AppVersion();
+            CaptionLabel->setText(caption);
+            setWindowTitle(caption);
+            ShowFO();
+            InitSoftItem();
+        }
+        InitTimeZone();
+    }
+    NowLangID = op.LangID;
+    if (op.BirRemind != NowBirRemind && op.BirRemind != 0) {
+        AniIndicatorShow();
+        if (DidIriz1->VadDB)
+            DidIriz1->VadDB->RenewYearDays(DidIriz1->VadFate->MyData->FateDate->DateOp.UseTrueSunTime() != 0);
+        AniIndicatorHide();
+        BirRemindTimer->start();
+    }
+    NowBirRemind = op.BirRemind;
+    if (op.RestartSoft) {
+        // Offered once per change.
+        op.RestartSoft = false;
+        MessageDlgFrameShow(12, QString());
+    }
+    GlobelMpFontScale = op.MpFontScale;
+    if (op.UpdateFontScale) {
+        op.UpdateFontScale = false;
+        SetStyleFont();
+        InitSoftItem();
+    }
+    VadMpDateTimerTimer();
+}
+
+void TMainForm::BackupFrameShow(TBackupType BackupType)
+{
+    if (!BackupFrame)
+        BackupFrame = new TBackupFrame;
+    BackupFrame->ShowFrame(BackupType, [this](TVadFrame *Sender) { BackupFrameClose(Sender); });
+    HideMain();
+}
+
+void TMainForm::BackupFrameClose(TVadFrame *)
+{
+    ShowMain(false);
+    BackupFrame->DetachLater();
 }

@@ -333,8 +333,8 @@ TEST(AppMainForm, RightPasswordOpensListAndMenu)
     EXPECT_TRUE(f->MenuFrame->IsAttached());
     // Entries needing the maker's host say offline; nothing opens.
     int opened = 0;
-    f->MenuActions[5] = [&] { ++opened; };
-    f->MenuFrame->ItemClick(5, false);
+    f->MenuActions[1] = [&] { ++opened; };
+    f->MenuFrame->ItemClick(1, false);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(boxText(*f), Translate(QStringLiteral("IsOnline")));
     f->MessageBoxFrame->OkButtonClick();

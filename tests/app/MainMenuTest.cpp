@@ -1,0 +1,250 @@
+// The main menu and the screens it owns: which lines open what, which need the
+// maker's host, the About page and what closing the options screen changes.
+#include "ShellTestEnv.h"
+
+#include "app/BackupFrame.h"
+#include "app/MainAbout.h"
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <memory>
+
+using apptest::TProgramFolder;
+
+namespace {
+
+std::unique_ptr<TMainForm> menuStart()
+{
+    auto f = std::make_unique<TMainForm>();
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->FirstRunTimerTimer();
+    return f;
+}
+
+QString menuBox(TMainForm &F)
+{
+    return F.MessageBoxFrame && F.MessageBoxFrame->IsAttached() && F.MessageBoxFrame->isVisible()
+               ? F.MessageBoxFrame->CaptionLabel->text()
+               : QString();
+}
+
+QListWidgetItem *menuLineOf(TMainForm &F, int Line)
+{
+    F.MenuFrameShow();
+    EXPECT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
+    return F.MenuFrame->MenuListView->item(Line);
+}
+
+// Opens the menu and taps a line where it is shown.
+void menuTap(TMainForm &F, int Line)
+{
+    QListWidgetItem *item = menuLineOf(F, Line);
+    ASSERT_NE(item, nullptr);
+    QListWidget *lv = F.MenuFrame->MenuListView;
+    lv->scrollToItem(item);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(item).center());
+}
+
+void menuSettle() { QTest::qWait(150); }
+
+// Runs one statement on the record database through a connection of its own.
+void menuExec(const QString &Sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("MenuTest"));
+        db.setDatabaseName(DocPath + QStringLiteral("VadBir.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("MenuTest"));
+}
+
+int menuScalar(const QString &Sql)
+{
+    int v = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("MenuTest"));
+        db.setDatabaseName(DocPath + QStringLiteral("VadBir.sqlite"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(Sql) && q.next())
+                v = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("MenuTest"));
+    return v;
+}
+
+} // namespace
+
+TEST(AppMainMenu, NoHostConfiguredLinesSayOfflineOrOpenLocalScreens)
+{
+    TProgramFolder dir;
+    apptest::TNetworkGuard guard;
+    auto f = menuStart();
+    ASSERT_TRUE(f->PasswordOk);
+    QString opened;
+    f->OpenURL = [&](const QString &U) {
+        opened = U;
+        return true;
+    };
+    // Help and style download need the site; backup and restore never do.
+    struct Case {
+        int line;
+        bool offline;
+        TBackupType mode;
+    };
+    const Case cases[] = {
+        {1, true, TBackupType::Backup},
+        {7, true, TBackupType::Backup},
+        {4, false, TBackupType::Backup},
+        {5, false, TBackupType::Restore},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        menuTap(*f, c.line);
+        menuSettle();
+        if (c.offline) {
+            ASSERT_EQ(menuBox(*f), Translate(QStringLiteral("IsOnline")));
+            EXPECT_FALSE(f->IsHideMain());
+            f->MessageBoxFrame->OkButtonClick();
+            menuSettle();
+            EXPECT_TRUE(f->isVisible()) << "a message after the lock is no attempt";
+        } else {
+            ASSERT_NE(f->BackupFrame, nullptr);
+            EXPECT_TRUE(f->BackupFrame->IsAttached());
+            EXPECT_EQ(f->BackupFrame->BackupType, c.mode);
+            EXPECT_TRUE(f->IsHideMain());
+            EXPECT_TRUE(menuBox(*f).isEmpty());
+            TBackupFrame *first = f->BackupFrame;
+            f->BackupFrame->Close();
+            menuSettle();
+            EXPECT_FALSE(f->IsHideMain());
+            EXPECT_FALSE(f->BackupFrame->IsAttached()) << "detached one tick after closing";
+            EXPECT_EQ(f->BackupFrame, first) << "kept for the next use";
+        }
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(AppMainMenu, ScreensNotBuiltInStayDisabled)
+{
+    TProgramFolder dir;
+    auto f = menuStart();
+    QListWidgetItem *op = menuLineOf(*f, 0);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FALSE(op->flags() & Qt::ItemIsEnabled);
+    QListWidget *lv = f->MenuFrame->MenuListView;
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(op).center());
+    menuSettle();
+    EXPECT_FALSE(f->IsHideMain());
+    f->MenuFrame->Close();
+    menuSettle();
+
+    // With an options screen the line opens it and hides the main screen.
+    int shown = 0;
+    f->SysOpOpener = [&] { ++shown; };
+    op = menuLineOf(*f, 0);
+    EXPECT_TRUE(op->flags() & Qt::ItemIsEnabled);
+    f->MenuFrame->Close();
+    menuSettle();
+    menuTap(*f, 0);
+    menuSettle();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(f->IsHideMain());
+    f->SysOpFrameClose();
+    EXPECT_FALSE(f->IsHideMain());
+}
+
+TEST(AppMainMenu, AboutPageWrittenAndShown)
+{
+    TProgramFolder dir;
+    auto f = menuStart();
+    menuTap(*f, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 3000);
+    EXPECT_TRUE(f->IsHideMain());
+    QFile file(TempPath + QStringLiteral("about.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(f->CaptionLabel->text().toHtmlEscaped()));
+    EXPECT_TRUE(html.contains(ImagePath + QStringLiteral("vad.css")));
+    EXPECT_TRUE(html.contains(QStringLiteral("width=device-width,initial-scale=1")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<table")));
+    f->HtmlViewFrame->Close();
+    EXPECT_FALSE(f->IsHideMain());
+}
+
+TEST(AppMainMenu, AboutTemplateFillsOnceAndConverts)
+{
+    TAboutValues v;
+    v.HtmlViewScale = 1.25;
+    v.FontFamily = QStringLiteral("Noto <Sans>");
+    v.ImagePath = QStringLiteral("/img/");
+    v.ThisYear = 2031;
+    v.Caption = QStringLiteral("Velmora %1 (L) v2.1.9");
+    v.SysInfoHtml = QStringLiteral("<table><tr><td>100%2</td></tr></table>");
+    const QString html = AboutHtml(v, [](const QString &S) { return QString(S).replace(QStringLiteral("軟件"), QStringLiteral("软件")); });
+    EXPECT_TRUE(html.contains(QStringLiteral("font-size: 125.0%;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Noto &lt;Sans&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Velmora %1 (L) v2.1.9"))) << "values are not read as placeholders";
+    EXPECT_TRUE(html.contains(QStringLiteral("100%2")));
+    EXPECT_TRUE(html.contains(QStringLiteral("2024-2031")));
+    EXPECT_TRUE(html.contains(QStringLiteral("软件")));
+    EXPECT_FALSE(html.contains(QStringLiteral("軟件")));
+}
+
+TEST(AppMainMenu, OptionsCloseRetitlesRecomputesAndOffersRestart)
+{
+    TProgramFolder dir;
+    auto f = menuStart();
+    TSysOp &op = *DidIriz1->SysOp;
+    f->SysOpOpener = [] {};
+    const int before = VadLang->LangID();
+    ASSERT_TRUE(before == 0 || before == 1);
+    const QString oldCaption = f->CaptionLabel->text();
+
+    // Traditional <-> Simplified: the window's texts change without a restart.
+    f->SysOpFrameShow();
+    op.LangID = 1 - before;
+    f->SysOpFrameClose();
+    EXPECT_EQ(VadLang->LangID(), 1 - before);
+    EXPECT_EQ(f->CaptionLabel->text(),
+              Translate(QStringLiteral("Velmora")) + oldCaption.mid(oldCaption.indexOf(QStringLiteral(" ("))));
+    EXPECT_FALSE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached()) << "no restart for a script switch";
+
+    // Switching the birthday reminder on recomputes the day-of-year column first.
+    menuExec(QStringLiteral("UPDATE Bir SET iYearDays=0"));
+    op.BirRemind = 0;
+    f->SysOpFrameShow();
+    op.BirRemind = 1;
+    f->SysOpFrameClose();
+    EXPECT_EQ(menuScalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iYearDays=0")), 0);
+    EXPECT_TRUE(f->BirRemindTimer->isActive());
+
+    // A change that needs a restart offers it once.
+    f->SysOpFrameShow();
+    op.RestartSoft = true;
+    f->SysOpFrameClose();
+    ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
+    EXPECT_EQ(f->MessageDlgFrame->Tag, 12);
+    EXPECT_FALSE(op.RestartSoft);
+    f->MessageDlgFrame->CancelButtonClick();
+    EXPECT_TRUE(f->isVisible());
+}
