@@ -35,6 +35,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtNetwork/QNetworkReply>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -221,6 +222,11 @@ void TMainForm::FormCreate()
 
 TMainForm::~TMainForm()
 {
+    // A running update download ends without its handlers; the partial file is dropped.
+    if (UpdateReply) {
+        UpdateReply->disconnect(this);
+        UpdateReply->abort();
+    }
     WaitImage_ = nullptr;
     GlobeFrameTimer_ = nullptr;
     ProgSetProgramHost(nullptr);

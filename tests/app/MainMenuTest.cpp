@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "calendar/TimeZoneDic.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "ui/HtmlViewFrame.h"
@@ -228,6 +229,18 @@ TEST(AppMainMenu, OptionsCloseRetitlesRecomputesAndOffersRestart)
     EXPECT_EQ(f->CaptionLabel->text(),
               Translate(QStringLiteral("Velmora")) + oldCaption.mid(oldCaption.indexOf(QStringLiteral(" ("))));
     EXPECT_FALSE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached()) << "no restart for a script switch";
+
+    // To English: the zone names are reloaded, the window's texts are left.
+    ASSERT_NE(VadTimeZoneDic, nullptr);
+    const QString zoneBefore = VadTimeZoneDic->DisplayName(QStringLiteral("Africa/Cairo"));
+    const QString captionBefore = f->CaptionLabel->text();
+    f->SysOpFrameShow();
+    op.LangID = 3;
+    f->SysOpFrameClose();
+    EXPECT_EQ(VadLang->LangID(), 3);
+    EXPECT_EQ(VadTimeZoneDic->DisplayName(QStringLiteral("Africa/Cairo")), QStringLiteral("Eastern European Standard Time"));
+    EXPECT_NE(VadTimeZoneDic->DisplayName(QStringLiteral("Africa/Cairo")), zoneBefore);
+    EXPECT_EQ(f->CaptionLabel->text(), captionBefore);
 
     // Switching the birthday reminder on recomputes the day-of-year column first.
     menuExec(QStringLiteral("UPDATE Bir SET iYearDays=0"));

@@ -387,3 +387,26 @@ TEST(AppReminders, BirthdayCountWrapsOverTheYearEnd)
     QTest::qWait(1300);
     EXPECT_TRUE(updBox(*f).isEmpty());
 }
+
+TEST(AppUpdate, ClosingDuringTheDownloadKeepsNoFile)
+{
+    TProgramFolder dir;
+    QTemporaryDir downloads;
+    DownloadPath = downloads.path() + QLatin1Char('/');
+    LocalHttpServer slow(LocalHttpServer::Mode::Trickle);
+    TUpdFakeHost host;
+    const QString p = updPlatform();
+    host.server.route(URLData[udUpdateInf], 200,
+                      (p + QStringLiteral("=2.1.9\n") + p + QStringLiteral(".URL=") + slow.url(QStringLiteral("/f.bin")) +
+                       QLatin1Char('\n') + p + QStringLiteral(".Sha256=") + QString(64, QLatin1Char('a')))
+                          .toUtf8());
+    auto f = updStartChecked(QStringLiteral("2.1.8"));
+    ASSERT_TRUE(updOfferShown(*f));
+    QTest::mouseClick(f->MessageDlgFrame->OkButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(slow.connections > 0, 3000);
+    QTest::qWait(200);
+    ASSERT_NE(f->UpdateReply, nullptr);
+    f.reset();
+    QTest::qWait(100);
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
