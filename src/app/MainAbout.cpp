@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringConverter>
+#include <QtGui/QImage>
 
 namespace {
 // The first year of the rights notice.
@@ -32,7 +33,7 @@ table { font-size: 100%; }
 <body background="%4BackYellow.png">
 <div align="center">
 <table><tr>
-<td><img src="%5VadMark.png" height="%6" style="max-width:%7px"></td>
+<td><img src="%5" height="%6" style="max-width:%7px"></td>
 <td><span class="large">命理與星象軟件</span><br>
 <span class="small">八字、紫微、占卜、風水與星盤的個人工具</span></td>
 </tr></table>
@@ -57,7 +58,7 @@ QString AboutHtml(const TAboutValues &V, const std::function<QString(const QStri
                               : QString::number(kFirstYear);
     // One pass, so a value that holds "%n" is never read as a placeholder.
     return t.arg(QString::number(V.HtmlViewScale * 100, 'f', 1), htmlEscaped(V.FontFamily), V.ImagePath,
-                 V.ImagePath, V.ImagePath, QString::number(V.MarkHeight), QString::number(V.MarkWidth), years,
+                 V.ImagePath, V.MarkFile, QString::number(V.MarkHeight), QString::number(V.MarkWidth), years,
                  htmlEscaped(V.Caption), V.SysInfoHtml);
 }
 
@@ -68,6 +69,10 @@ void TMainForm::AboutShow()
     v.HtmlViewScale = op.HtmlViewScale;
     v.FontFamily = op.Font[2];
     v.ImagePath = ImagePath;
+    // The mark is built into the program; the page shows a copy beside itself.
+    v.MarkFile = QStringLiteral("VadMark.png");
+    if (!DidIriz1->VadMark.isNull())
+        DidIriz1->VadMark.save(TempPath + v.MarkFile, "PNG");
     v.MarkHeight = int(SysFontScale() * op.HtmlViewScale * 50);
     v.MarkWidth = v.MarkHeight * 4;
     v.ThisYear = Now().date().year();

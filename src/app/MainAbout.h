@@ -8,6 +8,7 @@ struct TAboutValues {
     double HtmlViewScale = 1;
     QString FontFamily;
     QString ImagePath;   // ending with "/"
+    QString MarkFile;    // the mark picture, beside the page
     int MarkHeight = 64;
     int MarkWidth = 64;
     int ThisYear = 2026;

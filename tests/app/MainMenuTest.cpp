@@ -19,6 +19,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -188,6 +189,8 @@ TEST(AppMainMenu, AboutPageWrittenAndShown)
     EXPECT_TRUE(html.contains(ImagePath + QStringLiteral("vad.css")));
     EXPECT_TRUE(html.contains(QStringLiteral("width=device-width,initial-scale=1")));
     EXPECT_TRUE(html.contains(QStringLiteral("<table")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"VadMark.png\"")));
+    EXPECT_FALSE(QImage(TempPath + QStringLiteral("VadMark.png")).isNull()) << "the mark lies beside the page";
     f->HtmlViewFrame->Close();
     EXPECT_FALSE(f->IsHideMain());
 }
