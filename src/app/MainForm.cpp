@@ -35,9 +35,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtNetwork/QNetworkReply>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtNetwork/QNetworkReply>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>

@@ -1,23 +1,24 @@
-// The dialogs the main window owns: the start-up lock with its retries, the
-// message box and message dialog, the main menu and the report viewer.
+// The dialogs and screens the main window owns: the start-up lock with its
+// retries, the message box and message dialog, the main menu, the report viewer,
+// the records, options and backup screens. Each is made once and kept.
 #include "app/MainForm.h"
 
 #include "app/AppStart.h"
 #include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/PasswordFrame.h"
+#include "calendar/Date.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/Public.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "foundation/VadFormat.h"
-#include "calendar/Date.h"
-#include "engines/fate/FateFate.h"
 #include "ui/FuncOpen.h"
 #include "ui/FuncVer.h"
 #include "ui/Graphics.h"
