@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/PasswordFrame.h"
+#include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -240,6 +241,7 @@ TMainForm::~TMainForm()
         BirDBFrame_ = nullptr;
     delete BirDBFrame;
     delete BackupFrame;
+    delete SysOpFrame;
     delete PasswordFrame;
     delete MenuFrame;
     delete MessageBoxFrame;

@@ -160,6 +160,7 @@ public:
     THtmlViewFrame *HtmlViewFrame = nullptr;
     TBirDBFrame *BirDBFrame = nullptr;
     TBackupFrame *BackupFrame = nullptr;
+    class TSysOpFrame *SysOpFrame = nullptr;
 
     // Language and birthday switch as they were when the options screen opened.
     int NowLangID = 0;

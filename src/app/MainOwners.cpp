@@ -1,6 +1,8 @@
 // The dialogs and screens the main window owns: the start-up lock with its
 // retries, the message box and message dialog, the main menu, the report viewer,
 // the records, options and backup screens. Each is made once and kept.
+#include "app/SysOpFrame.h"
+#include "app/SysOpPages.h"
 #include "app/MainForm.h"
 
 #include "app/AppStart.h"
@@ -126,6 +128,15 @@ void TMainForm::InitOwners()
     OpenURL = [](const QString &URL) { return TVadOpen::Open(URL); };
     QObject::connect(BirRemindTimer, &QTimer::timeout, this, [this] { BirRemindTimerTimer(); });
     MenuActions[0] = [this] { SysOpFrameShow(); };
+    // The system options page; its close brings the window up to date.
+    SysOpOpener = [this] {
+        if (!SysOpFrame)
+            SysOpFrame = new TSysOpFrame;
+        SysOpFrame->ShowFrame(Translate(QStringLiteral("Option")), [this](TVadFrame *) {
+            SysOpFrameClose();
+            SysOpFrame->DetachLater();
+        }, 0, SysOpPages::SysOpStr(), 0xFFFFFF00, false);
+    };
     MenuActions[1] = [this] {
         OpenURL(VadNetConfig().Scheme + QStringLiteral("://") + GetVYRURL_OK() + QLatin1Char('/'));
     };

@@ -150,6 +150,9 @@ TEST(AppMainMenu, ScreensNotBuiltInStayDisabled)
 {
     TProgramFolder dir;
     auto f = menuStart();
+    // The program's own options screen is set; without one the line is disabled.
+    EXPECT_TRUE(bool(f->SysOpOpener));
+    f->SysOpOpener = nullptr;
     QListWidgetItem *op = menuLineOf(*f, 0);
     ASSERT_NE(op, nullptr);
     EXPECT_FALSE(op->flags() & Qt::ItemIsEnabled);
