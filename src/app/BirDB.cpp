@@ -1,6 +1,11 @@
 #include "app/BirDB.h"
 
+#include "app/BackupArchive.h"
+#include "app/BackupFrame.h"
+#include "app/BirDBActions.h"
+#include "app/BirExport.h"
 #include "app/BirFrameShow.h"
+#include "app/BirsDB.h"
 #include "app/AppStart.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
@@ -28,10 +33,15 @@
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/TreeFrame.h"
+#include "ui/UiSettings.h"
+#include "script/catalogue/ProgListFrame.h"
 #include "ui/Toast.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -89,7 +99,9 @@ public:
         o.text.clear();
         o.icon = QIcon();
         o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, P, o.widget);
-        const QRect r = Opt.rect;
+        QRect r = Opt.rect;
+        if (I.data(Qt::CheckStateRole).isValid())
+            r.setLeft(r.left() + 22); // room for the check mark
         const QImage img = I.data(Qt::DecorationRole).value<QImage>();
         if (!img.isNull())
             P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
@@ -245,6 +257,12 @@ TBirDBFrame::~TBirDBFrame()
 {
     delete HtmlViewFrame;
     delete MenuFrame;
+    delete MessageDlgFrame;
+    delete MessageBoxFrame;
+    delete TreeFrame;
+    delete ProgListFrame;
+    delete BackupFrame;
+    delete BirsDBFrame;
     if (BirDBFrame_ == this)
         BirDBFrame_ = nullptr;
 }
@@ -276,9 +294,16 @@ void TBirDBFrame::BuildWidgets()
     FGroupSide = new QWidget(body);
     auto *gv = new QVBoxLayout(FGroupSide);
     gv->setContentsMargins(0, 0, 0, 0);
-    BirGroupLabel = new QLabel(FGroupSide);
-    BirGroupLabel->setFixedHeight(30);
-    gv->addWidget(BirGroupLabel);
+    auto *gpanel = new QWidget(FGroupSide);
+    gpanel->setFixedHeight(30);
+    auto *gph = new QHBoxLayout(gpanel);
+    gph->setContentsMargins(0, 0, 0, 0);
+    BirGroupSB = toolButton(gpanel, QStringLiteral("≡"), gph);
+    BirGroupSB->setObjectName(QStringLiteral("BirGroupSB"));
+    QObject::connect(BirGroupSB, &QPushButton::clicked, this, [this] { BirGroupSBClick(); });
+    BirGroupLabel = new QLabel(gpanel);
+    gph->addWidget(BirGroupLabel, 1);
+    gv->addWidget(gpanel);
     BirGroupTreeView = new QTreeWidget(FGroupSide);
     BirGroupTreeView->setHeaderHidden(true);
     DoApplyStyleLookup(BirGroupTreeView);
@@ -347,27 +372,60 @@ void TBirDBFrame::BuildWidgets()
     AddLabel->setAlignment(Qt::AlignCenter);
     AddLabel->hide();
     bh->addWidget(FBirSide, 1);
-    // Function modes.
-    auto *fbar = new QWidget(FBirSide);
-    auto *fh = new QHBoxLayout(fbar);
+    // Function modes, and the bar of multi-selection in their place.
+    BirToolBar = new QWidget(FBirSide);
+    auto *fh = new QHBoxLayout(BirToolBar);
     fh->setContentsMargins(0, 0, 0, 0);
-    BirMenuButton = toolButton(fbar, QStringLiteral("+"), fh);
+    BirMenuButton = toolButton(BirToolBar, QStringLiteral("+"), fh);
     BirMenuButton->setObjectName(QStringLiteral("BirMenuButton"));
     QObject::connect(BirMenuButton, &QPushButton::clicked, this, [this] { BirMenuButtonClick(); });
-    BirEditFuncSB = toolButton(fbar, QStringLiteral("修改"), fh);
-    BirNextFuncSB = toolButton(fbar, QStringLiteral("下一步"), fh);
-    for (QPushButton *b : {BirEditFuncSB, BirNextFuncSB})
+    BirSelFuncSB = toolButton(BirToolBar, QStringLiteral("複選"), fh);
+    BirEditFuncSB = toolButton(BirToolBar, QStringLiteral("修改"), fh);
+    BirDelFuncSB = toolButton(BirToolBar, QStringLiteral("刪除"), fh);
+    BirNextFuncSB = toolButton(BirToolBar, QStringLiteral("下一步"), fh);
+    for (QPushButton *b : {BirSelFuncSB, BirEditFuncSB, BirDelFuncSB, BirNextFuncSB})
         b->setCheckable(true);
     BirNextFuncSB->setChecked(true);
-    rv->addWidget(fbar);
+    rv->addWidget(BirToolBar);
+    BirSelFuncToolBar = new QWidget(FBirSide);
+    auto *sh = new QHBoxLayout(BirSelFuncToolBar);
+    sh->setContentsMargins(0, 0, 0, 0);
+    BirSelMenuButton = toolButton(BirSelFuncToolBar, QStringLiteral("功能"), sh);
+    BirSelCloseSB = toolButton(BirSelFuncToolBar, QStringLiteral("關選"), sh);
+    BirSelGroupSB = toolButton(BirSelFuncToolBar, QStringLiteral("轉類"), sh);
+    BirSelDelSB = toolButton(BirSelFuncToolBar, QStringLiteral("刪除"), sh);
+    BirSelAllSB = toolButton(BirSelFuncToolBar, QStringLiteral("全選"), sh);
+    BirUnSelAllSB = toolButton(BirSelFuncToolBar, QStringLiteral("全消"), sh);
+    BirSelFuncToolBar->hide();
+    rv->addWidget(BirSelFuncToolBar);
+    QObject::connect(BirSelFuncSB, &QPushButton::clicked, this, [this] { BirSelFuncSBClick(); });
+    QObject::connect(BirDelFuncSB, &QPushButton::clicked, this, [this] { BirDelFuncSBClick(); });
+    QObject::connect(BirSelMenuButton, &QPushButton::clicked, this, [this] { BirSelMenuButtonClick(); });
+    QObject::connect(BirSelCloseSB, &QPushButton::clicked, this, [this] { BirNextFuncSBClick(2); });
+    QObject::connect(BirSelGroupSB, &QPushButton::clicked, this, [this] { BirSelGroupSBClick(); });
+    QObject::connect(BirSelDelSB, &QPushButton::clicked, this, [this] { BirDelFuncSBClick(); });
+    QObject::connect(BirSelAllSB, &QPushButton::clicked, this, [this] { BirSelAllSBClick(true); });
+    QObject::connect(BirUnSelAllSB, &QPushButton::clicked, this, [this] { BirSelAllSBClick(false); });
+    // A tap on an item's image opens the record menu: remember where the press was.
+    BirListView->viewport()->installEventFilter(this);
     QObject::connect(BirEditFuncSB, &QPushButton::clicked, this, [this] { BirEditFuncSBClick(); });
-    QObject::connect(BirNextFuncSB, &QPushButton::clicked, this, [this] { BirNextFuncSBClick(); });
+    QObject::connect(BirNextFuncSB, &QPushButton::clicked, this, [this] { BirNextFuncSBClick(1); });
     QObject::connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
         NowSearchEdit = true;
         UpdateBirCount();
         NowSearchEdit = false;
     });
-    QObject::connect(BirListView, &QListWidget::itemClicked, this, [this] { BirListViewChange_(); });
+    QObject::connect(BirListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
+        if (DBFuncType == TDBFuncType::Sel) {
+            Item->setCheckState(Item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return;
+        }
+        const auto *d = static_cast<TBirItemDelegate *>(BirListView->itemDelegate());
+        if (FPressX >= 0 && FPressX < d->IconSize + 4)
+            BirRecordMenuShow();
+        else
+            BirListViewChange_();
+    });
     QObject::connect(BirOrderByCB, &QComboBox::currentIndexChanged, this, [this] { BirOrderByCBChange(); });
     QObject::connect(BirRecordLoadCB, &QComboBox::currentIndexChanged, this, [this] { BirRecordLoadCBChange(); });
 }
@@ -383,6 +441,10 @@ void TBirDBFrame::BindRoot(TDidIriz *Root)
     ProgHost = FRootHost.get();
     NowDidIriz = [r] { return r->NowDidIriz; };
     LoadPerson = [r](const QSqlQuery &Row) { r->DBToMyData(Row, *r->VadFate->MyData, true); };
+    SetNowDidIriz = [r](int m) { r->NowDidIriz = m; };
+    OpenBirs = [this](const QString &Caption) { BirsDBFrameShow(Caption); };
+    ModuleEnabled = [](int m) { return m >= 0 && m < DidIrizCount && DidIrizData[m].Enabled; };
+    LoadPersonList = [r](const QList<qint64> &Keys) { return LoadBirPersons(*r, Keys); };
 }
 
 int TBirDBFrame::Module() const { return NowDidIriz ? NowDidIriz() : 0; }
@@ -414,7 +476,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     InstallKeys(DoClose1);
     ModalResult = mrNone;
     DBFuncType = TDBFuncType::Next;
-    StyleLight = true;
+    StyleLight = UiSettings.IsStyleLight;
     const int photo = SysOp ? SysOp->ShowBirPhoto : 1;
     const int itemHeight = photo == 2 ? 60 : 44;
     const int iconSize = photo == 2 ? 50 : 30;
@@ -476,7 +538,8 @@ void TBirDBFrame::BirGroupTreeViewChange()
             BirRecordCount = q.value(0).toInt();
     }
     g->SetData_(QStringLiteral("Count"), BirRecordCount);
-    BirNextFuncSBClick();
+    if (!FKeepSel)
+        BirNextFuncSBClick();
     UpdateBirCount();
 }
 
@@ -630,6 +693,10 @@ QString TBirDBFrame::Detail1(const TBirData &D)
 QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
 {
     auto *item = new QListWidgetItem(BirListView);
+    // Check marks change only by a tap on the item (the screen's own toggle).
+    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    if (DBFuncType == TDBFuncType::Sel)
+        item->setCheckState(Qt::Unchecked);
     const int sex = (D.iSex != 0 ? 1 : 0) + (Group != 1 && D.iGroup != Group ? 2 : 0);
     QString text = D.tName;
     if (!D.tEName.isEmpty())
@@ -673,6 +740,12 @@ void TBirDBFrame::BirListViewChange_()
     QListWidgetItem *item = BirListView->currentItem();
     if (!item)
         return;
+    // The busy image while the choice loads; a screen that opens hides it
+    // as well, and a choice that opens nothing must not leave it up.
+    AniIndicatorShow();
+    struct THide {
+        ~THide() { AniIndicatorHide(); }
+    } hide;
     SelKey = item->data(roleKey).toLongLong();
     SelName = item->text();
     if (OnlySelBir) {
@@ -697,8 +770,14 @@ void TBirDBFrame::BirListViewChange_()
         BirFrameShowGet().BirFrameShow(q.value(QStringLiteral("iUseFG")).toInt() != 0 ? 13 : 11);
         return;
     }
+    if (DBFuncType == TDBFuncType::Del) {
+        const bool viaTag = SysOp && SysOp->UseBirTag && item->data(roleSex).toInt() >= 2;
+        MessageDlgFrameShow(11, VadFormat(Translate(viaTag ? QStringLiteral("DBDelDlg1") : QStringLiteral("DBDelDlg")),
+                                          {item->text()}));
+        return;
+    }
     if (DBFuncType != TDBFuncType::Next)
-        return; // deleting is the actions screen's
+        return;
     const int m = Module();
     if (isIn(FateModules, m)) {
         if (OpenFate)
@@ -737,16 +816,326 @@ void TBirDBFrame::ProgEnd()
 void TBirDBFrame::BirEditFuncSBClick()
 {
     DBFuncType = TDBFuncType::Edit;
-    BirEditFuncSB->setChecked(true);
-    BirNextFuncSB->setChecked(false);
+    SetListViewStyle();
     VadToast(Translate(QStringLiteral("DBEditMsg")), 0xFF00008B, this);
 }
 
-void TBirDBFrame::BirNextFuncSBClick()
+void TBirDBFrame::BirSelFuncSBClick()
+{
+    DBFuncType = TDBFuncType::Sel;
+    SetListViewStyle();
+    VadToast(Translate(QStringLiteral("DBSelMsg")), 0xFF006400, this);
+}
+
+void TBirDBFrame::BirDelFuncSBClick()
+{
+    if (DBFuncType == TDBFuncType::Sel) {
+        if (AccBirSelCount() == 0)
+            MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
+        else
+            MessageDlgFrameShow(12, VadFormat(Translate(QStringLiteral("DBSelDelDlg")), {BirSelCount}));
+        SetListViewStyle();
+        return;
+    }
+    DBFuncType = TDBFuncType::Del;
+    SetListViewStyle();
+    VadToast(Translate(QStringLiteral("DBDelMsg")), 0xFFA52A2A, this);
+}
+
+void TBirDBFrame::BirNextFuncSBClick(int From)
 {
     DBFuncType = TDBFuncType::Next;
-    BirEditFuncSB->setChecked(false);
-    BirNextFuncSB->setChecked(true);
+    SetListViewStyle();
+    if (From == 1 && BirListView->currentItem()) {
+        BirListViewChange_();
+    } else if (From == 2) {
+        const TVadTreeViewItem *g = BirGroup->Selected();
+        if (!g || !GotoBir(g->GetData_(QStringLiteral("Last")).toLongLong()))
+            if (BirListView->count() > 0)
+                BirListView->setCurrentRow(0);
+        VadToast(Translate(QStringLiteral("DBNextMsg")), ToastNoteColor, this);
+    }
+}
+
+void TBirDBFrame::SetListViewStyle()
+{
+    const bool sel = DBFuncType == TDBFuncType::Sel;
+    BirToolBar->setVisible(!sel);
+    BirSelFuncToolBar->setVisible(sel);
+    BirSelFuncSB->setChecked(sel);
+    BirEditFuncSB->setChecked(DBFuncType == TDBFuncType::Edit);
+    BirDelFuncSB->setChecked(DBFuncType == TDBFuncType::Del);
+    BirNextFuncSB->setChecked(DBFuncType == TDBFuncType::Next);
+    // Check marks on every item in multi-selection, none otherwise.
+    for (int k = 0; k < BirListView->count(); ++k) {
+        QListWidgetItem *it = BirListView->item(k);
+        if (sel && !it->data(Qt::CheckStateRole).isValid())
+            it->setCheckState(Qt::Unchecked);
+        else if (!sel)
+            it->setData(Qt::CheckStateRole, QVariant());
+    }
+    if (StyleLight && !sel)
+        SetStyleColor(BirListView, DBFuncType == TDBFuncType::Del    ? 0xFFFF0000
+                                   : DBFuncType == TDBFuncType::Edit ? 0xFF0000FF
+                                                                     : 0xFFFFFF00);
+}
+
+int TBirDBFrame::AccBirSelCount()
+{
+    BirSelCount = int(CheckedKeys().size());
+    return BirSelCount;
+}
+
+QList<qint64> TBirDBFrame::CheckedKeys() const
+{
+    QList<qint64> keys;
+    for (int k = 0; k < BirListView->count(); ++k)
+        if (BirListView->item(k)->checkState() == Qt::Checked)
+            keys << BirListView->item(k)->data(roleKey).toLongLong();
+    return keys;
+}
+
+void TBirDBFrame::BirSelAllSBClick(bool All)
+{
+    for (int k = 0; k < BirListView->count(); ++k)
+        BirListView->item(k)->setCheckState(All ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TBirDBFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == BirListView->viewport() &&
+        (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease))
+        FPressX = int(static_cast<QMouseEvent *>(Event)->position().x());
+    return TVadFrame::eventFilter(Watched, Event);
+}
+
+void TBirDBFrame::Relist(bool KeepSel)
+{
+    FKeepSel = KeepSel;
+    BirGroupTreeViewChange();
+    FKeepSel = false;
+    if (KeepSel) {
+        BirSelAllSBClick(false);
+        AccBirSelCount();
+    }
+}
+
+void TBirDBFrame::MessageBoxFrameShow(const QString &Text)
+{
+    if (!MessageBoxFrame)
+        MessageBoxFrame = new TMessageBoxFrame();
+    MessageBoxFrame->ShowFrame(Text, [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
+}
+
+void TBirDBFrame::MessageDlgFrameShow(int Tag, const QString &Text)
+{
+    if (!MessageDlgFrame)
+        MessageDlgFrame = new TMessageDlgFrame();
+    MessageDlgFrame->ShowFrame(Text, [this, Tag](TVadFrame *) { MessageDlgFrameClose(Tag); },
+                               TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+}
+
+void TBirDBFrame::MessageDlgFrameClose(int Tag)
+{
+    const bool ok = MessageDlgFrame->ModalResult == mrOk;
+    MessageDlgFrame->DetachLater();
+    if (!ok)
+        return;
+    if (OnModify)
+        OnModify();
+    if (Tag == 11) {
+        if (QListWidgetItem *item = BirListView->currentItem())
+            DeleteKeys({item->data(roleKey).toLongLong()}, false);
+    } else if (Tag == 12) {
+        DeleteKeys(CheckedKeys(), true);
+    }
+}
+
+void TBirDBFrame::DeleteKeys(const QList<qint64> &Keys, bool KeepSel)
+{
+    if (Keys.isEmpty() || !VadDB)
+        return;
+    try {
+        DeleteRowsByKey(VadDB->VadBirDB.get(), QStringLiteral("Bir"), Keys);
+    } catch (const EVadDBError &e) {
+        // Nothing was deleted (one transaction): say so and show the database as it is.
+        ShowActionError(ActionErrorText(e));
+        Relist(KeepSel);
+        return;
+    }
+    if (!KeepSel) {
+        delete BirListView->currentItem();
+        if (const QListWidgetItem *next = BirListView->currentItem())
+            if (TVadTreeViewItem *g = BirGroup->Selected()) {
+                g->SetData_(QStringLiteral("Last"), next->data(roleKey));
+                BirGroup->Modify = true;
+            }
+    }
+    Relist(KeepSel);
+}
+
+void TBirDBFrame::BirSelGroupSBClick()
+{
+    if (AccBirSelCount() == 0) {
+        MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
+        return;
+    }
+    SaveBirGroup();
+    if (!TreeFrame)
+        TreeFrame = new TTreeFrame();
+    int counter = 0;
+    const QString file = GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName;
+    if (!LoadBirGroupFile(TreeFrame->TreeView1, file, counter))
+        NewBirGroup(TreeFrame->TreeView1, counter);
+    DialogPanel->hide();
+    TreeFrame->ShowFrame(Translate(QStringLiteral("ChangeBirGroup")), [this](TVadFrame *) { TreeFrameClose(); }, false);
+}
+
+void TBirDBFrame::TreeFrameClose()
+{
+    DialogPanel->show();
+    const bool ok = TreeFrame->ModalResult == mrOk;
+    const auto *g = dynamic_cast<const TVadTreeViewItem *>(TreeFrame->TreeView1->currentItem());
+    TreeFrame->DetachLater();
+    if (!ok)
+        return;
+    if (!g || g->Tag < 1) {
+        VadToast(Translate(QStringLiteral("NoSelBirGroup")), ToastNoteColor, this);
+        return;
+    }
+    const int group = g->Tag;
+    const QString name = g->text(0);
+    if (OnModify)
+        OnModify();
+    const int count = AccBirSelCount();
+    try {
+        MoveBirToGroup(VadDB ? VadDB->VadBirDB.get() : nullptr, CheckedKeys(), group);
+    } catch (const EVadDBError &e) {
+        ShowActionError(ActionErrorText(e));
+        Relist(true);
+        return;
+    }
+    Relist(true);
+    MessageBoxFrameShow(VadFormat(Translate(QStringLiteral("BirGroupChgMsg")), {count, name}));
+}
+
+void TBirDBFrame::BirSelMenuButtonClick()
+{
+    AccBirSelCount();
+    if (!MenuFrame)
+        MenuFrame = new TMenuFrame();
+    MenuTag = 2;
+    MenuFrame->MenuClear();
+    MenuFrame->AddMenu(Translate(QStringLiteral("MenuBirMulti")));
+    MenuFrame->AddMenu(u'-' + Translate(QStringLiteral("Func")));
+    MenuFrame->AddMenu(Translate(QStringLiteral("MenuBirExport")));
+    const QRect r(BirSelMenuButton->mapTo(this, QPoint(0, 0)), BirSelMenuButton->size());
+    MenuFrame->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, QRectF(r), (SysOp ? SysOp->FontScale : 1) * 160,
+                         false, SysOp ? SysOp->StyleFile : QString());
+}
+
+void TBirDBFrame::BirGroupSBClick()
+{
+    if (!MenuFrame)
+        MenuFrame = new TMenuFrame();
+    MenuTag = 0;
+    MenuFrame->MenuClear();
+    for (const char *k : {"MenuBirGroupMin", "MenuBirGroupMax", "MenuBirGroupWidth"})
+        MenuFrame->AddMenu(Translate(QString::fromLatin1(k)));
+    MenuFrame->AddMenu(u'-' + Translate(QStringLiteral("Func")));
+    for (const char *k : {"MenuBirGroupLast", "MenuBirGroupFirst", "MenuBirGroupExpandAll", "MenuBirGroupCollapseAll"})
+        MenuFrame->AddMenu(Translate(QString::fromLatin1(k)));
+    const QRect r(BirGroupSB->mapTo(this, QPoint(0, 0)), BirGroupSB->size());
+    MenuFrame->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, QRectF(r), (SysOp ? SysOp->FontScale : 1) * 160,
+                         false, SysOp ? SysOp->StyleFile : QString());
+}
+
+void TBirDBFrame::BirRecordMenuShow()
+{
+    QListWidgetItem *item = BirListView->currentItem();
+    if (!item || DBFuncType == TDBFuncType::Sel)
+        return;
+    LongTapSoft.clear();
+    const TVadTreeViewItem *g = BirGroup->Selected();
+    if (g && g->Tag == 1)
+        LongTapSoft << 1000;
+    for (const int m : {18, 19})
+        if (!ModuleEnabled || ModuleEnabled(m))
+            LongTapSoft << m;
+    if (!MenuFrame)
+        MenuFrame = new TMenuFrame();
+    MenuTag = 3;
+    MenuFrame->MenuClear();
+    for (const int m : LongTapSoft)
+        MenuFrame->AddMenu(m == 1000 ? Translate(QStringLiteral("MenuGotoBir")) : DidIrizNameStr[m]);
+    QRect r = BirListView->visualItemRect(item);
+    r.moveTopLeft(BirListView->viewport()->mapTo(this, r.topLeft()));
+    r.setWidth(2 * r.height());
+    MenuFrame->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, QRectF(r), (SysOp ? SysOp->FontScale : 1) * 215,
+                         false, SysOp ? SysOp->StyleFile : QString());
+}
+
+void TBirDBFrame::BirsDBFrameShow(const QString &Caption)
+{
+    if (!BirsDBFrame) {
+        BirsDBFrame = new TBirsDBFrame();
+        BirsDBFrame->BindRoot();
+    }
+    DialogPanel->hide();
+    BirsDBFrame->ShowFrame(Caption, [this](TVadFrame *) {
+        DialogPanel->show();
+        BirsDBFrame->DetachLater();
+        // The person's count of this module, as the list left it.
+        QListWidgetItem *item = BirListView->currentItem();
+        const int m = Module();
+        if (!item || !VadDB || !VadDB->VadBirDB || m < 0 || m >= DidIrizCount || !*DidIrizData[size_t(m)].CountField)
+            return;
+        QSqlQuery q(VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("SELECT ") + QString::fromLatin1(DidIrizData[size_t(m)].CountField) +
+                  QStringLiteral(" FROM Bir WHERE iKey=?"));
+        q.addBindValue(item->data(roleKey));
+        if (!q.exec() || !q.next())
+            return;
+        const int n = q.value(0).toInt();
+        item->setData(roleDetail3, n >= 1 ? QString(DidIrizName2() + QStringLiteral(" : ") + QString::number(n)) : QString());
+    });
+}
+
+void TBirDBFrame::BirMultiDoc()
+{
+    const QList<qint64> keys = CheckedKeys();
+    if (LoadPersonList)
+        LoadPersonList(keys);
+    if (!ProgListFrame)
+        ProgListFrame = new TProgListFrame();
+    const int lang = SysOp ? std::clamp(SysOp->LangID, 0, LangIDCount - 1) : 0;
+    const QString dir = ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(0) + QStringLiteral(".multi");
+    DialogPanel->hide();
+    ProgListFrame->ShowFrame(Translate(QStringLiteral("ProgList")), {dir}, false, QString(), {}, [this](TVadFrame *) {
+        DialogPanel->show();
+        ProgListFrame->DetachLater();
+    });
+}
+
+void TBirDBFrame::BackupFrameShow(int Type)
+{
+    if (!BackupFrame)
+        BackupFrame = new TBackupFrame();
+    DialogPanel->hide();
+    BackupFrame->ShowFrame(TBackupType(Type), [this, Type](TVadFrame *) {
+        DialogPanel->show();
+        const bool ok = BackupFrame->ModalResult == mrOk;
+        BackupFrame->DetachLater();
+        if (!ok || TBackupType(Type) != TBackupType::Import || !VadDB)
+            return;
+        if (OnModify)
+            OnModify();
+        QString error;
+        const TVadTreeViewItem *g = BirGroup->Selected();
+        if (BirImport(*VadDB, g ? g->Tag : 1, error) < 0)
+            MessageBoxFrameShow(error);
+        BirGroupTreeViewChange();
+    });
 }
 
 // ---- group tool bar ----
@@ -836,6 +1225,7 @@ void TBirDBFrame::BirMenuButtonClick()
 {
     if (!MenuFrame)
         MenuFrame = new TMenuFrame();
+    MenuTag = 1;
     MenuFrame->MenuClear();
     for (const QString &r : TBirFrameShow::AddMenuRows())
         MenuFrame->AddMenu(r);
@@ -853,10 +1243,77 @@ void TBirDBFrame::MenuFrameClose()
         return;
     const int i = MenuFrame->MenuIndex;
     MenuFrame->DetachLater();
-    if (BirFrameShowGet().AddMenuChoose(i))
+    switch (MenuTag) {
+    case 0: {
+        QTreeWidget *t = BirGroupTreeView;
+        if (i >= 0 && i <= 2 && SysOp) {
+            const int step = i == 0   ? 2
+                             : i == 1 ? int(std::nearbyint((width() - 24) / 48.0))
+                                      : int(std::nearbyint(SysOp->LastBirSplitX / 48.0)) + 1;
+            SysOp->LastBirSplitX = 48 * std::max(2, step);
+            FrameResize();
+        } else if (i == 4 && t->topLevelItemCount() > 0) {
+            t->setCurrentItem(t->topLevelItem(0));
+        } else if (i == 5 && t->topLevelItemCount() > 0) {
+            QTreeWidgetItem *it = t->topLevelItem(t->topLevelItemCount() - 1);
+            while (it->childCount() > 0)
+                it = it->child(it->childCount() - 1);
+            t->setCurrentItem(it);
+        } else if (i == 6) {
+            t->expandAll();
+        } else if (i == 7) {
+            t->collapseAll();
+        }
         return;
-    // The import needs the backup screen, which is not built yet; without the
-    // maker's server it is refused as the menu says.
-    if (i == 3 && !IsOnline())
-        VadToast(Translate(QStringLiteral("IsOnline")), ToastNoteColor);
+    }
+    case 1:
+        if (BirFrameShowGet().AddMenuChoose(i))
+            return;
+        if (i == 3) {
+            if (IsOnline())
+                BackupFrameShow(int(TBackupType::Import));
+            else
+                MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")));
+        }
+        return;
+    case 2:
+        if (i == 0) {
+            if (AccBirSelCount() < 2)
+                MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
+            else
+                BirMultiDoc();
+        } else if (i == 2) {
+            if (AccBirSelCount() == 0) {
+                MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
+                return;
+            }
+            QList<int> keys;
+            for (const qint64 k : CheckedKeys())
+                keys << int(k);
+            QString error;
+            if (!VadDB || !BirExport(*VadDB, keys, error))
+                MessageBoxFrameShow(error);
+            else
+                BackupFrameShow(int(TBackupType::Export));
+        }
+        return;
+    case 3: {
+        if (i < 0 || i >= LongTapSoft.size())
+            return;
+        const QListWidgetItem *item = BirListView->currentItem();
+        if (!item)
+            return;
+        const int m = LongTapSoft[i];
+        if (m == 1000) {
+            const qint64 key = item->data(roleKey).toLongLong();
+            BirGroup->Goto(item->data(roleGroup).toInt());
+            GotoBir(key);
+        } else {
+            if (SetNowDidIriz)
+                SetNowDidIriz(m);
+            BirListViewChange_();
+        }
+        return;
+    }
+    }
 }

@@ -23,8 +23,14 @@ class TBirFrameShow;
 class TBirGroupTree;
 class TDidIriz;
 class THtmlViewFrame;
+class TBackupFrame;
+class TBirsDBFrame;
 class TMenuFrame;
+class TMessageBoxFrame;
+class TMessageDlgFrame;
 class TMyData;
+class TProgListFrame;
+class TTreeFrame;
 class TProgHost;
 class TSysOp;
 class TVadDB;
@@ -105,6 +111,13 @@ public:
     std::function<void(const QString &Caption)> OpenBirs;
     // Group edits and record changes (the options' LastBirModify).
     std::function<void()> OnModify;
+    // Makes a module the current one (the record menu's modules).
+    std::function<void(int Module)> SetNowDidIriz;
+    // Fills the root's person list for the pair report, in the keys' order,
+    // skipping rows that are gone; returns how many were read.
+    std::function<int(const QList<qint64> &Keys)> LoadPersonList;
+    // Whether a module's catalogue row is enabled (the record menu).
+    std::function<bool(int Module)> ModuleEnabled;
     // One-field input; false on Cancel. Empty: the platform dialog.
     std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // The group file; empty: the documents folder's.
@@ -143,8 +156,31 @@ public:
     // The Stop of a long report; freed before the runner.
     std::unique_ptr<class TProgStopper> ProgStopper1;
     THtmlViewFrame *HtmlViewFrame = nullptr; // created on the first report
+    QPushButton *BirSelFuncSB = nullptr;
     QPushButton *BirEditFuncSB = nullptr;
+    QPushButton *BirDelFuncSB = nullptr;
     QPushButton *BirNextFuncSB = nullptr;
+    QWidget *BirToolBar = nullptr;         // the four modes
+    QWidget *BirSelFuncToolBar = nullptr;  // in multi-selection instead
+    QPushButton *BirSelCloseSB = nullptr;
+    QPushButton *BirSelGroupSB = nullptr;
+    QPushButton *BirSelDelSB = nullptr;
+    QPushButton *BirSelAllSB = nullptr;
+    QPushButton *BirUnSelAllSB = nullptr;
+    QPushButton *BirSelMenuButton = nullptr; // the selection menu, in multi-selection
+    QPushButton *BirGroupSB = nullptr;       // the group menu
+    TMessageDlgFrame *MessageDlgFrame = nullptr;
+    TMessageBoxFrame *MessageBoxFrame = nullptr;
+    TTreeFrame *TreeFrame = nullptr;
+    TProgListFrame *ProgListFrame = nullptr;
+    TBackupFrame *BackupFrame = nullptr;
+    TBirsDBFrame *BirsDBFrame = nullptr; // the sub-record list, on first use
+    // Opens the sub-record list of the chosen person (BindRoot's OpenBirs).
+    void BirsDBFrameShow(const QString &Caption);
+    // The record menu's entries: 1000 (go to the record's group) or modules.
+    QList<int> LongTapSoft;
+    int BirSelCount = 0;
+    int MenuTag = 0; // 0 group, 1 add, 2 selection, 3 record menu
     std::unique_ptr<TBirFrameShow> BirFrameShow; // the record editor, on first use
     QPushButton *BirMenuButton = nullptr;        // the add menu
     TMenuFrame *MenuFrame = nullptr;             // created on first use
@@ -179,13 +215,40 @@ public:
     void MenuFrameClose();
     // The record editor's opener, wired to this screen on first use.
     TBirFrameShow &BirFrameShowGet();
-    void BirNextFuncSBClick();
+    // From: 0 code (the mode only), 1 its own button (chooses the selected
+    // record), 2 another control ("關選": reselects and tells the mode).
+    void BirNextFuncSBClick(int From = 0);
+    void BirSelFuncSBClick();
+    // In multi-selection deletes the checked records, else the delete mode.
+    void BirDelFuncSBClick();
+    void SetListViewStyle();
+    int AccBirSelCount();
+    QList<qint64> CheckedKeys() const;
+    void BirSelAllSBClick(bool All);
+    void BirSelGroupSBClick();
+    void BirSelMenuButtonClick();
+    void BirGroupSBClick();
+    // The record menu of an item (a tap on its image).
+    void BirRecordMenuShow();
+    void MessageDlgFrameShow(int Tag, const QString &Text);
+    void MessageBoxFrameShow(const QString &Text);
+    // Pair report over the checked people.
+    void BirMultiDoc();
+    void BackupFrameShow(int Type);
     void BirOrderByCBChange();
     void BirRecordLoadCBChange();
     void SaveBirGroup();
 
 private:
     void BuildWidgets();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void MessageDlgFrameClose(int Tag);
+    void TreeFrameClose();
+    void DeleteKeys(const QList<qint64> &Keys, bool KeepSel);
+    // Counts and lists the shown group; KeepSel stays in multi-selection.
+    void Relist(bool KeepSel);
+    bool FKeepSel = false;
+    int FPressX = -1;
     QListWidgetItem *AddItem(const TBirData &D, int Group);
     QString Detail1(const TBirData &D);
     bool AskText(const QString &Caption, QString &Value);

@@ -1,0 +1,105 @@
+#pragma once
+// A person's records in one module (divinations, Qi Men, Jin Kou Jue, Da Liu
+// Ren, BaZi hexagrams, Zi Wei cards, houses), newest first, with the texts
+// that tell them apart; selected, deleted and opened from here.
+#include "ui/Frame.h"
+
+#include <QtGui/QImage>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QListWidget;
+class QPushButton;
+class QSqlQuery;
+class QSqlRecord;
+class TDidIriz;
+class TMenuFrame;
+class TMessageBoxFrame;
+class TMessageDlgFrame;
+class TSQLDB;
+class TSysOp;
+enum class TDBFuncType;
+
+// Row images: 0 "gd6", 1 "gdNum", 2 "gdTime", 3 "gdText", 4 "gdTG".
+QImage BirsRowImage(int Index, int Size);
+
+// What one list row shows.
+struct TBirsRow {
+    qint64 Key = 0;
+    QString Text;     // tItem
+    int Image = -1;   // BirsRowImage index, -1 none
+    QString Detail1;
+    QString Detail2;
+};
+
+// The row of record R in module Module; Op gives the date texts (null: the
+// date's own short form).
+TBirsRow BirsRowOf(int Module, const QSqlRecord &R, const TSysOp *Op);
+// The person's records of Table, newest rDate first, LoadMax rows at most
+// when positive; the owner key is bound.
+QString BirsListSQL(const QString &Table, int LoadMax);
+// The five house modules.
+bool IsHouseModule(int Module);
+
+class TBirsDBFrame : public TVadFrame {
+public:
+    TBirsDBFrame();
+    ~TBirsDBFrame() override;
+
+    // ---- what the owner gives ----
+    TSQLDB *BirDB = nullptr;
+    TSysOp *SysOp = nullptr;
+    std::function<int()> NowDidIriz;
+    std::function<qint64()> BirKey; // the person's key
+    // Loads a chosen row into the module's engine record and recomputes it.
+    std::function<void(const QSqlQuery &Row)> LoadRecord;
+    // The module's editor for the loaded record, and its chart page; unset
+    // until those screens exist (the taps then load the record only).
+    std::function<void()> OpenEditor;
+    std::function<void()> OpenPage;
+    // Adding a record (the module's menu or the house name dialog); unset:
+    // the add button is disabled.
+    std::function<void()> AddRecord;
+    // Records changed (the options' LastBirModify).
+    std::function<void()> OnModify;
+    // Takes the above from the root object (the global one when null).
+    void BindRoot(TDidIriz *Root = nullptr);
+
+    // ---- state ----
+    TDBFuncType DBFuncType;
+    int DBSelCount = 0;
+    bool NowEdit = false;
+
+    QListWidget *DBListView = nullptr;
+    QLabel *AddLabel = nullptr;
+    QPushButton *DBMenuButton = nullptr;
+    QWidget *DBToolBar = nullptr;
+    QWidget *DBSelToolBar = nullptr;
+    QPushButton *SelFuncSB = nullptr, *EditFuncSB = nullptr, *DelFuncSB = nullptr, *NextFuncSB = nullptr;
+    QPushButton *SelCloseSB = nullptr, *SelDelSB = nullptr, *SelAllSB = nullptr, *UnSelAllSB = nullptr;
+    TMessageBoxFrame *MessageBoxFrame = nullptr;
+    TMessageDlgFrame *MessageDlgFrame = nullptr;
+
+    void ShowFrame(const QString &Caption, const TNotify &DoClose1);
+    // Rebuilds the list and selects the row of Key (-1 none); the rows shown,
+    // -1 when the query failed (the list stays as it was).
+    int DBToList(qint64 Key);
+    void DBListViewItemClick_();
+    // From: 0 code, 1 its own button, 2 another control ("關選").
+    void NextFuncSBClick(int From = 0);
+    void SelFuncSBClick();
+    void EditFuncSBClick();
+    void DelFuncSBClick();
+    void SetListViewStyle();
+    int Module() const;
+    QString Table() const;
+
+private:
+    void BuildWidgets();
+    void MessageBoxShow(const QString &Text);
+    void Confirm(int Tag, const QString &Text);
+    void Delete(int Tag);
+    void Recount();
+    std::array<QImage, 5> FBitmap;
+};

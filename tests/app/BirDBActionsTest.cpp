@@ -1,0 +1,261 @@
+// The records screen's actions on a real record database: deleting one person
+// or the checked ones (with every sub-record and attachment), moving checked
+// people to a group, the record menu and the pair report; failures roll the
+// whole batch back and are reported.
+#include "AppTestEnv.h"
+#include "app/BirDB.h"
+#include "app/BirDBActions.h"
+#include "app/BirGroup.h"
+#include "engines/FateBase.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "ui/FrameworkAdd.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/TreeFrame.h"
+#include "ui/VadApplication.h"
+
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+constexpr const char *SubTables[] = {"BirDivin", "BirPlum", "BirBgDivin", "BirGvDivin", "BirCMDJ",
+                                     "BirGold",  "BirSixz", "BirHouse",   "BirSeal"};
+
+class BirDBActionsTest : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        host->show();
+        // Without the sample persons.
+        QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("DELETE FROM Bir"));
+        ActionErrorHook = [](const QString &) {};
+        errorsBefore = ActionErrorCount;
+    }
+    void TearDown() override
+    {
+        f.reset();
+        ActionErrorHook = nullptr;
+        AppEnv::TearDown();
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
+    }
+    qint64 scalar(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(Sql) && q.next()) << Sql.toStdString();
+        return q.value(0).toLongLong();
+    }
+    qint64 person(const QString &Name, int Group = 1)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("INSERT INTO Bir (tName, iGroup, rCreateDate) VALUES (?, ?, ?)"));
+        q.addBindValue(Name);
+        q.addBindValue(Group);
+        q.addBindValue(double(++created));
+        EXPECT_TRUE(q.exec());
+        return q.lastInsertId().toLongLong();
+    }
+    void openScreen()
+    {
+        soft->NowDidIriz = 18;
+        soft->SysOp->LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+        soft->SysOp->LastBirGroup = 1;
+        f = std::make_unique<TBirDBFrame>();
+        f->BindRoot();
+        f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        f->ShowFrame(QString(), {});
+    }
+    // A tap on item Row: on its image or on its name.
+    void tap(int Row, bool OnImage = false)
+    {
+        const QRect r = f->BirListView->visualItemRect(f->BirListView->item(Row));
+        QTest::mouseClick(f->BirListView->viewport(), Qt::LeftButton, {},
+                          QPoint(OnImage ? r.left() + 8 : r.left() + 120, r.center().y()));
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int k = 0; k < f->BirListView->count(); ++k)
+            out << f->BirListView->item(k)->text();
+        return out;
+    }
+
+    std::unique_ptr<TBirDBFrame> f;
+    int created = 0;
+    int errorsBefore = 0;
+};
+
+TEST_F(BirDBActionsTest, DeletingAPersonLeavesNoOrphan)
+{
+    const qint64 keep = person(QStringLiteral("留下"));
+    const qint64 gone = person(QStringLiteral("刪除"));
+    for (const qint64 owner : {keep, gone}) {
+        exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem) VALUES (%1, 'a')").arg(owner));
+        for (const char *t : SubTables) {
+            exec(QStringLiteral("INSERT INTO %1 (iBirKey, tItem) VALUES (%2, 'r')").arg(QLatin1String(t)).arg(owner));
+            const qint64 sub = scalar(QStringLiteral("SELECT MAX(iKey) FROM %1").arg(QLatin1String(t)));
+            const QString kind = QLatin1String(t).mid(3);
+            exec(QStringLiteral("INSERT INTO %1Attach (i%2Key, tItem) VALUES (%3, 'a')")
+                     .arg(QLatin1String(t), kind)
+                     .arg(sub));
+        }
+    }
+    openScreen();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("留下"), QStringLiteral("刪除")}));
+    f->BirDelFuncSB->click();
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Del);
+    tap(1);
+    ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
+    f->MessageDlgFrame->YesButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iKey=%1").arg(gone)), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirAttach WHERE iBirKey=%1").arg(gone)), 0);
+    for (const char *t : SubTables) {
+        SCOPED_TRACE(t);
+        const QString kind = QLatin1String(t).mid(3);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE iBirKey=%2").arg(QLatin1String(t)).arg(keep)), 1);
+        // Attachments of the deleted person's records went with them.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1Attach a LEFT JOIN %1 r ON a.i%2Key=r.iKey "
+                                        "WHERE r.iKey IS NULL")
+                             .arg(QLatin1String(t), kind)),
+                  0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1Attach").arg(QLatin1String(t))), 1);
+    }
+    EXPECT_EQ(names(), QStringList{QStringLiteral("留下")});
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+}
+
+TEST_F(BirDBActionsTest, CheckedDeleteIsOneTransaction)
+{
+    for (const char *n : {"甲", "乙", "丙"})
+        person(QString::fromUtf8(n));
+    openScreen();
+    f->BirSelFuncSB->click();
+    ASSERT_EQ(f->DBFuncType, TDBFuncType::Sel);
+    EXPECT_TRUE(f->BirSelFuncToolBar->isVisible());
+    // Nothing checked: refused, still in multi-selection.
+    f->BirSelDelSB->click();
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Sel);
+    f->MessageBoxFrame->OkButtonClick();
+    tap(0);
+    tap(2);
+    EXPECT_EQ(f->AccBirSelCount(), 2);
+    // The second delete is refused: the first is rolled back too.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Bir WHEN old.tName='丙' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    f->BirSelDelSB->click();
+    ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
+    f->MessageDlgFrame->YesButton->click();
+    EXPECT_EQ(ActionErrorCount, errorsBefore + 1);
+    EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("DBSaveError"))));
+    EXPECT_EQ(soft->VadDB->BirRecordCount(), 3);
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Sel);
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    tap(0);
+    tap(2);
+    f->BirSelDelSB->click();
+    f->MessageDlgFrame->YesButton->click();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("乙")});
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Sel);
+    EXPECT_EQ(f->AccBirSelCount(), 0);
+}
+
+TEST_F(BirDBActionsTest, MoveCheckedToAGroup)
+{
+    const qint64 a = person(QStringLiteral("甲"));
+    const qint64 b = person(QStringLiteral("乙"));
+    person(QStringLiteral("丙"));
+    openScreen();
+    f->BirSelFuncSB->click();
+    tap(0);
+    tap(1);
+    f->BirSelGroupSB->click();
+    ASSERT_TRUE(f->TreeFrame && f->TreeFrame->IsAttached());
+    EXPECT_FALSE(f->DialogPanel->isVisible());
+    // Group 3 of the default tree.
+    QTreeWidget *t = f->TreeFrame->TreeView1;
+    t->setCurrentItem(t->topLevelItem(2));
+    f->TreeFrame->ModalResult = mrOk;
+    f->TreeFrame->Close();
+    EXPECT_TRUE(f->DialogPanel->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=3 AND iKey IN (%1,%2)").arg(a).arg(b)), 2);
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Sel);
+
+    // A refused update moves nobody.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Bir WHEN old.tName='乙' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    EXPECT_THROW(MoveBirToGroup(soft->VadDB->VadBirDB.get(), {a, b}, 4), EVadDBError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=4")), 0);
+    // Vanished rows are skipped.
+    EXPECT_EQ(MoveBirToGroup(soft->VadDB->VadBirDB.get(), {a, 999999}, 5), 1);
+}
+
+TEST_F(BirDBActionsTest, RecordMenuByGroup)
+{
+    person(QStringLiteral("甲"), 2);
+    openScreen();
+    struct Case {
+        int group;
+        bool gotoFirst;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.group);
+        f->BirGroup->Goto(c.group);
+        ASSERT_EQ(f->BirListView->count(), 1);
+        tap(0, true);
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+        EXPECT_EQ(f->MenuFrame->MenuAry.first() == Translate(QStringLiteral("MenuGotoBir")), c.gotoFirst);
+        EXPECT_EQ(f->LongTapSoft.contains(1000), c.gotoFirst);
+        EXPECT_TRUE(f->LongTapSoft.contains(18));
+        if (c.gotoFirst) {
+            f->MenuFrame->ItemClick(0, false);
+            EXPECT_EQ(f->BirGroup->SelectedGroup(), 2);
+            ASSERT_NE(f->BirListView->currentItem(), nullptr);
+            EXPECT_EQ(f->BirListView->currentItem()->text(), QStringLiteral("甲"));
+        } else {
+            f->MenuFrame->Close();
+        }
+        QTest::qWait(50);
+    }
+}
+
+TEST_F(BirDBActionsTest, PairReportNeedsTwoCheckedInListOrder)
+{
+    for (const char *n : {"甲", "乙", "丙"})
+        person(QString::fromUtf8(n));
+    openScreen();
+    f->BirSelFuncSB->click();
+    tap(2);
+    f->BirSelMenuButton->click();
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    f->MenuFrame->ItemClick(0, false);
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(f->ProgListFrame, nullptr);
+    f->MessageBoxFrame->OkButtonClick();
+    QTest::qWait(50);
+
+    tap(0);
+    f->BirSelMenuButton->click();
+    f->MenuFrame->ItemClick(0, false);
+    ASSERT_NE(f->ProgListFrame, nullptr);
+    EXPECT_TRUE(f->ProgListFrame->IsAttached());
+    ASSERT_EQ(soft->MyDataList.size(), 2u);
+    EXPECT_EQ(soft->MyDataList[0]->NameSrc, QStringLiteral("甲"));
+    EXPECT_EQ(soft->MyDataList[1]->NameSrc, QStringLiteral("丙"));
+    EXPECT_TRUE(f->ProgListFrame->ProgPathAry.value(0).endsWith(QStringLiteral("a00.multi")));
+}
+
+} // namespace
