@@ -442,6 +442,7 @@ void TBirDBFrame::BindRoot(TDidIriz *Root)
     NowDidIriz = [r] { return r->NowDidIriz; };
     LoadPerson = [r](const QSqlQuery &Row) { r->DBToMyData(Row, *r->VadFate->MyData, true); };
     SetNowDidIriz = [r](int m) { r->NowDidIriz = m; };
+    OnModify = [r] { r->SysOp->LastBirModify = true; };
     OpenBirs = [this](const QString &Caption) { BirsDBFrameShow(Caption); };
     ModuleEnabled = [](int m) { return m >= 0 && m < DidIrizCount && DidIrizData[m].Enabled; };
     LoadPersonList = [r](const QList<qint64> &Keys) { return LoadBirPersons(*r, Keys); };

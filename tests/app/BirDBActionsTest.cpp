@@ -114,7 +114,7 @@ TEST_F(BirDBActionsTest, DeletingAPersonLeavesNoOrphan)
     EXPECT_EQ(f->DBFuncType, TDBFuncType::Del);
     tap(1);
     ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iKey=%1").arg(gone)), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirAttach WHERE iBirKey=%1").arg(gone)), 0);
     for (const char *t : SubTables) {
@@ -155,7 +155,7 @@ TEST_F(BirDBActionsTest, CheckedDeleteIsOneTransaction)
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     f->BirSelDelSB->click();
     ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(ActionErrorCount, errorsBefore + 1);
     EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("DBSaveError"))));
     EXPECT_EQ(soft->VadDB->BirRecordCount(), 3);
@@ -166,7 +166,7 @@ TEST_F(BirDBActionsTest, CheckedDeleteIsOneTransaction)
     tap(0);
     tap(2);
     f->BirSelDelSB->click();
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(names(), QStringList{QStringLiteral("乙")});
     EXPECT_EQ(f->DBFuncType, TDBFuncType::Sel);
     EXPECT_EQ(f->AccBirSelCount(), 0);

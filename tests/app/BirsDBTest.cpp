@@ -92,7 +92,11 @@ TEST_F(BirsDBTest, DetailTexts)
         SCOPED_TRACE(c.insert);
         const QString table = QString::fromLatin1(DidIrizData[size_t(c.module)].TableName);
         exec(QStringLiteral("DELETE FROM ") + table);
-        exec(QStringLiteral("INSERT INTO ") + table + u' ' + QString::fromUtf8(c.insert));
+        // Owned by the person: the owner column first.
+        QString insert = QString::fromUtf8(c.insert);
+        insert.replace(0, 1, QStringLiteral("(iBirKey, "));
+        insert.replace(QStringLiteral("VALUES ("), QStringLiteral("VALUES (%1, ").arg(owner));
+        exec(QStringLiteral("INSERT INTO ") + table + u' ' + insert);
         QSqlQuery q(soft->VadDB->VadBirDB->Database());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM ") + table) && q.next());
         const TBirsRow w = BirsRowOf(c.module, q.record(), soft->SysOp.get());
@@ -140,7 +144,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     f->DelFuncSB->click();
     tap(0);
     ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(f->DBListView->count(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirPlum")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT iPlumCount FROM Bir WHERE iKey=%1").arg(owner)), 2);
@@ -160,7 +164,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     const int errors = ActionErrorCount;
     f->SelDelSB->click();
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(ActionErrorCount, errors + 1);
     EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("DBSaveError"))));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirPlum")), 2);
@@ -171,7 +175,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     tap(0);
     tap(1);
     f->SelDelSB->click();
-    f->MessageDlgFrame->YesButton->click();
+    f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(f->DBListView->count(), 0);
     EXPECT_TRUE(f->AddLabel->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("SELECT iPlumCount FROM Bir WHERE iKey=%1").arg(owner)), 0);
@@ -195,7 +199,7 @@ TEST_F(BirsDBTest, RecordsScreenOpensTheListAndShowsTheCount)
     screen.BirsDBFrame->DelFuncSB->click();
     const QRect r2 = screen.BirsDBFrame->DBListView->visualItemRect(screen.BirsDBFrame->DBListView->item(0));
     QTest::mouseClick(screen.BirsDBFrame->DBListView->viewport(), Qt::LeftButton, {}, r2.center());
-    screen.BirsDBFrame->MessageDlgFrame->YesButton->click();
+    screen.BirsDBFrame->MessageDlgFrame->OkButton->click();
     QTest::qWait(50);
     screen.BirsDBFrame->CancelButton->click();
     EXPECT_TRUE(screen.DialogPanel->isVisible());
