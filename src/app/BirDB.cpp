@@ -806,9 +806,11 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
 
 void TBirDBFrame::ProgEnd()
 {
-    if (!HtmlViewFrame)
+    // One viewer, kept for the next report.
+    if (!HtmlViewFrame) {
         AppInitBrowser();
         HtmlViewFrame = new THtmlViewFrame();
+    }
     DialogPanel->hide();
     HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
                              VadProg1->DocResult, SysOp && SysOp->IsDocText(), SysOp ? SysOp->HtmlViewScale : 1.0f);
