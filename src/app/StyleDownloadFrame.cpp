@@ -1,0 +1,332 @@
+#include "app/StyleDownloadFrame.h"
+
+#include "app/BackupStore.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+namespace {
+QString styleByteSize(qint64 Size)
+{
+    if (Size < 1024)
+        return QString::number(Size) + QStringLiteral(" bytes");
+    if (Size < 1024 * 1024)
+        return QString::number(Size / 1024) + QStringLiteral(" KB");
+    if (Size < qint64(1024) * 1024 * 1024)
+        return QString::number(Size / (1024 * 1024)) + QStringLiteral(" MB");
+    return QString::number(Size / (qint64(1024) * 1024 * 1024)) + QStringLiteral(" GB");
+}
+
+QNetworkRequest styleRequest(const QUrl &Url, int TimeOut)
+{
+    QNetworkRequest req(Url);
+    req.setTransferTimeout(TimeOut);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return req;
+}
+
+bool ok200(QNetworkReply *R)
+{
+    return R->error() == QNetworkReply::NoError &&
+           R->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+} // namespace
+
+TStyleDownloadFrame::TStyleDownloadFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
+{
+    setObjectName(QStringLiteral("StyleDownloadFrame"));
+    SetCaption(QStringLiteral("介面樣式下載"));
+    net_ = new QNetworkAccessManager(this);
+
+    auto *main = new QWidget(ClientLayout);
+    main->setObjectName(QStringLiteral("MainLayout"));
+    auto *box = new QVBoxLayout(main);
+    box->setContentsMargins(0, 0, 0, 0);
+    StyleListView = new QListWidget(main);
+    StyleListView->setObjectName(QStringLiteral("StyleListView"));
+    box->addWidget(StyleListView, 1);
+    auto *previewLabel = new QLabel(QStringLiteral("樣式預覽"), main);
+    previewLabel->setObjectName(QStringLiteral("PreviewLabel"));
+    box->addWidget(previewLabel);
+    PreviewImage = new QLabel(main);
+    PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
+    PreviewImage->setAlignment(Qt::AlignCenter);
+    PreviewImage->setMinimumHeight(120);
+    PreviewImage->setStyleSheet(QStringLiteral("background:#CFFFC5;"));
+    box->addWidget(PreviewImage, 1);
+    ClientBox->addWidget(main, 1);
+
+    ProgressBar1 = new QProgressBar(ClientLayout);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ClientBox->addWidget(ProgressBar1);
+    QWidget *bar = AddBottomBar("ToolBar");
+    auto *barBox = new QHBoxLayout(bar);
+    DelSB = new QPushButton(QStringLiteral("解除安裝"), bar);
+    DelSB->setObjectName(QStringLiteral("DelSB"));
+    barBox->addWidget(DelSB);
+    barBox->addStretch(1);
+
+    QObject::connect(StyleListView, &QListWidget::currentRowChanged, this, [this] {
+        if (!nowEdit_)
+            showPreview();
+    });
+    QObject::connect(DelSB, &QPushButton::clicked, this, [this] { DelSBClick(); });
+    if (VadLang)
+        VadLang->Translate(this);
+}
+
+TStyleDownloadFrame::~TStyleDownloadFrame()
+{
+    for (QNetworkReply *r : net_->findChildren<QNetworkReply *>())
+        r->disconnect(this);
+}
+
+QUrl TStyleDownloadFrame::StyleListUrl()
+{
+    const QString host = GetVYRURL_OK();
+    if (host.isEmpty())
+        return {};
+    return QUrl(QStringLiteral("https://") + host + URLData[udStyleList]);
+}
+
+void TStyleDownloadFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
+{
+    AttachToHost();
+    ModalResult = mrCancel;
+    IsClose = false;
+    if (!Caption.isEmpty())
+        SetCaption(Caption);
+    InstallKeys(DoClose1);
+    FinishShow();
+    AniIndicatorHide();
+    if (ListUrl.isEmpty())
+        ListUrl = StyleListUrl();
+    InitStyleDir();
+}
+
+void TStyleDownloadFrame::InitStyleDir()
+{
+    if (listReply_)
+        listReply_->abort();
+    if (!BackupStoreUrlAllowed(ListUrl)) {
+        MessageBoxFrameShow(Translate(QStringLiteral("TimeOut")), false);
+        return;
+    }
+    QNetworkReply *r = net_->get(styleRequest(ListUrl, TimeOut));
+    listReply_ = r;
+    QObject::connect(r, &QNetworkReply::finished, this, [this, r] {
+        r->deleteLater();
+        if (listReply_ == r)
+            listReply_.clear();
+        QList<TStyleItem> list;
+        if (!ok200(r) || !ParseStyleList(r->read(qint64(1) << 20), list)) {
+            MessageBoxFrameShow(Translate(QStringLiteral("TimeOut")), false);
+            return;
+        }
+        fillList(list);
+    });
+}
+
+QString TStyleDownloadFrame::itemDetail(const TStyleItem &Item) const
+{
+    QString detail = styleByteSize(Item.Size);
+    if (IsPlainStyleName(Item.File) && QFileInfo::exists(StylePath + StyleFileName(Item.File)))
+        detail = QStringLiteral("（") + Translate(QStringLiteral("Installed")) + QStringLiteral("）") + detail;
+    return detail;
+}
+
+void TStyleDownloadFrame::fillList(const QList<TStyleItem> &List)
+{
+    nowEdit_ = true;
+    ++generation_;
+    StyleListView->clear();
+    Items.clear();
+    PreviewBMP.clear();
+    PreviewImage->clear();
+    const QString current = DidIriz1 ? DidIriz1->SysOp->StyleFile : QString();
+    for (const TStyleItem &s : List) {
+        const int slot = int(Items.size());
+        Items << s;
+        PreviewBMP << QPixmap();
+        auto *item = new QListWidgetItem(s.Name + u'\n' + itemDetail(s), StyleListView);
+        item->setData(Qt::UserRole, slot);
+        if (!current.isEmpty() && s.File == current)
+            StyleListView->setCurrentItem(item);
+        const QUrl preview(s.PreviewURL);
+        if (!s.PreviewURL.isEmpty() && BackupStoreUrlAllowed(preview)) {
+            QNetworkReply *r = net_->get(styleRequest(preview, TimeOut));
+            const int generation = generation_;
+            QObject::connect(r, &QNetworkReply::finished, this, [this, r, slot, generation] {
+                r->deleteLater();
+                if (generation != generation_ || !ok200(r))
+                    return; // the list was fetched again, or no picture
+                QPixmap pm;
+                if (pm.loadFromData(r->read(StyleEntryMaxBytes)) && slot < PreviewBMP.size()) {
+                    PreviewBMP[slot] = pm;
+                    if (StyleListView->currentRow() == slot)
+                        showPreview();
+                }
+            });
+        }
+    }
+    nowEdit_ = false;
+    if (Items.isEmpty()) {
+        MessageBoxFrameShow(Translate(QStringLiteral("NoStyle")), true);
+        return;
+    }
+    if (StyleListView->currentRow() < 0)
+        StyleListView->setCurrentRow(0);
+    showPreview();
+}
+
+void TStyleDownloadFrame::showPreview()
+{
+    const int row = StyleListView->currentRow();
+    if (row >= 0 && row < PreviewBMP.size() && !PreviewBMP[row].isNull())
+        PreviewImage->setPixmap(PreviewBMP[row].scaled(PreviewImage->size(), Qt::KeepAspectRatio));
+    else
+        PreviewImage->clear();
+}
+
+bool TStyleDownloadFrame::applyStyle(const QString &File)
+{
+    TVadStyle style;
+    if (!LoadStyleFile(StylePath + StyleFileName(File), style))
+        return false;
+    ApplyStyle(style);
+    if (DidIriz1) {
+        DidIriz1->SysOp->StyleFile = File;
+        DidIriz1->OpSave();
+    }
+    return true;
+}
+
+void TStyleDownloadFrame::OkButtonAction()
+{
+    const int row = StyleListView->currentRow();
+    if (row < 0 || row >= Items.size() || packageReply_)
+        return;
+    const TStyleItem item = Items[row];
+    if (!IsPlainStyleName(item.File) || !IsPlainStyleName(StyleFileName(item.File))) {
+        MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
+        return;
+    }
+    AniIndicatorShow();
+    if (QFileInfo::exists(StylePath + StyleFileName(item.File))) {
+        const bool ok = applyStyle(item.File);
+        AniIndicatorHide();
+        if (!ok) {
+            MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
+            return;
+        }
+        ModalResult = mrOk;
+        Close();
+        return;
+    }
+    const QUrl url(item.URL);
+    if (!BackupStoreUrlAllowed(url)) {
+        AniIndicatorHide();
+        MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
+        return;
+    }
+    ProgressBar1->setValue(0);
+    QNetworkReply *r = net_->get(styleRequest(url, 60000));
+    packageReply_ = r;
+    QObject::connect(r, &QNetworkReply::downloadProgress, this, [this, r](qint64 Got, qint64 Total) {
+        if (Got > StylePackageMaxBytes)
+            r->abort();
+        else if (Total > 0)
+            ProgressBar1->setValue(int(Got * 100 / Total));
+    });
+    QObject::connect(r, &QNetworkReply::finished, this, [this, r, file = item.File] { packageArrived(r, file); });
+}
+
+void TStyleDownloadFrame::packageArrived(QNetworkReply *Reply, const QString &File)
+{
+    Reply->deleteLater();
+    packageReply_.clear();
+    AniIndicatorHide();
+    bool ok = ok200(Reply);
+    QString error;
+    const QString zip = TempPath + QStringLiteral("style.zip");
+    if (ok) {
+        const QByteArray body = Reply->readAll();
+        QSaveFile out(zip);
+        ok = !body.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
+    }
+    ok = ok && InstallStylePackage(zip, StylePath, File, error) && applyStyle(File);
+    QFile::remove(zip);
+    if (!ok) {
+        MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
+        return;
+    }
+    ModalResult = mrOk;
+    Close();
+}
+
+void TStyleDownloadFrame::DelSBClick()
+{
+    const int row = StyleListView->currentRow();
+    if (row < 0 || row >= Items.size())
+        return;
+    const TStyleItem &item = Items[row];
+    if (!PlatformConfirm(this, VadFormat(Translate(QStringLiteral("StyleDelDlg")), {item.Name}))) {
+        ModalResult = mrCancel;
+        return;
+    }
+    ModalResult = mrOk;
+    if (!RemoveStyleFile(StylePath, item.File)) {
+        MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
+        return;
+    }
+    if (DidIriz1 && DidIriz1->SysOp->StyleFile == item.File) {
+        DidIriz1->SysOp->StyleFile.clear();
+        DidIriz1->OpSave();
+    }
+    StyleListView->item(row)->setText(item.Name + u'\n' + itemDetail(item));
+}
+
+void TStyleDownloadFrame::MessageBoxFrameShow(const QString &Caption, bool IsClose1)
+{
+    IsClose = IsClose1;
+    if (!MessageBoxFrame)
+        MessageBoxFrame = new TMessageBoxFrame();
+    MessageBoxFrame->ShowFrame(Caption, [this](TVadFrame *) {
+        MessageBoxFrame->DetachLater();
+        ModalResult = mrOk;
+        if (IsClose) {
+            IsClose = false;
+            QTimer::singleShot(0, this, [this] { Close(); });
+        }
+    });
+}
+
+void StyleDownloadFrameShow(const TVadFrame::TNotify &DoClose)
+{
+    static QPointer<TStyleDownloadFrame> frame;
+    if (!frame)
+        frame = new TStyleDownloadFrame();
+    if (DidIriz1)
+        DidIriz1->NowDidIriz = 0;
+    frame->ShowFrame(QString(), DoClose);
+}

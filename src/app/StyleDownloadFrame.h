@@ -1,0 +1,63 @@
+#pragma once
+// The style download screen: lists the styles the maker's server offers,
+// previews them, installs and applies one, and removes installed sheets.
+#include "app/StylePackage.h"
+#include "ui/ToolFrame.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtGui/QPixmap>
+
+class QLabel;
+class QListWidget;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QProgressBar;
+class QPushButton;
+class TMessageBoxFrame;
+
+class TStyleDownloadFrame : public TVadToolFrame {
+public:
+    TStyleDownloadFrame();
+    ~TStyleDownloadFrame() override;
+
+    // An empty Caption keeps the design caption. Fetches the list again.
+    void ShowFrame(const QString &Caption, const TNotify &DoClose1);
+    void InitStyleDir();
+    void OkButtonAction() override;
+    void DelSBClick();
+    void MessageBoxFrameShow(const QString &Caption, bool IsClose1);
+
+    // "https://" + the maker's host + the list's path; empty when no host is set.
+    static QUrl StyleListUrl();
+
+    QUrl ListUrl;         // set by ShowFrame; tests point it at their server
+    int TimeOut = 6000;   // ms without an answer to the list or a picture
+    QList<TStyleItem> Items;
+    QList<QPixmap> PreviewBMP;
+    bool IsClose = false;
+
+    QListWidget *StyleListView = nullptr;
+    QLabel *PreviewImage = nullptr;
+    QPushButton *DelSB = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    TMessageBoxFrame *MessageBoxFrame = nullptr;
+
+private:
+    void showPreview();
+    void fillList(const QList<TStyleItem> &List);
+    void packageArrived(QNetworkReply *Reply, const QString &File);
+    bool applyStyle(const QString &File);
+    QString itemDetail(const TStyleItem &Item) const;
+
+    QNetworkAccessManager *net_ = nullptr;
+    QPointer<QNetworkReply> listReply_;
+    QPointer<QNetworkReply> packageReply_;
+    int generation_ = 0; // previews of an older list are dropped
+    bool nowEdit_ = false;
+};
+
+// Shows the one style download screen over the main window; the restart offer
+// is the caller's, in DoClose.
+void StyleDownloadFrameShow(const TVadFrame::TNotify &DoClose);

@@ -1,0 +1,161 @@
+#include "app/StylePackage.h"
+
+#include "ui/StylesHelper.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
+
+#include <zip.h>
+
+bool ParseStyleList(const QByteArray &Xml, QList<TStyleItem> &Items)
+{
+    Items.clear();
+    QXmlStreamReader r(Xml);
+    if (!r.readNextStartElement())
+        return false;
+    while (r.readNextStartElement()) {
+        if (r.name() == QLatin1String("Style")) {
+            const QXmlStreamAttributes a = r.attributes();
+            TStyleItem s;
+            s.Name = a.value(QLatin1String("Name")).toString();
+            s.Ver = a.value(QLatin1String("Ver")).toString();
+            s.Size = a.value(QLatin1String("Size")).toLongLong();
+            s.File = a.value(QLatin1String("File")).toString();
+            s.PreviewURL = a.value(QLatin1String("PreviewURL")).toString();
+            s.URL = a.value(QLatin1String("URL")).toString();
+            Items << s;
+        }
+        r.skipCurrentElement();
+    }
+    return !r.hasError();
+}
+
+bool IsPlainStyleName(const QString &Name)
+{
+    if (Name.isEmpty() || Name.size() > 128 || Name.startsWith(u'.'))
+        return false;
+    for (const QChar c : Name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    return !Name.contains(QLatin1String(".."));
+}
+
+bool IsStylePackageEntryType(const QString &Name)
+{
+    const QString suffix = QFileInfo(Name).suffix().toLower();
+    static const QSet<QString> allowed = {QStringLiteral("qss"), QStringLiteral("png"), QStringLiteral("svg"),
+                                          QStringLiteral("jpg")};
+    return allowed.contains(suffix);
+}
+
+namespace {
+bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, const QString &Target, QString &Error)
+{
+    zip_file_t *zf = zip_fopen_index(Z, Index, 0);
+    if (!zf) {
+        Error = QString::fromLocal8Bit(zip_strerror(Z));
+        return false;
+    }
+    auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
+    QFile out(Target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Error = out.errorString();
+        return false;
+    }
+    QByteArray buf(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+        if (got < 0) {
+            Error = QString::fromLocal8Bit(zip_file_strerror(zf));
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += got;
+        // The declared size may lie: the cap holds for what is unpacked.
+        if (total > StyleEntryMaxBytes || out.write(buf.constData(), got) != got) {
+            Error = QStringLiteral("entry too large");
+            return false;
+        }
+    }
+    return out.flush();
+}
+} // namespace
+
+bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const QString &File, QString &Error)
+{
+    const QString sheet = StyleFileName(File);
+    if (!IsPlainStyleName(File) || !IsPlainStyleName(sheet)) {
+        Error = QStringLiteral("style file name not plain");
+        return false;
+    }
+    if (QFileInfo(ZipFile).size() > StylePackageMaxBytes) {
+        Error = QStringLiteral("package too large");
+        return false;
+    }
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z) {
+        Error = QStringLiteral("not a package");
+        return false;
+    }
+    auto closeZip = qScopeGuard([z] { zip_discard(z); });
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    if (n <= 0 || n > StyleMaxEntries) {
+        Error = QStringLiteral("package entry count");
+        return false;
+    }
+    QDir().mkpath(StyleDir);
+    QTemporaryDir staging(StyleDir + QStringLiteral(".staging-XXXXXX"));
+    if (!staging.isValid()) {
+        Error = staging.errorString();
+        return false;
+    }
+    QStringList names;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!IsPlainStyleName(name) || !IsStylePackageEntryType(name) || names.contains(name, Qt::CaseInsensitive)) {
+            Error = QStringLiteral("entry not allowed: %1").arg(name);
+            return false;
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX &&
+            ((attr >> 16) & 0170000) == 0120000) {
+            Error = QStringLiteral("entry not allowed: %1").arg(name);
+            return false;
+        }
+        if (!unpackStyleEntry(z, zip_uint64_t(i), staging.filePath(name), Error))
+            return false;
+        names << name;
+    }
+    if (!names.contains(sheet)) {
+        Error = QStringLiteral("package without %1").arg(sheet);
+        return false;
+    }
+    for (const QString &name : names) {
+        const QString target = StyleDir + name;
+        QFile::remove(target);
+        if (!QFile::rename(staging.filePath(name), target)) {
+            Error = QStringLiteral("cannot write %1").arg(target);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RemoveStyleFile(const QString &StyleDir, const QString &File)
+{
+    const QString sheet = StyleFileName(File);
+    if (!IsPlainStyleName(File) || !IsPlainStyleName(sheet))
+        return false;
+    const QString path = StyleDir + sheet;
+    return !QFile::exists(path) || QFile::remove(path);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Style packages of the maker's server: the list document, the checks on a
+// style's file name and the install of a package (a ZIP of one style sheet
+// and its pictures) that takes plain, allowed entries only, staged first.
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+struct TStyleItem {
+    QString Name;
+    QString Ver;
+    qint64 Size = 0;
+    QString File;       // a plain name inside the style folder
+    QString PreviewURL; // may be empty
+    QString URL;
+};
+
+// Caps of one package.
+inline constexpr qint64 StylePackageMaxBytes = qint64(16) << 20; // the ZIP itself
+inline constexpr qint64 StyleEntryMaxBytes = qint64(4) << 20;    // one unpacked entry
+inline constexpr qint64 StyleMaxEntries = 64;
+
+// The "Style" children of the list's root with their six attributes, in order;
+// other elements are skipped. False when Xml is no document.
+bool ParseStyleList(const QByteArray &Xml, QList<TStyleItem> &Items);
+
+// A name a file may be made from in the style folder: no separator, no "..",
+// no drive, not hidden.
+bool IsPlainStyleName(const QString &Name);
+// Entry types a package may carry.
+bool IsStylePackageEntryType(const QString &Name);
+
+// Unpacks ZipFile into StyleDir (ending with "/"): every entry must be a plain
+// name of an allowed type under the caps, and the package must hold the sheet
+// File stands for (StyleFileName); all are staged and checked before any is
+// moved in. False with Error (and StyleDir as it was) otherwise.
+bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const QString &File, QString &Error);
+
+// Deletes the sheet File stands for from StyleDir; a name that is not plain
+// deletes nothing. True when the file is gone.
+bool RemoveStyleFile(const QString &StyleDir, const QString &File);

@@ -1,0 +1,220 @@
+// The style download screen against a style server on 127.0.0.1: the list,
+// previews, install and apply, hostile packages and names, removal.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/StyleDownloadFrame.h"
+#include "foundation/LocalHttpServer.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+QByteArray stylePreviewPng()
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
+
+class StyleDownloadScreen : public apptest::AppEnv {
+protected:
+    LocalHttpServer server;
+    std::unique_ptr<TStyleDownloadFrame> frame;
+    QString oldStyle, oldTemp;
+    TDialogHooks oldHooks;
+    int closed = 0;
+    QStringList asked;
+    bool answer = true;
+
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldStyle = StylePath;
+        oldTemp = TempPath;
+        StylePath = dir.filePath(QStringLiteral("style")) + u'/';
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        QDir().mkpath(StylePath);
+        QDir().mkpath(TempPath);
+        backuptest::writeFile(StylePath + QStringLiteral("Android.qss"), "QWidget{}");
+        soft->SysOp->StyleFile = QStringLiteral("Android.fsf");
+        oldHooks = DialogHooks;
+        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
+            asked << Text;
+            return answer;
+        };
+        host->show();
+        frame = std::make_unique<TStyleDownloadFrame>();
+        frame->TimeOut = 800;
+        frame->ListUrl = QUrl(server.url(QStringLiteral("/list.xml")));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DialogHooks = oldHooks;
+        StylePath = oldStyle;
+        TempPath = oldTemp;
+        AppEnv::TearDown();
+    }
+    void serveList(const QList<QByteArray> &Styles)
+    {
+        QByteArray xml = "<StyleList>";
+        for (const QByteArray &s : Styles)
+            xml += s;
+        server.route(QStringLiteral("/list.xml"), 200, xml + "</StyleList>");
+    }
+    QByteArray style(const char *Name, const char *File, const char *Package, const char *Preview = "")
+    {
+        return QByteArray("<Style Name=\"") + Name + "\" Ver=\"1\" Size=\"2048\" File=\"" + File +
+               "\" PreviewURL=\"" + (*Preview ? server.url(QString::fromLatin1(Preview)).toUtf8() : QByteArray()) +
+               "\" URL=\"" + server.url(QString::fromLatin1(Package)).toUtf8() + "\"/>";
+    }
+    void servePackage(const QString &Path, const QList<backuptest::TEntry> &Entries)
+    {
+        const QString zip = dir.filePath(QStringLiteral("pkg.zip"));
+        backuptest::writeZip(zip, Entries);
+        server.route(Path, 200, backuptest::readFile(zip));
+    }
+    void show()
+    {
+        closed = 0;
+        frame->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+    }
+    QString message() const
+    {
+        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
+                                                                             : QString();
+    }
+    bool waitMessage() { return QTest::qWaitFor([&] { return !message().isEmpty(); }, 5000); }
+    void dismiss()
+    {
+        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
+        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
+        QTest::qWait(100);
+    }
+    void clickRow(int Row)
+    {
+        QListWidget *v = frame->StyleListView;
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(v->item(Row)).center());
+    }
+};
+
+TEST_F(StyleDownloadScreen, ListsStylesMarksInstalledAndSelectsTheOneInUse)
+{
+    server.route(QStringLiteral("/p1.png"), 200, stylePreviewPng());
+    serveList({style("Wood", "Wood.fsf", "/wood.zip", "/p1.png"), "<Other/>",
+               style("Android", "Android.fsf", "/android.zip")});
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 5000));
+    QListWidget *v = frame->StyleListView;
+    EXPECT_EQ(v->currentRow(), 1) << "the style in use";
+    EXPECT_TRUE(v->item(1)->text().contains(Translate(QStringLiteral("Installed"))));
+    EXPECT_FALSE(v->item(0)->text().contains(Translate(QStringLiteral("Installed"))));
+    EXPECT_TRUE(v->item(0)->text().endsWith(QStringLiteral("2 KB")));
+    clickRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 5000));
+    clickRow(1);
+    EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
+}
+
+TEST_F(StyleDownloadScreen, SilentServerSaysTimeOutAndStays)
+{
+    LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+    frame->ListUrl = QUrl(silent.url(QStringLiteral("/list.xml")));
+    show();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("TimeOut")));
+    dismiss();
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(StyleDownloadScreen, EmptyListSaysNoStyleAndCloses)
+{
+    serveList({"<Other/>"});
+    show();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoStyle")));
+    dismiss();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+}
+
+TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
+{
+    servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
+                                               {QStringLiteral("wood.png"), stylePreviewPng()}});
+    serveList({style("Wood", "Wood.fsf", "/wood.zip")});
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 5000));
+    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 5000)) << message().toStdString();
+    EXPECT_EQ(frame->ModalResult, mrOk);
+    EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
+    EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("wood.png")));
+    EXPECT_EQ(soft->SysOp->StyleFile, QStringLiteral("Wood.fsf"));
+    EXPECT_TRUE(ActiveStyle.Qss.contains(QStringLiteral("#123456")));
+    EXPECT_FALSE(QFileInfo::exists(TempPath + QStringLiteral("style.zip")));
+}
+
+TEST_F(StyleDownloadScreen, BadPackagesSayUpdateErrorAndChangeNothing)
+{
+    struct Case {
+        const char *what;
+        int status;
+        bool zipSlip;
+    };
+    const Case cases[] = {{"zip slip", 200, true}, {"error page", 500, false}};
+    for (const Case &c : cases) {
+        if (c.zipSlip)
+            servePackage(QStringLiteral("/evil.zip"),
+                         {{QStringLiteral("Evil.qss"), "QWidget{}"}, {QStringLiteral("../Evil.qss"), "x"}});
+        else
+            server.route(QStringLiteral("/evil.zip"), c.status, "<html>server error</html>");
+        serveList({style("Evil", "Evil.qss", "/evil.zip")});
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 5000)) << c.what;
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(waitMessage()) << c.what;
+        EXPECT_EQ(message(), Translate(QStringLiteral("UpdateError"))) << c.what;
+        dismiss();
+        EXPECT_EQ(closed, 0) << c.what;
+        EXPECT_EQ(soft->SysOp->StyleFile, QStringLiteral("Android.fsf")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(StylePath + QStringLiteral("Evil.qss"))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Evil.qss")))) << c.what;
+    }
+}
+
+TEST_F(StyleDownloadScreen, RemoveDeletesOnlyPlainNames)
+{
+    const QString db = DocPath + QStringLiteral("VadBir.sqlite");
+    ASSERT_TRUE(QFileInfo::exists(db));
+    serveList({style("Evil", "../doc/VadBir.sqlite", "/x.zip"), style("Android", "Android.fsf", "/a.zip")});
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 5000));
+    clickRow(0);
+    QTest::mouseClick(frame->DelSB, Qt::LeftButton);
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("UpdateError")));
+    dismiss();
+    EXPECT_TRUE(QFileInfo::exists(db)) << "a traversing File deletes nothing";
+
+    clickRow(1);
+    QTest::mouseClick(frame->DelSB, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("Android")));
+    EXPECT_FALSE(QFileInfo::exists(StylePath + QStringLiteral("Android.qss")));
+    EXPECT_TRUE(soft->SysOp->StyleFile.isEmpty()) << "the style in use is forgotten";
+    EXPECT_FALSE(frame->StyleListView->item(1)->text().contains(Translate(QStringLiteral("Installed"))));
+}
+
+} // namespace
