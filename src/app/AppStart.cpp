@@ -17,6 +17,7 @@
 #include "compass/Compass.h"
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
+#include "app/OnlineConfig.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Public.h"
 #include "screens/GvFlowFrame.h"
@@ -58,6 +59,8 @@ static void registerControlClasses()
 void AppInit(const QString &BaseDir)
 {
     InitConstsFolders(BaseDir);
+    // Hosts, store salt and drive registrations of our own; none when absent.
+    LoadOnlineConfig(SysPath + OnlineConfigFileName, OnlineConfig());
     static bool once = false;
     if (!once) {
         once = true;
