@@ -2,6 +2,7 @@
 #include "app/SysOpFrame.h"
 
 #include "app/MpFateRegister.h"
+#include "app/OnlineConfig.h"
 #include "calendar/DateEra.h"
 #include "charts/MpBgDivin.h"
 #include "charts/MpBgLayout.h"
@@ -17,7 +18,6 @@
 #include "compass/Compass.h"
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
-#include "app/OnlineConfig.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Public.h"
 #include "screens/GvFlowFrame.h"

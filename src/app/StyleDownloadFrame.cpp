@@ -126,8 +126,12 @@ void TStyleDownloadFrame::ShowFrame(const QString &Caption, const TNotify &DoClo
 
 void TStyleDownloadFrame::InitStyleDir()
 {
-    if (listReply_)
-        listReply_->abort();
+    if (QNetworkReply *old = listReply_.data()) {
+        listReply_.clear();
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
     if (!BackupStoreUrlAllowed(ListUrl)) {
         MessageBoxFrameShow(Translate(QStringLiteral("TimeOut")), false);
         return;
