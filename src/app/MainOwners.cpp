@@ -3,6 +3,7 @@
 // the records, options and backup screens. Each is made once and kept.
 #include "app/SysOpFrame.h"
 #include "app/SysOpPages.h"
+#include "app/StyleDownloadFrame.h"
 #include "app/MainForm.h"
 
 #include "app/AppStart.h"
@@ -143,6 +144,10 @@ void TMainForm::InitOwners()
     MenuActions[2] = [this] { AboutShow(); };
     MenuActions[4] = [this] { BackupFrameShow(TBackupType::Backup); };
     MenuActions[5] = [this] { BackupFrameShow(TBackupType::Restore); };
+    StyleDownloadOpener = [this] {
+        HideMain();
+        StyleDownloadFrameShow([this](TVadFrame *) { ShowMain(false); });
+    };
     MenuActions[7] = [this] {
         DidIriz1->NowDidIriz = 0;
         if (StyleDownloadOpener)
