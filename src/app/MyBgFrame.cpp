@@ -1,5 +1,6 @@
 #include "app/MyBgFrame.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
