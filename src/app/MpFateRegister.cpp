@@ -1,5 +1,6 @@
 #include "app/MpFateRegister.h"
 
+#include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
@@ -35,5 +36,18 @@ void RegisterMpFateHooks()
             Tree->clear();
             NewBirGroup(Tree, counter);
         }
+    };
+    MpFateHooks.PickBir = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
+                             const std::function<void(bool, qint64, const QString &)> &Picked) {
+        if (!Frame)
+            Frame = std::make_unique<TBirDBFrame>();
+        auto *f = static_cast<TBirDBFrame *>(Frame.get());
+        f->OnlySelBir = true;
+        f->ShowFrame(Caption, [f, Picked](TVadFrame *) {
+            const bool ok = f->ModalResult == mrOk && f->SelKey > 0;
+            f->OnlySelBir = false;
+            f->DetachLater();
+            Picked(ok, f->SelKey, f->SelName);
+        });
     };
 }

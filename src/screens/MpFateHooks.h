@@ -28,6 +28,12 @@ struct TMpFateHooks {
         SysOpFrameShow;
     // The options descriptor of a kind (1 BaZi, 3 Zi Wei, 6 names); empty: none.
     std::function<QString(int Kind)> SysOpDescriptor;
+    // Creates the records screen into Frame on first use and opens it for
+    // picking one person (no chart) with the caption; Picked gets OK, the
+    // person's key and name once it closes.
+    std::function<void(std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
+                       const std::function<void(bool Ok, qint64 Key, const QString &Name)> &Picked)>
+        PickBir;
     // The report host of the page's runner; null: the runner's own.
     TProgHost *ProgHost = nullptr;
 };

@@ -1,0 +1,177 @@
+#pragma once
+// The divination chart page: the chart of the current question module (Qi Men
+// Dun Jia, six-line, Jin Kou Jue, Da Liu Ren, plum blossom, BaZi hexagram) on
+// the input record its owner put into the module's engine. One chart control
+// at a time (the replaced one freed after the event that replaced it), the user
+// chart script's page, the bottom tool bars with their lists and step buttons,
+// the date panel, saving the record back, the memo, the chart menu and the
+// script list.
+#include "ui/Frame.h"
+
+#include <QtCore/QStringList>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QSlider;
+class QTextBrowser;
+class QToolButton;
+class TListViewFrame;
+class TMemoFrame;
+class TMenuFrame;
+class TMessageBoxFrame;
+class TProgListFrame;
+class TVadControl;
+class TVadDate;
+class TVadProg;
+class THtmlViewFrame;
+
+// The modules the page draws.
+bool IsMpDivinModule(int Module);
+
+class TMpDivinFrame : public TVadFrame {
+public:
+    TMpDivinFrame();
+    ~TMpDivinFrame() override;
+
+    // ---- showing and closing ----
+    void ShowFrame(const QString &Caption, const TNotify &DoClose1);
+    void Show_(bool ShowMsg);
+    void Close() override;
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    void FrameResize() override;
+
+    // ---- the chart ----
+    void ShowMp();
+    void UpdateMp();
+    void ForegroundUpdate();
+    void MpProgRun();
+    // Runs <lang>/<Folder>/<Name>.prg; a missing script runs nothing.
+    void ProgRun(const QString &Caption, const QString &Folder, const QString &Name);
+    void ProgEnd();
+    void ShowUseBirDB(bool ShowMsg);
+
+    // ---- date panel and steps ----
+    void ShowFlow(QWidget *Sender);
+    void TodaySBClick(QToolButton *Sender);
+    void CMDJDecHourSBClick(int Dir);
+    void FlowDateSBClick();
+
+    // ---- saving and memo ----
+    void CMDJSaveSBClick();
+    void BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName);
+    void MemoFrameShow();
+    void MemoFrameClose();
+    void MessageBoxShow(const QString &Key);
+
+    // ---- lists and taps ----
+    void OnVadMpClick(QObject *Sender);
+    void UserInningCBChange(int Item);
+    void UserSixzDecHourSBClick(int Dir);
+    void CMDJFateChange(bool UseFate);
+    // The inning list's length constant N (its methods' count).
+    int MpCMDJMiscHourNum = 0;
+
+    // ---- menus ----
+    void MenuFrameShow(QWidget *Sender);
+    void MenuFrameClose();
+    void ProgListFrameShow(bool SelMode);
+    void ProgListFrameClose();
+    void ListViewFrameShow();
+    void ListViewFrameClose();
+
+    // The current module's record: its key, item text and memo (false when
+    // the module has no record here).
+    struct TRecRef {
+        qint64 Key = 0;
+        QString *ItemText = nullptr;
+        QStringList *Memo = nullptr;
+    };
+    bool NowRec(TRecRef &Rec) const;
+    // The current module's record date (null outside the table).
+    TVadDate *NowVadDate_ = nullptr;
+    // The chart kind that is the user chart for Module.
+    static int UserKind(int Module);
+
+    int mmBgDivin = 0, mmBgDivinV = 1, mmBgDivinUser = 2;
+    int UserMenuID = -999, OpMenuID = -999, MemoMenuID = -999, BgTGMenuID = -999, BirHideMenuID = -999,
+        SaveMpMenuID = -999, PrintMenuID = -999, CMDJFindMenuID = -999, CMDJMapMenuID = -999,
+        CMDJMpMenuID = -999;
+    int ChartKindCount = 0;
+
+    // ---- state ----
+    TVadControl *NowMp = nullptr;
+    QString ProgCaption;
+    QString ProgFileName;
+    // The last "Prog=[...]" a palace tap handed to the runner.
+    QString PalaceProgVar;
+    bool NowEdit = false;
+    bool IsShowUseBirDB = false;
+    bool IsCMDJFind = false;
+    bool ReloadDB = false;
+    std::unique_ptr<TVadDate> BackupCMDJDate;
+    std::unique_ptr<TVadDate> BackupFateDate;
+    int BackupCMDJSex = 0;
+    int BackupFateSex = 0;
+    QString BackupFateName;
+    // Answers the resave confirmation and the item-text query (tests set them;
+    // unset: the platform dialogs).
+    std::function<bool(const QString &Text)> Confirm;
+    std::function<bool(QString &Text)> AskItemText;
+
+    // ---- widgets ----
+    QWidget *TopToolBar = nullptr;
+    QToolButton *GetButton = nullptr;
+    QToolButton *MpButton = nullptr;
+    QToolButton *DocButton = nullptr;
+    QWidget *MpLayout = nullptr;
+    QTextBrowser *HtPanel1 = nullptr;
+    QWidget *CMDJToolBar = nullptr, *GoldToolBar = nullptr, *SixzToolBar = nullptr, *UserSixzToolBar = nullptr;
+    QToolButton *CMDJDecHourSB = nullptr, *CMDJIncHourSB = nullptr, *CMDJFlowSB = nullptr, *CMDJSaveSB = nullptr,
+                *CMDJGonStepSB = nullptr, *CMDJUserInningSB = nullptr, *CMDJBgMpSB = nullptr;
+    QToolButton *GoldHourSB = nullptr, *GoldDFSB = nullptr, *GoldHourTypeSB = nullptr, *GoldFlowSB = nullptr,
+                *GoldSaveSB = nullptr;
+    QToolButton *SixzHourSB = nullptr, *SixzHourTypeSB = nullptr, *SixzFlowSB = nullptr, *SixzSaveSB = nullptr;
+    QToolButton *UserSixzDecHourSB = nullptr, *UserSixzIncHourSB = nullptr, *UserMonthGenSB = nullptr,
+                *UserTGGodSB = nullptr, *UserLayoutNumSB = nullptr, *UserSixzSaveSB = nullptr;
+    // The date panel.
+    QWidget *FlowBackRectangle = nullptr;
+    QWidget *FlowCalloutRectangle = nullptr;
+    QSlider *OpacityTrackBar = nullptr;
+    QToolButton *IncYearSB = nullptr, *DecYearSB = nullptr, *IncMonthSB = nullptr, *DecMonthSB = nullptr,
+                *IncDaySB = nullptr, *DecDaySB = nullptr, *IncHourSB = nullptr, *DecHourSB = nullptr,
+                *IncMinuteSB = nullptr, *DecMinuteSB = nullptr, *IncSecSB = nullptr, *DecSecSB = nullptr,
+                *TodaySB = nullptr, *FlowDateSB = nullptr;
+    QComboBox *HourCB = nullptr, *DFCB = nullptr, *HourTypeCB = nullptr, *CMDJGonStepCB = nullptr,
+              *UserInningCB = nullptr, *UserMonthGenCB = nullptr, *UserTGGodCB = nullptr,
+              *UserLayoutNumCB = nullptr, *SixzSSCB = nullptr;
+
+    // ---- runner and sub-dialogs (kept for reuse) ----
+    std::unique_ptr<TVadProg> VadProg1;
+    std::unique_ptr<TMenuFrame> MenuFrame;
+    std::unique_ptr<TProgListFrame> ProgListFrame;
+    std::unique_ptr<THtmlViewFrame> HtmlViewFrame;
+    std::unique_ptr<TMemoFrame> MemoFrame;
+    std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
+    std::unique_ptr<TListViewFrame> ListViewFrame;
+    std::unique_ptr<TVadFrame> BirDBFrame;
+    std::unique_ptr<TVadFrame> InputDateFrame;
+    std::unique_ptr<TVadFrame> SysOpFrame;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void BuildWidgets();
+    TVadControl *CreateMp();
+    void DisableToolBar();
+    void InitLists();
+    void InitHourCB();
+    // Opens List at Item over Sender; NowEdit guards the change handlers.
+    void DropDown(QWidget *Sender, QComboBox *List, int Item);
+    void ListChanged(QComboBox *List, int Item);
+    void StepDate(QToolButton *Sender);
+    void SaveLastMp(int Kind);
+    bool FForegroundInstalled = false;
+    bool FProgListSelMode = false;
+};

@@ -1,0 +1,242 @@
+// The divination page's chart and cast menus, script list and option sets.
+#include "screens/MpDivinFrame.h"
+
+#include "core/Soft.h"
+#include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+#include "screens/MpFateHooks.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "ui/FrameHost.h"
+#include "ui/ListViewFrame.h"
+#include "ui/MenuFrame.h"
+#include "ui/Toast.h"
+
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+TSysOp *DvMenuOp() { return DidIriz1 ? DidIriz1->SysOp.get() : nullptr; }
+
+QString DvProgFolder(const QString &Name)
+{
+    const int lang = DvMenuOp() ? std::clamp(DvMenuOp()->LangID, 0, LangIDCount - 1) : 0;
+    return ProgPath + LangIDStr[lang] + u'/' + Name;
+}
+
+void DvDisableRow(TMenuFrame *M, int Row)
+{
+    if (QListWidgetItem *it = Row >= 0 ? M->MenuListView->item(Row) : nullptr)
+        it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+}
+
+} // namespace
+
+void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
+{
+    FlowBackRectangle->hide();
+    TSysOp *op = DvMenuOp();
+    const int m = DidIriz1->NowDidIriz;
+    if (!MenuFrame) {
+        MenuFrame = std::make_unique<TMenuFrame>();
+        MenuFrame->ImageVisible(true);
+    }
+    TMenuFrame *menu = MenuFrame.get();
+    menu->MenuClear();
+    const QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
+                     QSizeF(Sender->size()));
+    const auto show = [this, menu, op, &des] {
+        menu->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * op->FontScale, op->FullScreen != 0,
+                        op->StyleFile);
+    };
+    if (Sender == GetButton) {
+        // The cast methods open the record editor, which this edition does not have yet.
+        const QStringList items =
+            m == 5 ? QStringList{QStringLiteral("MenuGetDivin6"), QStringLiteral("MenuGetDivinNum"),
+                                 QStringLiteral("MenuGetDivinTime"), QStringLiteral("MenuGetDivinUser")}
+                   : QStringList{QStringLiteral("MenuGetDivin1"), QStringLiteral("MenuGetDivin2"),
+                                 QStringLiteral("MenuGetDivin3"), QStringLiteral("MenuGetDivinWord"),
+                                 QStringLiteral("MenuGetDivinTime"), QStringLiteral("MenuGetDivinUser")};
+        for (const QString &k : items)
+            menu->AddMenu(Translate(k));
+        menu->Tag = m == 5 ? 11 : 12;
+        show();
+        for (int i = 0; i < items.size(); ++i)
+            DvDisableRow(menu, i);
+        return;
+    }
+    UserMenuID = OpMenuID = MemoMenuID = BgTGMenuID = BirHideMenuID = SaveMpMenuID = PrintMenuID = CMDJFindMenuID =
+        CMDJMapMenuID = CMDJMpMenuID = -999;
+    const auto add = [menu](const QString &Text, const QString &Button = QString()) {
+        menu->AddMenu(Text, Button);
+        return menu->MenuAll;
+    };
+    QStringList kinds;
+    switch (m) {
+    case 2:
+        for (int i = 0; i < 4; ++i)
+            kinds << ProgCMDJMpStr[i];
+        break;
+    case 5: kinds = {Translate(QStringLiteral("mmDivinMpBg")), Translate(QStringLiteral("mmDivinMp"))}; break;
+    case 15:
+        kinds = {Translate(QStringLiteral("mmDivinMpBg")), Translate(QStringLiteral("mmDivinMp")),
+                 Translate(QStringLiteral("mmPlumMp"))};
+        break;
+    case 11: kinds = {Translate(QStringLiteral("mmGoldMp"))}; break;
+    case 12: kinds = {Translate(QStringLiteral("mmSixzMp"))}; break;
+    case 16: kinds = {Translate(QStringLiteral("mmBgDivinMp")), Translate(QStringLiteral("mmBgDivinMpV"))}; break;
+    default: break;
+    }
+    for (const QString &k : kinds)
+        add(k);
+    ChartKindCount = int(kinds.size());
+    if (IsMpDivinModule(m))
+        UserMenuID = add(Translate(QStringLiteral("mmUser")), Translate(QStringLiteral("MenuOp")));
+    if (m == 2) {
+        if (!IsCMDJFind)
+            CMDJFindMenuID = add(Translate(QStringLiteral("mmCMDJFind")));
+        CMDJMapMenuID = add(Translate(QStringLiteral("mmCMDJDraw")));
+        CMDJMpMenuID = add(Translate(QStringLiteral("mmCMDJMp")));
+    }
+    add(u'-' + Translate(QStringLiteral("Func")));
+    if (IsMpDivinModule(m))
+        OpMenuID = add(Translate(QStringLiteral("MenuOp")) + op->MpOpSectShow(), Translate(QStringLiteral("MenuOpMulti")));
+    MemoMenuID = add(Translate(QStringLiteral("Memo")));
+    if (m == 11 || m == 12) {
+        BirHideMenuID = add(Translate(QStringLiteral("BirHide")));
+        if (op->BirHide != 0)
+            menu->MenuAry[BirHideMenuID] = Translate(QStringLiteral("BirShow"));
+    }
+    menu->Tag = 10;
+    show();
+    // The search, the plan overlay and the options screen of these modules come later.
+    for (int row : {CMDJFindMenuID, CMDJMapMenuID})
+        DvDisableRow(menu, row);
+    int check = IsMpDivinModule(m) ? op->LastMp[m] : -1;
+    if (m == 2 && DidIriz1->VadCMDJ->CMDJMpMode)
+        check = CMDJMpMenuID;
+    if (check >= 0 && check == UserKind(m))
+        check = UserMenuID;
+    if (QListWidgetItem *it = check >= 0 ? menu->MenuListView->item(check) : nullptr)
+        it->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+}
+
+void TMpDivinFrame::MenuFrameClose()
+{
+    TMenuFrame *menu = MenuFrame.get();
+    if (!menu || !menu->IsAttached())
+        return;
+    menu->DetachLater();
+    if (menu->Tag != 10)
+        return;
+    const int i = menu->MenuIndex;
+    TSysOp *op = DvMenuOp();
+    const int m = DidIriz1->NowDidIriz;
+    TVadCMDJ *cm = DidIriz1->VadCMDJ.get();
+    if (i < 0) {
+        ShowMp();
+    } else if (i == OpMenuID) {
+        if (menu->MenuButtonDown)
+            ListViewFrameShow();
+    } else if (i == MemoMenuID) {
+        MemoFrameShow();
+    } else if (i == CMDJMpMenuID) {
+        cm->CMDJMpMode = true;
+        CMDJFateChange(CMDJBgMpSB->isChecked());
+        ShowMp();
+    } else if (i == BirHideMenuID) {
+        op->BirHide = (op->BirHide + 1) % 2;
+        if (op->BirHide != 0)
+            VadToast(Translate(QStringLiteral("BirHideMsg")), 0xFFFF0000, this);
+        else
+            VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, this);
+        ShowMp();
+    } else if (i == UserMenuID && menu->MenuButtonDown) {
+        ProgListFrameShow(true);
+    } else if (i < ChartKindCount || i == UserMenuID) {
+        // A chart kind, or the user chart.
+        const int kind = i == UserMenuID ? UserKind(m) : i;
+        op->LastMp[m] = kind;
+        if (m == 2) {
+            if (cm->CMDJMpMode) {
+                cm->CMDJMpMode = false;
+                CMDJFateChange(false);
+            }
+            cm->VadMpCMDJType = TVadMpCMDJType(kind % 4);
+        }
+        op->OpSave();
+        ShowMp();
+    }
+}
+
+void TMpDivinFrame::ProgListFrameShow(bool SelMode)
+{
+    const int m = DidIriz1->NowDidIriz;
+    if (m < 0 || m >= DidIrizCount)
+        return;
+    if (!ProgListFrame)
+        ProgListFrame = std::make_unique<TProgListFrame>(MpFateHooks.ProgHost, DidIriz1);
+    const QString id = DidIrizIDa(m);
+    QStringList folders{DvProgFolder(id), DvProgFolder(id) + QStringLiteral(".*")};
+    if (m == 5 || m == 15 || m == 16)
+        folders << DvProgFolder(QStringLiteral("divin.*"));
+    ProgListFrame->Module = m;
+    FProgListSelMode = SelMode;
+    DialogPanel->hide();
+    ProgListFrame->ShowFrame(Translate(QStringLiteral("ProgList")), folders, SelMode, DvMenuOp()->LastProg[m],
+                             {id + QStringLiteral(".mp")}, [this](TVadFrame *) { ProgListFrameClose(); });
+}
+
+void TMpDivinFrame::ProgListFrameClose()
+{
+    TProgListFrame *f = ProgListFrame.get();
+    TSysOp *op = DvMenuOp();
+    const int m = DidIriz1->NowDidIriz;
+    DialogPanel->show();
+    f->DetachLater();
+    if (f->ModalResult == mrOk && f->SelectionMode) {
+        op->UserMp[m] = f->ProgPathFile;
+        op->LastMp[m] = UserKind(m);
+        op->LastProg[m] = f->LastProg;
+        op->OpSave();
+        ShowMp();
+    } else if (FProgListSelMode && op->UserMp[m].isEmpty()) {
+        op->LastMp[m] = 0;
+        ShowMp();
+    }
+}
+
+void TMpDivinFrame::ListViewFrameShow()
+{
+    if (!ListViewFrame)
+        ListViewFrame = std::make_unique<TListViewFrame>();
+    TSysOp *op = DvMenuOp();
+    const QStringList items = op->MpOpSectItemAry();
+    ListViewFrame->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
+    const int m = std::clamp(DidIriz1->NowDidIriz, 0, DidIrizCount - 1);
+    ListViewFrame->ShowFrame(Translate(QStringLiteral("Option")), [this](TVadFrame *) { ListViewFrameClose(); },
+                             DidIrizData[size_t(m)].Color, 300, 300, QString(), true);
+}
+
+void TMpDivinFrame::ListViewFrameClose()
+{
+    TListViewFrame *f = ListViewFrame.get();
+    f->DetachLater();
+    if (f->ModalResult != mrOk)
+        return;
+    const int row = f->SelItemIndex();
+    const QString text = f->ListView1->item(row) ? f->ListView1->item(row)->text() : QString();
+    DidIriz1->SysOp->MpOpSectSrn = row;
+    DidIriz1->OpLoad(true);
+    UpdateMp();
+    VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
+}

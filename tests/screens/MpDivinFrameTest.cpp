@@ -1,0 +1,303 @@
+// The divination chart page, driven through its buttons, lists and chart taps.
+#include "MpFateTestEnv.h"
+
+#include "charts/MpBgDivin.h"
+#include "charts/MpCMDJ.h"
+#include "charts/MpDivin.h"
+#include "charts/MpGold.h"
+#include "charts/MpSixz.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/divin/FateBgDivin.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/gold/FateGold.h"
+#include "engines/sixz/FateSixz.h"
+#include "screens/MpDivinFrame.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "ui/MemoFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTextBrowser>
+
+namespace screenstest {
+namespace {
+
+class MpDivinTest : public MpFateEnv {
+protected:
+    void TearDown() override
+    {
+        dp.reset();
+        MpFateEnv::TearDown();
+    }
+
+    // Shows the page for Module with chart kind Kind.
+    TMpDivinFrame &openDivin(int Module, int Kind, bool UseBirDB = true)
+    {
+        soft->NowDidIriz = Module;
+        soft->UseBirDB = UseBirDB;
+        Op().LastMp[Module] = Kind;
+        if (!dp)
+            dp = std::make_unique<TMpDivinFrame>();
+        dp->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+        QCoreApplication::processEvents();
+        return *dp;
+    }
+    // Chooses row Row of List's pop-up as a user does, after Button opened it.
+    void chooseRow(QToolButton *Button, QComboBox *List, int Row)
+    {
+        tap(Button);
+        QAbstractItemView *v = List->view();
+        ASSERT_TRUE(v->isVisible());
+        v->scrollTo(List->model()->index(Row, 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(List->model()->index(Row, 0)).center());
+        QCoreApplication::processEvents();
+    }
+    // Taps palace Palace of the shown Qi Men chart.
+    void tapPalace(int Palace)
+    {
+        auto *c = qobject_cast<TVadMpCMDJ *>(dp->NowMp);
+        ASSERT_NE(c, nullptr);
+        dp->resize(480, 720);
+        c->grab(); // lays the parts out
+        const QPoint at = c->SelRect[size_t(Palace)].center().toPoint();
+        QTest::mouseClick(c, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    void tapMenuRowOf(TMpDivinFrame &P, int Row)
+    {
+        TMenuFrame *m = P.MenuFrame.get();
+        ASSERT_NE(m, nullptr);
+        QListWidget *l = m->MenuListView;
+        ASSERT_NE(l->item(Row), nullptr);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
+        QCoreApplication::processEvents();
+    }
+    int rows(const QString &Table, qint64 Owner)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + Table + QStringLiteral(" WHERE iBirKey=?"));
+        q.addBindValue(Owner);
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    }
+
+    std::unique_ptr<TMpDivinFrame> dp;
+};
+
+TEST_F(MpDivinTest, ChartKindPicksTheControlAndToolBar)
+{
+    struct Case {
+        int Module, Kind;
+        const char *Class; // null: the user chart
+        bool ShowBg;
+        const char *Bar; // the bottom tool bar shown, null: none
+    } cases[] = {
+        {2, 0, "TVadMpCMDJ", false, "CMDJToolBar"}, {2, 3, "TVadMpCMDJ", false, "CMDJToolBar"},
+        {2, 4, nullptr, false, "CMDJToolBar"},      {5, 0, "TVadMpDivin", true, nullptr},
+        {5, 1, "TVadMpDivin", false, nullptr},      {5, 2, nullptr, false, nullptr},
+        {11, 0, "TVadMpGold", false, "GoldToolBar"}, {11, 1, nullptr, false, "GoldToolBar"},
+        {12, 0, "TVadMpSixz", false, "SixzToolBar"}, {12, 1, nullptr, false, "SixzToolBar"},
+        {15, 0, "TVadMpDivin", true, nullptr},      {15, 1, "TVadMpDivin", false, nullptr},
+        {15, 2, "TVadMpPlum", false, nullptr},      {15, 3, nullptr, false, nullptr},
+        {16, 0, "TVadMpBgDivin", false, "CMDJToolBar"}, {16, 1, "TVadMpBgDivinV", false, "CMDJToolBar"},
+        {16, 2, nullptr, false, "CMDJToolBar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "module " << c.Module << " kind " << c.Kind);
+        TMpDivinFrame &p = openDivin(c.Module, c.Kind);
+        if (c.Class) {
+            ASSERT_NE(p.NowMp, nullptr);
+            EXPECT_STREQ(p.NowMp->metaObject()->className(), c.Class);
+            EXPECT_TRUE(p.HtPanel1->isHidden());
+            if (auto *d = qobject_cast<TVadMpDivin *>(p.NowMp))
+                EXPECT_EQ(d->ShowBg(), c.ShowBg);
+        } else {
+            EXPECT_EQ(p.NowMp, nullptr);
+            EXPECT_FALSE(p.HtPanel1->isHidden());
+            // No user chart script set: the script list opens for choosing one.
+            ASSERT_NE(p.ProgListFrame, nullptr);
+            EXPECT_TRUE(p.ProgListFrame->IsAttached());
+            EXPECT_TRUE(p.ProgListFrame->SelectionMode);
+            p.ProgListFrame->CancelButtonClick();
+            QCoreApplication::processEvents();
+            // Cancelled with no script: back to the first chart kind.
+            EXPECT_EQ(Op().LastMp[c.Module], 0);
+            EXPECT_NE(p.NowMp, nullptr);
+        }
+        for (QWidget *bar : {p.CMDJToolBar, p.GoldToolBar, p.SixzToolBar, p.UserSixzToolBar}) {
+            EXPECT_EQ(bar->isVisibleTo(&p), c.Bar && bar->objectName() == QLatin1String(c.Bar))
+                << bar->objectName().toStdString();
+        }
+        p.CancelButtonClick();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(MpDivinTest, DatePanelHourStep)
+{
+    struct Case {
+        int Module;
+        const char *Flow;
+        int HourMode;
+        int StartHour, StartMinute;
+        double Hours; // the step "➕時" makes
+    } cases[] = {
+        {11, "GoldFlowSB", 1, 10, 0, 2}, // one double-hour
+        {12, "SixzFlowSB", 1, 10, 0, 2},
+        {2, "CMDJFlowSB", 1, 10, 0, 2},
+        {16, "CMDJFlowSB", 1, 10, 0, 1}, // the BaZi hexagram steps one hour
+        {12, "SixzFlowSB", 0, 23, 30, 1}, // late Zi apart: 23:30 moves one hour
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "module " << c.Module << " mode " << c.HourMode);
+        TMpDivinFrame &p = openDivin(c.Module, 0);
+        TVadDate *d = p.NowVadDate_;
+        ASSERT_NE(d, nullptr);
+        d->DateOp.SetHourMode(quint16(c.HourMode));
+        d->SetInputDateTime(VadEncodeDate(2024, 3, 10) + (c.StartHour * 60 + c.StartMinute) / 1440.0);
+        const double before = d->InputDateTime();
+        tap(p.findChild<QToolButton *>(QLatin1String(c.Flow)));
+        ASSERT_TRUE(p.FlowBackRectangle->isVisible());
+        tap(p.IncHourSB);
+        EXPECT_NEAR((d->InputDateTime() - before) * 24, c.Hours, 1e-6);
+        tap(p.DecHourSB);
+        EXPECT_NEAR(d->InputDateTime(), before, 1e-6);
+        p.CancelButtonClick();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(MpDivinTest, SecondsStepsAreHidden)
+{
+    TMpDivinFrame &p = openDivin(11, 0);
+    tap(p.GoldFlowSB);
+    EXPECT_TRUE(p.IncSecSB->isHidden());
+    EXPECT_TRUE(p.DecSecSB->isHidden());
+    EXPECT_TRUE(p.IncMinuteSB->isVisible());
+}
+
+TEST_F(MpDivinTest, InningList)
+{
+    TMpDivinFrame &p = openDivin(2, 3);
+    TVadCMDJ &c = *soft->VadCMDJ;
+    ASSERT_EQ(p.MpCMDJMiscHourNum, 7);
+    struct Case {
+        int Item;
+        int Inning;  // UserInning of the hour chart afterwards
+        int InnMode; // the engine's inning method afterwards
+    } cases[] = {
+        {9, 0, 4},  // 訂陽一局
+        {18, 9, 4}, // 訂陰一局
+        {3, -1, 1}, // the second method, automatic inning
+        {1, 5, 4},  // the heading: nothing
+        {8, 5, 4},  // the separator: nothing
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Item);
+        c.MyCMDJ->UserInning[3] = 5;
+        c.VadCMDJOp->InnMode = 4;
+        chooseRow(p.CMDJUserInningSB, p.UserInningCB, k.Item);
+        EXPECT_EQ(c.MyCMDJ->UserInning[3], k.Inning);
+        EXPECT_EQ(c.VadCMDJOp->InnMode, k.InnMode);
+        if (p.UserInningCB->view()->isVisible())
+            p.UserInningCB->hidePopup();
+    }
+    EXPECT_EQ(p.UserInningCB->itemText(9), QStringLiteral("訂陽一局"));
+    EXPECT_EQ(p.UserInningCB->itemText(18), QStringLiteral("訂陰一局"));
+}
+
+TEST_F(MpDivinTest, PalaceTapSetsProg)
+{
+    TMpDivinFrame &p = openDivin(2, 3);
+    ASSERT_FALSE(soft->VadCMDJ->CMDJMpMode);
+    tapPalace(0);
+    EXPECT_EQ(p.PalaceProgVar, QStringLiteral("Prog=[3,-1,-1]"));
+}
+
+TEST_F(MpDivinTest, NatalPalaceFivePassesTheTwelfthTwice)
+{
+    TMpDivinFrame &p = openDivin(2, 3);
+    // The natal mode from the chart menu.
+    tap(p.MpButton);
+    ASSERT_GE(p.CMDJMpMenuID, 0);
+    tapMenuRowOf(p, p.CMDJMpMenuID);
+    ASSERT_TRUE(soft->VadCMDJ->CMDJMpMode);
+    tapPalace(5);
+    const int g = soft->VadCMDJ->Gon12[12];
+    EXPECT_EQ(p.PalaceProgVar, QStringLiteral("Prog=[8,%1,%1]").arg(g));
+    // Closing puts the natal date and sex back.
+    const double natal = p.BackupFateDate->InputDateTime();
+    p.CancelButtonClick();
+    EXPECT_DOUBLE_EQ(My().FateDate->InputDateTime(), natal);
+}
+
+TEST_F(MpDivinTest, UserSixzHourWraps)
+{
+    soft->VadSixz->MySixz->UserSixz = true;
+    soft->VadSixz->MySixz->UserHourDG = 0;
+    TMpDivinFrame &p = openDivin(12, 0);
+    ASSERT_TRUE(p.UserSixzToolBar->isVisible());
+    tap(p.UserSixzDecHourSB);
+    EXPECT_EQ(soft->VadSixz->MySixz->UserHourDG, 11);
+    tap(p.UserSixzIncHourSB);
+    EXPECT_EQ(soft->VadSixz->MySixz->UserHourDG, 0);
+}
+
+TEST_F(MpDivinTest, QuickChartSavedUnderAPerson)
+{
+    const qint64 owner = My().Key;
+    bool pickOk = true;
+    int picks = 0;
+    MpFateHooks.PickBir = [&](std::unique_ptr<TVadFrame> &, const QString &,
+                              const std::function<void(bool, qint64, const QString &)> &Picked) {
+        ++picks;
+        Picked(pickOk, owner, QStringLiteral("王小明"));
+    };
+    TMpDivinFrame &p = openDivin(16, 0, false);
+    p.AskItemText = [](QString &Text) {
+        Text = QStringLiteral("  問事  ");
+        return true;
+    };
+    const int before = rows(QStringLiteral("BirBgDivin"), owner);
+    ASSERT_GE(before, 0);
+    // A cancelled pick stores nothing.
+    pickOk = false;
+    tap(p.CMDJSaveSB);
+    EXPECT_EQ(rows(QStringLiteral("BirBgDivin"), owner), before);
+    pickOk = true;
+    tap(p.CMDJSaveSB);
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(rows(QStringLiteral("BirBgDivin"), owner), before + 1);
+    EXPECT_EQ(column(QStringLiteral("iBgDivinCount"), int(owner)).toInt(), before + 1);
+    EXPECT_EQ(soft->VadBgDivin->MyBgDivin->ItemText, QStringLiteral("問事"));
+    EXPECT_TRUE(p.ReloadDB);
+    EXPECT_TRUE(Op().LastBirModify);
+}
+
+TEST_F(MpDivinTest, QuickBgDivinOpensNow)
+{
+    soft->VadBgDivin->MyBgDivin->BgDivinDate->SetInputDateTime(VadEncodeDate(2000, 1, 1));
+    openDivin(16, 0, false);
+    EXPECT_GT(soft->VadBgDivin->MyBgDivin->BgDivinDate->InputDateTime(), VadEncodeDate(2020, 1, 1));
+}
+
+TEST_F(MpDivinTest, MemoWriteFailureSaysDBSaveError)
+{
+    TMpDivinFrame &p = openDivin(11, 0);
+    soft->VadGold->MyGold->Key = 3;
+    QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("DROP TABLE BirGold"));
+    tap(p.MpButton);
+    ASSERT_GE(p.MemoMenuID, 0);
+    tapMenuRowOf(p, p.MemoMenuID);
+    ASSERT_NE(p.MemoFrame, nullptr);
+    ASSERT_TRUE(p.MemoFrame->IsAttached());
+    p.MemoFrame->OkButtonClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.MessageBoxFrame, nullptr);
+    EXPECT_TRUE(p.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("DBSaveError")));
+}
+
+} // namespace
+} // namespace screenstest
