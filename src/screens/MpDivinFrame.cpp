@@ -29,6 +29,7 @@
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
+#include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
@@ -263,6 +264,10 @@ void TMpDivinFrame::BuildWidgets()
     FlowCalloutRectangle->setGraphicsEffect(opacity);
     QObject::connect(OpacityTrackBar, &QSlider::valueChanged, this,
                      [opacity](int V) { opacity->setOpacity(V / 100.0); });
+
+    BgTGFrame = new TBgTGFrame(this);
+    BgTGFrame->OnUpdate = [this] { OnBgTGUpdate(); };
+    BgTGFrame->hide();
 
     QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     QObject::connect(MpButton, &QToolButton::clicked, this, [this] { MenuFrameShow(MpButton); });
@@ -550,6 +555,7 @@ void TMpDivinFrame::ShowUseBirDB(bool)
 void TMpDivinFrame::Close()
 {
     FlowBackRectangle->hide();
+    BgTGFrame->hide();
     TDidIriz *r = DidIriz1;
     if (r && r->VadFate) {
         TMyData &my = *r->VadFate->MyData;
@@ -574,6 +580,8 @@ void TMpDivinFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 void TMpDivinFrame::FrameResize()
 {
     TVadFrame::FrameResize();
+    if (BgTGFrame)
+        BgTGFrame->hide();
     if (FlowBackRectangle) {
         FlowBackRectangle->hide();
         FlowBackRectangle->setGeometry(rect());
@@ -1051,6 +1059,28 @@ void TMpDivinFrame::UserSixzDecHourSBClick(int Dir)
     int &h = DidIriz1->VadSixz->MySixz->UserHourDG;
     h = (h + (Dir > 0 ? 1 : 11)) % 12;
     UpdateMp();
+}
+
+void TMpDivinFrame::ShowBgTGFrame(bool Show)
+{
+    BgTGFrame->VadFate_ = DidIriz1->VadFate.get();
+    const QWidget *src = NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1;
+    const QPoint tl = src->mapTo(this, QPoint(0, 0));
+    BgTGFrame->setGeometry(rect());
+    BgTGFrame->BgTGCalloutRectangle->FollowRect(QRectF(tl.x(), tl.y() + src->height() - 10, src->width(), 10), 0, 0, 0);
+    BgTGFrame->setVisible(Show);
+    if (Show)
+        BgTGFrame->raise();
+    BgTGFrame->SetBgTGSB();
+}
+
+void TMpDivinFrame::OnBgTGUpdate()
+{
+    DidIriz1->AccFate();
+    if (NowMp)
+        NowMp->ShowUpdate();
+    else
+        ShowMp();
 }
 
 void TMpDivinFrame::CMDJFateChange(bool UseFate)

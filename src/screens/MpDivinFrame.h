@@ -16,6 +16,7 @@ class QComboBox;
 class QSlider;
 class QTextBrowser;
 class QToolButton;
+class TBgTGFrame;
 class TListViewFrame;
 class TMemoFrame;
 class TMenuFrame;
@@ -69,14 +70,20 @@ public:
     void UserInningCBChange(int Item);
     void UserSixzDecHourSBClick(int Dir);
     void CMDJFateChange(bool UseFate);
+    // The stem highlight overlay (module 16).
+    void ShowBgTGFrame(bool Show);
+    void OnBgTGUpdate();
+    TBgTGFrame *BgTGFrame = nullptr;
     // The inning list's length constant N (its methods' count).
     int MpCMDJMiscHourNum = 0;
 
     // ---- menus ----
+    void InitHourCB();
     void MenuFrameShow(QWidget *Sender);
     void MenuFrameClose();
     void ProgListFrameShow(bool SelMode);
     void ProgListFrameClose();
+    void SysOpFrameShow();
     void ListViewFrameShow();
     void ListViewFrameClose();
 
@@ -166,7 +173,6 @@ private:
     TVadControl *CreateMp();
     void DisableToolBar();
     void InitLists();
-    void InitHourCB();
     // Opens List at Item over Sender; NowEdit guards the change handlers.
     void DropDown(QWidget *Sender, QComboBox *List, int Item);
     void ListChanged(QComboBox *List, int Item);

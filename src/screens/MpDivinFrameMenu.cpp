@@ -10,6 +10,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
+#include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/FrameHost.h"
@@ -111,6 +112,8 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     if (IsMpDivinModule(m))
         OpMenuID = add(Translate(QStringLiteral("MenuOp")) + op->MpOpSectShow(), Translate(QStringLiteral("MenuOpMulti")));
     MemoMenuID = add(Translate(QStringLiteral("Memo")));
+    if (m == 16)
+        BgTGMenuID = add(Translate(QStringLiteral("BgTG")));
     if (m == 11 || m == 12) {
         BirHideMenuID = add(Translate(QStringLiteral("BirHide")));
         if (op->BirHide != 0)
@@ -147,6 +150,10 @@ void TMpDivinFrame::MenuFrameClose()
     } else if (i == OpMenuID) {
         if (menu->MenuButtonDown)
             ListViewFrameShow();
+        else
+            SysOpFrameShow();
+    } else if (i == BgTGMenuID) {
+        ShowBgTGFrame(BgTGFrame->isHidden());
     } else if (i == MemoMenuID) {
         MemoFrameShow();
     } else if (i == CMDJMpMenuID) {
@@ -213,6 +220,26 @@ void TMpDivinFrame::ProgListFrameClose()
         op->LastMp[m] = 0;
         ShowMp();
     }
+}
+
+void TMpDivinFrame::SysOpFrameShow()
+{
+    // The options screen and the module's descriptor come from the shell; without
+    // them the entry does nothing.
+    const int m = DidIriz1->NowDidIriz;
+    const QString descriptor = MpFateHooks.SysOpDescriptor ? MpFateHooks.SysOpDescriptor(m) : QString();
+    if (!MpFateHooks.SysOpFrameShow || descriptor.isEmpty())
+        return;
+    DialogPanel->hide();
+    MpFateHooks.SysOpFrameShow(SysOpFrame, DidIrizName2Str[m] + Translate(QStringLiteral("Option")), m,
+                               VadLang ? VadLang->ConvertC2C(descriptor, true) : descriptor, [this](TVadFrame *) {
+                                   DialogPanel->show();
+                                   SysOpFrame->DetachLater();
+                                   if (SysOpFrame->ModalResult != mrOk)
+                                       return;
+                                   InitHourCB();
+                                   UpdateMp();
+                               });
 }
 
 void TMpDivinFrame::ListViewFrameShow()

@@ -26,7 +26,8 @@ struct TMpFateHooks {
     std::function<void(std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module, const QString &Descriptor,
                        const TVadFrame::TNotify &DoClose)>
         SysOpFrameShow;
-    // The options descriptor of a kind (1 BaZi, 3 Zi Wei, 6 names); empty: none.
+    // The options descriptor of a kind (1 BaZi, 3 Zi Wei, 6 names) or of a
+    // divination module (2, 5, 11, 12, 15, 16); empty: none.
     std::function<QString(int Kind)> SysOpDescriptor;
     // Creates the records screen into Frame on first use and opens it for
     // picking one person (no chart) with the caption; Picked gets OK, the
