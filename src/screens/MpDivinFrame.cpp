@@ -41,6 +41,7 @@
 #include "ui/Toast.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QMouseEvent>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
@@ -1119,7 +1120,9 @@ bool TMpDivinFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
     // A tap beside the date callout closes it.
     if (Watched == FlowBackRectangle && Event->type() == QEvent::MouseButtonRelease) {
-        FlowBackRectangle->hide();
+        const QPointF at = static_cast<QMouseEvent *>(Event)->position();
+        if (!FlowCalloutRectangle->geometry().contains(at.toPoint()))
+            FlowBackRectangle->hide();
         return true;
     }
     return TVadFrame::eventFilter(Watched, Event);
