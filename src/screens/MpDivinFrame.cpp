@@ -1,6 +1,7 @@
 #include "screens/MpDivinFrame.h"
 
 #include "almanac/dates/InputDateFrame.h"
+#include "almanac/screens/MonthFrame.h"
 #include "calendar/Date.h"
 #include "charts/MpBgDivin.h"
 #include "charts/MpCMDJ.h"
@@ -186,6 +187,7 @@ void TMpDivinFrame::BuildWidgets()
     QBoxLayout *b = toolBar(CMDJToolBar, "CMDJToolBar");
     CMDJDecHourSB = DvButton(CMDJToolBar, b, "CMDJDecHourSB", QStringLiteral("➖"));
     CMDJFlowSB = DvButton(CMDJToolBar, b, "CMDJFlowSB", flow);
+    CMDJMonthSB = DvButton(CMDJToolBar, b, "CMDJMonthSB", QStringLiteral("月曆"));
     CMDJIncHourSB = DvButton(CMDJToolBar, b, "CMDJIncHourSB", QStringLiteral("➕"));
     CMDJGonStepSB = DvButton(CMDJToolBar, b, "CMDJGonStepSB", QStringLiteral("移"));
     CMDJUserInningSB = DvButton(CMDJToolBar, b, "CMDJUserInningSB", QStringLiteral("局數"));
@@ -198,12 +200,14 @@ void TMpDivinFrame::BuildWidgets()
     GoldDFSB = DvButton(GoldToolBar, b, "GoldDFSB", QStringLiteral("地分"));
     GoldHourTypeSB = DvButton(GoldToolBar, b, "GoldHourTypeSB", QStringLiteral("占法"));
     GoldFlowSB = DvButton(GoldToolBar, b, "GoldFlowSB", flow);
+    GoldMonthSB = DvButton(GoldToolBar, b, "GoldMonthSB", QStringLiteral("月曆"));
     GoldSaveSB = DvButton(GoldToolBar, b, "GoldSaveSB", QString());
     b->addStretch(1);
     b = toolBar(SixzToolBar, "SixzToolBar");
     SixzHourSB = DvButton(SixzToolBar, b, "SixzHourSB", QStringLiteral("時辰"));
     SixzHourTypeSB = DvButton(SixzToolBar, b, "SixzHourTypeSB", QStringLiteral("占法"));
     SixzFlowSB = DvButton(SixzToolBar, b, "SixzFlowSB", flow);
+    SixzMonthSB = DvButton(SixzToolBar, b, "SixzMonthSB", QStringLiteral("月曆"));
     SixzSaveSB = DvButton(SixzToolBar, b, "SixzSaveSB", QString());
     b->addStretch(1);
     b = toolBar(UserSixzToolBar, "UserSixzToolBar");
@@ -212,6 +216,7 @@ void TMpDivinFrame::BuildWidgets()
     UserMonthGenSB = DvButton(UserSixzToolBar, b, "UserMonthGenSB", QStringLiteral("月將"));
     UserTGGodSB = DvButton(UserSixzToolBar, b, "UserTGGodSB", QStringLiteral("干上神"));
     UserLayoutNumSB = DvButton(UserSixzToolBar, b, "UserLayoutNumSB", QStringLiteral("局數"));
+    UserSixzMonthSB = DvButton(UserSixzToolBar, b, "UserSixzMonthSB", QStringLiteral("月曆"));
     UserSixzSaveSB = DvButton(UserSixzToolBar, b, "UserSixzSaveSB", QString());
     b->addStretch(1);
 
@@ -276,6 +281,10 @@ void TMpDivinFrame::BuildWidgets()
     QObject::connect(DocButton, &QToolButton::clicked, this, [this] { ProgListFrameShow(false); });
     for (QToolButton *f : {CMDJFlowSB, GoldFlowSB, SixzFlowSB})
         QObject::connect(f, &QToolButton::clicked, this, [this, f] { ShowFlow(f); });
+    for (QToolButton *t : {CMDJMonthSB, GoldMonthSB, SixzMonthSB, UserSixzMonthSB}) {
+        t->setToolTip(QStringLiteral("月曆"));
+        QObject::connect(t, &QToolButton::clicked, this, [this] { CMDJMonthSBClick(); });
+    }
     for (QToolButton *s : {CMDJSaveSB, GoldSaveSB, SixzSaveSB, UserSixzSaveSB})
         QObject::connect(s, &QToolButton::clicked, this, [this] { CMDJSaveSBClick(); });
     QObject::connect(CMDJDecHourSB, &QToolButton::clicked, this, [this] { CMDJDecHourSBClick(-1); });
@@ -531,6 +540,10 @@ void TMpDivinFrame::Show_(bool ShowMsg)
     CMDJUserInningSB->setVisible(m == 2);
     CMDJBgMpSB->setVisible(m == 2 && r->UseBirDB);
     const QString save = Translate(r->UseBirDB ? QStringLiteral("BirResave") : QStringLiteral("BirSave"));
+    for (QToolButton *t : {CMDJMonthSB, GoldMonthSB, SixzMonthSB, UserSixzMonthSB}) {
+        t->setToolTip(QStringLiteral("月曆"));
+        QObject::connect(t, &QToolButton::clicked, this, [this] { CMDJMonthSBClick(); });
+    }
     for (QToolButton *s : {CMDJSaveSB, GoldSaveSB, SixzSaveSB, UserSixzSaveSB})
         s->setText(save);
     if (!ShowMsg) {
@@ -859,6 +872,23 @@ void TMpDivinFrame::FlowDateSBClick()
         if (f->ModalResult != mrOk || !f->InputVadDate || !NowVadDate_)
             return;
         NowVadDate_->Assign(*f->InputVadDate);
+        UpdateMp();
+    });
+}
+
+void TMpDivinFrame::CMDJMonthSBClick()
+{
+    if (!NowVadDate_)
+        return;
+    auto *f = static_cast<TMonthFrame *>(MonthFrame.get());
+    if (!f) {
+        f = new TMonthFrame();
+        MonthFrame.reset(f);
+    }
+    DialogPanel->hide();
+    f->ShowFrame(QString(), NowVadDate_, [this](TVadFrame *S) {
+        S->DetachLater();
+        DialogPanel->show();
         UpdateMp();
     });
 }

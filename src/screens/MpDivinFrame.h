@@ -57,6 +57,8 @@ public:
     void TodaySBClick(QToolButton *Sender);
     void CMDJDecHourSBClick(int Dir);
     void FlowDateSBClick();
+    // The month calendar on the record date.
+    void CMDJMonthSBClick();
 
     // ---- saving and memo ----
     void CMDJSaveSBClick();
@@ -135,7 +137,8 @@ public:
     QTextBrowser *HtPanel1 = nullptr;
     QWidget *CMDJToolBar = nullptr, *GoldToolBar = nullptr, *SixzToolBar = nullptr, *UserSixzToolBar = nullptr;
     QToolButton *CMDJDecHourSB = nullptr, *CMDJIncHourSB = nullptr, *CMDJFlowSB = nullptr, *CMDJSaveSB = nullptr,
-                *CMDJGonStepSB = nullptr, *CMDJUserInningSB = nullptr, *CMDJBgMpSB = nullptr;
+                *CMDJGonStepSB = nullptr, *CMDJMonthSB = nullptr, *GoldMonthSB = nullptr, *SixzMonthSB = nullptr,
+                *UserSixzMonthSB = nullptr, *CMDJUserInningSB = nullptr, *CMDJBgMpSB = nullptr;
     QToolButton *GoldHourSB = nullptr, *GoldDFSB = nullptr, *GoldHourTypeSB = nullptr, *GoldFlowSB = nullptr,
                 *GoldSaveSB = nullptr;
     QToolButton *SixzHourSB = nullptr, *SixzHourTypeSB = nullptr, *SixzFlowSB = nullptr, *SixzSaveSB = nullptr;
@@ -163,6 +166,7 @@ public:
     std::unique_ptr<TListViewFrame> ListViewFrame;
     std::unique_ptr<TVadFrame> BirDBFrame;
     std::unique_ptr<TVadFrame> InputDateFrame;
+    std::unique_ptr<TVadFrame> MonthFrame;
     std::unique_ptr<TVadFrame> SysOpFrame;
 
 protected:

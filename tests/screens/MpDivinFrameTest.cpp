@@ -168,6 +168,18 @@ TEST_F(MpDivinTest, DatePanelHourStep)
     }
 }
 
+TEST_F(MpDivinTest, MonthCalendarOpensOnTheRecordDate)
+{
+    TMpDivinFrame &p = openDivin(11, 0);
+    tap(p.GoldMonthSB);
+    ASSERT_NE(p.MonthFrame, nullptr);
+    EXPECT_TRUE(p.MonthFrame->IsAttached());
+    EXPECT_TRUE(p.DialogPanel->isHidden());
+    p.MonthFrame->CancelButtonClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
 TEST_F(MpDivinTest, SecondsStepsAreHidden)
 {
     TMpDivinFrame &p = openDivin(11, 0);
