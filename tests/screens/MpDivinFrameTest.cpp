@@ -13,6 +13,7 @@
 #include "engines/sixz/FateSixz.h"
 #include "screens/MpDivinFrame.h"
 #include "script/catalogue/ProgListFrame.h"
+#include "foundation/Consts.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
 
@@ -242,6 +243,25 @@ TEST_F(MpDivinTest, NatalPalaceFivePassesTheTwelfthTwice)
     const double natal = p.BackupFateDate->InputDateTime();
     p.CancelButtonClick();
     EXPECT_DOUBLE_EQ(My().FateDate->InputDateTime(), natal);
+}
+
+TEST_F(MpDivinTest, SixzSpiritTapDropsTheTopicList)
+{
+    TMpDivinFrame &p = openDivin(12, 0);
+    auto *c = qobject_cast<TVadMpSixz *>(p.NowMp);
+    ASSERT_NE(c, nullptr);
+    c->grab();
+    ASSERT_FALSE(c->SelRect[1].isEmpty());
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->SelRect[1].center().toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.SixzSSCB->view()->isVisible());
+    EXPECT_EQ(p.SixzSSCB->count(), SixzSSItemStr.size());
+    QAbstractItemView *v = p.SixzSSCB->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(p.SixzSSCB->model()->index(2, 0)).center());
+    QCoreApplication::processEvents();
+    auto *now = qobject_cast<TVadMpSixz *>(p.NowMp);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->SixzSSItem(), 2);
 }
 
 TEST_F(MpDivinTest, UserSixzHourWraps)
