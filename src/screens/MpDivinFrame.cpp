@@ -738,6 +738,9 @@ void TMpDivinFrame::UpdateMp()
 
 void TMpDivinFrame::ForegroundUpdate()
 {
+    // A Qi Men search computing on the shared engine: no redraw from it meanwhile.
+    if (DidIriz1 && DidIriz1->VadCMDJBusy)
+        return;
     UpdateMp();
 }
 
