@@ -25,6 +25,7 @@
 #include <QtCore/QTimer>
 #include <cmath>
 
+namespace divinpanels {
 namespace {
 
 class TAccelerometerSource : public TShakeSource {
@@ -147,6 +148,8 @@ public:
 };
 
 } // namespace
+} // namespace divinpanels
+using namespace divinpanels;
 
 void TInvertEffect::draw(QPainter *Painter)
 {

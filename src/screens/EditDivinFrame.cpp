@@ -33,6 +33,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 
+namespace editdivin {
 namespace {
 
 constexpr int DataLayoutHeight = 96;
@@ -58,6 +59,8 @@ public:
 };
 
 } // namespace
+} // namespace editdivin
+using namespace editdivin;
 
 TEditDivinFrame::TEditDivinFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 455)
 {
@@ -428,7 +431,7 @@ void TEditDivinFrame::DivinDateButtonClick()
 
 void TEditDivinFrame::menuClose()
 {
-    const int index = MenuFrame->ModalResult == mrOk ? MenuFrame->MenuIndex : -1;
+    const int index = MenuFrame->MenuIndex;
     MenuFrame->DetachLater();
     if (!CustomMyDivin_)
         return;

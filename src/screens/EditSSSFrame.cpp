@@ -32,28 +32,29 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 
+namespace editsss {
 namespace {
 
-constexpr int ToolBarHeight = 48;
+constexpr int SSSToolBarHeight = 48;
 constexpr int DataRowHeight = 44;
 constexpr int MiscRowHeight = 44;
 constexpr int DatesHeight = 300;
 // Palace (nine-star) number of each trigram in the list order 坤 乾 兌 離 震 巽 坎 艮.
 constexpr int TrigramPalace[8] = {2, 6, 7, 9, 3, 4, 1, 8};
 
-bool keyboardUp()
+bool sssKeyboardUp()
 {
     QRect r;
     ObtainKeyboardRect(r);
     return !r.isEmpty();
 }
 
-class TItemTap : public QObject {
+class TSSSItemTap : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *O, QEvent *E) override
     {
-        if (E->type() == QEvent::MouseButtonRelease && !keyboardUp())
+        if (E->type() == QEvent::MouseButtonRelease && !sssKeyboardUp())
             ShowVirtualKeyboard(static_cast<QWidget *>(O));
         return false;
     }
@@ -90,6 +91,8 @@ QPushButton *switchButton(QWidget *Parent, const QString &Text, const char *Name
 }
 
 } // namespace
+} // namespace editsss
+using namespace editsss;
 
 // ---- user-chart panels ----
 
@@ -233,7 +236,7 @@ TEditSSSFrame::TEditSSSFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 5
     ItemEdit = new QLineEdit(data);
     ItemEdit->setObjectName(QStringLiteral("ItemEdit"));
     ItemEdit->setPlaceholderText(QStringLiteral("輸入事由"));
-    ItemEdit->installEventFilter(new TItemTap(this));
+    ItemEdit->installEventFilter(new TSSSItemTap(this));
     MemoButton = new QPushButton(QStringLiteral("備註"), data);
     MemoButton->setObjectName(QStringLiteral("MemoButton"));
     auto *sexGroup = new QButtonGroup(this);
@@ -334,7 +337,7 @@ bool TEditSSSFrame::ShowFrame(const QString &Caption, TEditSSSType Type, bool Is
     DFLabel->setVisible(module == 11);
     DFCB->setVisible(module == 11);
     FrameShowData.Height =
-        float(ToolBarHeight + DataRowHeight + lowerHeight + (module != 2 ? MiscRowHeight : 0));
+        float(SSSToolBarHeight + DataRowHeight + lowerHeight + (module != 2 ? MiscRowHeight : 0));
     FrameResize();
 
     if (module == 2) {
@@ -454,7 +457,7 @@ void TEditSSSFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers S
     }
     if (Key == vkEscape || Key == vkBack) {
         DialogPanel->setFocus();
-        const bool up = keyboardUp();
+        const bool up = sssKeyboardUp();
         Key = 0;
         if (!up)
             CancelButtonClick();

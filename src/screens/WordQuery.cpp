@@ -2,6 +2,7 @@
 
 #include "engines/Word.h"
 #include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"

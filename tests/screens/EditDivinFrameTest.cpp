@@ -12,6 +12,7 @@
 #include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -82,7 +83,10 @@ protected:
         E->setFocus();
         E->selectAll();
         QTest::keyClick(E, Qt::Key_Backspace);
-        QTest::keyClicks(E, Text);
+        // Chinese text arrives from the input method as a commit.
+        QInputMethodEvent ev;
+        ev.setCommitString(Text);
+        QCoreApplication::sendEvent(E, &ev);
     }
     std::shared_ptr<TFakeShake::State> shake;
     std::unique_ptr<TEditDivinFrame> editor;
