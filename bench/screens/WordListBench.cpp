@@ -79,16 +79,3 @@ BENCHMARK(BM_WordListKeyZhuyin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordListKeyChars)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MapSystemFonts();
-    InitVadResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
