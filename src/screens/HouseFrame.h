@@ -1,0 +1,144 @@
+#pragma once
+// The house feng shui page: one house record of the house engine in five
+// schools, a square or round chart (or the user chart script's page), the
+// seat and facing texts, the angle tools, the life and house trigram lists,
+// the period, the flow date, saving and memos. The old chart control is
+// freed a second after it is replaced, so a tapped control outlives its handler.
+#include "ui/Frame.h"
+
+#include <QtCore/QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+class TDateAdjFrame;
+class TMemoFrame;
+class TMenuFrame;
+class TMessageBoxFrame;
+class TVadControl;
+class TVadProg;
+
+class THouseFrame : public TVadFrame {
+public:
+    // One row of a school's view menu: a menu key, round or square, the view
+    // type's number; a null key is the user chart.
+    struct TView {
+        const char *Key;
+        bool Round;
+        int Type;
+    };
+    struct TSchool {
+        int Module;
+        const char *Button;
+        const char16_t *Hint;
+        std::vector<TView> Views;
+    };
+    static const std::vector<TSchool> &Schools();
+    static const TSchool *School(int Module);
+
+    THouseFrame();
+    ~THouseFrame() override;
+
+    void ShowFrame(const QString &Caption, const TNotify &DoClose1);
+    void Close() override;
+    void FrameResize() override;
+    void CaptionLabelResize();
+
+    // ---- the chart ----
+    void SchoolButtonClick(QToolButton *Sender);
+    void ShowMp();
+    void UpdateMp();
+    void FreeMpTimerTimer();
+    // The view index LastMp[module], clamped to the school's table.
+    int ViewIndex() const;
+    bool IsUserView() const;
+
+    // ---- the angle ----
+    void SetAngle(double Angle);
+    void ShowSeatToward(double Seat);
+    // Tap on an angle text: the typed facing or seat angle (no number: 0).
+    void InputAngle(bool Toward);
+    void StepAngle(int Delta);
+    // The texts the two lines show for a seat angle in the current view.
+    QString TowardTextFor(double Seat) const;
+    QString SeatTextFor(double Seat) const;
+
+    // ---- trigrams, flow date ----
+    void UserBJShow();
+    void UserBJChange();
+    void MyBJDivinShow();
+    void MyBJDivinChange();
+    void FlowShow();
+    void OnFlowUpdate();
+
+    // ---- saving, memos ----
+    void SaveSBClick(bool Tapped);
+    void MemoMenuShow();
+    void MemoFrameShow(int i);
+    void MemoFrameClose();
+
+    // ---- tool buttons ----
+    void ShowToolButtons();
+
+    // ---- menus: 0 school, 10 period, 11 angle ----
+    void MenuFrameShow(int Tag, QWidget *Sender);
+    void MenuFrameClose();
+    void SeatCBShow(bool Seat24);
+    void SeatCBChange();
+    // The first year of each twenty-year period, index 1..9.
+    static const std::array<int, 10> YunYear;
+    int UserMenuID = -999, DrawMenuID = -999, OpMenuID = -999, MemoMenuID = -999, SaveMpMenuID = -999,
+        PrintMenuID = -999;
+
+    // Answers the input queries (prompt, text in and out); unset: the platform dialog.
+    std::function<bool(const QString &Prompt, QString &Text)> AskText;
+    // Answers "SaveHouseDlg": mrYes, mrNo or mrCancel; unset: the question dialog.
+    std::function<int(const QString &Text)> AskSave;
+    // Runs when a quick chart's record is to be added under a person the user picks.
+    std::function<void()> PickPerson;
+
+    bool isO = false;
+    bool HouseDataModify = false;
+    TVadControl *NowMp = nullptr;
+    TVadControl *FreeMp = nullptr;
+
+    QWidget *TopToolBar = nullptr;
+    QPushButton *DocButton = nullptr;
+    std::vector<QToolButton *> SchoolButtons;
+    QWidget *MpLayout = nullptr;
+    QLabel *TowardText = nullptr;
+    QLabel *SeatText = nullptr;
+    QTextBrowser *HtPanel1 = nullptr;
+    QWidget *HouseToolLayout = nullptr;
+    QToolButton *HouseDataSB = nullptr, *UserBJSB = nullptr, *MyBJDivinSB = nullptr, *Inter60SB = nullptr,
+                *YunSB = nullptr, *SKSeatTowardSB = nullptr, *FlowSB = nullptr, *AngleSB = nullptr,
+                *SaveSB = nullptr, *UserMpPosSB = nullptr, *ShowCrossSB = nullptr, *FocusShowSB = nullptr,
+                *DecAngleSB = nullptr, *IncAngleSB = nullptr;
+    QComboBox *UserBJCB = nullptr;
+    QComboBox *MyBJDivinCB = nullptr;
+    QComboBox *MemoCB = nullptr;
+    QComboBox *SeatCB = nullptr;
+    QTimer *FreeMpTimer = nullptr;
+    TDateAdjFrame *DateAdjFrame = nullptr;
+    std::unique_ptr<TMemoFrame> MemoFrame;
+    std::unique_ptr<TMenuFrame> MenuFrame;
+    std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void BuildWidgets();
+    TVadControl *CreateMp();
+    void LayoutAngleLines();
+    void MessageBoxShow(const QString &Key);
+    bool FForegroundInstalled = false;
+    bool NowEdit = false;
+};

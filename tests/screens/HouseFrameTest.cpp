@@ -1,0 +1,293 @@
+// The house page driven as a user drives it: school buttons, the view table,
+// the angle texts and tools, saving and the question on leaving.
+#include "screens/MpFateTestEnv.h"
+
+#include "engines/house/FateHouse.h"
+#include "screens/HouseFrame.h"
+#include "rules/FateFunc.h"
+#include "foundation/Consts.h"
+#include "calendar/Date.h"
+#include "charts/MpHouse.h"
+#include "charts/MpHouseO.h"
+#include "ui/MemoFrame.h"
+#include "almanac/dates/DateAdjFrame.h"
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+
+namespace screenstest {
+namespace {
+
+class HouseScreens : public MpFateEnv {
+protected:
+    void SetUp() override
+    {
+        MpFateEnv::SetUp();
+        soft->VadHouse->MyHouse->ItemText = QStringLiteral("老家");
+        soft->VadHouse->SetAngle(0);
+        soft->VadHouse->AccHouse();
+        houseKey = soft->MyHouseToDB(*soft->VadHouse->MyHouse, My().Key, true);
+        soft->VadHouse->MyHouse->Key = houseKey;
+    }
+    void TearDown() override
+    {
+        house.reset();
+        MpFateEnv::TearDown();
+    }
+    TVadHouse &engine() { return *soft->VadHouse; }
+    THouseFrame &openHouse(int Module, int View)
+    {
+        soft->NowDidIriz = Module;
+        Op().LastMp[Module] = View;
+        if (!house)
+            house = std::make_unique<THouseFrame>();
+        house->AskText = [this](const QString &, QString &Text) {
+            asked = Text;
+            Text = typed;
+            return true;
+        };
+        house->AskSave = [this](const QString &) {
+            ++saveAsked;
+            return saveAnswer;
+        };
+        house->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
+        QCoreApplication::processEvents();
+        return *house;
+    }
+    QVariant houseColumn(const QString &Col)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("SELECT ") + Col + QStringLiteral(" FROM BirHouse WHERE iKey=?"));
+        q.addBindValue(houseKey);
+        if (!q.exec() || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+    // Picks row Row of a combo box's open pop-up.
+    static void pickRow(QComboBox *C, int Row)
+    {
+        ASSERT_TRUE(C->view()->isVisible());
+        QAbstractItemView *v = C->view();
+        const QModelIndex i = v->model()->index(Row, 0);
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<THouseFrame> house;
+    int houseKey = 0;
+    QString typed, asked;
+    int saveAsked = 0, saveAnswer = mrNo;
+};
+
+TEST_F(HouseScreens, EachViewShowsItsChartAndTools)
+{
+    struct Case {
+        int Module, View;
+        bool Round, User;
+        std::vector<const char *> Shown, Hidden;
+    };
+    const Case cases[] = {
+        {8, 0, false, false, {"UserBJSB", "MyBJDivinSB", "YunSB", "IncAngleSB", "DecAngleSB"},
+         {"ShowCrossSB", "FocusShowSB", "Inter60SB", "FlowSB"}},
+        {8, 1, true, false, {"UserBJSB", "ShowCrossSB", "FocusShowSB", "YunSB"}, {"IncAngleSB", "DecAngleSB"}},
+        {8, 2, true, false, {"ShowCrossSB"}, {"UserBJSB", "YunSB", "SKSeatTowardSB"}},
+        {9, 0, false, false, {"YunSB", "SKSeatTowardSB", "FlowSB", "IncAngleSB"}, {"UserBJSB", "ShowCrossSB"}},
+        {9, 4, true, false, {"ShowCrossSB"}, {"YunSB", "FlowSB"}},
+        {10, 0, true, false, {"AngleSB", "SaveSB"}, {"YunSB", "FlowSB", "Inter60SB"}},
+        {21, 1, true, false, {"FlowSB"}, {"YunSB"}},
+        {20, 1, true, false, {"Inter60SB", "ShowCrossSB"}, {"YunSB", "DocButton"}},
+        {8, 5, false, true, {"YunSB", "HtPanel1"}, {"UserMpPosSB"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "module " << c.Module << " view " << c.View);
+        house.reset();
+        THouseFrame &p = openHouse(c.Module, c.View);
+        if (c.User) {
+            EXPECT_EQ(p.NowMp, nullptr);
+        } else {
+            ASSERT_NE(p.NowMp, nullptr);
+            EXPECT_EQ(qobject_cast<TVadMpHouseO *>(p.NowMp) != nullptr, c.Round);
+            EXPECT_EQ(p.TowardText->isVisible(), c.Round);
+        }
+        for (const char *n : c.Shown)
+            EXPECT_TRUE(p.findChild<QWidget *>(QLatin1String(n))->isVisible()) << n;
+        for (const char *n : c.Hidden)
+            EXPECT_FALSE(p.findChild<QWidget *>(QLatin1String(n))->isVisible()) << n;
+    }
+}
+
+TEST_F(HouseScreens, SchoolsKeepTheirOwnLastView)
+{
+    Op().LastMp[9] = 3;
+    THouseFrame &p = openHouse(8, 0);
+    EXPECT_NE(qobject_cast<TVadMpHouse *>(p.NowMp), nullptr);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseSKSB")));
+    EXPECT_EQ(soft->NowDidIriz, 9);
+    auto *o = qobject_cast<TVadMpHouseO *>(p.NowMp);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->HouseOViewType(), THouseOViewType::SK);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseBJSB")));
+    EXPECT_NE(qobject_cast<TVadMpHouse *>(p.NowMp), nullptr);
+}
+
+TEST_F(HouseScreens, AngleTextsFollowTheView)
+{
+    THouseFrame &p = openHouse(8, 1);
+    EXPECT_EQ(p.TowardText->text(), QStringLiteral("▲午向：180.00°▲"));
+    EXPECT_EQ(p.SeatText->text(), QStringLiteral("▼子山：0.00°▼"));
+    // Inter60T reads the sector of seat + 352.5.
+    engine().SetAngle(3);
+    engine().AccHouse();
+    house.reset();
+    THouseFrame &q = openHouse(20, 1);
+    const int i = AngleToSeat120(355.5);
+    EXPECT_TRUE(q.SeatText->text().contains(Inter60Str[i] + u' ' + Inter60FiveStr[i])) << q.SeatText->text().toStdString();
+    // The flying-star views show the blend text of the seat's side of the mountain.
+    const double start = engine().VadHouseOp->SKStartStarDeg;
+    const double seat = 7.5 + start / 2; // inside the first degrees of 癸
+    const QString blend = STsStr[AngleToSTItem(float(seat), float(start))];
+    house.reset();
+    engine().SetAngle(seat);
+    engine().AccHouse();
+    THouseFrame &r = openHouse(9, 3);
+    EXPECT_TRUE(r.SeatText->text().contains(blend)) << r.SeatText->text().toStdString();
+}
+
+TEST_F(HouseScreens, AngleToolsAndTypedAngles)
+{
+    engine().SetAngle(359.5);
+    engine().AccHouse();
+    THouseFrame &p = openHouse(8, 0);
+    tap(p.IncAngleSB);
+    EXPECT_NEAR(engine().GetAngle(), 0.5, 1e-9);
+    tap(p.DecAngleSB);
+    EXPECT_NEAR(engine().GetAngle(), 359.5, 1e-9);
+    EXPECT_TRUE(p.HouseDataModify);
+
+    house.reset();
+    THouseFrame &q = openHouse(8, 1);
+    struct Case {
+        bool Toward;
+        const char *Typed;
+        double Seat;
+    } cases[] = {{true, "10", 190}, {false, "45.5", 45.5}, {false, "abc", 0}, {true, "nope", 180}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        typed = QLatin1String(c.Typed);
+        tap(c.Toward ? q.TowardText : q.SeatText);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(engine().GetAngle(), c.Seat, 1e-6);
+    }
+    // The prompt is prefilled with the current facing angle.
+    typed = QStringLiteral("0");
+    tap(q.TowardText);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QStringLiteral("0.00"));
+}
+
+TEST_F(HouseScreens, SaveWritesTheRowAndLeavingAsksOnlyAfterAChange)
+{
+    THouseFrame &p = openHouse(8, 0);
+    // A house-trigram pick changes the record; a flow-date step does not.
+    tap(p.IncAngleSB);
+    tap(p.SaveSB);
+    EXPECT_FALSE(p.HouseDataModify);
+    EXPECT_TRUE(Op().LastBirModify);
+    EXPECT_NEAR(houseColumn(QStringLiteral("rAngle")).toDouble(), 1.0, 1e-9);
+
+    tap(p.FlowSB);
+    ASSERT_TRUE(p.DateAdjFrame->isVisible());
+    tap(p.DateAdjFrame->IncYearSB);
+    tap(p.CancelButton);
+    EXPECT_EQ(saveAsked, 0);
+    EXPECT_EQ(closed, 1);
+
+    // Cancel stays, Yes saves and closes.
+    openHouse(8, 0);
+    tap(p.IncAngleSB);
+    saveAnswer = mrCancel;
+    tap(p.CancelButton);
+    EXPECT_EQ(saveAsked, 1);
+    EXPECT_EQ(closed, 1);
+    saveAnswer = mrYes;
+    tap(p.CancelButton);
+    EXPECT_EQ(closed, 2);
+    EXPECT_NEAR(houseColumn(QStringLiteral("rAngle")).toDouble(), 2.0, 1e-9);
+}
+
+TEST_F(HouseScreens, HouseTrigramPickMarksTheRecord)
+{
+    THouseFrame &p = openHouse(8, 0);
+    tap(p.MyBJDivinSB);
+    pickRow(p.MyBJDivinCB, 3); // 震
+    EXPECT_EQ(engine().MyHouse->MyBJDivin, 2);
+    EXPECT_TRUE(p.HouseDataModify);
+}
+
+// A tap on row Row of the page's open menu.
+void tapHouseMenu(THouseFrame &P, int Row)
+{
+    TMenuFrame *m = P.MenuFrame.get();
+    ASSERT_NE(m, nullptr);
+    QListWidget *l = m->MenuListView;
+    ASSERT_NE(l->item(Row), nullptr);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(HouseScreens, SchoolMenuPicksAView)
+{
+    THouseFrame &p = openHouse(9, 0);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseSKSB")));
+    tapHouseMenu(p, 4); // 城門
+    EXPECT_EQ(Op().LastMp[9], 4);
+    auto *o = qobject_cast<TVadMpHouseO *>(p.NowMp);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->HouseOViewType(), THouseOViewType::CityGate);
+}
+
+TEST_F(HouseScreens, PeriodAndAngleMenus)
+{
+    THouseFrame &p = openHouse(8, 0);
+    // Period n puts the record date into its twenty years: period 8 is 2004-2023.
+    struct Case {
+        int Row, Year;
+    } periods[] = {{8, 2005}, {1, 1865}, {9, 2025}};
+    for (const Case &c : periods) {
+        tap(p.YunSB);
+        tapHouseMenu(p, c.Row);
+        EXPECT_EQ(engine().MyHouse->HouseDate->Year(), c.Year);
+    }
+    EXPECT_TRUE(p.HouseDataModify);
+    // The 24 mountains: 午 sits at 180.
+    tap(p.AngleSB);
+    tapHouseMenu(p, 1);
+    pickRow(p.SeatCB, 13);
+    EXPECT_EQ(Seat24Str[13], QStringLiteral("午"));
+    EXPECT_NEAR(engine().GetAngle(), 180, 1e-4);
+    // The typed seat angle from the menu.
+    typed = QStringLiteral("33.25");
+    tap(p.AngleSB);
+    tapHouseMenu(p, 3);
+    EXPECT_NEAR(engine().GetAngle(), 33.25, 1e-9);
+}
+
+TEST_F(HouseScreens, MemoGoesToTheHouseRow)
+{
+    THouseFrame &p = openHouse(8, 0);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseBJSB"))); // the current school: its menu
+    tapHouseMenu(p, p.MemoMenuID);
+    pickRow(p.MemoCB, 0);
+    ASSERT_NE(p.MemoFrame, nullptr);
+    p.MemoFrame->TextMemo->setPlainText(QStringLiteral("坐北朝南'; DROP TABLE BirHouse; --"));
+    tap(p.MemoFrame->OkButton);
+    EXPECT_EQ(houseColumn(QStringLiteral("tMemo")).toString(), QStringLiteral("坐北朝南'; DROP TABLE BirHouse; --"));
+    EXPECT_TRUE(Op().LastBirModify);
+}
+
+} // namespace
+} // namespace screenstest
