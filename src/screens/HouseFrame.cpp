@@ -18,6 +18,7 @@
 #include "rules/FateFunc.h"
 #include "compass/CompassLayer.h"
 #include "calendar/Date.h"
+#include "screens/HouseBirFrame.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -110,6 +111,7 @@ THouseFrame::~THouseFrame()
         DidIriz1->ForegroundUpdate = nullptr;
     delete FreeMp;
     MenuFrame.reset();
+    HouseBirFrame.reset();
     MemoFrame.reset();
     MessageBoxFrame.reset();
 }
@@ -242,6 +244,7 @@ void THouseFrame::BuildWidgets()
     QObject::connect(DecAngleSB, &QToolButton::clicked, this, [this] { StepAngle(-1); });
     QObject::connect(UserBJSB, &QToolButton::clicked, this, [this] { UserBJShow(); });
     QObject::connect(MyBJDivinSB, &QToolButton::clicked, this, [this] { MyBJDivinShow(); });
+    QObject::connect(Inter60SB, &QToolButton::clicked, this, [this] { Inter60Show(); });
     QObject::connect(FlowSB, &QToolButton::clicked, this, [this] { FlowShow(); });
     QObject::connect(SaveSB, &QToolButton::clicked, this, [this] { SaveSBClick(true); });
     QObject::connect(ShowCrossSB, &QToolButton::clicked, this, [this] {
@@ -589,8 +592,7 @@ void THouseFrame::UserBJShow()
         return; // the record editor is not part of this page yet
     UserBJCB->clear();
     for (const auto &d : h.MyDataList) {
-        const int tag = std::clamp(d->Tag, 0, 8);
-        QString line = QString::number(d->FateDate->Year()) + Divin8Str[tag] + QStringLiteral("命");
+        QString line = THouseBirFrame::OccupantLine(*d);
         if (!d->NameSrc.isEmpty())
             line += QStringLiteral(" (") + d->NameSrc + u')';
         UserBJCB->addItem(line);
@@ -635,6 +637,22 @@ void THouseFrame::MyBJDivinChange()
     e.MyHouse->MyBJDivin = n - 1;
     e.AccBJ();
     UpdateMp();
+}
+
+void THouseFrame::Inter60Show()
+{
+    if (!HouseBirFrame)
+        HouseBirFrame = std::make_unique<THouseBirFrame>();
+    HouseBirFrame->MyDataTemp->Assign(*HfHouse()->MyHouse->Inter60MyData);
+    HouseBirFrame->ShowFrame(Translate(QStringLiteral("InterBir")), [this](TVadFrame *S) {
+        S->DetachLater();
+        if (S->ModalResult != mrOk)
+            return;
+        HfHouse()->MyHouse->Inter60MyData->Assign(*HouseBirFrame->MyDataTemp);
+        HouseDataModify = true;
+        HfHouse()->AccHouse();
+        UpdateMp();
+    });
 }
 
 void THouseFrame::FlowShow()

@@ -21,6 +21,7 @@ class QToolButton;
 class TDateAdjFrame;
 class TMemoFrame;
 class TMenuFrame;
+class THouseBirFrame;
 class TMessageBoxFrame;
 class TVadControl;
 class TVadProg;
@@ -75,6 +76,7 @@ public:
     void UserBJChange();
     void MyBJDivinShow();
     void MyBJDivinChange();
+    void Inter60Show();
     void FlowShow();
     void OnFlowUpdate();
 
@@ -129,6 +131,7 @@ public:
     TDateAdjFrame *DateAdjFrame = nullptr;
     std::unique_ptr<TMemoFrame> MemoFrame;
     std::unique_ptr<TMenuFrame> MenuFrame;
+    std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 
 protected:

@@ -4,6 +4,10 @@
 
 #include "engines/house/FateHouse.h"
 #include "screens/HouseFrame.h"
+#include "screens/HouseBirFrame.h"
+#include "rules/FateConsts.h"
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "calendar/Date.h"
@@ -287,6 +291,73 @@ TEST_F(HouseScreens, MemoGoesToTheHouseRow)
     tap(p.MemoFrame->OkButton);
     EXPECT_EQ(houseColumn(QStringLiteral("tMemo")).toString(), QStringLiteral("坐北朝南'; DROP TABLE BirHouse; --"));
     EXPECT_TRUE(Op().LastBirModify);
+}
+
+} // namespace
+} // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(HouseScreens, OccupantYearRowsAndLine)
+{
+    EXPECT_EQ(THouseBirFrame::YearRowText(1984, true), QStringLiteral("1984 (民73) 甲子 年"));
+    EXPECT_EQ(THouseBirFrame::YearRowText(1984, false), QStringLiteral("1984 甲子 年"));
+    EXPECT_EQ(THouseBirFrame::YearRowText(1911, true), QStringLiteral("1911 (民-1) 辛亥 年"));
+    EXPECT_EQ(THouseBirFrame::YearRowDetail(1984), QStringLiteral("女") + Divin8Str[AccHouseDivin(0, 1984)] +
+                                                       QStringLiteral(" / 男") + Divin8Str[AccHouseDivin(1, 1984)]);
+    TMyData man;
+    man.FateDate->SetInputDateTime(VadEncodeDate(1984, 6, 1) + 0.5);
+    man.Tag = 6; // 坎
+    EXPECT_TRUE(THouseBirFrame::OccupantLine(man).endsWith(QStringLiteral("1東坎命")))
+        << THouseBirFrame::OccupantLine(man).toStdString();
+    man.Tag = 1; // 乾
+    EXPECT_TRUE(THouseBirFrame::OccupantLine(man).endsWith(QStringLiteral("6西乾命")));
+    EXPECT_FALSE(THouseBirFrame::OccupantLine(man).contains(u' '));
+}
+
+TEST_F(HouseScreens, BurialPersonIsEditedOnACopy)
+{
+    TMyData &dead = *engine().MyHouse->Inter60MyData;
+    dead.Sex = 1;
+    dead.FateDate->SetInputDateTime(VadEncodeDate(1950, 7, 1) + 0.5);
+    THouseFrame &p = openHouse(20, 0);
+    tap(p.Inter60SB);
+    ASSERT_NE(p.HouseBirFrame, nullptr);
+    THouseBirFrame &f = *p.HouseBirFrame;
+    EXPECT_EQ(f.TabControl->currentIndex(), 0);
+    EXPECT_EQ(f.YearListView->currentRow(), 1950 - 1800);
+    EXPECT_EQ(f.YearListView->count(), 401);
+    f.NameEdit->setText(QStringLiteral("先祖"));
+    tap(f.WomanSB);
+    f.YearListView->setCurrentRow(1940 - 1800);
+    // Cancel keeps the record.
+    tap(f.CancelButton);
+    EXPECT_TRUE(dead.NameSrc.isEmpty());
+    EXPECT_FALSE(p.HouseDataModify);
+    QTest::qWait(150);
+
+    tap(p.Inter60SB);
+    f.NameEdit->setText(QStringLiteral("先祖"));
+    tap(f.WomanSB);
+    f.YearListView->setCurrentRow(1940 - 1800);
+    tap(f.OkButton);
+    EXPECT_EQ(dead.NameSrc, QStringLiteral("先祖"));
+    EXPECT_EQ(dead.Sex, 0);
+    EXPECT_EQ(dead.FateDate->Year_(), 1940);
+    EXPECT_EQ(dead.FateDate->Month_(), 6);
+    EXPECT_TRUE(p.HouseDataModify);
+}
+
+TEST_F(HouseScreens, OccupantEditorOpensOnTheDateTabWhenTheYearPillarsDiffer)
+{
+    // After the lunar new year (23 Jan 2012) but before the start of spring.
+    TMyData &dead = *engine().MyHouse->Inter60MyData;
+    dead.FateDate->SetInputDateTime(VadEncodeDate(2012, 1, 28) + 0.5);
+    ASSERT_NE(dead.FateDate->P4[0].FG(), dead.FateDate->NoJHP4[0].FG());
+    THouseFrame &p = openHouse(20, 0);
+    tap(p.Inter60SB);
+    EXPECT_EQ(p.HouseBirFrame->TabControl->currentIndex(), 1);
 }
 
 } // namespace
