@@ -19,6 +19,7 @@
 #include "compass/CompassLayer.h"
 #include "calendar/Date.h"
 #include "screens/HouseBirFrame.h"
+#include "screens/HouseDataFrame.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -112,6 +113,7 @@ THouseFrame::~THouseFrame()
     delete FreeMp;
     MenuFrame.reset();
     HouseBirFrame.reset();
+    HouseDataFrame.reset();
     MemoFrame.reset();
     MessageBoxFrame.reset();
 }
@@ -244,6 +246,7 @@ void THouseFrame::BuildWidgets()
     QObject::connect(DecAngleSB, &QToolButton::clicked, this, [this] { StepAngle(-1); });
     QObject::connect(UserBJSB, &QToolButton::clicked, this, [this] { UserBJShow(); });
     QObject::connect(MyBJDivinSB, &QToolButton::clicked, this, [this] { MyBJDivinShow(); });
+    QObject::connect(HouseDataSB, &QToolButton::clicked, this, [this] { HouseDataShow(); });
     QObject::connect(Inter60SB, &QToolButton::clicked, this, [this] { Inter60Show(); });
     QObject::connect(FlowSB, &QToolButton::clicked, this, [this] { FlowShow(); });
     QObject::connect(SaveSB, &QToolButton::clicked, this, [this] { SaveSBClick(true); });
@@ -588,8 +591,10 @@ void THouseFrame::InputAngle(bool Toward)
 void THouseFrame::UserBJShow()
 {
     TMyHouse &h = *HfHouse()->MyHouse;
-    if (h.MyDataList.empty())
-        return; // the record editor is not part of this page yet
+    if (h.MyDataList.empty()) {
+        HouseDataShow();
+        return;
+    }
     UserBJCB->clear();
     for (const auto &d : h.MyDataList) {
         QString line = THouseBirFrame::OccupantLine(*d);
@@ -637,6 +642,26 @@ void THouseFrame::MyBJDivinChange()
     e.MyHouse->MyBJDivin = n - 1;
     e.AccBJ();
     UpdateMp();
+}
+
+void THouseFrame::HouseDataShow()
+{
+    if (!HouseDataFrame)
+        HouseDataFrame = std::make_unique<THouseDataFrame>();
+    HouseDataFrame->MyHouseTemp->Assign(*HfHouse()->MyHouse);
+    HouseDataFrame->ShowFrame(Translate(QStringLiteral("HouseData")), [this](TVadFrame *S) {
+        S->DetachLater();
+        if (S->ModalResult != mrOk)
+            return;
+        TVadHouse &e = *HfHouse();
+        e.MyHouse->Assign(*HouseDataFrame->MyHouseTemp);
+        // The chosen occupant may be gone.
+        e.UserBJ_Bir = -1;
+        e.UserBJ = -1;
+        HouseDataModify = true;
+        e.AccHouse();
+        UpdateMp();
+    });
 }
 
 void THouseFrame::Inter60Show()

@@ -22,6 +22,7 @@ class TDateAdjFrame;
 class TMemoFrame;
 class TMenuFrame;
 class THouseBirFrame;
+class THouseDataFrame;
 class TMessageBoxFrame;
 class TVadControl;
 class TVadProg;
@@ -77,6 +78,7 @@ public:
     void MyBJDivinShow();
     void MyBJDivinChange();
     void Inter60Show();
+    void HouseDataShow();
     void FlowShow();
     void OnFlowUpdate();
 
@@ -132,6 +134,7 @@ public:
     std::unique_ptr<TMemoFrame> MemoFrame;
     std::unique_ptr<TMenuFrame> MenuFrame;
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
+    std::unique_ptr<THouseDataFrame> HouseDataFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 
 protected:

@@ -5,6 +5,8 @@
 #include "engines/house/FateHouse.h"
 #include "screens/HouseFrame.h"
 #include "screens/HouseBirFrame.h"
+#include "screens/HouseDataFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "rules/FateConsts.h"
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
@@ -358,6 +360,70 @@ TEST_F(HouseScreens, OccupantEditorOpensOnTheDateTabWhenTheYearPillarsDiffer)
     THouseFrame &p = openHouse(20, 0);
     tap(p.Inter60SB);
     EXPECT_EQ(p.HouseBirFrame->TabControl->currentIndex(), 1);
+}
+
+} // namespace
+} // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(HouseScreens, RecordEditorEditsOccupantsOnACopy)
+{
+    THouseFrame &p = openHouse(8, 0);
+    // No occupant yet: the life-trigram button opens the record editor.
+    tap(p.UserBJSB);
+    ASSERT_NE(p.HouseDataFrame, nullptr);
+    THouseDataFrame &d = *p.HouseDataFrame;
+    ASSERT_TRUE(d.IsAttached());
+    for (QPushButton *b : {d.EditSB, d.DelSB, d.UpSB, d.DownSB})
+        EXPECT_FALSE(b->isEnabled());
+    const struct {
+        const char16_t *Name;
+        int Year;
+        bool Man;
+    } people[] = {{u"甲", 1984, true}, {u"乙", 1990, false}, {u"丙", 2000, true}};
+    for (const auto &o : people) {
+        tap(d.AddSB);
+        THouseBirFrame &b = *d.HouseBirFrame;
+        b.NameEdit->setText(QString::fromUtf16(o.Name));
+        tap(o.Man ? b.ManSB : b.WomanSB);
+        b.TabControl->setCurrentIndex(0);
+        b.YearListView->setCurrentRow(o.Year - 1800);
+        tap(b.OkButton);
+        QTest::qWait(150);
+    }
+    ASSERT_EQ(d.BirListView->count(), 3);
+    EXPECT_EQ(d.BirListView->currentRow(), -1);
+    EXPECT_FALSE(d.EditSB->isEnabled());
+    EXPECT_TRUE(d.BirListView->item(0)->text().contains(QStringLiteral("甲")));
+    // Moves keep the moved occupant selected; the ends cannot move further.
+    d.BirListView->setCurrentRow(0);
+    EXPECT_FALSE(d.UpSB->isEnabled());
+    tap(d.DownSB);
+    EXPECT_EQ(d.BirListView->currentRow(), 1);
+    EXPECT_EQ(d.MyHouseTemp->MyDataList[1]->NameSrc, QStringLiteral("甲"));
+    d.BirListView->setCurrentRow(2);
+    EXPECT_FALSE(d.DownSB->isEnabled());
+    // Delete after the confirmation.
+    tap(d.DelSB);
+    ASSERT_NE(d.MessageDlgFrame, nullptr);
+    tap(d.MessageDlgFrame->OkButton);
+    EXPECT_EQ(d.MyHouseTemp->MyDataList.size(), 2u);
+    EXPECT_TRUE(engine().MyHouse->MyDataList.empty()) << "edited on a copy";
+    d.ItemEdit->setText(QStringLiteral("新家"));
+    tap(d.OkButton);
+    ASSERT_EQ(engine().MyHouse->MyDataList.size(), 2u);
+    EXPECT_EQ(engine().MyHouse->ItemText, QStringLiteral("新家"));
+    EXPECT_TRUE(p.HouseDataModify);
+    // The man born 1984 is listed by his occupant line in the life-trigram list.
+    QTest::qWait(150);
+    tap(p.UserBJSB);
+    ASSERT_EQ(p.UserBJCB->count(), 3);
+    EXPECT_EQ(p.UserBJCB->itemText(2), Translate(QStringLiteral("ShowBJDivin")));
+    pickRow(p.UserBJCB, 0);
+    EXPECT_EQ(engine().UserBJ_Bir, 0);
+    EXPECT_EQ(engine().UserBJ, int(BJDivinTo8[size_t(engine().MyHouse->MyDataList[0]->Tag)]));
 }
 
 } // namespace
