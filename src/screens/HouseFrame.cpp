@@ -20,6 +20,8 @@
 #include "calendar/Date.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDataFrame.h"
+#include "screens/HouseDrawFrame.h"
+#include "ui/ControlsHelper.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -114,6 +116,7 @@ THouseFrame::~THouseFrame()
     MenuFrame.reset();
     HouseBirFrame.reset();
     HouseDataFrame.reset();
+    HouseDrawFrame.reset();
     MemoFrame.reset();
     MessageBoxFrame.reset();
 }
@@ -664,6 +667,63 @@ void THouseFrame::HouseDataShow()
     });
 }
 
+void THouseFrame::HouseDrawShow()
+{
+    if (!NowMp)
+        return;
+    if (!HouseDrawFrame)
+        HouseDrawFrame = std::make_unique<THouseDrawFrame>();
+    THouseDrawFrame &d = *HouseDrawFrame;
+    const double seat = HfHouse()->GetAngle();
+    auto *o = qobject_cast<TVadMpHouseO *>(NowMp);
+    auto *q = qobject_cast<TVadMpHouse *>(NowMp);
+    TAlphaColor oldColor = 0;
+    if (o) {
+        d.BaseAngle = seat;
+        oldColor = o->Color();
+        o->SetColor(0);
+        if (seat == 60)
+            o->SetAngle(60.1); // drawn a touch off 60 for the capture
+    } else if (q) {
+        d.BaseAngle = AngleToSeat8(seat) * 45;
+        oldColor = q->BackgroundColor();
+        q->SetBackgroundColor(0);
+        q->SetTransparent(true);
+    }
+    auto *box = static_cast<QVBoxLayout *>(MpLayout->layout());
+    // Taken off the page so that nothing aligns it while it is 600 x 600.
+    box->removeWidget(NowMp);
+    QWidget holder(this);
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.setGeometry(0, 0, 600, 600);
+    NowMp->setParent(&holder);
+    if (q)
+        q->ShowUpdate();
+    NowMp->setGeometry(0, 0, 600, 600);
+    d.HouseBitmap = ScreenshotScale(NowMp, 1, QRectF(), 0);
+    NowMp->setParent(MpLayout);
+    box->insertWidget(0, NowMp, 1);
+    NowMp->show();
+    NowMp->lower();
+    if (o) {
+        o->SetColor(oldColor);
+        if (seat == 60)
+            o->SetAngle(60);
+    } else if (q) {
+        q->SetBackgroundColor(oldColor);
+        q->SetTransparent(false);
+    }
+    NowMp->ShowUpdate();
+    d.isO = o != nullptr;
+    DialogPanel->hide();
+    d.ShowFrame(QString(), [this](TVadFrame *S) {
+        S->DetachLater();
+        DialogPanel->show();
+        if (HouseDrawFrame->HouseDrawModify)
+            HouseDataModify = true;
+    });
+}
+
 void THouseFrame::Inter60Show()
 {
     if (!HouseBirFrame)
@@ -832,7 +892,7 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         PrintMenuID = add(Translate(QStringLiteral("Print")));
         checkRow = ViewIndex();
         // Rows whose screens this page does not have yet stay disabled.
-        disabled = {UserMenuID, DrawMenuID, OpMenuID, SaveMpMenuID, PrintMenuID};
+        disabled = {UserMenuID, OpMenuID, SaveMpMenuID, PrintMenuID};
         m->Tag = 0;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -892,6 +952,8 @@ void THouseFrame::MenuFrameClose()
     const int module = DidIriz1->NowDidIriz;
     if (i == MemoMenuID) {
         MemoMenuShow();
+    } else if (i == DrawMenuID) {
+        HouseDrawShow();
     } else if (i < 0) {
         ShowMp();
     } else if (const TSchool *s = School(module); s && i < int(s->Views.size()) - 1) {

@@ -23,6 +23,7 @@ class TMemoFrame;
 class TMenuFrame;
 class THouseBirFrame;
 class THouseDataFrame;
+class THouseDrawFrame;
 class TMessageBoxFrame;
 class TVadControl;
 class TVadProg;
@@ -79,6 +80,8 @@ public:
     void MyBJDivinChange();
     void Inter60Show();
     void HouseDataShow();
+    // Captures the chart at 600 x 600 on a transparent ground and opens the overlay page.
+    void HouseDrawShow();
     void FlowShow();
     void OnFlowUpdate();
 
@@ -135,6 +138,7 @@ public:
     std::unique_ptr<TMenuFrame> MenuFrame;
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<THouseDataFrame> HouseDataFrame;
+    std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 
 protected:

@@ -6,6 +6,9 @@
 #include "screens/HouseFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDataFrame.h"
+#include "screens/HouseDrawFrame.h"
+#include <QtCore/QFile>
+#include <QtWidgets/QSlider>
 #include "ui/MessageBoxFrame.h"
 #include "rules/FateConsts.h"
 #include <QtWidgets/QLineEdit>
@@ -424,6 +427,132 @@ TEST_F(HouseScreens, RecordEditorEditsOccupantsOnACopy)
     pickRow(p.UserBJCB, 0);
     EXPECT_EQ(engine().UserBJ_Bir, 0);
     EXPECT_EQ(engine().UserBJ, int(BJDivinTo8[size_t(engine().MyHouse->MyDataList[0]->Tag)]));
+}
+
+} // namespace
+} // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+class HouseDrawScreens : public HouseScreens {
+protected:
+    THouseDrawFrame &openDraw(int Module, int View)
+    {
+        THouseFrame &p = openHouse(Module, View);
+        tap(p.SchoolButtons[Module == 9 ? 1 : 0]);
+        tapHouseMenu(p, p.MenuFrame ? p.DrawMenuID : 0);
+        EXPECT_NE(p.HouseDrawFrame, nullptr);
+        THouseDrawFrame &d = *p.HouseDrawFrame;
+        d.AskSave = [this](const QString &) {
+            ++saveAsked;
+            return saveAnswer;
+        };
+        d.Confirm = [](const QString &) { return true; };
+        return d;
+    }
+};
+
+TEST_F(HouseDrawScreens, FirstOpeningIsAPlainPageWithTheChartAtTheSeat)
+{
+    engine().SetAngle(60);
+    engine().AccHouse();
+    THouseDrawFrame &d = openDraw(8, 1);
+    EXPECT_EQ(d.HouseBitmap.size(), QSize(600, 600));
+    EXPECT_EQ(qAlpha(d.HouseBitmap.pixel(0, 0)), 0) << "transparent corners";
+    int drawn = 0;
+    for (int y = 0; y < 600; y += 10)
+        for (int x = 0; x < 600; x += 10)
+            drawn += qAlpha(d.HouseBitmap.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 100) << "the chart is in the picture";
+    EXPECT_TRUE(d.isO);
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000));
+    EXPECT_EQ(d.Draw.PageColor, 0xFFFFFFE0u);
+    EXPECT_EQ(d.Draw.Chart.Size, QSizeF(500, 500));
+    EXPECT_EQ(d.Draw.Chart.Position, QPointF(0, 0));
+    EXPECT_NEAR(d.NowAngle, 60, 1e-9);
+    // The house page shows 60 again after the capture.
+    auto *o = qobject_cast<TVadMpHouseO *>(house->NowMp);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(o->Angle(), 60, 1e-9);
+}
+
+TEST_F(HouseDrawScreens, AngleStepsAndBackground)
+{
+    THouseDrawFrame &d = openDraw(8, 0);
+    EXPECT_NEAR(d.BaseAngle, 0, 1e-9);
+    d.SetHouseAngle(359.5);
+    tap(d.IncAngleSB);
+    EXPECT_NEAR(d.NowAngle, 0.5, 1e-9);
+    tap(d.DecAngleSB);
+    EXPECT_NEAR(d.NowAngle, 359.5, 1e-9);
+    EXPECT_NEAR(engine().MyHouse->HouseAngle, 359.5f, 1e-4);
+    tap(d.SouthSB);
+    EXPECT_NEAR(d.NowAngle, 180, 1e-9);
+    // A 3000 x 2000 picture sets the page size and the minimum size 400.
+    const QString pic = dir.filePath(QStringLiteral("plan.png"));
+    QImage img(3000, 2000, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    ASSERT_TRUE(img.save(pic));
+    const QString bad = dir.filePath(QStringLiteral("bad.png"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    d.AskFile = [&] { return bad; };
+    tap(d.BackImageSB);
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "an unreadable picture changes nothing";
+    d.AskFile = [&] { return pic; };
+    tap(d.BackImageSB);
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(3000, 2000));
+    EXPECT_EQ(d.MinObjSize, 400);
+    EXPECT_EQ(d.Draw.Chart.Size, QSizeF(1000, 1000));
+    // Start again: plain page.
+    tap(d.RestartSB);
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000));
+    EXPECT_TRUE(d.Draw.Background.isNull());
+}
+
+TEST_F(HouseDrawScreens, SavedOverlayComesBackAndACorruptOneReadsPlain)
+{
+    THouseDrawFrame &d = openDraw(8, 1);
+    QImage back(800, 600, QImage::Format_ARGB32);
+    back.fill(Qt::darkGreen);
+    d.SetBackImage(&back, false);
+    d.Draw.Chart.Position = QPointF(120, 80);
+    d.HouseOpacityTB->setValue(40);
+    d.SetHouseAngle(33);
+    saveAnswer = mrYes;
+    tap(d.CancelButton);
+    EXPECT_EQ(saveAsked, 1);
+    EXPECT_FALSE(d.HouseDrawModify);
+    QTest::qWait(150);
+    EXPECT_FALSE(d.IsAttached());
+    EXPECT_NEAR(houseColumn(QStringLiteral("rAngle")).toDouble(), 0, 1e-9);
+    QTest::qWait(150);
+
+    THouseDrawFrame &e = openDraw(8, 1);
+    EXPECT_EQ(e.Draw.PageSize, QSizeF(800, 600));
+    EXPECT_EQ(e.Draw.Chart.Position, QPointF(120, 80));
+    EXPECT_EQ(e.HouseOpacityTB->value(), 40);
+    EXPECT_NEAR(e.NowAngle, 33, 1e-4);
+    saveAnswer = mrNo;
+    tap(e.CancelButton);
+    QTest::qWait(150);
+
+    // A damaged blob reads as no drawing.
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    q.prepare(QStringLiteral("UPDATE BirHouse SET bDraw=? WHERE iKey=?"));
+    q.addBindValue(QByteArray("garbage that is no drawing"));
+    q.addBindValue(houseKey);
+    ASSERT_TRUE(q.exec());
+    THouseDrawFrame &f = openDraw(8, 1);
+    EXPECT_EQ(f.Draw.PageSize, QSizeF(1000, 1000));
+    EXPECT_TRUE(f.Draw.Background.isNull());
+    saveAnswer = mrNo;
+    tap(f.CancelButton);
+    EXPECT_TRUE(house->HouseDataModify);
 }
 
 } // namespace
