@@ -150,14 +150,15 @@ THouseDrawFrame::~THouseDrawFrame() = default;
 
 QString THouseDrawFrame::TableName() const
 {
-    return DidIriz1 && DidIriz1->NowDidIriz == 2 ? QStringLiteral("BirCMDJ") : QStringLiteral("BirHouse");
+    // Only the house page opens the overlay in this edition; Qi Men records
+    // (BirCMDJ) come with the divination page's capture.
+    return QStringLiteral("BirHouse");
 }
 
 int THouseDrawFrame::RecordKey() const
 {
     if (!DidIriz1 || !DidIriz1->VadHouse)
         return -1;
-    // Qi Men records are not drawn from this edition's pages yet.
     return DidIriz1->VadHouse->MyHouse->Key;
 }
 
