@@ -9,6 +9,7 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
+#include "engines/fate/FateFate.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
