@@ -3,6 +3,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/FateBase.h"
+#include "engines/cmdj/FateCMDJ.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Lang.h"
 #include "rules/FateFunc.h"
@@ -150,13 +151,14 @@ THouseDrawFrame::~THouseDrawFrame() = default;
 
 QString THouseDrawFrame::TableName() const
 {
-    // Only the house page opens the overlay in this edition; Qi Men records
-    // (BirCMDJ) come with the divination page's capture.
-    return QStringLiteral("BirHouse");
+    // The Qi Men page's round view belongs to its record; anything else to the house.
+    return DidIriz1 && DidIriz1->NowDidIriz == 2 ? QStringLiteral("BirCMDJ") : QStringLiteral("BirHouse");
 }
 
 int THouseDrawFrame::RecordKey() const
 {
+    if (DidIriz1 && DidIriz1->NowDidIriz == 2)
+        return DidIriz1->VadCMDJ ? int(DidIriz1->VadCMDJ->MyCMDJ->Key) : -1;
     if (!DidIriz1 || !DidIriz1->VadHouse)
         return -1;
     return DidIriz1->VadHouse->MyHouse->Key;
