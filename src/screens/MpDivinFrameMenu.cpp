@@ -289,5 +289,9 @@ void TMpDivinFrame::ListViewFrameClose()
     DidIriz1->SysOp->MpOpSectSrn = row;
     DidIriz1->OpLoad(true);
     UpdateMp();
-    VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
+    // The list's side button goes on to the options of the set just chosen.
+    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
+        SysOpFrameShow();
+    else
+        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
 }

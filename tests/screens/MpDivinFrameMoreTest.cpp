@@ -11,6 +11,7 @@
 #include "screens/HouseDrawFrame.h"
 #include "screens/MpDivinFrame.h"
 #include "screens/MpRemindOverlay.h"
+#include "ui/ListViewFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
@@ -326,6 +327,44 @@ TEST_F(MpDivinMoreTest, StoredQiMenRecordHasNoBirLabel)
     ASSERT_NE(l, nullptr);
     QWidget *w = l->itemWidget(l->item(p.CMDJMpMenuID));
     EXPECT_TRUE(!w || !w->findChild<QPushButton *>());
+}
+
+// ---- option sets ----
+
+TEST_F(MpDivinMoreTest, OptionSetSideButtonGoesOnToTheOptions)
+{
+    int opened = 0;
+    MpFateHooks.SysOpDescriptor = [](int) { return QStringLiteral("-,,x"); };
+    MpFateHooks.SysOpFrameShow = [&](std::unique_ptr<TVadFrame> &, const QString &, int Module, const QString &,
+                                     const TVadFrame::TNotify &) {
+        EXPECT_EQ(Module, 12);
+        ++opened;
+    };
+    struct Case {
+        int Row;
+        bool Side;
+        int Opened; // the options screen openings so far
+    } cases[] = {{1, false, 0}, {2, true, 1}};
+    TMpDivinFrame &p = openDivin(12, 0, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Row);
+        chartMenu(&TMpDivinFrame::OpMenuID, true);
+        ASSERT_NE(p.ListViewFrame, nullptr);
+        ASSERT_TRUE(p.ListViewFrame->IsAttached());
+        QListWidget *l = p.ListViewFrame->ListView1;
+        ASSERT_NE(l->item(c.Row), nullptr);
+        if (c.Side) {
+            QWidget *w = l->itemWidget(l->item(c.Row));
+            ASSERT_NE(w, nullptr);
+            tap(w->findChild<QPushButton *>());
+        } else {
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(c.Row)).center());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Op().MpOpSectSrn, c.Row);
+        EXPECT_EQ(opened, c.Opened);
+        QTest::qWait(150);
+    }
 }
 
 // ---- first-use hints ----
