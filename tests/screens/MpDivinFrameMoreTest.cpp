@@ -2,7 +2,9 @@
 // querent data, birth-record side button and first-use hints, driven by taps.
 #include "MpFateTestEnv.h"
 
+#include "charts/MpCMDJ.h"
 #include "core/SoftConsts.h"
+#include "script/runner/Prog.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateDivin.h"
 #include "screens/DivinPanels.h"
@@ -11,10 +13,12 @@
 #include "screens/HouseDrawFrame.h"
 #include "screens/MpDivinFrame.h"
 #include "screens/MpRemindOverlay.h"
+#include "ui/HtmlViewFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
@@ -327,6 +331,37 @@ TEST_F(MpDivinMoreTest, StoredQiMenRecordHasNoBirLabel)
     ASSERT_NE(l, nullptr);
     QWidget *w = l->itemWidget(l->item(p.CMDJMpMenuID));
     EXPECT_TRUE(!w || !w->findChild<QPushButton *>());
+}
+
+// ---- palace tap reports ----
+
+TEST_F(MpDivinMoreTest, PalaceTapRunsItsScriptOnlyWhenThereIsOne)
+{
+    TMpDivinFrame &p = openDivin(2, 3, true);
+    ASSERT_FALSE(soft->VadCMDJ->IsDay());
+    auto *c = qobject_cast<TVadMpCMDJ *>(p.NowMp);
+    ASSERT_NE(c, nullptr);
+    p.resize(480, 720);
+    c->grab();
+    const QPoint at = c->SelRect[0].center().toPoint();
+    // No palace script: nothing runs, nothing opens.
+    QTest::mouseClick(c, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.HtmlViewFrame, nullptr);
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+    // With one, its report opens under the module's name.
+    const QString file = ProgPath + LangIDStr[0] + u'/' + DidIrizIDa(2) + QStringLiteral(".mp/Gon.prg");
+    QDir().mkpath(QFileInfo(file).path());
+    TVadProg w;
+    w.LoadFromText(QStringLiteral("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"t:a\" Type=\"1\" Check=\"4\" "
+                                  "Doc=\"palace\"/>\n</Prog>"));
+    w.ProgXML.SaveToFile(file);
+    QTest::mouseClick(c, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.HtmlViewFrame, nullptr);
+    EXPECT_TRUE(p.HtmlViewFrame->IsAttached());
+    EXPECT_EQ(p.ProgCaption, DidIrizName2Str[2]);
+    p.HtmlViewFrame->Close();
 }
 
 // ---- option sets ----
