@@ -34,6 +34,7 @@
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDrawFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -143,18 +144,11 @@ TMpDivinFrame::~TMpDivinFrame()
 
 void TMpDivinFrame::BuildWidgets()
 {
-    auto *panelBox = new QVBoxLayout(DialogPanel);
-    panelBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->setSpacing(0);
-    TopToolBar = new QWidget(DialogPanel);
-    TopToolBar->setObjectName(QStringLiteral("TopToolBar"));
-    TopToolBar->setFixedHeight(48);
-    auto *bar = new QHBoxLayout(TopToolBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    CancelButton = new QPushButton(QStringLiteral("←"), TopToolBar);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setFixedWidth(44);
-    bar->addWidget(CancelButton);
+    const TChartTopBar top = AddChartTopBar(DialogPanel);
+    QVBoxLayout *panelBox = top.Box;
+    TopToolBar = top.Bar;
+    QHBoxLayout *bar = top.BarBox;
+    CancelButton = top.CancelButton;
     GetButton = DvButton(TopToolBar, bar, "GetButton", QStringLiteral("取卦"));
     MpButton = new QToolButton(TopToolBar);
     MpButton->setObjectName(QStringLiteral("MpButton"));
@@ -164,17 +158,9 @@ void TMpDivinFrame::BuildWidgets()
     DocButton = DvButton(TopToolBar, bar, "DocButton", QStringLiteral("解析"));
     panelBox->addWidget(TopToolBar);
 
-    MpLayout = new QWidget(DialogPanel);
-    MpLayout->setObjectName(QStringLiteral("MpLayout"));
-    auto *mpBox = new QVBoxLayout(MpLayout);
-    mpBox->setContentsMargins(0, 0, 0, 0);
-    HtPanel1 = new QTextBrowser(MpLayout);
-    HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
-    HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
-    HtPanel1->setOpenLinks(false);
-    HtPanel1->hide();
-    mpBox->addWidget(HtPanel1);
-    panelBox->addWidget(MpLayout, 1);
+    const TChartArea area = AddChartArea(DialogPanel, panelBox);
+    MpLayout = area.Layout;
+    HtPanel1 = area.HtPanel;
 
     // The bottom tool bars.
     const auto toolBar = [this, panelBox](QWidget *&Bar, const char *Name) {
@@ -705,20 +691,13 @@ void TMpDivinFrame::ShowMp()
     if (!DidIriz1 || !DvOp())
         return;
     // The shown control goes after the event that replaced it has finished.
-    if (NowMp) {
-        MpLayout->layout()->removeWidget(NowMp);
-        NowMp->hide();
-        NowMp->setParent(nullptr);
-        NowMp->deleteLater();
-        NowMp = nullptr;
-    }
+    if (TVadControl *old = DetachChart(MpLayout, NowMp))
+        old->deleteLater();
     DisableToolBar();
     NowMp = CreateMp();
     if (NowMp) {
         HtPanel1->hide();
-        NowMp->setParent(MpLayout);
-        static_cast<QVBoxLayout *>(MpLayout->layout())->insertWidget(0, NowMp, 1);
-        NowMp->show();
+        AttachChart(MpLayout, NowMp);
     } else {
         HtPanel1->show();
         const int m = DvModule();

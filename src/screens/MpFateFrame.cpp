@@ -17,6 +17,7 @@
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/InputCompFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "screens/MpRemindOverlay.h"
 #include "almanac/dates/DateAdjFrame.h"
@@ -171,17 +172,11 @@ TMpFateFrame::~TMpFateFrame()
 
 void TMpFateFrame::BuildWidgets()
 {
-    auto *panelBox = new QVBoxLayout(DialogPanel);
-    panelBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->setSpacing(0);
-    TopToolBar = new QWidget(DialogPanel);
-    TopToolBar->setObjectName(QStringLiteral("TopToolBar"));
-    TopToolBar->setFixedHeight(48);
-    auto *bar = new QHBoxLayout(TopToolBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    CancelButton = new QPushButton(QStringLiteral("←"), TopToolBar);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setFixedWidth(44);
+    const TChartTopBar top = AddChartTopBar(DialogPanel);
+    QVBoxLayout *panelBox = top.Box;
+    TopToolBar = top.Bar;
+    QHBoxLayout *bar = top.BarBox;
+    CancelButton = top.CancelButton;
     BirButton = new QPushButton(QStringLiteral("生日"), TopToolBar);
     BirButton->setObjectName(QStringLiteral("BirButton"));
     CaptionLabel->setParent(TopToolBar);
@@ -192,7 +187,6 @@ void TMpFateFrame::BuildWidgets()
     MpBirListSB->hide();
     DocButton = new QPushButton(Translate(QStringLiteral("_Doc")), TopToolBar);
     DocButton->setObjectName(QStringLiteral("DocButton"));
-    bar->addWidget(CancelButton);
     bar->addWidget(BirButton);
     bar->addWidget(CaptionLabel, 1);
     bar->addWidget(MpBirListSB);
@@ -235,21 +229,13 @@ void TMpFateFrame::BuildWidgets()
     MpButtonScrollBox->setFixedHeight(44);
     panelBox->addWidget(TopToolBar);
 
-    MpLayout = new QWidget(DialogPanel);
-    MpLayout->setObjectName(QStringLiteral("MpLayout"));
-    auto *mpBox = new QVBoxLayout(MpLayout);
-    mpBox->setContentsMargins(0, 0, 0, 0);
-    HtPanel1 = new QTextBrowser(MpLayout);
-    HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
-    HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
-    HtPanel1->setOpenLinks(false);
-    HtPanel1->hide();
-    mpBox->addWidget(HtPanel1);
+    const TChartArea area = AddChartArea(DialogPanel, panelBox);
+    MpLayout = area.Layout;
+    HtPanel1 = area.HtPanel;
     MpLayout->installEventFilter(this);
     MpInvertEffect = new TMpInvertEffect(MpLayout);
     MpInvertEffect->setEnabled(false);
     MpLayout->setGraphicsEffect(MpInvertEffect);
-    panelBox->addWidget(MpLayout, 1);
 
     InputNameButton = new QPushButton(QStringLiteral("輸入姓名"), MpLayout);
     InputNameButton->setObjectName(QStringLiteral("InputNameButton"));
@@ -515,9 +501,7 @@ void TMpFateFrame::ReplaceMp(TVadControl *Mp)
     NowMp = Mp;
     if (Mp) {
         HtPanel1->hide();
-        Mp->setParent(MpLayout);
-        static_cast<QVBoxLayout *>(MpLayout->layout())->insertWidget(0, Mp, 1);
-        Mp->show();
+        AttachChart(MpLayout, Mp);
         InputNameButton->raise();
         InputCompButton->raise();
     } else {
@@ -543,14 +527,10 @@ void TMpFateFrame::ShowMp()
     TopToolBar->layout()->setContentsMargins(4, 2, noHour ? 4 + DocButton->sizeHint().width() : 4, 2);
     // Detach the shown control now; free it on the timer, after this event.
     MpInvertEffect->setEnabled(false);
-    if (NowMp) {
-        MpLayout->layout()->removeWidget(NowMp);
-        NowMp->hide();
-        NowMp->setParent(nullptr);
+    if (TVadControl *old = DetachChart(MpLayout, NowMp)) {
         if (FreeMp)
             FreeMp->deleteLater(); // an older one still waiting
-        FreeMp = NowMp;
-        NowMp = nullptr;
+        FreeMp = old;
         if (!FreeMpTimer->isActive())
             FreeMpTimer->start();
     }
