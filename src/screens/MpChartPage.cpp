@@ -1,10 +1,21 @@
 #include "screens/MpChartPage.h"
 
+#include "core/Soft.h"
+#include "core/SoftBir.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/Lang.h"
+#include "ui/ControlsHelper.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/MemoFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTextEdit>
 
 TChartTopBar AddChartTopBar(QWidget *Panel)
 {
@@ -58,5 +69,52 @@ void AttachChart(QWidget *Layout, TVadControl *Mp)
     Mp->setParent(Layout);
     static_cast<QVBoxLayout *>(Layout->layout())->insertWidget(0, Mp, 1);
     Mp->show();
+}
+
+void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
+                     const QString &FileName, const QString &Html)
+{
+    if (!View)
+        View = std::make_unique<THtmlViewFrame>();
+    Panel->hide();
+    const TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
+    View->ShowFrame(Caption, [Panel](TVadFrame *) { Panel->show(); }, QString(), FileName, Html,
+                    op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
+}
+
+QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op)
+{
+    const QRectF margins(Op.SnapMpMarginScale.Left, Op.SnapMpMarginScale.Top, Op.SnapMpMarginScale.Right,
+                         Op.SnapMpMarginScale.Bottom);
+    return ScreenshotScale(Src, Html ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
+}
+
+void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print)
+{
+    if (!Dlg)
+        Dlg = std::make_unique<TMessageDlgFrame>();
+    Dlg->Tag = 12;
+    Dlg->ShowFrame(
+        Translate(QStringLiteral("PrintMpDlg")),
+        [Print](TVadFrame *S) {
+            S->DetachLater();
+            if (S->ModalResult == mrOk)
+                Print();
+        },
+        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+}
+
+QString MemoText(const TMemoFrame &F)
+{
+    return F.UseHtmlEdit ? F.HtmlEditor1->toHtml() : F.TextMemo->toPlainText();
+}
+
+void WriteMemo(const QString &Table, const QString &Column, const QString &Text, qint64 Key)
+{
+    TSQLDB *db = DidIriz1 && DidIriz1->VadDB ? DidIriz1->VadDB->VadBirDB.get() : nullptr;
+    ExecBirSql(db,
+               QStringLiteral("UPDATE ") + Table + QStringLiteral(" SET ") + Column + QStringLiteral("=:") + Column +
+                   QStringLiteral(" WHERE iKey=:iKey"),
+               {Text, Key});
 }
 

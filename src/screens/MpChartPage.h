@@ -1,13 +1,22 @@
 #pragma once
 // The mechanics the chart pages share: the page skeleton (top tool bar over the
-// chart area) and swapping the chart control in that area.
+// chart area), swapping the chart control in that area, the report viewer, the
+// chart picture and its print question, and memo writes.
 #include <QtCore/QString>
+#include <QtGui/QImage>
+
+#include <functional>
+#include <memory>
 
 class QHBoxLayout;
 class QPushButton;
 class QTextBrowser;
 class QVBoxLayout;
 class QWidget;
+class THtmlViewFrame;
+class TMemoFrame;
+class TMessageDlgFrame;
+class TSysOp;
 class TVadControl;
 
 // The top tool bar: a 48-pixel bar at the head of Panel's column with the back
@@ -34,4 +43,22 @@ TChartArea AddChartArea(QWidget *Panel, QVBoxLayout *Box);
 TVadControl *DetachChart(QWidget *Layout, TVadControl *&NowMp);
 // Puts Mp first in the chart area, stretched, and shows it.
 void AttachChart(QWidget *Layout, TVadControl *Mp);
+
+// Shows a script's report in the viewer (made on first use) with Panel hidden
+// until the viewer closes.
+void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
+                     const QString &FileName, const QString &Html);
+
+// Src as a picture within the picture margins of Op: a chart at 300 dpi, the
+// HTML panel (Html) as it stands.
+QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op);
+// Asks "PrintMpDlg" (the dialog made on first use); Print runs on OK.
+void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print);
+
+// The text of a memo dialog: HTML or plain, as it was edited.
+QString MemoText(const TMemoFrame &F);
+// UPDATE <Table> SET <Column>=:<Column> WHERE iKey=:iKey on the record database.
+// Table and Column are the program's own constants; only the values are bound.
+// Errors raise EVadDBError.
+void WriteMemo(const QString &Table, const QString &Column, const QString &Text, qint64 Key);
 

@@ -59,11 +59,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTextBrowser>
-#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -772,11 +770,7 @@ void TMpDivinFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    THtmlViewFrame *v = DvMake(HtmlViewFrame);
-    DialogPanel->hide();
-    TSysOp *op = DvOp();
-    v->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
-                 VadProg1->DocResult, op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
 }
 
 // ---- date panel and steps ----
@@ -988,16 +982,12 @@ void TMpDivinFrame::MemoFrameClose()
     TRecRef rec;
     if (f->ModalResult != mrOk || !NowRec(rec))
         return;
-    const QString text = f->UseHtmlEdit ? f->HtmlEditor1->toHtml() : f->TextMemo->toPlainText();
+    const QString text = MemoText(*f);
     *rec.Memo = text.split(u'\n');
     if (rec.Key < 0)
         return;
-    // The table name is the catalogue's own constant; only values are bound.
-    const QString table = QLatin1String(DidIrizData[size_t(DvModule())].TableName);
-    TSQLDB *db = DidIriz1->VadDB ? DidIriz1->VadDB->VadBirDB.get() : nullptr;
     try {
-        ExecBirSql(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET tMemo=:tMemo WHERE iKey=:iKey"),
-                   {text, rec.Key});
+        WriteMemo(QLatin1String(DidIrizData[size_t(DvModule())].TableName), QStringLiteral("tMemo"), text, rec.Key);
         if (rec.Key > 0)
             DvOp()->LastBirModify = true;
     } catch (const EVadError &) {

@@ -17,6 +17,7 @@
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDrawFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "screens/MpRemindOverlay.h"
 #include "ui/ControlsHelper.h"
@@ -114,11 +115,7 @@ QImage TMpDivinFrame::GetMpBitmap()
     TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
     if (!src || !op)
         return QImage();
-    const QRectF margins(op->SnapMpMarginScale.Left, op->SnapMpMarginScale.Top, op->SnapMpMarginScale.Right,
-                         op->SnapMpMarginScale.Bottom);
-    // Charts at 300 dpi; the HTML panel as it stands.
-    const float retina = src == HtPanel1 ? 1.0f : 300.0f / 96.0f;
-    return ScreenshotScale(src, retina, margins, 0xFFFFFFFF);
+    return ChartShot(src, src == HtPanel1, *op);
 }
 
 void TMpDivinFrame::SaveMp(bool SaveAs)
@@ -151,34 +148,24 @@ bool TMpDivinFrame::PrintImageOn(QPrinter &Printer, const QImage &Image)
 
 void TMpDivinFrame::PrintMp()
 {
-    if (!MessageDlgFrame)
-        MessageDlgFrame = std::make_unique<TMessageDlgFrame>();
-    TMessageDlgFrame *d = MessageDlgFrame.get();
-    d->Tag = 12;
-    d->ShowFrame(
-        Translate(QStringLiteral("PrintMpDlg")),
-        [this](TVadFrame *S) {
-            S->DetachLater();
-            if (S->ModalResult != mrOk)
-                return;
-            const QImage img = GetMpBitmap();
-            if (img.isNull())
-                return;
-            QPrinter printer(QPrinter::HighResolution);
-            bool ok = false;
-            if (AskPrinter) {
-                ok = AskPrinter(printer);
-            } else {
-                QPrintDialog dlg(&printer, this);
-                ok = dlg.exec() == QDialog::Accepted;
-            }
-            if (ok) {
-                AniIndicatorShow();
-                PrintImageOn(printer, img);
-                AniIndicatorHide();
-            }
-        },
-        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+    AskPrintChart(MessageDlgFrame, [this] {
+        const QImage img = GetMpBitmap();
+        if (img.isNull())
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        bool ok = false;
+        if (AskPrinter) {
+            ok = AskPrinter(printer);
+        } else {
+            QPrintDialog dlg(&printer, this);
+            ok = dlg.exec() == QDialog::Accepted;
+        }
+        if (ok) {
+            AniIndicatorShow();
+            PrintImageOn(printer, img);
+            AniIndicatorHide();
+        }
+    });
 }
 
 // ---- the querent and the birth record ----

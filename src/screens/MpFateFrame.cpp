@@ -37,6 +37,7 @@
 #include "ui/Toast.h"
 #include "ui/TreeFrame.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
@@ -51,12 +52,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
-#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -590,11 +589,7 @@ void TMpFateFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    THtmlViewFrame *v = Make(HtmlViewFrame);
-    DialogPanel->hide();
-    TSysOp *op = Op();
-    v->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
-                 VadProg1->DocResult, op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
 }
 
 QSize TMpFateFrame::PaperShape(const QSize &Size, float r)
@@ -620,11 +615,7 @@ QImage TMpFateFrame::GetMpBitmap()
         src->resize(PaperShape(src->size(), r));
     }
     LastShotSize = src->size();
-    const QRectF margins(op->SnapMpMarginScale.Left, op->SnapMpMarginScale.Top, op->SnapMpMarginScale.Right,
-                         op->SnapMpMarginScale.Bottom);
-    // Charts at 300 dpi; the HTML panel as it stands.
-    const float retina = src == HtPanel1 ? 1.0f : 300.0f / 96.0f;
-    QImage img = ScreenshotScale(src, retina, margins, 0xFFFFFFFF);
+    QImage img = ChartShot(src, src == HtPanel1, *op);
     if (r != -1.0f) {
         static_cast<QVBoxLayout *>(MpLayout->layout())->insertWidget(src == HtPanel1 ? 1 : 0, src, 1);
         MpLayout->layout()->activate();
@@ -642,19 +633,11 @@ void TMpFateFrame::SaveMp(bool SaveAs)
 
 void TMpFateFrame::PrintMp()
 {
-    TMessageDlgFrame *d = Make(MessageDlgFrame);
-    d->Tag = 12;
-    d->ShowFrame(
-        Translate(QStringLiteral("PrintMpDlg")),
-        [this](TVadFrame *S) {
-            S->DetachLater();
-            if (S->ModalResult == mrOk) {
-                const QImage img = GetMpBitmap();
-                if (!img.isNull())
-                    PrintImage(img);
-            }
-        },
-        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+    AskPrintChart(MessageDlgFrame, [this] {
+        const QImage img = GetMpBitmap();
+        if (!img.isNull())
+            PrintImage(img);
+    });
 }
 
 void TMpFateFrame::BgMpSBClick(QToolButton *Sender)
@@ -1063,24 +1046,15 @@ void TMpFateFrame::MemoFrameClose()
     const int i = std::clamp(f->Tag, 0, 2);
     TMyData &my = *My();
     QStringList &list = i == 0 ? my.Memo : i == 1 ? my.Undergo : my.Note;
-    const QString text = f->UseHtmlEdit ? f->HtmlEditor1->toHtml() : f->TextMemo->toPlainText();
+    const QString text = MemoText(*f);
     list = text.split(u'\n');
-    const QString col = QLatin1String(columns[i]);
     try {
-        ExecBirMemo(col, text, my.Key);
+        WriteMemo(QStringLiteral("Bir"), QLatin1String(columns[i]), text, my.Key);
         if (DidIriz1->UseBirDB)
             Op()->LastBirModify = true;
     } catch (const EVadError &) {
         MessageBoxShow(QStringLiteral("DBSaveError"));
     }
-}
-
-void TMpFateFrame::ExecBirMemo(const QString &Column, const QString &Text, int Key)
-{
-    TSQLDB *db = DidIriz1->VadDB ? DidIriz1->VadDB->VadBirDB.get() : nullptr;
-    ExecBirSql(db, QStringLiteral("UPDATE Bir SET ") + Column + QStringLiteral("=:") + Column +
-                       QStringLiteral(" WHERE iKey=:iKey"),
-               {Text, qint32(Key)});
 }
 
 // ---- messages ----

@@ -217,8 +217,6 @@ private:
     void BirListChanged();
     // The rectangle callouts point at: a 10-unit band at the chart's bottom.
     QRectF CalloutBand() const;
-    // UPDATE Bir SET <Column>=:<Column> WHERE iKey=:iKey; errors raise EVadDBError.
-    void ExecBirMemo(const QString &Column, const QString &Text, int Key);
     bool FForegroundInstalled = false;
     int ProgListFrameSelMode = 0;
     double My_FateDate() const;
