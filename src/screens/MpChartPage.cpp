@@ -5,17 +5,27 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include "screens/MpFateHooks.h"
+#include "screens/MpRemindOverlay.h"
 #include "ui/ControlsHelper.h"
+#include "ui/FrameHost.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
+#include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
+#include "ui/Toast.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTextEdit>
+
+#include <algorithm>
 
 TChartTopBar AddChartTopBar(QWidget *Panel)
 {
@@ -118,3 +128,74 @@ void WriteMemo(const QString &Table, const QString &Column, const QString &Text,
                {Text, Key});
 }
 
+TMenuFrame *ClearChartMenu(std::unique_ptr<TMenuFrame> &Menu)
+{
+    if (!Menu) {
+        Menu = std::make_unique<TMenuFrame>();
+        Menu->ImageVisible(true);
+    }
+    Menu->MenuClear();
+    return Menu.get();
+}
+
+QRectF MenuAnchor(QWidget *Page, QWidget *Sender)
+{
+    return QRectF(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : Page, QPoint(0, 0)), QSizeF(Sender->size()));
+}
+
+void DisableMenuRow(TMenuFrame *Menu, int Row)
+{
+    if (QListWidgetItem *it = Row >= 0 ? Menu->MenuListView->item(Row) : nullptr)
+        it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+}
+
+void ToggleBirHide(TSysOp &Op, QWidget *Page)
+{
+    Op.BirHide = (Op.BirHide + 1) % 2;
+    if (Op.BirHide != 0)
+        VadToast(Translate(QStringLiteral("BirHideMsg")), 0xFFFF0000, Page);
+    else
+        VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, Page);
+}
+
+void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, const std::function<void()> &Close)
+{
+    if (!List)
+        List = std::make_unique<TListViewFrame>();
+    const QStringList items = DidIriz1->SysOp->MpOpSectItemAry();
+    List->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
+    List->ShowFrame(Translate(QStringLiteral("Option")), [Close](TVadFrame *) { Close(); },
+                    DidIrizData[std::clamp(Module, 0, DidIrizCount - 1)].Color, 300, 300, QString(), true);
+}
+
+void OptionSetsClosed(TListViewFrame &List, bool LoadAll, QWidget *Page, const std::function<void()> &Update,
+                      const std::function<void()> &ShowOptions)
+{
+    List.DetachLater();
+    if (List.ModalResult != mrOk)
+        return;
+    const int row = List.SelItemIndex();
+    const QString text = List.ListView1->item(row) ? List.ListView1->item(row)->text() : QString();
+    DidIriz1->SysOp->MpOpSectSrn = row;
+    DidIriz1->OpLoad(LoadAll);
+    Update();
+    if (List.MenuButtonDown && MpFateHooks.SysOpFrameShow)
+        ShowOptions();
+    else
+        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, Page);
+}
+
+void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key)
+{
+    if (!Box)
+        Box = std::make_unique<TMessageBoxFrame>();
+    Box->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+}
+
+void StartRemind(TMpRemindOverlay *Remind, const QRect &Area)
+{
+    Remind->setGeometry(Area);
+    Remind->show();
+    Remind->raise();
+    Remind->Start();
+}

@@ -1,7 +1,9 @@
 #pragma once
 // The mechanics the chart pages share: the page skeleton (top tool bar over the
 // chart area), swapping the chart control in that area, the report viewer, the
-// chart picture and its print question, and memo writes.
+// chart picture and its print question, memo writes, the chart menu, the option
+// sets, messages and the first-use hints.
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
@@ -10,12 +12,17 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QRect;
 class QTextBrowser;
 class QVBoxLayout;
 class QWidget;
 class THtmlViewFrame;
+class TListViewFrame;
 class TMemoFrame;
+class TMenuFrame;
+class TMessageBoxFrame;
 class TMessageDlgFrame;
+class TMpRemindOverlay;
 class TSysOp;
 class TVadControl;
 
@@ -62,3 +69,26 @@ QString MemoText(const TMemoFrame &F);
 // Errors raise EVadDBError.
 void WriteMemo(const QString &Table, const QString &Column, const QString &Text, qint64 Key);
 
+// The chart menu (made on first use, with images), emptied for new rows.
+TMenuFrame *ClearChartMenu(std::unique_ptr<TMenuFrame> &Menu);
+// Where a menu opened from Sender points, in the host's coordinates (Page's
+// when there is no host).
+QRectF MenuAnchor(QWidget *Page, QWidget *Sender);
+// Greys out a row (none when Row < 0).
+void DisableMenuRow(TMenuFrame *Menu, int Row);
+// The "hide birth data" row: flips the setting and says so over Page.
+void ToggleBirHide(TSysOp &Op, QWidget *Page);
+
+// The option-set list of Module's colour; Close runs when it closes.
+void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, const std::function<void()> &Close);
+// The list closed: on OK the chosen set becomes current (options reloaded with
+// OpLoad(LoadAll)) and Update runs; the side button goes on to the options
+// screen (ShowOptions, when the shell has one), otherwise Page says which set.
+void OptionSetsClosed(TListViewFrame &List, bool LoadAll, QWidget *Page, const std::function<void()> &Update,
+                      const std::function<void()> &ShowOptions);
+
+// The message of Key (translated) in the message box made on first use.
+void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key);
+
+// Lays the hint overlay over Area and starts it; the caller sets its first step.
+void StartRemind(TMpRemindOverlay *Remind, const QRect &Area);

@@ -997,7 +997,7 @@ void TMpDivinFrame::MemoFrameClose()
 
 void TMpDivinFrame::MessageBoxShow(const QString &Key)
 {
-    DvMake(MessageBoxFrame)->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+    ShowChartMessage(MessageBoxFrame, Key);
 }
 
 // ---- taps and lists ----

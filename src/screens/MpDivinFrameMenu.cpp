@@ -9,15 +9,13 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/EditDivinFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
-#include "ui/FrameHost.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MenuFrame.h"
-#include "ui/Toast.h"
 
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyle>
@@ -36,12 +34,6 @@ QString DvProgFolder(const QString &Name)
     return ProgPath + LangIDStr[lang] + u'/' + Name;
 }
 
-void DvDisableRow(TMenuFrame *M, int Row)
-{
-    if (QListWidgetItem *it = Row >= 0 ? M->MenuListView->item(Row) : nullptr)
-        it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-}
-
 } // namespace
 
 void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
@@ -49,14 +41,8 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     FlowBackRectangle->hide();
     TSysOp *op = DvMenuOp();
     const int m = DidIriz1->NowDidIriz;
-    if (!MenuFrame) {
-        MenuFrame = std::make_unique<TMenuFrame>();
-        MenuFrame->ImageVisible(true);
-    }
-    TMenuFrame *menu = MenuFrame.get();
-    menu->MenuClear();
-    const QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
-                     QSizeF(Sender->size()));
+    TMenuFrame *menu = ClearChartMenu(MenuFrame);
+    const QRectF des = MenuAnchor(this, Sender);
     const auto show = [this, menu, op, &des] {
         menu->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * op->FontScale, op->FullScreen != 0,
                         op->StyleFile);
@@ -125,7 +111,7 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     menu->Tag = 10;
     show();
     // The Qi Men search is not opened from here in this edition.
-    DvDisableRow(menu, CMDJFindMenuID);
+    DisableMenuRow(menu, CMDJFindMenuID);
     int check = IsMpDivinModule(m) ? op->LastMp[m] : -1;
     if (m == 2 && DidIriz1->VadCMDJ->CMDJMpMode)
         check = CMDJMpMenuID;
@@ -185,11 +171,7 @@ void TMpDivinFrame::MenuFrameClose()
     } else if (i == PrintMenuID) {
         PrintMp();
     } else if (i == BirHideMenuID) {
-        op->BirHide = (op->BirHide + 1) % 2;
-        if (op->BirHide != 0)
-            VadToast(Translate(QStringLiteral("BirHideMsg")), 0xFFFF0000, this);
-        else
-            VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, this);
+        ToggleBirHide(*op, this);
         ShowMp();
     } else if (i == UserMenuID && menu->MenuButtonDown) {
         ProgListFrameShow(true);
@@ -268,30 +250,11 @@ void TMpDivinFrame::SysOpFrameShow()
 
 void TMpDivinFrame::ListViewFrameShow()
 {
-    if (!ListViewFrame)
-        ListViewFrame = std::make_unique<TListViewFrame>();
-    TSysOp *op = DvMenuOp();
-    const QStringList items = op->MpOpSectItemAry();
-    ListViewFrame->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
-    const int m = std::clamp(DidIriz1->NowDidIriz, 0, DidIrizCount - 1);
-    ListViewFrame->ShowFrame(Translate(QStringLiteral("Option")), [this](TVadFrame *) { ListViewFrameClose(); },
-                             DidIrizData[size_t(m)].Color, 300, 300, QString(), true);
+    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, [this] { ListViewFrameClose(); });
 }
 
 void TMpDivinFrame::ListViewFrameClose()
 {
-    TListViewFrame *f = ListViewFrame.get();
-    f->DetachLater();
-    if (f->ModalResult != mrOk)
-        return;
-    const int row = f->SelItemIndex();
-    const QString text = f->ListView1->item(row) ? f->ListView1->item(row)->text() : QString();
-    DidIriz1->SysOp->MpOpSectSrn = row;
-    DidIriz1->OpLoad(true);
-    UpdateMp();
     // The list's side button goes on to the options of the set just chosen.
-    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
-        SysOpFrameShow();
-    else
-        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
+    OptionSetsClosed(*ListViewFrame, true, this, [this] { UpdateMp(); }, [this] { SysOpFrameShow(); });
 }

@@ -216,10 +216,7 @@ void TMpDivinFrame::RemindShow()
     const int m = DidIriz1 ? DidIriz1->NowDidIriz : -1;
     if (m < 0 || m >= DidIrizCount || !DidIriz1->SysOp->Remind[m])
         return;
-    RemindRectangle->setGeometry(rect());
-    RemindRectangle->show();
-    RemindRectangle->raise();
-    RemindRectangle->Start();
+    StartRemind(RemindRectangle, rect());
     RemindID = 0;
     RemindPathResize();
 }

@@ -1061,8 +1061,7 @@ void TMpFateFrame::MemoFrameClose()
 
 void TMpFateFrame::MessageBoxShow(const QString &Key)
 {
-    TMessageBoxFrame *m = Make(MessageBoxFrame);
-    m->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+    ShowChartMessage(MessageBoxFrame, Key);
 }
 
 // ---- hints ----
@@ -1072,10 +1071,7 @@ void TMpFateFrame::RemindShow()
     const int m = DidIriz1->NowDidIriz;
     if (m < 0 || m >= DidIrizCount || !Op()->Remind[m])
         return;
-    RemindRectangle->setGeometry(rect());
-    RemindRectangle->show();
-    RemindRectangle->raise();
-    RemindRectangle->Start();
+    StartRemind(RemindRectangle, rect());
     RemindID = 0;
     RemindPathResize();
 }

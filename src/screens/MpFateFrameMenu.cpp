@@ -13,14 +13,13 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/VadFormat.h"
 #include "almanac/dates/DateAdjFrame.h"
 #include "screens/BgTGFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MenuFrame.h"
-#include "ui/Toast.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
@@ -68,15 +67,10 @@ void TMpFateFrame::MenuFrameShow(QWidget *Sender)
 {
     DateAdjFrame->hide();
     BgTGFrame->hide();
-    if (!MenuFrame) {
-        MenuFrame = std::make_unique<TMenuFrame>();
-        MenuFrame->ImageVisible(true);
-    }
-    TMenuFrame *m = MenuFrame.get();
-    m->MenuClear();
+    TMenuFrame *m = ClearChartMenu(MenuFrame);
     TSysOp *op = MenuOp();
     const float fontScale = op->FontScale;
-    QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)), QSizeF(Sender->size()));
+    const QRectF des = MenuAnchor(this, Sender);
     int checkRow = -1;
     if (Sender == MpBirListSB) {
         QStringList captions;
@@ -141,8 +135,7 @@ void TMpFateFrame::MenuFrameShow(QWidget *Sender)
                      op->StyleFile);
         // Rows whose screens this edition does not have yet stay disabled.
         for (int row : {GvFindMenuID, GvMpZZMenuID, MpFateHooks.SysOpFrameShow ? -999 : OpMenuID})
-            if (QListWidgetItem *it = row >= 0 ? m->MenuListView->item(row) : nullptr)
-                it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            DisableMenuRow(m, row);
     }
     if (QListWidgetItem *it = checkRow >= 0 ? m->MenuListView->item(checkRow) : nullptr)
         it->setIcon(MenuCheckIcon());
@@ -203,11 +196,7 @@ void TMpFateFrame::MenuFrameClose()
     } else if (i == BirAdjMenuID) {
         ShowDateAdjFrame(DateAdjFrame->isHidden());
     } else if (i == BirHideMenuID) {
-        op->BirHide = 1 - op->BirHide;
-        if (op->BirHide != 0)
-            VadToast(Translate(QStringLiteral("BirHideMsg")), 0xFFFF0000, this);
-        else
-            VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, this);
+        ToggleBirHide(*op, this);
         ShowMp();
     } else if (i == SaveMpMenuID) {
         SaveMp(true);
@@ -310,29 +299,10 @@ void TMpFateFrame::SysOpFrameClose()
 
 void TMpFateFrame::ListViewFrameShow()
 {
-    if (!ListViewFrame)
-        ListViewFrame = std::make_unique<TListViewFrame>();
-    TSysOp *op = MenuOp();
-    const QStringList items = op->MpOpSectItemAry();
-    ListViewFrame->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
-    const int m = DidIriz1->NowDidIriz;
-    ListViewFrame->ShowFrame(Translate(QStringLiteral("Option")), [this](TVadFrame *) { ListViewFrameClose(); },
-                             DidIrizData[std::clamp(m, 0, DidIrizCount - 1)].Color, 300, 300, QString(), true);
+    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, [this] { ListViewFrameClose(); });
 }
 
 void TMpFateFrame::ListViewFrameClose()
 {
-    TListViewFrame *f = ListViewFrame.get();
-    f->DetachLater();
-    if (f->ModalResult != mrOk)
-        return;
-    const int row = f->SelItemIndex();
-    const QString text = f->ListView1->item(row) ? f->ListView1->item(row)->text() : QString();
-    DidIriz1->SysOp->MpOpSectSrn = row;
-    DidIriz1->OpLoad(false);
-    UpdateMp();
-    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
-        SysOpFrameShow();
-    else
-        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
+    OptionSetsClosed(*ListViewFrame, false, this, [this] { UpdateMp(); }, [this] { SysOpFrameShow(); });
 }
