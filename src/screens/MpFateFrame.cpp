@@ -83,26 +83,6 @@ protected:
     }
 };
 
-// The check mark of the chosen menu row (our own drawing).
-QIcon CheckIcon()
-{
-    static QIcon icon = [] {
-        QPixmap pm(32, 32);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(0x32, 0xCD, 0x32), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        QPainterPath path;
-        path.moveTo(6, 17);
-        path.lineTo(13, 24);
-        path.lineTo(26, 8);
-        p.drawPath(path);
-        return QIcon(pm);
-    }();
-    return icon;
-}
-
 // A kind button's face: the module's number in a disc (our own drawing).
 QIcon KindIcon(const QString &Text, QRgb Color)
 {
