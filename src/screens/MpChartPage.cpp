@@ -4,10 +4,13 @@
 #include "core/SoftBir.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
+#include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"
 #include "screens/MpRemindOverlay.h"
+#include "script/runner/Prog.h"
 #include "ui/ControlsHelper.h"
 #include "ui/FrameHost.h"
 #include "ui/HtmlViewFrame.h"
@@ -27,21 +30,21 @@
 
 #include <algorithm>
 
-TChartTopBar AddChartTopBar(QWidget *Panel)
+TChartTopBar AddChartTopBar(TVadFrame *Page)
 {
     TChartTopBar t;
-    t.Box = new QVBoxLayout(Panel);
+    t.Box = new QVBoxLayout(Page->DialogPanel);
     t.Box->setContentsMargins(0, 0, 0, 0);
     t.Box->setSpacing(0);
-    t.Bar = new QWidget(Panel);
+    t.Bar = new QWidget(Page->DialogPanel);
     t.Bar->setObjectName(QStringLiteral("TopToolBar"));
     t.Bar->setFixedHeight(48);
     t.BarBox = new QHBoxLayout(t.Bar);
     t.BarBox->setContentsMargins(4, 2, 4, 2);
-    t.CancelButton = new QPushButton(QStringLiteral("←"), t.Bar);
-    t.CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    t.CancelButton->setFixedWidth(44);
-    t.BarBox->addWidget(t.CancelButton);
+    Page->CancelButton = new QPushButton(QStringLiteral("←"), t.Bar);
+    Page->CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    Page->CancelButton->setFixedWidth(44);
+    t.BarBox->addWidget(Page->CancelButton);
     return t;
 }
 
@@ -79,6 +82,19 @@ void AttachChart(QWidget *Layout, TVadControl *Mp)
     Mp->setParent(Layout);
     static_cast<QVBoxLayout *>(Layout->layout())->insertWidget(0, Mp, 1);
     Mp->show();
+}
+
+void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName)
+{
+    if (!DidIriz1 || Prog.NowInput() || !Prog.ProgStop || Module < 0 || Module >= DidIrizCount)
+        return;
+    Caption.clear();
+    FileName = TempPath + QStringLiteral("UserMp.htm");
+    const QString file = DidIriz1->SysOp->UserMp[Module];
+    if (file.isEmpty() || !Prog.LoadFromFile(file, false))
+        return;
+    Prog.ProgSetVar(QStringLiteral("Prog=[-999]"));
+    Prog.ProgRun(FileName, true);
 }
 
 void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
@@ -158,31 +174,48 @@ void ToggleBirHide(TSysOp &Op, QWidget *Page)
         VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, Page);
 }
 
-void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, const std::function<void()> &Close)
+void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, bool LoadAll, QWidget *Page,
+                    const std::function<void()> &Update, const std::function<void()> &ShowOptions)
 {
     if (!List)
         List = std::make_unique<TListViewFrame>();
+    TListViewFrame *f = List.get();
     const QStringList items = DidIriz1->SysOp->MpOpSectItemAry();
-    List->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
-    List->ShowFrame(Translate(QStringLiteral("Option")), [Close](TVadFrame *) { Close(); },
-                    DidIrizData[std::clamp(Module, 0, DidIrizCount - 1)].Color, 300, 300, QString(), true);
+    f->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
+    const auto close = [f, LoadAll, Page, Update, ShowOptions](TVadFrame *) {
+        f->DetachLater();
+        if (f->ModalResult != mrOk)
+            return;
+        const int row = f->SelItemIndex();
+        const QString text = f->ListView1->item(row) ? f->ListView1->item(row)->text() : QString();
+        DidIriz1->SysOp->MpOpSectSrn = row;
+        DidIriz1->OpLoad(LoadAll);
+        Update();
+        if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
+            ShowOptions();
+        else
+            VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, Page);
+    };
+    f->ShowFrame(Translate(QStringLiteral("Option")), close, DidIrizData[std::clamp(Module, 0, DidIrizCount - 1)].Color,
+                 300, 300, QString(), true);
 }
 
-void OptionSetsClosed(TListViewFrame &List, bool LoadAll, QWidget *Page, const std::function<void()> &Update,
-                      const std::function<void()> &ShowOptions)
+QRectF ChartCalloutBand(const QWidget *Page, const QWidget *Chart)
 {
-    List.DetachLater();
-    if (List.ModalResult != mrOk)
-        return;
-    const int row = List.SelItemIndex();
-    const QString text = List.ListView1->item(row) ? List.ListView1->item(row)->text() : QString();
-    DidIriz1->SysOp->MpOpSectSrn = row;
-    DidIriz1->OpLoad(LoadAll);
-    Update();
-    if (List.MenuButtonDown && MpFateHooks.SysOpFrameShow)
-        ShowOptions();
-    else
-        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, Page);
+    const QPoint tl = Chart->mapTo(Page, QPoint(0, 0));
+    return QRectF(tl.x(), tl.y() + Chart->height() - 10, Chart->width(), 10);
+}
+
+void ShowBgTG(TBgTGFrame *F, QWidget *Page, const QWidget *Chart, bool Show)
+{
+    F->VadFate_ = DidIriz1->VadFate.get();
+    const QRectF band = ChartCalloutBand(Page, Chart);
+    F->setGeometry(Page->rect());
+    F->BgTGCalloutRectangle->FollowRect(band, 0, 0, 0);
+    F->setVisible(Show);
+    if (Show)
+        F->raise();
+    F->SetBgTGSB();
 }
 
 void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key)

@@ -11,11 +11,11 @@
 #include <memory>
 
 class QHBoxLayout;
-class QPushButton;
 class QRect;
 class QTextBrowser;
 class QVBoxLayout;
 class QWidget;
+class TBgTGFrame;
 class THtmlViewFrame;
 class TListViewFrame;
 class TMemoFrame;
@@ -25,16 +25,18 @@ class TMessageDlgFrame;
 class TMpRemindOverlay;
 class TSysOp;
 class TVadControl;
+class TVadFrame;
+class TVadProg;
 
-// The top tool bar: a 48-pixel bar at the head of Panel's column with the back
-// button first; the caller adds the rest to Bar and then the bar to Box.
+// The top tool bar: a 48-pixel bar at the head of Page's dialog panel column
+// with the back button (Page's CancelButton) first; the caller adds the rest to
+// BarBox and then the bar to Box.
 struct TChartTopBar {
-    QVBoxLayout *Box = nullptr; // Panel's column
+    QVBoxLayout *Box = nullptr; // the dialog panel's column
     QWidget *Bar = nullptr;
     QHBoxLayout *BarBox = nullptr;
-    QPushButton *CancelButton = nullptr;
 };
-TChartTopBar AddChartTopBar(QWidget *Panel);
+TChartTopBar AddChartTopBar(TVadFrame *Page);
 
 // The chart area, stretched in Box: a column holding the user chart's HTML
 // panel (hidden, links not followed); the chart control goes in front of it.
@@ -51,6 +53,10 @@ TVadControl *DetachChart(QWidget *Layout, TVadControl *&NowMp);
 // Puts Mp first in the chart area, stretched, and shows it.
 void AttachChart(QWidget *Layout, TVadControl *Mp);
 
+// Runs Module's user chart script (the options' UserMp) for the HTML panel, into
+// TempPath's UserMp.htm with no report caption; nothing while a script runs or
+// waits for input, nor when the module has no script.
+void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName);
 // Shows a script's report in the viewer (made on first use) with Panel hidden
 // until the viewer closes.
 void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
@@ -79,13 +85,19 @@ void DisableMenuRow(TMenuFrame *Menu, int Row);
 // The "hide birth data" row: flips the setting and says so over Page.
 void ToggleBirHide(TSysOp &Op, QWidget *Page);
 
-// The option-set list of Module's colour; Close runs when it closes.
-void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, const std::function<void()> &Close);
-// The list closed: on OK the chosen set becomes current (options reloaded with
-// OpLoad(LoadAll)) and Update runs; the side button goes on to the options
-// screen (ShowOptions, when the shell has one), otherwise Page says which set.
-void OptionSetsClosed(TListViewFrame &List, bool LoadAll, QWidget *Page, const std::function<void()> &Update,
-                      const std::function<void()> &ShowOptions);
+// The option-set list in Module's colour (made on first use). On OK the chosen
+// set becomes current (options reloaded with OpLoad(LoadAll)) and Update runs;
+// the side button goes on to the options screen (ShowOptions, when the shell
+// has one), otherwise Page says which set is current.
+void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, bool LoadAll, QWidget *Page,
+                    const std::function<void()> &Update, const std::function<void()> &ShowOptions);
+
+// The band callouts point at: 10 units along the bottom of Chart, in Page's
+// coordinates.
+QRectF ChartCalloutBand(const QWidget *Page, const QWidget *Chart);
+// Shows or hides the stem highlight over Page (the natal engine's), its callout
+// on Chart's band.
+void ShowBgTG(TBgTGFrame *F, QWidget *Page, const QWidget *Chart, bool Show);
 
 // The message of Key (translated) in the message box made on first use.
 void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key);

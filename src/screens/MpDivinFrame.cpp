@@ -142,11 +142,10 @@ TMpDivinFrame::~TMpDivinFrame()
 
 void TMpDivinFrame::BuildWidgets()
 {
-    const TChartTopBar top = AddChartTopBar(DialogPanel);
+    const TChartTopBar top = AddChartTopBar(this);
     QVBoxLayout *panelBox = top.Box;
     TopToolBar = top.Bar;
     QHBoxLayout *bar = top.BarBox;
-    CancelButton = top.CancelButton;
     GetButton = DvButton(TopToolBar, bar, "GetButton", QStringLiteral("取卦"));
     MpButton = new QToolButton(TopToolBar);
     MpButton->setObjectName(QStringLiteral("MpButton"));
@@ -738,18 +737,7 @@ void TMpDivinFrame::ForegroundUpdate()
 
 void TMpDivinFrame::MpProgRun()
 {
-    if (!DidIriz1 || VadProg1->NowInput() || !VadProg1->ProgStop)
-        return;
-    const int m = DvModule();
-    if (m < 0 || m >= DidIrizCount)
-        return;
-    ProgCaption.clear();
-    ProgFileName = TempPath + QStringLiteral("UserMp.htm");
-    const QString file = DvOp()->UserMp[m];
-    if (file.isEmpty() || !VadProg1->LoadFromFile(file, false))
-        return;
-    VadProg1->ProgSetVar(QStringLiteral("Prog=[-999]"));
-    VadProg1->ProgRun(ProgFileName, true);
+    RunUserChart(*VadProg1, DvModule(), ProgCaption, ProgFileName);
 }
 
 void TMpDivinFrame::ProgRun(const QString &Caption, const QString &Folder, const QString &Name)
@@ -1081,15 +1069,7 @@ void TMpDivinFrame::UserSixzDecHourSBClick(int Dir)
 
 void TMpDivinFrame::ShowBgTGFrame(bool Show)
 {
-    BgTGFrame->VadFate_ = DidIriz1->VadFate.get();
-    const QWidget *src = NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1;
-    const QPoint tl = src->mapTo(this, QPoint(0, 0));
-    BgTGFrame->setGeometry(rect());
-    BgTGFrame->BgTGCalloutRectangle->FollowRect(QRectF(tl.x(), tl.y() + src->height() - 10, src->width(), 10), 0, 0, 0);
-    BgTGFrame->setVisible(Show);
-    if (Show)
-        BgTGFrame->raise();
-    BgTGFrame->SetBgTGSB();
+    ShowBgTG(BgTGFrame, this, NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1, Show);
 }
 
 void TMpDivinFrame::OnBgTGUpdate()

@@ -95,7 +95,6 @@ public:
     void ProgListFrameClose();
     void SysOpFrameShow();
     void ListViewFrameShow();
-    void ListViewFrameClose();
     // The cast menu's record editor (quick six-line and plum charts); Type is a
     // TEditDivinType.
     void EditDivinFrameShow(int Type);

@@ -250,11 +250,7 @@ void TMpDivinFrame::SysOpFrameShow()
 
 void TMpDivinFrame::ListViewFrameShow()
 {
-    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, [this] { ListViewFrameClose(); });
-}
-
-void TMpDivinFrame::ListViewFrameClose()
-{
     // The list's side button goes on to the options of the set just chosen.
-    OptionSetsClosed(*ListViewFrame, true, this, [this] { UpdateMp(); }, [this] { SysOpFrameShow(); });
+    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, true, this, [this] { UpdateMp(); },
+                   [this] { SysOpFrameShow(); });
 }

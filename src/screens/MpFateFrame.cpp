@@ -151,11 +151,8 @@ TMpFateFrame::~TMpFateFrame()
 
 void TMpFateFrame::BuildWidgets()
 {
-    const TChartTopBar top = AddChartTopBar(DialogPanel);
-    QVBoxLayout *panelBox = top.Box;
+    const TChartTopBar top = AddChartTopBar(this);
     TopToolBar = top.Bar;
-    QHBoxLayout *bar = top.BarBox;
-    CancelButton = top.CancelButton;
     BirButton = new QPushButton(QStringLiteral("生日"), TopToolBar);
     BirButton->setObjectName(QStringLiteral("BirButton"));
     CaptionLabel->setParent(TopToolBar);
@@ -166,10 +163,10 @@ void TMpFateFrame::BuildWidgets()
     MpBirListSB->hide();
     DocButton = new QPushButton(Translate(QStringLiteral("_Doc")), TopToolBar);
     DocButton->setObjectName(QStringLiteral("DocButton"));
-    bar->addWidget(BirButton);
-    bar->addWidget(CaptionLabel, 1);
-    bar->addWidget(MpBirListSB);
-    bar->addWidget(DocButton);
+    top.BarBox->addWidget(BirButton);
+    top.BarBox->addWidget(CaptionLabel, 1);
+    top.BarBox->addWidget(MpBirListSB);
+    top.BarBox->addWidget(DocButton);
     // The kind buttons sit in a strip over the caption's centre.
     MpButtonScrollBox = new QScrollArea(TopToolBar);
     MpButtonScrollBox->setObjectName(QStringLiteral("MpButtonScrollBox"));
@@ -206,9 +203,9 @@ void TMpFateFrame::BuildWidgets()
     strip->adjustSize();
     MpButtonScrollBox->setWidget(strip);
     MpButtonScrollBox->setFixedHeight(44);
-    panelBox->addWidget(TopToolBar);
+    top.Box->addWidget(TopToolBar);
 
-    const TChartArea area = AddChartArea(DialogPanel, panelBox);
+    const TChartArea area = AddChartArea(DialogPanel, top.Box);
     MpLayout = area.Layout;
     HtPanel1 = area.HtPanel;
     MpLayout->installEventFilter(this);
@@ -542,15 +539,7 @@ void TMpFateFrame::ForegroundUpdate()
 
 void TMpFateFrame::MpProgRun()
 {
-    if (!DidIriz1 || VadProg1->NowInput() || !VadProg1->ProgStop)
-        return;
-    ProgCaption.clear();
-    ProgFileName = TempPath + QStringLiteral("UserMp.htm");
-    const QString file = Op()->UserMp[DidIriz1->NowDidIriz];
-    if (file.isEmpty() || !VadProg1->LoadFromFile(file, false))
-        return;
-    VadProg1->ProgSetVar(QStringLiteral("Prog=[-999]"));
-    VadProg1->ProgRun(ProgFileName, true);
+    RunUserChart(*VadProg1, DidIriz1 ? DidIriz1->NowDidIriz : -1, ProgCaption, ProgFileName);
 }
 
 void TMpFateFrame::ProgRun(const QString &Caption, const QString &Name)
@@ -797,13 +786,6 @@ void TMpFateFrame::ShowUseBirDB()
 
 // ---- date-adjust callout, saving ----
 
-QRectF TMpFateFrame::CalloutBand() const
-{
-    const QWidget *src = NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1;
-    const QPoint tl = src->mapTo(this, QPoint(0, 0));
-    return QRectF(tl.x(), tl.y() + src->height() - 10, src->width(), 10);
-}
-
 void TMpFateFrame::ShowDateAdjFrame(bool Show)
 {
     TMyData &my = *My();
@@ -820,7 +802,7 @@ void TMpFateFrame::ShowDateAdjFrame(bool Show)
     else
         DateAdjFrame->FOnSave = [this](QObject *) { OnDateNewSave(); };
     // The callout lies along the chart's bottom edge.
-    const QRectF band = CalloutBand();
+    const QRectF band = ChartCalloutBand(this, NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1);
     DateAdjFrame->setGeometry(0, 0, width(), int(band.bottom()));
     DateAdjFrame->setVisible(Show);
     if (Show)
@@ -913,15 +895,7 @@ void TMpFateFrame::TreeFrameClose()
 
 void TMpFateFrame::ShowBgTGFrame(bool Show)
 {
-    BgTGFrame->VadFate_ = DidIriz1->VadFate.get();
-    const QRectF band = CalloutBand();
-    BgTGFrame->setGeometry(rect());
-    auto *c = BgTGFrame->BgTGCalloutRectangle;
-    c->FollowRect(band, 0, 0, 0);
-    BgTGFrame->setVisible(Show);
-    if (Show)
-        BgTGFrame->raise();
-    BgTGFrame->SetBgTGSB();
+    ShowBgTG(BgTGFrame, this, NowMp ? static_cast<const QWidget *>(NowMp) : HtPanel1, Show);
 }
 
 void TMpFateFrame::OnBgTGUpdate()

@@ -131,7 +131,6 @@ public:
     void SysOpFrameShow();
     void SysOpFrameClose();
     void ListViewFrameShow();
-    void ListViewFrameClose();
     void MessageBoxShow(const QString &Key);
     void DocButtonClick();
 
@@ -215,8 +214,6 @@ private:
     void StyleKindButtons();
     bool Ask(const QString &Key);
     void BirListChanged();
-    // The rectangle callouts point at: a 10-unit band at the chart's bottom.
-    QRectF CalloutBand() const;
     bool FForegroundInstalled = false;
     int ProgListFrameSelMode = 0;
     double My_FateDate() const;

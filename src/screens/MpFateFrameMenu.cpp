@@ -299,10 +299,6 @@ void TMpFateFrame::SysOpFrameClose()
 
 void TMpFateFrame::ListViewFrameShow()
 {
-    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, [this] { ListViewFrameClose(); });
-}
-
-void TMpFateFrame::ListViewFrameClose()
-{
-    OptionSetsClosed(*ListViewFrame, false, this, [this] { UpdateMp(); }, [this] { SysOpFrameShow(); });
+    ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, false, this, [this] { UpdateMp(); },
+                   [this] { SysOpFrameShow(); });
 }
