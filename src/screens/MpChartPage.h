@@ -1,8 +1,9 @@
 #pragma once
 // The mechanics the chart pages share: the page skeleton (top tool bar over the
-// chart area), swapping the chart control in that area, the report viewer, the
-// chart picture and its print question, memo writes, the chart menu, the option
-// sets, messages and the first-use hints.
+// chart area), swapping the chart control in that area, the user chart's run and
+// the report viewer, the chart picture and its print question, memo writes, the
+// chart menu, the option sets, the stem highlight, messages and the first-use
+// hints.
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QImage>
