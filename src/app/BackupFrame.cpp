@@ -132,6 +132,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         stripBox->addWidget(b);
     }
     stripBox->addStretch(1);
+    DriveButtonsInit();
     storages->setWidget(strip);
     StorageLayout = backupRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
     ClientBox->addWidget(StorageLayout);
@@ -202,6 +203,7 @@ QString TBackupFrame::NowPath() const
 void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
 {
     AttachToHost();
+    DriveReset();
     ModalResult = mrCancel;
     BackupType = BackupType1;
     IsClose = false;
@@ -233,7 +235,7 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
 
 void TBackupFrame::StorageSDCardSBClick(int Type)
 {
-    if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden())
+    if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden() || DriveRefused(Type))
         return;
     NowStorageType = Type;
     for (int i = 0; i < 6; ++i)
@@ -245,6 +247,8 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     BackupItemLayout->setVisible(full);
     BackupLayout->setVisible(writes);
     RestoreLayout->setVisible(!writes);
+    if (DriveStorage())
+        return DriveSelectService();
     if (writes)
         return;
     QStringList names;
@@ -347,7 +351,7 @@ void TBackupFrame::BeginBackup()
         MessageBoxFrameShow(Translate(QStringLiteral("NoSDCard")), true);
         return;
     }
-    if (QFileInfo::exists(NowPath() + BackupFileName) &&
+    if (UseSDCard() && QFileInfo::exists(NowPath() + BackupFileName) &&
         !PlatformConfirm(this, Translate(QStringLiteral("BackupExistsDlg")) + u'\n' + BackupFileName)) {
         ModalResult = mrCancel;
         return;
@@ -375,6 +379,8 @@ void TBackupFrame::Backup()
         MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error + openError, false, 180);
         return;
     }
+    if (DriveStorage())
+        return DriveUpload(NowPath() + BackupFileName);
     // Only a complete archive counts as a backup.
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
@@ -396,6 +402,8 @@ void TBackupFrame::Restore_()
         return;
     }
     AniIndicatorShow();
+    if (DriveStorage())
+        return DriveDownload(BackupFileName);
     StartRestore(NowPath() + BackupFileName);
 }
 
@@ -463,6 +471,8 @@ void TBackupFrame::RestoreDelSBClick()
 
 void TBackupFrame::Delete()
 {
+    if (DriveStorage())
+        return DriveDelete();
     // The name comes from the folder's own listing; still, only a plain name is deleted.
     const QString file = NowPath() + BackupFileName;
     if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !QFileInfo(file).isFile() ||

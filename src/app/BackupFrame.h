@@ -1,15 +1,18 @@
 #pragma once
 // The backup screen: full backup and restore of the user's data files and the
 // export and import archives of chosen records, kept in the program's backup
-// folder or the user's downloads folder. Those local storages never need the
-// network; the online store and the cloud drives stay hidden in this edition.
+// folder or the user's downloads folder, or on a cloud drive. The local
+// storages never need the network.
 #include "app/BackupArchive.h"
+#include "app/CloudDriveService.h"
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QDate>
 #include <array>
+#include <memory>
 
 class QLabel;
+class QNetworkAccessManager;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -65,6 +68,16 @@ public:
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
 
+    // Cloud drives: the settings of a drive (tests aim them at 127.0.0.1)
+    // and the browser the sign-in opens (the desktop's when not set).
+    std::function<TDriveSettings(TDriveKind Kind)> DriveSettingsOf;
+    std::function<void(const QUrl &Url)> DriveOpenBrowser;
+    // A drive sign-in or listing runs: the storage buttons are ignored.
+    bool NowEdit = false;
+    // The program's folder on the chosen drive and its content.
+    TDriveItem CurrentFolder;
+    QList<TDriveItem> CurrentItems;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -77,4 +90,22 @@ private:
     void StartRestore(const QString &FileName);
     void Delete();
     void StopOperation();
+
+    // The cloud drives (BackupFrameDrive.cpp).
+    bool DriveStorage() const { return NowStorageType >= 3 && NowStorageType <= 5; }
+    void DriveButtonsInit();
+    // A drive button while a sign-in runs, or of a drive without registration: refused.
+    bool DriveRefused(int Type);
+    void DriveSelectService();
+    void DriveFailed(TDriveResult Result, bool Close);
+    void DriveUpload(const QString &FilePath);
+    void DriveDownload(const QString &Name);
+    void DriveDelete();
+    void DriveReset();
+    QString DriveName() const;
+
+    QNetworkAccessManager *DriveNet = nullptr;
+    TDriveSettings DriveNow;
+    std::unique_ptr<TDriveAuth> DriveAuth;
+    std::unique_ptr<TCloudDrive> Drive;
 };
