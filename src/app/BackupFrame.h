@@ -31,6 +31,8 @@ public:
     // OK: starts the mode's operation; a second OK while one runs is ignored.
     void OkButtonAction() override;
     void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    // Also ends a drive sign-in or transfer that still runs.
+    void Close() override;
     // The storage switch; types without a button here are ignored.
     void StorageSDCardSBClick(int Type);
     void RestoreDelSBClick();

@@ -55,6 +55,12 @@ void TBackupFrame::DriveButtonsInit()
     DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), BackupPath); };
 }
 
+void TBackupFrame::Close()
+{
+    DriveReset();
+    TVadToolFrame::Close();
+}
+
 QString TBackupFrame::DriveName() const { return Translate(DriveNow.NameKey); }
 
 bool TBackupFrame::DriveRefused(int Type)

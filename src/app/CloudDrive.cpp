@@ -114,7 +114,7 @@ TDriveResult TCloudDrive::resultOf(QNetworkReply *Reply, std::initializer_list<i
     return std::find(Ok.begin(), Ok.end(), status) != Ok.end() ? TDriveResult::Ok : TDriveResult::Failed;
 }
 
-void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done)
+void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done, bool FollowBare)
 {
     auto out = std::make_shared<QSaveFile>(LocalFile);
     auto failed = std::make_shared<bool>(false);
@@ -137,7 +137,18 @@ void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, co
         if (Progress && Total > 0)
             Progress(int(Got * 100 / Total));
     });
-    run(Reply, [this, out, failed, Done](QNetworkReply *R) {
+    run(Reply, [this, out, failed, LocalFile, Done, FollowBare](QNetworkReply *R) {
+        const int status = R->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (FollowBare && status >= 301 && status <= 308) {
+            const QUrl to = R->url().resolved(R->header(QNetworkRequest::LocationHeader).toUrl());
+            // Never to a less safe address than the service's.
+            if (!to.isValid() || (to.scheme() != QLatin1String("https") && to.scheme() != R->url().scheme()))
+                return Done(TDriveResult::Failed);
+            QNetworkRequest bare(to);
+            bare.setTransferTimeout(FileTimeOut);
+            bare.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            return runDownload(net_->get(bare), LocalFile, Done);
+        }
         TDriveResult result = resultOf(R, {200});
         if (result == TDriveResult::Ok) {
             if (!*failed && !out->isOpen() && !out->open(QIODevice::WriteOnly))

@@ -93,8 +93,9 @@ protected:
     TDriveResult resultOf(QNetworkReply *Reply, std::initializer_list<int> Ok,
                           std::initializer_list<int> Missing = {404});
     // Sends the body of Reply into LocalFile as it arrives (status 200 only)
-    // and commits it when complete; Done gets the result.
-    void runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done);
+    // and commits it when complete; Done gets the result. With FollowBare a
+    // redirect is followed once, without the token (a pre-signed address).
+    void runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done, bool FollowBare = false);
     // The answer's JSON object, or false for anything else or an oversized answer.
     static bool jsonOf(QNetworkReply *Reply, QJsonObject &Object);
     // The bytes of LocalFile, or false when it cannot be read.

@@ -220,6 +220,9 @@ void TDriveAuth::signIn()
     flow_->setModifyParametersFunction([this](QAbstractOAuth::Stage Stage, QMultiMap<QString, QVariant> *P) {
         if (Stage == QAbstractOAuth::Stage::RequestingAuthorization) {
             replaceParameter(*P, QStringLiteral("redirect_uri"), redirect_);
+            // No scope means the app's own permissions (Dropbox); an empty one is refused.
+            if (config_.Scope.isEmpty())
+                P->remove(QStringLiteral("scope"));
             P->insert(QStringLiteral("code_challenge"), PkceChallenge(verifier_));
             P->insert(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
             for (auto it = config_.ExtraAuthorize.cbegin(); it != config_.ExtraAuthorize.cend(); ++it)

@@ -138,8 +138,10 @@ void TCloudDriveOneDrive::Download(const TDriveItem &Folder, const TDriveItem &F
 {
     if (!onedrivePlainName(Folder.Name) || !onedrivePlainName(File.Name))
         return Done(TDriveResult::Failed);
-    runDownload(net_->get(request(pathUrl({Folder.Name, File.Name}, QStringLiteral("/content")), true)), LocalFile,
-                Done);
+    // The content address answers with a redirect to a pre-signed one: the token stays here.
+    QNetworkRequest r = request(pathUrl({Folder.Name, File.Name}, QStringLiteral("/content")), true);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    runDownload(net_->get(r), LocalFile, Done, true);
 }
 
 void TCloudDriveOneDrive::Remove(const TDriveItem &, const TDriveItem &Item, const TDone &Done)

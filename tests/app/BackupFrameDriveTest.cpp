@@ -267,4 +267,30 @@ TEST_F(AppBackupDrive, DeleteOnTheDrive)
     EXPECT_EQ(closed, 0);
 }
 
+TEST_F(AppBackupDrive, SignInInProgressHoldsTheButtonsUntilCancel)
+{
+    apptest::TFakeDrive fake(TDriveKind::GoogleDrive);
+    useFake(fake);
+    // The user never finishes in the browser.
+    frame->DriveOpenBrowser = [this](const QUrl &Url) { oauth.Opened << Url; };
+    show(TBackupType::Restore);
+    QTest::mouseClick(button("StorageGDriveSB"), Qt::LeftButton);
+    ASSERT_TRUE(apptest::WaitFor([this] { return !oauth.Opened.isEmpty(); }));
+    EXPECT_TRUE(frame->NowEdit);
+    EXPECT_EQ(frame->PathLabel->text(), Translate(QStringLiteral("Login")));
+    QTest::mouseClick(button("StorageSDCardSB"), Qt::LeftButton);
+    EXPECT_EQ(frame->NowStorageType, 3) << "the storage buttons wait for the sign-in";
+
+    const QUrl redirect(QUrlQuery(oauth.Opened.first()).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    ASSERT_GT(redirect.port(), 0);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(frame->NowEdit);
+    // Cancel ends the sign-in: nothing listens for the redirect any more.
+    QTest::qWait(50);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+    EXPECT_FALSE(probe.waitForConnected(500));
+}
+
 } // namespace

@@ -266,6 +266,13 @@ private:
 
     THttpAnswer handle(const THttpRequest &R)
     {
+        // The pre-signed download address: no token may come along.
+        if (R.Path().startsWith(QLatin1String("/dl/"))) {
+            const TNode *n = byId(R.Path().mid(4));
+            if (R.Headers.contains("authorization") || !n)
+                return {403, "token sent along", {}};
+            return {200, n->Data, {{"Content-Type", "application/octet-stream"}}};
+        }
         if (R.Headers.value("authorization") != "Bearer " + Token.toUtf8())
             return THttpAnswer::Json(R"({"error":"unauthorized"})", 401);
         if (FailStatus)
@@ -372,7 +379,7 @@ private:
                 const TNode *n = Find(m.captured(2), folder->Id);
                 if (!n)
                     return THttpAnswer::Json(R"({"error":{"code":"itemNotFound"}})", 404);
-                return {200, n->Data, {{"Content-Type", "application/octet-stream"}}};
+                return {302, {}, {{"Location", Server.Base().toEncoded() + "/dl/" + n->Id.toLatin1()}}};
             }
         }
         if (R.Method == "DELETE" && p.startsWith(QLatin1String("/v1.0/me/drive/items/"))) {
