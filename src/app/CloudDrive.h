@@ -57,7 +57,11 @@ public:
     TCloudDrive(QNetworkAccessManager *Net, const TDriveEndpoints &Urls, QObject *Parent = nullptr);
     ~TCloudDrive() override;
 
-    void SetAccessToken(const QString &Token) { token_ = Token; }
+    void SetAccessToken(const QString &Token)
+    {
+        token_ = Token;
+        unauthorized_ = false;
+    }
     // Whether a request ran into "unauthorized" since the token was set.
     bool Unauthorized() const { return unauthorized_; }
 

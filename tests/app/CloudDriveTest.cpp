@@ -307,13 +307,18 @@ TEST_F(CloudDriveAuth, CodeFlowWithPkceAndLoopbackRedirect)
 
 TEST_F(CloudDriveAuth, ListensOnTheLoopbackOnly)
 {
+    // The first port is taken: the next one of the list serves.
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
     TDriveAuthConfig c = config(QStringLiteral("127.0.0.1"));
+    c.Ports = {busy.serverPort(), 0};
     TDriveAuth auth(&net, c);
     std::optional<bool> ok;
     // The browser never comes back: the listener stays while the test looks at it.
     auth.OpenBrowser = [](const QUrl &) {};
     auth.Connect([&ok](bool Ok) { ok = Ok; });
     ASSERT_GT(auth.ListenPort(), 0);
+    EXPECT_NE(auth.ListenPort(), busy.serverPort());
     QTcpServer other;
     // The port is taken on 127.0.0.1, but not on every address.
     EXPECT_FALSE(other.listen(QHostAddress::LocalHost, auth.ListenPort()));
@@ -417,9 +422,15 @@ TEST(CloudDriveTokens, FileIsPrivateAndNeverInABackup)
     QTemporaryDir dir;
     const QString doc = dir.filePath(QStringLiteral("doc")) + u'/';
     QDir().mkpath(doc);
-    // Even a token file lying among the data files stays out of the archive.
+    // Even a token file lying among the data files stays out of the archive;
+    // one that was readable by others before is private after the next save.
     for (TDriveKind k : {TDriveKind::GoogleDrive, TDriveKind::OneDrive, TDriveKind::DropBox}) {
         const QString file = doc + DriveTokenFileName(k);
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther));
         ASSERT_TRUE(SaveDriveTokens(file, {QStringLiteral("secret-access"), QStringLiteral("secret-refresh"), {}}));
         EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                    QFileDevice::WriteGroup | QFileDevice::WriteOther),
