@@ -4,6 +4,9 @@
 #include "app/BirFrame.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
+#include "app/SysOpFrame.h"
+#include "app/SysOpPages.h"
+#include "core/SoftConsts.h"
 #include "core/Soft.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
@@ -37,6 +40,18 @@ void RegisterMpFateHooks()
             NewBirGroup(Tree, counter);
         }
     };
+    // The options screen on a module's option lines (the chart pages' settings).
+    MpFateHooks.SysOpDescriptor = [](int Kind) { return SysOpPages::ModulePage(Kind); };
+    MpFateHooks.SysOpFrameShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module,
+                                    const QString &Descriptor, const TVadFrame::TNotify &DoClose) {
+        if (!Frame)
+            Frame = std::make_unique<TSysOpFrame>();
+        const QRgb color = Module >= 0 && Module < DidIrizCount && DidIrizData[size_t(Module)].Color
+                               ? DidIrizData[size_t(Module)].Color
+                               : 0xFFFFFF00;
+        static_cast<TSysOpFrame *>(Frame.get())->ShowFrame(Caption, DoClose, Module, Descriptor, color, false);
+    };
+    // Also the person a house or divination quick chart is saved under.
     MpFateHooks.PickBir = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
                              const std::function<void(bool, qint64, const QString &)> &Picked) {
         if (!Frame)

@@ -15,10 +15,16 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 class QTimer;
 class QToolButton;
 class TDateAdjFrame;
+class THtmlViewFrame;
+class TList2Frame;
+class TListViewFrame;
+class TMpRemindOverlay;
+class TProgListFrame;
 class TMemoFrame;
 class TMenuFrame;
 class THouseBirFrame;
@@ -94,7 +100,7 @@ public:
     // ---- tool buttons ----
     void ShowToolButtons();
 
-    // ---- menus: 0 school, 10 period, 11 angle ----
+    // ---- menus: 0 school, 10 period, 11 angle, 12 placement ----
     void MenuFrameShow(int Tag, QWidget *Sender);
     void MenuFrameClose();
     void SeatCBShow(bool Seat24);
@@ -104,12 +110,49 @@ public:
     int UserMenuID = -999, DrawMenuID = -999, OpMenuID = -999, MemoMenuID = -999, SaveMpMenuID = -999,
         PrintMenuID = -999;
 
+    // ---- user chart, reports, taps, stars, options, hints, person pick ----
+    // Runs the user chart script into HtPanel1 with the house values set.
+    void MpProgRun();
+    // Runs report Name of Folder (under the language's script folder) into the report viewer.
+    void ProgRun(const QString &Caption, const QString &Folder, const QString &Name);
+    void ProgEnd();
+    // Places HtPanel1 beside the chart by UserMpPos (the splitter between them).
+    void MainLayoutResize();
+    // SelMode 0 reports, 1 choosing the user chart script.
+    void ProgListFrameShow(int SelMode);
+    void ProgListFrameClose();
+    // The folders the report list shows and leaves out.
+    static QStringList ProgListFolders();
+    static QStringList ProgListExcluded();
+    // The user chart index of the current school.
+    int UserViewIndex() const;
+    void OnVadMpClick(QObject *Sender);
+    void SKSeatTowardShow();
+    void SysOpFrameShow();
+    void ListViewFrameShow();
+    void ListViewFrameClose();
+    void RemindShow();
+    void RemindPathResize();
+    void RemindRectangleClick();
+    // Adds the quick chart's record under the person picked in the records screen.
+    void BirDBFrameShow();
+    void BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName);
+    int RemindID = 0;
+    QString ProgCaption, ProgFileName;
+    std::unique_ptr<TVadProg> VadProg1;
+    std::unique_ptr<THtmlViewFrame> HtmlViewFrame;
+    std::unique_ptr<TProgListFrame> ProgListFrame;
+    std::unique_ptr<TList2Frame> List2Frame;
+    std::unique_ptr<TListViewFrame> ListViewFrame;
+    std::unique_ptr<TVadFrame> SysOpFrame;
+    std::unique_ptr<TVadFrame> BirDBFrame_;
+    QSplitter *Splitter1 = nullptr;
+    TMpRemindOverlay *RemindRectangle = nullptr;
+
     // Answers the input queries (prompt, text in and out); unset: the platform dialog.
     std::function<bool(const QString &Prompt, QString &Text)> AskText;
     // Answers "SaveHouseDlg": mrYes, mrNo or mrCancel; unset: the question dialog.
     std::function<int(const QString &Text)> AskSave;
-    // Runs when a quick chart's record is to be added under a person the user picks.
-    std::function<void()> PickPerson;
 
     bool isO = false;
     bool HouseDataModify = false;
@@ -146,6 +189,8 @@ protected:
 
 private:
     void BuildWidgets();
+    void BuildExtras();
+    int FProgListSelMode = 0;
     TVadControl *CreateMp();
     void LayoutAngleLines();
     void MessageBoxShow(const QString &Key);
