@@ -11,6 +11,10 @@
 #include "ui/FuncPrint.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/PhotoEditFrame.h"
+#include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
+#include "rules/FateConsts.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QImageReader>
@@ -22,6 +26,10 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
@@ -221,12 +229,25 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         if (ok)
             InitHouseImage(true);
     });
-    QObject::connect(BackImageSB, &QPushButton::clicked, this, [this] {
-        const QString name =
-            AskFile ? AskFile() : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.png *.jpg *.jpeg *.bmp"));
-        if (!name.isEmpty())
-            LoadBackImage(name);
+    QObject::connect(BackImageSB, &QPushButton::clicked, this, [this] { BackMenuShow(); });
+    // Behind the page: only its pop-up is ever seen.
+    SeatCB = new QComboBox(DialogPanel);
+    SeatCB->setObjectName(QStringLiteral("SeatCB"));
+    SeatCB->setGeometry(0, 0, 160, 24);
+    SeatCB->lower();
+    QObject::connect(SeatCB, &QComboBox::activated, this, [this](int i) {
+        if (i < 0)
+            return;
+        const int kind = SeatCB->property("kind").toInt();
+        if (kind == 2) {
+            static const int modes[5] = {10, 11, 13, 14, 14};
+            if (MapOpener && i < 5)
+                MapOpener(*this, modes[i]);
+            return;
+        }
+        SetHouseAngle(kind == 1 ? Seat24ToAngle(i) : STItemToAngle(i));
     });
+    AngleText->installEventFilter(this);
 }
 
 THouseDrawFrame::~THouseDrawFrame() = default;
@@ -315,10 +336,19 @@ bool THouseDrawFrame::LoadBackImage(const QString &FileName)
 {
     QImageReader reader(FileName);
     reader.setAutoTransform(true);
-    const QImage img = reader.read();
-    if (img.isNull())
+    // A picture beyond the page limit is refused like an unreadable one.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > HouseDrawMaxPageSide || size.height() > HouseDrawMaxPageSide)) {
+        MessageBoxShow(QStringLiteral("Error"));
         return false;
-    SetBackImage(&img, false);
+    }
+    const QImage img = reader.read();
+    if (img.isNull() || img.width() > HouseDrawMaxPageSide || img.height() > HouseDrawMaxPageSide) {
+        MessageBoxShow(QStringLiteral("Error"));
+        return false;
+    }
+    PhotoImage = img;
+    PhotoEditShow();
     return true;
 }
 
@@ -382,6 +412,15 @@ void THouseDrawFrame::Close()
         }
     }
     TVadFrame::Close();
+}
+
+bool THouseDrawFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == AngleText && Event->type() == QEvent::MouseButtonRelease) {
+        QTimer::singleShot(0, this, [this] { AngleMenuShow(); });
+        return true;
+    }
+    return TVadFrame::eventFilter(Watched, Event);
 }
 
 void THouseDrawFrame::resizeEvent(QResizeEvent *Event)
@@ -588,32 +627,144 @@ void THouseDrawFrame::PaintPage(QPainter &P, bool WithSelection)
 
 // ---- save and print ----
 
-void THouseDrawFrame::ShareMenuShow()
+void THouseDrawFrame::ShowMenu(QWidget *Sender, const QStringList &Entries, float Width,
+                               const std::vector<int> &Disabled, const std::function<void(int Row)> &Chosen)
 {
     if (!MenuFrame)
         MenuFrame = std::make_unique<TMenuFrame>();
     TMenuFrame *m = MenuFrame.get();
     m->MenuClear();
     m->ImageVisible(false);
-    m->AddMenu(Translate(QStringLiteral("SaveMp")));
-    m->AddMenu(Translate(QStringLiteral("Print")));
+    for (const QString &e : Entries)
+        m->AddMenu(e);
     TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
     const float fontScale = op ? op->FontScale : 1.0f;
-    const QRectF des(ShareSB->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
-                     QSizeF(ShareSB->size()));
+    const QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
+                     QSizeF(Sender->size()));
     m->ShowFrame(
-        [this](TVadFrame *S) {
+        [this, Chosen](TVadFrame *S) {
             S->DetachLater();
             const int i = MenuFrame->MenuIndex;
-            // Run after the menu is gone: both may open dialogs.
-            QTimer::singleShot(0, this, [this, i] {
-                if (i == 0)
-                    SaveMp();
-                else if (i == 1)
-                    PrintMp();
-            });
+            const QListWidgetItem *it = i >= 0 ? MenuFrame->MenuListView->item(i) : nullptr;
+            if (i >= 0 && !(it && (it->flags() & Qt::ItemIsEnabled)))
+                return;
+            // Run after the menu is gone: the entries open dialogs.
+            QTimer::singleShot(0, this, [Chosen, i] { Chosen(i); });
         },
-        des, 120 * fontScale, op && op->FullScreen != 0, op ? op->StyleFile : QString());
+        des, Width * fontScale, op && op->FullScreen != 0, op ? op->StyleFile : QString());
+    for (int row : Disabled)
+        if (QListWidgetItem *it = m->MenuListView->item(row))
+            it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+}
+
+void THouseDrawFrame::ShareMenuShow()
+{
+    ReleaseSelection();
+    ShowMenu(ShareSB, {Translate(QStringLiteral("SaveMp")), Translate(QStringLiteral("Print"))}, 120, {},
+             [this](int i) {
+                 if (i == 0)
+                     SaveMp();
+                 else if (i == 1)
+                     PrintMp();
+             });
+}
+
+void THouseDrawFrame::BackMenuShow()
+{
+    // The camera entry is hidden on this platform.
+    std::vector<int> disabled;
+    if (!MapOpener)
+        disabled.push_back(0);
+    ShowMenu(BackImageSB, {Translate(QStringLiteral("mmMap")), Translate(QStringLiteral("mmPhoto"))}, 120, disabled,
+             [this](int i) {
+                 if (i == 0) {
+                     if (!SeatCB)
+                         return;
+                     SeatCB->setProperty("kind", 2);
+                     SeatCB->clear();
+                     SeatCB->addItems({QStringLiteral("谷歌地圖"), QStringLiteral("百度地圖"), QStringLiteral("高德地圖"),
+                                       QStringLiteral("系統地圖"), QStringLiteral("瀏覽器")});
+                     SeatCB->setCurrentIndex(-1);
+                     SeatCB->move(BackImageSB->mapTo(DialogPanel, QPoint(0, BackImageSB->height())));
+                     SeatCB->showPopup();
+                 } else if (i == 1) {
+                     const QString name = AskFile ? AskFile() : [this] {
+                         QStringList patterns;
+                         for (const QByteArray &f : QImageReader::supportedImageFormats())
+                             patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+                         return QFileDialog::getOpenFileName(this, QString(), SnapPath,
+                                                             patterns.join(u' '));
+                     }();
+                     if (!name.isEmpty())
+                         LoadBackImage(name);
+                 }
+             });
+}
+
+void THouseDrawFrame::AngleMenuShow()
+{
+    QStringList entries;
+    for (const char *k : {"mmInputST", "mmInputSeat24", "mmInputTowardAngle", "mmInputSeatAngle"})
+        entries << Translate(QLatin1String(k));
+    ShowMenu(AngleText, entries, 200, {}, [this](int i) {
+        if (i == 0 || i == 1)
+            SeatCBShow(i == 1);
+        else if (i == 2 || i == 3)
+            InputAngle(i == 2);
+    });
+}
+
+void THouseDrawFrame::SeatCBShow(bool Seat24)
+{
+    SeatCB->blockSignals(true);
+    SeatCB->clear();
+    SeatCB->addItems(Seat24 ? Seat24Str.list() : STsStr.list());
+    SeatCB->setProperty("kind", Seat24 ? 1 : 0);
+    SeatCB->setCurrentIndex(-1);
+    SeatCB->blockSignals(false);
+    SeatCB->move(AngleText->mapTo(DialogPanel, QPoint(0, 0)));
+    SeatCB->showPopup();
+}
+
+void THouseDrawFrame::InputAngle(bool Toward)
+{
+    const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
+    QString text = QString::asprintf("%0.2f", Toward ? DrawNorm(NowAngle + 180) : NowAngle);
+    bool ok = false;
+    if (AskText)
+        ok = AskText(prompt, text);
+    else
+        text = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return;
+    bool num = false;
+    double v = text.trimmed().toDouble(&num);
+    if (!num || !std::isfinite(v))
+        v = 0; // no number counts 0
+    SetHouseAngle(Toward ? DrawNorm(v + 180) : v);
+}
+
+std::function<void(THouseDrawFrame &, int)> THouseDrawFrame::MapOpener;
+
+void THouseDrawFrame::SetMapPicture(const QImage &Capture)
+{
+    PhotoImage = Capture;
+    PhotoEditShow();
+    SetHouseAngle(180);
+}
+
+void THouseDrawFrame::PhotoEditShow()
+{
+    if (!PhotoEditFrame)
+        PhotoEditFrame = std::make_unique<TPhotoEditFrame>();
+    PhotoEditFrame->PhotoBitmap = &PhotoImage;
+    DialogPanel->hide();
+    PhotoEditFrame->ShowFrame(QString(), [this](TVadFrame *S) {
+        S->DetachLater();
+        DialogPanel->show();
+        if (!PhotoImage.isNull())
+            SetBackImage(&PhotoImage, false);
+    });
 }
 
 QImage THouseDrawFrame::PageBitmap()

@@ -8,17 +8,20 @@
 
 #include <QtGui/QImage>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QLabel;
 class QPainter;
 class QPrinter;
+class QComboBox;
 class QPushButton;
 class QSlider;
 class QToolButton;
 class TMenuFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
+class TPhotoEditFrame;
 
 // A stored page larger than this on a side reads as no drawing.
 inline constexpr double HouseDrawMaxPageSide = 20000;
@@ -36,8 +39,22 @@ public:
     void SetBackImage(const QImage *Picture, bool Plain);
     void SetHouseAngle(double X);
     void FitPage();
-    // Loads a picture file as the background; an unreadable file changes nothing.
+    // Reads a picture file into PhotoImage and opens the photo editor, whose
+    // close makes it the background; an unreadable file changes nothing (false).
     bool LoadBackImage(const QString &FileName);
+    // The picture PhotoImage through the photo editor onto the page.
+    void PhotoEditShow();
+    // The background menu: a map capture (when a map opener is set) or a picture file.
+    void BackMenuShow();
+    // The angle field's menu: blend texts, mountains, typed facing or seat angle.
+    void AngleMenuShow();
+    void SeatCBShow(bool Seat24);
+    void InputAngle(bool Toward);
+    // Opens the map page for a background in Mode (10 Google notice, 11 Baidu,
+    // 13 Amap, 14 system map or browser); unset: the map entry is disabled.
+    static std::function<void(THouseDrawFrame &Frame, int Mode)> MapOpener;
+    // A map capture as the background: the photo editor, then the chart turned to 180.
+    void SetMapPicture(const QImage &Capture);
     void Save();
 
     // ---- selection and gestures (page coordinates) ----
@@ -88,6 +105,8 @@ public:
     std::function<bool(const QString &Text)> Confirm;
     // Picks the background picture file; unset: the file dialog.
     std::function<QString()> AskFile;
+    // Answers the typed-angle queries (prompt, text in and out); unset: the platform dialog.
+    std::function<bool(const QString &Prompt, QString &Text)> AskText;
     // Picks the file the page picture is saved to; unset: the save dialog.
     std::function<QString()> AskSaveFile;
     // Sets the printer up; false cancels. Unset: the print dialog.
@@ -107,13 +126,20 @@ public:
     QSlider *HouseOpacityTB = nullptr;
     std::unique_ptr<TMenuFrame> MenuFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
+    std::unique_ptr<TPhotoEditFrame> PhotoEditFrame;
+    QComboBox *SeatCB = nullptr;
+    QImage PhotoImage;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     friend class THouseDrawPageView;
     void MessageBoxShow(const QString &Key);
+    // Shows MenuFrame over Sender with the entries; Chosen gets the row (-1 dismissed).
+    void ShowMenu(QWidget *Sender, const QStringList &Entries, float Width, const std::vector<int> &Disabled,
+                  const std::function<void(int Row)> &Chosen);
     void MousePress(const QPointF &P);
     void MouseMove(const QPointF &P);
     void MouseRelease();

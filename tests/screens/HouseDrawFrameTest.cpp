@@ -27,16 +27,6 @@ protected:
                       Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(D.PageView, &e);
     }
-    // A tap on row Row of the overlay page's open menu.
-    static void tapDrawMenu(THouseDrawFrame &D, int Row)
-    {
-        ASSERT_NE(D.MenuFrame, nullptr);
-        QListWidget *l = D.MenuFrame->MenuListView;
-        ASSERT_NE(l->item(Row), nullptr);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
     static QPointF centre(const THouseDrawItem &I) { return QRectF(I.Position, I.Size).center(); }
 };
 

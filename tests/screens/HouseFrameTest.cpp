@@ -2,6 +2,8 @@
 // the angle texts and tools, saving and the question on leaving.
 #include "screens/HouseTestEnv.h"
 
+#include "ui/PhotoEditFrame.h"
+
 namespace screenstest {
 namespace {
 
@@ -377,6 +379,34 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
     EXPECT_NEAR(engine().MyHouse->HouseAngle, 359.5f, 1e-4);
     tap(d.SouthSB);
     EXPECT_NEAR(d.NowAngle, 180, 1e-9);
+    // The angle field's menu: a typed facing of 10 turns the chart to 190;
+    // the prompt shows the current facing.
+    QString prompt;
+    d.AskText = [&](const QString &, QString &Text) {
+        prompt = Text;
+        Text = QStringLiteral("10");
+        return true;
+    };
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 2);
+    EXPECT_EQ(prompt, QStringLiteral("0.00"));
+    EXPECT_NEAR(d.NowAngle, 190, 1e-9);
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 3);
+    EXPECT_NEAR(d.NowAngle, 10, 1e-9);
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 1);
+    ASSERT_TRUE(d.SeatCB->view()->isVisible());
+    {
+        QAbstractItemView *v = d.SeatCB->view();
+        const QModelIndex i = v->model()->index(13, 0); // 午
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    }
+    EXPECT_NEAR(d.NowAngle, 180, 1e-4);
     // A 3000 x 2000 picture sets the page size and the minimum size 400.
     const QString pic = dir.filePath(QStringLiteral("plan.png"));
     QImage img(3000, 2000, QImage::Format_RGB32);
@@ -388,11 +418,24 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
+    // The background menu's picture entry; the map entry waits for a map page.
     d.AskFile = [&] { return bad; };
     tap(d.BackImageSB);
+    ASSERT_NE(d.MenuFrame, nullptr);
+    EXPECT_FALSE(d.MenuFrame->MenuListView->item(0)->flags() & Qt::ItemIsEnabled);
+    tapDrawMenu(d, 1);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "an unreadable picture changes nothing";
+    EXPECT_TRUE(d.PhotoEditFrame == nullptr || !d.PhotoEditFrame->IsAttached());
+    ASSERT_NE(d.MessageBoxFrame, nullptr);
+    d.MessageBoxFrame->Close();
     d.AskFile = [&] { return pic; };
     tap(d.BackImageSB);
+    tapDrawMenu(d, 1);
+    // The photo editor first; its close puts the picture on the page.
+    ASSERT_NE(d.PhotoEditFrame, nullptr);
+    ASSERT_TRUE(d.PhotoEditFrame->IsAttached());
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000));
+    tap(d.PhotoEditFrame->OkButton);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(3000, 2000));
     EXPECT_EQ(d.MinObjSize, 400);
     EXPECT_EQ(d.Draw.Chart.Size, QSizeF(1000, 1000));

@@ -119,6 +119,17 @@ inline void tapHouseMenu(THouseFrame &P, int Row)
     QCoreApplication::processEvents();
 }
 
+// A tap on row Row of the overlay page's open menu; its entry runs after the menu is gone.
+inline void tapDrawMenu(THouseDrawFrame &D, int Row)
+{
+    ASSERT_NE(D.MenuFrame, nullptr);
+    QListWidget *l = D.MenuFrame->MenuListView;
+    ASSERT_NE(l->item(Row), nullptr);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 class HouseDrawScreens : public HouseScreens {
 protected:
     THouseDrawFrame &openDraw(int Module, int View)
