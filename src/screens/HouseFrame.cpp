@@ -1,6 +1,7 @@
 #include "screens/HouseFrame.h"
 
 #include "almanac/dates/DateAdjFrame.h"
+#include "almanac/dates/InputDateFrame.h"
 #include "charts/MpHouse.h"
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
@@ -161,6 +162,8 @@ THouseFrame::~THouseFrame()
     HtmlViewFrame.reset();
     List2Frame.reset();
     ListViewFrame.reset();
+    InputDateFrame.reset();
+    MessageDlgFrame.reset();
     VadProg1.reset();
 }
 
@@ -961,8 +964,7 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         SaveMpMenuID = add(Translate(QStringLiteral("SaveMp")));
         PrintMenuID = add(Translate(QStringLiteral("Print")));
         checkRow = ViewIndex();
-        // Rows whose screens this page does not have yet stay disabled.
-        disabled = {SaveMpMenuID, PrintMenuID};
+        // Without the shell's options screen the options row stays disabled.
         if (!MpFateHooks.SysOpFrameShow)
             disabled.push_back(OpMenuID);
         m->Tag = 0;
@@ -973,7 +975,6 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         add(Translate(QStringLiteral("YunDate")));
         for (int n = 1; n <= 9; ++n)
             add(VadFormat(Translate(QStringLiteral("SKYun")), {BigNumCStr[n]}));
-        disabled = {0};
         m->Tag = 10;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -1015,6 +1016,8 @@ void THouseFrame::MenuFrameClose()
         return;
     TVadHouse &e = *HfHouse();
     if (m->Tag == 10) {
+        if (i == 0)
+            InputDateFrameShow(10);
         if (i >= 1 && i <= 9) {
             e.MyHouse->HouseDate->SetYear(YunYear[size_t(i)] + 1);
             e.AccHouse();
@@ -1045,6 +1048,10 @@ void THouseFrame::MenuFrameClose()
         MemoMenuShow();
     } else if (i == DrawMenuID) {
         HouseDrawShow();
+    } else if (i == SaveMpMenuID) {
+        SaveMp();
+    } else if (i == PrintMenuID) {
+        PrintMp();
     } else if (i == OpMenuID) {
         if (m->MenuButtonDown)
             ListViewFrameShow();

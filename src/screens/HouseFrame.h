@@ -7,6 +7,7 @@
 #include "ui/Frame.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 #include <array>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class QTextBrowser;
 class QTimer;
 class QToolButton;
 class TDateAdjFrame;
+class TInputDateFrame;
 class THtmlViewFrame;
 class TList2Frame;
 class TListViewFrame;
@@ -31,6 +33,7 @@ class THouseBirFrame;
 class THouseDataFrame;
 class THouseDrawFrame;
 class TMessageBoxFrame;
+class TMessageDlgFrame;
 class TVadControl;
 class TVadProg;
 
@@ -137,6 +140,17 @@ public:
     // Adds the quick chart's record under the person picked in the records screen.
     void BirDBFrameShow();
     void BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName);
+    // The date dialog on a copy of the record date (tag 10) or the flow date (11).
+    void InputDateFrameShow(int Tag);
+    std::unique_ptr<TInputDateFrame> InputDateFrame;
+    // The chart (or the user chart's page) as a picture; charts at 300 dpi.
+    QImage GetMpBitmap();
+    void SaveMp();
+    // "PrintMpDlg", then the picture to the printer.
+    void PrintMp();
+    // Picks the file SaveMp writes; unset: the save dialog.
+    std::function<QString()> AskSaveFile;
+    std::unique_ptr<TMessageDlgFrame> MessageDlgFrame;
     int RemindID = 0;
     QString ProgCaption, ProgFileName;
     std::unique_ptr<TVadProg> VadProg1;

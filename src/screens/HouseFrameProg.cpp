@@ -3,6 +3,9 @@
 // adding a quick chart's record under a picked person.
 #include "screens/HouseFrame.h"
 
+#include "almanac/dates/DateAdjFrame.h"
+#include "almanac/dates/InputDateFrame.h"
+#include "calendar/Date.h"
 #include "charts/MpHouse.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
@@ -13,6 +16,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
@@ -21,7 +25,10 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "script/dialogs/ProgHostVar.h"
 #include "script/runner/Prog.h"
+#include "ui/ControlsHelper.h"
+#include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/List2Frame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/Toast.h"
@@ -67,6 +74,36 @@ void THouseFrame::BuildExtras()
     QObject::connect(DocButton, &QPushButton::clicked, this, [this] { ProgListFrameShow(0); });
     QObject::connect(SKSeatTowardSB, &QToolButton::clicked, this, [this] { SKSeatTowardShow(); });
     QObject::connect(UserMpPosSB, &QToolButton::clicked, this, [this] { MenuFrameShow(12, UserMpPosSB); });
+    DateAdjFrame->FOnInputDate = [this](QObject *) { InputDateFrameShow(11); };
+}
+
+void THouseFrame::InputDateFrameShow(int Tag)
+{
+    TMyHouse &h = *DidIriz1->VadHouse->MyHouse;
+    TVadDate *date = Tag == 10 ? h.HouseDate.get() : h.FlowDate.get();
+    if (!date)
+        return;
+    if (!InputDateFrame)
+        InputDateFrame = std::make_unique<TInputDateFrame>();
+    TInputDateFrame *f = InputDateFrame.get();
+    f->Tag = Tag;
+    DateAdjFrame->hide();
+    f->ShowFrame(Translate(Tag == 10 ? QStringLiteral("YunDate") : QStringLiteral("FlowDate")), date,
+                 [this, f](TVadFrame *S) {
+                     S->DetachLater();
+                     if (f->ModalResult != mrOk || !f->InputVadDate)
+                         return;
+                     TMyHouse &r = *DidIriz1->VadHouse->MyHouse;
+                     TVadDate *d = f->Tag == 10 ? r.HouseDate.get() : r.FlowDate.get();
+                     if (!d)
+                         return;
+                     d->Assign(*f->InputVadDate);
+                     DidIriz1->VadHouse->AccHouse();
+                     UpdateMp();
+                     // The flow date is not stored with the record.
+                     if (f->Tag == 10)
+                         HouseDataModify = true;
+                 });
 }
 
 // ---- user chart and reports ----
@@ -380,4 +417,52 @@ void THouseFrame::BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName
     HpOp()->LastBirModify = true;
     HouseDataModify = false;
     VadToast(VadFormat(Translate(QStringLiteral("BirsAddOk")), {SelName}), HpToastRed, this);
+}
+
+// ---- chart picture ----
+
+QImage THouseFrame::GetMpBitmap()
+{
+    QWidget *src = NowMp ? static_cast<QWidget *>(NowMp) : HtPanel1;
+    TSysOp *op = HpOp();
+    if (!op || src->isHidden())
+        return QImage();
+    const QRectF margins(op->SnapMpMarginScale.Left, op->SnapMpMarginScale.Top, op->SnapMpMarginScale.Right,
+                         op->SnapMpMarginScale.Bottom);
+    AniIndicatorShow();
+    const QImage img = ScreenshotScale(src, src == HtPanel1 ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
+    AniIndicatorHide();
+    return img;
+}
+
+void THouseFrame::SaveMp()
+{
+    const QImage img = GetMpBitmap();
+    if (img.isNull())
+        return;
+    if (!AskSaveFile) {
+        ImageToSavedPhotosAlbum(img, true, QString(), this);
+        return;
+    }
+    const QString name = AskSaveFile();
+    if (!name.isEmpty() && !img.save(name))
+        MessageBoxShow(QStringLiteral("Error"));
+}
+
+void THouseFrame::PrintMp()
+{
+    if (!MessageDlgFrame)
+        MessageDlgFrame = std::make_unique<TMessageDlgFrame>();
+    MessageDlgFrame->Tag = 12;
+    MessageDlgFrame->ShowFrame(
+        Translate(QStringLiteral("PrintMpDlg")),
+        [this](TVadFrame *S) {
+            S->DetachLater();
+            if (S->ModalResult != mrOk)
+                return;
+            const QImage img = GetMpBitmap();
+            if (img.isNull() || !PrintImage(img))
+                MessageBoxShow(QStringLiteral("Error"));
+        },
+        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
 }

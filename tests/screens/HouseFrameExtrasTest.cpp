@@ -10,6 +10,7 @@
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
+#include "almanac/dates/InputDateFrame.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QSplitter>
@@ -253,6 +254,55 @@ TEST_F(HouseExtras, QuickChartIsAddedUnderThePickedPersonOnly)
     QSqlQuery q(soft->VadDB->VadBirDB->Database());
     q.exec(QStringLiteral("SELECT COUNT(*) FROM BirHouse WHERE tItem='新宅'"));
     EXPECT_TRUE(q.next() && q.value(0).toInt() == 1);
+}
+
+} // namespace
+} // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(HouseExtras, DateDialogsWorkOnCopiesAndOnlyTheRecordDateMarksTheRecord)
+{
+    THouseFrame &p = openHouse(9, 0);
+    // The period menu's date entry.
+    tap(p.YunSB);
+    tapHouseMenu(p, 0);
+    ASSERT_NE(p.InputDateFrame, nullptr);
+    TInputDateFrame &f = *p.InputDateFrame;
+    ASSERT_TRUE(f.IsAttached());
+    EXPECT_NE(f.InputVadDate.get(), engine().MyHouse->HouseDate.get());
+    tap(f.CancelButton);
+    EXPECT_FALSE(p.HouseDataModify);
+    QTest::qWait(150);
+    tap(p.YunSB);
+    tapHouseMenu(p, 0);
+    tap(f.OkButton);
+    EXPECT_TRUE(p.HouseDataModify);
+    QTest::qWait(150);
+
+    // The flow-date callout's date button: the record stays unmarked.
+    house.reset();
+    THouseFrame &q = openHouse(9, 0);
+    tap(q.FlowSB);
+    tap(q.DateAdjFrame->InputDateSB);
+    ASSERT_NE(q.InputDateFrame, nullptr);
+    ASSERT_TRUE(q.InputDateFrame->IsAttached());
+    EXPECT_EQ(q.InputDateFrame->Tag, 11);
+    tap(q.InputDateFrame->OkButton);
+    EXPECT_FALSE(q.HouseDataModify);
+}
+
+TEST_F(HouseExtras, SaveMpWritesTheChartPicture)
+{
+    THouseFrame &p = openHouse(8, 1);
+    const QString png = dir.filePath(QStringLiteral("house.png"));
+    p.AskSaveFile = [&] { return png; };
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseBJSB")));
+    tapHouseMenu(p, p.SaveMpMenuID);
+    QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(img.width(), p.NowMp->width()) << "charts at 300 dpi";
 }
 
 } // namespace
