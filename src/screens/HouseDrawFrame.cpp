@@ -26,6 +26,8 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -173,10 +175,15 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     ShareSB = button(top, u"⇪", "ShareSB");
     ShareSB->setToolTip(Translate(QStringLiteral("SaveMp")) + u'/' + Translate(QStringLiteral("Print")));
     box->addLayout(top);
+    // The page in a scroll box: a zoomed page pans.
+    PageScroll = new QScrollArea(DialogPanel);
+    PageScroll->setObjectName(QStringLiteral("PageScroll"));
+    PageScroll->setFrameShape(QFrame::NoFrame);
+    PageScroll->setWidgetResizable(false);
     PageView = new THouseDrawPageView(this);
     PageView->setObjectName(QStringLiteral("PageView"));
-    PageView->setParent(DialogPanel);
-    box->addWidget(PageView, 1);
+    PageScroll->setWidget(PageView);
+    box->addWidget(PageScroll, 1);
     OpacityPanel = new QWidget(DialogPanel);
     auto *op = new QHBoxLayout(OpacityPanel);
     const auto slider = [this, op](const char16_t *Label, const char *Name) {
@@ -355,11 +362,23 @@ bool THouseDrawFrame::LoadBackImage(const QString &FileName)
 void THouseDrawFrame::FitPage()
 {
     const QSizeF page = Draw.PageSize;
-    if (page.isEmpty() || PageView->width() <= 0 || PageView->height() <= 0)
+    const QSize room = PageScroll->viewport()->size();
+    if (page.isEmpty() || room.isEmpty())
         return;
-    PageScale = std::min(PageView->height() / page.height(), PageView->width() / page.width());
+    PageScale = std::min(room.height() / page.height(), room.width() / page.width());
     LastWidth = page.width() * PageScale;
     LastHeight = page.height() * PageScale;
+    SizePageView();
+    PageScroll->horizontalScrollBar()->setValue(0);
+    PageScroll->verticalScrollBar()->setValue(0);
+}
+
+void THouseDrawFrame::SizePageView()
+{
+    const QSize room = PageScroll->viewport()->size();
+    const QSize shown(int(std::ceil(Draw.PageSize.width() * PageScale)),
+                      int(std::ceil(Draw.PageSize.height() * PageScale)));
+    PageView->resize(shown.expandedTo(room));
     PageView->update();
 }
 
@@ -572,10 +591,17 @@ void THouseDrawFrame::ZoomPage(double Delta)
     if (page.isEmpty())
         return;
     ReleaseSelection();
+    // Zoomed about the page point at the centre of the window.
+    const QSize room = PageScroll->viewport()->size();
+    const QPointF centre = (QPointF(PageScroll->horizontalScrollBar()->value(), PageScroll->verticalScrollBar()->value()) +
+                            QPointF(room.width(), room.height()) / 2) /
+                           PageScale;
     LastWidth = std::max(100.0, LastWidth + Delta);
     LastHeight = std::max(100.0, LastHeight + Delta);
     PageScale = std::min(LastHeight / page.height(), LastWidth / page.width());
-    PageView->update();
+    SizePageView();
+    PageScroll->horizontalScrollBar()->setValue(int(centre.x() * PageScale - room.width() / 2.0));
+    PageScroll->verticalScrollBar()->setValue(int(centre.y() * PageScale - room.height() / 2.0));
 }
 
 void THouseDrawFrame::PaintPage(QPainter &P, bool WithSelection)

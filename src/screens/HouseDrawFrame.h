@@ -16,6 +16,7 @@ class QPainter;
 class QPrinter;
 class QComboBox;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class TMenuFrame;
@@ -116,6 +117,7 @@ public:
     int NowControl = -1;
     double LastWidth = 0, LastHeight = 0;
 
+    QScrollArea *PageScroll = nullptr;
     QWidget *PageView = nullptr;
     QPushButton *BackImageSB = nullptr, *FitSB = nullptr, *RestartSB = nullptr, *ShareSB = nullptr;
     QPushButton *SeatSB = nullptr, *SouthSB = nullptr, *OpacitySB = nullptr, *DecAngleSB = nullptr,
@@ -140,6 +142,7 @@ private:
     // Shows MenuFrame over Sender with the entries; Chosen gets the row (-1 dismissed).
     void ShowMenu(QWidget *Sender, const QStringList &Entries, float Width, const std::vector<int> &Disabled,
                   const std::function<void(int Row)> &Chosen);
+    void SizePageView();
     void MousePress(const QPointF &P);
     void MouseMove(const QPointF &P);
     void MouseRelease();

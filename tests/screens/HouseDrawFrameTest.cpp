@@ -5,6 +5,8 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace screenstest {
 namespace {
@@ -99,6 +101,15 @@ TEST_F(HouseDrawGestures, PinchesOnTheChartAndThePage)
     // A double tap fits the page again.
     QTest::mouseDClick(d.PageView, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_GT(d.PageScale, 0.1);
+    EXPECT_EQ(d.PageScroll->horizontalScrollBar()->maximum(), 0);
+    // Zoomed in, the page pans in its scroll box.
+    const double fit = d.LastWidth;
+    QTest::mouseClick(d.PageView, Qt::LeftButton, {}, at(d, QPointF(900, 900)));
+    wheel(d, QPointF(900, 900), 20);
+    EXPECT_NEAR(d.LastWidth, fit + 400, 1e-6);
+    EXPECT_GE(d.PageView->width(), int(fit + 400));
+    EXPECT_GT(d.PageScroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(d.PageScroll->horizontalScrollBar()->value(), 0) << "zoomed about the window's centre";
 }
 
 TEST_F(HouseDrawGestures, SaveAndPrintThePageWithoutTheSelection)
