@@ -344,13 +344,17 @@ bool THouseDrawFrame::LoadBackImage(const QString &FileName)
     QImageReader reader(FileName);
     reader.setAutoTransform(true);
     // A picture beyond the page limit is refused like an unreadable one.
+    const auto tooBig = [](const QSize &S) {
+        return S.width() > HouseDrawMaxPageSide || S.height() > HouseDrawMaxPageSide ||
+               qint64(S.width()) * S.height() > HouseDrawMaxPagePixels;
+    };
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > HouseDrawMaxPageSide || size.height() > HouseDrawMaxPageSide)) {
+    if (size.isValid() && tooBig(size)) {
         MessageBoxShow(QStringLiteral("Error"));
         return false;
     }
     const QImage img = reader.read();
-    if (img.isNull() || img.width() > HouseDrawMaxPageSide || img.height() > HouseDrawMaxPageSide) {
+    if (img.isNull() || tooBig(img.size())) {
         MessageBoxShow(QStringLiteral("Error"));
         return false;
     }
@@ -403,6 +407,7 @@ void THouseDrawFrame::Save()
             DidIriz1->MyHouseToDB(*e.MyHouse, DidIriz1->VadFate->MyData->Key, false);
         DidIriz1->HouseDrawToDB(RecordKey(), TableName(), QStringLiteral("bDraw"), Draw);
     } catch (const EVadError &) {
+        MessageBoxShow(QStringLiteral("DBSaveError"));
         return; // still changed: the page stays
     }
     DidIriz1->SysOp->LastBirModify = true;

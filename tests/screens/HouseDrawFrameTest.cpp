@@ -202,3 +202,30 @@ TEST_F(HouseDrawGestures, ItemsComeBackAndOversizedPagesReadPlain)
 
 } // namespace
 } // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(HouseDrawScreens, AFailedSaveSaysSoAndStays)
+{
+    THouseDrawFrame &d = openDraw(8, 0);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    q.prepare(QStringLiteral("DELETE FROM BirHouse WHERE iKey=?"));
+    q.addBindValue(houseKey);
+    ASSERT_TRUE(q.exec());
+    saveAnswer = mrYes;
+    tap(d.CancelButton);
+    EXPECT_EQ(saveAsked, 1);
+    EXPECT_TRUE(d.IsAttached());
+    EXPECT_TRUE(d.HouseDrawModify);
+    ASSERT_NE(d.MessageBoxFrame, nullptr);
+    EXPECT_TRUE(d.MessageBoxFrame->IsAttached());
+    d.MessageBoxFrame->Close();
+    saveAnswer = mrNo;
+    tap(d.CancelButton);
+    QTest::qWait(150);
+    EXPECT_FALSE(d.IsAttached());
+}
+
+} // namespace
+} // namespace screenstest
