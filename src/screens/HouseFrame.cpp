@@ -1011,6 +1011,11 @@ void THouseFrame::MenuFrameClose()
         return;
     m->DetachLater();
     const int i = m->MenuIndex;
+    // The option-set list works without the shell's options screen.
+    if (m->Tag == 0 && i >= 0 && i == OpMenuID && m->MenuButtonDown) {
+        ListViewFrameShow();
+        return;
+    }
     const QListWidgetItem *it = i >= 0 ? m->MenuListView->item(i) : nullptr;
     if (i >= 0 && !(it && (it->flags() & Qt::ItemIsEnabled)))
         return;
@@ -1053,10 +1058,7 @@ void THouseFrame::MenuFrameClose()
     } else if (i == PrintMenuID) {
         PrintMp();
     } else if (i == OpMenuID) {
-        if (m->MenuButtonDown)
-            ListViewFrameShow();
-        else
-            SysOpFrameShow();
+        SysOpFrameShow();
     } else if (i == UserMenuID && m->MenuButtonDown) {
         HfOp()->UserMpPos[module] = 0;
         ProgListFrameShow(1);

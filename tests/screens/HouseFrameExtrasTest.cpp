@@ -10,6 +10,7 @@
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
+#include "ui/ListViewFrame.h"
 #include "almanac/dates/InputDateFrame.h"
 
 #include <QtCore/QFileInfo>
@@ -303,6 +304,60 @@ TEST_F(HouseExtras, SaveMpWritesTheChartPicture)
     QImage img(png);
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), p.NowMp->width()) << "charts at 300 dpi";
+}
+
+} // namespace
+} // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(HouseExtras, UserChartChosenFromTheSchoolMenuReplacesTheChart)
+{
+    writeHouseScript(lang() + QStringLiteral("a22/mine.prg"), U8("mine"));
+    THouseFrame &p = openHouse(9, 1);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseSKSB")));
+    QListWidget *l = p.MenuFrame->MenuListView;
+    QWidget *holder = l->itemWidget(l->item(p.UserMenuID));
+    ASSERT_NE(holder, nullptr);
+    holder->findChild<QPushButton *>()->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.ProgListFrame, nullptr);
+    ASSERT_TRUE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(p.ProgListFrame->SelectionMode);
+    QListWidget *dirs = p.ProgListFrame->DirListView;
+    const int a22 = int(p.ProgListFrame->DirNames.indexOf(QStringLiteral("a22")));
+    ASSERT_GE(a22, 0) << p.ProgListFrame->DirNames.join(u',').toStdString();
+    QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, dirs->visualItemRect(dirs->item(a22)).center());
+    QListWidget *progs = p.ProgListFrame->ProgListView;
+    ASSERT_EQ(progs->count(), 1);
+    QTest::mouseClick(progs->viewport(), Qt::LeftButton, {}, progs->visualItemRect(progs->item(0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Op().UserMp[9], lang() + QStringLiteral("a22/mine.prg"));
+    EXPECT_EQ(Op().LastMp[9], 10);
+    EXPECT_EQ(p.NowMp, nullptr);
+    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("mine")));
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
+TEST_F(HouseExtras, OptionSetChosenByTheOptionsRowButton)
+{
+    THouseFrame &p = openHouse(8, 0);
+    tap(p.findChild<QToolButton *>(QStringLiteral("HouseBJSB")));
+    QListWidget *l = p.MenuFrame->MenuListView;
+    QListWidgetItem *row = l->item(p.OpMenuID);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled) << "no options screen in the test";
+    l->itemWidget(row)->findChild<QPushButton *>()->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.ListViewFrame, nullptr);
+    ASSERT_TRUE(p.ListViewFrame->IsAttached());
+    QListWidget *sets = p.ListViewFrame->ListView1;
+    ASSERT_EQ(sets->count(), 6);
+    QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualItemRect(sets->item(2)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Op().MpOpSectSrn, 2);
+    EXPECT_NE(p.NowMp, nullptr);
 }
 
 } // namespace
