@@ -2,7 +2,9 @@
 // The house feng shui page: one house record of the house engine in five
 // schools, a square or round chart (or the user chart script's page), the
 // seat and facing texts, the angle tools, the life and house trigram lists,
-// the period, the flow date, saving and memos. The old chart control is
+// the period, the flow date, saving and memos, the user chart beside the
+// chart, reports and chart taps, custom stars, school settings and first-use
+// hints (the last group in HouseFrameProg.cpp). The old chart control is
 // freed a second after it is replaced, so a tapped control outlives its handler.
 #include "ui/Frame.h"
 
