@@ -7,6 +7,8 @@
 #include "engines/house/FateHouse.h"
 #include "foundation/Lang.h"
 #include "rules/FateFunc.h"
+#include "ui/FrameHost.h"
+#include "ui/MenuFrame.h"
 
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -139,12 +141,46 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         if (ok)
             InitHouseImage(true);
     });
-    QObject::connect(BackImageSB, &QPushButton::clicked, this, [this] {
-        const QString name =
-            AskFile ? AskFile() : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.png *.jpg *.jpeg *.bmp"));
-        if (!name.isEmpty())
-            LoadBackImage(name);
-    });
+    QObject::connect(BackImageSB, &QPushButton::clicked, this, [this] { BackImageMenuShow(0); });
+}
+
+void THouseDrawFrame::BackImageMenuShow(int Tag)
+{
+    if (!BackMenuFrame)
+        BackMenuFrame = std::make_unique<TMenuFrame>();
+    TMenuFrame *m = BackMenuFrame.get();
+    m->MenuClear();
+    m->ImageVisible(false);
+    if (Tag == 0) {
+        m->AddMenu(Translate(QStringLiteral("mmMap")));
+        m->AddMenu(Translate(QStringLiteral("mmPhoto")));
+    } else {
+        for (const char16_t *s : {u"谷歌地圖", u"百度地圖", u"高德地圖", u"系統地圖", u"瀏覽器"})
+            m->AddMenu(QString::fromUtf16(s));
+    }
+    m->Tag = Tag;
+    const float fontScale = DidIriz1 ? DidIriz1->SysOp->FontScale : 1;
+    const QRectF des(BackImageSB->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
+                     QSizeF(BackImageSB->size()));
+    m->ShowFrame(
+        [this](TVadFrame *S) {
+            auto *m = static_cast<TMenuFrame *>(S);
+            m->DetachLater();
+            const int i = m->MenuIndex;
+            if (m->Tag == 0 && i == 0) {
+                BackImageMenuShow(1);
+            } else if (m->Tag == 0 && i == 1) {
+                const QString name = AskFile ? AskFile()
+                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                            QStringLiteral("*.png *.jpg *.jpeg *.bmp"));
+                if (!name.isEmpty())
+                    LoadBackImage(name);
+            } else if (m->Tag == 1 && i >= 0 && i <= 4 && MapShow) {
+                static constexpr int modes[] = {10, 11, 13, 14, 14};
+                MapShow(modes[i]);
+            }
+        },
+        des, 120 * fontScale, false, DidIriz1 ? DidIriz1->SysOp->StyleFile : QString());
 }
 
 THouseDrawFrame::~THouseDrawFrame() = default;

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class TMenuFrame;
 class TMessageDlgFrame;
 
 class THouseDrawFrame : public TVadFrame {
@@ -50,6 +51,11 @@ public:
     std::function<bool(const QString &Text)> Confirm;
     // Picks the background picture file; unset: the file dialog.
     std::function<QString()> AskFile;
+    // Opens the map page in a mode (10, 11, 13, 14); set by the page that owns it.
+    std::function<void(int MapMode)> MapShow;
+    // The background menu (Tag 0: map, photo; no camera here) and its list of maps (Tag 1).
+    void BackImageMenuShow(int Tag);
+    std::unique_ptr<TMenuFrame> BackMenuFrame;
 
     QWidget *PageView = nullptr;
     QPushButton *BackImageSB = nullptr, *FitSB = nullptr, *RestartSB = nullptr;

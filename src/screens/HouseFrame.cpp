@@ -22,6 +22,8 @@
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDataFrame.h"
 #include "screens/HouseDrawFrame.h"
+#include "screens/HouseMapFrame.h"
+#include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
@@ -672,8 +674,10 @@ void THouseFrame::HouseDrawShow()
 {
     if (!NowMp)
         return;
-    if (!HouseDrawFrame)
+    if (!HouseDrawFrame) {
         HouseDrawFrame = std::make_unique<THouseDrawFrame>();
+        HouseDrawFrame->MapShow = [this](int MapMode) { HouseMapShow(MapMode); };
+    }
     THouseDrawFrame &d = *HouseDrawFrame;
     const double seat = HfHouse()->GetAngle();
     auto *o = qobject_cast<TVadMpHouseO *>(NowMp);
@@ -723,6 +727,48 @@ void THouseFrame::HouseDrawShow()
         if (HouseDrawFrame->HouseDrawModify)
             HouseDataModify = true;
     });
+}
+
+void THouseFrame::HouseMapShow(int MapMode)
+{
+    if (!HouseDrawFrame)
+        return;
+    if (!HouseMapFrame)
+        HouseMapFrame = std::make_unique<THouseMapFrame>();
+    THouseMapFrame &f = *HouseMapFrame;
+    const TMyHouse &h = *HfHouse()->MyHouse;
+    if (h.Longitude != 0 && h.Latitude != 0) {
+        f.UserLL = true;
+        f.Longitude = h.Longitude;
+        f.Latitude = h.Latitude;
+    }
+    f.AddressEdit->setText(h.Address);
+    HouseDrawFrame->DialogPanel->hide();
+    f.ShowFrame(MapMode, [this](TVadFrame *S) {
+        S->DetachLater();
+        HouseDrawFrame->DialogPanel->show();
+        // A capture is the background even when blank; the record keeps its place.
+        if (S->ModalResult != mrOk || HouseMapFrame->MapBitmap.isNull())
+            return;
+        const QImage capture = HouseMapFrame->MapBitmap;
+        HouseDrawFrame->SetBackImage(&capture, false);
+        HouseDrawFrame->SetHouseAngle(180);
+        HouseDrawFrame->HouseDrawModify = true;
+    });
+}
+
+void THouseFrame::CompassShow()
+{
+    if (!CompassFrame)
+        CompassFrame = std::make_unique<TCompassFrame>();
+    DialogPanel->hide();
+    CompassFrame->ShowFrame(Translate(QStringLiteral("mmInputCompassAuto")), HfOp()->HeadingType,
+                            [this](TVadFrame *S) {
+                                S->DetachLater();
+                                DialogPanel->show();
+                                if (S->ModalResult == mrOk)
+                                    SetAngle(CompassFrame->SeatAngle);
+                            });
 }
 
 void THouseFrame::Inter60Show()
@@ -911,7 +957,6 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         for (const char *k : {"mmInputST", "mmInputSeat24", "mmInputTowardAngle", "mmInputSeatAngle",
                               "mmInputCompassAuto"})
             add(Translate(QLatin1String(k)));
-        disabled = {4};
         m->Tag = 11;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -948,6 +993,8 @@ void THouseFrame::MenuFrameClose()
             SeatCBShow(i == 1);
         else if (i == 2 || i == 3)
             InputAngle(i == 2);
+        else if (i == 4)
+            CompassShow();
         return;
     }
     const int module = DidIriz1->NowDidIriz;

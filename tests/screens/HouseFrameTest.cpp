@@ -500,11 +500,18 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
+    // The background menu's photo entry (row 1) asks for the file.
+    const auto pickPhoto = [&] {
+        tap(d.BackImageSB);
+        QListWidget *l = d.BackMenuFrame->MenuListView;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        QCoreApplication::processEvents();
+    };
     d.AskFile = [&] { return bad; };
-    tap(d.BackImageSB);
+    pickPhoto();
     EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "an unreadable picture changes nothing";
     d.AskFile = [&] { return pic; };
-    tap(d.BackImageSB);
+    pickPhoto();
     EXPECT_EQ(d.Draw.PageSize, QSizeF(3000, 2000));
     EXPECT_EQ(d.MinObjSize, 400);
     EXPECT_EQ(d.Draw.Chart.Size, QSizeF(1000, 1000));
