@@ -67,7 +67,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &Url, NavigationType Type, bool IsMainFrame) override
     {
-        if (IsMainFrame && OwnLoad) {
+        // setHtml arrives as a data address.
+        if (IsMainFrame && OwnLoad && Url.scheme() == QLatin1String("data")) {
             OwnLoad = false;
             return true;
         }

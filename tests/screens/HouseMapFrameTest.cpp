@@ -11,6 +11,7 @@
 #include "screens/HouseFrame.h"
 #include "screens/HouseMapFrame.h"
 #include "ui/DialogHooks.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QHostAddress>
@@ -118,14 +119,14 @@ protected:
                                                       out = V.toString();
                                                       done = true;
                                                   });
-        QTest::qWaitFor([&] { return done; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
         return out;
     }
     // Waits until the written page ran its script (vmCentre is set).
     QString centre()
     {
         QString c;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 c = eval(QStringLiteral("window.vmCentre"));
                 return !c.isEmpty() && c != QLatin1String("<none>") && c != QLatin1String("null");
@@ -304,7 +305,8 @@ TEST_F(HouseMapScreens, FreeNavigationOnlyToHttpAndHttps)
     m.UrlEdit->setText(site.Url());
     tap(m.SearchSB);
     ASSERT_TRUE(waitUrl(site.Url()));
-    QTest::qWaitFor([&] { return m.UrlEdit->text() == site.Url(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.UrlEdit->text() == site.Url(); }, 5000))
+        << "the address bar follows the browser";
     m.UrlEdit->setText(QStringLiteral("javascript:window.ran=1"));
     tap(m.SearchSB);
     EXPECT_EQ(messages.size(), 2);
@@ -350,6 +352,23 @@ TEST_F(HouseMapScreens, BlankCaptureEndsInCaptureErrAfterAboutTwoAndAHalfSeconds
     EXPECT_FALSE(m.MapBitmap.isNull());
 }
 
+TEST_F(HouseMapScreens, DrawnPageIsCapturedWithoutWaiting)
+{
+    TLocalSite site("<html><body style='margin:0;background:#fff'>"
+                    "<div style='position:absolute;left:0;top:0;width:60px;height:60px;background:#c00'></div>"
+                    "</body></html>");
+    map = std::make_unique<THouseMapFrame>();
+    map->UrlEdit->setText(site.Url());
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
+    ASSERT_TRUE(waitUrl(site.Url()));
+    QTest::qWait(500);
+    tap(m.OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
+    EXPECT_LE(m.CloseTicks, 3);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(IsOneColor(m.MapBitmap, true, 0));
+}
+
 TEST_F(HouseMapScreens, NoMapChoiceShowsANoticeAndCapturesNothing)
 {
     THouseMapFrame &m = openMap(THouseMapFrame::mmNone);
@@ -387,7 +406,12 @@ TEST_F(HouseMapScreens, PositionSourceOrItsAbsence)
     source->Fix(22.3193, 114.1694);
     EXPECT_TRUE(n.UserLL);
     EXPECT_FALSE(source->Running);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return eval(QStringLiteral("window.vmCentre")) == QLatin1String("[114.169,22.319]"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return eval(QStringLiteral("window.vmCentre")) == QLatin1String("[114.169,22.319]"); }, 5000));
+    // Refresh writes the page again and centres it on the fix.
+    eval(QStringLiteral("window.vmCentre = null"));
+    tap(n.RefreshSB);
+    EXPECT_EQ(centre(), QStringLiteral("[114.169,22.319]"));
 }
 
 TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
@@ -450,7 +474,7 @@ TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)
     };
     // No sensor: the message, and Cancel leaves the angle.
     open(false);
-    QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
     EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("NoHeading"))});
     tap(p.CompassFrame->CancelButton);
     EXPECT_NEAR(soft->VadHouse->GetAngle(), 30, 1e-9);
