@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -435,6 +436,26 @@ TEST_F(BackupStoreScreen, SilentStoreTimesOutAndHidesTheBusyImage)
         QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
         EXPECT_EQ(closed, 1);
     }
+}
+
+TEST_F(BackupStoreScreen, UnansweredUploadSaysUpdateErrorAndKeepsTheModifiedMark)
+{
+    server.answers[QStringLiteral("num")] = {200, "0"};
+    server.answers[QStringLiteral("up")] = {200, "upload ok"};
+    server.held << QStringLiteral("up");
+    soft->SysOp->LastBirModify = true;
+    showStore(TBackupType::Backup);
+    clickOk();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.pending() == 1; }, 5000));
+    EXPECT_TRUE(busyShown());
+    EXPECT_TRUE(frame->ProgressBar1->isVisible());
+    EXPECT_EQ(waitMessage(), Translate(QStringLiteral("UpdateError")));
+    EXPECT_FALSE(busyShown());
+    EXPECT_FALSE(frame->ProgressBar1->isVisible());
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    server.Release();
+    dismiss();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(BackupStoreScreen, CancelWhileListingStopsTheRequest)
