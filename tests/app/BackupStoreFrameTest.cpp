@@ -5,6 +5,7 @@
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
 #include "app/BackupFrame.h"
+#include "app/OnlineConfig.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
@@ -168,6 +169,22 @@ TEST_F(BackupStoreScreen, StoreButtonOnlyWhenConfigured)
     EXPECT_TRUE(BackupStoreConfigNow().Base.isEmpty());
     show(TBackupType::Restore);
     EXPECT_FALSE(frame->StorageSB[0]->isVisible());
+
+    // A configured host and salt make the store's https address.
+    const auto hosts = VYRURLAry;
+    const QString salt = OnlineConfig().StoreSalt;
+    const QString remembered = GetVYRURL_OK();
+    SetVYRURL_OK(QString());
+    VYRURLAry[1] = QStringLiteral("store.velmora.test");
+    EXPECT_TRUE(BackupStoreConfigNow().Base.isEmpty()) << "a host without the salt";
+    OnlineConfig().StoreSalt = QStringLiteral("pepper");
+    const TBackupStoreConfig c = BackupStoreConfigNow();
+    VYRURLAry = hosts;
+    OnlineConfig().StoreSalt = salt;
+    SetVYRURL_OK(remembered);
+    EXPECT_EQ(c.Base, QUrl(QStringLiteral("https://store.velmora.test") + URLData[udBackupStore]));
+    EXPECT_EQ(c.Salt, QStringLiteral("pepper"));
+    EXPECT_FALSE(c.DeviceID.isEmpty());
 }
 
 TEST_F(BackupStoreScreen, ConsentRefusedSendsNothing)
