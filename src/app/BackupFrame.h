@@ -1,9 +1,11 @@
 #pragma once
 // The backup screen: full backup and restore of the user's data files and the
 // export and import archives of chosen records, kept in the program's backup
-// folder or the user's downloads folder. Those local storages never need the
-// network; the online store and the cloud drives stay hidden in this edition.
+// folder, the user's downloads folder or the maker's online store. The local
+// storages never need the network; the store's button shows only when the
+// store is configured.
 #include "app/BackupArchive.h"
+#include "app/BackupStore.h"
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QDate>
@@ -11,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QNetworkAccessManager;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -65,6 +68,14 @@ public:
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
 
+    // The online store: where it is (the configuration's when Base is empty),
+    // its client, and the entries of its listing in the order of the list.
+    TBackupStoreConfig StoreConfig;
+    TVadBackupStore *Store = nullptr;
+    QList<TVadBackupFile> VadBackupFile;
+    // Aborts a running store request before closing.
+    void Close() override;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -77,4 +88,26 @@ private:
     void StartRestore(const QString &FileName);
     void Delete();
     void StopOperation();
+
+    // The online store (BackupFrameStore.cpp).
+    bool UseStore() const { return NowStorageType == 0; }
+    bool StoreRunning() const { return Store && Store->Busy(); }
+    bool StoreInit();
+    void StoreAbort();
+    bool StoreAgree();
+    bool StoreRestoreCountOk();
+    void GetStorageFileVAD();
+    void VadListToRestoreFileListView();
+    void VadBirBackupCount();
+    void VadBirBackup(const QString &FilePath, const QString &Note);
+    void VadBirRestore(const QString &FilePath);
+    void VadBirDelete();
+    void StoreProgress(bool Shown);
+
+    QNetworkAccessManager *storeNet_ = nullptr;
 };
+
+// The store's address and keys from the configuration: "https://" + the
+// maker's host + the store's path, the device identity and the salt. Base is
+// empty when no host or no salt is configured.
+TBackupStoreConfig BackupStoreConfigNow();

@@ -6,8 +6,8 @@
 #include "app/SoftProgHost.h"
 #include "app/SysOpFrame.h"
 #include "app/SysOpPages.h"
-#include "core/SoftConsts.h"
 #include "core/Soft.h"
+#include "core/SoftConsts.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/VadError.h"
@@ -40,7 +40,7 @@ void RegisterMpFateHooks()
             NewBirGroup(Tree, counter);
         }
     };
-    // The options screen on a module's option lines (the chart pages' settings).
+    // The chart pages' options entry: the module's own page of the options screen.
     MpFateHooks.SysOpDescriptor = [](int Kind) { return SysOpPages::ModulePage(Kind); };
     MpFateHooks.SysOpFrameShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module,
                                     const QString &Descriptor, const TVadFrame::TNotify &DoClose) {
@@ -51,7 +51,6 @@ void RegisterMpFateHooks()
                                : 0xFFFFFF00;
         static_cast<TSysOpFrame *>(Frame.get())->ShowFrame(Caption, DoClose, Module, Descriptor, color, false);
     };
-    // Also the person a house or divination quick chart is saved under.
     MpFateHooks.PickBir = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
                              const std::function<void(bool, qint64, const QString &)> &Picked) {
         if (!Frame)

@@ -3,6 +3,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/FateBase.h"
+#include "engines/cmdj/FateCMDJ.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -248,8 +249,8 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         const int kind = SeatCB->property("kind").toInt();
         if (kind == 2) {
             static const int modes[5] = {10, 11, 13, 14, 14};
-            if (MapOpener && i < 5)
-                MapOpener(*this, modes[i]);
+            if (MapShow && i < 5)
+                MapShow(modes[i]);
             return;
         }
         SetHouseAngle(kind == 1 ? Seat24ToAngle(i) : STItemToAngle(i));
@@ -261,13 +262,14 @@ THouseDrawFrame::~THouseDrawFrame() = default;
 
 QString THouseDrawFrame::TableName() const
 {
-    // Only the house page opens the overlay in this edition; Qi Men records
-    // (BirCMDJ) come with the divination page's capture.
-    return QStringLiteral("BirHouse");
+    // The Qi Men page's round view belongs to its record; anything else to the house.
+    return DidIriz1 && DidIriz1->NowDidIriz == 2 ? QStringLiteral("BirCMDJ") : QStringLiteral("BirHouse");
 }
 
 int THouseDrawFrame::RecordKey() const
 {
+    if (DidIriz1 && DidIriz1->NowDidIriz == 2)
+        return DidIriz1->VadCMDJ ? int(DidIriz1->VadCMDJ->MyCMDJ->Key) : -1;
     if (!DidIriz1 || !DidIriz1->VadHouse)
         return -1;
     return DidIriz1->VadHouse->MyHouse->Key;
@@ -704,7 +706,7 @@ void THouseDrawFrame::BackMenuShow()
 {
     // The camera entry is hidden on this platform.
     std::vector<int> disabled;
-    if (!MapOpener)
+    if (!MapShow)
         disabled.push_back(0);
     ShowMenu(BackImageSB, {Translate(QStringLiteral("mmMap")), Translate(QStringLiteral("mmPhoto"))}, 120, disabled,
              [this](int i) {
@@ -774,8 +776,6 @@ void THouseDrawFrame::InputAngle(bool Toward)
         v = 0; // no number counts 0
     SetHouseAngle(Toward ? DrawNorm(v + 180) : v);
 }
-
-std::function<void(THouseDrawFrame &, int)> THouseDrawFrame::MapOpener;
 
 void THouseDrawFrame::SetMapPicture(const QImage &Capture)
 {

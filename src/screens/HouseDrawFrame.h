@@ -54,8 +54,9 @@ public:
     void SeatCBShow(bool Seat24);
     void InputAngle(bool Toward);
     // Opens the map page for a background in Mode (10 Google notice, 11 Baidu,
-    // 13 Amap, 14 system map or browser); unset: the map entry is disabled.
-    static std::function<void(THouseDrawFrame &Frame, int Mode)> MapOpener;
+    // 13 Amap, 14 system map or browser); set by the page that owns the overlay,
+    // unset: the map entry is disabled.
+    std::function<void(int MapMode)> MapShow;
     // A map capture as the background: the photo editor, then the chart turned to 180.
     void SetMapPicture(const QImage &Capture);
     void Save();

@@ -27,6 +27,8 @@
 #include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
+#include "screens/HouseMapFrame.h"
+#include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
@@ -745,8 +747,10 @@ void THouseFrame::HouseDrawShow()
 {
     if (!NowMp)
         return;
-    if (!HouseDrawFrame)
+    if (!HouseDrawFrame) {
         HouseDrawFrame = std::make_unique<THouseDrawFrame>();
+        HouseDrawFrame->MapShow = [this](int MapMode) { HouseMapShow(MapMode); };
+    }
     THouseDrawFrame &d = *HouseDrawFrame;
     const double seat = HfHouse()->GetAngle();
     auto *o = qobject_cast<TVadMpHouseO *>(NowMp);
@@ -796,6 +800,48 @@ void THouseFrame::HouseDrawShow()
         if (HouseDrawFrame->HouseDrawModify)
             HouseDataModify = true;
     });
+}
+
+void THouseFrame::HouseMapShow(int MapMode)
+{
+    if (!HouseDrawFrame)
+        return;
+    if (!HouseMapFrame)
+        HouseMapFrame = std::make_unique<THouseMapFrame>();
+    THouseMapFrame &f = *HouseMapFrame;
+    const TMyHouse &h = *HfHouse()->MyHouse;
+    if (h.Longitude != 0 && h.Latitude != 0) {
+        f.UserLL = true;
+        f.Longitude = h.Longitude;
+        f.Latitude = h.Latitude;
+    }
+    f.AddressEdit->setText(h.Address);
+    HouseDrawFrame->DialogPanel->hide();
+    f.ShowFrame(MapMode, [this](TVadFrame *S) {
+        S->DetachLater();
+        HouseDrawFrame->DialogPanel->show();
+        // A capture is the background even when blank; the record keeps its place.
+        if (S->ModalResult != mrOk || HouseMapFrame->MapBitmap.isNull())
+            return;
+        const QImage capture = HouseMapFrame->MapBitmap;
+        // The photo editor first; the chart turns to 180.
+        HouseDrawFrame->SetMapPicture(capture);
+        HouseDrawFrame->HouseDrawModify = true;
+    });
+}
+
+void THouseFrame::CompassShow()
+{
+    if (!CompassFrame)
+        CompassFrame = std::make_unique<TCompassFrame>();
+    DialogPanel->hide();
+    CompassFrame->ShowFrame(Translate(QStringLiteral("mmInputCompassAuto")), HfOp()->HeadingType,
+                            [this](TVadFrame *S) {
+                                S->DetachLater();
+                                DialogPanel->show();
+                                if (S->ModalResult == mrOk)
+                                    SetAngle(CompassFrame->SeatAngle);
+                            });
 }
 
 void THouseFrame::Inter60Show()
@@ -992,7 +1038,6 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         for (const char *k : {"mmInputST", "mmInputSeat24", "mmInputTowardAngle", "mmInputSeatAngle",
                               "mmInputCompassAuto"})
             add(Translate(QLatin1String(k)));
-        disabled = {4};
         m->Tag = 11;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -1036,6 +1081,8 @@ void THouseFrame::MenuFrameClose()
             SeatCBShow(i == 1);
         else if (i == 2 || i == 3)
             InputAngle(i == 2);
+        else if (i == 4)
+            CompassShow();
         return;
     }
     const int module = DidIriz1->NowDidIriz;

@@ -22,6 +22,7 @@ class QSplitter;
 class QTextBrowser;
 class QTimer;
 class QToolButton;
+class TCompassFrame;
 class TDateAdjFrame;
 class TInputDateFrame;
 class THtmlViewFrame;
@@ -34,6 +35,7 @@ class TMenuFrame;
 class THouseBirFrame;
 class THouseDataFrame;
 class THouseDrawFrame;
+class THouseMapFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
 class TVadControl;
@@ -93,6 +95,10 @@ public:
     void HouseDataShow();
     // Captures the chart at 600 x 600 on a transparent ground and opens the overlay page.
     void HouseDrawShow();
+    // The map page over the overlay; its capture becomes the overlay's background.
+    void HouseMapShow(int MapMode);
+    // The device compass page; OK sets its seat angle.
+    void CompassShow();
     void FlowShow();
     void OnFlowUpdate();
 
@@ -198,6 +204,8 @@ public:
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<THouseDataFrame> HouseDataFrame;
     std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
+    std::unique_ptr<THouseMapFrame> HouseMapFrame;
+    std::unique_ptr<TCompassFrame> CompassFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 
 protected:

@@ -418,11 +418,12 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
-    // The background menu's picture entry; the map entry waits for a map page.
+    // The background menu's picture entry; the map entry is there because the
+    // house page that opened the overlay owns a map page.
     d.AskFile = [&] { return bad; };
     tap(d.BackImageSB);
     ASSERT_NE(d.MenuFrame, nullptr);
-    EXPECT_FALSE(d.MenuFrame->MenuListView->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(d.MenuFrame->MenuListView->item(0)->flags() & Qt::ItemIsEnabled);
     tapDrawMenu(d, 1);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "an unreadable picture changes nothing";
     EXPECT_TRUE(d.PhotoEditFrame == nullptr || !d.PhotoEditFrame->IsAttached());
