@@ -1,9 +1,11 @@
 #pragma once
 // The backup screen: full backup and restore of the user's data files and the
 // export and import archives of chosen records, kept in the program's backup
-// folder or the user's downloads folder, or on a cloud drive. The local
-// storages never need the network.
+// folder, the user's downloads folder, the maker's online store or a cloud
+// drive. The local storages never need the network; the store's button shows
+// only when the store is configured.
 #include "app/BackupArchive.h"
+#include "app/BackupStore.h"
 #include "app/CloudDriveService.h"
 #include "ui/ToolFrame.h"
 
@@ -80,6 +82,14 @@ public:
     TDriveItem CurrentFolder;
     QList<TDriveItem> CurrentItems;
 
+    // The online store: where it is (the configuration's when Base is empty),
+    // its client, and the entries of its listing in the order of the list.
+    TBackupStoreConfig StoreConfig;
+    TVadBackupStore *Store = nullptr;
+    QList<TVadBackupFile> VadBackupFile;
+    // Aborts a running store request before closing.
+    void Close() override;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -110,4 +120,26 @@ private:
     TDriveSettings DriveNow;
     std::unique_ptr<TDriveAuth> DriveAuth;
     std::unique_ptr<TCloudDrive> Drive;
+
+    // The online store (BackupFrameStore.cpp).
+    bool UseStore() const { return NowStorageType == 0; }
+    bool StoreRunning() const { return Store && Store->Busy(); }
+    bool StoreInit();
+    void StoreAbort();
+    bool StoreAgree();
+    bool StoreRestoreCountOk();
+    void GetStorageFileVAD();
+    void VadListToRestoreFileListView();
+    void VadBirBackupCount();
+    void VadBirBackup(const QString &FilePath, const QString &Note);
+    void VadBirRestore(const QString &FilePath);
+    void VadBirDelete();
+    void StoreProgress(bool Shown);
+
+    QNetworkAccessManager *storeNet_ = nullptr;
 };
+
+// The store's address and keys from the configuration: "https://" + the
+// maker's host + the store's path, the device identity and the salt. Base is
+// empty when no host or no salt is configured.
+TBackupStoreConfig BackupStoreConfigNow();

@@ -4,7 +4,10 @@
 #include "app/BirFrame.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
+#include "app/SysOpFrame.h"
+#include "app/SysOpPages.h"
 #include "core/Soft.h"
+#include "core/SoftConsts.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
 #include "foundation/VadError.h"
@@ -36,6 +39,17 @@ void RegisterMpFateHooks()
             Tree->clear();
             NewBirGroup(Tree, counter);
         }
+    };
+    // The chart pages' options entry: the module's own page of the options screen.
+    MpFateHooks.SysOpDescriptor = [](int Kind) { return SysOpPages::ModulePage(Kind); };
+    MpFateHooks.SysOpFrameShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module,
+                                    const QString &Descriptor, const TVadFrame::TNotify &DoClose) {
+        if (!Frame)
+            Frame = std::make_unique<TSysOpFrame>();
+        const QRgb color = Module >= 0 && Module < DidIrizCount && DidIrizData[size_t(Module)].Color
+                               ? DidIrizData[size_t(Module)].Color
+                               : 0xFFFFFF00;
+        static_cast<TSysOpFrame *>(Frame.get())->ShowFrame(Caption, DoClose, Module, Descriptor, color, false);
     };
     MpFateHooks.PickBir = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption,
                              const std::function<void(bool, qint64, const QString &)> &Picked) {

@@ -31,7 +31,11 @@
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "screens/BgTGFrame.h"
+#include "screens/EditDivinFrame.h"
+#include "screens/HouseBirFrame.h"
+#include "screens/HouseDrawFrame.h"
 #include "screens/MpFateHooks.h"
+#include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
@@ -199,6 +203,7 @@ void TMpDivinFrame::BuildWidgets()
     GoldHourSB = DvButton(GoldToolBar, b, "GoldHourSB", QStringLiteral("時辰"));
     GoldDFSB = DvButton(GoldToolBar, b, "GoldDFSB", QStringLiteral("地分"));
     GoldHourTypeSB = DvButton(GoldToolBar, b, "GoldHourTypeSB", QStringLiteral("占法"));
+    GoldYearSB = DvButton(GoldToolBar, b, "GoldYearSB", QStringLiteral("年命"));
     GoldFlowSB = DvButton(GoldToolBar, b, "GoldFlowSB", flow);
     GoldMonthSB = DvButton(GoldToolBar, b, "GoldMonthSB", QStringLiteral("月曆"));
     GoldSaveSB = DvButton(GoldToolBar, b, "GoldSaveSB", QString());
@@ -206,6 +211,7 @@ void TMpDivinFrame::BuildWidgets()
     b = toolBar(SixzToolBar, "SixzToolBar");
     SixzHourSB = DvButton(SixzToolBar, b, "SixzHourSB", QStringLiteral("時辰"));
     SixzHourTypeSB = DvButton(SixzToolBar, b, "SixzHourTypeSB", QStringLiteral("占法"));
+    SixzYearSB = DvButton(SixzToolBar, b, "SixzYearSB", QStringLiteral("年命"));
     SixzFlowSB = DvButton(SixzToolBar, b, "SixzFlowSB", flow);
     SixzMonthSB = DvButton(SixzToolBar, b, "SixzMonthSB", QStringLiteral("月曆"));
     SixzSaveSB = DvButton(SixzToolBar, b, "SixzSaveSB", QString());
@@ -274,6 +280,10 @@ void TMpDivinFrame::BuildWidgets()
     BgTGFrame = new TBgTGFrame(this);
     BgTGFrame->OnUpdate = [this] { OnBgTGUpdate(); };
     BgTGFrame->hide();
+    RemindRectangle = new TMpRemindOverlay(this);
+    RemindRectangle->setObjectName(QStringLiteral("RemindRectangle"));
+    RemindRectangle->OnClick = [this] { RemindRectangleClick(); };
+    RemindRectangle->hide();
 
     QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     QObject::connect(MpButton, &QToolButton::clicked, this, [this] { MenuFrameShow(MpButton); });
@@ -287,6 +297,8 @@ void TMpDivinFrame::BuildWidgets()
     }
     for (QToolButton *s : {CMDJSaveSB, GoldSaveSB, SixzSaveSB, UserSixzSaveSB})
         QObject::connect(s, &QToolButton::clicked, this, [this] { CMDJSaveSBClick(); });
+    for (QToolButton *y : {GoldYearSB, SixzYearSB})
+        QObject::connect(y, &QToolButton::clicked, this, [this] { HouseBirFrameShow(); });
     QObject::connect(CMDJDecHourSB, &QToolButton::clicked, this, [this] { CMDJDecHourSBClick(-1); });
     QObject::connect(CMDJIncHourSB, &QToolButton::clicked, this, [this] { CMDJDecHourSBClick(1); });
     QObject::connect(UserSixzDecHourSB, &QToolButton::clicked, this, [this] { UserSixzDecHourSBClick(-1); });
@@ -540,10 +552,6 @@ void TMpDivinFrame::Show_(bool ShowMsg)
     CMDJUserInningSB->setVisible(m == 2);
     CMDJBgMpSB->setVisible(m == 2 && r->UseBirDB);
     const QString save = Translate(r->UseBirDB ? QStringLiteral("BirResave") : QStringLiteral("BirSave"));
-    for (QToolButton *t : {CMDJMonthSB, GoldMonthSB, SixzMonthSB, UserSixzMonthSB}) {
-        t->setToolTip(QStringLiteral("月曆"));
-        QObject::connect(t, &QToolButton::clicked, this, [this] { CMDJMonthSBClick(); });
-    }
     for (QToolButton *s : {CMDJSaveSB, GoldSaveSB, SixzSaveSB, UserSixzSaveSB})
         s->setText(save);
     if (!ShowMsg) {
@@ -551,6 +559,8 @@ void TMpDivinFrame::Show_(bool ShowMsg)
         UpdateMp();
     }
     ShowMp();
+    if (op->Remind[m])
+        RemindShow();
     if (!r->UseBirDB)
         ShowUseBirDB(ShowMsg);
 }
@@ -560,7 +570,8 @@ void TMpDivinFrame::ShowUseBirDB(bool)
     if (!IsShowUseBirDB)
         return;
     IsShowUseBirDB = false;
-    if (!GetButton->isHidden())
+    // While the hints run, their end opens the cast menu.
+    if (!GetButton->isHidden() && RemindRectangle->isHidden())
         MenuFrameShow(GetButton);
     if (DvModule() == 16)
         TodaySBClick(TodaySB);
@@ -599,6 +610,10 @@ void TMpDivinFrame::FrameResize()
     if (FlowBackRectangle) {
         FlowBackRectangle->hide();
         FlowBackRectangle->setGeometry(rect());
+    }
+    if (RemindRectangle && !RemindRectangle->isHidden()) {
+        RemindRectangle->setGeometry(rect());
+        RemindPathResize();
     }
 }
 

@@ -9,21 +9,29 @@
 #include "ui/Frame.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 #include <functional>
 #include <memory>
 
 class QComboBox;
+class QPrinter;
 class QSlider;
 class QTextBrowser;
 class QToolButton;
 class TBgTGFrame;
+class TEditDivinFrame;
+class THouseBirFrame;
+class THouseDrawFrame;
 class TListViewFrame;
 class TMemoFrame;
 class TMenuFrame;
 class TMessageBoxFrame;
+class TMessageDlgFrame;
+class TMpRemindOverlay;
 class TProgListFrame;
 class TVadControl;
 class TVadDate;
+class TVadMpHouseO;
 class TVadProg;
 class THtmlViewFrame;
 
@@ -88,6 +96,31 @@ public:
     void SysOpFrameShow();
     void ListViewFrameShow();
     void ListViewFrameClose();
+    // The cast menu's record editor (quick six-line and plum charts); Type is a
+    // TEditDivinType.
+    void EditDivinFrameShow(int Type);
+    void EditDivinFrameClose();
+
+    // ---- round view, picture, print, querent ----
+    // The Qi Men chart on the round house chart, handed to the overlay page.
+    void ShowMpO();
+    void HouseDrawFrameShow();
+    // The chart (or the user chart's page) as a picture.
+    QImage GetMpBitmap();
+    void SaveMp(bool SaveAs);
+    // Asks "PrintMpDlg"; on OK prints the chart picture.
+    void PrintMp();
+    // Prints Image on Printer, scaled into its page; false when nothing printed.
+    static bool PrintImageOn(QPrinter &Printer, const QImage &Image);
+    // The querent's birth data ("年命") on a copy of the natal record.
+    void HouseBirFrameShow();
+    // The birth-record editor from the natal-mode entry's side button.
+    void BirFrameShow();
+    // First-use hints.
+    void RemindShow();
+    void RemindPathResize();
+    void RemindRectangleClick();
+    int RemindID = 0;
 
     // The current module's record: its key, item text and memo (false when
     // the module has no record here).
@@ -127,6 +160,10 @@ public:
     // unset: the platform dialogs).
     std::function<bool(const QString &Text)> Confirm;
     std::function<bool(QString &Text)> AskItemText;
+    // Picks the picture file of "SaveMp" and sets up the printer of "Print"
+    // (false: cancelled); unset: the platform dialogs.
+    std::function<QString()> AskSaveFile;
+    std::function<bool(QPrinter &Printer)> AskPrinter;
 
     // ---- widgets ----
     QWidget *TopToolBar = nullptr;
@@ -142,6 +179,7 @@ public:
     QToolButton *GoldHourSB = nullptr, *GoldDFSB = nullptr, *GoldHourTypeSB = nullptr, *GoldFlowSB = nullptr,
                 *GoldSaveSB = nullptr;
     QToolButton *SixzHourSB = nullptr, *SixzHourTypeSB = nullptr, *SixzFlowSB = nullptr, *SixzSaveSB = nullptr;
+    QToolButton *GoldYearSB = nullptr, *SixzYearSB = nullptr;
     QToolButton *UserSixzDecHourSB = nullptr, *UserSixzIncHourSB = nullptr, *UserMonthGenSB = nullptr,
                 *UserTGGodSB = nullptr, *UserLayoutNumSB = nullptr, *UserSixzSaveSB = nullptr;
     // The date panel.
@@ -168,6 +206,14 @@ public:
     std::unique_ptr<TVadFrame> InputDateFrame;
     std::unique_ptr<TVadFrame> MonthFrame;
     std::unique_ptr<TVadFrame> SysOpFrame;
+    std::unique_ptr<TEditDivinFrame> EditDivinFrame;
+    std::unique_ptr<TMessageDlgFrame> MessageDlgFrame;
+    std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
+    std::unique_ptr<THouseBirFrame> HouseBirFrame;
+    std::unique_ptr<TVadFrame> BirFrame;
+    // The round house chart of the Qi Men round view (kept once made).
+    TVadMpHouseO *NowMpO = nullptr;
+    TMpRemindOverlay *RemindRectangle = nullptr;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -11,6 +11,7 @@
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
+#include "screens/EditDivinFrame.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/FrameHost.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -60,7 +62,6 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
                         op->StyleFile);
     };
     if (Sender == GetButton) {
-        // The cast methods open the record editor, which this edition does not have yet.
         const QStringList items =
             m == 5 ? QStringList{QStringLiteral("MenuGetDivin6"), QStringLiteral("MenuGetDivinNum"),
                                  QStringLiteral("MenuGetDivinTime"), QStringLiteral("MenuGetDivinUser")}
@@ -71,8 +72,6 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
             menu->AddMenu(Translate(k));
         menu->Tag = m == 5 ? 11 : 12;
         show();
-        for (int i = 0; i < items.size(); ++i)
-            DvDisableRow(menu, i);
         return;
     }
     UserMenuID = OpMenuID = MemoMenuID = BgTGMenuID = BirHideMenuID = SaveMpMenuID = PrintMenuID = CMDJFindMenuID =
@@ -106,7 +105,9 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
         if (!IsCMDJFind)
             CMDJFindMenuID = add(Translate(QStringLiteral("mmCMDJFind")));
         CMDJMapMenuID = add(Translate(QStringLiteral("mmCMDJDraw")));
-        CMDJMpMenuID = add(Translate(QStringLiteral("mmCMDJMp")));
+        // A quick chart takes the person's birth data through the side button.
+        CMDJMpMenuID = add(Translate(QStringLiteral("mmCMDJMp")),
+                           IsShowUseBirDB ? QString() : Translate(QStringLiteral("BirLabel")));
     }
     add(u'-' + Translate(QStringLiteral("Func")));
     if (IsMpDivinModule(m))
@@ -119,11 +120,12 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
         if (op->BirHide != 0)
             menu->MenuAry[BirHideMenuID] = Translate(QStringLiteral("BirShow"));
     }
+    SaveMpMenuID = add(Translate(QStringLiteral("SaveMp")));
+    PrintMenuID = add(Translate(QStringLiteral("Print")));
     menu->Tag = 10;
     show();
-    // The search, the plan overlay and the options screen of these modules come later.
-    for (int row : {CMDJFindMenuID, CMDJMapMenuID})
-        DvDisableRow(menu, row);
+    // The Qi Men search is not opened from here in this edition.
+    DvDisableRow(menu, CMDJFindMenuID);
     int check = IsMpDivinModule(m) ? op->LastMp[m] : -1;
     if (m == 2 && DidIriz1->VadCMDJ->CMDJMpMode)
         check = CMDJMpMenuID;
@@ -139,9 +141,22 @@ void TMpDivinFrame::MenuFrameClose()
     if (!menu || !menu->IsAttached())
         return;
     menu->DetachLater();
+    const int i = menu->MenuIndex;
+    if (menu->Tag == 11 || menu->Tag == 12) {
+        // The cast methods of the six-line and the plum menus, in menu order.
+        static constexpr TEditDivinType divin[] = {TEditDivinType::Divin6, TEditDivinType::Num, TEditDivinType::Time,
+                                                   TEditDivinType::User};
+        static constexpr TEditDivinType plum[] = {TEditDivinType::Divin1, TEditDivinType::Divin2,
+                                                  TEditDivinType::Divin3, TEditDivinType::Word,
+                                                  TEditDivinType::Time,   TEditDivinType::User};
+        if (menu->Tag == 11 && i >= 0 && i < int(std::size(divin)))
+            EditDivinFrameShow(int(divin[i]));
+        else if (menu->Tag == 12 && i >= 0 && i < int(std::size(plum)))
+            EditDivinFrameShow(int(plum[i]));
+        return;
+    }
     if (menu->Tag != 10)
         return;
-    const int i = menu->MenuIndex;
     TSysOp *op = DvMenuOp();
     const int m = DidIriz1->NowDidIriz;
     TVadCMDJ *cm = DidIriz1->VadCMDJ.get();
@@ -159,7 +174,16 @@ void TMpDivinFrame::MenuFrameClose()
     } else if (i == CMDJMpMenuID) {
         cm->CMDJMpMode = true;
         CMDJFateChange(CMDJBgMpSB->isChecked());
-        ShowMp();
+        if (menu->MenuButtonDown && !IsShowUseBirDB && MpFateHooks.BirFrameShow)
+            BirFrameShow();
+        else
+            ShowMp();
+    } else if (i == CMDJMapMenuID) {
+        ShowMpO();
+    } else if (i == SaveMpMenuID) {
+        SaveMp(true);
+    } else if (i == PrintMenuID) {
+        PrintMp();
     } else if (i == BirHideMenuID) {
         op->BirHide = (op->BirHide + 1) % 2;
         if (op->BirHide != 0)
@@ -265,5 +289,9 @@ void TMpDivinFrame::ListViewFrameClose()
     DidIriz1->SysOp->MpOpSectSrn = row;
     DidIriz1->OpLoad(true);
     UpdateMp();
-    VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
+    // The list's side button goes on to the options of the set just chosen.
+    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
+        SysOpFrameShow();
+    else
+        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), 0xFFFF0000, this);
 }

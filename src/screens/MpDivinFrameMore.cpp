@@ -1,0 +1,300 @@
+// The divination page's cast editor, Qi Men round view, picture and printing,
+// the querent's birth data, the birth-record editor and the first-use hints.
+#include "screens/MpDivinFrame.h"
+
+#include "charts/MpHouseO.h"
+#include "core/Soft.h"
+#include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
+#include "engines/FateBase.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/fate/FateFate.h"
+#include "engines/house/FateHouse.h"
+#include "foundation/Consts.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "screens/EditDivinFrame.h"
+#include "screens/HouseBirFrame.h"
+#include "screens/HouseDrawFrame.h"
+#include "screens/MpFateHooks.h"
+#include "screens/MpRemindOverlay.h"
+#include "ui/ControlsHelper.h"
+#include "ui/FuncPrint.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+// ---- the cast editor ----
+
+void TMpDivinFrame::EditDivinFrameShow(int Type)
+{
+    if (!EditDivinFrame)
+        EditDivinFrame = std::make_unique<TEditDivinFrame>();
+    EditDivinFrame->ShowFrame(QString(), TEditDivinType(Type), false, [this](TVadFrame *) { EditDivinFrameClose(); });
+}
+
+void TMpDivinFrame::EditDivinFrameClose()
+{
+    TEditDivinFrame *f = EditDivinFrame.get();
+    f->DetachLater();
+    if (f->ModalResult != mrOk || !DidIriz1)
+        return;
+    if (DidIriz1->NowDidIriz == 5)
+        DidIriz1->VadDivin->AccDivin();
+    else if (DidIriz1->NowDidIriz == 15)
+        DidIriz1->VadPlum->AccPlum();
+    ShowMp();
+}
+
+// ---- the Qi Men round view ----
+
+void TMpDivinFrame::ShowMpO()
+{
+    if (!NowMpO) {
+        NowMpO = new TVadMpHouseO(MpLayout, DidIriz1);
+        if (DidIriz1->IsStyleLight)
+            NowMpO->SetColor(TAlphaColor(-1));
+        NowMpO->SetShowCross(false);
+        NowMpO->SetFocusShow(false);
+        NowMpO->hide();
+    }
+    NowMpO->SetHouseOViewType(THouseOViewType::CMDJ);
+    HouseDrawFrameShow();
+}
+
+void TMpDivinFrame::HouseDrawFrameShow()
+{
+    if (!NowMpO || !DidIriz1 || !DidIriz1->VadHouse)
+        return;
+    if (!HouseDrawFrame)
+        HouseDrawFrame = std::make_unique<THouseDrawFrame>();
+    THouseDrawFrame &d = *HouseDrawFrame;
+    AniIndicatorShow();
+    const double angle = DidIriz1->VadHouse->MyHouse->Angle;
+    d.BaseAngle = angle;
+    const TAlphaColor oldColor = NowMpO->Color();
+    NowMpO->SetColor(0);
+    // Exactly 60 degrees is drawn a touch off for the picture.
+    NowMpO->SetAngle(angle == 60 ? 60.1 : angle);
+    // Off the layout and unseen while it is 600 x 600.
+    QWidget holder(this);
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.setGeometry(0, 0, 600, 600);
+    NowMpO->setParent(&holder);
+    NowMpO->show();
+    NowMpO->ShowUpdate();
+    NowMpO->setGeometry(0, 0, 600, 600);
+    d.HouseBitmap = ScreenshotScale(NowMpO, 1, QRectF(), 0);
+    NowMpO->hide();
+    NowMpO->setParent(MpLayout);
+    NowMpO->SetColor(oldColor);
+    NowMpO->SetAngle(angle);
+    AniIndicatorHide();
+    d.isO = true;
+    DialogPanel->hide();
+    d.ShowFrame(QString(), [this](TVadFrame *S) {
+        S->DetachLater();
+        DialogPanel->show();
+    });
+}
+
+// ---- picture and printing ----
+
+QImage TMpDivinFrame::GetMpBitmap()
+{
+    QWidget *src = !HtPanel1->isHidden() ? static_cast<QWidget *>(HtPanel1) : static_cast<QWidget *>(NowMp);
+    TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
+    if (!src || !op)
+        return QImage();
+    const QRectF margins(op->SnapMpMarginScale.Left, op->SnapMpMarginScale.Top, op->SnapMpMarginScale.Right,
+                         op->SnapMpMarginScale.Bottom);
+    // Charts at 300 dpi; the HTML panel as it stands.
+    const float retina = src == HtPanel1 ? 1.0f : 300.0f / 96.0f;
+    return ScreenshotScale(src, retina, margins, 0xFFFFFFFF);
+}
+
+void TMpDivinFrame::SaveMp(bool SaveAs)
+{
+    const QImage img = GetMpBitmap();
+    if (img.isNull())
+        return;
+    if (!AskSaveFile) {
+        ImageToSavedPhotosAlbum(img, SaveAs, QString(), this);
+        return;
+    }
+    const QString name = AskSaveFile();
+    if (!name.isEmpty())
+        img.save(name);
+}
+
+bool TMpDivinFrame::PrintImageOn(QPrinter &Printer, const QImage &Image)
+{
+    if (Image.isNull())
+        return false;
+    QPainter p;
+    if (!p.begin(&Printer))
+        return false;
+    const QRect page = Printer.pageLayout().paintRectPixels(Printer.resolution());
+    const QSize size = Image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint((page.width() - size.width()) / 2, 0), size), Image);
+    return p.end();
+}
+
+void TMpDivinFrame::PrintMp()
+{
+    if (!MessageDlgFrame)
+        MessageDlgFrame = std::make_unique<TMessageDlgFrame>();
+    TMessageDlgFrame *d = MessageDlgFrame.get();
+    d->Tag = 12;
+    d->ShowFrame(
+        Translate(QStringLiteral("PrintMpDlg")),
+        [this](TVadFrame *S) {
+            S->DetachLater();
+            if (S->ModalResult != mrOk)
+                return;
+            const QImage img = GetMpBitmap();
+            if (img.isNull())
+                return;
+            QPrinter printer(QPrinter::HighResolution);
+            bool ok = false;
+            if (AskPrinter) {
+                ok = AskPrinter(printer);
+            } else {
+                QPrintDialog dlg(&printer, this);
+                ok = dlg.exec() == QDialog::Accepted;
+            }
+            if (ok) {
+                AniIndicatorShow();
+                PrintImageOn(printer, img);
+                AniIndicatorHide();
+            }
+        },
+        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+}
+
+// ---- the querent and the birth record ----
+
+void TMpDivinFrame::HouseBirFrameShow()
+{
+    if (!DidIriz1 || !DidIriz1->VadFate)
+        return;
+    if (!HouseBirFrame)
+        HouseBirFrame = std::make_unique<THouseBirFrame>();
+    HouseBirFrame->MyDataTemp->Assign(*DidIriz1->VadFate->MyData);
+    HouseBirFrame->ShowFrame(MpSixzMiscStr[12], [this](TVadFrame *S) {
+        S->DetachLater();
+        if (S->ModalResult != mrOk || !DidIriz1)
+            return;
+        DidIriz1->VadFate->MyData->Assign(*HouseBirFrame->MyDataTemp);
+        UpdateMp();
+    });
+}
+
+void TMpDivinFrame::BirFrameShow()
+{
+    if (!MpFateHooks.BirFrameShow)
+        return;
+    MpFateHooks.BirFrameShow(BirFrame, Translate(QStringLiteral("BirEdit")), [this](TVadFrame *S) {
+        S->DetachLater();
+        if (!DidIriz1)
+            return;
+        // Cancelled: the natal mode is on all the same and is drawn.
+        if (S->ModalResult != mrOk) {
+            ShowMp();
+            return;
+        }
+        TMyCMDJ &q = *DidIriz1->VadCMDJ->MyCMDJ;
+        const TMyData &my = *DidIriz1->VadFate->MyData;
+        q.Sex = my.Sex;
+        q.CMDJDate->Assign(*my.FateDate);
+        BackupCMDJDate->Assign(*q.CMDJDate);
+        BackupCMDJSex = q.Sex;
+        ShowMp();
+    });
+}
+
+// ---- first-use hints ----
+
+void TMpDivinFrame::RemindShow()
+{
+    const int m = DidIriz1 ? DidIriz1->NowDidIriz : -1;
+    if (m < 0 || m >= DidIrizCount || !DidIriz1->SysOp->Remind[m])
+        return;
+    RemindRectangle->setGeometry(rect());
+    RemindRectangle->show();
+    RemindRectangle->raise();
+    RemindRectangle->Start();
+    RemindID = 0;
+    RemindPathResize();
+}
+
+void TMpDivinFrame::RemindPathResize()
+{
+    const int m = DidIriz1 ? DidIriz1->NowDidIriz : -1;
+    if (m < 0 || m >= DidIrizCount)
+        return;
+    const int last = DidIrizData[size_t(m)].RemindCount;
+    const float h = TopToolBar->height();
+    const float radius = 0.15f * h, font = 0.6f * h;
+    const auto rectOf = [this](const QWidget *W) { return QRectF(W->mapTo(this, QPoint(0, 0)), QSizeF(W->size())); };
+    // A step whose target is hidden is passed as by a tap.
+    while (RemindID <= last) {
+        if (RemindID == 0) {
+            RemindRectangle->SetStep(rectOf(MpButton), false, radius, Translate(QStringLiteral("RemindMpMenu")), font,
+                                     TMpRemindOverlay::TLabelPos::Under);
+            return;
+        }
+        if (RemindID == 1) {
+            const QWidget *bar = nullptr;
+            for (QWidget *b : {CMDJToolBar, GoldToolBar, SixzToolBar, UserSixzToolBar})
+                if (!b->isHidden())
+                    bar = b;
+            if (bar) {
+                RemindRectangle->SetStep(rectOf(bar), false, radius, Translate(QStringLiteral("RemindFunc")), font,
+                                         TMpRemindOverlay::TLabelPos::Above);
+                return;
+            }
+        } else if (RemindID == 2) {
+            const QRectF layout = rectOf(MpLayout);
+            const double d = layout.width() * 0.1;
+            RemindRectangle->SetStep(layout.adjusted(d, d, -d, -d), true, radius, Translate(QStringLiteral("RemindMp")),
+                                     font, TMpRemindOverlay::TLabelPos::Above);
+            return;
+        } else if (RemindID == 3 && !GetButton->isHidden()) {
+            RemindRectangle->SetStep(rectOf(GetButton), false, radius, Translate(QStringLiteral("RemindGet")), font,
+                                     TMpRemindOverlay::TLabelPos::BelowRight);
+            return;
+        }
+        ++RemindID;
+    }
+    RemindRectangleClick();
+}
+
+void TMpDivinFrame::RemindRectangleClick()
+{
+    const int m = DidIriz1 ? DidIriz1->NowDidIriz : -1;
+    if (m < 0 || m >= DidIrizCount)
+        return;
+    if (RemindID <= DidIrizData[size_t(m)].RemindCount) {
+        ++RemindID;
+        if (RemindID <= DidIrizData[size_t(m)].RemindCount) {
+            RemindPathResize();
+            return;
+        }
+    }
+    RemindRectangle->hide();
+    RemindRectangle->Stop();
+    DidIriz1->SysOp->Remind[m] = false;
+    if (!GetButton->isHidden())
+        GetButton->click();
+    DidIriz1->SysOp->OpSave();
+}
