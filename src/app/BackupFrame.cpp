@@ -244,6 +244,14 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     StorageSDCardSBClick(1);
 }
 
+void TBackupFrame::Close()
+{
+    // A running store request or drive sign-in ends with the screen.
+    StoreAbort();
+    DriveReset();
+    TVadToolFrame::Close();
+}
+
 void TBackupFrame::StorageSDCardSBClick(int Type)
 {
     if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden() || StoreRunning() || DriveRefused(Type))

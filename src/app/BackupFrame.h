@@ -33,7 +33,7 @@ public:
     // OK: starts the mode's operation; a second OK while one runs is ignored.
     void OkButtonAction() override;
     void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
-    // Also ends a drive sign-in or transfer that still runs.
+    // Also ends a store request, drive sign-in or transfer that still runs.
     void Close() override;
     // The storage switch; types without a button here are ignored.
     void StorageSDCardSBClick(int Type);
@@ -87,8 +87,6 @@ public:
     TBackupStoreConfig StoreConfig;
     TVadBackupStore *Store = nullptr;
     QList<TVadBackupFile> VadBackupFile;
-    // Aborts a running store request before closing.
-    void Close() override;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -55,12 +55,6 @@ void TBackupFrame::DriveButtonsInit()
     DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), BackupPath); };
 }
 
-void TBackupFrame::Close()
-{
-    DriveReset();
-    TVadToolFrame::Close();
-}
-
 QString TBackupFrame::DriveName() const { return Translate(DriveNow.NameKey); }
 
 bool TBackupFrame::DriveRefused(int Type)

@@ -94,12 +94,6 @@ void TBackupFrame::StoreAbort()
     AniIndicatorHide();
 }
 
-void TBackupFrame::Close()
-{
-    StoreAbort();
-    TVadToolFrame::Close();
-}
-
 void TBackupFrame::StoreProgress(bool Shown)
 {
     ProgressBar1->setRange(0, 100);
