@@ -13,6 +13,7 @@
 #include "charts/MpHouse.h"
 #include "charts/MpName.h"
 #include "charts/MpSixz.h"
+#include "screens/HouseMapFrame.h"
 #include "charts/calendar/CalendarScroll.h"
 #include "charts/calendar/DateLayout.h"
 #include "compass/Compass.h"
@@ -61,6 +62,8 @@ void AppInit(const QString &BaseDir)
     InitConstsFolders(BaseDir);
     // Hosts, store salt and drive registrations of our own; none when absent.
     LoadOnlineConfig(SysPath + OnlineConfigFileName, OnlineConfig());
+    // The map page's access keys, from the same file.
+    LoadHouseMapKeys(SysPath + OnlineConfigFileName, HouseMapKeys());
     static bool once = false;
     if (!once) {
         once = true;

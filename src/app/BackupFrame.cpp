@@ -42,14 +42,24 @@ constexpr TStorageButton StorageButtons[6] = {
     {"StorageDownloadSB", "StorageDownload"}, {"StorageGDriveSB", "StorageGDrive"},
     {"StorageOneDriveSB", "StorageOneDrive"}, {"StorageDropBoxSB", "StorageDropBox"}};
 
-// The icons of the two local storages, drawn here: a folder and a download tray.
+// The icons of the store and the two local storages, drawn here: a cloud, a
+// folder and a download tray.
 QIcon storageIcon(int Type)
 {
     QPixmap pm(48, 48);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    if (Type == 1) {
+    if (Type == 0) {
+        QPainterPath cloud;
+        cloud.addEllipse(QRectF(6, 20, 18, 18));
+        cloud.addEllipse(QRectF(14, 10, 22, 22));
+        cloud.addEllipse(QRectF(26, 18, 18, 20));
+        cloud.addRect(QRectF(15, 28, 20, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x4A, 0x90, 0xD9));
+        p.drawPath(cloud.simplified());
+    } else if (Type == 1) {
         QPainterPath folder;
         folder.moveTo(4, 12);
         folder.lineTo(18, 12);
@@ -124,7 +134,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         b->setAutoRaise(true);
         // The online store and the drives need the network and come later.
         b->setVisible(i == 1 || i == 2);
-        if (i == 1 || i == 2)
+        if (i <= 2)
             b->setIcon(storageIcon(i));
         b->setIconSize(QSize(36, 36));
         QObject::connect(b, &QToolButton::clicked, this, [this, i] { StorageSDCardSBClick(i); });
@@ -132,6 +142,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         stripBox->addWidget(b);
     }
     stripBox->addStretch(1);
+    DriveButtonsInit();
     storages->setWidget(strip);
     StorageLayout = backupRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
     ClientBox->addWidget(StorageLayout);
@@ -202,6 +213,7 @@ QString TBackupFrame::NowPath() const
 void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
 {
     AttachToHost();
+    DriveReset();
     ModalResult = mrCancel;
     BackupType = BackupType1;
     IsClose = false;
@@ -227,13 +239,22 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     if (FrameManager)
         FrameManager->InitNativeEdit(this);
     FinishShow();
+    StorageSB[0]->setVisible(StoreInit());
     // The local folder first: it needs no network.
     StorageSDCardSBClick(1);
 }
 
+void TBackupFrame::Close()
+{
+    // A running store request or drive sign-in ends with the screen.
+    StoreAbort();
+    DriveReset();
+    TVadToolFrame::Close();
+}
+
 void TBackupFrame::StorageSDCardSBClick(int Type)
 {
-    if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden())
+    if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden() || StoreRunning() || DriveRefused(Type))
         return;
     NowStorageType = Type;
     for (int i = 0; i < 6; ++i)
@@ -243,8 +264,16 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     const bool full = BackupType == TBackupType::Backup || BackupType == TBackupType::Restore;
     const bool writes = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;
     BackupItemLayout->setVisible(full);
-    BackupLayout->setVisible(writes);
+    BackupLayout->setVisible(writes && !UseStore());
     RestoreLayout->setVisible(!writes);
+    if (DriveStorage())
+        return DriveSelectService();
+    if (UseStore()) {
+        PathLabel->setText(Translate(QStringLiteral("StorageVAD")));
+        if (!writes)
+            GetStorageFileVAD();
+        return;
+    }
     if (writes)
         return;
     QStringList names;
@@ -310,7 +339,7 @@ void TBackupFrame::StopOperation()
 
 void TBackupFrame::OkButtonAction()
 {
-    if (ModalResult == mrOk)
+    if (ModalResult == mrOk || StoreRunning())
         return; // an operation runs
     if (!DidIriz1 || !DidIriz1->SysOp || !DidIriz1->VadDB)
         return;
@@ -318,6 +347,15 @@ void TBackupFrame::OkButtonAction()
     if (BackupType == TBackupType::Backup || BackupType == TBackupType::Export) {
         BackupFileName = BackupArchiveName(BackupFileEdit->text(), BackupType, NowDate());
         ModalResult = mrOk;
+        if (UseStore()) {
+            // Nothing goes to the store before the user agrees.
+            if (!StoreAgree())
+                return;
+            if (BackupType == TBackupType::Backup) {
+                VadBirBackupCount();
+                return;
+            }
+        }
         BeginBackup_();
         return;
     }
@@ -326,6 +364,8 @@ void TBackupFrame::OkButtonAction()
         MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
         return;
     }
+    if (UseStore() && !StoreRestoreCountOk())
+        return;
     ModalResult = mrOk;
     Restore_();
 }
@@ -347,7 +387,7 @@ void TBackupFrame::BeginBackup()
         MessageBoxFrameShow(Translate(QStringLiteral("NoSDCard")), true);
         return;
     }
-    if (QFileInfo::exists(NowPath() + BackupFileName) &&
+    if (UseSDCard() && QFileInfo::exists(NowPath() + BackupFileName) &&
         !PlatformConfirm(this, Translate(QStringLiteral("BackupExistsDlg")) + u'\n' + BackupFileName)) {
         ModalResult = mrCancel;
         return;
@@ -375,6 +415,12 @@ void TBackupFrame::Backup()
         MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error + openError, false, 180);
         return;
     }
+    if (DriveStorage())
+        return DriveUpload(NowPath() + BackupFileName);
+    if (UseStore()) {
+        VadBirBackup(NowPath() + BackupFileName, openError);
+        return;
+    }
     // Only a complete archive counts as a backup.
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
@@ -388,7 +434,11 @@ void TBackupFrame::Backup()
 
 void TBackupFrame::Restore_()
 {
-    BackupFileName = RestoreFileListView->currentItem()->text();
+    if (UseStore())
+        BackupFileName = BackupType == TBackupType::Import ? QStringLiteral("VadBirExport.bir")
+                                                           : QStringLiteral("VadBackup.zip");
+    else
+        BackupFileName = RestoreFileListView->currentItem()->text();
     const QString ask = Translate(BackupType == TBackupType::Import ? QStringLiteral("BirImportDlg")
                                                                      : QStringLiteral("RestoreDlg"));
     if (!PlatformConfirm(this, ask + u'\n' + BackupFileName)) {
@@ -396,6 +446,12 @@ void TBackupFrame::Restore_()
         return;
     }
     AniIndicatorShow();
+    if (DriveStorage())
+        return DriveDownload(BackupFileName);
+    if (UseStore()) {
+        VadBirRestore(NowPath() + BackupFileName);
+        return;
+    }
     StartRestore(NowPath() + BackupFileName);
 }
 
@@ -447,7 +503,7 @@ void TBackupFrame::StartRestore(const QString &FileName)
 
 void TBackupFrame::RestoreDelSBClick()
 {
-    if (ModalResult == mrOk)
+    if (ModalResult == mrOk || StoreRunning())
         return;
     QListWidgetItem *sel = RestoreFileListView->currentItem();
     if (!sel) {
@@ -463,6 +519,12 @@ void TBackupFrame::RestoreDelSBClick()
 
 void TBackupFrame::Delete()
 {
+    if (DriveStorage())
+        return DriveDelete();
+    if (UseStore()) {
+        VadBirDelete();
+        return;
+    }
     // The name comes from the folder's own listing; still, only a plain name is deleted.
     const QString file = NowPath() + BackupFileName;
     if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !QFileInfo(file).isFile() ||

@@ -1,15 +1,20 @@
 #pragma once
 // The backup screen: full backup and restore of the user's data files and the
 // export and import archives of chosen records, kept in the program's backup
-// folder or the user's downloads folder. Those local storages never need the
-// network; the online store and the cloud drives stay hidden in this edition.
+// folder, the user's downloads folder, the maker's online store or a cloud
+// drive. The local storages never need the network; the store's button shows
+// only when the store is configured.
 #include "app/BackupArchive.h"
+#include "app/BackupStore.h"
+#include "app/CloudDriveService.h"
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QDate>
 #include <array>
+#include <memory>
 
 class QLabel;
+class QNetworkAccessManager;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -28,6 +33,8 @@ public:
     // OK: starts the mode's operation; a second OK while one runs is ignored.
     void OkButtonAction() override;
     void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    // Also ends a store request, drive sign-in or transfer that still runs.
+    void Close() override;
     // The storage switch; types without a button here are ignored.
     void StorageSDCardSBClick(int Type);
     void RestoreDelSBClick();
@@ -65,6 +72,22 @@ public:
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
 
+    // Cloud drives: the settings of a drive (tests aim them at 127.0.0.1)
+    // and the browser the sign-in opens (the desktop's when not set).
+    std::function<TDriveSettings(TDriveKind Kind)> DriveSettingsOf;
+    std::function<void(const QUrl &Url)> DriveOpenBrowser;
+    // A drive sign-in or listing runs: the storage buttons are ignored.
+    bool NowEdit = false;
+    // The program's folder on the chosen drive and its content.
+    TDriveItem CurrentFolder;
+    QList<TDriveItem> CurrentItems;
+
+    // The online store: where it is (the configuration's when Base is empty),
+    // its client, and the entries of its listing in the order of the list.
+    TBackupStoreConfig StoreConfig;
+    TVadBackupStore *Store = nullptr;
+    QList<TVadBackupFile> VadBackupFile;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -77,4 +100,44 @@ private:
     void StartRestore(const QString &FileName);
     void Delete();
     void StopOperation();
+
+    // The cloud drives (BackupFrameDrive.cpp).
+    bool DriveStorage() const { return NowStorageType >= 3 && NowStorageType <= 5; }
+    void DriveButtonsInit();
+    // A drive button while a sign-in runs, or of a drive without registration: refused.
+    bool DriveRefused(int Type);
+    void DriveSelectService();
+    void DriveFailed(TDriveResult Result, bool Close);
+    void DriveUpload(const QString &FilePath);
+    void DriveDownload(const QString &Name);
+    void DriveDelete();
+    void DriveReset();
+    QString DriveName() const;
+
+    QNetworkAccessManager *DriveNet = nullptr;
+    TDriveSettings DriveNow;
+    std::unique_ptr<TDriveAuth> DriveAuth;
+    std::unique_ptr<TCloudDrive> Drive;
+
+    // The online store (BackupFrameStore.cpp).
+    bool UseStore() const { return NowStorageType == 0; }
+    bool StoreRunning() const { return Store && Store->Busy(); }
+    bool StoreInit();
+    void StoreAbort();
+    bool StoreAgree();
+    bool StoreRestoreCountOk();
+    void GetStorageFileVAD();
+    void VadListToRestoreFileListView();
+    void VadBirBackupCount();
+    void VadBirBackup(const QString &FilePath, const QString &Note);
+    void VadBirRestore(const QString &FilePath);
+    void VadBirDelete();
+    void StoreProgress(bool Shown);
+
+    QNetworkAccessManager *storeNet_ = nullptr;
 };
+
+// The store's address and keys from the configuration: "https://" + the
+// maker's host + the store's path, the device identity and the salt. Base is
+// empty when no host or no salt is configured.
+TBackupStoreConfig BackupStoreConfigNow();

@@ -36,6 +36,12 @@ bool replied200(QNetworkReply *Reply)
     return Reply->error() == QNetworkReply::NoError && statusOf(Reply) == 200;
 }
 
+// What a request that did not end in status 200 counts as.
+TVadBackupStore::TResult failureOf(QNetworkReply *Reply)
+{
+    return statusOf(Reply) == 0 ? TVadBackupStore::TResult::NoAnswer : TVadBackupStore::TResult::Failed;
+}
+
 QString keyOf(TBackupType Type)
 {
     return QString::number(Type == TBackupType::Export || Type == TBackupType::Import ? 3 : 2);
@@ -207,7 +213,7 @@ bool TVadBackupStore::Count(TBackupType Type)
         reply_.clear();
         r->deleteLater();
         if (!replied200(r)) {
-            call(CountDone, TResult::Failed, 0);
+            call(CountDone, failureOf(r), 0);
             return;
         }
         bool ok = false;
@@ -263,7 +269,8 @@ bool TVadBackupStore::Upload(const QString &FilePath, TBackupType Type, int Reco
         r->deleteLater();
         const QByteArray body = textBody(r);
         const bool ok = replied200(r) && body == "upload ok";
-        call(UploadDone, ok ? TResult::Ok : TResult::Failed, QString::fromUtf8(body.left(500)));
+        const TResult result = ok ? TResult::Ok : statusOf(r) == 200 ? TResult::Failed : failureOf(r);
+        call(UploadDone, result, QString::fromUtf8(body.left(500)));
     });
     return true;
 }
@@ -279,7 +286,7 @@ bool TVadBackupStore::List(TBackupType Type)
         reply_.clear();
         r->deleteLater();
         if (!replied200(r)) {
-            call(ListDone, TResult::Failed, QList<TVadBackupFile>());
+            call(ListDone, failureOf(r), QList<TVadBackupFile>());
             return;
         }
         const QString text = QString::fromUtf8(textBody(r));
@@ -302,7 +309,7 @@ bool TVadBackupStore::Download(const TVadBackupFile &Entry, const QString &FileP
         reply_.clear();
         r->deleteLater();
         if (!replied200(r)) {
-            call(DownloadDone, TResult::Failed);
+            call(DownloadDone, failureOf(r));
             return;
         }
         const QByteArray body = r->readAll();
@@ -327,7 +334,7 @@ bool TVadBackupStore::Delete(const TVadBackupFile &Entry)
         reply_.clear();
         r->deleteLater();
         if (!replied200(r)) {
-            call(DeleteDone, TResult::Failed);
+            call(DeleteDone, failureOf(r));
             return;
         }
         call(DeleteDone, textBody(r).contains("no backup") ? TResult::NoBackup : TResult::Ok);

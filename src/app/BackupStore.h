@@ -59,7 +59,9 @@ QString BackupFileDetail(const TVadBackupFile &File);
 
 class TVadBackupStore : public QObject {
 public:
-    enum class TResult { Ok, NoBackup, Failed };
+    // Failed: an answer with a wrong status or payload; NoAnswer: no answer at
+    // all (no connection, transport error, time-out).
+    enum class TResult { Ok, NoBackup, Failed, NoAnswer };
 
     TVadBackupStore(QNetworkAccessManager *Net, const TBackupStoreConfig &Config, QObject *Parent = nullptr);
     ~TVadBackupStore() override;

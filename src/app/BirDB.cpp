@@ -6,6 +6,7 @@
 #include "app/BirExport.h"
 #include "app/BirFrameShow.h"
 #include "app/BirsDB.h"
+#include "app/DBFuncBars.h"
 #include "app/AppStart.h"
 #include "app/BirGroup.h"
 #include "app/SoftProgHost.h"
@@ -32,6 +33,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/ListRowDelegate.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/TreeFrame.h"
@@ -54,7 +56,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -84,25 +85,15 @@ int firstStroke(const QString &S) { return S.isEmpty() ? -1 : int(StrokeModern(S
 QRgb invertRgb(QRgb c) { return (c & 0xFF000000u) | (~c & 0x00FFFFFFu); }
 
 // Name left, in the sex colour; the three detail lines stacked on the right.
-class TBirItemDelegate : public QStyledItemDelegate {
+class TBirItemDelegate : public TListRowDelegate {
 public:
-    TBirItemDelegate(QObject *Parent, const bool *Light) : QStyledItemDelegate(Parent), FLight(Light) {}
-    int ItemHeight = 44;
+    TBirItemDelegate(QObject *Parent, const bool *Light) : TListRowDelegate(Parent, 44), FLight(Light) {}
     int IconSize = 30;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, ItemHeight}; }
-    void paint(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I) const override
+
+protected:
+    void PaintRow(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I, const QRect &r,
+                  const QImage &img) const override
     {
-        // The painter is shared by every row: keep its font and pen for the next one.
-        P->save();
-        QStyleOptionViewItem o(Opt);
-        initStyleOption(&o, I);
-        o.text.clear();
-        o.icon = QIcon();
-        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, P, o.widget);
-        QRect r = Opt.rect;
-        if (I.data(Qt::CheckStateRole).isValid())
-            r.setLeft(r.left() + 22); // room for the check mark
-        const QImage img = I.data(Qt::DecorationRole).value<QImage>();
         if (!img.isNull())
             P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const bool light = *FLight;
@@ -124,7 +115,6 @@ public:
             P->setPen(selected ? onSelection : QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
             P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
         }
-        P->restore();
     }
 
 private:
@@ -132,13 +122,6 @@ private:
 };
 
 bool StyleLight = true;
-
-QPushButton *toolButton(QWidget *Parent, const QString &Text, QLayout *L)
-{
-    auto *b = new QPushButton(Text, Parent);
-    L->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -269,20 +252,9 @@ TBirDBFrame::~TBirDBFrame()
 
 void TBirDBFrame::BuildWidgets()
 {
-    auto *v = new QVBoxLayout(DialogPanel);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    // Top bar.
-    auto *top = new QWidget(DialogPanel);
-    top->setFixedHeight(48);
-    auto *th = new QHBoxLayout(top);
-    CancelButton = toolButton(top, QStringLiteral("\u2190"), th);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CaptionLabel->setParent(top);
+    QHBoxLayout *th = nullptr;
+    auto *v = DBFrameTop(*this, th);
     CaptionLabel->setText(QStringLiteral("生日資料"));
-    th->addWidget(CaptionLabel, 1);
-    v->addWidget(top);
-    QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
 
     auto *body = new QWidget(DialogPanel);
     auto *bh = new QHBoxLayout(body);
@@ -298,7 +270,7 @@ void TBirDBFrame::BuildWidgets()
     gpanel->setFixedHeight(30);
     auto *gph = new QHBoxLayout(gpanel);
     gph->setContentsMargins(0, 0, 0, 0);
-    BirGroupSB = toolButton(gpanel, QStringLiteral("≡"), gph);
+    BirGroupSB = DBBarButton(gpanel, QStringLiteral("≡"), gph);
     BirGroupSB->setObjectName(QStringLiteral("BirGroupSB"));
     QObject::connect(BirGroupSB, &QPushButton::clicked, this, [this] { BirGroupSBClick(); });
     BirGroupLabel = new QLabel(gpanel);
@@ -373,29 +345,22 @@ void TBirDBFrame::BuildWidgets()
     AddLabel->hide();
     bh->addWidget(FBirSide, 1);
     // Function modes, and the bar of multi-selection in their place.
-    BirToolBar = new QWidget(FBirSide);
-    auto *fh = new QHBoxLayout(BirToolBar);
-    fh->setContentsMargins(0, 0, 0, 0);
-    BirMenuButton = toolButton(BirToolBar, QStringLiteral("+"), fh);
+    BirToolBar = DBButtonBar(FBirSide, {{&BirMenuButton, u"+"},
+                                        {&BirSelFuncSB, u"複選"},
+                                        {&BirEditFuncSB, u"修改"},
+                                        {&BirDelFuncSB, u"刪除"},
+                                        {&BirNextFuncSB, u"下一步"}});
     BirMenuButton->setObjectName(QStringLiteral("BirMenuButton"));
     QObject::connect(BirMenuButton, &QPushButton::clicked, this, [this] { BirMenuButtonClick(); });
-    BirSelFuncSB = toolButton(BirToolBar, QStringLiteral("複選"), fh);
-    BirEditFuncSB = toolButton(BirToolBar, QStringLiteral("修改"), fh);
-    BirDelFuncSB = toolButton(BirToolBar, QStringLiteral("刪除"), fh);
-    BirNextFuncSB = toolButton(BirToolBar, QStringLiteral("下一步"), fh);
-    for (QPushButton *b : {BirSelFuncSB, BirEditFuncSB, BirDelFuncSB, BirNextFuncSB})
-        b->setCheckable(true);
+    SetDBFuncCheckable(funcButtons());
     BirNextFuncSB->setChecked(true);
     rv->addWidget(BirToolBar);
-    BirSelFuncToolBar = new QWidget(FBirSide);
-    auto *sh = new QHBoxLayout(BirSelFuncToolBar);
-    sh->setContentsMargins(0, 0, 0, 0);
-    BirSelMenuButton = toolButton(BirSelFuncToolBar, QStringLiteral("功能"), sh);
-    BirSelCloseSB = toolButton(BirSelFuncToolBar, QStringLiteral("關選"), sh);
-    BirSelGroupSB = toolButton(BirSelFuncToolBar, QStringLiteral("轉類"), sh);
-    BirSelDelSB = toolButton(BirSelFuncToolBar, QStringLiteral("刪除"), sh);
-    BirSelAllSB = toolButton(BirSelFuncToolBar, QStringLiteral("全選"), sh);
-    BirUnSelAllSB = toolButton(BirSelFuncToolBar, QStringLiteral("全消"), sh);
+    BirSelFuncToolBar = DBButtonBar(FBirSide, {{&BirSelMenuButton, u"功能"},
+                                               {&BirSelCloseSB, u"關選"},
+                                               {&BirSelGroupSB, u"轉類"},
+                                               {&BirSelDelSB, u"刪除"},
+                                               {&BirSelAllSB, u"全選"},
+                                               {&BirUnSelAllSB, u"全消"}});
     BirSelFuncToolBar->hide();
     rv->addWidget(BirSelFuncToolBar);
     QObject::connect(BirSelFuncSB, &QPushButton::clicked, this, [this] { BirSelFuncSBClick(); });
@@ -820,14 +785,14 @@ void TBirDBFrame::BirEditFuncSBClick()
 {
     DBFuncType = TDBFuncType::Edit;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBEditMsg")), 0xFF00008B, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirDBFrame::BirSelFuncSBClick()
 {
     DBFuncType = TDBFuncType::Sel;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBSelMsg")), 0xFF006400, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirDBFrame::BirDelFuncSBClick()
@@ -842,7 +807,7 @@ void TBirDBFrame::BirDelFuncSBClick()
     }
     DBFuncType = TDBFuncType::Del;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBDelMsg")), 0xFFA52A2A, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirDBFrame::BirNextFuncSBClick(int From)
@@ -856,31 +821,20 @@ void TBirDBFrame::BirNextFuncSBClick(int From)
         if (!g || !GotoBir(g->GetData_(QStringLiteral("Last")).toLongLong()))
             if (BirListView->count() > 0)
                 BirListView->setCurrentRow(0);
-        VadToast(Translate(QStringLiteral("DBNextMsg")), ToastNoteColor, this);
+        DBFuncToast(DBFuncType, this);
     }
 }
 
 void TBirDBFrame::SetListViewStyle()
 {
-    const bool sel = DBFuncType == TDBFuncType::Sel;
-    BirToolBar->setVisible(!sel);
-    BirSelFuncToolBar->setVisible(sel);
-    BirSelFuncSB->setChecked(sel);
-    BirEditFuncSB->setChecked(DBFuncType == TDBFuncType::Edit);
-    BirDelFuncSB->setChecked(DBFuncType == TDBFuncType::Del);
-    BirNextFuncSB->setChecked(DBFuncType == TDBFuncType::Next);
-    // Check marks on every item in multi-selection, none otherwise.
-    for (int k = 0; k < BirListView->count(); ++k) {
-        QListWidgetItem *it = BirListView->item(k);
-        if (sel && !it->data(Qt::CheckStateRole).isValid())
-            it->setCheckState(Qt::Unchecked);
-        else if (!sel)
-            it->setData(Qt::CheckStateRole, QVariant());
-    }
-    if (StyleLight && !sel)
-        SetStyleColor(BirListView, DBFuncType == TDBFuncType::Del    ? 0xFFFF0000
-                                   : DBFuncType == TDBFuncType::Edit ? 0xFF0000FF
-                                                                     : 0xFFFFFF00);
+    ShowDBFuncType(DBFuncType, funcButtons(), BirListView);
+    if (StyleLight && DBFuncType != TDBFuncType::Sel)
+        SetStyleColor(BirListView, DBFuncColor(DBFuncType, 0xFFFFFF00));
+}
+
+TDBFuncButtons TBirDBFrame::funcButtons() const
+{
+    return {BirToolBar, BirSelFuncToolBar, BirSelFuncSB, BirEditFuncSB, BirDelFuncSB, BirNextFuncSB};
 }
 
 int TBirDBFrame::AccBirSelCount()
@@ -900,8 +854,7 @@ QList<qint64> TBirDBFrame::CheckedKeys() const
 
 void TBirDBFrame::BirSelAllSBClick(bool All)
 {
-    for (int k = 0; k < BirListView->count(); ++k)
-        BirListView->item(k)->setCheckState(All ? Qt::Checked : Qt::Unchecked);
+    TickAll(BirListView, All);
 }
 
 bool TBirDBFrame::eventFilter(QObject *Watched, QEvent *Event)

@@ -39,6 +39,7 @@ class TVadFateBase;
 class TVadProg;
 enum class TBirOrderBy;
 enum class TDBFuncType;
+struct TDBFuncButtons;
 
 // One row of the list, as read from table Bir.
 struct TBirData {
@@ -241,6 +242,7 @@ public:
 
 private:
     void BuildWidgets();
+    TDBFuncButtons funcButtons() const;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void MessageDlgFrameClose(int Tag);
     void TreeFrameClose();

@@ -1,6 +1,7 @@
 #include "app/BirsDB.h"
 
 #include "app/BirDBActions.h"
+#include "app/DBFuncBars.h"
 #include "calendar/DateFunc.h"
 #include "core/Soft.h"
 #include "core/SoftBirSub.h"
@@ -24,6 +25,7 @@
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/ListRowDelegate.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
@@ -36,7 +38,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
@@ -106,22 +107,14 @@ QString flowYear(const QSqlRecord &R)
 QString dayNight(const QSqlRecord &R) { return recInt(R, "iHourType") == 0 ? MpMiscStr[21] : MpMiscStr[22]; }
 
 // Image left, item text beside it, the two details below.
-class TBirsDelegate : public QStyledItemDelegate {
+class TBirsDelegate : public TListRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, 48}; }
-    void paint(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &Ix) const override
+    explicit TBirsDelegate(QObject *Parent) : TListRowDelegate(Parent, 48) {}
+
+protected:
+    void PaintRow(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &Ix, const QRect &r,
+                  const QImage &img) const override
     {
-        P->save();
-        QStyleOptionViewItem o(Opt);
-        initStyleOption(&o, Ix);
-        o.text.clear();
-        o.icon = QIcon();
-        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, P, o.widget);
-        QRect r = Opt.rect;
-        if (Ix.data(Qt::CheckStateRole).isValid())
-            r.setLeft(r.left() + 22);
-        const QImage img = Ix.data(Qt::DecorationRole).value<QImage>();
         if (!img.isNull())
             P->drawImage(QRect(r.left() + 2, r.top() + 2, 24, 24), img);
         const bool selected = Opt.state & QStyle::State_Selected;
@@ -133,16 +126,8 @@ public:
         P->setFont(f);
         P->drawText(QRect(r.left() + 30, r.top() + r.height() / 2, r.width() - 30, r.height() / 2), Qt::AlignVCenter,
                     Ix.data(birsDetail1).toString() + QStringLiteral("  ") + Ix.data(birsDetail2).toString());
-        P->restore();
     }
 };
-
-QPushButton *birsButton(QWidget *Parent, const QString &Text, QLayout *L)
-{
-    auto *b = new QPushButton(Text, Parent);
-    L->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -298,20 +283,10 @@ TBirsDBFrame::~TBirsDBFrame()
 
 void TBirsDBFrame::BuildWidgets()
 {
-    auto *v = new QVBoxLayout(DialogPanel);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *top = new QWidget(DialogPanel);
-    top->setFixedHeight(48);
-    auto *th = new QHBoxLayout(top);
-    CancelButton = birsButton(top, QStringLiteral("\u2190"), th);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CaptionLabel->setParent(top);
-    th->addWidget(CaptionLabel, 1);
-    DBMenuButton = birsButton(top, QStringLiteral("+"), th);
+    QHBoxLayout *th = nullptr;
+    auto *v = DBFrameTop(*this, th);
+    DBMenuButton = DBBarButton(th->parentWidget(), QStringLiteral("+"), th);
     DBMenuButton->setObjectName(QStringLiteral("DBMenuButton"));
-    v->addWidget(top);
-    QObject::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     QObject::connect(DBMenuButton, &QPushButton::clicked, this, [this] {
         if (AddRecord)
             AddRecord();
@@ -322,23 +297,12 @@ void TBirsDBFrame::BuildWidgets()
     AddLabel = new QLabel(Translate(QStringLiteral("AddFileHint")), DBListView);
     AddLabel->setAlignment(Qt::AlignCenter);
     AddLabel->hide();
-    DBToolBar = new QWidget(DialogPanel);
-    auto *fh = new QHBoxLayout(DBToolBar);
-    fh->setContentsMargins(0, 0, 0, 0);
-    SelFuncSB = birsButton(DBToolBar, QStringLiteral("複選"), fh);
-    EditFuncSB = birsButton(DBToolBar, QStringLiteral("修改"), fh);
-    DelFuncSB = birsButton(DBToolBar, QStringLiteral("刪除"), fh);
-    NextFuncSB = birsButton(DBToolBar, QStringLiteral("下一步"), fh);
-    for (QPushButton *b : {SelFuncSB, EditFuncSB, DelFuncSB, NextFuncSB})
-        b->setCheckable(true);
+    DBToolBar = DBButtonBar(DialogPanel,
+                            {{&SelFuncSB, u"複選"}, {&EditFuncSB, u"修改"}, {&DelFuncSB, u"刪除"}, {&NextFuncSB, u"下一步"}});
+    SetDBFuncCheckable(funcButtons());
     v->addWidget(DBToolBar);
-    DBSelToolBar = new QWidget(DialogPanel);
-    auto *sh = new QHBoxLayout(DBSelToolBar);
-    sh->setContentsMargins(0, 0, 0, 0);
-    SelCloseSB = birsButton(DBSelToolBar, QStringLiteral("關選"), sh);
-    SelDelSB = birsButton(DBSelToolBar, QStringLiteral("刪除"), sh);
-    SelAllSB = birsButton(DBSelToolBar, QStringLiteral("全選"), sh);
-    UnSelAllSB = birsButton(DBSelToolBar, QStringLiteral("全消"), sh);
+    DBSelToolBar = DBButtonBar(DialogPanel,
+                               {{&SelCloseSB, u"關選"}, {&SelDelSB, u"刪除"}, {&SelAllSB, u"全選"}, {&UnSelAllSB, u"全消"}});
     DBSelToolBar->hide();
     v->addWidget(DBSelToolBar);
     QObject::connect(SelFuncSB, &QPushButton::clicked, this, [this] { SelFuncSBClick(); });
@@ -347,12 +311,8 @@ void TBirsDBFrame::BuildWidgets()
     QObject::connect(NextFuncSB, &QPushButton::clicked, this, [this] { NextFuncSBClick(1); });
     QObject::connect(SelCloseSB, &QPushButton::clicked, this, [this] { NextFuncSBClick(2); });
     QObject::connect(SelDelSB, &QPushButton::clicked, this, [this] { DelFuncSBClick(); });
-    auto tickAll = [this](bool On) {
-        for (int k = 0; k < DBListView->count(); ++k)
-            DBListView->item(k)->setCheckState(On ? Qt::Checked : Qt::Unchecked);
-    };
-    QObject::connect(SelAllSB, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
-    QObject::connect(UnSelAllSB, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
+    QObject::connect(SelAllSB, &QPushButton::clicked, this, [this] { TickAll(DBListView, true); });
+    QObject::connect(UnSelAllSB, &QPushButton::clicked, this, [this] { TickAll(DBListView, false); });
     QObject::connect(DBListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
         if (DBFuncType == TDBFuncType::Sel) {
             Item->setCheckState(Item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -494,43 +454,31 @@ void TBirsDBFrame::DBListViewItemClick_()
 
 void TBirsDBFrame::SetListViewStyle()
 {
-    const bool sel = DBFuncType == TDBFuncType::Sel;
-    DBToolBar->setVisible(!sel);
-    DBSelToolBar->setVisible(sel);
-    SelFuncSB->setChecked(sel);
-    EditFuncSB->setChecked(DBFuncType == TDBFuncType::Edit);
-    DelFuncSB->setChecked(DBFuncType == TDBFuncType::Del);
-    NextFuncSB->setChecked(DBFuncType == TDBFuncType::Next);
-    for (int k = 0; k < DBListView->count(); ++k) {
-        QListWidgetItem *it = DBListView->item(k);
-        if (sel && !it->data(Qt::CheckStateRole).isValid())
-            it->setCheckState(Qt::Unchecked);
-        else if (!sel)
-            it->setData(Qt::CheckStateRole, QVariant());
-    }
-    if (UiSettings.IsStyleLight && !sel) {
+    ShowDBFuncType(DBFuncType, funcButtons(), DBListView);
+    if (UiSettings.IsStyleLight && DBFuncType != TDBFuncType::Sel) {
         const int m = Module();
-        const QRgb c = DBFuncType == TDBFuncType::Del    ? 0xFFFF0000
-                       : DBFuncType == TDBFuncType::Edit ? 0xFF0000FF
-                       : m >= 0 && m < DidIrizCount      ? DidIrizData[size_t(m)].Color
-                                                         : 0;
-        if (c)
+        if (const QRgb c = DBFuncColor(DBFuncType, m >= 0 && m < DidIrizCount ? DidIrizData[size_t(m)].Color : 0))
             SetStyleColor(DBListView, c);
     }
+}
+
+TDBFuncButtons TBirsDBFrame::funcButtons() const
+{
+    return {DBToolBar, DBSelToolBar, SelFuncSB, EditFuncSB, DelFuncSB, NextFuncSB};
 }
 
 void TBirsDBFrame::SelFuncSBClick()
 {
     DBFuncType = TDBFuncType::Sel;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBSelMsg")), 0xFF006400, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirsDBFrame::EditFuncSBClick()
 {
     DBFuncType = TDBFuncType::Edit;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBEditMsg")), 0xFF00008B, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirsDBFrame::DelFuncSBClick()
@@ -548,7 +496,7 @@ void TBirsDBFrame::DelFuncSBClick()
     }
     DBFuncType = TDBFuncType::Del;
     SetListViewStyle();
-    VadToast(Translate(QStringLiteral("DBDelMsg")), 0xFFA52A2A, this);
+    DBFuncToast(DBFuncType, this);
 }
 
 void TBirsDBFrame::NextFuncSBClick(int From)
@@ -558,7 +506,7 @@ void TBirsDBFrame::NextFuncSBClick(int From)
     if (From == 1 && DBListView->currentItem())
         DBListViewItemClick_();
     else if (From != 0)
-        VadToast(Translate(QStringLiteral("DBNextMsg")), ToastNoteColor, this);
+        DBFuncToast(DBFuncType, this);
 }
 
 void TBirsDBFrame::MessageBoxShow(const QString &Text)

@@ -20,6 +20,7 @@ class TMessageDlgFrame;
 class TSQLDB;
 class TSysOp;
 enum class TDBFuncType;
+struct TDBFuncButtons;
 
 // Row images: 0 "gd6", 1 "gdNum", 2 "gdTime", 3 "gdText", 4 "gdTG".
 QImage BirsRowImage(int Index, int Size);
@@ -97,6 +98,7 @@ public:
 
 private:
     void BuildWidgets();
+    TDBFuncButtons funcButtons() const;
     void MessageBoxShow(const QString &Text);
     void Confirm(int Tag, const QString &Text);
     void Delete(int Tag);

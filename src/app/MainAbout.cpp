@@ -5,6 +5,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "ui/FuncFont.h"
 #include "ui/FuncSys.h"
 
@@ -13,6 +14,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringConverter>
 #include <QtGui/QImage>
+#include <QtWidgets/QLabel>
 
 namespace {
 // The first year of the rights notice.

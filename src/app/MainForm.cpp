@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/BackupFrame.h"
 #include "app/PasswordFrame.h"
 #include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"

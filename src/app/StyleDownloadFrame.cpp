@@ -11,6 +11,7 @@
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 
 namespace {
 QString styleByteSize(qint64 Size)
@@ -57,23 +59,31 @@ TStyleDownloadFrame::TStyleDownloadFrame() : TVadToolFrame(TFrameShowType::Margi
     SetCaption(QStringLiteral("介面樣式下載"));
     net_ = new QNetworkAccessManager(this);
 
-    auto *main = new QWidget(ClientLayout);
-    main->setObjectName(QStringLiteral("MainLayout"));
-    auto *box = new QVBoxLayout(main);
+    MainLayout = new QWidget(ClientLayout);
+    MainLayout->setObjectName(QStringLiteral("MainLayout"));
+    auto *box = new QVBoxLayout(MainLayout);
     box->setContentsMargins(0, 0, 0, 0);
-    StyleListView = new QListWidget(main);
+    Splitter1 = new QSplitter(Qt::Vertical, MainLayout);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    box->addWidget(Splitter1);
+    StyleListView = new QListWidget(Splitter1);
     StyleListView->setObjectName(QStringLiteral("StyleListView"));
-    box->addWidget(StyleListView, 1);
-    auto *previewLabel = new QLabel(QStringLiteral("樣式預覽"), main);
+    PreviewLayout = new QWidget(Splitter1);
+    PreviewLayout->setObjectName(QStringLiteral("PreviewLayout"));
+    PreviewLayout->setStyleSheet(QStringLiteral("#PreviewLayout{background:#CFFFC5;}"));
+    PreviewLayout->setAttribute(Qt::WA_StyledBackground);
+    auto *previewBox = new QVBoxLayout(PreviewLayout);
+    auto *previewLabel = new QLabel(QStringLiteral("樣式預覽"), PreviewLayout);
     previewLabel->setObjectName(QStringLiteral("PreviewLabel"));
-    box->addWidget(previewLabel);
-    PreviewImage = new QLabel(main);
+    previewBox->addWidget(previewLabel);
+    PreviewImage = new QLabel(PreviewLayout);
     PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
     PreviewImage->setAlignment(Qt::AlignCenter);
-    PreviewImage->setMinimumHeight(120);
-    PreviewImage->setStyleSheet(QStringLiteral("background:#CFFFC5;"));
-    box->addWidget(PreviewImage, 1);
-    ClientBox->addWidget(main, 1);
+    PreviewImage->setMinimumSize(60, 60);
+    previewBox->addWidget(PreviewImage, 1);
+    ClientBox->addWidget(MainLayout, 1);
+    MainLayout->installEventFilter(this);
 
     ProgressBar1 = new QProgressBar(ClientLayout);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -200,7 +210,32 @@ void TStyleDownloadFrame::fillList(const QList<TStyleItem> &List)
     }
     if (StyleListView->currentRow() < 0)
         StyleListView->setCurrentRow(0);
+    MainLayoutResize();
     showPreview();
+}
+
+void TStyleDownloadFrame::MainLayoutResize()
+{
+    if (StyleListView->count() == 0)
+        return;
+    const int w = MainLayout->width();
+    const int h = MainLayout->height();
+    if (w > h) {
+        Splitter1->setOrientation(Qt::Horizontal);
+        Splitter1->setSizes({w / 2, w - w / 2});
+        return;
+    }
+    Splitter1->setOrientation(Qt::Vertical);
+    const int rows = StyleListView->count() * qMax(1, StyleListView->sizeHintForRow(0));
+    const int list = qMin(rows + 2 * StyleListView->frameWidth() + 10, h / 2);
+    Splitter1->setSizes({list, h - list});
+}
+
+bool TStyleDownloadFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == MainLayout && Event->type() == QEvent::Resize)
+        MainLayoutResize();
+    return TVadToolFrame::eventFilter(Watched, Event);
 }
 
 void TStyleDownloadFrame::showPreview()

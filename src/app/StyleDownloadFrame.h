@@ -15,6 +15,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class TMessageBoxFrame;
 
 class TStyleDownloadFrame : public TVadToolFrame {
@@ -28,6 +29,10 @@ public:
     void OkButtonAction() override;
     void DelSBClick();
     void MessageBoxFrameShow(const QString &Caption, bool IsClose1);
+    // List and preview side by side, the list half the width, when the layout
+    // is wider than high; else the list on top, as high as its rows and at
+    // most half the height.
+    void MainLayoutResize();
 
     // "https://" + the maker's host + the list's path; empty when no host is set.
     static QUrl StyleListUrl();
@@ -38,11 +43,17 @@ public:
     QList<QPixmap> PreviewBMP;
     bool IsClose = false;
 
+    QWidget *MainLayout = nullptr;
+    QSplitter *Splitter1 = nullptr;
     QListWidget *StyleListView = nullptr;
+    QWidget *PreviewLayout = nullptr;
     QLabel *PreviewImage = nullptr;
     QPushButton *DelSB = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void showPreview();

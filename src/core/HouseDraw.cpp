@@ -17,9 +17,9 @@ namespace {
 
 constexpr quint32 kDrawMagic = 0x564D4844; // "VMHD"
 // Limits of the reader: counts and lengths in a blob are never trusted beyond them.
-constexpr qint64 kDrawMaxBlob = 256LL * 1024 * 1024;
-constexpr quint32 kDrawMaxPictureBytes = 128u * 1024 * 1024;
-constexpr int kDrawMaxPictureSide = 16384;
+constexpr qint64 kDrawMaxBlob = 64LL * 1024 * 1024;
+constexpr quint32 kDrawMaxPictureBytes = 64u * 1024 * 1024;
+constexpr int kDrawMaxPictureSide = 20000;
 constexpr qint64 kDrawMaxPicturePixels = 64LL * 1024 * 1024;
 constexpr quint32 kDrawMaxItems = 4096;
 constexpr quint32 kDrawMaxTextBytes = 1024 * 1024;
@@ -266,10 +266,14 @@ void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QSt
                         QStringLiteral("=? WHERE iKey=?");
     if (!SQLDB || !SQLDB->Connected())
         throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
+    // A drawing the reader would refuse is never stored.
+    const QByteArray bytes = HouseDrawToBytes(Draw);
+    if (bytes.size() > kDrawMaxBlob)
+        throw EVadDBError(QStringLiteral("Drawing too large for ") + TableName1);
     QSqlQuery q(SQLDB->Database());
     if (!q.prepare(sql))
         throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
-    q.addBindValue(QVariant(HouseDrawToBytes(Draw)));
+    q.addBindValue(QVariant(bytes));
     q.addBindValue(QVariant(qlonglong(Key1)));
     if (!q.exec())
         throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');

@@ -1,6 +1,5 @@
 #include "screens/CMDJFindFrame.h"
 
-#include "almanac/dates/InputDateFrame.h"
 #include "calendar/Date.h"
 #include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
@@ -13,12 +12,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/ProgressFrame.h"
 #include "ui/Toast.h"
-#include "ui/VirtualKeyboard.h"
 
-#include <QtCore/QDate>
-#include <QtCore/QLocale>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -99,13 +93,6 @@ std::vector<int> displayOrder(int G, int Count)
     return o;
 }
 
-QPushButton *cfButton(QWidget *Parent, const QString &Text, const char *Name)
-{
-    auto *b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    return b;
-}
-
 template <size_t N> void readGroup(std::array<bool, N> &A, const std::vector<bool> &P)
 {
     for (size_t i = 0; i < N && i < P.size(); ++i)
@@ -114,30 +101,16 @@ template <size_t N> void readGroup(std::array<bool, N> &A, const std::vector<boo
 
 } // namespace
 
-TCMDJFindFrame::TCMDJFindFrame()
-    : TVadToolFrame(TFrameShowType::Margin, 782, 960), StartDate(std::make_unique<TVadDate>()),
-      EndDate(std::make_unique<TVadDate>())
+TCMDJFindFrame::TCMDJFindFrame() : TDateFindFrame(782, 960)
 {
     setObjectName(QStringLiteral("CMDJFindFrame"));
     SetCaption(QStringLiteral("奇門搜尋"));
-    OkButton->hide();
-    FindButton = cfButton(TopToolBar, QStringLiteral("搜尋"), "FindButton");
-    FindStopButton = cfButton(TopToolBar, QStringLiteral("關閉搜尋"), "FindStopButton");
+    FindStopButton = AddFindButtons("FindStopButton");
     FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
-    FindStopButton->hide();
-    TopToolBarLayout->addWidget(FindButton);
-    TopToolBarLayout->addWidget(FindStopButton);
 
-    DateRangePanel = new QWidget(ClientLayout);
-    auto *range = new QHBoxLayout(DateRangePanel);
-    IncMonthButton = cfButton(DateRangePanel, QStringLiteral("➕月"), "IncMonthButton");
-    DecMonthButton = cfButton(DateRangePanel, QStringLiteral("➖月"), "DecMonthButton");
-    TodayButton = cfButton(DateRangePanel, QStringLiteral("今日"), "TodayButton");
-    StartDateButton = cfButton(DateRangePanel, QString(), "StartDateButton");
-    EndDateButton = cfButton(DateRangePanel, QString(), "EndDateButton");
-    DefButton = cfButton(DateRangePanel, QStringLiteral("預設"), "DefButton");
-    for (QPushButton *b : {IncMonthButton, DecMonthButton, TodayButton, StartDateButton, EndDateButton, DefButton})
-        range->addWidget(b);
+    MakeRangeButtons(ClientLayout);
+    DefButton = NamedButton(DateRangePanel, QStringLiteral("預設"), "DefButton");
+    LayRange({IncMonthButton, DecMonthButton, TodayButton, StartDateButton, EndDateButton, DefButton});
     ClientBox->addWidget(DateRangePanel);
 
     auto *body = new QHBoxLayout();
@@ -156,46 +129,22 @@ TCMDJFindFrame::TCMDJFindFrame()
     auto *tb = new QHBoxLayout(ToolBar1);
     tb->addWidget(new QLabel(QStringLiteral("奇門盤"), ToolBar1));
     main->addWidget(ToolBar1);
-    DateListLayout = new QWidget(ClientLayout);
-    auto *list = new QVBoxLayout(DateListLayout);
-    MsgMemo = new QLabel(DateListLayout);
-    MsgMemo->setObjectName(QStringLiteral("MsgMemo"));
-    MsgMemo->setWordWrap(true);
-    DateListView = new QListWidget(DateListLayout);
-    DateListView->setObjectName(QStringLiteral("DateListView"));
-    DateListShareSB = cfButton(DateListLayout, Translate(QStringLiteral("copy")), "DateListShareSB");
-    list->addWidget(MsgMemo);
-    list->addWidget(DateListView, 1);
-    list->addWidget(DateListShareSB);
-    DateListLayout->hide();
+    MsgMemo = MakeDateList(ClientLayout, "MsgMemo");
     main->addWidget(DateListLayout, 1);
     body->addLayout(main, 1);
     ClientBox->addLayout(body, 1);
 
     connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
-    connect(FindStopButton, &QPushButton::clicked, this, [this] { FindStopButtonClick(); });
-    disconnect(CancelButton, nullptr, nullptr, nullptr);
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelAction(); });
     connect(TodayButton, &QPushButton::clicked, this, [this] { TodayButtonClick(true); });
     connect(IncMonthButton, &QPushButton::clicked, this, [this] { IncMonthButtonClick(true); });
     connect(DecMonthButton, &QPushButton::clicked, this, [this] { IncMonthButtonClick(false); });
     connect(DefButton, &QPushButton::clicked, this, [this] { DefButtonClick(); });
-    connect(StartDateButton, &QPushButton::clicked, this, [this] { EditDate(true); });
-    connect(EndDateButton, &QPushButton::clicked, this, [this] { EditDate(false); });
     connect(DateListShareSB, &QPushButton::clicked, this, [this] { DateListShare_Execute(); });
     connect(DateListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *It) { DateListViewItemClick(It); });
 
     // The dates only: no toast, no search.
-    StartDate->Today();
-    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    SetRangeToday();
     ShowDateRange();
-}
-
-TCMDJFindFrame::~TCMDJFindFrame()
-{
-    dropContext();
-    delete ProgressFrame;
-    delete InputDateFrame;
 }
 
 void TCMDJFindFrame::buildGroups(QWidget *Box)
@@ -332,59 +281,25 @@ void TCMDJFindFrame::Reset()
 
 void TCMDJFindFrame::Close()
 {
-    if (Searching()) {
-        // The overlay's close sets the stop flag and gives the keys back.
-        if (ProgressFrame && ProgressFrame->IsAttached())
-            ProgressFrame->Close();
-        dropContext();
-        DateRangePanel->setEnabled(true);
-    }
+    AbandonSearch();
     ToolBar1->show();
     TVadToolFrame::Close();
 }
 
 void TCMDJFindFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
-    if (Key == vkAlt) {
-        Key = 0;
-    } else if (Key == vkEscape || Key == vkBack) {
-        CancelButton->setFocus();
-        if (VKHandler && VKHandler->IsKeyboardShow)
-            return;
-        Key = 0;
-        CancelAction();
-    }
-}
-
-void TCMDJFindFrame::dropContext()
-{
-    ProgressStop = true;
-    WaitSearch();
-    delete FContext; // pending hits and the end go with it
-    FContext = nullptr;
-}
-
-void TCMDJFindFrame::WaitSearch()
-{
-    if (FThread.joinable())
-        FThread.join();
+    BackKey(Key);
 }
 
 void TCMDJFindFrame::ShowDateRange()
 {
-    const QLocale loc;
-    auto text = [&loc](const TVadDate &D) {
-        const QDate q = QDate(1899, 12, 30).addDays(qint64(std::floor(D.InputDateTime())) - 693595);
-        return loc.toString(q, QLocale::ShortFormat);
-    };
-    StartDateButton->setText(QStringLiteral("起點\n") + text(*StartDate));
-    EndDateButton->setText(QStringLiteral("終點\n") + text(*EndDate));
+    StartDateButton->setText(QStringLiteral("起點\n") + RangeDateText(*StartDate));
+    EndDateButton->setText(QStringLiteral("終點\n") + RangeDateText(*EndDate));
 }
 
 void TCMDJFindFrame::TodayButtonClick(bool ByUser)
 {
-    StartDate->Today();
-    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    SetRangeToday();
     if (ByUser)
         VadToast(Translate(QStringLiteral("TodayOk")), 0xFF006400);
     Find();
@@ -392,11 +307,7 @@ void TCMDJFindFrame::TodayButtonClick(bool ByUser)
 
 void TCMDJFindFrame::IncMonthButtonClick(bool Inc)
 {
-    if (Inc)
-        StartDate->SetInputDateTime(EndDate->InputDateTime());
-    else
-        StartDate->SetInputDateTime(StartDate->InputDateTime() - 30);
-    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    StepMonth(Inc);
     Find();
 }
 
@@ -404,20 +315,6 @@ void TCMDJFindFrame::DefButtonClick()
 {
     if (PlatformConfirm(this, Translate(QStringLiteral("DefDlg"))))
         Reset();
-}
-
-void TCMDJFindFrame::EditDate(bool Start)
-{
-    if (!InputDateFrame)
-        InputDateFrame = new TInputDateFrame;
-    TVadDate *target = Start ? StartDate.get() : EndDate.get();
-    InputDateFrame->ShowFrame(Translate(Start ? QStringLiteral("StartDate") : QStringLiteral("EndDate")), target,
-                              [this, target](TVadFrame *) {
-                                  if (InputDateFrame->ModalResult == mrOk)
-                                      target->Assign(*InputDateFrame->InputVadDate);
-                                  InputDateFrame->DetachLater();
-                                  ShowDateRange();
-                              });
 }
 
 TCMDJFindOp TCMDJFindFrame::ReadOp() const
@@ -488,32 +385,9 @@ void TCMDJFindFrame::FindButtonClick()
     Find();
 }
 
-void TCMDJFindFrame::FindStopButtonClick()
-{
-    if (Searching())
-        return;
-    DateRangePanel->setEnabled(true);
-    SetFindType(false);
-}
-
-void TCMDJFindFrame::CancelAction()
-{
-    if (FResultMode) {
-        FindStopButtonClick();
-        return;
-    }
-    ModalResult = mrCancel;
-    Close();
-}
-
 void TCMDJFindFrame::Find()
 {
-    if (StartDate->InputDateTime() > EndDate->InputDateTime()) {
-        const double s = StartDate->InputDateTime();
-        StartDate->SetInputDateTime(EndDate->InputDateTime());
-        EndDate->SetInputDateTime(s);
-    }
-    ShowDateRange();
+    OrderRange();
     if (!FResultMode || Searching() || !DidIriz1 || !DidIriz1->VadCMDJ)
         return;
     // The copy is taken here, on the main thread; the worker reads only it.
@@ -523,26 +397,11 @@ void TCMDJFindFrame::Find()
     // The switches as they stand now.
     op.CMDJTypeAnd = CMDJTypeAndOrSwitch->isChecked();
     op.Seat8And = Seat8AndOrSwitch->isChecked();
-    DateRangePanel->setEnabled(false);
     DateFindStrB.clear();
-    FHitCount = 0;
-    DateListView->clear();
-    DateListView->setUpdatesEnabled(false);
-    DateListView->hide();
     const double first = std::floor(StartDate->InputDateTime()), last = std::floor(EndDate->InputDateTime());
-    ProgressStop = false;
-    if (!ProgressFrame)
-        ProgressFrame = new TProgressFrame;
-    ProgressFrame->ProgressBar->setRange(int(first), int(last));
-    ProgressFrame->ProgressBar->setValue(int(first));
-    ProgressFrame->ShowFrame([this](TVadFrame *) {
-        ProgressStop = true;
-        ProgressFrame->DetachLater();
-    });
-    if (!FContext)
-        FContext = new QObject(this);
-    QObject *ctx = FContext;
-    FThread = std::thread([this, ctx, find, op, first, last] {
+    BeginSearch(int(first), int(last));
+    QObject *ctx = SearchContext();
+    StartWorker([this, ctx, find, op, first, last] {
         find->Run(
             op, first, last, &ProgressStop,
             [this, ctx](const TCMDJFindHit &H) {
@@ -554,7 +413,7 @@ void TCMDJFindFrame::Find()
                         ProgressFrame->ProgressBar->setValue(int(Day));
                 }, Qt::QueuedConnection);
             });
-        QMetaObject::invokeMethod(ctx, [this] { searchDone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(ctx, [this] { EndSearch(); }, Qt::QueuedConnection);
     });
 }
 
@@ -579,30 +438,11 @@ void TCMDJFindFrame::addHit(const TCMDJFindHit &H)
     it->setData(CMDJTagRole, QString::number(H.DateTime, 'g', 17));
     it->setData(CMDJKindRole, H.Kind);
     DateFindStrB += a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n");
-    ++FHitCount;
-}
-
-void TCMDJFindFrame::searchDone()
-{
-    WaitSearch();
-    // Closed by the user already when the flag is set.
-    if (ProgressFrame && !ProgressStop.exchange(true))
-        ProgressFrame->Close();
-    DateListView->show();
-    DateListView->setUpdatesEnabled(true);
-    DateListView->scrollToTop();
-    DateListView->setCurrentRow(-1);
-    if (FHitCount == 0)
-        PlatformShowMessage(this, Translate(QStringLiteral("SelUseNotFound")));
-    DateRangePanel->setEnabled(true);
 }
 
 void TCMDJFindFrame::DateListShare_Execute()
 {
-    if (QClipboard *c = QGuiApplication::clipboard()) {
-        c->setText(DateFindStrB);
-        VadToast(Translate(QStringLiteral("CopyOk")), ToastNoteColor);
-    }
+    CopyDateList(DateFindStrB, ToastNoteColor);
 }
 
 void TCMDJFindFrame::DateListViewItemClick(QListWidgetItem *Item)

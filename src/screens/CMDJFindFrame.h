@@ -3,14 +3,11 @@
 // the criteria picked from button grids. The search runs on a worker over a
 // private copy of the Qi Men engine; hits reach the screen by queued calls to
 // a context object that closing drops.
+#include "almanac/screens/DateFindFrame.h"
 #include "screens/CMDJFind.h"
-#include "ui/ToolFrame.h"
 
 #include <QtCore/QPointF>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -20,18 +17,14 @@ class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class TInputDateFrame;
-class TProgressFrame;
-class TVadDate;
 
-class TCMDJFindFrame : public TVadToolFrame {
+class TCMDJFindFrame : public TDateFindFrame {
 public:
     // The criterion groups in the order of their expanders.
     enum TGroup { gCMDJType, gSeat8, gHourDG, gDayTG, gHourTG, gCMDJDoor, gCMDJStar9, gCMDJGod8, gSpaceDie,
                   gCMDJLayout, gNotCMDJLayout, gTP, gDP, GroupCount };
 
     TCMDJFindFrame();
-    ~TCMDJFindFrame() override;
 
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
@@ -40,19 +33,13 @@ public:
     void Reset();
     void FindButtonClick();
     void Find();
-    void FindStopButtonClick();
-    void CancelAction();
     void TodayButtonClick(bool ByUser);
     void IncMonthButtonClick(bool Inc);
     void DefButtonClick();
-    void EditDate(bool Start);
-    void ShowDateRange();
-    void SetFindType(bool On);
+    void ShowDateRange() override;
+    void SetFindType(bool On) override;
     void DateListShare_Execute();
     void DateListViewItemClick(QListWidgetItem *Item);
-    void WaitSearch();
-    bool Searching() const { return FThread.joinable(); }
-    bool ResultMode() const { return FResultMode; }
     // Picks and the summary from the buttons, as "搜尋" reads them.
     TCMDJFindOp ReadOp() const;
     QString Summary() const;
@@ -63,32 +50,22 @@ public:
     static QString HitLine1(const TCMDJFindHit &H);
     static QString HitLine2(const TCMDJFindHit &H);
 
-    std::unique_ptr<TVadDate> StartDate, EndDate;
     QString DateFindStrB;
     QPointF DownPos;
     float DownPosY = 0;
-    std::atomic<bool> ProgressStop{false};
     TCMDJFindOp FindOp; // read at the last "搜尋"
     // Shows a hit on the embedded divination page, on the hit's chart kind;
     // the page's owner sets it. The shared record date holds the hit's moment.
     std::function<void(int Kind, double DateTime)> ShowHitPage;
 
-    QPushButton *FindButton = nullptr, *FindStopButton = nullptr;
-    QWidget *DateRangePanel = nullptr;
-    QPushButton *IncMonthButton = nullptr, *DecMonthButton = nullptr, *TodayButton = nullptr,
-                *StartDateButton = nullptr, *EndDateButton = nullptr, *DefButton = nullptr;
+    QPushButton *FindStopButton = nullptr, *DefButton = nullptr;
     QScrollArea *CriteriaScroll = nullptr;
     std::array<QToolButton *, GroupCount> Expander{};
     std::array<QWidget *, GroupCount> GroupBody{};
     std::array<std::vector<QPushButton *>, GroupCount> Buttons;
     QCheckBox *CMDJTypeAndOrSwitch = nullptr, *Seat8AndOrSwitch = nullptr;
-    QWidget *DateListLayout = nullptr;
     QLabel *MsgMemo = nullptr;
-    QListWidget *DateListView = nullptr;
-    QPushButton *DateListShareSB = nullptr;
     QWidget *ToolBar1 = nullptr;
-    TProgressFrame *ProgressFrame = nullptr;
-    TInputDateFrame *InputDateFrame = nullptr;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -96,14 +73,8 @@ protected:
 private:
     void buildGroups(QWidget *Box);
     void addHit(const TCMDJFindHit &H);
-    void searchDone();
-    void dropContext();
     void paint(int Group, int Value);
 
     std::array<std::vector<bool>, GroupCount> FPicked;
-    bool FResultMode = false;
     bool FFirstShow = true;
-    int FHitCount = 0;
-    std::thread FThread;
-    QObject *FContext = nullptr;
 };

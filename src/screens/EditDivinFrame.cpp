@@ -39,49 +39,19 @@ namespace {
 constexpr int DataLayoutHeight = 96;
 constexpr int ToolBarHeight = 48;
 
-bool keyboardUp()
-{
-    QRect r;
-    ObtainKeyboardRect(r);
-    return !r.isEmpty();
-}
-
-// Opens the keyboard on a tap into the question.
-class TItemTap : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *O, QEvent *E) override
-    {
-        if (E->type() == QEvent::MouseButtonRelease && !keyboardUp())
-            ShowVirtualKeyboard(static_cast<QWidget *>(O));
-        return false;
-    }
-};
-
 } // namespace
 } // namespace editdivin
 using namespace editdivin;
 
-TEditDivinFrame::TEditDivinFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 455)
+TEditDivinFrame::TEditDivinFrame() : TEditRecFrame(TFrameShowType::RatioMax1, 320, 455)
 {
     setObjectName(QStringLiteral("EditDivinFrame"));
-    DialogPanel->setFocusPolicy(Qt::StrongFocus);
     DialogPanel->setProperty("Tag", 101);
-    if (BackRectangle)
-        BackRectangle->OnClick = [this] { DialogPanel->setFocus(); };
     CaptionLabel->setText(QStringLiteral("輸入"));
-    CaptionLabel->setAlignment(Qt::AlignCenter);
     if (OkButton)
         OkButton->setFocusPolicy(Qt::NoFocus);
     if (CancelButton)
         CancelButton->setFocusPolicy(Qt::NoFocus);
-    TimeZoneButton = new QPushButton(TopToolBar);
-    TimeZoneButton->setObjectName(QStringLiteral("TimeZoneButton"));
-    TimeZoneButton->setFixedSize(40, 48);
-    TimeZoneButton->setFocusPolicy(Qt::NoFocus);
-    TimeZoneButton->setIcon(QIcon(QPixmap::fromImage(ResourceImageListItem(QStringLiteral("ButtonList"), 4))));
-    TimeZoneButton->setIconSize(QSize(32, 32));
-    TopToolBarLayout->insertWidget(1, TimeZoneButton);
 
     DataLayout = new QWidget(ClientLayout);
     DataLayout->setObjectName(QStringLiteral("DataLayout"));
@@ -101,7 +71,8 @@ TEditDivinFrame::TEditDivinFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 32
     ItemEdit = new QLineEdit(DataLayout);
     ItemEdit->setObjectName(QStringLiteral("ItemEdit"));
     ItemEdit->setPlaceholderText(QStringLiteral("輸入事由"));
-    ItemEdit->installEventFilter(new TItemTap(this));
+    // A tap into the question opens the keyboard.
+    TapOpensKeyboard(ItemEdit);
     UseGodLabel = new QLabel(QStringLiteral("用神"), DataLayout);
     UseGodCB = new QComboBox(DataLayout);
     UseGodCB->setObjectName(QStringLiteral("UseGodCB"));
@@ -118,7 +89,6 @@ TEditDivinFrame::TEditDivinFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 32
     ClientBox->addStretch(1);
 
     QObject::connect(DivinDateButton, &QPushButton::clicked, this, [this] { DivinDateButtonClick(); });
-    QObject::connect(TimeZoneButton, &QPushButton::clicked, this, [this] { TimeZoneButtonClick(); });
     QObject::connect(MemoButton, &QPushButton::clicked, this, [this] { MemoButtonClick(); });
 }
 
@@ -130,7 +100,6 @@ TEditDivinFrame::~TEditDivinFrame()
     delete MenuFrame;
     delete InputDateFrame;
     delete InputFG4Frame;
-    delete LLFrame;
 }
 
 void TEditDivinFrame::stopPanels()
@@ -396,23 +365,6 @@ void TEditDivinFrame::Close()
     TVadToolFrame::Close();
 }
 
-void TEditDivinFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
-{
-    if (Key == vkAlt) {
-        Key = 0;
-        return;
-    }
-    if (Key == vkEscape || Key == vkBack) {
-        DialogPanel->setFocus();
-        const bool up = keyboardUp();
-        Key = 0;
-        if (!up)
-            CancelButtonClick();
-        return;
-    }
-    TVadToolFrame::FrameKeyUp(Key, KeyChar, Shift);
-}
-
 void TEditDivinFrame::DivinDateButtonClick()
 {
     if (!CustomMyDivin_)
@@ -476,21 +428,7 @@ void TEditDivinFrame::TimeZoneButtonClick()
                                      : static_cast<TCustomMyRec *>(CustomMyDivin_);
     if (!rec)
         return;
-    if (!LLFrame)
-        LLFrame = new TLLFrame();
-    if (!VadTimeZone1)
-        VadTimeZone1 = std::make_unique<TVadTimeZone>();
-    rec->SaveToVadTimeZone(*VadTimeZone1);
-    LLFrame->UseTimeZoneChk->setChecked(rec->UseTimeZone);
-    LLFrame->ShowFrame(Translate(QStringLiteral("BirTimeZone")),
-                       [this, rec](TVadFrame *) {
-                           if (LLFrame->ModalResult == mrOk) {
-                               rec->UseTimeZone = LLFrame->UseTimeZoneChk->isChecked();
-                               rec->LoadFromVadTimeZone(*VadTimeZone1);
-                           }
-                           LLFrame->DetachLater();
-                       },
-                       VadTimeZone1.get(), true);
+    EditTimeZone(rec);
 }
 
 void TEditDivinFrame::MemoButtonClick()

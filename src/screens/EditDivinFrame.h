@@ -4,7 +4,7 @@
 // pillars), place and zone, memo and the casting panel of the method. It edits
 // a working copy and writes it into the engine's record only on OK; it never
 // touches the database.
-#include "ui/ToolFrame.h"
+#include "almanac/dates/EditRecFrame.h"
 
 #include <QtCore/QString>
 #include <memory>
@@ -20,7 +20,6 @@ class TDivinsFrame;
 class TDivinTextFrame;
 class TInputDateFrame;
 class TInputFG4Frame;
-class TLLFrame;
 class TMemoFrame;
 class TMenuFrame;
 class TMessageBoxFrame;
@@ -28,11 +27,10 @@ class TCustomMyDivin;
 class TMyBgDivin;
 class TMyDivin;
 class TMyPlum;
-class TVadTimeZone;
 
 enum class TEditDivinType { Divin6 = 0, Num, Divin1, Divin2, Divin3, Word, Time, User };
 
-class TEditDivinFrame : public TVadToolFrame {
+class TEditDivinFrame : public TEditRecFrame {
 public:
     TEditDivinFrame();
     ~TEditDivinFrame() override;
@@ -43,9 +41,8 @@ public:
     bool ShowFrame(const QString &Caption, TEditDivinType Type, bool IsNew1, const TNotify &DoClose1);
     void OkButtonAction() override;
     void Close() override;
-    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void DivinDateButtonClick();
-    void TimeZoneButtonClick();
+    void TimeZoneButtonClick() override;
     void MemoButtonClick();
     // The date text: the date, or the four pillars joined by ".".
     void ShowDivinDate();
@@ -57,7 +54,6 @@ public:
     std::unique_ptr<TMyPlum> MyPlum1;
     std::unique_ptr<TMyBgDivin> MyBgDivin1;
     TCustomMyDivin *CustomMyDivin_ = nullptr;
-    std::unique_ptr<TVadTimeZone> VadTimeZone1;
 
     QWidget *DataLayout = nullptr;
     QPushButton *DivinDateButton = nullptr;
@@ -66,7 +62,6 @@ public:
     QLabel *UseGodLabel = nullptr;
     QComboBox *UseGodCB = nullptr;
     QPushButton *MemoButton = nullptr;
-    QPushButton *TimeZoneButton = nullptr;
     // Panels, created on first use; only those of the method are shown.
     TDivin6Frame *Divin6Frame = nullptr;
     TDivin3Frame *Divin3Frame = nullptr;
@@ -80,7 +75,6 @@ public:
     TMenuFrame *MenuFrame = nullptr;
     TInputDateFrame *InputDateFrame = nullptr;
     TInputFG4Frame *InputFG4Frame = nullptr;
-    TLLFrame *LLFrame = nullptr;
 
 private:
     enum class TPanel { None, Divin6, Divin3, Text, Dates, Divins };

@@ -42,24 +42,6 @@ constexpr int DatesHeight = 300;
 // Palace (nine-star) number of each trigram in the list order 坤 乾 兌 離 震 巽 坎 艮.
 constexpr int TrigramPalace[8] = {2, 6, 7, 9, 3, 4, 1, 8};
 
-bool sssKeyboardUp()
-{
-    QRect r;
-    ObtainKeyboardRect(r);
-    return !r.isEmpty();
-}
-
-class TSSSItemTap : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *O, QEvent *E) override
-    {
-        if (E->type() == QEvent::MouseButtonRelease && !sssKeyboardUp())
-            ShowVirtualKeyboard(static_cast<QWidget *>(O));
-        return false;
-    }
-};
-
 QString chineseNumber(int N)
 {
     if (N <= 10)
@@ -213,20 +195,9 @@ void TUserGoldsFrame::FormToOp()
 
 // ---- the editor ----
 
-TEditSSSFrame::TEditSSSFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 503)
+TEditSSSFrame::TEditSSSFrame() : TEditRecFrame(TFrameShowType::RatioMax1, 320, 503)
 {
     setObjectName(QStringLiteral("EditSSSFrame"));
-    DialogPanel->setFocusPolicy(Qt::StrongFocus);
-    if (BackRectangle)
-        BackRectangle->OnClick = [this] { DialogPanel->setFocus(); };
-    CaptionLabel->setAlignment(Qt::AlignCenter);
-    TimeZoneButton = new QPushButton(TopToolBar);
-    TimeZoneButton->setObjectName(QStringLiteral("TimeZoneButton"));
-    TimeZoneButton->setFixedSize(40, 48);
-    TimeZoneButton->setFocusPolicy(Qt::NoFocus);
-    TimeZoneButton->setIcon(QIcon(QPixmap::fromImage(ResourceImageListItem(QStringLiteral("ButtonList"), 4))));
-    TimeZoneButton->setIconSize(QSize(32, 32));
-    TopToolBarLayout->insertWidget(1, TimeZoneButton);
 
     auto *data = new QWidget(ClientLayout);
     data->setObjectName(QStringLiteral("DataLayout"));
@@ -236,7 +207,7 @@ TEditSSSFrame::TEditSSSFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 5
     ItemEdit = new QLineEdit(data);
     ItemEdit->setObjectName(QStringLiteral("ItemEdit"));
     ItemEdit->setPlaceholderText(QStringLiteral("輸入事由"));
-    ItemEdit->installEventFilter(new TSSSItemTap(this));
+    TapOpensKeyboard(ItemEdit);
     MemoButton = new QPushButton(QStringLiteral("備註"), data);
     MemoButton->setObjectName(QStringLiteral("MemoButton"));
     auto *sexGroup = new QButtonGroup(this);
@@ -272,13 +243,11 @@ TEditSSSFrame::TEditSSSFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 5
     ClientBox->addStretch(1);
 
     QObject::connect(MemoButton, &QPushButton::clicked, this, [this] { MemoButtonClick(); });
-    QObject::connect(TimeZoneButton, &QPushButton::clicked, this, [this] { TimeZoneButtonClick(); });
 }
 
 TEditSSSFrame::~TEditSSSFrame()
 {
     delete MemoFrame;
-    delete LLFrame;
 }
 
 TCustomMyChart *TEditSSSFrame::chart() const
@@ -449,23 +418,6 @@ void TEditSSSFrame::OkButtonAction()
     Close();
 }
 
-void TEditSSSFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
-{
-    if (Key == vkAlt) {
-        Key = 0;
-        return;
-    }
-    if (Key == vkEscape || Key == vkBack) {
-        DialogPanel->setFocus();
-        const bool up = sssKeyboardUp();
-        Key = 0;
-        if (!up)
-            CancelButtonClick();
-        return;
-    }
-    TVadToolFrame::FrameKeyUp(Key, KeyChar, Shift);
-}
-
 void TEditSSSFrame::MemoButtonClick()
 {
     QStringList *memo = NowEditType <= TEditSSSType::UserCMDJ ? &MyCMDJ1->Memo : &chart()->Memo;
@@ -484,29 +436,8 @@ void TEditSSSFrame::MemoButtonClick()
 
 void TEditSSSFrame::TimeZoneButtonClick()
 {
-    if (!LLFrame)
-        LLFrame = new TLLFrame();
-    if (!VadTimeZone1)
-        VadTimeZone1 = std::make_unique<TVadTimeZone>();
-    const bool cmdj = NowEditType <= TEditSSSType::UserCMDJ;
-    if (cmdj)
-        MyCMDJ1->SaveToVadTimeZone(*VadTimeZone1);
+    if (NowEditType <= TEditSSSType::UserCMDJ)
+        EditTimeZone(MyCMDJ1.get());
     else
-        chart()->SaveToVadTimeZone(*VadTimeZone1);
-    LLFrame->UseTimeZoneChk->setChecked(cmdj ? MyCMDJ1->UseTimeZone : chart()->UseTimeZone);
-    LLFrame->ShowFrame(Translate(QStringLiteral("BirTimeZone")),
-                       [this, cmdj](TVadFrame *) {
-                           if (LLFrame->ModalResult == mrOk) {
-                               const bool use = LLFrame->UseTimeZoneChk->isChecked();
-                               if (cmdj) {
-                                   MyCMDJ1->UseTimeZone = use;
-                                   MyCMDJ1->LoadFromVadTimeZone(*VadTimeZone1);
-                               } else {
-                                   chart()->UseTimeZone = use;
-                                   chart()->LoadFromVadTimeZone(*VadTimeZone1);
-                               }
-                           }
-                           LLFrame->DetachLater();
-                       },
-                       VadTimeZone1.get(), true);
+        EditTimeZone(chart());
 }

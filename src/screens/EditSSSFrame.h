@@ -4,7 +4,7 @@
 // panels of user-chart values. It edits a working record and copies it into
 // the engine's record on OK; there is no validation.
 #include "calendar/DateTypes.h"
-#include "ui/ToolFrame.h"
+#include "almanac/dates/EditRecFrame.h"
 
 #include <QtCore/QString>
 #include <memory>
@@ -15,13 +15,11 @@ class QLineEdit;
 class QPushButton;
 class TDatesFrame;
 class TFG4sFrame;
-class TLLFrame;
 class TMemoFrame;
 class TMyCMDJ;
 class TMyGold;
 class TMySixz;
 class TCustomMyChart;
-class TVadTimeZone;
 
 enum class TEditSSSType { DateCMDJ = 0, UserCMDJ, DateGold, UserGold, DateSixz, UserSixz };
 
@@ -58,7 +56,7 @@ private:
     bool FSixz = false;
 };
 
-class TEditSSSFrame : public TVadToolFrame {
+class TEditSSSFrame : public TEditRecFrame {
 public:
     TEditSSSFrame();
     ~TEditSSSFrame() override;
@@ -67,19 +65,17 @@ public:
     // 12); false, with nothing shown, for any other.
     bool ShowFrame(const QString &Caption, TEditSSSType Type, bool IsNew1, const TNotify &DoClose1);
     void OkButtonAction() override;
-    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void OpToForm();
     // Always succeeds.
     bool FormToOp();
     void MemoButtonClick();
-    void TimeZoneButtonClick();
+    void TimeZoneButtonClick() override;
 
     TEditSSSType NowEditType = TEditSSSType::DateCMDJ;
     bool IsNew = false;
     std::unique_ptr<TMyCMDJ> MyCMDJ1;
     std::unique_ptr<TMyGold> MyGold1;
     std::unique_ptr<TMySixz> MySixz1;
-    std::unique_ptr<TVadTimeZone> VadTimeZone1;
 
     QLineEdit *ItemEdit = nullptr;
     QPushButton *MemoButton = nullptr;
@@ -91,13 +87,11 @@ public:
     QComboBox *FlowYearCB = nullptr;    // 行年
     QLabel *DFLabel = nullptr;
     QComboBox *DFCB = nullptr;          // 地分
-    QPushButton *TimeZoneButton = nullptr;
     TDatesFrame *DatesFrame = nullptr;
     TUserCMDJsFrame *UserCMDJsFrame = nullptr;
     TUserGoldsFrame *UserGoldsFrame = nullptr;
     TUserGoldsFrame *UserSixzsFrame = nullptr;
     TMemoFrame *MemoFrame = nullptr;
-    TLLFrame *LLFrame = nullptr;
 
 private:
     bool isGold() const { return NowEditType == TEditSSSType::DateGold || NowEditType == TEditSSSType::UserGold; }

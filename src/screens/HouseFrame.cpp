@@ -1,6 +1,7 @@
 #include "screens/HouseFrame.h"
 
 #include "almanac/dates/DateAdjFrame.h"
+#include "almanac/dates/InputDateFrame.h"
 #include "charts/MpHouse.h"
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
@@ -22,7 +23,16 @@
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDataFrame.h"
 #include "screens/HouseDrawFrame.h"
+#include "screens/MpFateHooks.h"
+#include "screens/MpRemindOverlay.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "script/runner/Prog.h"
+#include "screens/HouseMapFrame.h"
+#include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/List2Frame.h"
+#include "ui/ListViewFrame.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -30,7 +40,12 @@
 #include "ui/Toast.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QGraphicsPixmapItem>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
@@ -41,6 +56,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTextEdit>
@@ -61,6 +77,29 @@ TVadHouse *HfHouse() { return DidIriz1 ? DidIriz1->VadHouse.get() : nullptr; }
 THouseFrame::TView hfSq(const char *K, HfS T) { return {K, false, int(T)}; }
 THouseFrame::TView hfRd(const char *K, HfO T) { return {K, true, int(T)}; }
 const THouseFrame::TView HfUser{nullptr, false, -1};
+
+// The capture's white shadow: distance 3 at 45 degrees (down and to the
+// right), softness 0.6, fully opaque, under the transparent picture.
+QImage HfWithShadow(const QImage &Src)
+{
+    if (Src.isNull())
+        return Src;
+    QGraphicsScene scene;
+    auto *item = scene.addPixmap(QPixmap::fromImage(Src));
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setColor(Qt::white);
+    shadow->setOffset(3 * std::cos(M_PI / 4), 3 * std::sin(M_PI / 4));
+    shadow->setBlurRadius(0.6 * 10);
+    item->setGraphicsEffect(shadow);
+    QImage out(Src.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        scene.render(&p, QRectF(out.rect()), QRectF(QPointF(0, 0), QSizeF(Src.size())));
+    }
+    out.setDevicePixelRatio(Src.devicePixelRatio());
+    return out;
+}
 
 double HfNorm(double A)
 {
@@ -107,6 +146,7 @@ THouseFrame::THouseFrame() : TVadFrame(TFrameShowType::Margin, 621, 455)
 {
     setObjectName(QStringLiteral("HouseFrame"));
     BuildWidgets();
+    BuildExtras();
 }
 
 THouseFrame::~THouseFrame()
@@ -120,6 +160,13 @@ THouseFrame::~THouseFrame()
     HouseDrawFrame.reset();
     MemoFrame.reset();
     MessageBoxFrame.reset();
+    ProgListFrame.reset();
+    HtmlViewFrame.reset();
+    List2Frame.reset();
+    ListViewFrame.reset();
+    InputDateFrame.reset();
+    MessageDlgFrame.reset();
+    VadProg1.reset();
 }
 
 void THouseFrame::BuildWidgets()
@@ -157,16 +204,24 @@ void THouseFrame::BuildWidgets()
     bar->addWidget(DocButton);
     panelBox->addWidget(TopToolBar);
 
-    MpLayout = new QWidget(DialogPanel);
+    // The chart layout and the user chart's panel share the main layout; the
+    // splitter's handle lies between them while both are shown.
+    Splitter1 = new QSplitter(DialogPanel);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setHandleWidth(5);
+    MpLayout = new QWidget(Splitter1);
     MpLayout->setObjectName(QStringLiteral("MpLayout"));
     MpLayout->setAutoFillBackground(true);
     auto *mpBox = new QVBoxLayout(MpLayout);
     mpBox->setContentsMargins(0, 0, 0, 0);
-    HtPanel1 = new QTextBrowser(MpLayout);
+    Splitter1->addWidget(MpLayout);
+    HtPanel1 = new QTextBrowser(Splitter1);
     HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
     HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
+    HtPanel1->setOpenLinks(false);
     HtPanel1->hide();
-    mpBox->addWidget(HtPanel1);
+    Splitter1->addWidget(HtPanel1);
     MpLayout->installEventFilter(this);
     TowardText = new QLabel(QStringLiteral("▲午向 : 180.00°▲"), MpLayout);
     TowardText->setObjectName(QStringLiteral("TowardText"));
@@ -176,7 +231,7 @@ void THouseFrame::BuildWidgets()
     SeatText->setObjectName(QStringLiteral("SeatText"));
     SeatText->setStyleSheet(QStringLiteral("color: darkgreen"));
     SeatText->installEventFilter(this);
-    panelBox->addWidget(MpLayout, 1);
+    panelBox->addWidget(Splitter1, 1);
 
     auto *toolBar = new QWidget(DialogPanel);
     toolBar->setObjectName(QStringLiteral("HouseToolBar"));
@@ -293,6 +348,7 @@ void THouseFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     FrameResize();
     CaptionLabelResize();
     ShowMp();
+    RemindShow();
 }
 
 void THouseFrame::Close()
@@ -328,7 +384,13 @@ void THouseFrame::FrameResize()
     TVadFrame::FrameResize();
     if (DateAdjFrame)
         DateAdjFrame->hide();
+    if (Splitter1)
+        MainLayoutResize();
     LayoutAngleLines();
+    if (RemindRectangle && !RemindRectangle->isHidden()) {
+        RemindRectangle->setGeometry(rect());
+        RemindPathResize();
+    }
 }
 
 void THouseFrame::CaptionLabelResize()
@@ -392,6 +454,7 @@ TVadControl *THouseFrame::CreateMp()
     if (!v.Round) {
         auto *c = new TVadMpHouse(nullptr, DidIriz1);
         c->SetHouseViewType(THouseViewType(v.Type));
+        QObject::connect(c, &TVadMpHouse::OnSelClick, this, [this](QObject *S) { OnVadMpClick(S); });
         isO = false;
         return c;
     }
@@ -443,13 +506,23 @@ void THouseFrame::ShowMp()
         HfOp()->UserMpPos[m] = 0;
     if (m == 20)
         DocButton->hide();
-    // The user chart's page (its script runs from the report list).
-    HtPanel1->setVisible(!NowMp || HfOp()->UserMpPos[m] > 0);
+    const int pos = HfOp()->UserMpPos[m];
+    if (NowMp || pos == 0)
+        HtPanel1->hide();
+    if (!NowMp || pos > 0) {
+        HtPanel1->show();
+        // The script's page, or the report list to choose one.
+        if (QFile::exists(HfOp()->UserMp[m]))
+            MpProgRun();
+        else
+            QTimer::singleShot(0, this, [this] { ProgListFrameShow(1); });
+    }
     if (isO)
         ShowSeatToward(HfHouse()->GetAngle());
     TowardText->setVisible(isO);
     SeatText->setVisible(isO);
     ShowToolButtons();
+    MainLayoutResize();
     LayoutAngleLines();
 }
 
@@ -509,6 +582,8 @@ void THouseFrame::UpdateMp()
 {
     if (NowMp)
         NowMp->ShowUpdate();
+    if (!HtPanel1->isHidden())
+        MpProgRun();
 }
 
 // ---- the angle ----
@@ -672,8 +747,10 @@ void THouseFrame::HouseDrawShow()
 {
     if (!NowMp)
         return;
-    if (!HouseDrawFrame)
+    if (!HouseDrawFrame) {
         HouseDrawFrame = std::make_unique<THouseDrawFrame>();
+        HouseDrawFrame->MapShow = [this](int MapMode) { HouseMapShow(MapMode); };
+    }
     THouseDrawFrame &d = *HouseDrawFrame;
     const double seat = HfHouse()->GetAngle();
     auto *o = qobject_cast<TVadMpHouseO *>(NowMp);
@@ -701,7 +778,7 @@ void THouseFrame::HouseDrawShow()
     if (q)
         q->ShowUpdate();
     NowMp->setGeometry(0, 0, 600, 600);
-    d.HouseBitmap = ScreenshotScale(NowMp, 1, QRectF(), 0);
+    d.HouseBitmap = HfWithShadow(ScreenshotScale(NowMp, 1, QRectF(), 0));
     NowMp->setParent(MpLayout);
     box->insertWidget(0, NowMp, 1);
     NowMp->show();
@@ -723,6 +800,48 @@ void THouseFrame::HouseDrawShow()
         if (HouseDrawFrame->HouseDrawModify)
             HouseDataModify = true;
     });
+}
+
+void THouseFrame::HouseMapShow(int MapMode)
+{
+    if (!HouseDrawFrame)
+        return;
+    if (!HouseMapFrame)
+        HouseMapFrame = std::make_unique<THouseMapFrame>();
+    THouseMapFrame &f = *HouseMapFrame;
+    const TMyHouse &h = *HfHouse()->MyHouse;
+    if (h.Longitude != 0 && h.Latitude != 0) {
+        f.UserLL = true;
+        f.Longitude = h.Longitude;
+        f.Latitude = h.Latitude;
+    }
+    f.AddressEdit->setText(h.Address);
+    HouseDrawFrame->DialogPanel->hide();
+    f.ShowFrame(MapMode, [this](TVadFrame *S) {
+        S->DetachLater();
+        HouseDrawFrame->DialogPanel->show();
+        // A capture is the background even when blank; the record keeps its place.
+        if (S->ModalResult != mrOk || HouseMapFrame->MapBitmap.isNull())
+            return;
+        const QImage capture = HouseMapFrame->MapBitmap;
+        // The photo editor first; the chart turns to 180.
+        HouseDrawFrame->SetMapPicture(capture);
+        HouseDrawFrame->HouseDrawModify = true;
+    });
+}
+
+void THouseFrame::CompassShow()
+{
+    if (!CompassFrame)
+        CompassFrame = std::make_unique<TCompassFrame>();
+    DialogPanel->hide();
+    CompassFrame->ShowFrame(Translate(QStringLiteral("mmInputCompassAuto")), HfOp()->HeadingType,
+                            [this](TVadFrame *S) {
+                                S->DetachLater();
+                                DialogPanel->show();
+                                if (S->ModalResult == mrOk)
+                                    SetAngle(CompassFrame->SeatAngle);
+                            });
 }
 
 void THouseFrame::Inter60Show()
@@ -789,8 +908,7 @@ void THouseFrame::SaveSBClick(bool Tapped)
     text = text.trimmed();
     if (!text.isEmpty())
         h.ItemText = text;
-    if (PickPerson)
-        PickPerson();
+    BirDBFrameShow();
 }
 
 void THouseFrame::MemoMenuShow()
@@ -892,8 +1010,9 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         SaveMpMenuID = add(Translate(QStringLiteral("SaveMp")));
         PrintMenuID = add(Translate(QStringLiteral("Print")));
         checkRow = ViewIndex();
-        // Rows whose screens this page does not have yet stay disabled.
-        disabled = {UserMenuID, OpMenuID, SaveMpMenuID, PrintMenuID};
+        // Without the shell's options screen the options row stays disabled.
+        if (!MpFateHooks.SysOpFrameShow)
+            disabled.push_back(OpMenuID);
         m->Tag = 0;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -902,16 +1021,23 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
         add(Translate(QStringLiteral("YunDate")));
         for (int n = 1; n <= 9; ++n)
             add(VadFormat(Translate(QStringLiteral("SKYun")), {BigNumCStr[n]}));
-        disabled = {0};
         m->Tag = 10;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
+                     op->StyleFile);
+    } else if (Tag == 12) {
+        m->ImageVisible(true);
+        add(Translate(QStringLiteral("mmUserMpPos0")));
+        add(Translate(QStringLiteral("mmUserMpPos1")), Translate(QStringLiteral("MenuOp")));
+        add(Translate(QStringLiteral("mmUserMpPos2")), Translate(QStringLiteral("MenuOp")));
+        checkRow = std::clamp(op->UserMpPos[DidIriz1->NowDidIriz], 0, 2);
+        m->Tag = 12;
+        m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 240 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
     } else {
         m->ImageVisible(false);
         for (const char *k : {"mmInputST", "mmInputSeat24", "mmInputTowardAngle", "mmInputSeatAngle",
                               "mmInputCompassAuto"})
             add(Translate(QLatin1String(k)));
-        disabled = {4};
         m->Tag = 11;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
@@ -930,11 +1056,18 @@ void THouseFrame::MenuFrameClose()
         return;
     m->DetachLater();
     const int i = m->MenuIndex;
+    // The option-set list works without the shell's options screen.
+    if (m->Tag == 0 && i >= 0 && i == OpMenuID && m->MenuButtonDown) {
+        ListViewFrameShow();
+        return;
+    }
     const QListWidgetItem *it = i >= 0 ? m->MenuListView->item(i) : nullptr;
     if (i >= 0 && !(it && (it->flags() & Qt::ItemIsEnabled)))
         return;
     TVadHouse &e = *HfHouse();
     if (m->Tag == 10) {
+        if (i == 0)
+            InputDateFrameShow(10);
         if (i >= 1 && i <= 9) {
             e.MyHouse->HouseDate->SetYear(YunYear[size_t(i)] + 1);
             e.AccHouse();
@@ -948,16 +1081,37 @@ void THouseFrame::MenuFrameClose()
             SeatCBShow(i == 1);
         else if (i == 2 || i == 3)
             InputAngle(i == 2);
+        else if (i == 4)
+            CompassShow();
         return;
     }
     const int module = DidIriz1->NowDidIriz;
+    if (m->Tag == 12) {
+        // A dismissed menu puts no user chart beside the chart.
+        HfOp()->UserMpPos[module] = std::clamp(i, 0, 2);
+        HfOp()->OpSave();
+        if (i > 0 && m->MenuButtonDown)
+            ProgListFrameShow(1);
+        else
+            ShowMp();
+        return;
+    }
     if (i == MemoMenuID) {
         MemoMenuShow();
     } else if (i == DrawMenuID) {
         HouseDrawShow();
+    } else if (i == SaveMpMenuID) {
+        SaveMp();
+    } else if (i == PrintMenuID) {
+        PrintMp();
+    } else if (i == OpMenuID) {
+        SysOpFrameShow();
+    } else if (i == UserMenuID && m->MenuButtonDown) {
+        HfOp()->UserMpPos[module] = 0;
+        ProgListFrameShow(1);
     } else if (i < 0) {
         ShowMp();
-    } else if (const TSchool *s = School(module); s && i < int(s->Views.size()) - 1) {
+    } else if (const TSchool *s = School(module); s && i < int(s->Views.size())) {
         HfOp()->LastMp[module] = i;
         HfOp()->OpSave();
         ShowMp();

@@ -2,11 +2,14 @@
 // The house feng shui page: one house record of the house engine in five
 // schools, a square or round chart (or the user chart script's page), the
 // seat and facing texts, the angle tools, the life and house trigram lists,
-// the period, the flow date, saving and memos. The old chart control is
+// the period, the flow date, saving and memos, the user chart beside the
+// chart, reports and chart taps, custom stars, school settings and first-use
+// hints (the last group in HouseFrameProg.cpp). The old chart control is
 // freed a second after it is replaced, so a tapped control outlives its handler.
 #include "ui/Frame.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,16 +18,26 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 class QTimer;
 class QToolButton;
+class TCompassFrame;
 class TDateAdjFrame;
+class TInputDateFrame;
+class THtmlViewFrame;
+class TList2Frame;
+class TListViewFrame;
+class TMpRemindOverlay;
+class TProgListFrame;
 class TMemoFrame;
 class TMenuFrame;
 class THouseBirFrame;
 class THouseDataFrame;
 class THouseDrawFrame;
+class THouseMapFrame;
 class TMessageBoxFrame;
+class TMessageDlgFrame;
 class TVadControl;
 class TVadProg;
 
@@ -82,6 +95,10 @@ public:
     void HouseDataShow();
     // Captures the chart at 600 x 600 on a transparent ground and opens the overlay page.
     void HouseDrawShow();
+    // The map page over the overlay; its capture becomes the overlay's background.
+    void HouseMapShow(int MapMode);
+    // The device compass page; OK sets its seat angle.
+    void CompassShow();
     void FlowShow();
     void OnFlowUpdate();
 
@@ -94,7 +111,7 @@ public:
     // ---- tool buttons ----
     void ShowToolButtons();
 
-    // ---- menus: 0 school, 10 period, 11 angle ----
+    // ---- menus: 0 school, 10 period, 11 angle, 12 placement ----
     void MenuFrameShow(int Tag, QWidget *Sender);
     void MenuFrameClose();
     void SeatCBShow(bool Seat24);
@@ -104,12 +121,60 @@ public:
     int UserMenuID = -999, DrawMenuID = -999, OpMenuID = -999, MemoMenuID = -999, SaveMpMenuID = -999,
         PrintMenuID = -999;
 
+    // ---- user chart, reports, taps, stars, options, hints, person pick ----
+    // Runs the user chart script into HtPanel1 with the house values set.
+    void MpProgRun();
+    // Runs report Name of Folder (under the language's script folder) into the report viewer.
+    void ProgRun(const QString &Caption, const QString &Folder, const QString &Name);
+    void ProgEnd();
+    // Places HtPanel1 beside the chart by UserMpPos (the splitter between them).
+    void MainLayoutResize();
+    // SelMode 0 reports, 1 choosing the user chart script.
+    void ProgListFrameShow(int SelMode);
+    void ProgListFrameClose();
+    // The folders the report list shows and leaves out.
+    static QStringList ProgListFolders();
+    static QStringList ProgListExcluded();
+    // The user chart index of the current school.
+    int UserViewIndex() const;
+    void OnVadMpClick(QObject *Sender);
+    void SKSeatTowardShow();
+    void SysOpFrameShow();
+    void ListViewFrameShow();
+    void ListViewFrameClose();
+    void RemindShow();
+    void RemindPathResize();
+    void RemindRectangleClick();
+    // Adds the quick chart's record under the person picked in the records screen.
+    void BirDBFrameShow();
+    void BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName);
+    // The date dialog on a copy of the record date (tag 10) or the flow date (11).
+    void InputDateFrameShow(int Tag);
+    std::unique_ptr<TInputDateFrame> InputDateFrame;
+    // The chart (or the user chart's page) as a picture; charts at 300 dpi.
+    QImage GetMpBitmap();
+    void SaveMp();
+    // "PrintMpDlg", then the picture to the printer.
+    void PrintMp();
+    // Picks the file SaveMp writes; unset: the save dialog.
+    std::function<QString()> AskSaveFile;
+    std::unique_ptr<TMessageDlgFrame> MessageDlgFrame;
+    int RemindID = 0;
+    QString ProgCaption, ProgFileName;
+    std::unique_ptr<TVadProg> VadProg1;
+    std::unique_ptr<THtmlViewFrame> HtmlViewFrame;
+    std::unique_ptr<TProgListFrame> ProgListFrame;
+    std::unique_ptr<TList2Frame> List2Frame;
+    std::unique_ptr<TListViewFrame> ListViewFrame;
+    std::unique_ptr<TVadFrame> SysOpFrame;
+    std::unique_ptr<TVadFrame> BirDBFrame_;
+    QSplitter *Splitter1 = nullptr;
+    TMpRemindOverlay *RemindRectangle = nullptr;
+
     // Answers the input queries (prompt, text in and out); unset: the platform dialog.
     std::function<bool(const QString &Prompt, QString &Text)> AskText;
     // Answers "SaveHouseDlg": mrYes, mrNo or mrCancel; unset: the question dialog.
     std::function<int(const QString &Text)> AskSave;
-    // Runs when a quick chart's record is to be added under a person the user picks.
-    std::function<void()> PickPerson;
 
     bool isO = false;
     bool HouseDataModify = false;
@@ -139,6 +204,8 @@ public:
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<THouseDataFrame> HouseDataFrame;
     std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
+    std::unique_ptr<THouseMapFrame> HouseMapFrame;
+    std::unique_ptr<TCompassFrame> CompassFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 
 protected:
@@ -146,6 +213,8 @@ protected:
 
 private:
     void BuildWidgets();
+    void BuildExtras();
+    int FProgListSelMode = 0;
     TVadControl *CreateMp();
     void LayoutAngleLines();
     void MessageBoxShow(const QString &Key);

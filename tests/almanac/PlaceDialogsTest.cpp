@@ -1,7 +1,10 @@
+#include "almanac/dates/EditRecFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "almanac/dates/TimeZoneFrame.h"
 #include "calendar/TimeZone.h"
 #include "calendar/TimeZoneDic.h"
+#include "engines/cmdj/FateCMDJRec.h"
+#include "engines/divin/FateBgDivin.h"
 #include "foundation/ConstsFolders.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtTest/QTest>
@@ -321,4 +324,49 @@ TEST_F(PlaceHost, ZoneListFromThePlaceEditor)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->IsAttached(); }, 5000));
     EXPECT_EQ(f.TimeZoneFrame, list);
     NowFrameFree = savedFree;
+}
+
+// The record editors' place dialog, for both kinds of record it serves: OK
+// writes the place and the zone's use back to the record, Cancel leaves it.
+template <class TRec> class TZoneEditor : public TEditRecFrame {
+public:
+    TZoneEditor() : TEditRecFrame(TFrameShowType::RatioMax1, 320, 455) {}
+    void TimeZoneButtonClick() override { EditTimeZone(&Rec); }
+    TRec Rec;
+};
+
+template <class TRec> void editPlace(TZoneEditor<TRec> &E, bool Ok)
+{
+    E.Rec.Toponym = QStringLiteral("台北");
+    E.Rec.UseTimeZone = false;
+    E.ShowCommon(QString(), {});
+    QTest::mouseClick(E.TimeZoneButton, Qt::LeftButton, {}, E.TimeZoneButton->rect().center());
+    ASSERT_NE(E.LLFrame, nullptr);
+    ASSERT_TRUE(E.LLFrame->IsAttached());
+    EXPECT_EQ(E.LLFrame->ToponymEdit->text(), QStringLiteral("台北"));
+    E.LLFrame->ToponymEdit->clear();
+    QTest::keyClicks(E.LLFrame->ToponymEdit, QStringLiteral("Tokyo"));
+    E.LLFrame->UseTimeZoneChk->click();
+    QPushButton *close = Ok ? E.LLFrame->OkButton : E.LLFrame->CancelButton;
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+}
+
+TEST_F(PlaceHost, RecordEditorsPlaceDialogWritesBackOnOkOnly)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        const QString place = ok ? QStringLiteral("Tokyo") : QStringLiteral("台北");
+        {
+            TZoneEditor<TMyBgDivin> e; // a chart record
+            editPlace(e, ok);
+            EXPECT_EQ(e.Rec.Toponym, place);
+            EXPECT_EQ(e.Rec.UseTimeZone, ok);
+        }
+        {
+            TZoneEditor<TMyCMDJ> e; // the Qi Men record, a kind of its own
+            editPlace(e, ok);
+            EXPECT_EQ(e.Rec.Toponym, place);
+            EXPECT_EQ(e.Rec.UseTimeZone, ok);
+        }
+    }
 }

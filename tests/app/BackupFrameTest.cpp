@@ -263,9 +263,9 @@ TEST_F(AppBackupFrame, StoragesListsAndDelete)
     for (const char *f : {"b.zip", "a.ZIP", "c.sqlite", "x.bir", "notes.txt"})
         writeFile(BackupPath + QLatin1String(f), "x");
     show(TBackupType::Restore);
-    // Only the two local storages are offered; the local folder comes first.
+    // The local storages and the drives are offered; the local folder comes first.
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(frame->StorageSB[size_t(i)]->isVisible(), i == 1 || i == 2) << i;
+        EXPECT_EQ(frame->StorageSB[size_t(i)]->isVisible(), i != 0) << i;
     EXPECT_EQ(frame->NowStorageType, 1);
     EXPECT_EQ(frame->PathLabel->text(), QDir::toNativeSeparators(BackupPath));
     EXPECT_EQ(listed(), QStringList({QStringLiteral("a.ZIP"), QStringLiteral("b.zip"), QStringLiteral("c.sqlite")}));

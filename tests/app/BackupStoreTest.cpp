@@ -1,4 +1,5 @@
 // The online backup store's client against a fake store on 127.0.0.1.
+#include "FakeStore.h"
 #include "app/BackupStore.h"
 #include "foundation/Lang.h"
 
@@ -17,73 +18,6 @@
 #include <optional>
 
 namespace {
-
-// A store on 127.0.0.1: answers by the action "x" (query or form field), reads
-// whole request bodies, keeps what it was sent. A silent store never answers.
-class FakeStore {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-    };
-    QHash<QString, Answer> answers;
-    bool silent = false;
-    QList<QUrlQuery> queries;
-    QByteArray lastBody;
-
-    FakeStore()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket *s = server_.nextPendingConnection())
-                handle(s);
-        });
-    }
-    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/store.php").arg(server_.serverPort())); }
-
-private:
-    void handle(QTcpSocket *s)
-    {
-        auto buf = std::make_shared<QByteArray>();
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buf] {
-            *buf += s->readAll();
-            const qsizetype end = buf->indexOf("\r\n\r\n");
-            if (end < 0 || silent)
-                return;
-            const QByteArray head = buf->left(end);
-            qsizetype length = 0;
-            for (const QByteArray &line : head.split('\n'))
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            if (buf->size() < end + 4 + length)
-                return;
-            const QByteArray body = buf->mid(end + 4, length);
-            const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
-            const QUrlQuery q(QUrl(QString::fromLatin1(target)).query());
-            queries << q;
-            lastBody = body;
-            QString action = q.queryItemValue(QStringLiteral("x"));
-            if (action.isEmpty() && body.contains("name=\"x\"\r\n\r\nup"))
-                action = QStringLiteral("up");
-            const Answer a = answers.value(action, Answer{404, "<html>not found</html>"});
-            s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
-                     QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-            s->disconnectFromHost();
-            buf->clear();
-        });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    }
-    QTcpServer server_;
-};
-
-template <typename Pred> bool storeWaitFor(Pred Done, int Ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
 
 using TResult = TVadBackupStore::TResult;
 
@@ -308,9 +242,25 @@ TEST_F(BackupStoreTest, SilentStoreTimesOut)
     t.start();
     ASSERT_TRUE(store.List(TBackupType::Restore));
     ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 5000));
-    EXPECT_EQ(*got, TResult::Failed);
+    EXPECT_EQ(*got, TResult::NoAnswer) << "a time-out is no answer, not a refusal";
     EXPECT_GE(t.elapsed(), 600);
     EXPECT_FALSE(store.Busy());
+}
+
+TEST_F(BackupStoreTest, RefusedConnectionIsNoAnswer)
+{
+    TBackupStoreConfig c = config();
+    {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        c.Base.setPort(gone.serverPort());
+    }
+    TVadBackupStore store(&net, c);
+    std::optional<std::pair<TResult, int>> got;
+    store.CountDone = [&](TResult R, int N) { got = {R, N}; };
+    ASSERT_TRUE(store.Count(TBackupType::Backup));
+    ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 5000));
+    EXPECT_EQ(got->first, TResult::NoAnswer);
 }
 
 TEST_F(BackupStoreTest, DownloadKeepsOnlyARealArchive)

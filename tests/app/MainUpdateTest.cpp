@@ -16,6 +16,7 @@
 #include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
 
+#include <QtCore/QThreadPool>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -66,12 +67,18 @@ public:
         scheme_ = VadNetConfig().Scheme;
         VYRURLAry = {server.host(), QString(), QString()};
         VadNetConfig().Scheme = QStringLiteral("http");
+        // A configured host makes the window probe the search site too: here, not the internet.
+        google_ = VadNetConfig().GoogleURL;
+        VadNetConfig().GoogleURL = server.url(QStringLiteral("/"));
         ResetIsOnline();
     }
     ~TUpdFakeHost()
     {
+        // The probe runs on the pool; it must end before the configuration it reads goes back.
+        QThreadPool::globalInstance()->waitForDone();
         VYRURLAry = saved_;
         VadNetConfig().Scheme = scheme_;
+        VadNetConfig().GoogleURL = google_;
         ResetIsOnline();
     }
     LocalHttpServer server;
@@ -79,6 +86,7 @@ public:
 private:
     std::array<QString, 3> saved_;
     QString scheme_;
+    QString google_;
 };
 
 // Starts the window with a given running version and waits for the check's answer.

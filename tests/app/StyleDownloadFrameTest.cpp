@@ -2,6 +2,7 @@
 // previews, install and apply, hostile packages and names, removal.
 #include "AppTestEnv.h"
 #include "BackupTestUtil.h"
+#include "FakeStore.h"
 #include "app/StyleDownloadFrame.h"
 #include "foundation/LocalHttpServer.h"
 #include "ui/DialogHooks.h"
@@ -14,6 +15,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 
 namespace {
 
@@ -215,6 +217,79 @@ TEST_F(StyleDownloadScreen, RemoveDeletesOnlyPlainNames)
     EXPECT_FALSE(QFileInfo::exists(StylePath + QStringLiteral("Android.qss")));
     EXPECT_TRUE(soft->SysOp->StyleFile.isEmpty()) << "the style in use is forgotten";
     EXPECT_FALSE(frame->StyleListView->item(1)->text().contains(Translate(QStringLiteral("Installed"))));
+}
+
+TEST_F(StyleDownloadScreen, PreviewOfAnOldListIsDropped)
+{
+    // A preview server that answers only when told to.
+    FakeStore pictures;
+    pictures.answers[QStringLiteral("pic")] = {200, stylePreviewPng()};
+    pictures.held << QStringLiteral("pic");
+    const QByteArray withPicture = "<StyleList><Style Name=\"Wood\" Ver=\"1\" Size=\"10\" File=\"Wood.fsf\" PreviewURL=\"" +
+                                   pictures.url(QStringLiteral("pic")).toUtf8() + "\" URL=\"" +
+                                   server.url(QStringLiteral("/w.zip")).toUtf8() + "\"/></StyleList>";
+    server.route(QStringLiteral("/list.xml"), 200, withPicture);
+
+    // A slow picture of the current list shows when it comes.
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 5000));
+    EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
+    pictures.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 5000));
+
+    // One asked for by a list that was fetched again meanwhile does not.
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 5000));
+    EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
+    serveList({style("Wood", "Wood.fsf", "/w.zip")});
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits.count(QStringLiteral("/list.xml")) == 3; }, 5000));
+    QTest::qWait(200);
+    ASSERT_EQ(frame->StyleListView->count(), 1);
+    pictures.Release();
+    QTest::qWait(500);
+    EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
+    EXPECT_TRUE(frame->PreviewBMP.value(0).isNull());
+    EXPECT_EQ(pictures.queries.size(), 2);
+}
+
+TEST_F(StyleDownloadScreen, LandscapeSideBySidePortraitListOnTop)
+{
+    serveList({style("Wood", "Wood.fsf", "/w.zip"), style("Android", "Android.fsf", "/a.zip"),
+               style("Sea", "Sea.fsf", "/s.zip")});
+    struct Case {
+        QSize window;
+        bool sideBySide;
+    };
+    for (const Case &c : {Case{{900, 500}, true}, Case{{480, 720}, false}, Case{{1000, 600}, true}}) {
+        host->resize(c.window);
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 3; }, 5000));
+        QTest::qWait(50);
+        const QWidget *main = frame->MainLayout;
+        const QRect list(frame->StyleListView->mapTo(main, QPoint()), frame->StyleListView->size());
+        const QRect preview(frame->PreviewLayout->mapTo(main, QPoint()), frame->PreviewLayout->size());
+        const QString at = QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height());
+        ASSERT_GT(main->width(), 0);
+        EXPECT_EQ(main->width() > main->height(), c.sideBySide) << at.toStdString();
+        if (c.sideBySide) {
+            EXPECT_EQ(frame->Splitter1->orientation(), Qt::Horizontal);
+            EXPECT_LE(list.right(), preview.left()) << at.toStdString();
+            EXPECT_NEAR(list.width(), main->width() / 2, 8) << at.toStdString();
+            EXPECT_EQ(list.height(), preview.height());
+        } else {
+            EXPECT_EQ(frame->Splitter1->orientation(), Qt::Vertical);
+            EXPECT_LE(list.bottom(), preview.top()) << at.toStdString();
+            const int rows = 3 * frame->StyleListView->sizeHintForRow(0);
+            EXPECT_GE(list.height(), rows) << "every row shows";
+            EXPECT_LE(list.height(), main->height() / 2);
+            EXPECT_EQ(list.width(), preview.width());
+        }
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
 }
 
 } // namespace

@@ -1,96 +1,11 @@
 // The house page driven as a user drives it: school buttons, the view table,
 // the angle texts and tools, saving and the question on leaving.
-#include "screens/MpFateTestEnv.h"
+#include "screens/HouseTestEnv.h"
 
-#include "engines/house/FateHouse.h"
-#include "screens/HouseFrame.h"
-#include "screens/HouseBirFrame.h"
-#include "screens/HouseDataFrame.h"
-#include "screens/HouseDrawFrame.h"
-#include <QtCore/QFile>
-#include <QtWidgets/QSlider>
-#include "ui/MessageBoxFrame.h"
-#include "rules/FateConsts.h"
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTabWidget>
-#include "rules/FateFunc.h"
-#include "foundation/Consts.h"
-#include "calendar/Date.h"
-#include "charts/MpHouse.h"
-#include "charts/MpHouseO.h"
-#include "ui/MemoFrame.h"
-#include "almanac/dates/DateAdjFrame.h"
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QPushButton>
-
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QListView>
+#include "ui/PhotoEditFrame.h"
 
 namespace screenstest {
 namespace {
-
-class HouseScreens : public MpFateEnv {
-protected:
-    void SetUp() override
-    {
-        MpFateEnv::SetUp();
-        soft->VadHouse->MyHouse->ItemText = QStringLiteral("老家");
-        soft->VadHouse->SetAngle(0);
-        soft->VadHouse->AccHouse();
-        houseKey = soft->MyHouseToDB(*soft->VadHouse->MyHouse, My().Key, true);
-        soft->VadHouse->MyHouse->Key = houseKey;
-    }
-    void TearDown() override
-    {
-        house.reset();
-        MpFateEnv::TearDown();
-    }
-    TVadHouse &engine() { return *soft->VadHouse; }
-    THouseFrame &openHouse(int Module, int View)
-    {
-        soft->NowDidIriz = Module;
-        Op().LastMp[Module] = View;
-        if (!house)
-            house = std::make_unique<THouseFrame>();
-        house->AskText = [this](const QString &, QString &Text) {
-            asked = Text;
-            Text = typed;
-            return true;
-        };
-        house->AskSave = [this](const QString &) {
-            ++saveAsked;
-            return saveAnswer;
-        };
-        house->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
-        QCoreApplication::processEvents();
-        return *house;
-    }
-    QVariant houseColumn(const QString &Col)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        q.prepare(QStringLiteral("SELECT ") + Col + QStringLiteral(" FROM BirHouse WHERE iKey=?"));
-        q.addBindValue(houseKey);
-        if (!q.exec() || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    // Picks row Row of a combo box's open pop-up.
-    static void pickRow(QComboBox *C, int Row)
-    {
-        ASSERT_TRUE(C->view()->isVisible());
-        QAbstractItemView *v = C->view();
-        const QModelIndex i = v->model()->index(Row, 0);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-        QCoreApplication::processEvents();
-    }
-
-    std::unique_ptr<THouseFrame> house;
-    int houseKey = 0;
-    QString typed, asked;
-    int saveAsked = 0, saveAnswer = mrNo;
-};
 
 TEST_F(HouseScreens, EachViewShowsItsChartAndTools)
 {
@@ -111,6 +26,10 @@ TEST_F(HouseScreens, EachViewShowsItsChartAndTools)
         {20, 1, true, false, {"Inter60SB", "ShowCrossSB"}, {"YunSB", "DocButton"}},
         {8, 5, false, true, {"YunSB", "HtPanel1"}, {"UserMpPosSB"}},
     };
+    // The user chart has a script (without one the report list opens over the page).
+    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    writeHouseScript(user, QStringLiteral("user chart"));
+    Op().UserMp[8] = user;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "module " << c.Module << " view " << c.View);
         house.reset();
@@ -235,17 +154,6 @@ TEST_F(HouseScreens, HouseTrigramPickMarksTheRecord)
     pickRow(p.MyBJDivinCB, 3); // 震
     EXPECT_EQ(engine().MyHouse->MyBJDivin, 2);
     EXPECT_TRUE(p.HouseDataModify);
-}
-
-// A tap on row Row of the page's open menu.
-void tapHouseMenu(THouseFrame &P, int Row)
-{
-    TMenuFrame *m = P.MenuFrame.get();
-    ASSERT_NE(m, nullptr);
-    QListWidget *l = m->MenuListView;
-    ASSERT_NE(l->item(Row), nullptr);
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
-    QCoreApplication::processEvents();
 }
 
 TEST_F(HouseScreens, SchoolMenuPicksAView)
@@ -435,24 +343,6 @@ TEST_F(HouseScreens, RecordEditorEditsOccupantsOnACopy)
 namespace screenstest {
 namespace {
 
-class HouseDrawScreens : public HouseScreens {
-protected:
-    THouseDrawFrame &openDraw(int Module, int View)
-    {
-        THouseFrame &p = openHouse(Module, View);
-        tap(p.SchoolButtons[Module == 9 ? 1 : 0]);
-        tapHouseMenu(p, p.MenuFrame ? p.DrawMenuID : 0);
-        EXPECT_NE(p.HouseDrawFrame, nullptr);
-        THouseDrawFrame &d = *p.HouseDrawFrame;
-        d.AskSave = [this](const QString &) {
-            ++saveAsked;
-            return saveAnswer;
-        };
-        d.Confirm = [](const QString &) { return true; };
-        return d;
-    }
-};
-
 TEST_F(HouseDrawScreens, FirstOpeningIsAPlainPageWithTheChartAtTheSeat)
 {
     engine().SetAngle(60);
@@ -489,6 +379,34 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
     EXPECT_NEAR(engine().MyHouse->HouseAngle, 359.5f, 1e-4);
     tap(d.SouthSB);
     EXPECT_NEAR(d.NowAngle, 180, 1e-9);
+    // The angle field's menu: a typed facing of 10 turns the chart to 190;
+    // the prompt shows the current facing.
+    QString prompt;
+    d.AskText = [&](const QString &, QString &Text) {
+        prompt = Text;
+        Text = QStringLiteral("10");
+        return true;
+    };
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 2);
+    EXPECT_EQ(prompt, QStringLiteral("0.00"));
+    EXPECT_NEAR(d.NowAngle, 190, 1e-9);
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 3);
+    EXPECT_NEAR(d.NowAngle, 10, 1e-9);
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    tapDrawMenu(d, 1);
+    ASSERT_TRUE(d.SeatCB->view()->isVisible());
+    {
+        QAbstractItemView *v = d.SeatCB->view();
+        const QModelIndex i = v->model()->index(13, 0); // 午
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    }
+    EXPECT_NEAR(d.NowAngle, 180, 1e-4);
     // A 3000 x 2000 picture sets the page size and the minimum size 400.
     const QString pic = dir.filePath(QStringLiteral("plan.png"));
     QImage img(3000, 2000, QImage::Format_RGB32);
@@ -500,11 +418,25 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
+    // The background menu's picture entry; the map entry is there because the
+    // house page that opened the overlay owns a map page.
     d.AskFile = [&] { return bad; };
     tap(d.BackImageSB);
+    ASSERT_NE(d.MenuFrame, nullptr);
+    EXPECT_TRUE(d.MenuFrame->MenuListView->item(0)->flags() & Qt::ItemIsEnabled);
+    tapDrawMenu(d, 1);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "an unreadable picture changes nothing";
+    EXPECT_TRUE(d.PhotoEditFrame == nullptr || !d.PhotoEditFrame->IsAttached());
+    ASSERT_NE(d.MessageBoxFrame, nullptr);
+    d.MessageBoxFrame->Close();
     d.AskFile = [&] { return pic; };
     tap(d.BackImageSB);
+    tapDrawMenu(d, 1);
+    // The photo editor first; its close puts the picture on the page.
+    ASSERT_NE(d.PhotoEditFrame, nullptr);
+    ASSERT_TRUE(d.PhotoEditFrame->IsAttached());
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000));
+    tap(d.PhotoEditFrame->OkButton);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(3000, 2000));
     EXPECT_EQ(d.MinObjSize, 400);
     EXPECT_EQ(d.Draw.Chart.Size, QSizeF(1000, 1000));

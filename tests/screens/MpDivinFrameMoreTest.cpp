@@ -7,6 +7,7 @@
 #include "script/runner/Prog.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateDivin.h"
+#include "engines/house/FateHouse.h"
 #include "screens/DivinPanels.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 

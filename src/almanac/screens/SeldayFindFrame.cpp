@@ -1,6 +1,5 @@
 #include "almanac/screens/SeldayFindFrame.h"
 
-#include "almanac/dates/InputDateFrame.h"
 #include "almanac/screens/ScreenEffects.h"
 #include "almanac/screens/SeldayFrame.h"
 #include "calendar/Date.h"
@@ -23,8 +22,6 @@
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -75,24 +72,9 @@ public:
     }
 };
 
-QPushButton *Button(QWidget *Parent, const char *Name, const QString &Text)
-{
-    auto *b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    return b;
-}
-
 QString ShortDate(const TVadDate &D)
 {
     return QLocale().toString(QDate(D.Year(), D.Month(), D.Day()), QLocale::ShortFormat);
-}
-
-void ShowMessage(QWidget *Parent, const QString &Text)
-{
-    if (DialogHooks.ShowMessage)
-        DialogHooks.ShowMessage(Parent, Text);
-    else
-        PlatformShowMessage(Parent, Text);
 }
 
 // The help page of the multi-person tab: our own wording.
@@ -107,16 +89,11 @@ const char16_t MultiDocText[] =
 } // namespace
 
 TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
-    : TVadToolFrame(TFrameShowType::Margin, 800, 640), Selday_(Selday1)
+    : TDateFindFrame(800, 640), Selday_(Selday1)
 {
     setObjectName(QStringLiteral("SeldayFindFrame"));
     CaptionLabel->setText(QStringLiteral("選吉探日"));
-    OkButton->hide();
-    FindButton = Button(TopToolBar, "FindButton", QStringLiteral("搜尋"));
-    SelUseButton = Button(TopToolBar, "SelUseButton", QStringLiteral("關閉搜尋"));
-    SelUseButton->hide();
-    TopToolBarLayout->addWidget(FindButton);
-    TopToolBarLayout->addWidget(SelUseButton);
+    SelUseButton = AddFindButtons("SelUseButton");
 
     auto *body = new QHBoxLayout;
     FBodyBox = body;
@@ -138,7 +115,7 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     ToolBar1->setFixedHeight(48);
     auto *bar1 = new QHBoxLayout(ToolBar1);
     bar1->setContentsMargins(0, 0, 0, 0);
-    FindButton1 = Button(ToolBar1, "FindButton1", QStringLiteral("🔍"));
+    FindButton1 = NamedButton(ToolBar1, QStringLiteral("🔍"), "FindButton1");
     FindButton1->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
     FindButton1->setFixedSize(48, 48);
     CaptionLabel1 = new QLabel(QStringLiteral("日課"), ToolBar1);
@@ -164,21 +141,10 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     });
     ClientLayout->installEventFilter(this);
 
-    DateRangePanel = new QWidget(left);
-    DateRangePanel->setObjectName(QStringLiteral("DateRangePanel"));
-    auto *range = new QHBoxLayout(DateRangePanel);
-    range->addWidget(new QLabel(QStringLiteral("起點"), DateRangePanel));
-    StartDateButton = Button(DateRangePanel, "StartDateButton", {});
-    range->addWidget(StartDateButton);
-    range->addWidget(new QLabel(QStringLiteral("終點"), DateRangePanel));
-    EndDateButton = Button(DateRangePanel, "EndDateButton", {});
-    range->addWidget(EndDateButton);
-    TodayButton = Button(DateRangePanel, "TodayButton", QStringLiteral("今日"));
-    DecMonthButton = Button(DateRangePanel, "DecMonthButton", QStringLiteral("➖月"));
-    IncMonthButton = Button(DateRangePanel, "IncMonthButton", QStringLiteral("➕月"));
-    range->addWidget(TodayButton);
-    range->addWidget(DecMonthButton);
-    range->addWidget(IncMonthButton);
+    MakeRangeButtons(left);
+    LayRange({new QLabel(QStringLiteral("起點"), DateRangePanel), StartDateButton,
+              new QLabel(QStringLiteral("終點"), DateRangePanel), EndDateButton, TodayButton, DecMonthButton,
+              IncMonthButton});
     leftBox->addWidget(DateRangePanel);
 
     SeldayTabControl = new QTabWidget(left);
@@ -187,53 +153,25 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     BuildSelUseTab();
     BuildMultiTab();
 
-    DateListLayout = new QWidget(left);
-    DateListLayout->setObjectName(QStringLiteral("DateListLayout"));
-    auto *listBox = new QVBoxLayout(DateListLayout);
-    SelMemo1 = new QLabel(DateListLayout);
-    SelMemo1->setObjectName(QStringLiteral("SelMemo1"));
-    SelMemo1->setWordWrap(true);
-    DateListView = new QListWidget(DateListLayout);
-    DateListView->setObjectName(QStringLiteral("DateListView"));
-    DateListShareSB = Button(DateListLayout, "DateListShareSB", Translate(QStringLiteral("copy")));
+    SelMemo1 = MakeDateList(left, "SelMemo1");
     // No share sheet on the desktop: the action runs the hook a higher layer sets.
     ShowShareSheetAction1 = new QAction(this);
     ShowShareSheetAction1->setObjectName(QStringLiteral("ShowShareSheetAction1"));
     addAction(ShowShareSheetAction1);
-    listBox->addWidget(SelMemo1);
-    listBox->addWidget(DateListView, 1);
-    listBox->addWidget(DateListShareSB);
-    DateListLayout->hide();
     leftBox->addWidget(DateListLayout, 1);
 
-    StartDate = std::make_unique<TVadDate>();
-    EndDate = std::make_unique<TVadDate>();
-
     connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
-    connect(SelUseButton, &QPushButton::clicked, this, [this] { FindStop(); });
     connect(TodayButton, &QPushButton::clicked, this, [this] { TodayAction(true); });
     connect(IncMonthButton, &QPushButton::clicked, this, [this] { IncMonthAction(); });
     connect(DecMonthButton, &QPushButton::clicked, this, [this] { DecMonthAction(); });
-    connect(StartDateButton, &QPushButton::clicked, this, [this] { EditDate(true); });
-    connect(EndDateButton, &QPushButton::clicked, this, [this] { EditDate(false); });
     connect(DateListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *It) { DateListItemClick(It); });
     connect(DateListShareSB, &QPushButton::clicked, this, [this] { CopyAction(); });
     connect(ShowShareSheetAction1, &QAction::triggered, this, [this] { ShareAction(); });
     connect(FindButton1, &QPushButton::clicked, this, [this] { ShowDrawer(); });
-    disconnect(CancelButton, nullptr, this, nullptr);
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelAction(); });
 
     TodayAction(false);
     if (VadLang)
         VadLang->Translate(this);
-}
-
-TSeldayFindFrame::~TSeldayFindFrame()
-{
-    ProgressStop = true;
-    WaitSearch();
-    delete ProgressFrame;
-    delete InputDateFrame;
 }
 
 void TSeldayFindFrame::BuildSelUseTab()
@@ -267,7 +205,7 @@ void TSeldayFindFrame::BuildSelUseTab()
     SelUseListView = new QListWidget(SelUseTab);
     SelUseListView->setObjectName(QStringLiteral("SelUseListView"));
     useBox->addWidget(SelUseListView, 1);
-    UnSelAllButton = Button(SelUseTab, "UnSelAllButton", QStringLiteral("全消"));
+    UnSelAllButton = NamedButton(SelUseTab, QStringLiteral("全消"), "UnSelAllButton");
     useBox->addWidget(UnSelAllButton);
     lists->addLayout(useBox, 3);
     box->addLayout(lists, 1);
@@ -302,7 +240,7 @@ void TSeldayFindFrame::BuildMultiTab()
     YearListView = new QListWidget(MultiTab);
     YearListView->setObjectName(QStringLiteral("YearListView"));
     box->addWidget(YearListView, 1);
-    MultiUnSelAllButton = Button(MultiTab, "MultiUnSelAllButton", QStringLiteral("全消"));
+    MultiUnSelAllButton = NamedButton(MultiTab, QStringLiteral("全消"), "MultiUnSelAllButton");
     box->addWidget(MultiUnSelAllButton);
     auto *tools = new QWidget(MultiTab);
     tools->setObjectName(QStringLiteral("MultiToolPanel"));
@@ -312,7 +250,7 @@ void TSeldayFindFrame::BuildMultiTab()
     TestChk->setToolTip(QStringLiteral("顯示全部日期及時辰"));
     AngleChk = new QCheckBox(tools);
     AngleChk->setObjectName(QStringLiteral("AngleChk"));
-    AngleSB = Button(tools, "AngleSB", QStringLiteral("坐向"));
+    AngleSB = NamedButton(tools, QStringLiteral("坐向"), "AngleSB");
     SeatCB = new QComboBox(tools);
     SeatCB->setObjectName(QStringLiteral("SeatCB"));
     SeatCB->hide();
@@ -334,7 +272,7 @@ void TSeldayFindFrame::BuildMultiTab()
     HtPanel1 = new QTextBrowser(MultiDocLayout);
     HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
     InstallZoomReset(HtPanel1);
-    MultiStartButton = Button(MultiDocLayout, "MultiStartButton", QStringLiteral("同意並開始使用"));
+    MultiStartButton = NamedButton(MultiDocLayout, QStringLiteral("同意並開始使用"), "MultiStartButton");
     doc->addWidget(HtPanel1, 1);
     doc->addWidget(MultiStartButton);
     MultiDocLayout->hide();
@@ -541,7 +479,7 @@ void TSeldayFindFrame::ShowSelYear()
     }
 }
 
-void TSeldayFindFrame::ShowRange()
+void TSeldayFindFrame::ShowDateRange()
 {
     StartDateButton->setText(ShortDate(*StartDate));
     EndDateButton->setText(ShortDate(*EndDate));
@@ -559,36 +497,20 @@ void TSeldayFindFrame::TodayAction(bool ByUser)
 
 void TSeldayFindFrame::IncMonthAction()
 {
-    StartDate->SetInputDateTime(EndDate->InputDateTime());
-    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    StepMonth(true);
     FindSelday();
 }
 
 void TSeldayFindFrame::DecMonthAction()
 {
-    StartDate->SetInputDateTime(StartDate->InputDateTime() - 30);
-    EndDate->SetInputDateTime(StartDate->InputDateTime() + 30);
+    StepMonth(false);
     FindSelday();
-}
-
-void TSeldayFindFrame::EditDate(bool Start)
-{
-    if (!InputDateFrame)
-        InputDateFrame = new TInputDateFrame;
-    TVadDate *target = Start ? StartDate.get() : EndDate.get();
-    InputDateFrame->ShowFrame(Translate(Start ? QStringLiteral("StartDate") : QStringLiteral("EndDate")), target,
-                              [this, target](TVadFrame *) {
-                                  if (InputDateFrame->ModalResult == mrOk)
-                                      target->Assign(*InputDateFrame->InputVadDate);
-                                  InputDateFrame->DetachLater();
-                                  ShowRange();
-                              });
 }
 
 void TSeldayFindFrame::FindButtonClick()
 {
     if (SelAll == 0) {
-        ShowMessage(this, Translate(QStringLiteral("NoChk")));
+        PlatformShowMessage(this, Translate(QStringLiteral("NoChk")));
         return;
     }
     SetFindType(true);
@@ -613,9 +535,8 @@ void TSeldayFindFrame::FindStop()
 {
     if (FSearching)
         return;
-    DateRangePanel->setEnabled(true);
     SeldayTabControl->setEnabled(true);
-    SetFindType(false);
+    TDateFindFrame::FindStop();
 }
 
 void TSeldayFindFrame::CancelAction()
@@ -668,13 +589,12 @@ void TSeldayFindFrame::FindSelday()
         StartDate->SetInputDateTime(EndDate->InputDateTime());
         EndDate->SetInputDateTime(s);
     }
-    ShowRange();
+    ShowDateRange();
     if (!FResultMode || FSearching)
         return;
     TVadSelday *s = Selday();
     if (!s)
         return;
-    DateRangePanel->setEnabled(false);
     SeldayTabControl->setEnabled(false);
     if (AngleChk->isChecked()) {
         HouseSeat4 = AngleToSeat4(SeatAngle);
@@ -687,26 +607,14 @@ void TSeldayFindFrame::FindSelday()
     }
     DateListItemHeight = TestChk->isChecked() ? ItemHeightTest : ItemHeight;
     DateFindStrB.clear();
-    DateListView->clear();
-    DateListView->hide();
     ShowPageArea(false);
 
     // The worker owns the engine until SearchDone; the stop flag is atomic.
-    ProgressStop = false;
-    if (!ProgressFrame)
-        ProgressFrame = new TProgressFrame;
-    ProgressFrame->ProgressBar->setRange(0, std::max(1, int(std::fabs(EndDate->InputDateTime() - StartDate->InputDateTime()))));
-    ProgressFrame->ProgressBar->setValue(0);
-    ProgressFrame->ShowFrame([this](TVadFrame *) {
-        ProgressStop = true;
-        ProgressFrame->DetachLater();
-    });
+    BeginSearch(0, std::max(1, int(std::fabs(EndDate->InputDateTime() - StartDate->InputDateTime()))));
     const TSeldayFindOp op = MakeOp();
     const double d0 = std::floor(std::min(op.StartDate, op.EndDate));
     FSearching = true;
-    if (FFindThread.joinable())
-        FFindThread.join();
-    FFindThread = std::thread([this, s, op, d0] {
+    StartWorker([this, s, op, d0] {
         TSeldayFindResult r = SeldayFind(*s, op, &ProgressStop, [this, d0](double Day) {
             QMetaObject::invokeMethod(this, [this, Day, d0] {
                 if (ProgressFrame)
@@ -720,12 +628,7 @@ void TSeldayFindFrame::FindSelday()
 
 void TSeldayFindFrame::SearchDone(TSeldayFindResult Result)
 {
-    if (FFindThread.joinable())
-        FFindThread.join();
     FSearching = false;
-    if (ProgressFrame && !ProgressStop.exchange(true))
-        ProgressFrame->Close();
-    DateListView->setUpdatesEnabled(false);
     for (const TSeldayFindItem &r : Result.Items) {
         QString text;
         if (r.IsHour) {
@@ -747,20 +650,8 @@ void TSeldayFindFrame::SearchDone(TSeldayFindResult Result)
         }
     }
     DateFindStrB = Result.Lines;
-    DateListView->setUpdatesEnabled(true);
-    DateListView->show();
-    DateListView->scrollToTop();
-    DateListView->setCurrentRow(-1);
-    if (Result.Items.empty())
-        ShowMessage(this, Translate(QStringLiteral("SelUseNotFound")));
-    DateRangePanel->setEnabled(true);
+    EndSearch();
     SeldayTabControl->setEnabled(true);
-}
-
-void TSeldayFindFrame::WaitSearch()
-{
-    if (FFindThread.joinable())
-        FFindThread.join();
 }
 
 void TSeldayFindFrame::DateListItemClick(QListWidgetItem *Item)
@@ -946,17 +837,13 @@ void TSeldayFindFrame::SelUseAccessoryClick(QListWidgetItem *Item)
     const int u = Item ? Item->data(MomentRole).toInt() : -1;
     if (u < 0 || u >= SelUseCount)
         return;
-    ShowMessage(this, QStringLiteral("【") + Item->text() + QStringLiteral("】\n\n") +
+    PlatformShowMessage(this, QStringLiteral("【") + Item->text() + QStringLiteral("】\n\n") +
                           QString(SelUseDocStr[u]).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
 }
 
 void TSeldayFindFrame::CopyAction()
 {
-    const QString text = DateFindStrB.join(QLatin1Char('\n'));
-    if (QClipboard *cb = QGuiApplication::clipboard()) {
-        cb->setText(text);
-        VadToast(Translate(QStringLiteral("CopyOk")), ToastNoteColor, this);
-    }
+    CopyDateList(DateFindStrB.join(QLatin1Char('\n')), ToastNoteColor, this);
 }
 
 void TSeldayFindFrame::ShareAction()

@@ -3,13 +3,10 @@
 // weekdays and a date range; optionally the birth years of the people
 // taking part and a house seat. The search runs on a worker with the
 // almanac engine; the list of days (and hours) it finds opens the daily page.
+#include "almanac/screens/DateFindFrame.h"
 #include "engines/selday/SeldayFind.h"
-#include "ui/ToolFrame.h"
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 class QAction;
@@ -26,17 +23,13 @@ class QTabWidget;
 class QTextBrowser;
 class QTextEdit;
 class TBackRectangle;
-class TInputDateFrame;
-class TProgressFrame;
 class TSeldayFrame;
-class TVadDate;
 class TVadSelday;
 
-class TSeldayFindFrame : public TVadToolFrame {
+class TSeldayFindFrame : public TDateFindFrame {
 public:
     // Engine: the root object's almanac engine when null.
     explicit TSeldayFindFrame(TVadSelday *Selday1 = nullptr);
-    ~TSeldayFindFrame() override;
 
     // The search controls' pane: a drawer over the page while it is wider
     // than half the frame, otherwise a panel beside it.
@@ -48,7 +41,7 @@ public:
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
     void FrameResize() override;
-    void CancelAction();
+    void CancelAction() override;
 
     void TodayAction(bool ByUser);
     void IncMonthAction();
@@ -56,8 +49,8 @@ public:
     void FindButtonClick();
     // Orders and shows the range; in result mode also starts the search.
     void FindSelday();
-    void SetFindType(bool On);
-    void FindStop();
+    void SetFindType(bool On) override;
+    void FindStop() override;
     void ShowSelUse();
     void ShowSelYear();
     void OpToForm();
@@ -80,22 +73,13 @@ public:
     void SelUseAccessoryClick(QListWidgetItem *Item);
     // Where an activity item's accessory is, in the list's viewport; empty for headers.
     QRect SelUseAccessoryRect(QListWidgetItem *Item) const;
-    // Blocks until a running search has ended (tests, shutdown).
-    void WaitSearch();
-    bool Searching() const { return FSearching; }
-    bool ResultMode() const { return FResultMode; }
+    // Until the found days are listed.
+    bool Searching() const override { return FSearching; }
 
     TVadSelday *Selday() const;
 
     // Components.
-    QPushButton *FindButton = nullptr;
     QPushButton *SelUseButton = nullptr;
-    QWidget *DateRangePanel = nullptr;
-    QPushButton *StartDateButton = nullptr;
-    QPushButton *EndDateButton = nullptr;
-    QPushButton *TodayButton = nullptr;
-    QPushButton *DecMonthButton = nullptr;
-    QPushButton *IncMonthButton = nullptr;
     QTabWidget *SeldayTabControl = nullptr;
     QWidget *SelUseTab = nullptr;
     QWidget *MultiTab = nullptr;
@@ -117,10 +101,7 @@ public:
     QWidget *MultiDocLayout = nullptr;
     QTextBrowser *HtPanel1 = nullptr;
     QPushButton *MultiStartButton = nullptr;
-    QWidget *DateListLayout = nullptr;
     QLabel *SelMemo1 = nullptr;
-    QListWidget *DateListView = nullptr;
-    QPushButton *DateListShareSB = nullptr;
     QAction *ShowShareSheetAction1 = nullptr;
     QWidget *MultiView1 = nullptr;          // the search controls' pane
     TBackRectangle *DrawerShade = nullptr;  // under the open drawer; a tap closes it
@@ -129,10 +110,7 @@ public:
     QPushButton *FindButton1 = nullptr;     // opens the drawer
     QLabel *CaptionLabel1 = nullptr;
     TSeldayFrame *SeldayFrame = nullptr;   // the embedded daily page, made on first tap
-    TProgressFrame *ProgressFrame = nullptr;
-    TInputDateFrame *InputDateFrame = nullptr;
 
-    std::unique_ptr<TVadDate> StartDate, EndDate;
     int SelAll = 0;
     std::vector<int> SelUseNo;
     QString TestStr;
@@ -143,7 +121,6 @@ public:
     int UserFGCount = 0;
     int DateListItemHeight = ItemHeight;
     int HouseSeat4 = -1, HouseSeat8 = -1, HouseSeat12 = -1, HouseSeat24 = -1, HouseSeat120 = -1;
-    std::atomic<bool> ProgressStop{false};
     // Without system options: the help page's flag and the Republic years.
     bool LastMultiDocShow = true;
     bool TaiwanYear = false;
@@ -157,9 +134,8 @@ private:
     void BuildMultiTab();
     void FillLists();
     void FillYearList();
-    void ShowRange();
+    void ShowDateRange() override;
     void SearchDone(TSeldayFindResult Result);
-    void EditDate(bool Start);
     void ShowMultiDoc();
     bool taiwanYear() const;
     bool multiDocShow() const;
@@ -184,9 +160,7 @@ private:
     bool FPageShown = false;
 
     TVadSelday *Selday_ = nullptr;
-    std::thread FFindThread;
     bool FSearching = false;
-    bool FResultMode = false; // the result list is shown
     bool FListsFilled = false;
     bool FSeatList24 = false;
 };

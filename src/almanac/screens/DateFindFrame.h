@@ -1,0 +1,95 @@
+#pragma once
+// The base of the searches over a range of days (good days, Qi Men, Zi Wei):
+// the range and its buttons, the search's worker under the progress overlay,
+// and the list of what it found with its copy button. Result mode shows the
+// list in place of the criteria; the back button leaves it first.
+#include "ui/ToolFrame.h"
+
+#include <QtGui/QRgb>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <thread>
+
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TInputDateFrame;
+class TProgressFrame;
+class TVadDate;
+
+class TDateFindFrame : public TVadToolFrame {
+public:
+    TDateFindFrame(float DesignWidth, float DesignHeight);
+    // Stops and waits for a running search.
+    ~TDateFindFrame() override;
+
+    // One end of the range through the date dialog.
+    void EditDate(bool Start);
+    virtual void ShowDateRange() = 0;
+    virtual bool Searching() const { return FThread.joinable(); }
+    // Blocks until a running search has ended (closing, tests).
+    void WaitSearch();
+    bool ResultMode() const { return FResultMode; }
+    virtual void SetFindType(bool On) = 0;
+    // Leaves result mode, unless a search runs.
+    virtual void FindStop();
+    // The back button: result mode off, else close.
+    virtual void CancelAction();
+
+    std::unique_ptr<TVadDate> StartDate, EndDate;
+    QPushButton *FindButton = nullptr;
+    QWidget *DateRangePanel = nullptr;
+    QPushButton *StartDateButton = nullptr, *EndDateButton = nullptr, *TodayButton = nullptr,
+                *DecMonthButton = nullptr, *IncMonthButton = nullptr;
+    QWidget *DateListLayout = nullptr;
+    QListWidget *DateListView = nullptr;
+    QPushButton *DateListShareSB = nullptr;
+    TProgressFrame *ProgressFrame = nullptr;
+    TInputDateFrame *InputDateFrame = nullptr;
+    std::atomic<bool> ProgressStop{false};
+
+    static QPushButton *NamedButton(QWidget *Parent, const QString &Text, const char *Name);
+
+protected:
+    // "搜尋" and the stop button (hidden) on the top bar in place of OK.
+    QPushButton *AddFindButtons(const char *StopName);
+    // The range panel and its buttons, not yet laid out: each frame orders them.
+    void MakeRangeButtons(QWidget *Parent);
+    // Lays the panel out in this order, which the buttons' tab order follows.
+    QHBoxLayout *LayRange(std::initializer_list<QWidget *> Widgets);
+    // Today and 30 days on; a month on (from the end) or back, keeping 30 days.
+    void SetRangeToday();
+    void StepMonth(bool Inc);
+    // Start after end is swapped; then the range is shown.
+    void OrderRange();
+    // An end of the range as its button shows it (the entered day, short format).
+    static QString RangeDateText(const TVadDate &D);
+    // The hidden result area: memo, list, copy button. Gives the memo.
+    QLabel *MakeDateList(QWidget *Parent, const char *MemoName);
+    // Range and list locked, list emptied, the progress overlay over Min..Max;
+    // closing the overlay sets the stop flag.
+    void BeginSearch(int Min, int Max);
+    // Starts Work on the worker; its queued calls go to SearchContext(), which
+    // StopSearch drops with whatever the worker still queued.
+    void StartWorker(std::function<void()> Work);
+    QObject *SearchContext();
+    void StopSearch();
+    // Closing during a search: the overlay closed, the worker stopped with
+    // what it queued, the range unlocked.
+    void AbandonSearch();
+    // On the main thread when the worker has ended: the overlay closed unless
+    // the user closed it, the list shown from the top, "not found" when empty.
+    void EndSearch();
+    void CopyDateList(const QString &Text, QRgb ToastColor, QWidget *ToastParent = nullptr);
+    // Back and Escape as the back button (CancelAction), for FrameKeyUp.
+    void BackKey(int &Key);
+
+    bool FResultMode = false;
+
+private:
+    std::thread FThread;
+    QObject *FContext = nullptr;
+};

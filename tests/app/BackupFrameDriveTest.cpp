@@ -1,0 +1,296 @@
+// The backup screen's cloud drives, driven as a user drives them, against a
+// fake provider and a scripted browser on 127.0.0.1.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "FakeCloud.h"
+#include "ShellTestEnv.h"
+#include "app/BackupFrame.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+using namespace backuptest;
+
+namespace {
+
+class AppBackupDrive : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldBackup = BackupPath;
+        oldTemp = TempPath;
+        BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        for (const QString &p : {BackupPath, TempPath})
+            QDir().mkpath(p);
+        oldHooks = DialogHooks;
+        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
+            asked << Text;
+            return true;
+        };
+        host->show();
+        frame = std::make_unique<TBackupFrame>();
+        frame->Today = QDate(2026, 3, 7);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DialogHooks = oldHooks;
+        BackupPath = oldBackup;
+        TempPath = oldTemp;
+        AppEnv::TearDown();
+        EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString();
+    }
+    // Aims the drive of Kind at the fakes; other drives keep their (empty) registration.
+    void useFake(apptest::TFakeDrive &Fake)
+    {
+        const TDriveKind kind = Fake.Kind;
+        frame->DriveSettingsOf = [this, &Fake, kind](TDriveKind K) {
+            TDriveSettings s = DefaultDriveSettings(K, TOnlineConfig(), BackupPath);
+            if (K != kind)
+                return s;
+            s.Urls = Fake.Urls();
+            s.Auth.AuthorizeUrl = oauth.AuthorizeUrl();
+            s.Auth.TokenUrl = oauth.TokenUrl();
+            s.Auth.ClientId = QStringLiteral("our-app");
+            s.Auth.Ports = {0};
+            s.Auth.TimeOut = 5000;
+            s.Auth.CallTimeOut = 3000;
+            return s;
+        };
+        frame->DriveOpenBrowser = oauth.Browser(&net);
+    }
+    void show(TBackupType Type)
+    {
+        closed = 0;
+        frame->ShowFrame(Type, [this](TVadFrame *) { ++closed; });
+    }
+    QToolButton *button(const char *Name) { return frame->findChild<QToolButton *>(QLatin1String(Name)); }
+    // Clicks a drive and waits for its folder listing.
+    void chooseDrive(const char *Name)
+    {
+        QToolButton *b = button(Name);
+        ASSERT_TRUE(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(apptest::WaitFor([this] { return !frame->NowEdit; }));
+    }
+    void clickOk() { QTest::mouseClick(frame->OkButton, Qt::LeftButton); }
+    QString message() const
+    {
+        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
+                                                                             : QString();
+    }
+    bool waitMessage() { return apptest::WaitFor([this] { return !message().isEmpty(); }); }
+    void dismiss()
+    {
+        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
+        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
+        QTest::qWait(150);
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
+            out << frame->RestoreFileListView->item(i)->text();
+        return out;
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+    }
+    int count(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    apptest::TNetworkGuard guard;
+    apptest::TFakeOAuth oauth;
+    QNetworkAccessManager net;
+    QString oldBackup, oldTemp;
+    TDialogHooks oldHooks;
+    QStringList asked;
+    std::unique_ptr<TBackupFrame> frame;
+    int closed = 0;
+};
+
+TEST_F(AppBackupDrive, DriveWithoutRegistrationIsUnavailable)
+{
+    show(TBackupType::Restore);
+    QTest::mouseClick(button("StorageOneDriveSB"), Qt::LeftButton);
+    EXPECT_EQ(message(), Translate(QStringLiteral("DriveNotSet")));
+    EXPECT_EQ(frame->NowStorageType, 1) << "the local folder stays chosen";
+    EXPECT_TRUE(oauth.Opened.isEmpty());
+    dismiss();
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(AppBackupDrive, ListsTheDriveFolderByMode)
+{
+    apptest::TFakeDrive fake(TDriveKind::DropBox);
+    const QString id = fake.Add(QStringLiteral("DidIriz"), true);
+    for (const char *name : {"a.ZIP", "b.sqlite", "c.bir"})
+        fake.Add(QLatin1String(name), false, id, "x");
+    useFake(fake);
+    show(TBackupType::Restore);
+    chooseDrive("StorageDropBoxSB");
+    EXPECT_EQ(oauth.Opened.size(), 1);
+    EXPECT_EQ(frame->PathLabel->text(), Translate(QStringLiteral("LoginOk")) + Translate(QStringLiteral("StorageDropBox")));
+    EXPECT_EQ(listed(), QStringList({"a.ZIP", "b.sqlite"}));
+    EXPECT_EQ(fake.Creates(), 0);
+
+    // The tokens are kept: the import lists without a second sign-in.
+    show(TBackupType::Import);
+    chooseDrive("StorageDropBoxSB");
+    EXPECT_EQ(oauth.Opened.size(), 1);
+    EXPECT_EQ(listed(), QStringList{"c.bir"});
+}
+
+TEST_F(AppBackupDrive, BackupToANewDriveThenRestore)
+{
+    apptest::TFakeDrive fake(TDriveKind::GoogleDrive);
+    useFake(fake);
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Ann')"));
+    soft->SysOp->BackupItem = {true, false, false};
+    soft->SysOp->LastBirModify = true;
+    soft->SysOp->LastBackupDate = 0;
+
+    show(TBackupType::Backup);
+    chooseDrive("StorageGDriveSB");
+    EXPECT_EQ(fake.Creates(), 1) << "the first backup creates the folder";
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("BackupOk")) + u'\n' + Translate(QStringLiteral("StorageGDrive")) +
+                             QStringLiteral("\\DidIriz\\20260307.zip"));
+    const apptest::TFakeDrive::TNode *folder = fake.Find(QStringLiteral("DidIriz"), QString());
+    ASSERT_TRUE(folder);
+    const apptest::TFakeDrive::TNode *zip = fake.Find(QStringLiteral("20260307.zip"), folder->Id);
+    ASSERT_TRUE(zip);
+    EXPECT_FALSE(soft->SysOp->LastBirModify);
+    EXPECT_EQ(soft->SysOp->LastBackupDate, QDate(1899, 12, 30).daysTo(QDate(2026, 3, 7)));
+    EXPECT_FALSE(QFile::exists(TempPath + QStringLiteral("20260307.zip"))) << "nothing staged is left";
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // The second showing finds the folder; the restore brings Ann back.
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
+    show(TBackupType::Restore);
+    chooseDrive("StorageGDriveSB");
+    EXPECT_EQ(fake.Creates(), 1);
+    EXPECT_EQ(listed(), QStringList{"20260307.zip"});
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+    dismiss();
+}
+
+TEST_F(AppBackupDrive, AnErrorPageNeverBecomesTheDatabase)
+{
+    apptest::TFakeDrive fake(TDriveKind::OneDrive);
+    const QString id = fake.Add(QStringLiteral("DidIriz"), true);
+    fake.Add(QStringLiteral("b.sqlite"), false, id, "<html><body>Service unavailable</body></html>");
+    useFake(fake);
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Keep')"));
+    soft->SysOp->BackupItem = {true, false, false};
+    show(TBackupType::Restore);
+    chooseDrive("StorageOneDriveSB");
+    ASSERT_EQ(listed(), QStringList{"b.sqlite"});
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Keep'")), 1);
+    EXPECT_FALSE(QFile::exists(TempPath + QStringLiteral("b.sqlite")));
+}
+
+TEST_F(AppBackupDrive, FailuresSayUpdateErrorOrNoPath)
+{
+    apptest::TFakeDrive fake(TDriveKind::DropBox);
+    useFake(fake);
+    soft->SysOp->BackupItem = {true, false, false};
+    soft->SysOp->LastBirModify = true;
+
+    // The upload is refused by the server: the backup does not count.
+    show(TBackupType::Backup);
+    chooseDrive("StorageDropBoxSB");
+    fake.FailStatus = 500;
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("UpdateError")));
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    dismiss();
+    EXPECT_EQ(closed, 1);
+
+    // The sign-in fails: said at once, and a backup then has no folder to go to.
+    fake.FailStatus = 0;
+    QFile::remove(BackupPath + DriveTokenFileName(TDriveKind::DropBox));
+    oauth.TokenStatus = 400;
+    show(TBackupType::Backup);
+    chooseDrive("StorageDropBoxSB");
+    EXPECT_EQ(message(), Translate(QStringLiteral("UpdateError")));
+    dismiss();
+    EXPECT_EQ(closed, 0);
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("NoPath")));
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    dismiss();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AppBackupDrive, DeleteOnTheDrive)
+{
+    apptest::TFakeDrive fake(TDriveKind::GoogleDrive);
+    const QString id = fake.Add(QStringLiteral("DidIriz"), true);
+    fake.Add(QStringLiteral("a.zip"), false, id, "x");
+    fake.Add(QStringLiteral("b.zip"), false, id, "y");
+    useFake(fake);
+    show(TBackupType::Restore);
+    chooseDrive("StorageGDriveSB");
+    ASSERT_EQ(listed(), QStringList({"a.zip", "b.zip"}));
+    ASSERT_EQ(frame->RestoreFileListView->currentItem()->text(), QStringLiteral("b.zip"));
+    QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
+    ASSERT_TRUE(waitMessage());
+    EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("b.zip"));
+    EXPECT_EQ(listed(), QStringList{"a.zip"});
+    EXPECT_EQ(fake.Names(id), QStringList{"a.zip"});
+    dismiss();
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(AppBackupDrive, SignInInProgressHoldsTheButtonsUntilCancel)
+{
+    apptest::TFakeDrive fake(TDriveKind::GoogleDrive);
+    useFake(fake);
+    // The user never finishes in the browser.
+    frame->DriveOpenBrowser = [this](const QUrl &Url) { oauth.Opened << Url; };
+    show(TBackupType::Restore);
+    QTest::mouseClick(button("StorageGDriveSB"), Qt::LeftButton);
+    ASSERT_TRUE(apptest::WaitFor([this] { return !oauth.Opened.isEmpty(); }));
+    EXPECT_TRUE(frame->NowEdit);
+    EXPECT_EQ(frame->PathLabel->text(), Translate(QStringLiteral("Login")));
+    QTest::mouseClick(button("StorageSDCardSB"), Qt::LeftButton);
+    EXPECT_EQ(frame->NowStorageType, 3) << "the storage buttons wait for the sign-in";
+
+    const QUrl redirect(QUrlQuery(oauth.Opened.first()).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    ASSERT_GT(redirect.port(), 0);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(frame->NowEdit);
+    // Cancel ends the sign-in: nothing listens for the redirect any more.
+    QTest::qWait(50);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+    EXPECT_FALSE(probe.waitForConnected(500));
+}
+
+} // namespace

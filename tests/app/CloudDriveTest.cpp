@@ -1,0 +1,453 @@
+// The cloud drives against fake providers on 127.0.0.1: the three REST
+// adapters, the sign-in with its scripted browser, and the token file.
+#include "FakeCloud.h"
+#include "ShellTestEnv.h"
+#include "app/BackupArchive.h"
+#include "app/CloudDriveDropbox.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace apptest;
+
+namespace {
+
+const char *kindName(TDriveKind K)
+{
+    return K == TDriveKind::GoogleDrive ? "GoogleDrive" : K == TDriveKind::OneDrive ? "OneDrive" : "DropBox";
+}
+
+struct TListed {
+    bool Done = false;
+    TDriveResult Result = TDriveResult::Failed;
+    QList<TDriveItem> Items;
+    TDriveItem Item;
+};
+
+class CloudDrive : public ::testing::TestWithParam<TDriveKind> {
+protected:
+    void SetUp() override
+    {
+        drive = MakeCloudDrive(GetParam(), &net, fake.Urls());
+        drive->SetAccessToken(QStringLiteral("AT1"));
+        drive->TimeOut = 2000;
+        drive->FileTimeOut = 2000;
+    }
+    void TearDown() override { EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString(); }
+
+    TListed folder()
+    {
+        TListed r;
+        drive->FindOrCreateFolder(DriveFolderName, [&r](TDriveResult Result, const TDriveItem &Item) {
+            r = {true, Result, {}, Item};
+        });
+        EXPECT_TRUE(WaitFor([&r] { return r.Done; }));
+        return r;
+    }
+    TListed list(const TDriveItem &Folder)
+    {
+        TListed r;
+        drive->List(Folder, [&r](TDriveResult Result, const QList<TDriveItem> &Items) { r = {true, Result, Items, {}}; });
+        EXPECT_TRUE(WaitFor([&r] { return r.Done; }));
+        return r;
+    }
+    TListed upload(const TDriveItem &Folder, const QString &File)
+    {
+        TListed r;
+        drive->Upload(Folder, File, [&r](TDriveResult Result, const TDriveItem &Item) { r = {true, Result, {}, Item}; });
+        EXPECT_TRUE(WaitFor([&r] { return r.Done; }));
+        return r;
+    }
+    TDriveResult download(const TDriveItem &Folder, const TDriveItem &File, const QString &To)
+    {
+        std::optional<TDriveResult> r;
+        drive->Download(Folder, File, To, [&r](TDriveResult Result) { r = Result; });
+        EXPECT_TRUE(WaitFor([&r] { return r.has_value(); }));
+        return r.value_or(TDriveResult::Failed);
+    }
+    TDriveResult remove(const TDriveItem &Folder, const TDriveItem &Item)
+    {
+        std::optional<TDriveResult> r;
+        drive->Remove(Folder, Item, [&r](TDriveResult Result) { r = Result; });
+        EXPECT_TRUE(WaitFor([&r] { return r.has_value(); }));
+        return r.value_or(TDriveResult::Failed);
+    }
+    QString local(const QString &Name, const QByteArray &Data)
+    {
+        QFile f(dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Data);
+        return f.fileName();
+    }
+
+    TNetworkGuard guard;
+    TFakeDrive fake{GetParam()};
+    QNetworkAccessManager net;
+    std::unique_ptr<TCloudDrive> drive;
+    QTemporaryDir dir;
+};
+
+TEST_P(CloudDrive, MissingFolderIsCreatedThenFound)
+{
+    fake.Add(QStringLiteral("didiriz-old"), true);
+    fake.Add(QStringLiteral("DidIriz.zip"), false);
+    const TListed first = folder();
+    ASSERT_EQ(first.Result, TDriveResult::Ok);
+    EXPECT_EQ(first.Item.Name, DriveFolderName);
+    EXPECT_TRUE(first.Item.Folder);
+    EXPECT_EQ(fake.Creates(), 1);
+    const TListed second = folder();
+    ASSERT_EQ(second.Result, TDriveResult::Ok);
+    EXPECT_EQ(second.Item.Id, first.Item.Id);
+    EXPECT_EQ(fake.Creates(), 1) << "the second time the folder is found";
+}
+
+TEST_P(CloudDrive, ListsArchivesByModeAndPlainNamesOnly)
+{
+    const QString id = fake.Add(DriveFolderName, true);
+    for (const char *name : {"c.bir", "b.sqlite", "a.ZIP", "notes.txt", "..evil.zip"})
+        fake.Add(QLatin1String(name), false, id, "x");
+    fake.Add(QStringLiteral("sub.zip"), true, id);
+    const TListed f = folder();
+    ASSERT_EQ(f.Result, TDriveResult::Ok);
+    EXPECT_EQ(fake.Creates(), 0);
+    const TListed l = list(f.Item);
+    ASSERT_EQ(l.Result, TDriveResult::Ok);
+    EXPECT_EQ(l.Items.size(), 6);
+    EXPECT_EQ(DriveArchiveNames(l.Items, TBackupType::Restore), QStringList({"a.ZIP", "b.sqlite"}));
+    EXPECT_EQ(DriveArchiveNames(l.Items, TBackupType::Import), QStringList({"c.bir"}));
+    EXPECT_TRUE(DriveArchiveNames(l.Items, TBackupType::Backup).isEmpty());
+    EXPECT_TRUE(DriveArchiveNames(l.Items, TBackupType::Export).isEmpty());
+    const TDriveItem *a = FindDriveFile(l.Items, QStringLiteral("A.zip"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Name, QStringLiteral("a.ZIP"));
+}
+
+TEST_P(CloudDrive, UploadReplacesDownloadAndDelete)
+{
+    const TDriveItem f = folder().Item;
+    ASSERT_TRUE(f.Valid());
+    const QString file = local(QStringLiteral("20260307.zip"), QByteArray(70000, 'a'));
+    ASSERT_EQ(upload(f, file).Result, TDriveResult::Ok);
+    local(QStringLiteral("20260307.zip"), "second");
+    const TListed up = upload(f, file);
+    ASSERT_EQ(up.Result, TDriveResult::Ok);
+    EXPECT_EQ(up.Item.Name, QStringLiteral("20260307.zip"));
+    const QString folderId = fake.Find(DriveFolderName, QString())->Id;
+    EXPECT_EQ(fake.Names(folderId), QStringList{"20260307.zip"}) << "a file of the same name is replaced";
+    EXPECT_EQ(fake.Find(QStringLiteral("20260307.zip"), folderId)->Data, QByteArray("second"));
+
+    const TListed l = list(f);
+    const TDriveItem *item = FindDriveFile(l.Items, QStringLiteral("20260307.zip"));
+    ASSERT_NE(item, nullptr);
+    const QString to = dir.filePath(QStringLiteral("staged.zip"));
+    ASSERT_EQ(download(f, *item, to), TDriveResult::Ok);
+    QFile got(to);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), QByteArray("second"));
+
+    ASSERT_EQ(remove(f, *item), TDriveResult::Ok);
+    EXPECT_TRUE(fake.Names(folderId).isEmpty());
+    EXPECT_TRUE(list(f).Items.isEmpty());
+}
+
+TEST_P(CloudDrive, AFolderThatVanishedIsNoPath)
+{
+    const TDriveItem f = folder().Item;
+    ASSERT_TRUE(f.Valid());
+    fake.Nodes.clear();
+    EXPECT_EQ(list(f).Result, TDriveResult::NotFound);
+    EXPECT_EQ(upload(f, local(QStringLiteral("x.zip"), "zip")).Result, TDriveResult::NotFound);
+}
+
+TEST_P(CloudDrive, ErrorAnswersAndTimeOutsFail)
+{
+    const TDriveItem f = folder().Item;
+    ASSERT_TRUE(f.Valid());
+    fake.Add(QStringLiteral("a.zip"), false, fake.Find(DriveFolderName, QString())->Id, "PK-archive");
+    const TListed l = list(f);
+    ASSERT_EQ(l.Items.size(), 1);
+    const TDriveItem item = l.Items.first();
+    const QString to = dir.filePath(QStringLiteral("a.zip"));
+
+    // An error page is never written where the archive goes.
+    fake.FailStatus = 500;
+    EXPECT_EQ(list(f).Result, TDriveResult::Failed);
+    EXPECT_EQ(download(f, item, to), TDriveResult::Failed);
+    EXPECT_FALSE(QFile::exists(to));
+    EXPECT_EQ(upload(f, local(QStringLiteral("b.zip"), "zip")).Result, TDriveResult::Failed);
+    fake.FailStatus = 0;
+
+    // A spent token: refused, and the drive says so.
+    drive->SetAccessToken(QStringLiteral("old"));
+    EXPECT_EQ(list(f).Result, TDriveResult::Failed);
+    EXPECT_TRUE(drive->Unauthorized());
+    drive->SetAccessToken(QStringLiteral("AT1"));
+
+    // A silent server runs into the time-out.
+    fake.Server.Silent = true;
+    drive->TimeOut = 300;
+    drive->FileTimeOut = 300;
+    EXPECT_EQ(list(f).Result, TDriveResult::Failed);
+    EXPECT_EQ(download(f, item, to), TDriveResult::Failed);
+    EXPECT_FALSE(QFile::exists(to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, CloudDrive,
+                         ::testing::Values(TDriveKind::GoogleDrive, TDriveKind::OneDrive, TDriveKind::DropBox),
+                         [](const auto &Info) { return std::string(kindName(Info.param)); });
+
+TEST(CloudDriveDropbox, ApiArgIsAscii)
+{
+    const QByteArray arg = TCloudDriveDropbox::ApiArg({{QStringLiteral("path"), QStringLiteral("/didiriz/備份.zip")}});
+    EXPECT_EQ(arg, QByteArray(R"({"path":"/didiriz/\u5099\u4efd.zip"})"));
+}
+
+TEST(CloudDriveSettings, RegistrationsComeFromTheConfiguration)
+{
+    TOnlineConfig config;
+    for (TDriveKind k : {TDriveKind::GoogleDrive, TDriveKind::OneDrive, TDriveKind::DropBox})
+        EXPECT_FALSE(DefaultDriveSettings(k, config, QStringLiteral("/b/")).Available()) << "shipped without ids";
+    config.DropBox = {QStringLiteral("dbx-id"), QString()};
+    const TDriveSettings d = DefaultDriveSettings(TDriveKind::DropBox, config, QStringLiteral("/b/"));
+    EXPECT_TRUE(d.Available());
+    EXPECT_EQ(d.Auth.TokenFile, QStringLiteral("/b/DropBox.ini"));
+    EXPECT_EQ(d.Auth.RedirectHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(d.Auth.Ports, QList<quint16>({8888, 8000}));
+    const TDriveSettings g = DefaultDriveSettings(TDriveKind::GoogleDrive, config, QStringLiteral("/b/"));
+    EXPECT_EQ(g.Auth.TokenFile, QStringLiteral("/b/GoogleDrive.ini"));
+    EXPECT_EQ(g.Auth.RedirectHost, QStringLiteral("localhost"));
+    EXPECT_EQ(g.Auth.Ports, QList<quint16>({8000, 8888}));
+    EXPECT_EQ(g.Auth.Scope, QStringLiteral("https://www.googleapis.com/auth/drive.file"));
+    EXPECT_EQ(DefaultDriveSettings(TDriveKind::OneDrive, config, QStringLiteral("/b/")).Auth.TokenFile,
+              QStringLiteral("/b/OneDrive.ini"));
+}
+
+// ---- Sign-in ----
+
+class CloudDriveAuth : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString(); }
+    TDriveAuthConfig config(const QString &Host = QStringLiteral("localhost"))
+    {
+        TDriveAuthConfig c;
+        c.AuthorizeUrl = oauth.AuthorizeUrl();
+        c.TokenUrl = oauth.TokenUrl();
+        c.ClientId = QStringLiteral("client-1");
+        c.Secret = QStringLiteral("s3cret");
+        c.Scope = QStringLiteral("files");
+        c.RedirectHost = Host;
+        c.Ports = {0};
+        c.ExtraAuthorize.insert(QStringLiteral("access_type"), QStringLiteral("offline"));
+        c.TokenFile = dir.filePath(QStringLiteral("Backup/GoogleDrive.ini"));
+        c.TimeOut = 5000;
+        c.CallTimeOut = 3000;
+        return c;
+    }
+    std::optional<bool> connect(TDriveAuth &Auth)
+    {
+        std::optional<bool> ok;
+        Auth.OpenBrowser = oauth.Browser(&net);
+        Auth.Connect([&ok](bool Ok) { ok = Ok; });
+        WaitFor([&ok] { return ok.has_value(); }, 8000);
+        return ok;
+    }
+
+    TNetworkGuard guard;
+    TFakeOAuth oauth;
+    QNetworkAccessManager net;
+    QTemporaryDir dir;
+};
+
+TEST_F(CloudDriveAuth, CodeFlowWithPkceAndLoopbackRedirect)
+{
+    TDriveAuth auth(&net, config());
+    const std::optional<bool> ok = connect(auth);
+    ASSERT_EQ(ok, std::optional<bool>(true));
+    EXPECT_EQ(auth.AccessToken(), QStringLiteral("AT1"));
+    ASSERT_EQ(oauth.Opened.size(), 1);
+    EXPECT_EQ(oauth.Opened.first().host(), QStringLiteral("127.0.0.1"));
+    const QUrlQuery &a = oauth.Authorize;
+    auto value = [&a](const char *Key) { return a.queryItemValue(QLatin1String(Key), QUrl::FullyDecoded); };
+    EXPECT_EQ(value("response_type"), QStringLiteral("code"));
+    EXPECT_EQ(value("client_id"), QStringLiteral("client-1"));
+    EXPECT_EQ(value("scope"), QStringLiteral("files"));
+    EXPECT_EQ(value("access_type"), QStringLiteral("offline"));
+    EXPECT_EQ(value("code_challenge_method"), QStringLiteral("S256"));
+    EXPECT_EQ(value("code_challenge").size(), 43);
+    EXPECT_GE(value("state").size(), 16);
+    const QUrl redirect(value("redirect_uri"));
+    EXPECT_EQ(redirect.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(redirect.host(), QStringLiteral("localhost"));
+    EXPECT_GT(redirect.port(), 0);
+    // The token request: the code, the verifier of the challenge, the same redirect, the secret.
+    ASSERT_EQ(oauth.TokenCalls(), 1);
+    EXPECT_TRUE(oauth.VerifierMatched);
+    EXPECT_TRUE(oauth.RedirectMatched);
+    EXPECT_EQ(oauth.Tokens.first().queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded),
+              QStringLiteral("s3cret"));
+
+    // The tokens are kept in a file of the owner's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(config().TokenFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    TDriveTokens stored;
+    ASSERT_TRUE(LoadDriveTokens(config().TokenFile, stored));
+    EXPECT_EQ(stored.Access, QStringLiteral("AT1"));
+    EXPECT_EQ(stored.Refresh, QStringLiteral("RT1"));
+    EXPECT_TRUE(stored.Fresh(QDateTime::currentDateTimeUtc()));
+    // The listener has gone with the sign-in.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+    EXPECT_FALSE(probe.waitForConnected(500));
+}
+
+TEST_F(CloudDriveAuth, ListensOnTheLoopbackOnly)
+{
+    // The first port is taken: the next one of the list serves.
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+    TDriveAuthConfig c = config(QStringLiteral("127.0.0.1"));
+    c.Ports = {busy.serverPort(), 0};
+    TDriveAuth auth(&net, c);
+    std::optional<bool> ok;
+    // The browser never comes back: the listener stays while the test looks at it.
+    auth.OpenBrowser = [](const QUrl &) {};
+    auth.Connect([&ok](bool Ok) { ok = Ok; });
+    ASSERT_GT(auth.ListenPort(), 0);
+    EXPECT_NE(auth.ListenPort(), busy.serverPort());
+    QTcpServer other;
+    // The port is taken on 127.0.0.1, but not on every address.
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, auth.ListenPort()));
+    EXPECT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), auth.ListenPort()) ||
+                other.listen(QHostAddress::AnyIPv6, auth.ListenPort()));
+    auth.Abort();
+}
+
+TEST_F(CloudDriveAuth, RedirectsThatAreRefused)
+{
+    struct TCase {
+        const char *Name;
+        QString ForgedState;
+        QString Error;
+    };
+    const TCase cases[] = {{"forged state", QStringLiteral("not-our-state"), QString()},
+                           {"user declined", QString(), QStringLiteral("access_denied")}};
+    for (const TCase &c : cases) {
+        oauth.ForgedState = c.ForgedState;
+        oauth.Error = c.Error;
+        const int before = oauth.TokenCalls();
+        TDriveAuth auth(&net, config());
+        EXPECT_EQ(connect(auth), std::optional<bool>(false)) << c.Name;
+        EXPECT_EQ(oauth.TokenCalls(), before) << c.Name << ": no code is exchanged";
+        EXPECT_FALSE(QFile::exists(config().TokenFile)) << c.Name;
+        EXPECT_TRUE(auth.AccessToken().isEmpty()) << c.Name;
+    }
+}
+
+TEST_F(CloudDriveAuth, TokenEndpointRefusalFails)
+{
+    oauth.TokenStatus = 400;
+    TDriveAuth auth(&net, config());
+    EXPECT_EQ(connect(auth), std::optional<bool>(false));
+    EXPECT_EQ(oauth.TokenCalls(), 1);
+    EXPECT_FALSE(QFile::exists(config().TokenFile));
+}
+
+TEST_F(CloudDriveAuth, StoredTokensAreUsedAndRefreshed)
+{
+    const QString file = config().TokenFile;
+    // A fresh token: no sign-in, no request.
+    ASSERT_TRUE(SaveDriveTokens(file, {QStringLiteral("A0"), QStringLiteral("R0"),
+                                       QDateTime::currentDateTimeUtc().addSecs(600)}));
+    {
+        TDriveAuth auth(&net, config());
+        EXPECT_EQ(connect(auth), std::optional<bool>(true));
+        EXPECT_EQ(auth.AccessToken(), QStringLiteral("A0"));
+        EXPECT_TRUE(oauth.Opened.isEmpty());
+        EXPECT_EQ(oauth.TokenCalls(), 0);
+    }
+    // An expired one: the refresh token brings a new one, the browser stays shut.
+    ASSERT_TRUE(SaveDriveTokens(file, {QStringLiteral("A0"), QStringLiteral("R0"),
+                                       QDateTime::currentDateTimeUtc().addSecs(-5)}));
+    oauth.Access = QStringLiteral("A2");
+    oauth.Refresh.clear();
+    {
+        TDriveAuth auth(&net, config());
+        EXPECT_EQ(connect(auth), std::optional<bool>(true));
+        EXPECT_EQ(auth.AccessToken(), QStringLiteral("A2"));
+        EXPECT_TRUE(oauth.Opened.isEmpty());
+        ASSERT_EQ(oauth.TokenCalls(), 1);
+        EXPECT_EQ(oauth.Tokens.last().queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+        EXPECT_EQ(oauth.Tokens.last().queryItemValue(QStringLiteral("refresh_token")), QStringLiteral("R0"));
+        TDriveTokens stored;
+        ASSERT_TRUE(LoadDriveTokens(file, stored));
+        EXPECT_EQ(stored.Access, QStringLiteral("A2"));
+        EXPECT_EQ(stored.Refresh, QStringLiteral("R0")) << "kept when the answer brings none";
+    }
+    // A spent token after "unauthorized": the refresh runs even before its time.
+    {
+        TDriveAuth auth(&net, config());
+        ASSERT_EQ(connect(auth), std::optional<bool>(true));
+        auth.Expire();
+        TDriveTokens stored;
+        ASSERT_TRUE(LoadDriveTokens(file, stored));
+        EXPECT_TRUE(stored.Access.isEmpty());
+        EXPECT_EQ(stored.Refresh, QStringLiteral("R0"));
+    }
+}
+
+TEST_F(CloudDriveAuth, RefusedRefreshTokenSignsInAgain)
+{
+    ASSERT_TRUE(SaveDriveTokens(config().TokenFile, {QString(), QStringLiteral("R-revoked"), QDateTime()}));
+    oauth.TokenStatus = 400;
+    TDriveAuth auth(&net, config());
+    // The refresh is refused, then the browser sign-in is refused as well.
+    EXPECT_EQ(connect(auth), std::optional<bool>(false));
+    EXPECT_EQ(oauth.Opened.size(), 1);
+    EXPECT_FALSE(QFile::exists(config().TokenFile)) << "a refused refresh token is not kept";
+    oauth.TokenStatus = 200;
+    oauth.Opened.clear();
+    TDriveAuth again(&net, config());
+    EXPECT_EQ(connect(again), std::optional<bool>(true));
+    EXPECT_EQ(oauth.Opened.size(), 1);
+    EXPECT_EQ(again.AccessToken(), QStringLiteral("AT1"));
+}
+
+TEST(CloudDriveTokens, FileIsPrivateAndNeverInABackup)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("doc")) + u'/';
+    QDir().mkpath(doc);
+    // Even a token file lying among the data files stays out of the archive;
+    // one that was readable by others before is private after the next save.
+    for (TDriveKind k : {TDriveKind::GoogleDrive, TDriveKind::OneDrive, TDriveKind::DropBox}) {
+        const QString file = doc + DriveTokenFileName(k);
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther));
+        ASSERT_TRUE(SaveDriveTokens(file, {QStringLiteral("secret-access"), QStringLiteral("secret-refresh"), {}}));
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
+    }
+    QFile set(doc + QStringLiteral("SysOp1.set"));
+    ASSERT_TRUE(set.open(QIODevice::WriteOnly));
+    set.close();
+    const QStringList files = BackupFileList(doc, {true, true, true}, TBackupType::Backup);
+    EXPECT_EQ(files, QStringList{doc + QStringLiteral("SysOp1.set")});
+
+    EXPECT_EQ(PkceChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
+              QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"))
+        << "the S256 example of RFC 7636";
+    const QString v = PkceVerifier();
+    EXPECT_EQ(v.size(), 43);
+    EXPECT_NE(v, PkceVerifier());
+}
+
+} // namespace

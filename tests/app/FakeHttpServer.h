@@ -1,0 +1,120 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for the network tests: each whole
+// request (head and Content-Length body) goes to Handle, whose answer is sent
+// and the connection closed. A silent server reads and never answers.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+struct THttpRequest {
+    QByteArray Method;
+    QUrl Url;                          // path and query as sent
+    QHash<QByteArray, QByteArray> Headers; // names in lower case
+    QByteArray Body;
+    QString Path() const { return Url.path(QUrl::FullyDecoded); }
+    QString Query(const QString &Key) const
+    {
+        return QUrlQuery(Url).queryItemValue(Key, QUrl::FullyDecoded);
+    }
+    // A form field of an x-www-form-urlencoded body.
+    QString Form(const QString &Key) const
+    {
+        QString text = QString::fromLatin1(Body);
+        text.replace(u'+', u' ');
+        return QUrlQuery(text).queryItemValue(Key, QUrl::FullyDecoded);
+    }
+};
+
+struct THttpAnswer {
+    int Status = 200;
+    QByteArray Body;
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    static THttpAnswer Json(const QByteArray &Body, int Status = 200)
+    {
+        return {Status, Body, {{"Content-Type", "application/json"}}};
+    }
+};
+
+class TFakeHttpServer {
+public:
+    std::function<THttpAnswer(const THttpRequest &)> Handle;
+    bool Silent = false;
+    QList<THttpRequest> Requests;
+
+    TFakeHttpServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection())
+                serve(s);
+        });
+    }
+    QUrl Base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+    quint16 Port() const { return server_.serverPort(); }
+    int Count(const QByteArray &Method, const QString &PathStart) const
+    {
+        int n = 0;
+        for (const THttpRequest &r : Requests)
+            n += r.Method == Method && r.Path().startsWith(PathStart);
+        return n;
+    }
+
+private:
+    void serve(QTcpSocket *S)
+    {
+        auto buf = std::make_shared<QByteArray>();
+        QObject::connect(S, &QTcpSocket::readyRead, S, [this, S, buf] {
+            *buf += S->readAll();
+            const qsizetype end = buf->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            THttpRequest r;
+            const QList<QByteArray> lines = buf->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            r.Method = first.value(0);
+            r.Url = QUrl::fromEncoded(first.value(1));
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    r.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            }
+            const qsizetype length = r.Headers.value("content-length").toLongLong();
+            if (buf->size() < end + 4 + length)
+                return;
+            r.Body = buf->mid(end + 4, length);
+            buf->clear();
+            Requests << r;
+            if (Silent)
+                return;
+            const THttpAnswer a = Handle ? Handle(r) : THttpAnswer{404, "not found", {}};
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(a.Status) + " X\r\nContent-Length: " +
+                             QByteArray::number(a.Body.size()) + "\r\nConnection: close\r\n";
+            for (const auto &[k, v] : a.Headers)
+                out += k + ": " + v + "\r\n";
+            S->write(out + "\r\n" + a.Body);
+            S->disconnectFromHost();
+        });
+        QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
+    }
+    QTcpServer server_;
+};
+
+template <typename Pred> bool WaitFor(Pred Done, int Ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+} // namespace apptest

@@ -1,0 +1,516 @@
+// The map page in the embedded browser on local content only: the written
+// pages under a comma-decimal locale, the address as a script literal, the
+// navigation rule, the blank capture, the position source; then its way in
+// from the overlay page and the device compass of the house page.
+#include "screens/MpFateTestEnv.h"
+
+#include "compass/CompassFrame.h"
+#include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
+#include "screens/HouseDrawFrame.h"
+#include "screens/HouseFrame.h"
+#include "screens/HouseMapFrame.h"
+#include "ui/DialogHooks.h"
+#include "ui/GraphicsHelper.h"
+#include "ui/MenuFrame.h"
+#include "ui/PhotoEditFrame.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtPositioning/QGeoPositionInfoSource>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <clocale>
+
+namespace screenstest {
+namespace {
+
+// Serves one page for every request, on 127.0.0.1.
+class TLocalSite {
+public:
+    explicit TLocalSite(const QByteArray &Html) : FHtml(Html)
+    {
+        FServer.listen(QHostAddress::LocalHost);
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = FServer.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n"))
+                        return;
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                             QByteArray::number(FHtml.size()) + "\r\nConnection: close\r\n\r\n" + FHtml);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/page.html").arg(FServer.serverPort()); }
+
+private:
+    QTcpServer FServer;
+    QByteArray FHtml;
+};
+
+// A position source whose fixes the test hands in.
+class TFakePosition : public QGeoPositionInfoSource {
+public:
+    explicit TFakePosition(QObject *Parent) : QGeoPositionInfoSource(Parent) {}
+    bool Running = false;
+    void Fix(double Lat, double Lon) { Q_EMIT positionUpdated(QGeoPositionInfo(QGeoCoordinate(Lat, Lon), {})); }
+    QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return SatellitePositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override { Running = true; }
+    void stopUpdates() override { Running = false; }
+    void requestUpdate(int = 0) override {}
+};
+
+// The heading sensor of the house page's compass, or its absence.
+struct TFakeSensors : TCompassSensors {
+    bool heading = false;
+    bool HasHeadingSensor() override { return heading; }
+    bool SetHeadingActive(bool V) override { return V && heading; }
+    bool SetMotionActive(bool V) override { return false; }
+    bool Heading(double &D) override { return false; }
+    bool Acceleration(double &X, double &Y) override { return false; }
+    TScreenOrientation Orientation() override { return TScreenOrientation::Portrait; }
+};
+
+class HouseMapScreens : public MpFateEnv {
+protected:
+    void SetUp() override
+    {
+        MpFateEnv::SetUp();
+        oldKeys = HouseMapKeys();
+        HouseMapKeys() = THouseMapKeys();
+        DialogHooks.ShowMessage = [this](QWidget *, const QString &T) { messages << T; };
+    }
+    void TearDown() override
+    {
+        map.reset();
+        house.reset();
+        DialogHooks = TDialogHooks();
+        HouseMapKeys() = oldKeys;
+        MpFateEnv::TearDown();
+    }
+    THouseMapFrame &openMap(int Mode)
+    {
+        if (!map)
+            map = std::make_unique<THouseMapFrame>();
+        map->ShowFrame(Mode, [this](TVadFrame *S) {
+            ++mapClosed;
+            S->Detach();
+        });
+        QTest::qWait(150); // the first-show timer
+        return *map;
+    }
+    // The value of a script expression in the shown page, as JSON text.
+    QString eval(const QString &Expr)
+    {
+        QString out = QStringLiteral("<none>");
+        bool done = false;
+        map->MapWebBrowser->page()->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(Expr),
+                                                  [&](const QVariant &V) {
+                                                      out = V.toString();
+                                                      done = true;
+                                                  });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        return out;
+    }
+    // Waits until the written page ran its script (vmCentre is set).
+    QString centre()
+    {
+        QString c;
+        (void)QTest::qWaitFor(
+            [&] {
+                c = eval(QStringLiteral("window.vmCentre"));
+                return !c.isEmpty() && c != QLatin1String("<none>") && c != QLatin1String("null");
+            },
+            10000);
+        return c;
+    }
+    bool waitUrl(const QString &Prefix)
+    {
+        return QTest::qWaitFor([&] { return map->MapWebBrowser->url().toString().startsWith(Prefix); }, 10000);
+    }
+    THouseFrame &openHouse()
+    {
+        soft->NowDidIriz = 8;
+        Op().LastMp[8] = 1;
+        TMyHouse &h = *soft->VadHouse->MyHouse;
+        h.Address = QStringLiteral("台北市信義路五段7號");
+        h.Longitude = 121.5654;
+        h.Latitude = 25.033;
+        soft->VadHouse->SetAngle(30);
+        soft->VadHouse->AccHouse();
+        h.Key = soft->MyHouseToDB(h, My().Key, true);
+        house = std::make_unique<THouseFrame>();
+        house->AskSave = [](const QString &) { return int(mrNo); };
+        house->ShowFrame(QString(), [](TVadFrame *) {});
+        QCoreApplication::processEvents();
+        return *house;
+    }
+    // A row of the overlay's map list (a pop-up list under the background button).
+    static void pickMap(THouseDrawFrame &D, int Row)
+    {
+        ASSERT_TRUE(D.SeatCB->view()->isVisible());
+        QAbstractItemView *v = D.SeatCB->view();
+        const QModelIndex i = v->model()->index(Row, 0);
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+        QCoreApplication::processEvents();
+    }
+
+    static void tapRow(TMenuFrame *M, int Row)
+    {
+        ASSERT_NE(M, nullptr);
+        QListWidget *l = M->MenuListView;
+        ASSERT_NE(l->item(Row), nullptr);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<THouseMapFrame> map;
+    std::unique_ptr<THouseFrame> house;
+    THouseMapKeys oldKeys;
+    QStringList messages;
+    int mapClosed = 0;
+};
+
+// A comma-decimal locale for the process and for Qt while it lives.
+struct CommaLocale {
+    QLocale oldQt;
+    std::string oldC;
+    CommaLocale()
+    {
+        oldC = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char *n : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, n))
+                break;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~CommaLocale()
+    {
+        QLocale::setDefault(oldQt);
+        std::setlocale(LC_NUMERIC, oldC.c_str());
+    }
+};
+
+TEST_F(HouseMapScreens, WrittenPagesCarryPointDecimalsUnderACommaLocale)
+{
+    CommaLocale comma;
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+    struct Case {
+        int Mode;
+        bool UserLL;
+        const char *Centre;
+    } cases[] = {
+        {THouseMapFrame::mmBaidu, false, "[116.404,39.915]"},
+        {THouseMapFrame::mmAmap, false, "[116.404,39.915]"},
+        {THouseMapFrame::mmBaidu, true, "[121.565,25.033]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        const QString script = THouseMapFrame::PageScript(c.Mode, 116.404, 39.915);
+        EXPECT_TRUE(script.contains(QStringLiteral("116.404, 39.915"))) << script.toStdString();
+        map.reset();
+        map = std::make_unique<THouseMapFrame>();
+        map->UserLL = c.UserLL;
+        map->Longitude = 121.5654;
+        map->Latitude = 25.033;
+        THouseMapFrame &m = openMap(c.Mode);
+        ASSERT_NE(m.MapWebBrowser, nullptr);
+        EXPECT_EQ(centre(), QLatin1String(c.Centre));
+        // Without a key the page loads nothing of the provider and shows no map.
+        EXPECT_EQ(eval(QStringLiteral("document.scripts.length")), QStringLiteral("2"));
+        EXPECT_TRUE(eval(QStringLiteral("document.body.innerText")).contains(QStringLiteral("金鑰")));
+        tap(m.CancelButton);
+    }
+    // A key puts the provider's script interface in the page; a key that is no key does not.
+    THouseMapKeys keys{QStringLiteral("abcDEF0123456789abcdEF01"), QStringLiteral("0123456789abcdef0123456789abcdef")};
+    EXPECT_TRUE(THouseMapFrame::WrittenPage(11, keys, {}).contains(
+        QStringLiteral("https://api.map.baidu.com/api?v=2.0&amp;ak=abcDEF0123456789abcdEF01")));
+    EXPECT_TRUE(THouseMapFrame::WrittenPage(13, keys, {}).contains(QStringLiteral(
+        "https://webapi.amap.com/maps?v=1.4.3&amp;key=0123456789abcdef0123456789abcdef&amp;plugin=AMap.Autocomplete,AMap.PlaceSearch")));
+    EXPECT_TRUE(THouseMapFrame::WrittenPage(13, keys, {}).contains(QStringLiteral("/lbs/static/main1119.css")));
+}
+
+TEST_F(HouseMapScreens, MapKeysComeFromTheConfigurationFile)
+{
+    const QString ini = dir.filePath(QStringLiteral("Velmora.ini"));
+    THouseMapKeys k;
+    EXPECT_FALSE(LoadHouseMapKeys(ini, k));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Map]\nBaiduKey=abc123XYZ\nAmapKey=\"x\\\"><script>\"\n");
+    }
+    ASSERT_TRUE(LoadHouseMapKeys(ini, k));
+    EXPECT_EQ(k.BaiduKey, QStringLiteral("abc123XYZ"));
+    EXPECT_TRUE(k.AmapKey.isEmpty()) << "anything but letters and digits is no key";
+}
+
+TEST_F(HouseMapScreens, AddressEntersThePageOnlyAsAStringLiteral)
+{
+    const QString addresses[] = {
+        QStringLiteral("台北市\"信義路\" \\ 五段'7'號"),
+        QStringLiteral("</script><script>window.pwned = 1;</script>"),
+        QStringLiteral("line one\nline two\r\n\";window.pwned=1;//"),
+        QString::fromUtf16(u"a\u2028b\u2029c </SCRIPT> <!-- x"),
+    };
+    for (const QString &a : addresses) {
+        SCOPED_TRACE(a.toStdString());
+        const QString lit = THouseMapFrame::JsStringLiteral(a);
+        EXPECT_FALSE(lit.contains(u'<') || lit.contains(u'\n') || lit.contains(u'\r') ||
+                     lit.contains(QChar(0x2028)) || lit.contains(QChar(0x2029)));
+        map.reset();
+        map = std::make_unique<THouseMapFrame>();
+        map->AddressEdit->setText(a);
+        THouseMapFrame &m = openMap(THouseMapFrame::mmBaidu);
+        centre();
+        bool done = false;
+        QString value;
+        m.MapWebBrowser->page()->runJavaScript(
+            QStringLiteral("document.getElementById('suggestId').value + '|' + typeof window.pwned"),
+            [&](const QVariant &V) {
+                value = V.toString();
+                done = true;
+            });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        // An input field's value holds no line breaks.
+        QString shown = a;
+        shown.remove(u'\n').remove(u'\r');
+        EXPECT_EQ(value, shown + QStringLiteral("|undefined"));
+        tap(m.CancelButton);
+    }
+}
+
+TEST_F(HouseMapScreens, FreeNavigationOnlyToHttpAndHttps)
+{
+    struct Case {
+        const char *Url;
+        bool Ok;
+    } cases[] = {
+        {"http://map.example.com/m", true},   {"https://map.example.com", true},
+        {"file:///etc/hostname", false},      {"javascript:alert(1)", false},
+        {"data:text/html,<p>x</p>", false},   {"ftp://example.com/x", false},
+        {"view-source:https://a.example", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(THouseMapFrame::IsFreeNavigationUrl(QUrl(QString::fromLatin1(c.Url))), c.Ok) << c.Url;
+
+    TLocalSite site("<html><body><a id='f' href='file:///etc/hostname'>f</a></body></html>");
+    map = std::make_unique<THouseMapFrame>();
+    map->UrlEdit->setText(QStringLiteral("file:///etc/hostname"));
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
+    EXPECT_TRUE(m.SearchRow->isVisible());
+    EXPECT_FALSE(m.GPSButton->isVisible());
+    EXPECT_TRUE(m.UrlRow->isVisible());
+    EXPECT_EQ(messages.size(), 1) << "a typed file address is refused";
+    // Typed addresses: a local page opens, javascript: does not run.
+    m.UrlEdit->setText(site.Url());
+    tap(m.SearchSB);
+    ASSERT_TRUE(waitUrl(site.Url()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.UrlEdit->text() == site.Url(); }, 5000))
+        << "the address bar follows the browser";
+    m.UrlEdit->setText(QStringLiteral("javascript:window.ran=1"));
+    tap(m.SearchSB);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(eval(QStringLiteral("typeof window.ran")), QStringLiteral("\"undefined\""));
+    // The page itself may not leave for a file either.
+    m.MapWebBrowser->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
+    QTest::qWait(500);
+    EXPECT_EQ(m.MapWebBrowser->url().toString(), site.Url());
+    tap(m.CancelButton);
+    EXPECT_EQ(m.ModalResult, mrCancel);
+    EXPECT_EQ(m.MapWebBrowser, nullptr) << "the browser lives only while the page is open";
+}
+
+TEST_F(HouseMapScreens, WrittenPageRefusesToLeaveForAFile)
+{
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBaidu);
+    centre();
+    const QUrl before = m.MapWebBrowser->url();
+    m.MapWebBrowser->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
+    QTest::qWait(500);
+    EXPECT_EQ(m.MapWebBrowser->url(), before);
+    EXPECT_EQ(eval(QStringLiteral("typeof window.vmCentre")), QStringLiteral("\"object\""));
+}
+
+TEST_F(HouseMapScreens, BlankCaptureEndsInCaptureErrAfterAboutTwoAndAHalfSeconds)
+{
+    TLocalSite site("<html><body style='margin:0;background:#fff'></body></html>");
+    map = std::make_unique<THouseMapFrame>();
+    map->UrlEdit->setText(site.Url());
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
+    ASSERT_TRUE(waitUrl(site.Url()));
+    QTest::qWait(300);
+    QElapsedTimer t;
+    t.start();
+    tap(m.OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 2200);
+    EXPECT_LE(ms, 4000);
+    EXPECT_EQ(m.CloseTicks, 12);
+    EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("CaptureErr"))});
+    EXPECT_EQ(m.ModalResult, mrOk) << "a blank capture still closes with OK";
+    EXPECT_FALSE(m.MapBitmap.isNull());
+}
+
+TEST_F(HouseMapScreens, DrawnPageIsCapturedWithoutWaiting)
+{
+    TLocalSite site("<html><body style='margin:0;background:#fff'>"
+                    "<div style='position:absolute;left:0;top:0;width:60px;height:60px;background:#c00'></div>"
+                    "</body></html>");
+    map = std::make_unique<THouseMapFrame>();
+    map->UrlEdit->setText(site.Url());
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
+    ASSERT_TRUE(waitUrl(site.Url()));
+    QTest::qWait(500);
+    tap(m.OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
+    EXPECT_LE(m.CloseTicks, 3);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(IsOneColor(m.MapBitmap, true, 0));
+}
+
+TEST_F(HouseMapScreens, NoMapChoiceShowsANoticeAndCapturesNothing)
+{
+    THouseMapFrame &m = openMap(THouseMapFrame::mmNone);
+    ASSERT_NE(m.MapWebBrowser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return eval(QStringLiteral("document.body && document.body.innerText")).contains(QStringLiteral("Google")); },
+        5000));
+    EXPECT_TRUE(m.GPSButton->isVisible());
+    EXPECT_FALSE(m.SearchRow->isVisible());
+    tap(m.OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
+    EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("CaptureErr"))});
+    EXPECT_EQ(m.MapBitmap.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(HouseMapScreens, PositionSourceOrItsAbsence)
+{
+    map = std::make_unique<THouseMapFrame>();
+    map->CreatePositionSource = [](QObject *) { return nullptr; };
+    THouseMapFrame &m = openMap(THouseMapFrame::mmBaidu);
+    tap(m.GPSButton);
+    EXPECT_EQ(m.GPSButton->text(), QStringLiteral("本機無定位裝置"));
+    tap(m.CancelButton);
+
+    // A fix recentres the written page and switches the source off.
+    TFakePosition *source = nullptr;
+    map = std::make_unique<THouseMapFrame>();
+    map->CreatePositionSource = [&](QObject *P) { return source = new TFakePosition(P); };
+    THouseMapFrame &n = openMap(THouseMapFrame::mmBaidu);
+    EXPECT_EQ(centre(), QStringLiteral("[116.404,39.915]"));
+    tap(n.GPSButton);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->Running);
+    EXPECT_TRUE(n.BusyIndicator->isVisible());
+    source->Fix(22.3193, 114.1694);
+    EXPECT_TRUE(n.UserLL);
+    EXPECT_FALSE(source->Running);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return eval(QStringLiteral("window.vmCentre")) == QLatin1String("[114.169,22.319]"); }, 5000));
+    // Refresh writes the page again and centres it on the fix.
+    eval(QStringLiteral("window.vmCentre = null"));
+    tap(n.RefreshSB);
+    EXPECT_EQ(centre(), QStringLiteral("[114.169,22.319]"));
+}
+
+TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
+{
+    THouseFrame &p = openHouse();
+    tap(p.SchoolButtons[0]);
+    tapRow(p.MenuFrame.get(), p.DrawMenuID);
+    ASSERT_NE(p.HouseDrawFrame, nullptr);
+    THouseDrawFrame &d = *p.HouseDrawFrame;
+    d.AskSave = [](const QString &) { return int(mrNo); };
+    const struct {
+        int Row, Mode;
+    } choices[] = {{1, 11}, {2, 13}, {0, 10}};
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.Row);
+        tap(d.BackImageSB);
+        tapRow(d.MenuFrame.get(), 0); // 地圖
+        pickMap(d, c.Row);
+        ASSERT_NE(p.HouseMapFrame, nullptr);
+        THouseMapFrame &m = *p.HouseMapFrame;
+        EXPECT_TRUE(m.IsAttached());
+        EXPECT_EQ(m.MapMode, c.Mode);
+        EXPECT_TRUE(m.UserLL);
+        EXPECT_DOUBLE_EQ(m.Longitude, 121.5654);
+        EXPECT_EQ(m.AddressEdit->text(), QStringLiteral("台北市信義路五段7號"));
+        QTest::qWait(150);
+        tap(m.CancelButton);
+        QTest::qWait(150);
+        EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "a cancelled map changes nothing";
+    }
+    // OK: the capture, blank or not, becomes the page and the chart turns to 180.
+    tap(d.BackImageSB);
+    tapRow(d.MenuFrame.get(), 0);
+    pickMap(d, 0); // 谷歌地圖: a notice, nothing captured
+    QTest::qWait(150);
+    tap(p.HouseMapFrame->OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.HouseMapFrame->IsAttached() || !p.HouseMapFrame->isVisible(); }, 6000));
+    QTest::qWait(150);
+    // The photo editor comes first; its OK puts the capture on the page.
+    ASSERT_NE(d.PhotoEditFrame, nullptr);
+    ASSERT_TRUE(d.PhotoEditFrame->IsAttached());
+    tap(d.PhotoEditFrame->OkButton);
+    QTest::qWait(50);
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(p.HouseMapFrame->MapBitmap.size()));
+    EXPECT_NEAR(d.NowAngle, 180, 1e-9);
+    EXPECT_TRUE(d.DialogPanel->isVisible());
+    EXPECT_EQ(soft->VadHouse->MyHouse->Address, QStringLiteral("台北市信義路五段7號"));
+    EXPECT_DOUBLE_EQ(soft->VadHouse->MyHouse->Longitude, 121.5654);
+}
+
+TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)
+{
+    THouseFrame &p = openHouse();
+    auto open = [&](bool Heading) {
+        if (!p.CompassFrame)
+            p.CompassFrame = std::make_unique<TCompassFrame>();
+        auto s = std::make_unique<TFakeSensors>();
+        s->heading = Heading;
+        p.CompassFrame->SetSensors(std::move(s));
+        tap(p.AngleSB);
+        tapRow(p.MenuFrame.get(), 4);
+        QTest::qWait(100);
+        EXPECT_TRUE(p.CompassFrame->IsAttached());
+        EXPECT_FALSE(p.DialogPanel->isVisible());
+    };
+    // No sensor: the message, and Cancel leaves the angle.
+    open(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
+    EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("NoHeading"))});
+    tap(p.CompassFrame->CancelButton);
+    EXPECT_NEAR(soft->VadHouse->GetAngle(), 30, 1e-9);
+    EXPECT_TRUE(p.DialogPanel->isVisible());
+    // Turned by hand to a typed seat, OK sets it.
+    open(false);
+    p.CompassFrame->InputQuery = [](QWidget *, const QString &, QString &V) {
+        V = QStringLiteral("123.5");
+        return true;
+    };
+    QTest::mouseClick(p.CompassFrame->SeatLabel, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    tap(p.CompassFrame->OkButton);
+    EXPECT_NEAR(soft->VadHouse->GetAngle(), 123.5, 1e-4);
+    EXPECT_TRUE(p.HouseDataModify);
+}
+
+} // namespace
+} // namespace screenstest
