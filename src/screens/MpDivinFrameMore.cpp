@@ -2,6 +2,7 @@
 // the querent's birth data, the birth-record editor and the first-use hints.
 #include "screens/MpDivinFrame.h"
 
+#include "calendar/Date.h"
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
