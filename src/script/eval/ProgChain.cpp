@@ -53,6 +53,14 @@ bool TProgChain::Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value)
 
 bool TProgChain::Assign(TVadProg &Prog, const QString &Name, TProgValue &Value)
 {
+    // Every writer but the date words and 文字X的… takes only "object.property":
+    // a name without a dot is offered to those three alone, in their order.
+    if (!Name.contains(u'.')) {
+        for (const TProgWriteLink k : {wlDate1, wlDate2, wlWord})
+            if (Writers_[k] && Writers_[k](Prog, Name, Value))
+                return true;
+        return false;
+    }
     for (const TWriter &w : Writers_)
         if (w && w(Prog, Name, Value))
             return true;
@@ -60,6 +68,17 @@ bool TProgChain::Assign(TVadProg &Prog, const QString &Name, TProgValue &Value)
 }
 
 bool TProgChain::CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgValue &Value)
+{
+    return Call(Prog, Index, Args, nullptr, Value);
+}
+
+bool TProgChain::CallSplit(TVadProg &Prog, int Index, const QString &Args, const TProgArgs &Split,
+                           TProgValue &Value)
+{
+    return Call(Prog, Index, Args, &Split, Value);
+}
+
+bool TProgChain::Call(TVadProg &Prog, int Index, const QString &Args, const TProgArgs *Split, TProgValue &Value)
 {
     if (Index < 0)
         return false;
@@ -75,11 +94,19 @@ bool TProgChain::CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgV
         return true;
     }
     QList<TProgValue> vals;
-    for (const QString &a : VadSplitProg(Args, QStringLiteral(","), false)) {
-        vals.append(Prog.Parse(a));
-        // An argument that records an error stops the call with 0.
-        if (Prog.ProgError.ID != 0)
-            return true;
+    // An argument that records an error stops the call with 0.
+    if (Split) {
+        for (qsizetype k = 0; k < Split->Count(); ++k) {
+            vals.append(Split->Eval(Prog, k));
+            if (Prog.ProgError.ID != 0)
+                return true;
+        }
+    } else {
+        for (const QString &a : VadSplitProg(Args, QStringLiteral(","), false)) {
+            vals.append(Prog.Parse(a));
+            if (Prog.ProgError.ID != 0)
+                return true;
+        }
     }
     Funcs_[size_t(Index)](Prog, vals, Value);
     return true;

@@ -34,7 +34,8 @@ enum TProgReadLink : int {
 };
 static_assert(rlCount == 66);
 
-// Writing links in the order an assignment offers itself to them.
+// Writing links in the order an assignment offers itself to them. All but
+// wlDate1, wlDate2 and wlWord take only names with a dot.
 enum TProgWriteLink : int {
     wlDate1, wlDate2,
     wlMyDataObject, wlGvObject,
@@ -81,9 +82,12 @@ public:
 
     bool Resolve(TVadProg &Prog, const QString &Term, TProgValue &Value) override;
     bool CallFunc(TVadProg &Prog, int Index, const QString &Args, TProgValue &Value) override;
+    bool CallSplit(TVadProg &Prog, int Index, const QString &Args, const TProgArgs &Split,
+                   TProgValue &Value) override;
     bool Assign(TVadProg &Prog, const QString &Name, TProgValue &Value) override;
 
 private:
+    bool Call(TVadProg &Prog, int Index, const QString &Args, const TProgArgs *Split, TProgValue &Value);
     std::array<TReader, rlCount> Readers_;
     std::array<TWriter, wlCount> Writers_;
     std::vector<TFunc> Funcs_;

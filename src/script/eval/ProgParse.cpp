@@ -4,6 +4,11 @@
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include <QtCore/QHash>
 
 namespace {
 
@@ -65,6 +70,173 @@ struct TOperTable {
     }
 };
 
+// One term as GetOperTerm reads it from a position, with what the term is.
+struct TToken {
+    enum Kind : quint8 { tkEmpty, tkFloat, tkHex, tkOther };
+    QString Term;
+    int Oper = -1;
+    qsizetype Next = -1; // position after the operator; -1 at the end
+    Kind K = tkEmpty;
+    double Num = 0;
+    bool Quoted = false;
+    QString Text; // a quoted term's text, entities decoded
+
+    void classify()
+    {
+        if (Term.isEmpty())
+            K = tkEmpty;
+        else if (ProgIsFloat(Term, &Num))
+            K = tkFloat;
+        else if (ProgIsHex(Term))
+            K = tkHex;
+        else {
+            K = tkOther;
+            Quoted = isQuoted(Term);
+            if (Quoted)
+                Text = XMLToStr(Term.mid(1, Term.size() - 2), true);
+        }
+    }
+};
+
+struct TExpr;
+
+// A function call at one position: its argument text up to the balancing
+// ")", and the arguments split and prepared once.
+struct TCallSite {
+    qsizetype Close = -1;
+    QString Args;
+    int Index = -2; // position in ProgFunc; -2 not looked up yet
+    bool Split = false;
+    std::vector<std::shared_ptr<const TExpr>> Pieces;
+};
+
+// An expression text after the text-only steps, with the terms and calls
+// read from it so far. Each position is read once, however often the text
+// is evaluated; nested calls take their prepared arguments from here.
+struct TCode {
+    QString S;
+    TToken Whole;            // the whole text as one number
+    bool WholeNumber = false;
+    std::vector<int> TokenAt; // index into Tokens by start position, -1 unread
+    std::deque<TToken> Tokens; // references stay valid as it grows
+    std::unordered_map<qsizetype, TCallSite> Calls;
+
+    explicit TCode(const QString &Text) : S(Text)
+    {
+        double d;
+        WholeNumber = ProgIsFloat(S, &d) || ProgIsHex(S);
+        if (WholeNumber) {
+            Whole.Term = S;
+            Whole.classify();
+        }
+        if (S.size() <= kMaxMemo)
+            TokenAt.assign(size_t(S.size()), -1);
+    }
+    static constexpr qsizetype kMaxMemo = 1 << 16;
+};
+
+// What ProgParse makes of a text before evaluating it.
+struct TExpr {
+    enum Kind : quint8 { exEmpty, exLiteral, exZero, exMacro, exCode };
+    Kind K = exEmpty;
+    QString Orig;    // the text as given
+    QString Trimmed; // trimmed
+    QString Lit;     // exLiteral: the value; exMacro: the text to expand
+    std::shared_ptr<TCode> Code;
+};
+
+std::shared_ptr<TCode> makeCode(const QString &S);
+
+// Prepared texts of this thread, dropped when the vocabulary's operator
+// and function lists change or when they grow past a bound.
+struct TExprCache {
+    QStringList Oper, Oper1, Math, Func; // shares of the lists, so their addresses tell a change
+    QHash<QString, std::shared_ptr<const TExpr>> Exprs;
+    QHash<QString, std::shared_ptr<TCode>> Codes;
+    static constexpr qsizetype kMaxEntries = 20000;
+    static constexpr qsizetype kMaxKey = 1 << 16;
+
+    static bool same(const QStringList &a, const TVadConstArray &b)
+    {
+        return a.constData() == b.list().constData() && a.size() == b.size();
+    }
+    void check()
+    {
+        if (same(Oper, ProgOperStr) && same(Oper1, ProgOper1Str) && same(Math, MathStr) && same(Func, ProgFuncStr))
+            return;
+        Exprs.clear();
+        Codes.clear();
+        Oper = ProgOperStr.list();
+        Oper1 = ProgOper1Str.list();
+        Math = MathStr.list();
+        Func = ProgFuncStr.list();
+    }
+};
+
+thread_local TExprCache tCache;
+
+std::shared_ptr<const TExpr> prepare(const QString &ProgStr)
+{
+    auto e = std::make_shared<TExpr>();
+    e->Orig = ProgStr;
+    e->Trimmed = VadTrim(ProgStr);
+    QString s = e->Trimmed;
+    if (s.isEmpty())
+        return e;
+    if (ProgOneStr(s, &e->Lit)) {
+        e->K = TExpr::exLiteral;
+        return e;
+    }
+    const QStringList &words = ProgOperStr.list();
+    const QStringList &ops = ProgOper1Str.list();
+    for (qsizetype k = 0; k < words.size() && k < ops.size(); ++k)
+        if (!words[k].isEmpty())
+            s.replace(words[k], ops[k]);
+    if (s.contains(u'[')) {
+        s.replace(QStringLiteral("["), QStringLiteral("[#{"));
+        s.replace(QStringLiteral("]"), QStringLiteral("}#]"));
+        e->K = TExpr::exMacro;
+        e->Lit = s;
+        return e;
+    }
+    if (s.isEmpty()) {
+        e->K = TExpr::exZero;
+        return e;
+    }
+    e->K = TExpr::exCode;
+    e->Code = makeCode(s);
+    return e;
+}
+
+std::shared_ptr<const TExpr> exprFor(const QString &ProgStr)
+{
+    tCache.check();
+    if (ProgStr.size() > TExprCache::kMaxKey)
+        return prepare(ProgStr);
+    const auto it = tCache.Exprs.constFind(ProgStr);
+    if (it != tCache.Exprs.constEnd())
+        return *it;
+    if (tCache.Exprs.size() >= TExprCache::kMaxEntries)
+        tCache.Exprs.clear();
+    auto e = prepare(ProgStr);
+    tCache.Exprs.insert(ProgStr, e);
+    return e;
+}
+
+std::shared_ptr<TCode> makeCode(const QString &S)
+{
+    if (S.size() > TExprCache::kMaxKey)
+        return std::make_shared<TCode>(S);
+    const auto it = tCache.Codes.constFind(S);
+    if (it != tCache.Codes.constEnd())
+        return *it;
+    if (tCache.Codes.size() >= TExprCache::kMaxEntries)
+        tCache.Codes.clear();
+    auto c = std::make_shared<TCode>(S);
+    tCache.Codes.insert(S, c);
+    return c;
+}
+
 bool fateTest(int op, int a, int b)
 {
     switch (op - opFirstFate) {
@@ -111,9 +283,25 @@ struct TDepthGuard {
     int &D;
 };
 
+TProgValue evalExpr(TProgEvalHost &Host, std::shared_ptr<const TExpr> E);
+
+// The arguments of one call site, evaluated as ProgParse evaluates their texts.
+class TSplitArgs : public TProgArgs {
+public:
+    explicit TSplitArgs(const TCallSite &Site) : Site_(Site) {}
+    qsizetype Count() const override { return qsizetype(Site_.Pieces.size()); }
+    TProgValue Eval(TProgEvalHost &Host, qsizetype Index) const override
+    {
+        return evalExpr(Host, Site_.Pieces[size_t(Index)]);
+    }
+
+private:
+    const TCallSite &Site_;
+};
+
 class TParser {
 public:
-    TParser(TProgEvalHost &host, const QString &s) : H(host), S(s) { T.init(); }
+    TParser(TProgEvalHost &host, TCode &code) : H(host), C(code), S(code.S) {}
 
     TProgValue Run()
     {
@@ -127,15 +315,15 @@ public:
 
 private:
     TProgEvalHost &H;
-    QString S;
-    TOperTable T;
+    TCode &C;
+    const QString &S;
     qsizetype P = 0;
-    QString Term;
+    const TToken *Tok = &kNoToken;
     int Oper = -1; // index in Math, -1 when none followed the term
-    int wholeNumber = -1; // cache: the whole expression reads as a number
     int Open = 0; // brackets open around the term being read
+    static const TToken kNoToken;
 
-    int matchOper(qsizetype i) const
+    static int matchOper(const TOperTable &T, const QString &S, qsizetype i)
     {
         const QChar c = S[i];
         if (!T.firstChars.contains(c))
@@ -149,45 +337,67 @@ private:
         return -1;
     }
 
-    int operLength(int op) const { return op >= 0 ? int((*T.ops)[op].size()) : 0; }
-
-    void GetOperTerm()
+    // The term starting at From, read from the text.
+    static void readToken(const QString &S, qsizetype From, TToken &t)
     {
-        if (wholeNumber < 0) {
-            double d;
-            wholeNumber = (ProgIsFloat(S, &d) || ProgIsHex(S)) ? 1 : 0;
-        }
-        if (wholeNumber == 1) {
-            Term = S;
-            return;
-        }
-        if (P < 0 || P >= S.size()) {
-            // The end stays the end: a read past it never rescans the text.
-            P = -1;
-            Term.clear();
-            Oper = -1;
-            return;
-        }
+        thread_local TOperTable T;
+        T.init();
         const qsizetype n = S.size();
-        qsizetype i = P;
+        qsizetype i = From;
         while (i < n) {
             const QChar c = S[i];
             if (c == u'\'' || c == u'[') {
                 i = skipPast(S, i, c == u'[' ? QChar(u']') : c);
                 continue;
             }
-            const int op = matchOper(i);
+            const int op = matchOper(T, S, i);
             if (op >= 0) {
-                Term = VadTrim(S.mid(P, i - P));
-                Oper = op;
-                P = i + operLength(op);
+                t.Term = VadTrim(S.mid(From, i - From));
+                t.Oper = op;
+                t.Next = i + (*T.ops)[op].size();
+                t.classify();
                 return;
             }
             ++i;
         }
-        Term = VadTrim(S.mid(P));
-        Oper = -1;
-        P = -1;
+        t.Term = VadTrim(S.mid(From));
+        t.Oper = -1;
+        t.Next = -1;
+        t.classify();
+    }
+
+    void GetOperTerm()
+    {
+        if (C.WholeNumber) {
+            Tok = &C.Whole;
+            return;
+        }
+        if (P < 0 || P >= S.size()) {
+            // The end stays the end: a read past it never rescans the text.
+            P = -1;
+            Tok = &kNoToken;
+            Oper = -1;
+            return;
+        }
+        const TToken *t;
+        if (!C.TokenAt.empty()) {
+            int &k = C.TokenAt[size_t(P)];
+            if (k < 0) {
+                TToken nt;
+                readToken(S, P, nt);
+                C.Tokens.push_back(std::move(nt));
+                k = int(C.Tokens.size() - 1);
+            }
+            t = &C.Tokens[size_t(k)];
+        } else {
+            C.Tokens.clear(); // a text too long to keep its terms keeps the last one
+            C.Tokens.emplace_back();
+            readToken(S, P, C.Tokens.back());
+            t = &C.Tokens.back();
+        }
+        Tok = t;
+        Oper = t->Oper;
+        P = t->Next;
     }
 
     using TLevel = TProgValue (TParser::*)();
@@ -284,10 +494,11 @@ private:
     TProgValue DoSign()
     {
         GetOperTerm();
+        const TToken &t = *Tok;
         TProgValue v = TProgValue::FromInt(0);
         bool syntax = false;
-        double d = 0;
-        if (Term.isEmpty()) {
+        switch (t.K) {
+        case TToken::tkEmpty:
             if (Oper == opAdd || Oper == opSub || Oper == opOpen) {
                 const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
                 if (Oper == opAdd)
@@ -300,21 +511,27 @@ private:
                 H.SetProgErrorID(peBracket); // the text ended inside a bracket
             else
                 syntax = true;
-        } else if (ProgIsFloat(Term, &d)) {
-            v = TProgValue::FromFloat(d);
-        } else if (ProgIsHex(Term)) {
-            v = TProgValue::FromInt(ProgHexValue(Term));
-        } else if (Oper == opOpen) {
-            const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
-            v = DoFunc();
-        } else if (isQuoted(Term)) {
-            v = TProgValue::FromText(XMLToStr(Term.mid(1, Term.size() - 2), true));
-        } else {
-            TProgValue r;
-            if (H.ProgResolveName(Term, r))
-                v = r;
-            else
-                syntax = true;
+            break;
+        case TToken::tkFloat:
+            v = TProgValue::FromFloat(t.Num);
+            break;
+        case TToken::tkHex:
+            v = TProgValue::FromInt(ProgHexValue(t.Term));
+            break;
+        case TToken::tkOther:
+            if (Oper == opOpen) {
+                const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
+                v = DoFunc();
+            } else if (t.Quoted) {
+                v = TProgValue::FromText(t.Text);
+            } else {
+                TProgValue r;
+                if (H.ProgResolveName(t.Term, r))
+                    v = r;
+                else
+                    syntax = true;
+            }
+            break;
         }
         if (syntax)
             H.SetProgErrorID(peSyntax);
@@ -332,41 +549,58 @@ private:
         return v;
     }
 
-    TProgValue DoFunc()
+    // The call site whose argument text starts at P, read once.
+    TCallSite &Site()
     {
-        const QString name = Term;
+        const auto found = C.Calls.find(P);
+        if (found != C.Calls.end())
+            return found->second;
+        TCallSite &c = C.Calls[P];
         // The raw argument text up to the balancing ")", quotes skipped.
         const qsizetype n = S.size();
         qsizetype i = P < 0 ? n : P;
         int depth = 1;
-        qsizetype close = -1;
         while (i < n) {
-            const QChar c = S[i];
-            if (c == u'\'') {
-                i = skipPast(S, i, c);
+            const QChar ch = S[i];
+            if (ch == u'\'') {
+                i = skipPast(S, i, ch);
                 continue;
             }
-            if (c == u'(')
+            if (ch == u'(')
                 ++depth;
-            else if (c == u')' && --depth == 0) {
-                close = i;
+            else if (ch == u')' && --depth == 0) {
+                c.Close = i;
                 break;
             }
             ++i;
         }
         const qsizetype from = P < 0 ? n : P;
-        const QString args = S.mid(from, (close < 0 ? n : close) - from);
-        P = close < 0 ? -1 : close + 1;
+        c.Args = S.mid(from, (c.Close < 0 ? n : c.Close) - from);
+        return c;
+    }
+
+    TProgValue DoFunc()
+    {
+        const QString name = Tok->Term;
+        TCallSite &site = Site();
+        P = site.Close < 0 ? -1 : site.Close + 1;
         TProgValue v = TProgValue::FromInt(0);
-        const int index = GetCommand(ProgFuncStr.list(), name);
+        if (site.Index == -2)
+            site.Index = GetCommand(ProgFuncStr.list(), name);
+        const int index = site.Index;
         if (index < 0 || name.isEmpty()) {
             H.SetProgPart(name);
             H.SetProgErrorID(peCommand);
-        } else if (close < 0) {
+        } else if (site.Close < 0) {
             H.SetProgErrorID(peBracket);
         } else {
+            if (!site.Split) {
+                for (const QString &a : VadSplitProg(site.Args, QStringLiteral(","), false))
+                    site.Pieces.push_back(exprFor(a));
+                site.Split = true;
+            }
             TProgValue r;
-            if (H.ProgCallFunc(index, args, r))
+            if (H.ProgCallSplit(index, site.Args, TSplitArgs(site), r))
                 v = r;
             else {
                 H.SetProgPart(name);
@@ -377,12 +611,40 @@ private:
         if (P >= 0)
             GetOperTerm();
         else {
-            Term.clear();
+            Tok = &kNoToken;
             Oper = -1;
         }
         return v;
     }
 };
+
+const TToken TParser::kNoToken;
+
+TProgValue evalExpr(TProgEvalHost &Host, std::shared_ptr<const TExpr> E)
+{
+    if (E->K == TExpr::exEmpty)
+        return TProgValue::FromText(QString());
+    const TDepthGuard guard(Host, E->Trimmed, tParses, 2 * ProgMaxEvalNesting + 8);
+    if (E->K == TExpr::exLiteral)
+        return TProgValue::FromText(E->Lit);
+    std::shared_ptr<TCode> code = E->Code;
+    if (E->K == TExpr::exMacro) {
+        const QString s = Host.ProgMicro(E->Lit);
+        if (s.isEmpty())
+            return TProgValue::FromInt(0);
+        code = makeCode(s);
+    } else if (E->K == TExpr::exZero) {
+        return TProgValue::FromInt(0);
+    }
+    try {
+        TParser p(Host, *code);
+        return p.Run();
+    } catch (EProgEvalError &e) {
+        if (e.Part.isEmpty())
+            e.Part = E->Orig;
+        throw;
+    }
+}
 
 } // namespace
 
@@ -401,31 +663,5 @@ bool ProgOneStr(const QString &S, QString *Value)
 
 TProgValue ProgParse(TProgEvalHost &Host, const QString &ProgStr)
 {
-    QString s = VadTrim(ProgStr);
-    if (s.isEmpty())
-        return TProgValue::FromText(QString());
-    const TDepthGuard guard(Host, s, tParses, 2 * ProgMaxEvalNesting + 8);
-    QString lit;
-    if (ProgOneStr(s, &lit))
-        return TProgValue::FromText(lit);
-    const QStringList &words = ProgOperStr.list();
-    const QStringList &ops = ProgOper1Str.list();
-    for (qsizetype k = 0; k < words.size() && k < ops.size(); ++k)
-        if (!words[k].isEmpty())
-            s.replace(words[k], ops[k]);
-    if (s.contains(u'[')) {
-        s.replace(QStringLiteral("["), QStringLiteral("[#{"));
-        s.replace(QStringLiteral("]"), QStringLiteral("}#]"));
-        s = Host.ProgMicro(s);
-    }
-    if (s.isEmpty())
-        return TProgValue::FromInt(0);
-    try {
-        TParser p(Host, s);
-        return p.Run();
-    } catch (EProgEvalError &e) {
-        if (e.Part.isEmpty())
-            e.Part = ProgStr;
-        throw;
-    }
+    return evalExpr(Host, exprFor(ProgStr));
 }

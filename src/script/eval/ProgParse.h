@@ -1,10 +1,23 @@
 #pragma once
 // The expression evaluator: reads an expression text term by term, evaluates
-// while it reads, and builds no syntax tree. Names and function calls go to
+// while it reads, and builds no syntax tree. The terms and call sites read
+// from a text are kept per thread, so a text evaluated again (a loop body, a
+// nested call's arguments) is not read again. Names and function calls go to
 // the host's resolver chain; errors are recorded in the host (first one wins)
 // and evaluation goes on. Arithmetic faults throw EProgEvalError.
 #include "script/eval/ProgValue.h"
 #include <QtCore/QString>
+
+class TProgEvalHost;
+
+// The arguments of one call as the evaluator split them (VadSplitProg on
+// ","), each prepared once: Eval gives what ProgParse gives for its text.
+class TProgArgs {
+public:
+    virtual ~TProgArgs() = default;
+    virtual qsizetype Count() const = 0;
+    virtual TProgValue Eval(TProgEvalHost &Host, qsizetype Index) const = 0;
+};
 
 // What the evaluator needs of the runner.
 class TProgEvalHost {
@@ -19,6 +32,13 @@ public:
     // A built-in function by its index in the list ProgFunc with its raw
     // argument text; false when the library does not serve it.
     virtual bool ProgCallFunc(int Index, const QString &Args, TProgValue &Value) = 0;
+    // The same with the arguments already split; a host that evaluates them
+    // one by one takes them from Split rather than reading Args again.
+    virtual bool ProgCallSplit(int Index, const QString &Args, const TProgArgs &Split, TProgValue &Value)
+    {
+        Q_UNUSED(Split);
+        return ProgCallFunc(Index, Args, Value);
+    }
 };
 
 // Error numbers the evaluator records.

@@ -106,6 +106,11 @@ bool TVadProg::ProgCallFunc(int Index, const QString &Args, TProgValue &Value)
     return NameChain_->CallFunc(*this, Index, Args, Value);
 }
 
+bool TVadProg::ProgCallSplit(int Index, const QString &Args, const TProgArgs &Split, TProgValue &Value)
+{
+    return NameChain_->CallSplit(*this, Index, Args, Split, Value);
+}
+
 // ---------------------------------------------------------------- run
 
 void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
@@ -184,6 +189,7 @@ void TVadProg::ProgRunBegin()
     DocResult.clear();
     ProgError = TProgError();
     FuncList.clear();
+    NodeCache_.clear();
 }
 
 void TVadProg::ProgRunEnd()

@@ -180,6 +180,7 @@ public:
 
     bool ProgResolveName(const QString &Term, TProgValue &Value) override;
     bool ProgCallFunc(int Index, const QString &Args, TProgValue &Value) override;
+    bool ProgCallSplit(int Index, const QString &Args, const TProgArgs &Split, TProgValue &Value) override;
 
     // Nesting of 執行 across runners (the second runner starts one deeper).
     int CallDepth = 0;
@@ -211,6 +212,24 @@ private:
     bool AccCommand(const QStringList &CmdStr, const QString &ProgStr, int &CmdID, QStringList &Args, bool IsParse);
     TVadXMLItem *FindFunc(const QString &Str);
 
+    // A node's attributes as the runner reads them, kept while the node's
+    // attribute text stays the same (the entry holds a share of that text, so
+    // any change to it makes a new text).
+    struct TNodeInfo {
+        QString Text;
+        bool Checked = false;
+        bool Break = false;
+        int Type = 0;
+        int Cmd = -1;
+        QString Prog;      // the trimmed command line
+        QString ProgText;  // its text after the keyword as the runner uses it
+        bool ProgTextFixed = false; // ProgText needs no macro expansion at each run
+        QString Doc;
+    };
+    const TNodeInfo &NodeInfo(const TVadXMLItem *Node1);
+    // The node's text after the keyword, macros expanded (GetProgText).
+    QString NodeProgText(const TVadXMLItem *Node1);
+
     void InitChain();
     void LeaveInput();
     void LoadFailed(const QString &Why);
@@ -220,6 +239,7 @@ private:
     std::unique_ptr<TProgChain> Chain_;
     TProgNameChain *NameChain_ = nullptr;
     QHash<QString, TProgValue> ProgVar;
+    QHash<const TVadXMLItem *, TNodeInfo> NodeCache_;
     // Dates of 現 and 暫存 while the host has none.
     std::unique_ptr<TVadDate> OwnNowDate_, OwnTempDate_;
     TProgConstIndex ConstIndex_;

@@ -13,12 +13,38 @@ const QString kType = QStringLiteral("Type");
 const QString kBreak = QStringLiteral("Break");
 const QString kProg = QStringLiteral("Prog");
 
-bool checked(const TVadXMLItem *n)
-{
-    const int c = n->GetPropInteger(kCheck);
-    return c == 2 || c == 4;
-}
 } // namespace
+
+const TVadProg::TNodeInfo &TVadProg::NodeInfo(const TVadXMLItem *Node1)
+{
+    const QString &text = Node1->Text();
+    const auto it = NodeCache_.constFind(Node1);
+    if (it != NodeCache_.constEnd() && it->Text.constData() == text.constData() && it->Text.size() == text.size())
+        return *it;
+    TNodeInfo n;
+    n.Text = text;
+    const int c = Node1->GetPropInteger(kCheck);
+    n.Checked = c == 2 || c == 4;
+    n.Break = Node1->GetPropBoolean(kBreak);
+    n.Type = Node1->GetPropInteger(kType);
+    n.Prog = GetProg(Node1);
+    n.Cmd = GetProgCmd(n.Prog);
+    n.ProgText = n.Prog.mid(3);
+    n.ProgTextFixed = n.Cmd == pcDefine || !n.ProgText.contains(u'#');
+    if (n.ProgTextFixed && n.Cmd != pcDefine)
+        n.ProgText = DelRem(n.ProgText);
+    n.Doc = Node1->GetProp(QStringLiteral("Doc"));
+    return *NodeCache_.insert(Node1, std::move(n));
+}
+
+QString TVadProg::NodeProgText(const TVadXMLItem *Node1)
+{
+    const TNodeInfo &i = NodeInfo(Node1);
+    if (i.ProgTextFixed)
+        return i.ProgText;
+    const QString s = i.ProgText; // the macro may run code that reads other nodes
+    return DelRem(ProgMicro(s));
+}
 
 QString TVadProg::GetProg(const TVadXMLItem *Node1)
 {
@@ -69,7 +95,7 @@ bool TVadProg::AccCommand(const QStringList &CmdStr, const QString &ProgStr, int
 TVadXMLItem *TVadProg::FindFunc(const QString &Str)
 {
     for (TVadXMLItem *n : FuncList)
-        if (GetProgText(GetProg(n), false) == Str)
+        if (NodeProgText(n) == Str)
             return n;
     return nullptr;
 }
@@ -81,7 +107,7 @@ void TVadProg::RunChildren(TRunState &R, TVadXMLItem *NowNode)
             return;
         ProgOne(R, NowNode->GetItems(i), false, false, false);
         if (R.ForBreakIndex >= 0 && R.ForBreakIndex < R.ForNode.size()
-            && R.ForNode[R.ForBreakIndex]->GetPropBoolean(kBreak)) {
+            && NodeInfo(R.ForNode[R.ForBreakIndex]).Break) {
             R.ForBreakIndex = -1;
             return;
         }
@@ -90,7 +116,7 @@ void TVadProg::RunChildren(TRunState &R, TVadXMLItem *NowNode)
 
 void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool RunElse, bool RunFunc)
 {
-    if (!NowNode || !checked(NowNode))
+    if (!NowNode || !NodeInfo(NowNode).Checked)
         return;
     if (InputNode && InputNode != NowNode) {
         RunChildren(R, NowNode);
@@ -114,13 +140,14 @@ void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool Ru
         if (RunLoop) {
             AddDoc(NowNode, 0, QString());
         } else {
-            const int type = NowNode->GetPropInteger(kType);
-            QString progStr = GetProg(NowNode);
-            const int cmd = GetProgCmd(progStr);
+            const TNodeInfo &info = NodeInfo(NowNode);
+            const int type = info.Type;
+            const int cmd = info.Cmd;
             if (type == 1) {
+                const QString progStr = info.Prog;
                 AddDoc(NowNode, 0, progStr);
             } else if (type == 0) {
-                progStr = GetProgText(progStr, cmd == pcDefine);
+                const QString progStr = NodeProgText(NowNode);
                 if (cmd < 0)
                     SetNodeError(NowNode, 2);
                 else
@@ -156,7 +183,7 @@ void TVadProg::Decision(TRunState &R, TVadXMLItem *NowNode, int ProgCmd, const Q
     }
     if (NowNode->HasChildren()) {
         TVadXMLItem *first = NowNode->GetItems(0);
-        if (GetProgCmd(GetProg(first)) == pcElse)
+        if (NodeInfo(first).Cmd == pcElse)
             ProgOne(R, first, false, true, false);
     }
 }
@@ -382,7 +409,7 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
         ProgOne(R, NowNode, true, false, false);
         if (R.ProgContinue && !IsProgStop() && i < end)
             continue;
-        if (IsProgStop() || NowNode->GetPropBoolean(kBreak) || i == end) {
+        if (IsProgStop() || NodeInfo(NowNode).Break || i == end) {
             NowNode->SetPropBoolean(kBreak, false);
             break;
         }

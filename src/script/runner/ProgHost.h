@@ -172,6 +172,13 @@ public:
     virtual ~TProgNameChain() = default;
     virtual bool Resolve(TVadProg &Prog, const QString &Term, class TProgValue &Value) = 0;
     virtual bool CallFunc(TVadProg &Prog, int Index, const QString &Args, class TProgValue &Value) = 0;
+    // The same with the arguments split and prepared by the evaluator.
+    virtual bool CallSplit(TVadProg &Prog, int Index, const QString &Args, const class TProgArgs &Split,
+                           class TProgValue &Value)
+    {
+        Q_UNUSED(Split);
+        return CallFunc(Prog, Index, Args, Value);
+    }
     // An assignment offered to the writable resolvers; true when one took it.
     virtual bool Assign(TVadProg &Prog, const QString &Name, class TProgValue &Value)
     {

@@ -22,7 +22,7 @@ QString TVadProg::GetDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr)
 {
     if (Host().ShowProg()) {
         if (Type1 == 0) {
-            if (Host().ShowProgLabel() && !Node1->GetProp(QStringLiteral("Doc")).isEmpty())
+            if (Host().ShowProgLabel() && !NodeInfo(Node1).Doc.isEmpty())
                 DocResult += fmt("ShowProgCaption", ProgStr);
         } else if (Type1 == 1) {
             DocResult += fmt("ShowProgIf", ProgStr);
@@ -30,7 +30,7 @@ QString TVadProg::GetDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr)
             DocResult += fmt("ShowProgElse", GetProgText(GetProg(Node1->Parent()), false));
         }
     }
-    const QString doc = Node1->GetProp(QStringLiteral("Doc"));
+    const QString doc = NodeInfo(Node1).Doc;
     const QString r = doc.isEmpty() ? QString() : RunScript(ProgMicro(doc));
     if (ProgError.ID != 0)
         SetNodeError(Node1, ProgError.ID);
