@@ -86,6 +86,29 @@ static void BM_ProgScriptToResultFile(benchmark::State &State)
 }
 BENCHMARK(BM_ProgScriptToResultFile)->Unit(benchmark::kMillisecond);
 
+// Calls nested N deep, 整數(整數(…7…)): warm evaluates one text again and
+// again (its terms and call sites are kept), cold a new text each time (the
+// innermost number changes), as a script's first run reads it.
+static void BM_ProgNestedCalls(benchmark::State &State, bool Cold)
+{
+    static Setup s;
+    TVadProg p;
+    const int n = int(State.range(0));
+    const QString open = QStringLiteral("整數(").repeated(n), close = QStringLiteral(")").repeated(n);
+    qint64 k = 7;
+    QString expr = open + QString::number(k) + close;
+    for (auto _ : State) {
+        if (Cold)
+            expr = open + QString::number(++k) + close;
+        benchmark::DoNotOptimize(p.Parse(expr));
+    }
+    if (p.ProgError.ID != 0)
+        State.SkipWithError("the nested calls failed");
+    State.counters["calls/s"] = benchmark::Counter(double(State.iterations()) * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_ProgNestedCalls, warm, false)->Arg(25)->Arg(50)->Arg(100)->Arg(200);
+BENCHMARK_CAPTURE(BM_ProgNestedCalls, cold, true)->Arg(25)->Arg(50)->Arg(100)->Arg(200);
+
 // One name through the runner's own chain: a variable, a constant word and a
 // name no link takes (it passes every link).
 static void BM_ProgResolveName(benchmark::State &State, const char *Name)

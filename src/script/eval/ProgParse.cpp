@@ -4,7 +4,6 @@
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,12 +34,12 @@ bool compareResult(int op, int c)
     return false;
 }
 
-// Position after the character Close that ends a run opened at i, or the
-// text's end when it never closes.
-qsizetype skipPast(const QString &S, qsizetype i, QChar Close)
+// Position after the character Close that ends a run opened at i, or End
+// when it never closes before End.
+qsizetype skipPast(const QString &S, qsizetype i, QChar Close, qsizetype End)
 {
     const qsizetype q = S.indexOf(Close, i + 1);
-    return q < 0 ? S.size() : q + 1;
+    return q < 0 || q >= End ? End : q + 1;
 }
 
 bool isQuoted(const QString &S)
@@ -100,8 +99,11 @@ struct TToken {
 
 struct TExpr;
 
-// A function call at one position: its argument text up to the balancing
-// ")", and the arguments split and prepared once.
+// Characters (or their like) added to what the cache keeps.
+void cacheGrew(qsizetype n);
+
+// A function call at one position: where its argument text ends (the
+// balancing ")"), and the arguments split and prepared once.
 struct TCallSite {
     qsizetype Close = -1;
     QString Args;
@@ -110,39 +112,98 @@ struct TCallSite {
     std::vector<std::shared_ptr<const TExpr>> Pieces;
 };
 
-// An expression text after the text-only steps, with the terms and calls
-// read from it so far. Each position is read once, however often the text
-// is evaluated; nested calls take their prepared arguments from here.
+// An expression text after the text-only steps (the part B..E of S), with
+// the terms and call sites read from it so far: each position is read once,
+// however often the text is evaluated. The arguments of a call are parts of
+// the same text when they need no steps of their own, so calls nested N deep
+// are read in time linear in the text.
 struct TCode {
-    QString S;
-    TToken Whole;            // the whole text as one number
+    const QString S;
+    qsizetype B = 0, E = 0;
+    TCode *Root = nullptr;  // the whole text's code (this one for a whole text); owns the parts
+    bool Plain = false;     // no "[" and no operator words: parts need no steps
     bool WholeNumber = false;
-    std::vector<int> TokenAt; // index into Tokens by start position, -1 unread
-    std::deque<TToken> Tokens; // references stay valid as it grows
+    TToken Whole;           // the part as one number
+    std::vector<int> Match; // whole text only: the ")" of each "(" outside quotes, else -1
+    bool MatchReady = false;
+    std::unordered_map<qsizetype, TToken> Tokens;
     std::unordered_map<qsizetype, TCallSite> Calls;
 
-    explicit TCode(const QString &Text) : S(Text)
+    // A whole text.
+    explicit TCode(const QString &Text) : S(Text), E(Text.size()), Root(this)
     {
+        Plain = !S.contains(u'[');
+        for (const QString &w : ProgOperStr.list())
+            if (Plain && !w.isEmpty() && S.contains(w))
+                Plain = false;
+        if (Plain && (MathStr[opOpen] != QStringLiteral("(") || MathStr[opClose] != QStringLiteral(")")))
+            Plain = false;
+        initWhole();
+    }
+    // The part B1..E1 of a plain text.
+    TCode(TCode &Root1, qsizetype B1, qsizetype E1) : S(Root1.S), B(B1), E(E1), Root(&Root1), Plain(true)
+    {
+        initWhole();
+    }
+
+    QStringView Part() const { return QStringView(S).mid(B, E - B); }
+
+    void initWhole()
+    {
+        // Only a sign, a digit, a point or "$" can start a number.
+        const QChar c = B < E ? S.at(B) : QChar();
+        if (c != u'+' && c != u'-' && c != u'.' && c != u'$' && !(c >= u'0' && c <= u'9'))
+            return;
+        const QString t = Part().toString();
         double d;
-        WholeNumber = ProgIsFloat(S, &d) || ProgIsHex(S);
+        WholeNumber = ProgIsFloat(t, &d) || ProgIsHex(t);
         if (WholeNumber) {
-            Whole.Term = S;
+            Whole.Term = t;
             Whole.classify();
         }
-        if (S.size() <= kMaxMemo)
-            TokenAt.assign(size_t(S.size()), -1);
     }
-    static constexpr qsizetype kMaxMemo = 1 << 16;
+
+    // The ")" balancing the "(" at Open, or -1; the whole text is walked once.
+    int MatchOf(qsizetype Open)
+    {
+        if (!MatchReady) {
+            const qsizetype n = S.size();
+            Match.assign(size_t(n), -1);
+            std::vector<int> opens;
+            qsizetype i = 0;
+            while (i < n) {
+                const QChar c = S.at(i);
+                if (c == u'\'') {
+                    i = skipPast(S, i, c, n);
+                    continue;
+                }
+                if (c == u'(')
+                    opens.push_back(int(i));
+                else if (c == u')' && !opens.empty()) {
+                    Match[size_t(opens.back())] = int(i);
+                    opens.pop_back();
+                }
+                ++i;
+            }
+            MatchReady = true;
+            cacheGrew(2 * n);
+        }
+        return Match[size_t(Open)];
+    }
 };
 
 // What ProgParse makes of a text before evaluating it.
 struct TExpr {
     enum Kind : quint8 { exEmpty, exLiteral, exZero, exMacro, exCode };
     Kind K = exEmpty;
-    QString Orig;    // the text as given
+    QString Orig;    // the text as given (empty for a part: its code's part)
     QString Trimmed; // trimmed
     QString Lit;     // exLiteral: the value; exMacro: the text to expand
     std::shared_ptr<TCode> Code;
+    bool IsPart = false; // an argument read as a part of its caller's text
+
+    QString orig() const { return IsPart ? Code->Part().toString() : Orig; }
+    QStringView trimmed() const { return IsPart ? Code->Part() : QStringView(Trimmed); }
 };
 
 std::shared_ptr<TCode> makeCode(const QString &S);
@@ -153,7 +214,9 @@ struct TExprCache {
     QStringList Oper, Oper1, Math, Func; // shares of the lists, so their addresses tell a change
     QHash<QString, std::shared_ptr<const TExpr>> Exprs;
     QHash<QString, std::shared_ptr<TCode>> Codes;
-    static constexpr qsizetype kMaxEntries = 20000;
+    qsizetype Chars = 0; // characters of the texts kept
+    static constexpr qsizetype kMaxEntries = 4096;
+    static constexpr qsizetype kMaxChars = 1 << 20;
     static constexpr qsizetype kMaxKey = 1 << 16;
 
     static bool same(const QStringList &a, const TVadConstArray &b)
@@ -166,14 +229,26 @@ struct TExprCache {
             return;
         Exprs.clear();
         Codes.clear();
+        Chars = 0;
         Oper = ProgOperStr.list();
         Oper1 = ProgOper1Str.list();
         Math = MathStr.list();
         Func = ProgFuncStr.list();
     }
+    // Room for a text of Size characters; drops everything when full.
+    void room(qsizetype Size)
+    {
+        if (Exprs.size() < kMaxEntries && Codes.size() < kMaxEntries && Chars + Size <= kMaxChars)
+            return;
+        Exprs.clear();
+        Codes.clear();
+        Chars = 0;
+    }
 };
 
 thread_local TExprCache tCache;
+
+void cacheGrew(qsizetype n) { tCache.Chars += n; }
 
 std::shared_ptr<const TExpr> prepare(const QString &ProgStr)
 {
@@ -216,10 +291,10 @@ std::shared_ptr<const TExpr> exprFor(const QString &ProgStr)
     const auto it = tCache.Exprs.constFind(ProgStr);
     if (it != tCache.Exprs.constEnd())
         return *it;
-    if (tCache.Exprs.size() >= TExprCache::kMaxEntries)
-        tCache.Exprs.clear();
     auto e = prepare(ProgStr);
+    tCache.room(ProgStr.size());
     tCache.Exprs.insert(ProgStr, e);
+    tCache.Chars += ProgStr.size();
     return e;
 }
 
@@ -230,11 +305,37 @@ std::shared_ptr<TCode> makeCode(const QString &S)
     const auto it = tCache.Codes.constFind(S);
     if (it != tCache.Codes.constEnd())
         return *it;
-    if (tCache.Codes.size() >= TExprCache::kMaxEntries)
-        tCache.Codes.clear();
     auto c = std::make_shared<TCode>(S);
+    tCache.room(S.size());
     tCache.Codes.insert(S, c);
+    tCache.Chars += S.size();
     return c;
+}
+
+// The argument B..E (an item of VadSplitProg, not yet trimmed) of a call in
+// a plain text, as ProgParse would prepare its text, without copying it.
+std::shared_ptr<const TExpr> preparePart(TCode &Root, qsizetype B, qsizetype E)
+{
+    const QString &S = Root.S;
+    while (B < E && S[B].unicode() <= 0x20)
+        ++B;
+    while (E > B && S[E - 1].unicode() <= 0x20)
+        --E;
+    auto e = std::make_shared<TExpr>();
+    if (B == E)
+        return e; // empty: an empty text
+    if (S[B] == u'\'' && S[E - 1] == u'\'' && E - B >= 2) {
+        const QString t = S.mid(B, E - B);
+        if (ProgOneStr(t, &e->Lit)) {
+            e->K = TExpr::exLiteral;
+            e->Orig = e->Trimmed = t;
+            return e;
+        }
+    }
+    e->K = TExpr::exCode;
+    e->IsPart = true;
+    e->Code = std::make_shared<TCode>(Root, B, E);
+    return e;
 }
 
 bool fateTest(int op, int a, int b)
@@ -268,12 +369,13 @@ thread_local int tNesting = 0;
 thread_local int tParses = 0;
 
 struct TDepthGuard {
-    TDepthGuard(TProgEvalHost &H, const QString &Part, int &Depth, int Max) : D(Depth)
+    TDepthGuard(TProgEvalHost &H, QStringView Part, int &Depth, int Max) : D(Depth)
     {
         if (D >= Max) {
-            H.SetProgPart(Part.left(80));
+            const QString part = Part.left(80).toString();
+            H.SetProgPart(part);
             H.SetProgErrorID(peLimit);
-            throw EProgLimitError(QStringLiteral("Expression nested deeper than %1 levels").arg(Max), Part.left(80));
+            throw EProgLimitError(QStringLiteral("Expression nested deeper than %1 levels").arg(Max), part);
         }
         ++D;
     }
@@ -305,7 +407,7 @@ public:
 
     TProgValue Run()
     {
-        P = 0;
+        P = C.B;
         Oper = -1;
         TProgValue v = DoLogic();
         if (Oper >= 0)
@@ -319,38 +421,39 @@ private:
     const QString &S;
     qsizetype P = 0;
     const TToken *Tok = &kNoToken;
+    TToken Own;
     int Oper = -1; // index in Math, -1 when none followed the term
     int Open = 0; // brackets open around the term being read
     static const TToken kNoToken;
 
-    static int matchOper(const TOperTable &T, const QString &S, qsizetype i)
+    static int matchOper(const TOperTable &T, const QString &S, qsizetype i, qsizetype End)
     {
         const QChar c = S[i];
         if (!T.firstChars.contains(c))
             return -1;
         const QStringList &ops = *T.ops;
+        const QStringView rest = QStringView(S).mid(i, End - i);
         for (int k = 0; k < ops.size(); ++k) {
             const QString &o = ops[k];
-            if (!o.isEmpty() && QStringView(S).mid(i).startsWith(o))
+            if (!o.isEmpty() && rest.startsWith(o))
                 return k;
         }
         return -1;
     }
 
-    // The term starting at From, read from the text.
-    static void readToken(const QString &S, qsizetype From, TToken &t)
+    // The term starting at From, read up to the next operator before End.
+    static void readToken(const QString &S, qsizetype From, qsizetype End, TToken &t)
     {
         thread_local TOperTable T;
         T.init();
-        const qsizetype n = S.size();
         qsizetype i = From;
-        while (i < n) {
+        while (i < End) {
             const QChar c = S[i];
             if (c == u'\'' || c == u'[') {
-                i = skipPast(S, i, c == u'[' ? QChar(u']') : c);
+                i = skipPast(S, i, c == u'[' ? QChar(u']') : c, End);
                 continue;
             }
-            const int op = matchOper(T, S, i);
+            const int op = matchOper(T, S, i, End);
             if (op >= 0) {
                 t.Term = VadTrim(S.mid(From, i - From));
                 t.Oper = op;
@@ -360,7 +463,7 @@ private:
             }
             ++i;
         }
-        t.Term = VadTrim(S.mid(From));
+        t.Term = VadTrim(S.mid(From, End - From));
         t.Oper = -1;
         t.Next = -1;
         t.classify();
@@ -372,7 +475,7 @@ private:
             Tok = &C.Whole;
             return;
         }
-        if (P < 0 || P >= S.size()) {
+        if (P < 0 || P >= C.E) {
             // The end stays the end: a read past it never rescans the text.
             P = -1;
             Tok = &kNoToken;
@@ -380,20 +483,20 @@ private:
             return;
         }
         const TToken *t;
-        if (!C.TokenAt.empty()) {
-            int &k = C.TokenAt[size_t(P)];
-            if (k < 0) {
+        if (C.E - C.B <= TExprCache::kMaxKey) {
+            const auto found = C.Tokens.find(P);
+            if (found != C.Tokens.end()) {
+                t = &found->second;
+            } else {
                 TToken nt;
-                readToken(S, P, nt);
-                C.Tokens.push_back(std::move(nt));
-                k = int(C.Tokens.size() - 1);
+                readToken(S, P, C.E, nt);
+                t = &C.Tokens.emplace(P, std::move(nt)).first->second;
             }
-            t = &C.Tokens[size_t(k)];
         } else {
-            C.Tokens.clear(); // a text too long to keep its terms keeps the last one
-            C.Tokens.emplace_back();
-            readToken(S, P, C.Tokens.back());
-            t = &C.Tokens.back();
+            // A text too long to keep its terms: this evaluation holds the last one.
+            Own = TToken();
+            readToken(S, P, C.E, Own);
+            t = &Own;
         }
         Tok = t;
         Oper = t->Oper;
@@ -500,7 +603,7 @@ private:
         switch (t.K) {
         case TToken::tkEmpty:
             if (Oper == opAdd || Oper == opSub || Oper == opOpen) {
-                const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
+                const TDepthGuard guard(H, C.Part(), tNesting, ProgMaxEvalNesting);
                 if (Oper == opAdd)
                     v = DoSign();
                 else if (Oper == opSub)
@@ -520,7 +623,7 @@ private:
             break;
         case TToken::tkOther:
             if (Oper == opOpen) {
-                const TDepthGuard guard(H, S, tNesting, ProgMaxEvalNesting);
+                const TDepthGuard guard(H, C.Part(), tNesting, ProgMaxEvalNesting);
                 v = DoFunc();
             } else if (t.Quoted) {
                 v = TProgValue::FromText(t.Text);
@@ -556,32 +659,76 @@ private:
         if (found != C.Calls.end())
             return found->second;
         TCallSite &c = C.Calls[P];
-        // The raw argument text up to the balancing ")", quotes skipped.
-        const qsizetype n = S.size();
-        qsizetype i = P < 0 ? n : P;
-        int depth = 1;
-        while (i < n) {
-            const QChar ch = S[i];
-            if (ch == u'\'') {
-                i = skipPast(S, i, ch);
-                continue;
+        const qsizetype n = C.E;
+        const qsizetype from = P < 0 ? n : P;
+        if (C.Plain) {
+            // The whole text's brackets, matched once.
+            const int m = from > C.B ? C.Root->MatchOf(from - 1) : -1;
+            c.Close = m >= 0 && m < n ? m : -1;
+        } else {
+            // The raw argument text up to the balancing ")", quotes skipped.
+            qsizetype i = from;
+            int depth = 1;
+            while (i < n) {
+                const QChar ch = S[i];
+                if (ch == u'\'') {
+                    i = skipPast(S, i, ch, n);
+                    continue;
+                }
+                if (ch == u'(')
+                    ++depth;
+                else if (ch == u')' && --depth == 0) {
+                    c.Close = i;
+                    break;
+                }
+                ++i;
             }
-            if (ch == u'(')
-                ++depth;
-            else if (ch == u')' && --depth == 0) {
-                c.Close = i;
-                break;
+        }
+        c.Args = S.mid(from, (c.Close < 0 ? n : c.Close) - from);
+        cacheGrew(c.Args.size()); // kept with the text: counts towards the bound
+        return c;
+    }
+
+    // The arguments of a call site as VadSplitProg splits them on ",", each
+    // prepared as ProgParse prepares its text; in a plain text they are parts
+    // of it, and brackets inside them are stepped over, not walked.
+    void SplitArgs(TCallSite &Site, qsizetype From)
+    {
+        if (!C.Plain) {
+            for (const QString &a : VadSplitProg(Site.Args, QStringLiteral(","), false))
+                Site.Pieces.push_back(exprFor(a));
+            return;
+        }
+        const qsizetype end = Site.Close;
+        if (From >= end)
+            return; // no text: no arguments
+        bool quoted = false;
+        qsizetype item = From;
+        qsizetype i = From;
+        while (i < end) {
+            const QChar c = S[i];
+            if (c == u'\'') {
+                quoted = !quoted;
+            } else if (!quoted && c == u'(') {
+                // Balanced inside the call, so no separator counts before its ")".
+                const int m = C.Root->MatchOf(i);
+                if (m > i && m < end) {
+                    i = m + 1;
+                    continue;
+                }
+            } else if (!quoted && c == u',') {
+                Site.Pieces.push_back(preparePart(*C.Root, item, i));
+                item = i + 1;
             }
             ++i;
         }
-        const qsizetype from = P < 0 ? n : P;
-        c.Args = S.mid(from, (c.Close < 0 ? n : c.Close) - from);
-        return c;
+        Site.Pieces.push_back(preparePart(*C.Root, item, end));
     }
 
     TProgValue DoFunc()
     {
         const QString name = Tok->Term;
+        const qsizetype from = P < 0 ? C.E : P;
         TCallSite &site = Site();
         P = site.Close < 0 ? -1 : site.Close + 1;
         TProgValue v = TProgValue::FromInt(0);
@@ -595,8 +742,7 @@ private:
             H.SetProgErrorID(peBracket);
         } else {
             if (!site.Split) {
-                for (const QString &a : VadSplitProg(site.Args, QStringLiteral(","), false))
-                    site.Pieces.push_back(exprFor(a));
+                SplitArgs(site, from);
                 site.Split = true;
             }
             TProgValue r;
@@ -624,7 +770,7 @@ TProgValue evalExpr(TProgEvalHost &Host, std::shared_ptr<const TExpr> E)
 {
     if (E->K == TExpr::exEmpty)
         return TProgValue::FromText(QString());
-    const TDepthGuard guard(Host, E->Trimmed, tParses, 2 * ProgMaxEvalNesting + 8);
+    const TDepthGuard guard(Host, E->trimmed(), tParses, 2 * ProgMaxEvalNesting + 8);
     if (E->K == TExpr::exLiteral)
         return TProgValue::FromText(E->Lit);
     std::shared_ptr<TCode> code = E->Code;
@@ -641,7 +787,7 @@ TProgValue evalExpr(TProgEvalHost &Host, std::shared_ptr<const TExpr> E)
         return p.Run();
     } catch (EProgEvalError &e) {
         if (e.Part.isEmpty())
-            e.Part = E->Orig;
+            e.Part = E->orig();
         throw;
     }
 }
