@@ -4,6 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
+#include "foundation/Func.h"
 #include "script/runner/Prog.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -179,6 +180,73 @@ TEST(ProgChain, FunctionCallsStopAtAnArgumentError)
     EXPECT_EQ(p.Parse(C8("變數刪除(不知道)")).toInt(), 0);
     EXPECT_EQ(p.ProgError.ID, 6);
     EXPECT_EQ(p.ProgVarCount(), 3);
+}
+
+// A call's arguments, read as parts of the caller's text, give what each
+// argument's own text gives; the first read, the kept one and a nested call
+// all agree.
+TEST(ProgChain, CallArgumentsReadAsTheirOwnTexts)
+{
+    TVadProg p;
+    p.ProgSetVar(C8("a[1]=5"));
+    p.ProgSetVar(C8("b=2"));
+    QList<QList<TProgValue>> calls;
+    ASSERT_TRUE(p.Chain().SetFunc(C8("取字"), [&](TVadProg &, const QList<TProgValue> &a, TProgValue &r) {
+        calls.append(a);
+        r = TProgValue::FromInt(a.size());
+    }));
+    const char *args[] = {
+        "1, 2",
+        " 'a,b' , 'c(d' ",
+        "'x''y', ''",
+        "1+2*3, (4), -5, b*b",
+        "整數(7.6), 整數(整數(2.5)) + 1",
+        ", 5, ",
+        "   ",
+        "",
+        "1 .且. 0, 2 .或. 0",
+        "$FF, 1e3, .5",
+        "取字('ab', 1, 1), 'q'",
+        "a[1], a[b-1]+1",
+        "'(' , ')', '('')'",
+        "取字(取字(1,(2)),取字()), 取字( ' , ' )",
+    };
+    for (const char *a : args) {
+        SCOPED_TRACE(a);
+        QList<TProgValue> want;
+        for (const QString &piece : VadSplitProg(C8(a), QStringLiteral(","), false)) {
+            want.append(p.Parse(piece));
+            EXPECT_EQ(p.ProgError.ID, 0) << piece.toStdString();
+        }
+        for (int round = 0; round < 3; ++round) {
+            calls.clear();
+            const TProgValue v = p.Parse(C8("取字(") + C8(a) + C8(")"));
+            EXPECT_EQ(p.ProgError.ID, 0);
+            ASSERT_FALSE(calls.isEmpty());
+            EXPECT_EQ(v.toInt(), want.size());
+            const QList<TProgValue> &got = calls.last();
+            ASSERT_EQ(got.size(), want.size()) << round;
+            for (qsizetype k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].kind(), want[k].kind()) << round << " " << k;
+                EXPECT_EQ(got[k].toText(), want[k].toText()) << round << " " << k;
+            }
+        }
+    }
+}
+
+// Calls nested to the limit read the same value on every evaluation.
+TEST(ProgChain, DeepNestedCallsKeepTheirValue)
+{
+    TVadProg p;
+    for (const int n : {1, 50, ProgMaxEvalNesting - 1}) {
+        SCOPED_TRACE(n);
+        const QString e = C8("整數(").repeated(n) + C8("b+0.4") + C8(", 1)").repeated(n);
+        for (const int b : {2, 3, 2}) {
+            p.ProgSetVarValue(C8("b"), TProgValue::FromInt(b));
+            EXPECT_EQ(p.Parse(e).toInt(), b);
+            EXPECT_EQ(p.ProgError.ID, 0);
+        }
+    }
 }
 
 TEST(ProgVar, ListLinesReadBackThroughTheImport)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -121,7 +122,10 @@ struct TCode {
     const QString S;
     qsizetype B = 0, E = 0;
     TCode *Root = nullptr;  // the whole text's code (this one for a whole text); owns the parts
-    bool Plain = false;     // no "[" and no operator words: parts need no steps
+    // No "[" and no operator words, so arguments need no steps of their own;
+    // worked out at the first call site (-1 not yet).
+    qint8 Plain = -1;
+    bool Memo = true;       // keeps its terms (a text read once does not)
     bool WholeNumber = false;
     TToken Whole;           // the part as one number
     std::vector<int> Match; // whole text only: the ")" of each "(" outside quotes, else -1
@@ -130,23 +134,31 @@ struct TCode {
     std::unordered_map<qsizetype, TCallSite> Calls;
 
     // A whole text.
-    explicit TCode(const QString &Text) : S(Text), E(Text.size()), Root(this)
+    explicit TCode(const QString &Text, bool Memo1 = true) : S(Text), E(Text.size()), Root(this), Memo(Memo1)
     {
-        Plain = !S.contains(u'[');
-        for (const QString &w : ProgOperStr.list())
-            if (Plain && !w.isEmpty() && S.contains(w))
-                Plain = false;
-        if (Plain && (MathStr[opOpen] != QStringLiteral("(") || MathStr[opClose] != QStringLiteral(")")))
-            Plain = false;
         initWhole();
     }
     // The part B1..E1 of a plain text.
-    TCode(TCode &Root1, qsizetype B1, qsizetype E1) : S(Root1.S), B(B1), E(E1), Root(&Root1), Plain(true)
+    TCode(TCode &Root1, qsizetype B1, qsizetype E1)
+        : S(Root1.S), B(B1), E(E1), Root(&Root1), Plain(1), Memo(Root1.Memo)
     {
         initWhole();
     }
 
     QStringView Part() const { return QStringView(S).mid(B, E - B); }
+
+    bool plain()
+    {
+        if (Plain < 0) {
+            bool p = !S.contains(u'[') && MathStr[opOpen] == QStringLiteral("(")
+                     && MathStr[opClose] == QStringLiteral(")");
+            for (const QString &w : ProgOperStr.list())
+                if (p && !w.isEmpty() && S.contains(w))
+                    p = false;
+            Plain = p ? 1 : 0;
+        }
+        return Plain == 1;
+    }
 
     void initWhole()
     {
@@ -186,7 +198,8 @@ struct TCode {
                 ++i;
             }
             MatchReady = true;
-            cacheGrew(2 * n);
+            if (Memo)
+                cacheGrew(2 * n);
         }
         return Match[size_t(Open)];
     }
@@ -214,10 +227,26 @@ struct TExprCache {
     QStringList Oper, Oper1, Math, Func; // shares of the lists, so their addresses tell a change
     QHash<QString, std::shared_ptr<const TExpr>> Exprs;
     QHash<QString, std::shared_ptr<TCode>> Codes;
+    // Hashes of texts met once: a text is kept when it comes again, so a
+    // text read only once costs no more than reading it.
+    QSet<size_t> Seen;
     qsizetype Chars = 0; // characters of the texts kept
     static constexpr qsizetype kMaxEntries = 4096;
     static constexpr qsizetype kMaxChars = 1 << 20;
     static constexpr qsizetype kMaxKey = 1 << 16;
+    static constexpr qsizetype kMaxSeen = 1 << 16;
+
+    // Whether Text was met before (and note it).
+    bool again(const QString &Text)
+    {
+        if (Seen.size() >= kMaxSeen)
+            Seen.clear();
+        const size_t h = qHash(Text);
+        if (Seen.contains(h))
+            return true;
+        Seen.insert(h);
+        return false;
+    }
 
     static bool same(const QStringList &a, const TVadConstArray &b)
     {
@@ -229,6 +258,7 @@ struct TExprCache {
             return;
         Exprs.clear();
         Codes.clear();
+        Seen.clear();
         Chars = 0;
         Oper = ProgOperStr.list();
         Oper1 = ProgOper1Str.list();
@@ -250,7 +280,7 @@ thread_local TExprCache tCache;
 
 void cacheGrew(qsizetype n) { tCache.Chars += n; }
 
-std::shared_ptr<const TExpr> prepare(const QString &ProgStr)
+std::shared_ptr<const TExpr> prepare(const QString &ProgStr, bool Keep)
 {
     auto e = std::make_shared<TExpr>();
     e->Orig = ProgStr;
@@ -265,7 +295,7 @@ std::shared_ptr<const TExpr> prepare(const QString &ProgStr)
     const QStringList &words = ProgOperStr.list();
     const QStringList &ops = ProgOper1Str.list();
     for (qsizetype k = 0; k < words.size() && k < ops.size(); ++k)
-        if (!words[k].isEmpty())
+        if (!words[k].isEmpty() && s.contains(words[k]))
             s.replace(words[k], ops[k]);
     if (s.contains(u'[')) {
         s.replace(QStringLiteral("["), QStringLiteral("[#{"));
@@ -279,7 +309,7 @@ std::shared_ptr<const TExpr> prepare(const QString &ProgStr)
         return e;
     }
     e->K = TExpr::exCode;
-    e->Code = makeCode(s);
+    e->Code = std::make_shared<TCode>(s, Keep); // kept with its expression
     return e;
 }
 
@@ -287,11 +317,13 @@ std::shared_ptr<const TExpr> exprFor(const QString &ProgStr)
 {
     tCache.check();
     if (ProgStr.size() > TExprCache::kMaxKey)
-        return prepare(ProgStr);
+        return prepare(ProgStr, true);
     const auto it = tCache.Exprs.constFind(ProgStr);
     if (it != tCache.Exprs.constEnd())
         return *it;
-    auto e = prepare(ProgStr);
+    if (!tCache.again(ProgStr))
+        return prepare(ProgStr, false);
+    auto e = prepare(ProgStr, true);
     tCache.room(ProgStr.size());
     tCache.Exprs.insert(ProgStr, e);
     tCache.Chars += ProgStr.size();
@@ -305,6 +337,8 @@ std::shared_ptr<TCode> makeCode(const QString &S)
     const auto it = tCache.Codes.constFind(S);
     if (it != tCache.Codes.constEnd())
         return *it;
+    if (!tCache.again(S))
+        return std::make_shared<TCode>(S, false);
     auto c = std::make_shared<TCode>(S);
     tCache.room(S.size());
     tCache.Codes.insert(S, c);
@@ -483,7 +517,7 @@ private:
             return;
         }
         const TToken *t;
-        if (C.E - C.B <= TExprCache::kMaxKey) {
+        if (C.Memo) {
             const auto found = C.Tokens.find(P);
             if (found != C.Tokens.end()) {
                 t = &found->second;
@@ -493,7 +527,7 @@ private:
                 t = &C.Tokens.emplace(P, std::move(nt)).first->second;
             }
         } else {
-            // A text too long to keep its terms: this evaluation holds the last one.
+            // A text read once or too long to keep its terms: this evaluation holds the last one.
             Own = TToken();
             readToken(S, P, C.E, Own);
             t = &Own;
@@ -661,7 +695,7 @@ private:
         TCallSite &c = C.Calls[P];
         const qsizetype n = C.E;
         const qsizetype from = P < 0 ? n : P;
-        if (C.Plain) {
+        if (C.plain()) {
             // The whole text's brackets, matched once.
             const int m = from > C.B ? C.Root->MatchOf(from - 1) : -1;
             c.Close = m >= 0 && m < n ? m : -1;
@@ -685,7 +719,8 @@ private:
             }
         }
         c.Args = S.mid(from, (c.Close < 0 ? n : c.Close) - from);
-        cacheGrew(c.Args.size()); // kept with the text: counts towards the bound
+        if (C.Memo)
+            cacheGrew(c.Args.size()); // kept with the text: counts towards the bound
         return c;
     }
 
@@ -694,7 +729,7 @@ private:
     // of it, and brackets inside them are stepped over, not walked.
     void SplitArgs(TCallSite &Site, qsizetype From)
     {
-        if (!C.Plain) {
+        if (!C.plain()) {
             for (const QString &a : VadSplitProg(Site.Args, QStringLiteral(","), false))
                 Site.Pieces.push_back(exprFor(a));
             return;

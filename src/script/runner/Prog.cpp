@@ -190,6 +190,8 @@ void TVadProg::ProgRunBegin()
     ProgError = TProgError();
     FuncList.clear();
     NodeCache_.clear();
+    LastNode_ = nullptr;
+    LastInfo_ = TNodeInfo();
 }
 
 void TVadProg::ProgRunEnd()

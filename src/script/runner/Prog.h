@@ -218,7 +218,7 @@ private:
     struct TNodeInfo {
         QString Text;
         bool Checked = false;
-        bool Break = false;
+        mutable qint8 Break = -1; // read when first asked for
         int Type = 0;
         int Cmd = -1;
         QString Prog;      // the trimmed command line
@@ -226,7 +226,10 @@ private:
         bool ProgTextFixed = false; // ProgText needs no macro expansion at each run
         QString Doc;
     };
+    // Nodes run again and again (in loops and subroutines) are kept in a
+    // table; any other only until the next node is read.
     const TNodeInfo &NodeInfo(const TVadXMLItem *Node1);
+    bool NodeBreak(const TVadXMLItem *Node1);
     // The node's text after the keyword, macros expanded (GetProgText).
     QString NodeProgText(const TVadXMLItem *Node1);
 
@@ -240,6 +243,8 @@ private:
     TProgNameChain *NameChain_ = nullptr;
     QHash<QString, TProgValue> ProgVar;
     QHash<const TVadXMLItem *, TNodeInfo> NodeCache_;
+    const TVadXMLItem *LastNode_ = nullptr;
+    TNodeInfo LastInfo_;
     // Dates of 現 and 暫存 while the host has none.
     std::unique_ptr<TVadDate> OwnNowDate_, OwnTempDate_;
     TProgConstIndex ConstIndex_;

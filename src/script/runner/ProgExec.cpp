@@ -18,14 +18,21 @@ const QString kProg = QStringLiteral("Prog");
 const TVadProg::TNodeInfo &TVadProg::NodeInfo(const TVadXMLItem *Node1)
 {
     const QString &text = Node1->Text();
-    const auto it = NodeCache_.constFind(Node1);
-    if (it != NodeCache_.constEnd() && it->Text.constData() == text.constData() && it->Text.size() == text.size())
-        return *it;
+    const auto same = [&](const TNodeInfo &i) {
+        return i.Text.constData() == text.constData() && i.Text.size() == text.size();
+    };
+    if (Node1 == LastNode_ && same(LastInfo_))
+        return LastInfo_;
+    const bool keep = LoopDepth_ > 0 || CallDepth > 0;
+    if (keep) {
+        const auto it = NodeCache_.constFind(Node1);
+        if (it != NodeCache_.constEnd() && same(*it))
+            return *it;
+    }
     TNodeInfo n;
     n.Text = text;
     const int c = Node1->GetPropInteger(kCheck);
     n.Checked = c == 2 || c == 4;
-    n.Break = Node1->GetPropBoolean(kBreak);
     n.Type = Node1->GetPropInteger(kType);
     n.Prog = GetProg(Node1);
     n.Cmd = GetProgCmd(n.Prog);
@@ -34,7 +41,19 @@ const TVadProg::TNodeInfo &TVadProg::NodeInfo(const TVadXMLItem *Node1)
     if (n.ProgTextFixed && n.Cmd != pcDefine)
         n.ProgText = DelRem(n.ProgText);
     n.Doc = Node1->GetProp(QStringLiteral("Doc"));
-    return *NodeCache_.insert(Node1, std::move(n));
+    if (keep)
+        return *NodeCache_.insert(Node1, std::move(n));
+    LastNode_ = Node1;
+    LastInfo_ = std::move(n);
+    return LastInfo_;
+}
+
+bool TVadProg::NodeBreak(const TVadXMLItem *Node1)
+{
+    const TNodeInfo &i = NodeInfo(Node1);
+    if (i.Break < 0)
+        i.Break = Node1->GetPropBoolean(kBreak) ? 1 : 0;
+    return i.Break != 0;
 }
 
 QString TVadProg::NodeProgText(const TVadXMLItem *Node1)
@@ -107,7 +126,7 @@ void TVadProg::RunChildren(TRunState &R, TVadXMLItem *NowNode)
             return;
         ProgOne(R, NowNode->GetItems(i), false, false, false);
         if (R.ForBreakIndex >= 0 && R.ForBreakIndex < R.ForNode.size()
-            && NodeInfo(R.ForNode[R.ForBreakIndex]).Break) {
+            && NodeBreak(R.ForNode[R.ForBreakIndex])) {
             R.ForBreakIndex = -1;
             return;
         }
@@ -409,7 +428,7 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
         ProgOne(R, NowNode, true, false, false);
         if (R.ProgContinue && !IsProgStop() && i < end)
             continue;
-        if (IsProgStop() || NodeInfo(NowNode).Break || i == end) {
+        if (IsProgStop() || NodeBreak(NowNode) || i == end) {
             NowNode->SetPropBoolean(kBreak, false);
             break;
         }
