@@ -231,8 +231,8 @@ struct TExprCache {
     // text read only once costs no more than reading it.
     QSet<size_t> Seen;
     qsizetype Chars = 0; // characters of the texts kept
-    static constexpr qsizetype kMaxEntries = 4096;
-    static constexpr qsizetype kMaxChars = 1 << 20;
+    static constexpr qsizetype kMaxEntries = 16384;
+    static constexpr qsizetype kMaxChars = 2 << 20;
     static constexpr qsizetype kMaxKey = 1 << 16;
     static constexpr qsizetype kMaxSeen = 1 << 16;
 
