@@ -1,8 +1,14 @@
 // Executed nodes per second of a long loop, evaluations per second of a
 // typical condition, and a 10,000-node script to its result file.
-// Measured (RelWithDebInfo, 8 shared cores under load): about 810 thousand
-// nodes per second; a plain variable read 42 ns (names without a dot skip
-// the object links).
+// Measured (RelWithDebInfo, 8 shared cores, load about 3.5; medians of 3):
+// about 3.9 million nodes per second (before the kept node attributes,
+// kept expression terms and the dotless writers: 1.0 million); the typical
+// condition 216 ns (1.67 us); a plain variable read 44-47 ns (names without
+// a dot skip the object links); the 10,000-node script 24-42 ms, as before
+// within the noise of the shared machine (25-28 ms).
+// Nested calls, warm/cold: 4.3/15 us at 25 levels, 8.6/32 at 50, 17/76 at
+// 100, 36/148 at 200, linear in the depth; before, 25/26, 70/70, 221/223 and
+// 748/740 us, growing with its square (each level read its arguments again).
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "script/runner/Prog.h"
@@ -87,15 +93,15 @@ static void BM_ProgScriptToResultFile(benchmark::State &State)
 BENCHMARK(BM_ProgScriptToResultFile)->Unit(benchmark::kMillisecond);
 
 // Calls nested N deep, 整數(整數(…7…)): warm evaluates one text again and
-// again (its terms and call sites are kept), cold a new text each time (the
-// innermost number changes), as a script's first run reads it.
+// again (its terms and call sites are kept), cold a text never read before
+// each time (the innermost number counts on), as a script's first run reads it.
 static void BM_ProgNestedCalls(benchmark::State &State, bool Cold)
 {
     static Setup s;
     TVadProg p;
     const int n = int(State.range(0));
     const QString open = QStringLiteral("整數(").repeated(n), close = QStringLiteral(")").repeated(n);
-    qint64 k = 7;
+    static qint64 k = 7;
     QString expr = open + QString::number(k) + close;
     for (auto _ : State) {
         if (Cold)
