@@ -18,9 +18,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <utility>
 
 namespace mpfate_bench {
 
@@ -90,7 +92,9 @@ void BM_ShowMp(benchmark::State &State)
         p.page->NowMp->ShowUpdate();
         benchmark::DoNotOptimize(p.page->NowMp);
         State.PauseTiming();
-        p.page->FreeMpTimerTimer();
+        // The replaced control goes now, not on the page's timer inside the timing.
+        delete std::exchange(p.page->FreeMp, nullptr);
+        p.page->FreeMpTimer->stop();
         State.ResumeTiming();
     }
 }

@@ -21,6 +21,7 @@
 #include "ui/Objects.h"
 #include "ui/Toast.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -82,6 +83,27 @@ void AttachChart(QWidget *Layout, TVadControl *Mp)
     Mp->setParent(Layout);
     static_cast<QVBoxLayout *>(Layout->layout())->insertWidget(0, Mp, 1);
     Mp->show();
+}
+
+void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject *Owner)
+{
+    if (!Old)
+        return;
+    if (!Timer) {
+        QTimer *t = new QTimer(Owner);
+        t->setInterval(1000);
+        QObject::connect(t, &QTimer::timeout, Owner, [&Bin, t] {
+            delete Bin;
+            Bin = nullptr;
+            t->stop();
+        });
+        Timer = t;
+    }
+    if (Bin)
+        Bin->deleteLater();
+    Bin = Old;
+    if (!Timer->isActive())
+        Timer->start();
 }
 
 void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName)

@@ -1,9 +1,9 @@
 #pragma once
 // The mechanics the chart pages share: the page skeleton (top tool bar over the
-// chart area), swapping the chart control in that area, the user chart's run and
-// the report viewer, the chart picture and its print question, memo writes, the
-// chart menu, the option sets, the stem highlight, messages and the first-use
-// hints.
+// chart area), swapping the chart control in that area and freeing the old one,
+// the user chart's run and the report viewer, the chart picture and its print
+// question, memo writes, the chart menu, the option sets, the stem highlight,
+// messages and the first-use hints.
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -12,8 +12,10 @@
 #include <memory>
 
 class QHBoxLayout;
+class QObject;
 class QRect;
 class QTextBrowser;
+class QTimer;
 class QVBoxLayout;
 class QWidget;
 class TBgTGFrame;
@@ -53,6 +55,10 @@ TChartArea AddChartArea(QWidget *Panel, QVBoxLayout *Box);
 TVadControl *DetachChart(QWidget *Layout, TVadControl *&NowMp);
 // Puts Mp first in the chart area, stretched, and shows it.
 void AttachChart(QWidget *Layout, TVadControl *Mp);
+// Frees Old (from DetachChart; none when null) a second later, so a tapped
+// control outlives its handler. Bin holds it till then; one still waiting goes
+// after the current event. Timer is made on first use, as Owner's child.
+void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject *Owner);
 
 // Runs Module's user chart script (the options' UserMp) for the HTML panel, into
 // TempPath's UserMp.htm with no report caption; nothing while a script runs or

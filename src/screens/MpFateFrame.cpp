@@ -41,7 +41,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -229,10 +228,6 @@ void TMpFateFrame::BuildWidgets()
                       QStringLiteral("編輯「記事」內容")});
     MemoCB->setGeometry(0, 48, 190, 24);
     MemoCB->lower();
-
-    FreeMpTimer = new QTimer(this);
-    FreeMpTimer->setInterval(1000);
-    QObject::connect(FreeMpTimer, &QTimer::timeout, this, [this] { FreeMpTimerTimer(); });
 
     DateAdjFrame = new TDateAdjFrame(this);
     DateAdjFrame->setObjectName(QStringLiteral("DateAdjFrame"));
@@ -503,25 +498,12 @@ void TMpFateFrame::ShowMp()
     TopToolBar->layout()->setContentsMargins(4, 2, noHour ? 4 + DocButton->sizeHint().width() : 4, 2);
     // Detach the shown control now; free it on the timer, after this event.
     MpInvertEffect->setEnabled(false);
-    if (TVadControl *old = DetachChart(MpLayout, NowMp)) {
-        if (FreeMp)
-            FreeMp->deleteLater(); // an older one still waiting
-        FreeMp = old;
-        if (!FreeMpTimer->isActive())
-            FreeMpTimer->start();
-    }
+    FreeChartLater(DetachChart(MpLayout, NowMp), FreeMp, FreeMpTimer, this);
     ReplaceMp(CreateMp());
     if (kind == 6)
         SetInputButton();
     MpInvertEffect->setEnabled(Op()->NowMpColorMode() == 1);
     AniIndicatorHide();
-}
-
-void TMpFateFrame::FreeMpTimerTimer()
-{
-    delete FreeMp;
-    FreeMp = nullptr;
-    FreeMpTimer->stop();
 }
 
 void TMpFateFrame::UpdateMp()

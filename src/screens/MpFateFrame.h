@@ -62,7 +62,6 @@ public:
     void MpProgRun();
     void ProgRun(const QString &Caption, const QString &Name);
     void ProgEnd();
-    void FreeMpTimerTimer();
     // What the page shows as a new picture (the caller owns it); charts at 300 dpi.
     QImage GetMpBitmap();
     // The source's size while the picture is taken: r x the short side along the
