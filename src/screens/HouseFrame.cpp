@@ -5,16 +5,15 @@
 #include "charts/MpHouse.h"
 #include "charts/MpHouseO.h"
 #include "core/Soft.h"
-#include "core/SoftBir.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
-#include "core/VadDB.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
 #include "engines/house/FateHouse.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
@@ -28,12 +27,12 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
 #include "screens/HouseMapFrame.h"
+#include "screens/MpChartPage.h"
 #include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
 #include "ui/ListViewFrame.h"
-#include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -54,12 +53,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -171,19 +168,11 @@ THouseFrame::~THouseFrame()
 
 void THouseFrame::BuildWidgets()
 {
-    auto *panelBox = new QVBoxLayout(DialogPanel);
-    panelBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->setSpacing(0);
-    TopToolBar = new QWidget(DialogPanel);
-    TopToolBar->setObjectName(QStringLiteral("TopToolBar"));
-    TopToolBar->setFixedHeight(48);
-    auto *bar = new QHBoxLayout(TopToolBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    CancelButton = new QPushButton(QStringLiteral("←"), TopToolBar);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setFixedWidth(44);
+    const TChartTopBar top = AddChartTopBar(this);
+    QVBoxLayout *panelBox = top.Box;
+    QHBoxLayout *bar = top.BarBox;
+    TopToolBar = top.Bar;
     CaptionLabel->setParent(TopToolBar);
-    bar->addWidget(CancelButton);
     bar->addWidget(CaptionLabel, 1);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -290,9 +279,6 @@ void THouseFrame::BuildWidgets()
     MemoCB->addItems({QStringLiteral("編輯「備註」內容"), QStringLiteral("編輯「經歷」內容"),
                       QStringLiteral("編輯「記事」內容")});
 
-    FreeMpTimer = new QTimer(this);
-    FreeMpTimer->setInterval(1000);
-    QObject::connect(FreeMpTimer, &QTimer::timeout, this, [this] { FreeMpTimerTimer(); });
     DateAdjFrame = new TDateAdjFrame(this);
     DateAdjFrame->setObjectName(QStringLiteral("DateAdjFrame"));
     DateAdjFrame->FOnUpdate = [this](QObject *) { OnFlowUpdate(); };
@@ -484,22 +470,10 @@ void THouseFrame::ShowMp()
     DocButton->show();
     SaveSB->setText(Translate(DidIriz1->UseBirDB ? QStringLiteral("BirResave") : QStringLiteral("BirSave")));
     CaptionLabelResize();
-    if (NowMp) {
-        MpLayout->layout()->removeWidget(NowMp);
-        NowMp->hide();
-        NowMp->setParent(nullptr);
-        if (FreeMp)
-            FreeMp->deleteLater();
-        FreeMp = NowMp;
-        NowMp = nullptr;
-        if (!FreeMpTimer->isActive())
-            FreeMpTimer->start();
-    }
+    FreeChartLater(DetachChart(MpLayout, NowMp), FreeMp, FreeMpTimer, this);
     NowMp = CreateMp();
     if (NowMp) {
-        NowMp->setParent(MpLayout);
-        static_cast<QVBoxLayout *>(MpLayout->layout())->insertWidget(0, NowMp, 1);
-        NowMp->show();
+        AttachChart(MpLayout, NowMp);
         NowMp->lower();
     }
     if (IsUserView())
@@ -569,13 +543,6 @@ void THouseFrame::LayoutAngleLines()
     }
     TowardText->raise();
     SeatText->raise();
-}
-
-void THouseFrame::FreeMpTimerTimer()
-{
-    delete FreeMp;
-    FreeMp = nullptr;
-    FreeMpTimer->stop();
 }
 
 void THouseFrame::UpdateMp()
@@ -768,9 +735,8 @@ void THouseFrame::HouseDrawShow()
         q->SetBackgroundColor(0);
         q->SetTransparent(true);
     }
-    auto *box = static_cast<QVBoxLayout *>(MpLayout->layout());
     // Taken off the page so that nothing aligns it while it is 600 x 600.
-    box->removeWidget(NowMp);
+    MpLayout->layout()->removeWidget(NowMp);
     QWidget holder(this);
     holder.setAttribute(Qt::WA_DontShowOnScreen);
     holder.setGeometry(0, 0, 600, 600);
@@ -779,9 +745,7 @@ void THouseFrame::HouseDrawShow()
         q->ShowUpdate();
     NowMp->setGeometry(0, 0, 600, 600);
     d.HouseBitmap = HfWithShadow(ScreenshotScale(NowMp, 1, QRectF(), 0));
-    NowMp->setParent(MpLayout);
-    box->insertWidget(0, NowMp, 1);
-    NowMp->show();
+    AttachChart(MpLayout, NowMp);
     NowMp->lower();
     if (o) {
         o->SetColor(oldColor);
@@ -941,18 +905,14 @@ void THouseFrame::MemoFrameClose()
     static const char *columns[3] = {"tMemo", "tUndergo", "tNote"};
     const int i = std::clamp(f->Tag, 0, 2);
     TMyHouse &h = *HfHouse()->MyHouse;
-    const QString text = f->UseHtmlEdit ? f->HtmlEditor1->toHtml() : f->TextMemo->toPlainText();
+    const QString text = MemoText(*f);
     const QStringList old = i == 0 ? h.Memo : i == 1 ? h.Undergo : h.Note;
     QStringList &list = i == 0 ? h.Memo : i == 1 ? h.Undergo : h.Note;
     list = text.split(u'\n');
     if (!DidIriz1->UseBirDB)
         return; // a quick chart keeps it until it is saved
-    const QString col = QLatin1String(columns[i]);
     try {
-        TSQLDB *db = DidIriz1->VadDB ? DidIriz1->VadDB->VadBirDB.get() : nullptr;
-        ExecBirSql(db, QStringLiteral("UPDATE BirHouse SET ") + col + QStringLiteral("=:") + col +
-                           QStringLiteral(" WHERE iKey=:iKey"),
-                   {text, qint32(h.Key)});
+        WriteMemo(QStringLiteral("BirHouse"), QLatin1String(columns[i]), text, h.Key);
         HfOp()->LastBirModify = true;
     } catch (const EVadError &) {
         list = old;
@@ -962,9 +922,7 @@ void THouseFrame::MemoFrameClose()
 
 void THouseFrame::MessageBoxShow(const QString &Key)
 {
-    if (!MessageBoxFrame)
-        MessageBoxFrame = std::make_unique<TMessageBoxFrame>();
-    MessageBoxFrame->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+    ShowChartMessage(MessageBoxFrame, Key);
 }
 
 // ---- menus ----
@@ -974,14 +932,10 @@ const std::array<int, 10> THouseFrame::YunYear = {0, 1864, 1884, 1904, 1924, 194
 void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
 {
     DateAdjFrame->hide();
-    if (!MenuFrame)
-        MenuFrame = std::make_unique<TMenuFrame>();
-    TMenuFrame *m = MenuFrame.get();
-    m->MenuClear();
+    TMenuFrame *m = ClearChartMenu(MenuFrame);
     TSysOp *op = HfOp();
     const float fontScale = op->FontScale;
-    const QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
-                     QSizeF(Sender->size()));
+    const QRectF des = MenuAnchor(this, Sender);
     const auto add = [m](const QString &Text, const QString &Button = QString()) {
         m->AddMenu(Text, Button);
         return m->MenuAll;
@@ -1043,8 +997,7 @@ void THouseFrame::MenuFrameShow(int Tag, QWidget *Sender)
                      op->StyleFile);
     }
     for (int row : disabled)
-        if (QListWidgetItem *it = row >= 0 ? m->MenuListView->item(row) : nullptr)
-            it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        DisableMenuRow(m, row);
     if (QListWidgetItem *it = checkRow >= 0 ? m->MenuListView->item(checkRow) : nullptr)
         it->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
 }

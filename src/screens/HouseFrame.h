@@ -71,7 +71,6 @@ public:
     void SchoolButtonClick(QToolButton *Sender);
     void ShowMp();
     void UpdateMp();
-    void FreeMpTimerTimer();
     // The view index LastMp[module], clamped to the school's table.
     int ViewIndex() const;
     bool IsUserView() const;
