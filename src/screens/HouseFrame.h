@@ -140,7 +140,6 @@ public:
     void SKSeatTowardShow();
     void SysOpFrameShow();
     void ListViewFrameShow();
-    void ListViewFrameClose();
     void RemindShow();
     void RemindPathResize();
     void RemindRectangleClick();

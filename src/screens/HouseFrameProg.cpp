@@ -20,6 +20,8 @@
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
+#include "rules/FateFunc.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -27,10 +29,7 @@
 #include "script/runner/Prog.h"
 #include "ui/ControlsHelper.h"
 #include "ui/FuncPrint.h"
-#include "ui/HtmlViewFrame.h"
-#include "ui/MessageBoxFrame.h"
 #include "ui/List2Frame.h"
-#include "ui/ListViewFrame.h"
 #include "ui/Toast.h"
 
 #include <QtCore/QFile>
@@ -38,6 +37,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QToolButton>
@@ -140,12 +140,7 @@ void THouseFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    if (!HtmlViewFrame)
-        HtmlViewFrame = std::make_unique<THtmlViewFrame>();
-    DialogPanel->hide();
-    TSysOp *op = HpOp();
-    HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
-                             VadProg1->DocResult, op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
 }
 
 void THouseFrame::MainLayoutResize()
@@ -300,30 +295,12 @@ void THouseFrame::SysOpFrameShow()
 
 void THouseFrame::ListViewFrameShow()
 {
-    if (!ListViewFrame)
-        ListViewFrame = std::make_unique<TListViewFrame>();
-    const QStringList items = HpOp()->MpOpSectItemAry();
-    ListViewFrame->InitList(items, QList<bool>(items.size(), false), Translate(QStringLiteral("MenuOp")), false);
-    ListViewFrame->ShowFrame(Translate(QStringLiteral("Option")), [this](TVadFrame *) { ListViewFrameClose(); },
-                             DidIrizData[size_t(HpModule())].Color, 300, 300, QString(), true);
-}
-
-void THouseFrame::ListViewFrameClose()
-{
-    TListViewFrame *f = ListViewFrame.get();
-    f->DetachLater();
-    if (f->ModalResult != mrOk)
-        return;
-    const int row = std::max(0, f->SelItemIndex());
-    const QString text = f->ListView1->item(row) ? f->ListView1->item(row)->text() : QString();
-    DidIriz1->SysOp->MpOpSectSrn = row;
-    DidIriz1->OpLoad(false);
-    DidIriz1->VadHouse->AccHouse();
-    UpdateMp();
-    if (f->MenuButtonDown && MpFateHooks.SysOpFrameShow)
-        SysOpFrameShow();
-    else
-        VadToast(VadFormat(Translate(QStringLiteral("MpOpSectMsg")), {text}), HpToastRed, this);
+    ShowOptionSets(ListViewFrame, HpModule(), false, this,
+                   [this] {
+                       DidIriz1->VadHouse->AccHouse();
+                       UpdateMp();
+                   },
+                   [this] { SysOpFrameShow(); });
 }
 
 // ---- first-use hints ----
@@ -333,10 +310,7 @@ void THouseFrame::RemindShow()
     const int m = HpModule();
     if (!HpOp() || !HpOp()->Remind[m])
         return;
-    RemindRectangle->setGeometry(rect());
-    RemindRectangle->show();
-    RemindRectangle->raise();
-    RemindRectangle->Start();
+    StartRemind(RemindRectangle, rect());
     RemindID = 0;
     RemindPathResize();
 }
@@ -427,10 +401,8 @@ QImage THouseFrame::GetMpBitmap()
     TSysOp *op = HpOp();
     if (!op || src->isHidden())
         return QImage();
-    const QRectF margins(op->SnapMpMarginScale.Left, op->SnapMpMarginScale.Top, op->SnapMpMarginScale.Right,
-                         op->SnapMpMarginScale.Bottom);
     AniIndicatorShow();
-    const QImage img = ScreenshotScale(src, src == HtPanel1 ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
+    const QImage img = ChartShot(src, src == HtPanel1, *op);
     AniIndicatorHide();
     return img;
 }
@@ -451,18 +423,9 @@ void THouseFrame::SaveMp()
 
 void THouseFrame::PrintMp()
 {
-    if (!MessageDlgFrame)
-        MessageDlgFrame = std::make_unique<TMessageDlgFrame>();
-    MessageDlgFrame->Tag = 12;
-    MessageDlgFrame->ShowFrame(
-        Translate(QStringLiteral("PrintMpDlg")),
-        [this](TVadFrame *S) {
-            S->DetachLater();
-            if (S->ModalResult != mrOk)
-                return;
-            const QImage img = GetMpBitmap();
-            if (img.isNull() || !PrintImage(img))
-                MessageBoxShow(QStringLiteral("Error"));
-        },
-        TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
+    AskPrintChart(MessageDlgFrame, [this] {
+        const QImage img = GetMpBitmap();
+        if (img.isNull() || !PrintImage(img))
+            MessageBoxShow(QStringLiteral("Error"));
+    });
 }
