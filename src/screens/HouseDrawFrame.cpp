@@ -10,7 +10,7 @@
 #include "foundation/VadError.h"
 #include "foundation/Public.h"
 #include "rules/FateFunc.h"
-#include "ui/FrameHost.h"
+#include "screens/MpChartPage.h"
 #include "ui/FuncPrint.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -665,17 +665,13 @@ void THouseDrawFrame::PaintPage(QPainter &P, bool WithSelection)
 void THouseDrawFrame::ShowMenu(QWidget *Sender, const QStringList &Entries, float Width,
                                const std::vector<int> &Disabled, const std::function<void(int Row)> &Chosen)
 {
-    if (!MenuFrame)
-        MenuFrame = std::make_unique<TMenuFrame>();
-    TMenuFrame *m = MenuFrame.get();
-    m->MenuClear();
+    TMenuFrame *m = ClearChartMenu(MenuFrame);
     m->ImageVisible(false);
     for (const QString &e : Entries)
         m->AddMenu(e);
     TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
     const float fontScale = op ? op->FontScale : 1.0f;
-    const QRectF des(Sender->mapTo(FrameHost_ ? FrameHost_->FrameParent() : this, QPoint(0, 0)),
-                     QSizeF(Sender->size()));
+    const QRectF des = MenuAnchor(this, Sender);
     m->ShowFrame(
         [this, Chosen](TVadFrame *S) {
             S->DetachLater();
@@ -688,8 +684,7 @@ void THouseDrawFrame::ShowMenu(QWidget *Sender, const QStringList &Entries, floa
         },
         des, Width * fontScale, op && op->FullScreen != 0, op ? op->StyleFile : QString());
     for (int row : Disabled)
-        if (QListWidgetItem *it = m->MenuListView->item(row))
-            it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        DisableMenuRow(m, row);
 }
 
 void THouseDrawFrame::ShareMenuShow()
@@ -864,7 +859,5 @@ bool THouseDrawFrame::PrintTo(QPrinter &Printer)
 
 void THouseDrawFrame::MessageBoxShow(const QString &Key)
 {
-    if (!MessageBoxFrame)
-        MessageBoxFrame = std::make_unique<TMessageBoxFrame>();
-    MessageBoxFrame->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+    ShowChartMessage(MessageBoxFrame, Key);
 }
