@@ -124,6 +124,7 @@ TCMDJFindFrame::TCMDJFindFrame() : TDateFindFrame(782, 960)
     body->addWidget(CriteriaScroll);
 
     auto *main = new QVBoxLayout();
+    MainBox = main;
     ToolBar1 = new QWidget(ClientLayout);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     auto *tb = new QHBoxLayout(ToolBar1);
@@ -145,6 +146,20 @@ TCMDJFindFrame::TCMDJFindFrame() : TDateFindFrame(782, 960)
     // The dates only: no toast, no search.
     SetRangeToday();
     ShowDateRange();
+}
+
+TCMDJFindFrame::~TCMDJFindFrame()
+{
+    if (Searching()) {
+        StopSearch();
+        if (DidIriz1)
+            DidIriz1->VadCMDJBusy = false;
+    }
+}
+
+void TCMDJFindFrame::EmbedPage(QWidget *Page)
+{
+    MainBox->insertWidget(MainBox->indexOf(ToolBar1) + 1, Page, 1);
 }
 
 void TCMDJFindFrame::buildGroups(QWidget *Box)
@@ -281,7 +296,10 @@ void TCMDJFindFrame::Reset()
 
 void TCMDJFindFrame::Close()
 {
+    const bool busy = Searching();
     AbandonSearch();
+    if (busy && DidIriz1)
+        DidIriz1->VadCMDJBusy = false;
     ToolBar1->show();
     TVadToolFrame::Close();
 }
@@ -400,6 +418,8 @@ void TCMDJFindFrame::Find()
     DateFindStrB.clear();
     const double first = std::floor(StartDate->InputDateTime()), last = std::floor(EndDate->InputDateTime());
     BeginSearch(int(first), int(last));
+    // Pages on the shared engine do not redraw from it meanwhile.
+    DidIriz1->VadCMDJBusy = true;
     QObject *ctx = SearchContext();
     StartWorker([this, ctx, find, op, first, last] {
         find->Run(
@@ -413,7 +433,11 @@ void TCMDJFindFrame::Find()
                         ProgressFrame->ProgressBar->setValue(int(Day));
                 }, Qt::QueuedConnection);
             });
-        QMetaObject::invokeMethod(ctx, [this] { EndSearch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(ctx, [this] {
+            if (DidIriz1)
+                DidIriz1->VadCMDJBusy = false;
+            EndSearch();
+        }, Qt::QueuedConnection);
     });
 }
 

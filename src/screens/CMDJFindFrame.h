@@ -17,6 +17,7 @@ class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QVBoxLayout;
 
 class TCMDJFindFrame : public TDateFindFrame {
 public:
@@ -25,6 +26,7 @@ public:
                   gCMDJLayout, gNotCMDJLayout, gTP, gDP, GroupCount };
 
     TCMDJFindFrame();
+    ~TCMDJFindFrame() override;
 
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
@@ -57,6 +59,8 @@ public:
     // Shows a hit on the embedded divination page, on the hit's chart kind;
     // the page's owner sets it. The shared record date holds the hit's moment.
     std::function<void(int Kind, double DateTime)> ShowHitPage;
+    // Places the page that shows hits in the main column, under the chart tool bar.
+    void EmbedPage(QWidget *Page);
 
     QPushButton *FindStopButton = nullptr, *DefButton = nullptr;
     QScrollArea *CriteriaScroll = nullptr;
@@ -66,6 +70,7 @@ public:
     QCheckBox *CMDJTypeAndOrSwitch = nullptr, *Seat8AndOrSwitch = nullptr;
     QLabel *MsgMemo = nullptr;
     QWidget *ToolBar1 = nullptr;
+    QVBoxLayout *MainBox = nullptr;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -31,6 +31,7 @@
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "screens/BgTGFrame.h"
+#include "screens/CMDJFindFrame.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDrawFrame.h"
@@ -123,6 +124,8 @@ TMpDivinFrame::TMpDivinFrame() : TVadFrame(TFrameShowType::Margin, 456, 456)
     setObjectName(QStringLiteral("MpDivinFrame"));
     BackupCMDJDate = std::make_unique<TVadDate>(false, 0.0);
     BackupFateDate = std::make_unique<TVadDate>(false, 0.0);
+    FFindBackup.CMDJDate = std::make_unique<TVadDate>(false, 0.0);
+    FFindBackup.FateDate = std::make_unique<TVadDate>(false, 0.0);
     BuildWidgets();
     InitLists();
     VadProg1 = std::make_unique<TVadProg>(MpFateHooks.ProgHost);

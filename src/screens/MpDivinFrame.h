@@ -19,6 +19,7 @@ class QSlider;
 class QTextBrowser;
 class QToolButton;
 class TBgTGFrame;
+class TCMDJFindFrame;
 class TEditDivinFrame;
 class THouseBirFrame;
 class THouseDrawFrame;
@@ -99,6 +100,11 @@ public:
     // TEditDivinType.
     void EditDivinFrameShow(int Type);
     void EditDivinFrameClose();
+    // The Qi Men search over this page; a tapped hit shows on a page of this
+    // kind inside it. When the search closes this page shows its own chart again.
+    void CMDJFindFrameShow();
+    void CMDJFindFrameClose();
+    void CMDJFindHitShow();
 
     // ---- round view, picture, print, querent ----
     // The Qi Men chart on the round house chart, handed to the overlay page.
@@ -210,6 +216,9 @@ public:
     std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<TVadFrame> BirFrame;
+    std::unique_ptr<TCMDJFindFrame> CMDJFindFrame;
+    // The page inside the search (a child of it, made on the first hit tap).
+    TMpDivinFrame *CMDJFindPage = nullptr;
     // The round house chart of the Qi Men round view (kept once made).
     TVadMpHouseO *NowMpO = nullptr;
     TMpRemindOverlay *RemindRectangle = nullptr;
@@ -228,5 +237,12 @@ private:
     void StepDate(QToolButton *Sender);
     void SaveLastMp(int Kind);
     bool FForegroundInstalled = false;
+    // The Qi Men record, natal record and chart kind the page showed before
+    // the search, put back when it closes.
+    struct TFindBackup {
+        std::unique_ptr<TVadDate> CMDJDate, FateDate;
+        int CMDJSex = 0, FateSex = 0, LastMp = 0;
+        bool CMDJMpMode = false;
+    } FFindBackup;
     bool FProgListSelMode = false;
 };

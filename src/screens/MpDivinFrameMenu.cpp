@@ -110,8 +110,6 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     PrintMenuID = add(Translate(QStringLiteral("Print")));
     menu->Tag = 10;
     show();
-    // The Qi Men search is not opened from here in this edition.
-    DisableMenuRow(menu, CMDJFindMenuID);
     int check = IsMpDivinModule(m) ? op->LastMp[m] : -1;
     if (m == 2 && DidIriz1->VadCMDJ->CMDJMpMode)
         check = CMDJMpMenuID;
@@ -164,6 +162,8 @@ void TMpDivinFrame::MenuFrameClose()
             BirFrameShow();
         else
             ShowMp();
+    } else if (i == CMDJFindMenuID) {
+        CMDJFindFrameShow();
     } else if (i == CMDJMapMenuID) {
         ShowMpO();
     } else if (i == SaveMpMenuID) {

@@ -15,6 +15,7 @@
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "screens/CMDJFindFrame.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDrawFrame.h"
@@ -28,6 +29,7 @@
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QToolButton>
@@ -282,4 +284,75 @@ void TMpDivinFrame::RemindRectangleClick()
     if (!GetButton->isHidden())
         GetButton->click();
     DidIriz1->SysOp->OpSave();
+}
+
+// ---- the Qi Men search ----
+
+void TMpDivinFrame::CMDJFindFrameShow()
+{
+    TDidIriz *r = DidIriz1;
+    if (!r || !r->VadCMDJ || !r->VadFate || !r->SysOp)
+        return;
+    if (!CMDJFindFrame) {
+        CMDJFindFrame = std::make_unique<TCMDJFindFrame>();
+        CMDJFindFrame->ShowHitPage = [this](int, double) { CMDJFindHitShow(); };
+    }
+    TFindBackup &b = FFindBackup;
+    b.CMDJDate->Assign(*r->VadCMDJ->MyCMDJ->CMDJDate);
+    b.FateDate->Assign(*r->VadFate->MyData->FateDate);
+    b.CMDJSex = r->VadCMDJ->MyCMDJ->Sex;
+    b.FateSex = r->VadFate->MyData->Sex;
+    b.LastMp = r->SysOp->LastMp[2];
+    b.CMDJMpMode = r->VadCMDJ->CMDJMpMode;
+    DialogPanel->hide();
+    CMDJFindFrame->ShowFrame(QString(), [this](TVadFrame *) { CMDJFindFrameClose(); });
+}
+
+void TMpDivinFrame::CMDJFindFrameClose()
+{
+    TDidIriz *r = DidIriz1;
+    DialogPanel->show();
+    CMDJFindFrame->DetachLater();
+    if (CMDJFindPage) {
+        CMDJFindPage->hide();
+        CMDJFindPage->FForegroundInstalled = false;
+    }
+    if (!r || !r->VadCMDJ || !r->VadFate || !r->SysOp)
+        return;
+    // The hits moved the shared record; this page's chart comes back.
+    const TFindBackup &b = FFindBackup;
+    r->VadCMDJ->MyCMDJ->CMDJDate->Assign(*b.CMDJDate);
+    r->VadFate->MyData->FateDate->Assign(*b.FateDate);
+    r->VadCMDJ->MyCMDJ->Sex = b.CMDJSex;
+    r->VadFate->MyData->Sex = b.FateSex;
+    r->SysOp->LastMp[2] = b.LastMp;
+    r->VadCMDJ->CMDJMpMode = b.CMDJMpMode;
+    r->ForegroundUpdate = [this](QObject *) { ForegroundUpdate(); };
+    FForegroundInstalled = true;
+    ShowMp();
+    UpdateMp();
+}
+
+void TMpDivinFrame::CMDJFindHitShow()
+{
+    TDidIriz *r = DidIriz1;
+    if (!CMDJFindFrame || !r || !r->VadCMDJ || !r->VadFate)
+        return;
+    if (!CMDJFindPage) {
+        CMDJFindPage = new TMpDivinFrame;
+        CMDJFindPage->IsCMDJFind = true;
+        CMDJFindPage->InitHourCB();
+        if (CMDJFindPage->CancelButton)
+            CMDJFindPage->CancelButton->hide();
+        CMDJFindFrame->EmbedPage(CMDJFindPage);
+    }
+    TMpDivinFrame &p = *CMDJFindPage;
+    // The hit's moment is the shared record's now; the natal switch starts from it.
+    p.BackupCMDJDate->Assign(*r->VadCMDJ->MyCMDJ->CMDJDate);
+    p.BackupFateDate->Assign(*r->VadFate->MyData->FateDate);
+    p.BackupCMDJSex = r->VadCMDJ->MyCMDJ->Sex;
+    p.BackupFateSex = r->VadFate->MyData->Sex;
+    p.BackupFateName = r->VadFate->MyData->NameSrc;
+    p.show();
+    p.Show_(false);
 }
