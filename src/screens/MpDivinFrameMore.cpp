@@ -341,6 +341,7 @@ void TMpDivinFrame::CMDJFindHitShow()
     if (!CMDJFindPage) {
         CMDJFindPage = new TMpDivinFrame;
         CMDJFindPage->IsCMDJFind = true;
+        CMDJFindPage->BackRectangle->Dim = false; // a page of the search, not a dialog over it
         CMDJFindPage->InitHourCB();
         if (CMDJFindPage->CancelButton)
             CMDJFindPage->CancelButton->hide();
