@@ -185,12 +185,17 @@ protected:
         frame->OpCB->hidePopup();
         frame->OpCB->setCurrentIndex(n);
     }
-    void answerDialog(bool Ok)
+    // The frame timer detaches the question, then closes the screen: with
+    // UntilCloses the wait lasts until that many closes were seen (a loaded
+    // machine can take longer than the pause).
+    void answerDialog(bool Ok, std::size_t UntilCloses = 0)
     {
         ASSERT_TRUE(frame->MessageDlgFrame && frame->MessageDlgFrame->isVisible());
         QTest::mouseClick(Ok ? frame->MessageDlgFrame->OkButton : frame->MessageDlgFrame->CancelButton,
                           Qt::LeftButton);
-        QTest::qWait(350); // the frame timer detaches the question, then closes the screen
+        QTest::qWait(350);
+        if (UntilCloses > 0)
+            QTest::qWaitFor([&] { return closes.size() >= UntilCloses; }, 5000);
     }
 
     std::unique_ptr<TSysOpFrame> frame;
@@ -272,7 +277,7 @@ TEST_F(SysOpFrameTest, EscapeAfterAChoiceAsksAndSaveOpWrites)
     EXPECT_TRUE(frameHost->SendKey(Qt::Key_Escape));
     EXPECT_EQ(closes, std::vector<int>{mrCancel});
     EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0);
-    answerDialog(true);
+    answerDialog(true, 2);
     EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 1);
     EXPECT_EQ(closes, (std::vector<int>{mrCancel, mrOk}));
     EXPECT_FALSE(frame->IsModify);
@@ -296,7 +301,7 @@ TEST_F(SysOpFrameTest, ConfirmedResetClosesWithOk)
     soft->VadFate->VadFateOp->YangRenMode = 1;
     show(1, SysOpPages::BgOpStr());
     tap(QStringLiteral("Def.Bg"));
-    answerDialog(true);
+    answerDialog(true, 1);
     EXPECT_EQ(soft->VadFate->VadFateOp->YangRenMode, 0);
     EXPECT_EQ(closes, std::vector<int>{mrOk});
 }
