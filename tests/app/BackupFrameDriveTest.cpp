@@ -1,10 +1,9 @@
 // The backup screen's cloud drives, driven as a user drives them, against a
 // fake provider and a scripted browser on 127.0.0.1.
-#include "AppTestEnv.h"
+#include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
 #include "ShellTestEnv.h"
-#include "app/BackupFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
 
@@ -19,33 +18,19 @@ using namespace backuptest;
 
 namespace {
 
-class AppBackupDrive : public apptest::AppEnv {
+class AppBackupDrive : public BackupScreenEnv {
 protected:
     void SetUp() override
     {
-        AppEnv::SetUp();
-        oldBackup = BackupPath;
-        oldTemp = TempPath;
-        BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
-        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
-        for (const QString &p : {BackupPath, TempPath})
-            QDir().mkpath(p);
-        oldHooks = DialogHooks;
+        BackupScreenEnv::SetUp();
         DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
             asked << Text;
             return true;
         };
-        host->show();
-        frame = std::make_unique<TBackupFrame>();
-        frame->Today = QDate(2026, 3, 7);
     }
     void TearDown() override
     {
-        frame.reset();
-        DialogHooks = oldHooks;
-        BackupPath = oldBackup;
-        TempPath = oldTemp;
-        AppEnv::TearDown();
+        BackupScreenEnv::TearDown();
         EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString();
     }
     // Aims the drive of Kind at the fakes; other drives keep their (empty) registration.
@@ -67,11 +52,6 @@ protected:
         };
         frame->DriveOpenBrowser = oauth.Browser(&net);
     }
-    void show(TBackupType Type)
-    {
-        closed = 0;
-        frame->ShowFrame(Type, [this](TVadFrame *) { ++closed; });
-    }
     QToolButton *button(const char *Name) { return frame->findChild<QToolButton *>(QLatin1String(Name)); }
     // Clicks a drive and waits for its folder listing.
     void chooseDrive(const char *Name)
@@ -81,46 +61,11 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_TRUE(apptest::WaitFor([this] { return !frame->NowEdit; }));
     }
-    void clickOk() { QTest::mouseClick(frame->OkButton, Qt::LeftButton); }
-    QString message() const
-    {
-        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
-                                                                             : QString();
-    }
     bool waitMessage() { return apptest::WaitFor([this] { return !message().isEmpty(); }); }
-    void dismiss()
-    {
-        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
-        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
-        QTest::qWait(150);
-    }
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
-            out << frame->RestoreFileListView->item(i)->text();
-        return out;
-    }
-    void exec(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
-    }
-    int count(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
-        return q.next() ? q.value(0).toInt() : -1;
-    }
 
     apptest::TNetworkGuard guard;
     apptest::TFakeOAuth oauth;
     QNetworkAccessManager net;
-    QString oldBackup, oldTemp;
-    TDialogHooks oldHooks;
-    QStringList asked;
-    std::unique_ptr<TBackupFrame> frame;
-    int closed = 0;
 };
 
 TEST_F(AppBackupDrive, DriveWithoutRegistrationIsUnavailable)

@@ -1,9 +1,8 @@
 // The backup screen driven as a user drives it: item checks, storage buttons,
 // the archive list, OK, the questions and the message boxes, over a root
 // object with its own folders.
-#include "AppTestEnv.h"
+#include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
-#include "app/BackupFrame.h"
 #include "app/BirExport.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -22,49 +21,18 @@ using namespace backuptest;
 
 namespace {
 
-class AppBackupFrame : public apptest::AppEnv {
+class AppBackupFrame : public BackupScreenEnv {
 protected:
     void SetUp() override
     {
-        AppEnv::SetUp();
-        oldBackup = BackupPath;
-        oldDownload = DownloadPath;
-        oldTemp = TempPath;
-        BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
-        DownloadPath = dir.filePath(QStringLiteral("Downloads")) + u'/';
-        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
-        for (const QString &p : {BackupPath, DownloadPath, TempPath})
-            QDir().mkpath(p);
-        oldHooks = DialogHooks;
+        BackupScreenEnv::SetUp();
         DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
             asked << Text;
             if (duringQuestion)
                 duringQuestion();
             return answer;
         };
-        host->show();
-        frame = std::make_unique<TBackupFrame>();
-        frame->Today = QDate(2026, 3, 7);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        DialogHooks = oldHooks;
-        BackupPath = oldBackup;
-        DownloadPath = oldDownload;
-        TempPath = oldTemp;
-        AppEnv::TearDown();
-    }
-    void show(TBackupType Type)
-    {
-        closed = 0;
-        frame->ShowFrame(Type, [this](TVadFrame *) {
-            ++closed;
-            if (OnClose)
-                OnClose();
-        });
-    }
-    void clickOk() { QTest::mouseClick(frame->OkButton, Qt::LeftButton); }
     // Clicks the check box of item Row of the item list.
     void clickItemCheck(int Row)
     {
@@ -84,36 +52,6 @@ protected:
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(frame->BackupListView->item(i)->checkState() == Qt::Checked, Items[size_t(i)]) << i;
     }
-    // The text of the screen's message box, and a tap on its OK.
-    QString message() const
-    {
-        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
-                                                                             : QString();
-    }
-    void dismiss()
-    {
-        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
-        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
-        QTest::qWait(150);
-    }
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
-            out << frame->RestoreFileListView->item(i)->text();
-        return out;
-    }
-    void exec(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
-    }
-    int count(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
-        return q.next() ? q.value(0).toInt() : -1;
-    }
     // Digests of the files a full backup holds.
     QMap<QString, QByteArray> dataFiles()
     {
@@ -123,14 +61,8 @@ protected:
         return m;
     }
 
-    QString oldBackup, oldDownload, oldTemp;
-    TDialogHooks oldHooks;
-    QStringList asked;
     bool answer = true;
     std::function<void()> duringQuestion;
-    std::function<void()> OnClose;
-    std::unique_ptr<TBackupFrame> frame;
-    int closed = 0;
 };
 
 TEST_F(AppBackupFrame, FullBackupAndRestoreRoundTrip)

@@ -1,10 +1,9 @@
 // The backup screen's online store against a fake store on 127.0.0.1, driven
 // by clicks: the store button, consent, count warnings, upload, listing,
 // download into a checked restore, delete, and failures behind the busy image.
-#include "AppTestEnv.h"
+#include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
-#include "app/BackupFrame.h"
 #include "app/OnlineConfig.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -23,20 +22,11 @@ using namespace backuptest;
 
 namespace {
 
-class BackupStoreScreen : public apptest::AppEnv {
+class BackupStoreScreen : public BackupScreenEnv {
 protected:
     void SetUp() override
     {
-        AppEnv::SetUp();
-        oldBackup = BackupPath;
-        oldDownload = DownloadPath;
-        oldTemp = TempPath;
-        BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
-        DownloadPath = dir.filePath(QStringLiteral("Downloads")) + u'/';
-        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
-        for (const QString &p : {BackupPath, DownloadPath, TempPath})
-            QDir().mkpath(p);
-        oldHooks = DialogHooks;
+        BackupScreenEnv::SetUp();
         DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
             asked << Text;
             return answers.isEmpty() ? true : answers.takeFirst();
@@ -45,9 +35,6 @@ protected:
         busy.setProperty("visible", false);
         busy.setProperty("enabled", false);
         WaitImage_ = &busy;
-        host->show();
-        frame = std::make_unique<TBackupFrame>();
-        frame->Today = QDate(2026, 3, 7);
         frame->StoreConfig.Base = server.base();
         frame->StoreConfig.DeviceID = QStringLiteral("ABCDEFGH");
         frame->StoreConfig.Salt = QStringLiteral("pepper");
@@ -58,17 +45,12 @@ protected:
     {
         frame.reset();
         WaitImage_ = oldWait;
-        DialogHooks = oldHooks;
-        BackupPath = oldBackup;
-        DownloadPath = oldDownload;
-        TempPath = oldTemp;
-        AppEnv::TearDown();
+        BackupScreenEnv::TearDown();
     }
     void show(TBackupType Type)
     {
-        closed = 0;
         asked.clear();
-        frame->ShowFrame(Type, [this](TVadFrame *) { ++closed; });
+        BackupScreenEnv::show(Type);
     }
     // Shows the screen and taps the store's button.
     void showStore(TBackupType Type)
@@ -78,41 +60,11 @@ protected:
         QTest::mouseClick(frame->StorageSB[0], Qt::LeftButton);
         ASSERT_EQ(frame->NowStorageType, 0);
     }
-    void clickOk() { QTest::mouseClick(frame->OkButton, Qt::LeftButton); }
     bool busyShown() const { return busy.property("visible").toBool(); }
-    QString message() const
-    {
-        return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
-                                                                             : QString();
-    }
     QString waitMessage()
     {
         QTest::qWaitFor([&] { return !message().isEmpty(); }, 5000);
         return message();
-    }
-    void dismiss()
-    {
-        ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
-        QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
-        QTest::qWait(150);
-    }
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
-            out << frame->RestoreFileListView->item(i)->text();
-        return out;
-    }
-    void exec(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
-    }
-    int count(const QString &Sql)
-    {
-        QSqlQuery q(soft->VadDB->VadBirDB->Database());
-        EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
-        return q.next() ? q.value(0).toInt() : -1;
     }
     // A real backup archive of the records as they are now.
     QByteArray recordArchive()
@@ -137,12 +89,7 @@ protected:
     FakeStore server;
     QObject busy;
     QObject *oldWait = nullptr;
-    QString oldBackup, oldDownload, oldTemp;
-    TDialogHooks oldHooks;
-    QStringList asked;
     QList<bool> answers;
-    std::unique_ptr<TBackupFrame> frame;
-    int closed = 0;
 };
 
 TEST_F(BackupStoreScreen, StoreButtonOnlyWhenConfigured)

@@ -44,6 +44,41 @@ struct THttpAnswer {
     }
 };
 
+// Parses the request in Buf once it is whole (head and Content-Length body),
+// then empties Buf; false while more is to come.
+inline bool TakeHttpRequest(QByteArray &Buf, THttpRequest &R)
+{
+    const qsizetype end = Buf.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QList<QByteArray> lines = Buf.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    R.Method = first.value(0);
+    R.Url = QUrl::fromEncoded(first.value(1));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            R.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = R.Headers.value("content-length").toLongLong();
+    if (Buf.size() < end + 4 + length)
+        return false;
+    R.Body = Buf.mid(end + 4, length);
+    Buf.clear();
+    return true;
+}
+
+// Sends A and closes the connection.
+inline void SendHttpAnswer(QTcpSocket *S, const THttpAnswer &A)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(A.Status) + " X\r\nContent-Length: " +
+                     QByteArray::number(A.Body.size()) + "\r\nConnection: close\r\n";
+    for (const auto &[k, v] : A.Headers)
+        out += k + ": " + v + "\r\n";
+    S->write(out + "\r\n" + A.Body);
+    S->disconnectFromHost();
+}
+
 class TFakeHttpServer {
 public:
     std::function<THttpAnswer(const THttpRequest &)> Handle;
@@ -74,34 +109,13 @@ private:
         auto buf = std::make_shared<QByteArray>();
         QObject::connect(S, &QTcpSocket::readyRead, S, [this, S, buf] {
             *buf += S->readAll();
-            const qsizetype end = buf->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
             THttpRequest r;
-            const QList<QByteArray> lines = buf->left(end).split('\n');
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            r.Method = first.value(0);
-            r.Url = QUrl::fromEncoded(first.value(1));
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    r.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-            }
-            const qsizetype length = r.Headers.value("content-length").toLongLong();
-            if (buf->size() < end + 4 + length)
+            if (!TakeHttpRequest(*buf, r))
                 return;
-            r.Body = buf->mid(end + 4, length);
-            buf->clear();
             Requests << r;
             if (Silent)
                 return;
-            const THttpAnswer a = Handle ? Handle(r) : THttpAnswer{404, "not found", {}};
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(a.Status) + " X\r\nContent-Length: " +
-                             QByteArray::number(a.Body.size()) + "\r\nConnection: close\r\n";
-            for (const auto &[k, v] : a.Headers)
-                out += k + ": " + v + "\r\n";
-            S->write(out + "\r\n" + a.Body);
-            S->disconnectFromHost();
+            SendHttpAnswer(S, Handle ? Handle(r) : THttpAnswer{404, "not found", {}});
         });
         QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
     }

@@ -2,8 +2,8 @@
 // A store on 127.0.0.1 for the online tests: answers by the action "x" (query
 // or form field), reads whole request bodies, keeps what it was sent. A silent
 // store never answers; held actions are answered only at Release().
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
+#include "FakeHttpServer.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -61,40 +61,25 @@ public:
     }
 
 private:
-    static void reply(QTcpSocket *S, const Answer &A)
-    {
-        S->write("HTTP/1.1 " + QByteArray::number(A.status) + " X\r\nContent-Length: " +
-                 QByteArray::number(A.body.size()) + "\r\nConnection: close\r\n\r\n" + A.body);
-        S->disconnectFromHost();
-    }
+    static void reply(QTcpSocket *S, const Answer &A) { apptest::SendHttpAnswer(S, {A.status, A.body, {}}); }
     void handle(QTcpSocket *s)
     {
         auto buf = std::make_shared<QByteArray>();
         QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buf] {
             *buf += s->readAll();
-            const qsizetype end = buf->indexOf("\r\n\r\n");
-            if (end < 0 || silent)
+            apptest::THttpRequest r;
+            if (silent || !apptest::TakeHttpRequest(*buf, r))
                 return;
-            const QByteArray head = buf->left(end);
-            qsizetype length = 0;
-            for (const QByteArray &line : head.split('\n'))
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            if (buf->size() < end + 4 + length)
-                return;
-            const QByteArray body = buf->mid(end + 4, length);
-            const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
-            QUrlQuery q(QUrl(QString::fromLatin1(target)).query());
+            QUrlQuery q(r.Url.query());
             QString action = q.queryItemValue(QStringLiteral("x"));
             // The upload names its action in the form.
-            if (action.isEmpty() && body.contains("name=\"x\"\r\n\r\nup")) {
+            if (action.isEmpty() && r.Body.contains("name=\"x\"\r\n\r\nup")) {
                 action = QStringLiteral("up");
                 q.addQueryItem(QStringLiteral("x"), action);
             }
             queries << q;
-            lastBody = body;
+            lastBody = r.Body;
             const Answer a = answers.value(action, Answer{404, "<html>not found</html>"});
-            buf->clear();
             if (held.contains(action)) {
                 QPointer<QTcpSocket> later(s);
                 pending_.push_back([later, a] {
@@ -111,11 +96,4 @@ private:
     QList<std::function<void()>> pending_;
 };
 
-template <typename Pred> bool storeWaitFor(Pred Done, int Ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
+template <typename Pred> bool storeWaitFor(Pred Done, int Ms = 10000) { return apptest::WaitFor(Done, Ms); }
