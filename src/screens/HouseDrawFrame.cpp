@@ -32,8 +32,6 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QInputDialog>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -758,20 +756,9 @@ void THouseDrawFrame::SeatCBShow(bool Seat24)
 
 void THouseDrawFrame::InputAngle(bool Toward)
 {
-    const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
-    QString text = QString::asprintf("%0.2f", Toward ? DrawNorm(NowAngle + 180) : NowAngle);
-    bool ok = false;
-    if (AskText)
-        ok = AskText(prompt, text);
-    else
-        text = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
-        return;
-    bool num = false;
-    double v = text.trimmed().toDouble(&num);
-    if (!num || !std::isfinite(v))
-        v = 0; // no number counts 0
-    SetHouseAngle(Toward ? DrawNorm(v + 180) : v);
+    double seat = 0;
+    if (AskSeatAngle(AskText, this, Toward, NowAngle, seat))
+        SetHouseAngle(seat);
 }
 
 void THouseDrawFrame::SetMapPicture(const QImage &Capture)
@@ -810,14 +797,7 @@ QImage THouseDrawFrame::PageBitmap()
 
 void THouseDrawFrame::SaveMp()
 {
-    const QImage img = PageBitmap();
-    if (!AskSaveFile) {
-        ImageToSavedPhotosAlbum(img, true, QString(), this);
-        return;
-    }
-    const QString name = AskSaveFile();
-    if (!name.isEmpty() && !img.save(name))
-        MessageBoxShow(QStringLiteral("Error"));
+    SaveChartPicture(PageBitmap(), true, AskSaveFile, this, MessageBoxFrame);
 }
 
 void THouseDrawFrame::PrintMp()

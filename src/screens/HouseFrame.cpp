@@ -49,8 +49,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -615,21 +615,9 @@ void THouseFrame::StepAngle(int Delta)
 
 void THouseFrame::InputAngle(bool Toward)
 {
-    const double seat = HfHouse()->GetAngle();
-    const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
-    QString text = QString::asprintf("%0.2f", Toward ? HfNorm(seat + 180) : seat);
-    bool ok = false;
-    if (AskText)
-        ok = AskText(prompt, text);
-    else
-        text = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
-        return;
-    bool num = false;
-    double v = text.trimmed().toDouble(&num);
-    if (!num || !std::isfinite(v))
-        v = 0;
-    SetAngle(Toward ? HfNorm(v + 180) : v);
+    double seat = 0;
+    if (AskSeatAngle(AskText, this, Toward, HfHouse()->GetAngle(), seat))
+        SetAngle(seat);
 }
 
 // ---- trigrams, flow date ----
@@ -860,14 +848,8 @@ void THouseFrame::SaveSBClick(bool Tapped)
             VadToast(Translate(QStringLiteral("SaveHouse")), HfSaveToastColor, this);
         return;
     }
-    const QString prompt = Translate(QStringLiteral("InputItemText"));
     QString text = h.ItemText;
-    bool ok = false;
-    if (AskText)
-        ok = AskText(prompt, text);
-    else
-        text = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    if (!AskChartText(AskText, this, Translate(QStringLiteral("InputItemText")), text))
         return;
     text = text.trimmed();
     if (!text.isEmpty())

@@ -276,21 +276,10 @@ void THouseFrame::SKSeatTowardShow()
 
 void THouseFrame::SysOpFrameShow()
 {
-    // The options screen lives in the shell; without it the entry does nothing.
-    const int m = HpModule();
-    const QString descriptor = MpFateHooks.SysOpDescriptor ? MpFateHooks.SysOpDescriptor(m) : QString();
-    if (!MpFateHooks.SysOpFrameShow || descriptor.isEmpty())
-        return;
-    DialogPanel->hide();
-    MpFateHooks.SysOpFrameShow(SysOpFrame, DidIrizName2Str[m] + Translate(QStringLiteral("Option")), m,
-                               VadLang ? VadLang->ConvertC2C(descriptor, true) : descriptor, [this](TVadFrame *) {
-                                   DialogPanel->show();
-                                   SysOpFrame->DetachLater();
-                                   if (SysOpFrame->ModalResult != mrOk)
-                                       return;
-                                   DidIriz1->VadHouse->AccHouse();
-                                   UpdateMp();
-                               });
+    ShowChartOptions(SysOpFrame, HpModule(), DialogPanel, [this] {
+        DidIriz1->VadHouse->AccHouse();
+        UpdateMp();
+    });
 }
 
 void THouseFrame::ListViewFrameShow()
@@ -409,16 +398,7 @@ QImage THouseFrame::GetMpBitmap()
 
 void THouseFrame::SaveMp()
 {
-    const QImage img = GetMpBitmap();
-    if (img.isNull())
-        return;
-    if (!AskSaveFile) {
-        ImageToSavedPhotosAlbum(img, true, QString(), this);
-        return;
-    }
-    const QString name = AskSaveFile();
-    if (!name.isEmpty() && !img.save(name))
-        MessageBoxShow(QStringLiteral("Error"));
+    SaveChartPicture(GetMpBitmap(), true, AskSaveFile, this, MessageBoxFrame);
 }
 
 void THouseFrame::PrintMp()

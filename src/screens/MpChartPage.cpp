@@ -4,8 +4,10 @@
 #include "core/SoftBir.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"
@@ -13,6 +15,7 @@
 #include "script/runner/Prog.h"
 #include "ui/ControlsHelper.h"
 #include "ui/FrameHost.h"
+#include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
@@ -23,6 +26,8 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -30,6 +35,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 TChartTopBar AddChartTopBar(TVadFrame *Page)
 {
@@ -152,6 +158,54 @@ void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<v
         TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel, 140);
 }
 
+void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QString()> &AskSaveFile, QWidget *Page,
+                      std::unique_ptr<TMessageBoxFrame> &Box)
+{
+    if (Img.isNull())
+        return;
+    bool failed = false;
+    if (!AskSaveFile) {
+        // With a dialog false is also a cancel; only the album's own write is known to fail.
+        failed = !ImageToSavedPhotosAlbum(Img, SaveAs, QString(), Page) && !SaveAs;
+    } else {
+        const QString name = AskSaveFile();
+        failed = !name.isEmpty() && !Img.save(name);
+    }
+    if (failed)
+        ShowChartMessage(Box, QStringLiteral("Error"));
+}
+
+bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
+                  const QString &Prompt, QString &Text)
+{
+    if (AskText)
+        return AskText(Prompt, Text);
+    bool ok = false;
+    const QString text = QInputDialog::getText(Page, QString(), Prompt, QLineEdit::Normal, Text, &ok);
+    if (ok)
+        Text = text;
+    return ok;
+}
+
+bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
+                  bool Toward, double Seat, double &NewSeat)
+{
+    const auto norm = [](double A) {
+        A = std::fmod(A, 360.0);
+        return A < 0 ? A + 360.0 : A;
+    };
+    const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
+    QString text = QString::asprintf("%0.2f", Toward ? norm(Seat + 180) : Seat);
+    if (!AskChartText(AskText, Page, prompt, text))
+        return false;
+    bool num = false;
+    double v = text.trimmed().toDouble(&num);
+    if (!num || !std::isfinite(v))
+        v = 0;
+    NewSeat = Toward ? norm(v + 180) : v;
+    return true;
+}
+
 QString MemoText(const TMemoFrame &F)
 {
     return F.UseHtmlEdit ? F.HtmlEditor1->toHtml() : F.TextMemo->toPlainText();
@@ -194,6 +248,25 @@ void ToggleBirHide(TSysOp &Op, QWidget *Page)
         VadToast(Translate(QStringLiteral("BirHideMsg")), 0xFFFF0000, Page);
     else
         VadToast(Translate(QStringLiteral("BirShowMsg")), 0xFF008000, Page);
+}
+
+void ShowChartOptions(std::unique_ptr<TVadFrame> &Frame, int Module, QWidget *Panel,
+                      const std::function<void()> &Update)
+{
+    const QString descriptor = MpFateHooks.SysOpDescriptor ? MpFateHooks.SysOpDescriptor(Module) : QString();
+    if (!MpFateHooks.SysOpFrameShow || descriptor.isEmpty())
+        return;
+    Panel->hide();
+    std::unique_ptr<TVadFrame> *frame = &Frame;
+    MpFateHooks.SysOpFrameShow(Frame, DidIrizName2Str[Module] + Translate(QStringLiteral("Option")), Module,
+                               VadLang ? VadLang->ConvertC2C(descriptor, true) : descriptor,
+                               [frame, Panel, Update](TVadFrame *) {
+                                   Panel->show();
+                                   (*frame)->DetachLater();
+                                   if ((*frame)->ModalResult != mrOk)
+                                       return;
+                                   Update();
+                               });
 }
 
 void ShowOptionSets(std::unique_ptr<TListViewFrame> &List, int Module, bool LoadAll, QWidget *Page,

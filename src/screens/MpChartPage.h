@@ -74,6 +74,20 @@ void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, cons
 QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op);
 // Asks "PrintMpDlg" (the dialog made on first use); Print runs on OK.
 void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print);
+// Saves a chart picture (nothing when Img is null): to the file AskSaveFile
+// names (none: cancelled), without it to the picture album (SaveAs: through a
+// save dialog over Page). A picture that cannot be written says "Error" in Box.
+void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QString()> &AskSaveFile, QWidget *Page,
+                      std::unique_ptr<TMessageBoxFrame> &Box);
+
+// Asks for a text with Prompt, Text as given: through AskText, without it in an
+// input dialog over Page. False when cancelled; Text then as it was.
+bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
+                  const QString &Prompt, QString &Text);
+// Asks for the seat angle (Toward: the facing, seat + 180) starting at Seat;
+// text that is no number counts 0. The new seat in 0..360, false when cancelled.
+bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
+                  bool Toward, double Seat, double &NewSeat);
 
 // The text of a memo dialog: HTML or plain, as it was edited.
 QString MemoText(const TMemoFrame &F);
@@ -91,6 +105,11 @@ QRectF MenuAnchor(QWidget *Page, QWidget *Sender);
 void DisableMenuRow(TMenuFrame *Menu, int Row);
 // The "hide birth data" row: flips the setting and says so over Page.
 void ToggleBirHide(TSysOp &Op, QWidget *Page);
+
+// The options screen of Module (the shell's; nothing without it or without the
+// module's descriptor) with Panel hidden till it closes; Update runs on OK.
+void ShowChartOptions(std::unique_ptr<TVadFrame> &Frame, int Module, QWidget *Panel,
+                      const std::function<void()> &Update);
 
 // The option-set list in Module's colour (made on first use). On OK the chosen
 // set becomes current (options reloaded with OpLoad(LoadAll)) and Update runs;

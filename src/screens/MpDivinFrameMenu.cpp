@@ -230,22 +230,10 @@ void TMpDivinFrame::ProgListFrameClose()
 
 void TMpDivinFrame::SysOpFrameShow()
 {
-    // The options screen and the module's descriptor come from the shell; without
-    // them the entry does nothing.
-    const int m = DidIriz1->NowDidIriz;
-    const QString descriptor = MpFateHooks.SysOpDescriptor ? MpFateHooks.SysOpDescriptor(m) : QString();
-    if (!MpFateHooks.SysOpFrameShow || descriptor.isEmpty())
-        return;
-    DialogPanel->hide();
-    MpFateHooks.SysOpFrameShow(SysOpFrame, DidIrizName2Str[m] + Translate(QStringLiteral("Option")), m,
-                               VadLang ? VadLang->ConvertC2C(descriptor, true) : descriptor, [this](TVadFrame *) {
-                                   DialogPanel->show();
-                                   SysOpFrame->DetachLater();
-                                   if (SysOpFrame->ModalResult != mrOk)
-                                       return;
-                                   InitHourCB();
-                                   UpdateMp();
-                               });
+    ShowChartOptions(SysOpFrame, DidIriz1->NowDidIriz, DialogPanel, [this] {
+        InitHourCB();
+        UpdateMp();
+    });
 }
 
 void TMpDivinFrame::ListViewFrameShow()

@@ -123,16 +123,7 @@ QImage TMpDivinFrame::GetMpBitmap()
 
 void TMpDivinFrame::SaveMp(bool SaveAs)
 {
-    const QImage img = GetMpBitmap();
-    if (img.isNull())
-        return;
-    if (!AskSaveFile) {
-        ImageToSavedPhotosAlbum(img, SaveAs, QString(), this);
-        return;
-    }
-    const QString name = AskSaveFile();
-    if (!name.isEmpty())
-        img.save(name);
+    SaveChartPicture(GetMpBitmap(), SaveAs, AskSaveFile, this, MessageBoxFrame);
 }
 
 bool TMpDivinFrame::PrintImageOn(QPrinter &Printer, const QImage &Image)
