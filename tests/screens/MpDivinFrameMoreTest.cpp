@@ -226,6 +226,18 @@ TEST_F(MpDivinMoreTest, SaveMpWritesTheChartPicture)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(MpDivinMoreTest, SaveMpThatCannotWriteSaysSo)
+{
+    TMpDivinFrame &p = openDivin(11, 0, true);
+    const QString file = dir.filePath(QStringLiteral("missing/chart.png"));
+    p.AskSaveFile = [&file] { return file; };
+    chartMenu(&TMpDivinFrame::SaveMpMenuID);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_NE(p.MessageBoxFrame, nullptr);
+    EXPECT_TRUE(p.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("Error")));
+}
+
 TEST_F(MpDivinMoreTest, PrintAsksThenPrintsToThePrinter)
 {
     TMpDivinFrame &p = openDivin(12, 0, true);
