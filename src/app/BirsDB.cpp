@@ -279,6 +279,7 @@ TBirsDBFrame::~TBirsDBFrame()
 {
     delete MessageBoxFrame;
     delete MessageDlgFrame;
+    FreeSubScreens();
 }
 
 void TBirsDBFrame::BuildWidgets()
@@ -287,10 +288,7 @@ void TBirsDBFrame::BuildWidgets()
     auto *v = DBFrameTop(*this, th);
     DBMenuButton = DBBarButton(th->parentWidget(), QStringLiteral("+"), th);
     DBMenuButton->setObjectName(QStringLiteral("DBMenuButton"));
-    QObject::connect(DBMenuButton, &QPushButton::clicked, this, [this] {
-        if (AddRecord)
-            AddRecord();
-    });
+    QObject::connect(DBMenuButton, &QPushButton::clicked, this, [this] { DBMenuButtonClick(); });
     DBListView = new QListWidget(DialogPanel);
     DBListView->setItemDelegate(new TBirsDelegate(DBListView));
     v->addWidget(DBListView, 1);
@@ -327,12 +325,33 @@ void TBirsDBFrame::BindRoot(TDidIriz *Root)
     TDidIriz *r = Root ? Root : DidIriz1;
     if (!r)
         return;
+    this->Root = r;
     BirDB = r->VadDB ? r->VadDB->VadBirDB.get() : nullptr;
     SysOp = r->SysOp.get();
     NowDidIriz = [r] { return r->NowDidIriz; };
     BirKey = [r] { return r->VadFate->MyData->Key; };
     OnModify = [r] { r->SysOp->LastBirModify = true; };
+    StoreRecord = [r](bool IsNew) -> qint64 {
+        const qint64 owner = r->VadFate->MyData->Key;
+        switch (r->NowDidIriz) {
+        case 2: return r->MyCMDJToDB(*r->VadCMDJ->MyCMDJ, owner, IsNew);
+        case 5: return r->MyDivinToDB(*r->VadDivin->MyDivin, owner, IsNew);
+        case 11: return r->MyGoldToDB(*r->VadGold->MyGold, owner, IsNew);
+        case 12: return r->MySixzToDB(*r->VadSixz->MySixz, owner, IsNew);
+        case 15: return r->MyPlumToDB(*r->VadPlum->MyPlum, owner, IsNew);
+        case 16: return r->MyBgDivinToDB(*r->VadBgDivin->MyBgDivin, owner, IsNew);
+        case 22: return r->MyGvDivinToDB(*r->VadGvDivin->MyGvDivin, owner, IsNew);
+        default: return r->MyHouseToDB(*r->VadHouse->MyHouse, owner, IsNew);
+        }
+    };
+    NewHouse = [r](const QString &Item) {
+        TMyHouse &h = *r->VadHouse->MyHouse;
+        h.Init();
+        h.ItemText = Item;
+        h.Inter60MyData->FateDate->SetInputDateTime(r->VadFate->MyData->FateDate->InputDateTime());
+    };
     LoadRecord = [r](const QSqlQuery &Row) {
+        r->UseBirDB = true;
         switch (r->NowDidIriz) {
         case 2: r->DBToMyCMDJ(Row, *r->VadCMDJ->MyCMDJ, true); break;
         case 5: r->DBToMyDivin(Row, *r->VadDivin->MyDivin, true); break;
@@ -366,7 +385,7 @@ void TBirsDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     FinishShow();
     FrameResize();
     EditFuncSB->setVisible(!IsHouseModule(Module()));
-    DBMenuButton->setEnabled(bool(AddRecord));
+    EditFuncSB->setEnabled(CanEdit());
     DBToList(-1);
 }
 
@@ -438,16 +457,11 @@ void TBirsDBFrame::DBListViewItemClick_()
         Confirm(10, VadFormat(Translate(QStringLiteral("DBDelDlg")), {item->text()}));
         break;
     case TDBFuncType::Edit:
-        if (OpenEditor)
-            OpenEditor();
-        else
+        if (!OpenEditor(false, EditType()))
             AniIndicatorHide();
         break;
     default:
-        if (OpenPage)
-            OpenPage();
-        else
-            AniIndicatorHide();
+        OpenPage();
         break;
     }
 }

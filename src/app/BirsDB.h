@@ -14,9 +14,14 @@ class QPushButton;
 class QSqlQuery;
 class QSqlRecord;
 class TDidIriz;
+class TEditDivinFrame;
+class TEditSSSFrame;
+class TGvDivinFrontFrame;
+class THouseFrame;
 class TMenuFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
+class TMpDivinFrame;
 class TSQLDB;
 class TSysOp;
 enum class TDBFuncType;
@@ -51,17 +56,18 @@ public:
     // ---- what the owner gives ----
     TSQLDB *BirDB = nullptr;
     TSysOp *SysOp = nullptr;
+    TDidIriz *Root = nullptr; // the engines the editors and pages work on
     std::function<int()> NowDidIriz;
     std::function<qint64()> BirKey; // the person's key
     // Loads a chosen row into the module's engine record and recomputes it.
     std::function<void(const QSqlQuery &Row)> LoadRecord;
-    // The module's editor for the loaded record, and its chart page; unset
-    // until those screens exist (the taps then load the record only).
-    std::function<void()> OpenEditor;
-    std::function<void()> OpenPage;
-    // Adding a record (the module's menu or the house name dialog); unset:
-    // the add button is disabled.
-    std::function<void()> AddRecord;
+    // Stores the module's engine record for the person (a new row or an
+    // update of its key); the row's key. Raises EVadDBError.
+    std::function<qint64(bool IsNew)> StoreRecord;
+    // Resets the house record to a new one named Item, dated by the person.
+    std::function<void(const QString &Item)> NewHouse;
+    // The one-line input of the house name (tests); unset: the platform dialog.
+    std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // Records changed (the options' LastBirModify).
     std::function<void()> OnModify;
     // Takes the above from the root object (the global one when null).
@@ -81,6 +87,13 @@ public:
     QPushButton *SelCloseSB = nullptr, *SelDelSB = nullptr, *SelAllSB = nullptr, *UnSelAllSB = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
     TMessageDlgFrame *MessageDlgFrame = nullptr;
+    // Sub-screens, created on first use and kept.
+    TMenuFrame *MenuFrame = nullptr;
+    TEditDivinFrame *EditDivinFrame = nullptr;
+    TEditSSSFrame *EditSSSFrame = nullptr;
+    TGvDivinFrontFrame *GvDivinFrontFrame = nullptr;
+    TMpDivinFrame *MpDivinFrame = nullptr;
+    THouseFrame *HouseFrame = nullptr;
 
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     // Rebuilds the list and selects the row of Key (-1 none); the rows shown,
@@ -92,6 +105,15 @@ public:
     void SelFuncSBClick();
     void EditFuncSBClick();
     void DelFuncSBClick();
+    // "+": the house name dialog, or the module's menu of record kinds.
+    void DBMenuButtonClick();
+    // The module's editor on the loaded record (IsNew: an empty one) of kind
+    // Type (a TEditDivinType or TEditSSSType); false when none opened.
+    bool OpenEditor(bool IsNew, int Type);
+    // The chart page of the loaded record.
+    void OpenPage();
+    // Whether the module has an editor for its stored records.
+    bool CanEdit() const;
     void SetListViewStyle();
     int Module() const;
     QString Table() const;
@@ -103,5 +125,12 @@ private:
     void Confirm(int Tag, const QString &Text);
     void Delete(int Tag);
     void Recount();
+    void MenuClose();
+    bool AskText(const QString &Caption, QString &Value);
+    // An editor's close: store, list, recount and open the record on OK.
+    void EditorClosed(bool Ok, bool IsNew);
+    // The kind of the loaded record, for its editor.
+    int EditType() const;
+    void FreeSubScreens();
     std::array<QImage, 5> FBitmap;
 };

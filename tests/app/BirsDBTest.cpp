@@ -195,7 +195,7 @@ TEST_F(BirsDBTest, RecordsScreenOpensTheListAndShowsTheCount)
     ASSERT_NE(screen.BirsDBFrame, nullptr);
     EXPECT_TRUE(screen.BirsDBFrame->IsAttached());
     EXPECT_EQ(screen.BirsDBFrame->DBListView->count(), 1);
-    EXPECT_FALSE(screen.BirsDBFrame->DBMenuButton->isEnabled()); // the editors come later
+    EXPECT_TRUE(screen.BirsDBFrame->DBMenuButton->isEnabled());
     screen.BirsDBFrame->DelFuncSB->click();
     const QRect r2 = screen.BirsDBFrame->DBListView->visualItemRect(screen.BirsDBFrame->DBListView->item(0));
     QTest::mouseClick(screen.BirsDBFrame->DBListView->viewport(), Qt::LeftButton, {}, r2.center());

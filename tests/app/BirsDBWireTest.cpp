@@ -1,0 +1,316 @@
+// A person's sub-record list with its editors and chart pages: adding through
+// the module's editor, Cancel, editing, a refused write, the house name
+// dialog, the card-spread list, and the page "下一步" opens per module.
+#include "AppTestEnv.h"
+#include "almanac/dates/EditRecFrame.h"
+#include "app/BirsDB.h"
+#include "core/SoftConsts.h"
+#include "engines/FateBase.h"
+#include "engines/divin/FateDivin.h"
+#include "engines/divin/FateDivinRec.h"
+#include "engines/fate/FateFate.h"
+#include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
+#include "foundation/Public.h"
+#include "screens/EditDivinFrame.h"
+#include "screens/EditSSSFrame.h"
+#include "screens/GvDivinFrontFrame.h"
+#include "screens/HouseFrame.h"
+#include "screens/MpDivinFrame.h"
+#include "ui/MenuFrame.h"
+#include "ui/ToolFrame.h"
+#include "ui/VadApplication.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QInputMethodEvent>
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class BirsDBWireTest : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        oldTemp = TempPath;
+        oldProg = ProgPath;
+        TempPath = dir.filePath(QStringLiteral("tmp")) + u'/';
+        ProgPath = dir.filePath(QStringLiteral("prog")) + u'/';
+        QDir().mkpath(TempPath);
+        QDir().mkpath(ProgPath);
+        host->show();
+        soft->SysOp->Remind.fill(false);
+        ActionErrorHook = [](const QString &) {};
+        QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("DELETE FROM Bir"));
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('主人')")));
+        owner = q.lastInsertId().toLongLong();
+        soft->VadFate->MyData->Key = owner;
+        soft->SysOp->LastBirModify = false;
+    }
+    void TearDown() override
+    {
+        f.reset();
+        ActionErrorHook = nullptr;
+        TempPath = oldTemp;
+        ProgPath = oldProg;
+        AppEnv::TearDown();
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
+    }
+    qint64 scalar(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(Sql) && q.next()) << Sql.toStdString();
+        return q.value(0).toLongLong();
+    }
+    static QString table(int Module) { return QString::fromLatin1(DidIrizData[size_t(Module)].TableName); }
+    qint64 rows(int Module) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table(Module)); }
+    qint64 count(int Module)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM Bir WHERE iKey=%2")
+                          .arg(QString::fromLatin1(DidIrizData[size_t(Module)].CountField))
+                          .arg(owner));
+    }
+    void show(int Module)
+    {
+        soft->NowDidIriz = Module;
+        if (!f) {
+            f = std::make_unique<TBirsDBFrame>();
+            f->BindRoot();
+        }
+        f->ShowFrame(QStringLiteral("檔案"), {});
+        QCoreApplication::processEvents();
+    }
+    static void tap(QWidget *W)
+    {
+        ASSERT_TRUE(W && W->isVisible());
+        QTest::mouseClick(W, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void tapRow(int Row)
+    {
+        const QRect r = f->DBListView->visualItemRect(f->DBListView->item(Row));
+        QTest::mouseClick(f->DBListView->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+    // "+", then row Row of the module's menu.
+    void addFromMenu(int Row)
+    {
+        tap(f->DBMenuButton);
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+        QListWidget *l = f->MenuFrame->MenuListView;
+        ASSERT_LT(Row, l->count());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(Row)).center());
+        QCoreApplication::processEvents();
+    }
+    static void type(QLineEdit *E, const QString &Text)
+    {
+        E->setFocus();
+        E->selectAll();
+        QTest::keyClick(E, Qt::Key_Backspace);
+        QInputMethodEvent ev;
+        ev.setCommitString(Text);
+        QCoreApplication::sendEvent(E, &ev);
+    }
+    // The editor shown for the module, with its OK and Cancel buttons.
+    TEditRecFrame *editor(int Module)
+    {
+        if (Module == 2 || Module == 11 || Module == 12)
+            return f->EditSSSFrame;
+        return f->EditDivinFrame;
+    }
+    bool pageOpen() const
+    {
+        return (f->MpDivinFrame && f->MpDivinFrame->IsAttached()) || (f->HouseFrame && f->HouseFrame->IsAttached());
+    }
+    void closePage()
+    {
+        if (f->MpDivinFrame && f->MpDivinFrame->IsAttached())
+            f->MpDivinFrame->CancelButtonClick();
+        if (f->HouseFrame && f->HouseFrame->IsAttached())
+            f->HouseFrame->CancelButtonClick();
+        QTest::qWait(150); // the page detaches on the frame timer
+    }
+
+    qint64 owner = 0;
+    QString oldTemp, oldProg;
+    std::unique_ptr<TBirsDBFrame> f;
+};
+
+// Per editor module: Cancel stores nothing, OK inserts one row, raises the
+// count by one, selects the row and opens its chart page.
+TEST_F(BirsDBWireTest, AddThroughTheEditorInsertsOneRowAndCancelNothing)
+{
+    struct Case {
+        int module;
+        int menuRow;
+        bool sss;
+    };
+    for (const Case c : {Case{5, 2, false}, Case{15, 4, false}, Case{16, 0, false}, Case{2, 0, true},
+                         Case{11, 0, true}, Case{12, 0, true}}) {
+        SCOPED_TRACE(c.module);
+        soft->SysOp->LastBirModify = false;
+        show(c.module);
+        ASSERT_TRUE(f->DBMenuButton->isEnabled());
+        addFromMenu(c.menuRow);
+        TEditRecFrame *e = editor(c.module);
+        ASSERT_TRUE(e && e->IsAttached());
+        EXPECT_EQ(c.sss ? f->EditSSSFrame->IsNew : f->EditDivinFrame->IsNew, true);
+        tap(e->CancelButton);
+        QTest::qWait(150);
+        EXPECT_EQ(rows(c.module), 0);
+        EXPECT_EQ(f->DBListView->count(), 0);
+        EXPECT_FALSE(soft->SysOp->LastBirModify);
+        EXPECT_FALSE(pageOpen());
+
+        addFromMenu(c.menuRow);
+        ASSERT_TRUE(e->IsAttached());
+        tap(e->OkButton);
+        EXPECT_EQ(rows(c.module), 1);
+        EXPECT_EQ(count(c.module), 1);
+        ASSERT_EQ(f->DBListView->count(), 1);
+        EXPECT_EQ(f->DBListView->currentItem(), f->DBListView->item(0));
+        EXPECT_TRUE(soft->SysOp->LastBirModify);
+        ASSERT_TRUE(f->MpDivinFrame && f->MpDivinFrame->IsAttached());
+        EXPECT_FALSE(f->DialogPanel->isVisible());
+        closePage();
+        EXPECT_TRUE(f->DialogPanel->isVisible());
+        f->CancelButtonClick();
+        QTest::qWait(150);
+    }
+}
+
+TEST_F(BirsDBWireTest, EditUpdatesTheRowInPlace)
+{
+    exec(QStringLiteral("INSERT INTO BirPlum (iBirKey, tItem, iGetType, iGetN1, iGetN2, iGetN3) "
+                        "VALUES (%1, '舊', 0, 5, 3, -1)")
+             .arg(owner));
+    const qint64 key = scalar(QStringLiteral("SELECT iKey FROM BirPlum"));
+    show(15);
+    tap(f->EditFuncSB);
+    tapRow(0);
+    ASSERT_TRUE(f->EditDivinFrame && f->EditDivinFrame->IsAttached());
+    EXPECT_FALSE(f->EditDivinFrame->IsNew);
+    EXPECT_EQ(f->EditDivinFrame->Type, TEditDivinType::Divin2); // two numbers given
+    EXPECT_EQ(f->EditDivinFrame->ItemEdit->text(), QStringLiteral("舊"));
+    type(f->EditDivinFrame->ItemEdit, QStringLiteral("新"));
+    tap(f->EditDivinFrame->OkButton);
+    EXPECT_EQ(rows(15), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT iKey FROM BirPlum")), key);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT tItem FROM BirPlum")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("新"));
+    EXPECT_EQ(f->DBListView->item(0)->text(), QStringLiteral("新"));
+    EXPECT_EQ(count(15), 1);
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    EXPECT_TRUE(pageOpen());
+    closePage();
+    EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
+}
+
+TEST_F(BirsDBWireTest, RefusedWriteSaysSoAndStoresNothing)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON BirDivin BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    show(5);
+    const int errors = ActionErrorCount;
+    addFromMenu(2);
+    ASSERT_TRUE(f->EditDivinFrame && f->EditDivinFrame->IsAttached());
+    tap(f->EditDivinFrame->OkButton);
+    EXPECT_EQ(ActionErrorCount, errors + 1);
+    EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("DBSaveError"))));
+    EXPECT_EQ(rows(5), 0);
+    EXPECT_EQ(f->DBListView->count(), 0);
+    EXPECT_FALSE(soft->SysOp->LastBirModify);
+    EXPECT_FALSE(pageOpen());
+    EXPECT_TRUE(f->DialogPanel->isVisible());
+}
+
+TEST_F(BirsDBWireTest, HouseNameDialogAddsAndOpensTheHouse)
+{
+    QString answer;
+    bool accept = false;
+    show(8);
+    f->InputQuery = [&](const QString &Caption, QString &Value) {
+        EXPECT_EQ(Caption, Translate(QStringLiteral("HouseAdd")));
+        Value = answer;
+        return accept;
+    };
+    EXPECT_FALSE(f->EditFuncSB->isVisible());
+    answer = QStringLiteral("舊宅");
+    tap(f->DBMenuButton);
+    EXPECT_EQ(rows(8), 0);
+    EXPECT_FALSE(pageOpen());
+
+    accept = true;
+    answer = QStringLiteral("  新宅 ");
+    tap(f->DBMenuButton);
+    EXPECT_EQ(rows(8), 1);
+    EXPECT_EQ(count(8), 1);
+    ASSERT_EQ(f->DBListView->count(), 1);
+    EXPECT_EQ(f->DBListView->item(0)->text(), QStringLiteral("新宅"));
+    ASSERT_TRUE(f->HouseFrame && f->HouseFrame->IsAttached());
+    EXPECT_EQ(soft->VadHouse->MyHouse->Key, scalar(QStringLiteral("SELECT iKey FROM BirHouse")));
+    closePage();
+    EXPECT_TRUE(f->DialogPanel->isVisible());
+}
+
+TEST_F(BirsDBWireTest, CardMenuOpensTheSpreadsAndCardRowsHaveNoEditor)
+{
+    exec(QStringLiteral("INSERT INTO BirGvDivin (iBirKey, tItem) VALUES (%1, '牌')").arg(owner));
+    show(22);
+    EXPECT_FALSE(f->EditFuncSB->isEnabled());
+    addFromMenu(2); // poker cards: nothing
+    EXPECT_TRUE(f->GvDivinFrontFrame == nullptr || !f->GvDivinFrontFrame->IsAttached());
+    QTest::qWait(150);
+    addFromMenu(1);
+    ASSERT_TRUE(f->GvDivinFrontFrame && f->GvDivinFrontFrame->IsAttached());
+    EXPECT_EQ(f->GvDivinFrontFrame->InputType, 1);
+    f->GvDivinFrontFrame->CancelButtonClick();
+    QTest::qWait(150);
+    EXPECT_EQ(rows(22), 1);
+}
+
+TEST_F(BirsDBWireTest, NextOpensTheModulesPage)
+{
+    struct Case {
+        int module;
+        bool house;
+    };
+    const Case cases[] = {{2, false},  {5, false}, {11, false}, {12, false}, {15, false}, {16, false},
+                          {22, false}, {8, true},  {9, true},   {10, true},  {20, true},  {21, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        exec(QStringLiteral("DELETE FROM ") + table(c.module));
+        exec(QStringLiteral("INSERT INTO ") + table(c.module) + QStringLiteral(" (iBirKey, tItem) VALUES (%1, 'r')").arg(owner));
+        const qint64 key = scalar(QStringLiteral("SELECT iKey FROM ") + table(c.module));
+        soft->UseBirDB = false;
+        show(c.module);
+        ASSERT_EQ(f->DBListView->count(), 1);
+        tapRow(0);
+        if (c.house) {
+            ASSERT_TRUE(f->HouseFrame && f->HouseFrame->IsAttached());
+            EXPECT_FALSE(f->MpDivinFrame && f->MpDivinFrame->IsAttached());
+            EXPECT_EQ(soft->VadHouse->MyHouse->Key, key);
+        } else {
+            ASSERT_TRUE(f->MpDivinFrame && f->MpDivinFrame->IsAttached());
+            EXPECT_FALSE(f->HouseFrame && f->HouseFrame->IsAttached());
+        }
+        EXPECT_TRUE(soft->UseBirDB);
+        EXPECT_FALSE(f->DialogPanel->isVisible());
+        closePage();
+        EXPECT_TRUE(f->DialogPanel->isVisible());
+        EXPECT_EQ(f->DBListView->count(), 1);
+        f->CancelButtonClick();
+        QTest::qWait(150);
+    }
+}
+
+} // namespace
