@@ -216,6 +216,51 @@ TEST_F(BirsDBWireTest, EditUpdatesTheRowInPlace)
     EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
 }
 
+// Edit mode opens the editor of the stored record's kind; Cancel stores nothing.
+TEST_F(BirsDBWireTest, EditOpensTheEditorOfTheRecordsKind)
+{
+    struct Case {
+        int module;
+        const char *columns;
+        const char *values;
+        int type; // TEditDivinType or TEditSSSType
+    };
+    const Case cases[] = {
+        {5, "iGetType", "1", int(TEditDivinType::Num)},
+        {5, "iGetType", "3", int(TEditDivinType::User)},
+        {15, "iGetType, iGetN1, iGetN2, iGetN3", "0, 5, -1, -1", int(TEditDivinType::Divin1)},
+        {15, "iGetType, iGetN1, iGetN2, iGetN3", "0, 5, 3, 2", int(TEditDivinType::Divin3)},
+        {15, "iGetType, tGetText", "2, '天'", int(TEditDivinType::Word)},
+        {15, "iGetType", "1", int(TEditDivinType::Time)},
+        {16, "tClass", "''", int(TEditDivinType::Time)},
+        {2, "iUseFG", "1", int(TEditSSSType::UserCMDJ)},
+        {2, "iUseFG", "0", int(TEditSSSType::DateCMDJ)},
+        {11, "iUserGold", "1", int(TEditSSSType::UserGold)},
+        {12, "iUserSixz", "0", int(TEditSSSType::DateSixz)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.columns) + " = " + c.values);
+        exec(QStringLiteral("DELETE FROM ") + table(c.module));
+        exec(QStringLiteral("INSERT INTO %1 (iBirKey, tItem, %2) VALUES (%3, 'r', %4)")
+                 .arg(table(c.module), QString::fromUtf8(c.columns))
+                 .arg(owner)
+                 .arg(QString::fromUtf8(c.values)));
+        show(c.module);
+        tap(f->EditFuncSB);
+        tapRow(0);
+        const bool sss = c.module == 2 || c.module == 11 || c.module == 12;
+        TEditRecFrame *e = editor(c.module);
+        ASSERT_TRUE(e && e->IsAttached());
+        EXPECT_EQ(sss ? int(f->EditSSSFrame->NowEditType) : int(f->EditDivinFrame->Type), c.type);
+        tap(e->CancelButton);
+        QTest::qWait(150);
+        EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
+        EXPECT_FALSE(pageOpen());
+        EXPECT_EQ(rows(c.module), 1);
+        f->CancelButtonClick();
+    }
+}
+
 TEST_F(BirsDBWireTest, RefusedWriteSaysSoAndStoresNothing)
 {
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON BirDivin BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
