@@ -3,7 +3,6 @@
 // chart pages of a stored record.
 #include "app/BirsDB.h"
 
-#include "app/DBFuncBars.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -29,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
