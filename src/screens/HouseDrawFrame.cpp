@@ -420,15 +420,7 @@ void THouseDrawFrame::Close()
 {
     ModalResult = mrCancel;
     if (HouseDrawModify && DidIriz1 && DidIriz1->UseBirDB) {
-        const QString text = Translate(QStringLiteral("SaveHouseDlg"));
-        int a = mrCancel;
-        if (AskSave) {
-            a = AskSave(text);
-        } else {
-            const auto r = QMessageBox::question(this, QString(), text,
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            a = r == QMessageBox::Yes ? mrYes : r == QMessageBox::No ? mrNo : mrCancel;
-        }
+        const int a = AskSaveHouse(AskSave, this);
         if (a == mrCancel)
             return;
         if (a == mrYes) {

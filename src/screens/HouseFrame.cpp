@@ -52,7 +52,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
@@ -341,15 +340,7 @@ void THouseFrame::Close()
 {
     ModalResult = mrCancel;
     if (HouseDataModify && DidIriz1 && DidIriz1->UseBirDB) {
-        const QString text = Translate(QStringLiteral("SaveHouseDlg"));
-        int a = mrCancel;
-        if (AskSave) {
-            a = AskSave(text);
-        } else {
-            const auto r = QMessageBox::question(this, QString(), text,
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            a = r == QMessageBox::Yes ? mrYes : r == QMessageBox::No ? mrNo : mrCancel;
-        }
+        const int a = AskSaveHouse(AskSave, this);
         if (a == mrCancel)
             return;
         if (a == mrYes) {

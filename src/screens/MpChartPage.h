@@ -80,6 +80,10 @@ void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<v
 void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QString()> &AskSaveFile, QWidget *Page,
                       std::unique_ptr<TMessageBoxFrame> &Box);
 
+// The "SaveHouseDlg" question on leaving changed house data: through AskSave,
+// without it a Yes/No/Cancel box over Page. mrYes, mrNo or mrCancel.
+int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave, QWidget *Page);
+
 // Asks for a text with Prompt, Text as given: through AskText, without it in an
 // input dialog over Page. False when cancelled; Text then as it was.
 bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
