@@ -16,6 +16,7 @@
 #include "engines/house/FateHouseRec.h"
 #include "engines/sixz/FateSixz.h"
 #include <QtCore/QDir>
+#include "core/OutsideDB.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -132,9 +133,7 @@ bool openReadOnly(const QString &Name, const QString &File, int (*Progress)(void
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return false;
-    const QVariant h = db.driver()->handle();
-    auto *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data())
-                                                                          : nullptr;
+    sqlite3 *handle = SQLiteHandle(db);
     if (!handle || !QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON")) ||
         sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr) != SQLITE_OK) {
         db.close();
