@@ -1,4 +1,5 @@
 #include "script/catalogue/ProgDownloadFrame.h"
+#include "core/OutsideDB.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/VadDB.h"
@@ -344,10 +345,19 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
         const QString backup = QDir(TempPath).filePath(QStringLiteral("VadWord.sqlite.bak"));
         QFile::remove(backup);
         const bool hadOld = QFileInfo::exists(word) && QFile::copy(word, backup);
-        ok = ProgUnzip(T.FilePath, DocPath, T.Error, [](const QString &Rel) {
+        const auto accept = [](const QString &Rel) {
             return !Rel.contains(u'/') && Rel.startsWith(QLatin1String("VadWord"), Qt::CaseInsensitive) &&
                    Rel.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive);
-        });
+        };
+        // The word base comes in only as one: its table and at least one word.
+        const auto isWordBase = [&T](const QString &Stage, QString &Why) {
+            const TOutsideCheck r = CheckOutsideDB(QDir(Stage).filePath(QStringLiteral("VadWord.sqlite")),
+                                                   TOutsideKind::WordBase, QDeadlineTimer(OutsideDBTimeLimitMs), Why);
+            if (r != TOutsideCheck::Ok)
+                T.Note = Translate(QStringLiteral("WordBaseBad"));
+            return r == TOutsideCheck::Ok;
+        };
+        ok = ProgUnzip(T.FilePath, DocPath, T.Error, accept, ProgUnzipLimits, isWordBase);
         if (!ok && hadOld) {
             QFile::remove(word);
             QFile::copy(backup, word);
@@ -383,6 +393,9 @@ void TProgDownloadFrame::NowClose()
     if (!FailedNames.isEmpty())
         text += QStringLiteral("\r\n") + Translate(QStringLiteral("Error")) + QStringLiteral(": ") +
                 FailedNames.join(QStringLiteral(", "));
+    for (const auto &t : DownloadList)
+        if (!t->Note.isEmpty())
+            text += QStringLiteral("\r\n") + t->Note;
     message(text);
     Close();
 }

@@ -40,6 +40,7 @@ public:
     bool Finished = false;
     bool Installed = false;
     QString Error;
+    QString Note; // why the package was refused, in the interface language; told in the closing message
 };
 
 class TProgDownloadFrame : public TVadToolFrame {

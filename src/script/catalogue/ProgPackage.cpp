@@ -160,7 +160,8 @@ bool ProgSha256Ok(const QByteArray &Data, const QString &Sha256)
 }
 
 bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
-               const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits)
+               const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits,
+               const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged)
 {
     Error.clear();
     int err = 0;
@@ -273,6 +274,12 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
         out.close();
         if (!ok)
             return fail(QStringLiteral("cannot unpack ") + e.rel);
+    }
+
+    if (CheckStaged) {
+        QString why;
+        if (!CheckStaged(stage, why))
+            return fail(why);
     }
 
     // Nothing is written through a link: every folder on the way to an entry

@@ -64,8 +64,11 @@ extern std::function<bool(const QString &From, const QString &To)> ProgUnzipMove
 // Unpacks ZipFile into DestDir (created when missing), overwriting files
 // there. Accept, when set, must approve each entry's relative path. Every
 // entry is checked before anything is written, and nothing is written
-// through a symbolic link; on any refusal or failure DestDir is left as it
-// was (files replaced come back) and Error says why.
+// through a symbolic link; CheckStaged, when set, must approve the unpacked
+// files in the staging folder Stage before any goes into place. On any refusal
+// or failure DestDir is left as it was (files replaced come back) and Error
+// says why.
 bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept = {},
-               const TProgUnzipLimits &Limits = ProgUnzipLimits);
+               const TProgUnzipLimits &Limits = ProgUnzipLimits,
+               const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged = {});

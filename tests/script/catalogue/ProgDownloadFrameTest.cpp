@@ -6,12 +6,38 @@
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
+// A word base file: the word table with Words rows, then Extra run on it.
+QByteArray wordBase(int Words, const QStringList &Extra = {})
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VadWord.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("WordFixture"));
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        QStringList sql{QStringLiteral("CREATE TABLE Word (iUnicode INTEGER PRIMARY KEY, iStroke INTEGER DEFAULT 0, "
+                                       "tPinyin TEXT DEFAULT '')")};
+        for (int i = 0; i < Words; ++i)
+            sql << QStringLiteral("INSERT INTO Word (iUnicode, iStroke) VALUES (%1, 5)").arg(0x4E00 + i);
+        for (const QString &s : sql + Extra)
+            EXPECT_TRUE(q.exec(s)) << s.toStdString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("WordFixture"));
+    return testutil::readFile(file);
+}
+
 struct DownloadFixture : ::testing::Test {
     std::unique_ptr<QWidget> window;
     std::unique_ptr<TPlainFrameHost> host;
@@ -22,7 +48,7 @@ struct DownloadFixture : ::testing::Test {
     bool confirmAnswer = true;
     int closes = 0, opens = 0, frameClosed = 0;
     QString lang;
-    QByteArray basicZip, advZip, wordZip;
+    QByteArray basicZip, advZip, wordZip, newWordBase;
 
     void SetUp() override
     {
@@ -42,7 +68,8 @@ struct DownloadFixture : ::testing::Test {
         maker = std::make_unique<MakerHostScope>(server->host());
         basicZip = makeZip({{QStringLiteral("tw/a51/basic.prg"), "basic"}, {QStringLiteral("tw/a51/basic2.prg"), "b2"}});
         advZip = makeZip({{QStringLiteral("tw/a51/adv.prg"), "adv"}});
-        wordZip = makeZip({{QStringLiteral("VadWord.sqlite"), "new word base"}});
+        newWordBase = wordBase(2);
+        wordZip = makeZip({{QStringLiteral("VadWord.sqlite"), newWordBase}});
         serveCatalogue(sha256(basicZip));
         server->route(QStringLiteral("/pkg/basic.zip"), 200, basicZip);
         server->route(QStringLiteral("/pkg/adv.zip"), 200, advZip);
@@ -229,18 +256,43 @@ TEST_F(DownloadFixture, WordDatabaseGoesToDocumentsAndIsRestoredOnFailure)
     checkOnly({"字庫"});
     frame->OkButtonAction();
     ASSERT_TRUE(waitClosed());
-    EXPECT_EQ(testutil::readFile(word), QByteArray("new word base"));
-    // A word package holding anything else is refused whole; the old file stays.
-    testutil::writeFile(word, "old word base");
-    server->route(QStringLiteral("/pkg/word.zip"), 200,
-                  makeZip({{QStringLiteral("VadWord.sqlite"), "bad"}, {QStringLiteral("VadBir.sqlite"), "x"}}));
-    frameClosed = 0;
-    show();
-    checkOnly({"字庫"});
-    frame->OkButtonAction();
-    ASSERT_TRUE(waitClosed());
-    EXPECT_EQ(testutil::readFile(word), QByteArray("old word base"));
-    EXPECT_FALSE(QFileInfo::exists(QDir(DocPath).filePath(QStringLiteral("VadBir.sqlite"))));
+    EXPECT_EQ(testutil::readFile(word), newWordBase);
+    EXPECT_EQ(messages.last(), VadFormat(Translate(QStringLiteral("ProgAdd")), {1}));
+
+    // Only a word base replaces the word base: anything else is refused with a
+    // message and the old file stays.
+    struct Case {
+        const char *what;
+        QList<ZipEntry> entries;
+        bool told; // the message says the word base cannot be used
+    };
+    const Case cases[] = {
+        {"junk", {{QStringLiteral("VadWord.sqlite"), "junk"}}, true},
+        {"no word", {{QStringLiteral("VadWord.sqlite"), wordBase(0)}}, true},
+        {"no word table", {{QStringLiteral("VadWord.sqlite"), wordBase(1, {QStringLiteral("ALTER TABLE Word RENAME TO W")})}}, true},
+        {"trigger", {{QStringLiteral("VadWord.sqlite"),
+                      wordBase(1, {QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON Word BEGIN DELETE FROM Word; END")})}},
+         true},
+        {"no word base in it", {{QStringLiteral("VadWordDoc.sqlite"), wordBase(1)}}, true},
+        {"another file", {{QStringLiteral("VadWord.sqlite"), wordBase(1)}, {QStringLiteral("VadBir.sqlite"), "x"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::writeFile(word, "old word base");
+        server->route(QStringLiteral("/pkg/word.zip"), 200, makeZip(c.entries));
+        frameClosed = 0;
+        messages.clear();
+        show();
+        checkOnly({"字庫"});
+        frame->OkButtonAction();
+        ASSERT_TRUE(waitClosed());
+        EXPECT_EQ(testutil::readFile(word), QByteArray("old word base"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(DocPath).filePath(QStringLiteral("VadBir.sqlite"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(DocPath).filePath(QStringLiteral("VadWordDoc.sqlite"))));
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(VadFormat(Translate(QStringLiteral("ProgAdd")), {0})));
+        EXPECT_EQ(messages.last().contains(Translate(QStringLiteral("WordBaseBad"))), c.told) << messages.last().toStdString();
+    }
     QFile::remove(word);
 }
 
