@@ -1,6 +1,7 @@
 #include "app/BackupArchive.h"
 
 #include "core/VadDB.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QDir>
@@ -8,9 +9,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlError>
 
 #include <sys/stat.h>
 #include <utility>
@@ -217,15 +215,15 @@ bool stageBackupArchive(const QString &File, const QString &Staging, const TBack
 bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString &Error)
 {
     for (const QString &f : Staged) {
-        QString table;
+        TOutsideKind kind;
         if (f == kBackupBir || f == kBackupExport)
-            table = QStringLiteral("Bir");
+            kind = TOutsideKind::Records;
         else if (f == kBackupWord)
-            table = QStringLiteral("Word");
+            kind = TOutsideKind::WordBase;
         else
             continue;
         QString why;
-        if (!CheckBackupDatabase(Staging + f, table, why)) {
+        if (CheckBackupDatabase(Staging + f, kind, why) != TOutsideCheck::Ok) {
             Error = QStringLiteral("%1: %2").arg(f, why);
             return false;
         }
@@ -387,45 +385,17 @@ bool IsUnsafeEntryName(const QString &Name)
     return false;
 }
 
-bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString &Error)
+TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QString &Error, QDeadlineTimer Deadline)
 {
-    {
-        QFile f(FileName);
-        if (!f.open(QIODevice::ReadOnly)) {
-            Error = QStringLiteral("cannot read the file");
-            return false;
-        }
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            Error = QStringLiteral("not a database");
-            return false;
-        }
-    }
-    TSQLDB probe(QStringLiteral("VadBackupCheck"));
-    QSqlDatabase db = probe.Database();
-    db.setDatabaseName(FileName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open()) {
-        Error = db.lastError().text();
-        return false;
-    }
-    bool ok = false;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check;")) || !q.next())
-            Error = q.lastError().text();
-        else if (q.value(0).toString() != QLatin1String("ok"))
-            Error = QStringLiteral("damaged: ") + q.value(0).toString();
-        else {
-            q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"));
-            q.addBindValue(Table);
-            if (q.exec() && q.next())
-                ok = true;
-            else
-                Error = QStringLiteral("no table ") + Table;
-        }
-    }
-    db.close();
-    return ok;
+    QString detail;
+    const TOutsideCheck r = CheckOutsideDB(FileName, Kind, Deadline, detail);
+    if (r == TOutsideCheck::ForeignSchema)
+        Error = Translate(QStringLiteral("OutsideDBForeign")) + QStringLiteral(" (") + detail + u')';
+    else if (r == TOutsideCheck::TimedOut)
+        Error = Translate(QStringLiteral("OutsideDBTimeOut"));
+    else if (r != TOutsideCheck::Ok)
+        Error = detail;
+    return r;
 }
 
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
@@ -449,11 +419,16 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        QString why;
-        if (QFileInfo(File).size() > BackupMaxDatabaseBytes || !CheckBackupDatabase(File, QStringLiteral("Bir"), why)) {
+        if (QFileInfo(File).size() > BackupMaxDatabaseBytes) {
             Error = QStringLiteral("neither a backup archive nor a record database");
             return false;
         }
+        // A database whose schema is not the program's says so; anything else is no backup.
+        const TOutsideCheck r = CheckBackupDatabase(File, TOutsideKind::Records, Error);
+        if (r == TOutsideCheck::Unreadable)
+            Error = QStringLiteral("neither a backup archive nor a record database");
+        if (r != TOutsideCheck::Ok)
+            return false;
         if (!QFile::copy(File, staging + kBackupBir)) {
             Error = QStringLiteral("cannot copy the database");
             return false;

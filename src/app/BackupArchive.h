@@ -3,6 +3,8 @@
 // at all, and the restore that takes only the program's own file names out of
 // an archive, checks them in a staging folder and then puts them in place of
 // the current files, putting the old ones back when anything fails.
+#include "core/OutsideDB.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -46,7 +48,7 @@ bool IsUnsafeEntryName(const QString &Name);
 // database) into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat",
 // "VadWord.sqlite" (also under "Data/") and plain "*.set" names are taken,
 // each under a size cap, into a staging folder; every database must pass
-// SQLite's integrity check and hold its main table. Then the databases are
+// CheckBackupDatabase. Then the databases are
 // closed, the current files moved aside, the staged ones moved in and the
 // databases opened again; on any failure the old files are put back and
 // opened. Restored lists the file names put in place. False with Error when
@@ -59,6 +61,8 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
 // existing exchange file is replaced only by a checked one.
 bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error);
 
-// Whether FileName is a readable SQLite database that passes the integrity
-// check and has the table Table; Error says why not.
-bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString &Error);
+// Whether FileName is a database of Kind that may be taken in (CheckOutsideDB
+// within Deadline); Error says why not, in the interface language when its
+// schema is not the program's or the time ran out.
+TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QString &Error,
+                                  QDeadlineTimer Deadline = QDeadlineTimer(OutsideDBTimeLimitMs));

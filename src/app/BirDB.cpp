@@ -1089,7 +1089,7 @@ void TBirDBFrame::BackupFrameShow(int Type)
         QString error;
         const TVadTreeViewItem *g = BirGroup->Selected();
         if (BirImport(*VadDB, g ? g->Tag : 1, error) < 0)
-            MessageBoxFrameShow(error);
+            MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error);
         BirGroupTreeViewChange();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app/BackupArchive.h"
 #include "core/VadDB.h"
+#include "foundation/Lang.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -190,8 +191,9 @@ bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error)
     return true;
 }
 
-int BirImport(TVadDB &DB, int Group, QString &Error)
+int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
 {
+    const QDeadlineTimer deadline(TimeLimitMs);
     const QString file = BirExportFileName(DB.DocDir);
     if (!QFileInfo::exists(file))
         return 0;
@@ -199,18 +201,14 @@ int BirImport(TVadDB &DB, int Group, QString &Error)
         Error = QStringLiteral("the record database is closed");
         return -1;
     }
-    if (!CheckBackupDatabase(file, QStringLiteral("Bir"), Error))
+    if (CheckBackupDatabase(file, TOutsideKind::Records, Error, deadline) != TOutsideCheck::Ok)
         return -1;
     int count = 0;
     {
-        TSQLDB ex(QStringLiteral("VadBirImport"));
-        QSqlDatabase src = ex.Database();
-        src.setDatabaseName(file);
-        src.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!src.open()) {
-            Error = src.lastError().text();
+        TOutsideDB ex(QStringLiteral("VadBirImport"));
+        if (!ex.Open(file, deadline, Error))
             return -1;
-        }
+        QSqlDatabase src = ex.Database();
         QSqlDatabase dst = DB.VadBirDB->Database();
         if (!dst.transaction()) {
             Error = dst.lastError().text();
@@ -276,7 +274,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error)
                 throw EVadDBError(dst.lastError().text());
         } catch (const std::exception &e) {
             dst.rollback();
-            Error = QString::fromUtf8(e.what());
+            Error = ex.TimedOut() ? Translate(QStringLiteral("OutsideDBTimeOut")) : QString::fromUtf8(e.what());
             return -1;
         }
         src.close();

@@ -2,6 +2,8 @@
 // Record export and import: a reduced copy of the record database holding the
 // chosen people with all their records, and the copy of such a file's people
 // into a group of the record database under new keys.
+#include "core/OutsideDB.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <array>
@@ -25,8 +27,10 @@ bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error);
 // Copies the people of the exchange database into group Group of the record
 // database, with new keys for them, their attachments, sub-records and the
 // sub-records' attachments; columns the record database lacks are dropped.
+// The exchange file is read as an outside database (CheckBackupDatabase),
+// and checking and copying together get TimeLimitMs.
 // One transaction: on failure nothing is copied, the exchange file is kept,
 // Error says why and the result is -1. On success the exchange file is
 // deleted and the result is the number of people copied; no exchange file
 // gives 0 and changes nothing.
-int BirImport(TVadDB &DB, int Group, QString &Error);
+int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs = OutsideDBTimeLimitMs);

@@ -4,6 +4,7 @@
 #include "AppTestEnv.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
+#include "foundation/Lang.h"
 
 #include <QtSql/QSqlError>
 
@@ -59,7 +60,7 @@ protected:
 TEST_F(AppBirExport, ExportHoldsOnlyTheChosenPeople)
 {
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(b)}, error)) << error.toStdString();
-    ASSERT_TRUE(CheckBackupDatabase(exportFile(), QStringLiteral("Bir"), error)) << error.toStdString();
+    ASSERT_EQ(CheckBackupDatabase(exportFile(), TOutsideKind::Records, error), TOutsideCheck::Ok) << error.toStdString();
     TSQLDB ex(QStringLiteral("ExportCheck"));
     QSqlDatabase db = ex.Database();
     db.setDatabaseName(exportFile());
@@ -138,6 +139,19 @@ TEST_F(AppBirExport, FailedImportChangesNothingAndKeepsTheFile)
     EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
     EXPECT_TRUE(QFileInfo::exists(exportFile()));
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+}
+
+TEST_F(AppBirExport, ImportStopsAtItsTimeLimit)
+{
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
+    const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    // No time left: the first statement on the exchange database stops.
+    EXPECT_EQ(BirImport(*soft->VadDB, 5, error, 0), -1);
+    EXPECT_EQ(error, Translate(QStringLiteral("OutsideDBTimeOut")));
+    EXPECT_TRUE(QFileInfo::exists(exportFile()));
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+    // In time it goes through.
+    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), 2) << error.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 

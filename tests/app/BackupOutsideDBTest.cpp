@@ -1,0 +1,189 @@
+// Backups and exchange archives that carry code of their own (triggers,
+// views, generated columns) are refused by the backup screen before anything
+// is replaced or copied; an older backup the program wrote still restores.
+#include "BackupTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BirExport.h"
+#include "foundation/Lang.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+
+using namespace backuptest;
+
+namespace {
+
+class AppBackupOutsideDB : public BackupScreenEnv {
+protected:
+    void SetUp() override
+    {
+        BackupScreenEnv::SetUp();
+        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
+            asked << Text;
+            return true;
+        };
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ann', 1)"));
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ben', 4)"));
+        soft->SysOp->BackupItem = {true, false, false};
+    }
+    // A copy of the record database as the program keeps it, changed by Sql.
+    QByteArray recordsWith(const QStringList &Sql, const QString &Source = {})
+    {
+        const QString file = dir.filePath(QStringLiteral("hostile.sqlite"));
+        QFile::remove(file);
+        if (Source.isEmpty()) {
+            QSqlQuery q(soft->VadDB->VadBirDB->Database());
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(file);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        } else {
+            EXPECT_TRUE(QFile::copy(Source, file));
+        }
+        {
+            TSQLDB conn(QStringLiteral("HostileFixture"));
+            QSqlDatabase db = conn.Database();
+            db.setDatabaseName(file);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const QString &s : Sql)
+                EXPECT_TRUE(q.exec(s)) << q.lastError().text().toStdString() << " in " << s.toStdString();
+            q.finish();
+            db.close();
+        }
+        return readFile(file);
+    }
+    QMap<QString, QByteArray> dataFiles()
+    {
+        soft->VadDB->CloseDB();
+        QMap<QString, QByteArray> m = folderDigest(DocPath);
+        soft->VadDB->OpenDB();
+        return m;
+    }
+    static QByteArray png()
+    {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return out;
+    }
+    // Older files lack the thumbnail column; the upkeep adds it and makes the thumbnails.
+    QStringList olderLayoutWithPhoto()
+    {
+        return {QStringLiteral("ALTER TABLE Bir DROP COLUMN bPhotos"),
+                QStringLiteral("UPDATE Bir SET bPhoto=x'%1' WHERE tName='Ann'").arg(QString::fromLatin1(png().toHex()))};
+    }
+    void restore(const QString &Name)
+    {
+        show(TBackupType::Restore);
+        for (int i = 0; i < frame->RestoreFileListView->count(); ++i)
+            if (frame->RestoreFileListView->item(i)->text() == Name)
+                frame->RestoreFileListView->setCurrentRow(i);
+        ASSERT_EQ(frame->RestoreFileListView->currentItem()->text(), Name);
+        clickOk();
+    }
+};
+
+TEST_F(AppBackupOutsideDB, RestoreRefusesADatabaseThatRunsCodeOfItsOwn)
+{
+    const QString deleteOthers =
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Bir BEGIN DELETE FROM Bir WHERE iKey<>new.iKey; END");
+    const QString renameAll = QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON Bir BEGIN UPDATE Bir SET tName='x' "
+                                             "WHERE tName<>'x'; END");
+    struct Case {
+        const char *what;
+        QStringList sql;
+        bool plainFile; // a record database chosen in place of an archive
+    };
+    const Case cases[] = {
+        {"trigger on the next new person", {deleteOthers}, false},
+        {"trigger on the next save", {renameAll}, true},
+        {"trigger inside the restore's thumbnail upkeep", olderLayoutWithPhoto() << renameAll, false},
+        {"generated column", {QStringLiteral("ALTER TABLE Bir ADD COLUMN gBig BLOB AS (zeroblob(1000000)) VIRTUAL")}, false},
+        {"view", {QStringLiteral("CREATE VIEW Everyone AS SELECT * FROM Bir")}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray hostile = recordsWith(c.sql);
+        const QString name = c.plainFile ? QStringLiteral("hostile.sqlite") : QStringLiteral("hostile.zip");
+        if (c.plainFile)
+            writeFile(BackupPath + name, hostile);
+        else
+            writeZip(BackupPath + name, {{QStringLiteral("VadBir.sqlite"), hostile}});
+        const auto before = dataFiles();
+        restore(name);
+        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
+        EXPECT_TRUE(message().contains(Translate(QStringLiteral("OutsideDBForeign")))) << message().toStdString();
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(dataFiles(), before);
+        // The records work on as they were.
+        exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Cy')"));
+        exec(QStringLiteral("UPDATE Bir SET tMemo='m' WHERE tName='Ann'"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben','Cy')")), 3);
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Cy'"));
+        QFile::remove(BackupPath + name);
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
+TEST_F(AppBackupOutsideDB, OlderBackupOfTheProgramStillRestores)
+{
+    writeZip(BackupPath + QStringLiteral("older.zip"), {{QStringLiteral("VadBir.sqlite"), recordsWith(olderLayoutWithPhoto())}});
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ben'"));
+    restore(QStringLiteral("older.zip"));
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+    dismiss();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0")), 1);
+}
+
+TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOfItsOwn)
+{
+    const int ann = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Ann'"));
+    exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem) VALUES (%1, 'a')").arg(ann));
+    QString error;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {ann}, error)) << error.toStdString();
+    const QString exported = dir.filePath(QStringLiteral("exported.sqlite"));
+    ASSERT_TRUE(QFile::rename(BirExportFileName(DocPath), exported));
+    struct Case {
+        const char *what;
+        QStringList sql;
+    };
+    const Case cases[] = {
+        {"attachment table as an endless view",
+         {QStringLiteral("DROP TABLE BirAttach"),
+          QStringLiteral("CREATE VIEW BirAttach AS WITH RECURSIVE r(iKey,iBirKey,tItem,tFileName,bAttach) AS "
+                         "(SELECT 1,%1,'','',x'' UNION ALL SELECT iKey+1,iBirKey,'','',x'' FROM r) SELECT * FROM r")
+              .arg(ann)}},
+        {"generated column", {QStringLiteral("ALTER TABLE Bir ADD COLUMN gBig BLOB AS (zeroblob(1000000)) VIRTUAL")}},
+        {"trigger", {QStringLiteral("CREATE TRIGGER t AFTER INSERT ON BirLink BEGIN DELETE FROM Bir; END")}},
+    };
+    int imported = -2;
+    OnClose = [&] {
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
+            imported = BirImport(*soft->VadDB, 1, error);
+    };
+    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeZip(BackupPath + QStringLiteral("VadBirExport.bir"),
+                 {{QStringLiteral("VadBirExport.sqlite"), recordsWith(c.sql, exported)}});
+        show(TBackupType::Import);
+        clickOk();
+        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ImportError")))) << message().toStdString();
+        EXPECT_TRUE(message().contains(Translate(QStringLiteral("OutsideDBForeign")))) << message().toStdString();
+        dismiss();
+        EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        EXPECT_EQ(imported, -2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirAttach")), 1);
+    }
+}
+
+} // namespace
