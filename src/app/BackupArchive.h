@@ -48,11 +48,10 @@ bool IsUnsafeEntryName(const QString &Name);
 // database) into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat",
 // "VadWord.sqlite" (also under "Data/") and plain "*.set" names are taken,
 // each under a size cap, into a staging folder; every database must pass
-// CheckBackupDatabase. Then the databases are
-// closed, the current files moved aside, the staged ones moved in and the
-// databases opened again; on any failure the old files are put back and
-// opened. Restored lists the file names put in place. False with Error when
-// nothing was changed.
+// CheckBackupDatabase. Then the databases are closed, the current files moved
+// aside, the staged ones moved in and the databases opened again; on any
+// failure the old files are put back and opened. Restored lists the file
+// names put in place. False with Error when nothing was changed.
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error);
 
