@@ -422,6 +422,9 @@ TEST_F(SysOpFrameTest, FirstFontRowIsTheDefaultFontAndAsksForARestart)
 TEST_F(SysOpFrameTest, FourTransformationRowsUseTheRegisteredDialog)
 {
     TVadFateOp &f = *soft->VadFate->VadFateOp;
+    // A test that started the program before may have registered the dialog.
+    const auto old = TSysOpFrame::Change4Hook;
+    TSysOpFrame::Change4Hook = {};
     show(3, SysOpPages::Change4OpStr());
     const QString before = frame->Item(QStringLiteral("C4.1"))->Value.toString();
     ASSERT_EQ(before.size(), 4);
@@ -429,7 +432,6 @@ TEST_F(SysOpFrameTest, FourTransformationRowsUseTheRegisteredDialog)
     tap(QStringLiteral("C4.1")); // no dialog registered: nothing happens
     EXPECT_TRUE(frame->DialogPanel->isVisible());
 
-    const auto old = TSysOpFrame::Change4Hook;
     int shownTG = -1;
     TSysOpFrame::Change4Hook.Show = [&](std::unique_ptr<TVadFrame> &Frame, const QString &, int TG, const QString &,
                                         const TVadFrame::TNotify &DoClose) {
