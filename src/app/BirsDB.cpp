@@ -292,7 +292,7 @@ void TBirsDBFrame::BuildWidgets()
     DBListView = new QListWidget(DialogPanel);
     DBListView->setItemDelegate(new TBirsDelegate(DBListView));
     v->addWidget(DBListView, 1);
-    AddLabel = new QLabel(Translate(QStringLiteral("AddFileHint")), DBListView);
+    AddLabel = new QLabel(Translate(QStringLiteral("AddSubHint")), DBListView);
     AddLabel->setAlignment(Qt::AlignCenter);
     AddLabel->hide();
     DBToolBar = DBButtonBar(DialogPanel,
@@ -385,7 +385,6 @@ void TBirsDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     FinishShow();
     FrameResize();
     EditFuncSB->setVisible(!IsHouseModule(Module()));
-    EditFuncSB->setEnabled(CanEdit());
     DBToList(-1);
 }
 

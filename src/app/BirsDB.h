@@ -112,8 +112,6 @@ public:
     bool OpenEditor(bool IsNew, int Type);
     // The chart page of the loaded record.
     void OpenPage();
-    // Whether the module has an editor for its stored records.
-    bool CanEdit() const;
     void SetListViewStyle();
     int Module() const;
     QString Table() const;

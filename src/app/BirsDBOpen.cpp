@@ -35,7 +35,8 @@ namespace {
 constexpr int birsOpenKeyRole = Qt::UserRole; // as the list rows keep it
 
 // A row of the "+" menu: the record kind it opens as a new record (for the
-// Zi Wei cards the card-spread list's input type, -1 nothing).
+// Zi Wei cards the card-spread list's input type). The poker-card row is not
+// offered on this platform.
 struct TBirsAddRow {
     int Module;
     int Width;
@@ -63,7 +64,6 @@ constexpr TBirsAddRow BirsAddRows[] = {
     {16, 130, "MenuGetDivinTime", int(TEditDivinType::Time)},
     {22, 150, "MenuGetGvDivinAuto", 0},
     {22, 150, "MenuGetGvDivinManual", 1},
-    {22, 150, "MenuGetGvDivinPoker", -1},
 };
 
 std::vector<TBirsAddRow> birsAddRows(int Module)
@@ -87,13 +87,6 @@ QString birsEditCaption(int Module, int Type, bool IsNew)
 }
 
 } // namespace
-
-bool TBirsDBFrame::CanEdit() const
-{
-    // The divination editor has no copy of a Zi Wei card record to work on.
-    const int m = Module();
-    return !IsHouseModule(m) && m != 22;
-}
 
 int TBirsDBFrame::EditType() const
 {
@@ -154,7 +147,7 @@ void TBirsDBFrame::MenuClose()
     const int index = MenuFrame->MenuIndex;
     MenuFrame->DetachLater();
     const std::vector<TBirsAddRow> rows = birsAddRows(Module());
-    if (index < 0 || index >= int(rows.size()) || rows[size_t(index)].Type < 0)
+    if (index < 0 || index >= int(rows.size()))
         return;
     const int type = rows[size_t(index)].Type;
     if (Module() != 22) {

@@ -10,6 +10,7 @@
 #include "engines/divin/FateBgDivin.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/divin/FateDivinRec.h"
+#include "engines/divin/FateGvDivin.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "screens/DivinPanels.h"
@@ -32,6 +33,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
+
+#include <memory>
+#include <type_traits>
 
 namespace editdivin {
 namespace {
@@ -163,7 +167,7 @@ bool TEditDivinFrame::ShowFrame(const QString &Caption, TEditDivinType Type1, bo
     if (!DidIriz1)
         return false;
     const int module = DidIriz1->NowDidIriz;
-    if (module != 5 && module != 15 && module != 16)
+    if (module != 5 && module != 15 && module != 16 && module != 22)
         return false;
     Module = module;
     Type = Type1;
@@ -231,20 +235,28 @@ bool TEditDivinFrame::ShowFrame(const QString &Caption, TEditDivinType Type1, bo
             }
         }
     } else {
+        // The BaZi hexagram and the card reading: a date and the texts.
         DivinDateButton->setVisible(false);
         UseGodCB->setVisible(false);
         CustomMyDivin_ = nullptr;
-        if (!MyBgDivin1)
-            MyBgDivin1 = std::make_unique<TMyBgDivin>();
-        if (IsNew || !DidIriz1->VadBgDivin)
-            MyBgDivin1->Init();
+        const auto copy = [this](auto &Copy, const auto *Source) {
+            if (!Copy)
+                Copy = std::make_unique<typename std::decay_t<decltype(Copy)>::element_type>();
+            if (IsNew || !Source)
+                Copy->Init();
+            else
+                Copy->Assign(*Source);
+        };
+        TDidIriz &r = *DidIriz1;
+        if (module == 16)
+            copy(MyBgDivin1, r.VadBgDivin ? r.VadBgDivin->MyBgDivin.get() : nullptr);
         else
-            MyBgDivin1->Assign(*DidIriz1->VadBgDivin->MyBgDivin);
+            copy(MyGvDivin1, r.VadGvDivin ? r.VadGvDivin->MyGvDivin.get() : nullptr);
         placePanel(TPanel::Dates);
     }
     if (FPanel == TPanel::Divin3)
         Divin3Frame->SetCount(count);
-    UseGodLabel->setVisible(Module != 16);
+    UseGodLabel->setVisible(CustomMyDivin_ != nullptr);
     int panelHeight = 0;
     switch (FPanel) {
     case TPanel::Divin6: panelHeight = TDivin6Frame::DesignHeight; break;
@@ -256,15 +268,24 @@ bool TEditDivinFrame::ShowFrame(const QString &Caption, TEditDivinType Type1, bo
     }
     FrameShowData.Height = float(ToolBarHeight + DataLayoutHeight + panelHeight);
     FrameResize();
-    TimeZoneButton->setVisible(Module == 16 || !CustomMyDivin_->UseFG);
+    TimeZoneButton->setVisible(!CustomMyDivin_ || !CustomMyDivin_->UseFG);
     OpToForm();
     ItemEdit->setFocus();
     return true;
 }
 
+TCustomMyRec *TEditDivinFrame::EditedRec() const
+{
+    switch (Module) {
+    case 16: return MyBgDivin1.get();
+    case 22: return MyGvDivin1.get();
+    default: return CustomMyDivin_;
+    }
+}
+
 void TEditDivinFrame::ShowDivinDate()
 {
-    if (Module == 16 || !CustomMyDivin_)
+    if (!CustomMyDivin_)
         return;
     const TCustomMyDivin &r = *CustomMyDivin_;
     if (!r.UseFG) {
@@ -284,9 +305,9 @@ void TEditDivinFrame::ShowDivinDate()
 void TEditDivinFrame::OpToForm()
 {
     ShowDivinDate();
-    if (Module == 16) {
-        ItemEdit->setText(MyBgDivin1->ItemText);
-        DatesFrame->VadDate_ = MyBgDivin1->BgDivinDate.get();
+    if (!CustomMyDivin_) {
+        ItemEdit->setText(EditedRec()->ItemText);
+        DatesFrame->VadDate_ = Module == 16 ? MyBgDivin1->BgDivinDate.get() : MyGvDivin1->GvDivinDate.get();
         DatesFrame->OpToForm();
         return;
     }
@@ -311,10 +332,13 @@ void TEditDivinFrame::OpToForm()
 
 bool TEditDivinFrame::FormToOp()
 {
-    if (Module == 16) {
-        MyBgDivin1->ItemText = ItemEdit->text();
+    if (!CustomMyDivin_) {
+        EditedRec()->ItemText = ItemEdit->text();
         DatesFrame->FormToOp();
-        DidIriz1->VadBgDivin->MyBgDivin->Assign(*MyBgDivin1);
+        if (Module == 16)
+            DidIriz1->VadBgDivin->MyBgDivin->Assign(*MyBgDivin1);
+        else
+            DidIriz1->VadGvDivin->MyGvDivin->Assign(*MyGvDivin1);
         return true;
     }
     TCustomMyDivin &r = *CustomMyDivin_;
@@ -424,8 +448,7 @@ void TEditDivinFrame::menuClose()
 
 void TEditDivinFrame::TimeZoneButtonClick()
 {
-    TCustomMyRec *rec = Module == 16 ? static_cast<TCustomMyRec *>(MyBgDivin1.get())
-                                     : static_cast<TCustomMyRec *>(CustomMyDivin_);
+    TCustomMyRec *rec = EditedRec();
     if (!rec)
         return;
     EditTimeZone(rec);
@@ -433,8 +456,7 @@ void TEditDivinFrame::TimeZoneButtonClick()
 
 void TEditDivinFrame::MemoButtonClick()
 {
-    TCustomMyRec *rec = Module == 16 ? static_cast<TCustomMyRec *>(MyBgDivin1.get())
-                                     : static_cast<TCustomMyRec *>(CustomMyDivin_);
+    TCustomMyRec *rec = EditedRec();
     if (!rec)
         return;
     if (!MemoFrame)

@@ -1,8 +1,9 @@
 #pragma once
 // The input record editor of the six-line (module 5), plum-blossom (15) and
 // BaZi-hexagram (16) divinations: question, use-god, moment (a date or four
-// pillars), place and zone, memo and the casting panel of the method. It edits
-// a working copy and writes it into the engine's record only on OK; it never
+// pillars), place and zone, memo and the casting panel of the method; for a
+// Zi Wei card reading (22) its question, date, place and memo. It edits a
+// working copy and writes it into the engine's record only on OK; it never
 // touches the database.
 #include "almanac/dates/EditRecFrame.h"
 
@@ -24,8 +25,10 @@ class TMemoFrame;
 class TMenuFrame;
 class TMessageBoxFrame;
 class TCustomMyDivin;
+class TCustomMyRec;
 class TMyBgDivin;
 class TMyDivin;
+class TMyGvDivin;
 class TMyPlum;
 
 enum class TEditDivinType { Divin6 = 0, Num, Divin1, Divin2, Divin3, Word, Time, User };
@@ -35,9 +38,9 @@ public:
     TEditDivinFrame();
     ~TEditDivinFrame() override;
 
-    // Opens the editor for the current module (DidIriz1->NowDidIriz: 5, 15 or
-    // 16) on a copy of its engine record, or an empty one when IsNew1. An empty
-    // caption keeps "輸入". False, with nothing shown, for any other module.
+    // Opens the editor for the current module (DidIriz1->NowDidIriz: 5, 15, 16
+    // or 22) on a copy of its engine record, or an empty one when IsNew1. An
+    // empty caption keeps "輸入". False, with nothing shown, for any other module.
     bool ShowFrame(const QString &Caption, TEditDivinType Type, bool IsNew1, const TNotify &DoClose1);
     void OkButtonAction() override;
     void Close() override;
@@ -53,6 +56,8 @@ public:
     std::unique_ptr<TMyDivin> MyDivin1;
     std::unique_ptr<TMyPlum> MyPlum1;
     std::unique_ptr<TMyBgDivin> MyBgDivin1;
+    std::unique_ptr<TMyGvDivin> MyGvDivin1;
+    // The six-line or plum copy; null for the records edited by date alone (16, 22).
     TCustomMyDivin *CustomMyDivin_ = nullptr;
 
     QWidget *DataLayout = nullptr;
@@ -78,6 +83,8 @@ public:
 
 private:
     enum class TPanel { None, Divin6, Divin3, Text, Dates, Divins };
+    // The working copy of the current module.
+    TCustomMyRec *EditedRec() const;
     void OpToForm();
     // False when the input is refused (the editor stays open).
     bool FormToOp();

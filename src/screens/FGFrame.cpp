@@ -2,6 +2,7 @@
 
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
+#include "foundation/Lang.h"
 #include "foundation/Public.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -31,6 +32,9 @@ TFGFrame::TFGFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
     FGFixChk->setChecked(true);
     bar->addWidget(FGFixChk);
     FGFixToolBar->hide();
+    // Made on its own, not inside a translated frame: it translates itself.
+    if (VadLang)
+        VadLang->Translate(this);
     QObject::connect(TGListView, &QListWidget::currentRowChanged, this, [this] { TGListViewChange(); });
     QObject::connect(DGListView, &QListWidget::currentRowChanged, this, [this] { DGListViewChange(); });
 }

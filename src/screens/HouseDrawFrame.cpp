@@ -4,12 +4,15 @@
 #include "core/SoftSysOp.h"
 #include "engines/FateBase.h"
 #include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJRec.h"
 #include "engines/fate/FateFate.h"
 #include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "foundation/Public.h"
 #include "rules/FateFunc.h"
+#include "screens/HouseMapFrame.h"
 #include "screens/MpChartPage.h"
 #include "ui/FuncPrint.h"
 #include "ui/MenuFrame.h"
@@ -217,7 +220,7 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     QObject::connect(FitSB, &QPushButton::clicked, this, [this] { FitPage(); });
     QObject::connect(ShareSB, &QPushButton::clicked, this, [this] { ShareMenuShow(); });
     QObject::connect(SeatSB, &QPushButton::clicked, this, [this] {
-        SetHouseAngle(DidIriz1 && DidIriz1->VadHouse ? DidIriz1->VadHouse->GetAngle() : 0);
+        SetHouseAngle(IsHouseRecord() && DidIriz1 && DidIriz1->VadHouse ? DidIriz1->VadHouse->GetAngle() : BaseAngle);
     });
     QObject::connect(SouthSB, &QPushButton::clicked, this, [this] { SetHouseAngle(180); });
     QObject::connect(DecAngleSB, &QPushButton::clicked, this, [this] { SetHouseAngle(NowAngle - 1); });
@@ -249,7 +252,7 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         const int kind = SeatCB->property("kind").toInt();
         if (kind == 2) {
             static const int modes[5] = {10, 11, 13, 14, 14};
-            if (MapShow && i < 5)
+            if (i < 5)
                 MapShow(modes[i]);
             return;
         }
@@ -265,6 +268,8 @@ QString THouseDrawFrame::TableName() const
     // The Qi Men page's round view belongs to its record; anything else to the house.
     return DidIriz1 && DidIriz1->NowDidIriz == 2 ? QStringLiteral("BirCMDJ") : QStringLiteral("BirHouse");
 }
+
+bool THouseDrawFrame::IsHouseRecord() const { return TableName() == QLatin1String("BirHouse"); }
 
 int THouseDrawFrame::RecordKey() const
 {
@@ -314,8 +319,10 @@ void THouseDrawFrame::InitHouseImage(bool Restart)
     Draw.Chart.Opacity = std::clamp(Draw.Chart.Opacity, 0.0, 1.0);
     HouseOpacityTB->setValue(int(std::lround(Draw.Chart.Opacity * 100)));
     SetBackImage(nullptr, !stored);
-    if (stored)
+    if (stored && IsHouseRecord())
         SetHouseAngle(std::fmod(double(DidIriz1->VadHouse->MyHouse->HouseAngle), 360.0));
+    else if (stored)
+        SetHouseAngle(BaseAngle + 360 - stored->Chart.RotationAngle);
     else
         SeatSB->click();
 }
@@ -395,7 +402,7 @@ void THouseDrawFrame::SetHouseAngle(double X)
     NowAngle = DrawNorm(X + 360);
     Draw.Chart.RotationAngle = DrawNorm(360 - (X - BaseAngle));
     AngleText->setText(QString::asprintf("▼%0.2f°▼", NowAngle));
-    if (DidIriz1 && DidIriz1->VadHouse)
+    if (IsHouseRecord() && DidIriz1 && DidIriz1->VadHouse)
         DidIriz1->VadHouse->MyHouse->HouseAngle = float(NowAngle);
     PageView->update();
 }
@@ -405,7 +412,7 @@ void THouseDrawFrame::Save()
     ReleaseSelection();
     TVadHouse &e = *DidIriz1->VadHouse;
     try {
-        if (TableName() == QLatin1String("BirHouse"))
+        if (IsHouseRecord())
             DidIriz1->MyHouseToDB(*e.MyHouse, DidIriz1->VadFate->MyData->Key, false);
         DidIriz1->HouseDrawToDB(RecordKey(), TableName(), QStringLiteral("bDraw"), Draw);
     } catch (const EVadError &) {
@@ -653,7 +660,7 @@ void THouseDrawFrame::PaintPage(QPainter &P, bool WithSelection)
 // ---- save and print ----
 
 void THouseDrawFrame::ShowMenu(QWidget *Sender, const QStringList &Entries, float Width,
-                               const std::vector<int> &Disabled, const std::function<void(int Row)> &Chosen)
+                               const std::function<void(int Row)> &Chosen)
 {
     TMenuFrame *m = ClearChartMenu(MenuFrame);
     m->ImageVisible(false);
@@ -673,14 +680,12 @@ void THouseDrawFrame::ShowMenu(QWidget *Sender, const QStringList &Entries, floa
             QTimer::singleShot(0, this, [Chosen, i] { Chosen(i); });
         },
         des, Width * fontScale, op && op->FullScreen != 0, op ? op->StyleFile : QString());
-    for (int row : Disabled)
-        DisableMenuRow(m, row);
 }
 
 void THouseDrawFrame::ShareMenuShow()
 {
     ReleaseSelection();
-    ShowMenu(ShareSB, {Translate(QStringLiteral("SaveMp")), Translate(QStringLiteral("Print"))}, 120, {},
+    ShowMenu(ShareSB, {Translate(QStringLiteral("SaveMp")), Translate(QStringLiteral("Print"))}, 120,
              [this](int i) {
                  if (i == 0)
                      SaveMp();
@@ -692,10 +697,7 @@ void THouseDrawFrame::ShareMenuShow()
 void THouseDrawFrame::BackMenuShow()
 {
     // The camera entry is hidden on this platform.
-    std::vector<int> disabled;
-    if (!MapShow)
-        disabled.push_back(0);
-    ShowMenu(BackImageSB, {Translate(QStringLiteral("mmMap")), Translate(QStringLiteral("mmPhoto"))}, 120, disabled,
+    ShowMenu(BackImageSB, {Translate(QStringLiteral("mmMap")), Translate(QStringLiteral("mmPhoto"))}, 120,
              [this](int i) {
                  if (i == 0) {
                      if (!SeatCB)
@@ -726,7 +728,7 @@ void THouseDrawFrame::AngleMenuShow()
     QStringList entries;
     for (const char *k : {"mmInputST", "mmInputSeat24", "mmInputTowardAngle", "mmInputSeatAngle"})
         entries << Translate(QLatin1String(k));
-    ShowMenu(AngleText, entries, 200, {}, [this](int i) {
+    ShowMenu(AngleText, entries, 200, [this](int i) {
         if (i == 0 || i == 1)
             SeatCBShow(i == 1);
         else if (i == 2 || i == 3)
@@ -751,6 +753,40 @@ void THouseDrawFrame::InputAngle(bool Toward)
     double seat = 0;
     if (AskSeatAngle(AskText, this, Toward, NowAngle, seat))
         SetHouseAngle(seat);
+}
+
+void THouseDrawFrame::MapShow(int MapMode)
+{
+    if (!DidIriz1)
+        return;
+    if (!HouseMapFrame)
+        HouseMapFrame = std::make_unique<THouseMapFrame>();
+    THouseMapFrame &f = *HouseMapFrame;
+    double lon = 0, lat = 0;
+    QString address;
+    if (IsHouseRecord() && DidIriz1->VadHouse) {
+        const TMyHouse &h = *DidIriz1->VadHouse->MyHouse;
+        lon = h.Longitude, lat = h.Latitude, address = h.Address;
+    } else if (DidIriz1->VadCMDJ) {
+        const TMyCMDJ &q = *DidIriz1->VadCMDJ->MyCMDJ;
+        lon = q.Longitude, lat = q.Latitude, address = q.Toponym;
+    }
+    // A record without a place gets the default centre, whatever the last one was.
+    f.UserLL = lon != 0 && lat != 0;
+    f.Longitude = f.UserLL ? lon : THouseMapFrame::DefLongitude;
+    f.Latitude = f.UserLL ? lat : THouseMapFrame::DefLatitude;
+    f.AddressEdit->setText(address);
+    DialogPanel->hide();
+    f.ShowFrame(MapMode, [this](TVadFrame *S) {
+        S->DetachLater();
+        DialogPanel->show();
+        // A capture is the background even when blank; the record keeps its place.
+        if (S->ModalResult != mrOk || HouseMapFrame->MapBitmap.isNull())
+            return;
+        // The photo editor first; the chart turns to 180.
+        SetMapPicture(HouseMapFrame->MapBitmap);
+        HouseDrawModify = true;
+    });
 }
 
 void THouseDrawFrame::SetMapPicture(const QImage &Capture)

@@ -2,7 +2,8 @@
 // The chart overlay page: the captured chart laid over a plain page or a
 // picture of the place, turned, placed and faded by the user, and stored with
 // the record (column bDraw of BirHouse, or of BirCMDJ for Qi Men) in the
-// drawing form of core/HouseDraw.h; the chart's turn goes to HouseAngle.
+// drawing form of core/HouseDraw.h. A house chart's turn also goes to the
+// record's HouseAngle; a Qi Men chart's stays in the drawing alone.
 #include "core/HouseDraw.h"
 #include "ui/Frame.h"
 
@@ -22,6 +23,7 @@ class QToolButton;
 class TMenuFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
+class THouseMapFrame;
 class TPhotoEditFrame;
 
 // A stored page larger than this on a side reads as no drawing.
@@ -54,9 +56,9 @@ public:
     void SeatCBShow(bool Seat24);
     void InputAngle(bool Toward);
     // Opens the map page for a background in Mode (10 Google notice, 11 Baidu,
-    // 13 Amap, 14 system map or browser); set by the page that owns the overlay,
-    // unset: the map entry is disabled.
-    std::function<void(int MapMode)> MapShow;
+    // 13 Amap, 14 system map or browser), centred on the record's place when it
+    // has one, with its address (a Qi Men record: its place name) to search.
+    void MapShow(int MapMode);
     // A map capture as the background: the photo editor, then the chart turned to 180.
     void SetMapPicture(const QImage &Capture);
     void Save();
@@ -94,6 +96,9 @@ public:
     // The table and key the drawing belongs to.
     QString TableName() const;
     int RecordKey() const;
+    // The drawing belongs to a house record (else to a Qi Men record, whose
+    // turn lives in the drawing alone).
+    bool IsHouseRecord() const;
 
     QImage HouseBitmap;
     double BaseAngle = 0;
@@ -132,6 +137,7 @@ public:
     std::unique_ptr<TMenuFrame> MenuFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
     std::unique_ptr<TPhotoEditFrame> PhotoEditFrame;
+    std::unique_ptr<THouseMapFrame> HouseMapFrame;
     QComboBox *SeatCB = nullptr;
     QImage PhotoImage;
 
@@ -143,8 +149,7 @@ private:
     friend class THouseDrawPageView;
     void MessageBoxShow(const QString &Key);
     // Shows MenuFrame over Sender with the entries; Chosen gets the row (-1 dismissed).
-    void ShowMenu(QWidget *Sender, const QStringList &Entries, float Width, const std::vector<int> &Disabled,
-                  const std::function<void(int Row)> &Chosen);
+    void ShowMenu(QWidget *Sender, const QStringList &Entries, float Width, const std::function<void(int Row)> &Chosen);
     void SizePageView();
     void MousePress(const QPointF &P);
     void MouseMove(const QPointF &P);

@@ -26,7 +26,6 @@
 #include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
-#include "screens/HouseMapFrame.h"
 #include "screens/MpChartPage.h"
 #include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
@@ -693,10 +692,8 @@ void THouseFrame::HouseDrawShow()
 {
     if (!NowMp)
         return;
-    if (!HouseDrawFrame) {
+    if (!HouseDrawFrame)
         HouseDrawFrame = std::make_unique<THouseDrawFrame>();
-        HouseDrawFrame->MapShow = [this](int MapMode) { HouseMapShow(MapMode); };
-    }
     THouseDrawFrame &d = *HouseDrawFrame;
     const double seat = HfHouse()->GetAngle();
     auto *o = qobject_cast<TVadMpHouseO *>(NowMp);
@@ -742,34 +739,6 @@ void THouseFrame::HouseDrawShow()
         DialogPanel->show();
         if (HouseDrawFrame->HouseDrawModify)
             HouseDataModify = true;
-    });
-}
-
-void THouseFrame::HouseMapShow(int MapMode)
-{
-    if (!HouseDrawFrame)
-        return;
-    if (!HouseMapFrame)
-        HouseMapFrame = std::make_unique<THouseMapFrame>();
-    THouseMapFrame &f = *HouseMapFrame;
-    const TMyHouse &h = *HfHouse()->MyHouse;
-    if (h.Longitude != 0 && h.Latitude != 0) {
-        f.UserLL = true;
-        f.Longitude = h.Longitude;
-        f.Latitude = h.Latitude;
-    }
-    f.AddressEdit->setText(h.Address);
-    HouseDrawFrame->DialogPanel->hide();
-    f.ShowFrame(MapMode, [this](TVadFrame *S) {
-        S->DetachLater();
-        HouseDrawFrame->DialogPanel->show();
-        // A capture is the background even when blank; the record keeps its place.
-        if (S->ModalResult != mrOk || HouseMapFrame->MapBitmap.isNull())
-            return;
-        const QImage capture = HouseMapFrame->MapBitmap;
-        // The photo editor first; the chart turns to 180.
-        HouseDrawFrame->SetMapPicture(capture);
-        HouseDrawFrame->HouseDrawModify = true;
     });
 }
 

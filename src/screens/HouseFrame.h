@@ -35,7 +35,6 @@ class TMenuFrame;
 class THouseBirFrame;
 class THouseDataFrame;
 class THouseDrawFrame;
-class THouseMapFrame;
 class TMessageBoxFrame;
 class TMessageDlgFrame;
 class TVadControl;
@@ -94,8 +93,6 @@ public:
     void HouseDataShow();
     // Captures the chart at 600 x 600 on a transparent ground and opens the overlay page.
     void HouseDrawShow();
-    // The map page over the overlay; its capture becomes the overlay's background.
-    void HouseMapShow(int MapMode);
     // The device compass page; OK sets its seat angle.
     void CompassShow();
     void FlowShow();
@@ -202,7 +199,6 @@ public:
     std::unique_ptr<THouseBirFrame> HouseBirFrame;
     std::unique_ptr<THouseDataFrame> HouseDataFrame;
     std::unique_ptr<THouseDrawFrame> HouseDrawFrame;
-    std::unique_ptr<THouseMapFrame> HouseMapFrame;
     std::unique_ptr<TCompassFrame> CompassFrame;
     std::unique_ptr<TMessageBoxFrame> MessageBoxFrame;
 

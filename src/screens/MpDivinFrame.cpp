@@ -49,6 +49,7 @@
 
 #include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QTextDocument>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
@@ -514,7 +515,7 @@ void TMpDivinFrame::Show_(bool ShowMsg)
     r->VadFate->DayMas = -1;
     r->VadFate->BgTG = -1;
     if (!IsMpDivinModule(m)) {
-        // Anything else (the card divination): its memo and the user chart only.
+        // The card reading: its question and memo, or the user chart.
         GetButton->hide();
         DisableToolBar();
         ShowMp();
@@ -701,11 +702,30 @@ void TMpDivinFrame::ShowMp()
     } else {
         HtPanel1->show();
         const int m = DvModule();
-        if (m >= 0 && m < DidIrizCount && !DvOp()->UserMp[m].isEmpty() && QFile::exists(DvOp()->UserMp[m]))
+        if (ShowsRecordPage())
+            ShowRecordPage();
+        else if (m >= 0 && m < DidIrizCount && !DvOp()->UserMp[m].isEmpty() && QFile::exists(DvOp()->UserMp[m]))
             MpProgRun();
         else
             ProgListFrameShow(true);
     }
+}
+
+bool TMpDivinFrame::ShowsRecordPage() const
+{
+    return DvModule() == 22 && DvOp() && DvOp()->LastMp[22] != UserKind(22);
+}
+
+void TMpDivinFrame::ShowRecordPage()
+{
+    TRecRef rec;
+    if (!NowRec(rec))
+        return;
+    // A memo of the HTML editor is shown as it is, a plain one line by line.
+    const QString memo = rec.Memo->join(u'\n');
+    const QString body = Qt::mightBeRichText(memo) ? memo : memo.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    HtPanel1->setHtml(QStringLiteral("<h3>") + rec.ItemText->toHtmlEscaped() + QStringLiteral("</h3><p>") + body +
+                      QStringLiteral("</p>"));
 }
 
 void TMpDivinFrame::UpdateMp()
@@ -726,6 +746,8 @@ void TMpDivinFrame::UpdateMp()
     }
     if (NowMp)
         NowMp->ShowUpdate();
+    else if (ShowsRecordPage())
+        ShowRecordPage();
     else
         MpProgRun();
 }
@@ -975,6 +997,8 @@ void TMpDivinFrame::MemoFrameClose()
         return;
     const QString text = MemoText(*f);
     *rec.Memo = text.split(u'\n');
+    if (ShowsRecordPage())
+        ShowRecordPage();
     if (rec.Key < 0)
         return;
     try {

@@ -1,7 +1,8 @@
 #pragma once
 // The divination chart page: the chart of the current question module (Qi Men
-// Dun Jia, six-line, Jin Kou Jue, Da Liu Ren, plum blossom, BaZi hexagram) on
-// the input record its owner put into the module's engine. One chart control
+// Dun Jia, six-line, Jin Kou Jue, Da Liu Ren, plum blossom, BaZi hexagram;
+// a Zi Wei card reading shows its texts or the user chart) on the input record
+// its owner put into the module's engine. One chart control
 // at a time (the replaced one freed after the event that replaced it), the user
 // chart script's page, the bottom tool bars with their lists and step buttons,
 // the date panel, saving the record back, the memo, the chart menu and the
@@ -135,6 +136,10 @@ public:
         QStringList *Memo = nullptr;
     };
     bool NowRec(TRecRef &Rec) const;
+    // A card reading (module 22) shows its item text and memo unless the user
+    // chart is chosen.
+    bool ShowsRecordPage() const;
+    void ShowRecordPage();
     // The current module's record date (null outside the table).
     TVadDate *NowVadDate_ = nullptr;
     // The chart kind that is the user chart for Module.

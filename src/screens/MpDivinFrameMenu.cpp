@@ -85,7 +85,8 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     for (const QString &k : kinds)
         add(k);
     ChartKindCount = int(kinds.size());
-    if (IsMpDivinModule(m))
+    const bool hasUser = IsMpDivinModule(m) || m == 22;
+    if (hasUser)
         UserMenuID = add(Translate(QStringLiteral("mmUser")), Translate(QStringLiteral("MenuOp")));
     if (m == 2) {
         if (!IsCMDJFind)
@@ -110,11 +111,11 @@ void TMpDivinFrame::MenuFrameShow(QWidget *Sender)
     PrintMenuID = add(Translate(QStringLiteral("Print")));
     menu->Tag = 10;
     show();
-    int check = IsMpDivinModule(m) ? op->LastMp[m] : -1;
+    int check = -1;
+    if (hasUser)
+        check = op->LastMp[m] == UserKind(m) ? UserMenuID : op->LastMp[m] < ChartKindCount ? op->LastMp[m] : -1;
     if (m == 2 && DidIriz1->VadCMDJ->CMDJMpMode)
         check = CMDJMpMenuID;
-    if (check >= 0 && check == UserKind(m))
-        check = UserMenuID;
     if (QListWidgetItem *it = check >= 0 ? menu->MenuListView->item(check) : nullptr)
         it->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
 }

@@ -76,18 +76,19 @@ void TMpDivinFrame::ShowMpO()
 
 void TMpDivinFrame::HouseDrawFrameShow()
 {
-    if (!NowMpO || !DidIriz1 || !DidIriz1->VadHouse)
+    if (!NowMpO || !DidIriz1)
         return;
     if (!HouseDrawFrame)
         HouseDrawFrame = std::make_unique<THouseDrawFrame>();
     THouseDrawFrame &d = *HouseDrawFrame;
     AniIndicatorShow();
-    const double angle = DidIriz1->VadHouse->MyHouse->Angle;
-    d.BaseAngle = angle;
+    // Drawn north up: the turn on the overlay is the Qi Men drawing's own and
+    // owes nothing to whichever house record the house engine holds.
+    const double angle = NowMpO->Angle();
+    d.BaseAngle = 0;
     const TAlphaColor oldColor = NowMpO->Color();
     NowMpO->SetColor(0);
-    // Exactly 60 degrees is drawn a touch off for the picture.
-    NowMpO->SetAngle(angle == 60 ? 60.1 : angle);
+    NowMpO->SetAngle(0);
     // Off the layout and unseen while it is 600 x 600.
     QWidget holder(this);
     holder.setAttribute(Qt::WA_DontShowOnScreen);

@@ -9,6 +9,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "script/ScriptFateHost.h"
 #include "engines/FateOp.h"
 #include "ui/DialogHooks.h"
@@ -180,6 +181,8 @@ TEST_F(BirDBTest, EmptyDatabaseShowsTheHintAndZero)
     show();
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (0)"));
     EXPECT_FALSE(f->AddLabel->isHidden());
+    const QString hint = R8("請按清單下方左側的 [＋] 按鈕來新增檔案");
+    EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(f->BirListView->currentRow(), -1);
     // The first show writes the default groups when the screen closes.
     f->Close();

@@ -6,6 +6,8 @@
 #include "app/BirsDB.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/VadApplication.h"
 
@@ -179,6 +181,9 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     f->MessageDlgFrame->OkButton->click();
     EXPECT_EQ(f->DBListView->count(), 0);
     EXPECT_TRUE(f->AddLabel->isVisible());
+    // Its "+" is at the top right, unlike the records screen's.
+    const QString hint = QString::fromUtf8("請按右上角 [＋] 按鈕來新增檔案");
+    EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(scalar(QStringLiteral("SELECT iPlumCount FROM Bir WHERE iKey=%1").arg(owner)), 0);
 }
 

@@ -1,13 +1,16 @@
 // A person's sub-record list with its editors and chart pages: adding through
-// the module's editor, Cancel, editing, a refused write, the house name
-// dialog, the card-spread list, and the page "下一步" opens per module.
+// the module's editor, Cancel, editing (a card reading too), a refused write,
+// the house name dialog, the card-spread list, and the page "下一步" opens per
+// module.
 #include "AppTestEnv.h"
 #include "almanac/dates/EditRecFrame.h"
+#include "calendar/Date.h"
 #include "app/BirsDB.h"
 #include "core/SoftConsts.h"
 #include "engines/FateBase.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/divin/FateDivinRec.h"
+#include "engines/divin/FateGvDivin.h"
 #include "engines/fate/FateFate.h"
 #include "engines/house/FateHouse.h"
 #include "engines/house/FateHouseRec.h"
@@ -15,6 +18,8 @@
 #include "screens/EditDivinFrame.h"
 #include "screens/EditSSSFrame.h"
 #include "screens/GvDivinFrontFrame.h"
+#include "almanac/dates/DatesFrame.h"
+#include "ui/MemoFrame.h"
 #include "screens/HouseFrame.h"
 #include "screens/MpDivinFrame.h"
 #include "ui/MenuFrame.h"
@@ -27,7 +32,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
 #include <string>
 
 namespace {
@@ -234,6 +243,7 @@ TEST_F(BirsDBWireTest, EditOpensTheEditorOfTheRecordsKind)
         {15, "iGetType, tGetText", "2, '天'", int(TEditDivinType::Word)},
         {15, "iGetType", "1", int(TEditDivinType::Time)},
         {16, "tClass", "''", int(TEditDivinType::Time)},
+        {22, "tClass", "''", int(TEditDivinType::Time)},
         {2, "iUseFG", "1", int(TEditSSSType::UserCMDJ)},
         {2, "iUseFG", "0", int(TEditSSSType::DateCMDJ)},
         {11, "iUserGold", "1", int(TEditSSSType::UserGold)},
@@ -308,20 +318,93 @@ TEST_F(BirsDBWireTest, HouseNameDialogAddsAndOpensTheHouse)
     EXPECT_TRUE(f->DialogPanel->isVisible());
 }
 
-TEST_F(BirsDBWireTest, CardMenuOpensTheSpreadsAndCardRowsHaveNoEditor)
+// The card menu offers the two spreads and no poker-card row.
+TEST_F(BirsDBWireTest, CardMenuOpensTheSpreadsWithoutAPokerRow)
 {
-    exec(QStringLiteral("INSERT INTO BirGvDivin (iBirKey, tItem) VALUES (%1, '牌')").arg(owner));
     show(22);
-    EXPECT_FALSE(f->EditFuncSB->isEnabled());
-    addFromMenu(2); // poker cards: nothing
-    EXPECT_TRUE(f->GvDivinFrontFrame == nullptr || !f->GvDivinFrontFrame->IsAttached());
-    QTest::qWait(150);
-    addFromMenu(1);
+    tap(f->DBMenuButton);
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    QListWidget *l = f->MenuFrame->MenuListView;
+    ASSERT_EQ(l->count(), 2);
+    EXPECT_EQ(l->item(0)->text(), Translate(QStringLiteral("MenuGetGvDivinAuto")));
+    EXPECT_EQ(l->item(1)->text(), Translate(QStringLiteral("MenuGetGvDivinManual")));
+    for (int i = 0; i < l->count(); ++i)
+        EXPECT_TRUE(l->item(i)->flags() & Qt::ItemIsEnabled);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    QCoreApplication::processEvents();
     ASSERT_TRUE(f->GvDivinFrontFrame && f->GvDivinFrontFrame->IsAttached());
     EXPECT_EQ(f->GvDivinFrontFrame->InputType, 1);
     f->GvDivinFrontFrame->CancelButtonClick();
     QTest::qWait(150);
+    EXPECT_EQ(rows(22), 0);
+}
+
+// "修改" on a card reading edits its question and memo in place; the cards
+// drawn stay as they were, and the reading's page opens.
+TEST_F(BirsDBWireTest, CardReadingIsEditedInPlace)
+{
+    soft->SysOp->MemoEdit = 1;
+    TMyGvDivin card;
+    card.ItemText = QStringLiteral("舊問");
+    card.CardData[0] = QStringLiteral("A1");
+    card.CardData[1] = QStringLiteral("B2");
+    card.FrontCaption[2] = QStringLiteral("中");
+    card.VadMpGvDivinType = TVadMpGvDivinType::Two;
+    card.GvDivinDate->SetInputDateTime(45000.5);
+    const qint64 key = soft->MyGvDivinToDB(card, owner, true);
+    std::unique_ptr<QSqlQuery> none;
+    soft->BirsCountRefresh(none, owner);
+    show(22);
+    ASSERT_TRUE(f->EditFuncSB->isEnabled());
+    tap(f->EditFuncSB);
+    tapRow(0);
+    TEditDivinFrame *e = f->EditDivinFrame;
+    ASSERT_TRUE(e && e->IsAttached());
+    EXPECT_FALSE(e->IsNew);
+    EXPECT_EQ(e->CaptionLabel->text(), Translate(QStringLiteral("Edit")));
+    EXPECT_EQ(e->ItemEdit->text(), QStringLiteral("舊問"));
+    EXPECT_FALSE(e->DivinDateButton->isVisible());
+    EXPECT_FALSE(e->UseGodCB->isVisible());
+    ASSERT_NE(e->DatesFrame, nullptr);
+    EXPECT_TRUE(e->DatesFrame->isVisible());
+    EXPECT_TRUE(e->TimeZoneButton->isVisible());
+    type(e->ItemEdit, QStringLiteral("新問"));
+    tap(e->MemoButton);
+    ASSERT_TRUE(e->MemoFrame && e->MemoFrame->IsAttached());
+    e->MemoFrame->TextMemo->setFocus();
+    QTest::keyClicks(e->MemoFrame->TextMemo, QStringLiteral("note"));
+    tap(e->MemoFrame->OkButton);
+    tap(e->OkButton);
     EXPECT_EQ(rows(22), 1);
+    EXPECT_EQ(count(22), 1);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT iKey, tItem, tMemo, rDate FROM BirGvDivin")) && q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), key);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("新問"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("note"));
+    EXPECT_NEAR(q.value(3).toDouble(), 45000.5, 1.0 / 1440);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM BirGvDivin")) && q.next());
+    TMyGvDivin back;
+    soft->DBToMyGvDivin(q, back, false);
+    EXPECT_EQ(back.CardData[0], QStringLiteral("A1"));
+    EXPECT_EQ(back.CardData[1], QStringLiteral("B2"));
+    EXPECT_EQ(back.FrontCaption[2], QStringLiteral("中"));
+    EXPECT_EQ(back.VadMpGvDivinType, TVadMpGvDivinType::Two);
+    EXPECT_EQ(f->DBListView->item(0)->text(), QStringLiteral("新問"));
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+    ASSERT_TRUE(f->MpDivinFrame && f->MpDivinFrame->IsAttached());
+    EXPECT_TRUE(f->MpDivinFrame->HtPanel1->toPlainText().contains(QStringLiteral("新問")));
+    closePage();
+
+    // Cancel stores nothing.
+    tap(f->EditFuncSB);
+    tapRow(0);
+    ASSERT_TRUE(e->IsAttached());
+    type(e->ItemEdit, QStringLiteral("別的"));
+    tap(e->CancelButton);
+    QTest::qWait(150);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirGvDivin WHERE tItem='新問'")), 1);
+    EXPECT_FALSE(pageOpen());
 }
 
 TEST_F(BirsDBWireTest, NextOpensTheModulesPage)

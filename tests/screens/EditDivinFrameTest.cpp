@@ -355,10 +355,12 @@ TEST_F(EditDivinTest, EscapeCancelsUnlessTheKeyboardIsUp)
 
 TEST_F(EditDivinTest, OtherModulesDoNotOpen)
 {
-    soft->NowDidIriz = 22;
-    TEditDivinFrame f;
-    EXPECT_FALSE(f.ShowFrame(QString(), TEditDivinType::Time, true, {}));
-    EXPECT_FALSE(f.IsAttached());
+    for (int m : {2, 8}) {
+        soft->NowDidIriz = m;
+        TEditDivinFrame f;
+        EXPECT_FALSE(f.ShowFrame(QString(), TEditDivinType::Time, true, {})) << m;
+        EXPECT_FALSE(f.IsAttached());
+    }
 }
 
 } // namespace

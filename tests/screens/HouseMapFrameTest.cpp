@@ -10,6 +10,9 @@
 #include "screens/HouseDrawFrame.h"
 #include "screens/HouseFrame.h"
 #include "screens/HouseMapFrame.h"
+#include "screens/MpDivinFrame.h"
+#include "engines/cmdj/FateCMDJ.h"
+#include "engines/cmdj/FateCMDJRec.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MenuFrame.h"
@@ -98,6 +101,7 @@ protected:
     {
         map.reset();
         house.reset();
+        divin.reset();
         DialogHooks = TDialogHooks();
         HouseMapKeys() = oldKeys;
         MpFateEnv::TearDown();
@@ -106,6 +110,7 @@ protected:
     {
         if (!map)
             map = std::make_unique<THouseMapFrame>();
+        shown = map.get();
         map->ShowFrame(Mode, [this](TVadFrame *S) {
             ++mapClosed;
             S->Detach();
@@ -118,7 +123,7 @@ protected:
     {
         QString out = QStringLiteral("<none>");
         bool done = false;
-        map->MapWebBrowser->page()->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(Expr),
+        shown->MapWebBrowser->page()->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(Expr),
                                                   [&](const QVariant &V) {
                                                       out = V.toString();
                                                       done = true;
@@ -140,7 +145,7 @@ protected:
     }
     bool waitUrl(const QString &Prefix)
     {
-        return QTest::qWaitFor([&] { return map->MapWebBrowser->url().toString().startsWith(Prefix); }, 10000);
+        return QTest::qWaitFor([&] { return shown->MapWebBrowser->url().toString().startsWith(Prefix); }, 10000);
     }
     THouseFrame &openHouse()
     {
@@ -180,7 +185,10 @@ protected:
     }
 
     std::unique_ptr<THouseMapFrame> map;
+    // The map page the page scripts are read from.
+    THouseMapFrame *shown = nullptr;
     std::unique_ptr<THouseFrame> house;
+    std::unique_ptr<TMpDivinFrame> divin;
     THouseMapKeys oldKeys;
     QStringList messages;
     int mapClosed = 0;
@@ -445,8 +453,8 @@ TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
         tap(d.BackImageSB);
         tapRow(d.MenuFrame.get(), 0); // 地圖
         pickMap(d, c.Row);
-        ASSERT_NE(p.HouseMapFrame, nullptr);
-        THouseMapFrame &m = *p.HouseMapFrame;
+        ASSERT_NE(d.HouseMapFrame, nullptr);
+        THouseMapFrame &m = *d.HouseMapFrame;
         EXPECT_TRUE(m.IsAttached());
         EXPECT_EQ(m.MapMode, c.Mode);
         EXPECT_TRUE(m.UserLL);
@@ -462,19 +470,86 @@ TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
     tapRow(d.MenuFrame.get(), 0);
     pickMap(d, 0); // 谷歌地圖: a notice, nothing captured
     QTest::qWait(150);
-    tap(p.HouseMapFrame->OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.HouseMapFrame->IsAttached() || !p.HouseMapFrame->isVisible(); }, 6000));
+    tap(d.HouseMapFrame->OkButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.HouseMapFrame->IsAttached() || !d.HouseMapFrame->isVisible(); }, 6000));
     QTest::qWait(150);
     // The photo editor comes first; its OK puts the capture on the page.
     ASSERT_NE(d.PhotoEditFrame, nullptr);
     ASSERT_TRUE(d.PhotoEditFrame->IsAttached());
     tap(d.PhotoEditFrame->OkButton);
     QTest::qWait(50);
-    EXPECT_EQ(d.Draw.PageSize, QSizeF(p.HouseMapFrame->MapBitmap.size()));
+    EXPECT_EQ(d.Draw.PageSize, QSizeF(d.HouseMapFrame->MapBitmap.size()));
     EXPECT_NEAR(d.NowAngle, 180, 1e-9);
     EXPECT_TRUE(d.DialogPanel->isVisible());
     EXPECT_EQ(soft->VadHouse->MyHouse->Address, QStringLiteral("台北市信義路五段7號"));
     EXPECT_DOUBLE_EQ(soft->VadHouse->MyHouse->Longitude, 121.5654);
+}
+
+// The map centres on the record the overlay belongs to, or on the default
+// place when that record has none, whatever the map showed before.
+TEST_F(HouseMapScreens, MapCentresOnTheRecordsPlaceOrTheDefault)
+{
+    THouseFrame &p = openHouse();
+    tap(p.SchoolButtons[0]);
+    tapRow(p.MenuFrame.get(), p.DrawMenuID);
+    THouseDrawFrame &d = *p.HouseDrawFrame;
+    d.AskSave = [](const QString &) { return int(mrNo); };
+    const auto openBaidu = [&](THouseDrawFrame &D) -> THouseMapFrame & {
+        tap(D.BackImageSB);
+        tapRow(D.MenuFrame.get(), 0); // 地圖
+        pickMap(D, 1);                // 百度地圖
+        EXPECT_NE(D.HouseMapFrame, nullptr);
+        shown = D.HouseMapFrame.get();
+        QTest::qWait(150); // the first-show timer makes the browser
+        return *D.HouseMapFrame;
+    };
+    THouseMapFrame &m = openBaidu(d);
+    EXPECT_TRUE(m.UserLL);
+    EXPECT_EQ(centre(), QStringLiteral("[121.565,25.033]"));
+    tap(m.CancelButton);
+    QTest::qWait(150);
+    TMyHouse &h = *soft->VadHouse->MyHouse;
+    h.Longitude = h.Latitude = 0;
+    h.Address.clear();
+    openBaidu(d);
+    EXPECT_FALSE(m.UserLL);
+    EXPECT_TRUE(m.AddressEdit->text().isEmpty());
+    EXPECT_EQ(centre(), QStringLiteral("[116.404,39.915]"));
+    tap(m.CancelButton);
+    QTest::qWait(150);
+    tap(d.CancelButton);
+    QTest::qWait(150);
+
+    // The Qi Men page's overlay: the Qi Men record's place and place name.
+    TMyCMDJ &q = *soft->VadCMDJ->MyCMDJ;
+    q.Longitude = 114.1694;
+    q.Latitude = 22.3193;
+    q.Toponym = QStringLiteral("香港");
+    q.Key = soft->MyCMDJToDB(q, My().Key, true);
+    soft->NowDidIriz = 2;
+    Op().LastMp[2] = 3;
+    divin = std::make_unique<TMpDivinFrame>();
+    divin->ShowFrame(QString(), [](TVadFrame *) {});
+    QCoreApplication::processEvents();
+    tap(divin->MpButton);
+    tapRow(divin->MenuFrame.get(), divin->CMDJMapMenuID);
+    ASSERT_NE(divin->HouseDrawFrame, nullptr);
+    THouseDrawFrame &e = *divin->HouseDrawFrame;
+    e.AskSave = [](const QString &) { return int(mrNo); };
+    THouseMapFrame &n = openBaidu(e);
+    EXPECT_TRUE(n.IsAttached());
+    EXPECT_TRUE(n.UserLL);
+    EXPECT_EQ(n.AddressEdit->text(), QStringLiteral("香港"));
+    EXPECT_EQ(centre(), QStringLiteral("[114.169,22.319]"));
+    tap(n.CancelButton);
+    QTest::qWait(150);
+    q.Longitude = q.Latitude = 0;
+    openBaidu(e);
+    EXPECT_FALSE(n.UserLL);
+    EXPECT_EQ(centre(), QStringLiteral("[116.404,39.915]"));
+    tap(n.CancelButton);
+    QTest::qWait(150);
+    EXPECT_TRUE(e.DialogPanel->isVisible());
 }
 
 TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)

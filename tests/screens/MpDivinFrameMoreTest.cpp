@@ -8,6 +8,7 @@
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/house/FateHouse.h"
+#include "engines/house/FateHouseRec.h"
 #include "screens/DivinPanels.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
@@ -25,6 +26,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -198,6 +200,60 @@ TEST_F(MpDivinMoreTest, QiMenOverlaySavesIntoTheQiMenRow)
     chartMenu(&TMpDivinFrame::CMDJMapMenuID);
     EXPECT_TRUE(d.IsAttached());
     EXPECT_NE(soft->DBToHouseDraw(int(q.Key), QStringLiteral("BirCMDJ"), QStringLiteral("bDraw")), nullptr);
+}
+
+// The Qi Men overlay's turn is its own: stored with its drawing, restored from
+// it whatever the house engine holds, and never written to the house record.
+TEST_F(MpDivinMoreTest, QiMenOverlayKeepsItsOwnTurn)
+{
+    TMyCMDJ &q = *soft->VadCMDJ->MyCMDJ;
+    q.Key = soft->MyCMDJToDB(q, My().Key, true);
+    TVadHouse &house = *soft->VadHouse;
+    house.SetAngle(30);
+    house.MyHouse->HouseAngle = 77;
+    TMpDivinFrame &p = openDivin(2, 3, true);
+    chartMenu(&TMpDivinFrame::CMDJMapMenuID);
+    ASSERT_NE(p.HouseDrawFrame, nullptr);
+    THouseDrawFrame &d = *p.HouseDrawFrame;
+    ASSERT_TRUE(d.IsAttached());
+    d.AskText = [](const QString &, QString &Text) {
+        Text = QStringLiteral("33");
+        return true;
+    };
+    tap(d.AngleText);
+    QCoreApplication::processEvents();
+    QListWidget *l = d.MenuFrame->MenuListView;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(3)).center()); // 輸入坐山角度
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(d.NowAngle, 33, 1e-9);
+    tap(d.IncAngleSB);
+    tap(d.DecAngleSB);
+    EXPECT_FLOAT_EQ(house.MyHouse->HouseAngle, 77) << "the house record's turn is untouched";
+    d.AskSave = [](const QString &) { return int(mrYes); };
+    tap(d.CancelButton);
+    QCoreApplication::processEvents();
+    EXPECT_FLOAT_EQ(house.MyHouse->HouseAngle, 77);
+    const auto stored = soft->DBToHouseDraw(int(q.Key), QStringLiteral("BirCMDJ"), QStringLiteral("bDraw"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->Chart.RotationAngle, 360 - 33, 1e-9);
+    // Another house in the engine, then the overlay again.
+    house.MyHouse->Init();
+    house.SetAngle(200);
+    house.MyHouse->HouseAngle = 5;
+    house.AccHouse();
+    QTest::qWait(150);
+    chartMenu(&TMpDivinFrame::CMDJMapMenuID);
+    ASSERT_TRUE(d.IsAttached());
+    EXPECT_NEAR(d.NowAngle, 33, 1e-9);
+    EXPECT_EQ(d.AngleText->text(), QStringLiteral("▼33.00°▼"));
+    EXPECT_FLOAT_EQ(house.MyHouse->HouseAngle, 5);
+    // "原位" of a Qi Men chart is its own north, not the house's seat.
+    tap(d.SeatSB);
+    EXPECT_NEAR(d.NowAngle, 0, 1e-9);
+    EXPECT_FLOAT_EQ(house.MyHouse->HouseAngle, 5);
+    d.AskSave = [](const QString &) { return int(mrNo); };
+    tap(d.CancelButton);
 }
 
 TEST_F(MpDivinMoreTest, OverlayOfOtherModulesStaysWithTheHouse)

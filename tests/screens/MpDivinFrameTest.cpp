@@ -9,10 +9,12 @@
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateBgDivin.h"
 #include "engines/divin/FateDivin.h"
+#include "engines/divin/FateGvDivin.h"
 #include "engines/gold/FateGold.h"
 #include "engines/sixz/FateSixz.h"
 #include "screens/MpDivinFrame.h"
 #include "script/catalogue/ProgListFrame.h"
+#include "script/runner/Prog.h"
 #include "foundation/Consts.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -20,6 +22,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextBrowser>
 
 namespace screenstest {
@@ -329,6 +332,67 @@ TEST_F(MpDivinTest, MemoWriteFailureSaysDBSaveError)
     ASSERT_NE(p.MessageBoxFrame, nullptr);
     EXPECT_TRUE(p.MessageBoxFrame->IsAttached());
     EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("DBSaveError")));
+}
+
+// A Zi Wei card reading shows its question and memo; "mmUser", its one chart
+// row, picks the user chart, and cancelling the script list goes back to the
+// reading instead of opening the list again.
+TEST_F(MpDivinTest, CardReadingShowsItsTextsOrTheUserChart)
+{
+    Op().MemoEdit = 1;
+    TMyGvDivin &g = *soft->VadGvDivin->MyGvDivin;
+    g.ItemText = QStringLiteral("換工作<好嗎>");
+    g.Memo = QStringList{QStringLiteral("第一行"), QStringLiteral("第二行")};
+    g.Key = soft->MyGvDivinToDB(g, My().Key, true);
+    TMpDivinFrame &p = openDivin(22, 0);
+    EXPECT_EQ(p.NowMp, nullptr);
+    EXPECT_FALSE(p.HtPanel1->isHidden());
+    const auto shown = [&p] { return p.HtPanel1->toPlainText(); };
+    EXPECT_TRUE(shown().contains(QStringLiteral("換工作<好嗎>")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("第一行\n第二行")) || shown().contains(QStringLiteral("第一行\u2028第二行")))
+        << shown().toStdString();
+    EXPECT_TRUE(p.ProgListFrame == nullptr || !p.ProgListFrame->IsAttached());
+
+    // The memo from the chart menu: the page and the row take it.
+    tap(p.MpButton);
+    ASSERT_GE(p.MemoMenuID, 0);
+    tapMenuRowOf(p, p.MemoMenuID);
+    ASSERT_TRUE(p.MemoFrame && p.MemoFrame->IsAttached());
+    p.MemoFrame->TextMemo->selectAll();
+    QTest::keyClicks(p.MemoFrame->TextMemo, QStringLiteral("new note"));
+    tap(p.MemoFrame->OkButton);
+    EXPECT_TRUE(shown().contains(QStringLiteral("new note")));
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT tMemo FROM BirGvDivin WHERE iKey=%1").arg(g.Key)) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("new note"));
+
+    // The chart menu: "mmUser" first, with its script button; no other chart row.
+    QTest::qWait(150);
+    tap(p.MpButton);
+    ASSERT_EQ(p.UserMenuID, 0);
+    EXPECT_EQ(p.MenuFrame->MenuListView->item(0)->text(), Translate(QStringLiteral("mmUser")));
+    EXPECT_EQ(p.OpMenuID, -999);
+    tapMenuRowOf(p, p.UserMenuID);
+    ASSERT_NE(p.ProgListFrame, nullptr);
+    ASSERT_TRUE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(p.ProgListFrame->SelectionMode);
+    p.ProgListFrame->CancelButtonClick();
+    QTest::qWait(150);
+    EXPECT_FALSE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(shown().contains(QStringLiteral("換工作<好嗎>")));
+
+    // With a user chart script the row runs it in the panel.
+    const QString file = dir.filePath(QStringLiteral("card.prg"));
+    TVadProg w;
+    w.LoadFromText(QStringLiteral("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"t:a\" Type=\"1\" Check=\"4\" "
+                                  "Doc=\"card chart\"/>\n</Prog>"));
+    w.ProgXML.SaveToFile(file);
+    Op().UserMp[22] = file;
+    tap(p.MpButton);
+    tapMenuRowOf(p, p.UserMenuID);
+    EXPECT_EQ(Op().LastMp[22], TMpDivinFrame::UserKind(22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("card chart")); }, 5000));
+    EXPECT_FALSE(shown().contains(QStringLiteral("換工作")));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "engines/FateBase.h"
 #include "foundation/Consts.h"
+#include "foundation/Lang.h"
 #include "screens/FG4sFrame.h"
 #include "screens/FGFrame.h"
 #include "screens/InputFG4Frame.h"
 #include "screens/MyFGsFrame.h"
 #include "ui/FrameHost.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -175,6 +177,26 @@ TEST_F(PickersTest, CancelledDivinationPillarsStayPicked)
     f.CancelButton->click();
     EXPECT_EQ(f.ModalResult, mrCancel);
     EXPECT_EQ(p4[2].FG(), 7);
+}
+
+// With a Simplified interface the picker a pillar button opens speaks
+// Simplified, as the panel around it does.
+TEST_F(PickersTest, PickerFollowsASimplifiedInterface)
+{
+    TVadLang lang(nullptr, QString());
+    TVadLang *const oldLang = VadLang;
+    VadLang = &lang;
+    ASSERT_TRUE(lang.SetLangID(1));
+    TPillar4 p4;
+    TInputFG4Frame f;
+    f.ShowFrame(QStringLiteral("自訂四柱"), {}, &p4);
+    QTest::mouseClick(f.FG4sFrame->FGButton[1], Qt::LeftButton);
+    ASSERT_NE(f.FG4sFrame->FGFrame, nullptr);
+    EXPECT_FALSE(f.FG4sFrame->FGFrame->FGFixToolBar->isHidden());
+    EXPECT_EQ(f.FG4sFrame->FGFrame->FGFixChk->text(), QStringLiteral("自动修正四柱（五虎遁／五鼠遁）"));
+    f.FG4sFrame->FGFrame->CancelButton->click();
+    lang.SetLangID(0);
+    VadLang = oldLang;
 }
 
 } // namespace
