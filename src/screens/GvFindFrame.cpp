@@ -10,6 +10,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "screens/GvFind.h"
+#include "screens/MpFateFrame.h"
 #include "screens/ProgGvFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/MemoFrame.h"
@@ -24,6 +25,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtCore/QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -39,12 +41,20 @@ TGvFindFrame::TGvFindFrame() : TDateFindFrame(782, 960)
     FindStopButton = AddFindButtons("FindStopButton");
     FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
 
-    MakeRangeButtons(ClientLayout);
+    // The search controls in their pane; the hit's chart page beside it.
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    ClientBox->addLayout(body, 1);
+    auto *pane = new QWidget(ClientLayout);
+    pane->setMaximumWidth(DrawerWidth);
+    auto *paneBox = new QVBoxLayout(pane);
+
+    MakeRangeButtons(pane);
     DefButton = NamedButton(DateRangePanel, QStringLiteral("預設"), "DefButton");
     LayRange({DecMonthButton, IncMonthButton, StartDateButton, EndDateButton, TodayButton, DefButton});
-    ClientBox->addWidget(DateRangePanel);
+    paneBox->addWidget(DateRangePanel);
 
-    FindModeLayout = new QWidget(ClientLayout);
+    FindModeLayout = new QWidget(pane);
     auto *mode = new QVBoxLayout(FindModeLayout);
     FindModeRB0 = new QRadioButton(QStringLiteral("搜尋行運（目前生日的行運）"), FindModeLayout);
     FindModeRB0->setObjectName(QStringLiteral("FindModeRB0"));
@@ -58,12 +68,12 @@ TGvFindFrame::TGvFindFrame() : TDateFindFrame(782, 960)
     AddProgOrButton = NamedButton(FindModeLayout, QStringLiteral("加入條件【.或.】可多組"), "AddProgOrButton");
     for (QWidget *w : std::initializer_list<QWidget *>{FindModeRB0, FindModeRB1, AddProgAndButton, AddProgOrButton})
         mode->addWidget(w);
-    ClientBox->addWidget(FindModeLayout);
-    ProgMemo = new QLabel(ClientLayout);
+    paneBox->addWidget(FindModeLayout);
+    ProgMemo = new QLabel(pane);
     ProgMemo->setObjectName(QStringLiteral("ProgMemo"));
     ProgMemo->setWordWrap(true);
-    ClientBox->addWidget(ProgMemo);
-    FindModeLayout1 = new QWidget(ClientLayout);
+    paneBox->addWidget(ProgMemo);
+    FindModeLayout1 = new QWidget(pane);
     auto *edit = new QVBoxLayout(FindModeLayout1);
     ClearProgButton = NamedButton(FindModeLayout1, QStringLiteral("清除搜尋條件"), "ClearProgButton");
     EditProgButton = NamedButton(FindModeLayout1, QStringLiteral("編輯"), "EditProgButton");
@@ -71,13 +81,22 @@ TGvFindFrame::TGvFindFrame() : TDateFindFrame(782, 960)
     AddParenButton = NamedButton(FindModeLayout1, QStringLiteral("加入【(...)】括號運算優先"), "AddParenButton");
     for (QPushButton *b : {ClearProgButton, EditProgButton, AddNotButton, AddParenButton})
         edit->addWidget(b);
-    ClientBox->addWidget(FindModeLayout1);
+    paneBox->addWidget(FindModeLayout1);
+    MsgMemo = MakeDateList(pane, "MsgMemo");
+    paneBox->addWidget(DateListLayout, 1);
+    paneBox->addStretch(0);
 
-    MsgMemo = MakeDateList(ClientLayout, "MsgMemo");
-    ClientBox->addWidget(DateListLayout, 1);
-    ToolBar1 = new QWidget(ClientLayout);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ClientBox->addStretch(0);
+    MainLayout = new QWidget(ClientLayout);
+    MainLayout->setObjectName(QStringLiteral("MainLayout"));
+    MainBox = new QVBoxLayout(MainLayout);
+    MainBox->setContentsMargins(0, 0, 0, 0);
+    MainBox->setSpacing(0);
+    ToolBar1 = MakePageBar(MainLayout, QStringLiteral("紫微盤"));
+    FindButton1->hide(); // docked: no drawer to open
+    MainBox->addWidget(ToolBar1);
+    MainBox->addStretch(1);
+    body->addWidget(MainLayout, 1);
+    MakeDrawer(pane, body, DrawerWidth);
 
     connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
     connect(TodayButton, &QPushButton::clicked, this, [this] { TodayButtonClick(true); });
@@ -114,8 +133,40 @@ void TGvFindFrame::Close()
 {
     // A running search stops and is waited for; its remaining hits are dropped.
     AbandonSearch();
+    if (MpFateFrame_)
+        MpFateFrame_->hide();
     ToolBar1->show();
+    ShowMasterButton();
+    OpenDrawerAtOnce();
     TVadToolFrame::Close();
+}
+
+void TGvFindFrame::ShowMasterButton()
+{
+    const bool page = MpFateFrame_ && !MpFateFrame_->isHidden();
+    FindButton1->setVisible(DrawerMode() && !page);
+    if (MpFateFrame_)
+        MpFateFrame_->CancelButton->setVisible(DrawerMode() && page);
+}
+
+void TGvFindFrame::DrawerModeChanged()
+{
+    ShowMasterButton();
+}
+
+void TGvFindFrame::DrawerHidden()
+{
+    if (MpFateFrame_ && !MpFateFrame_->isHidden())
+        ShowPage();
+}
+
+void TGvFindFrame::ShowPage()
+{
+    // Found moments are entered times: the page shows them so.
+    const bool zone = GlobeUseTimeZone;
+    GlobeUseTimeZone = false;
+    MpFateFrame_->Show_();
+    GlobeUseTimeZone = zone;
 }
 
 void TGvFindFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
@@ -152,6 +203,8 @@ void TGvFindFrame::DefButtonClick()
 void TGvFindFrame::FindModeRB0Change()
 {
     FindMode = FindModeRB1->isChecked() ? 1 : 0;
+    if (MpFateFrame_)
+        MpFateFrame_->GvFindType = FindMode == 1 ? 2 : 1;
     SetProg();
 }
 
@@ -299,6 +352,17 @@ void TGvFindFrame::DateListViewItemClick(QListWidgetItem *Item)
 {
     if (!Item || !DidIriz1 || Searching())
         return;
+    QCoreApplication::processEvents();
+    if (!MpFateFrame_) {
+        MpFateFrame_ = new TMpFateFrame;
+        MpFateFrame_->setParent(MainLayout);
+        MpFateFrame_->BackRectangle->Dim = false; // a page of the search, not a dialog over it
+        MainBox->insertWidget(MainBox->indexOf(ToolBar1) + 1, MpFateFrame_, 1);
+        // The page's back button opens the search pane instead.
+        UseAsDrawerButton(MpFateFrame_->CancelButton);
+    }
+    MpFateFrame_->GvFindType = FindMode == 1 ? 2 : 1;
+    DidIriz1->NowDidIriz = 3;
     const double t = Item->data(TagRole).toString().toDouble();
     TVadFate &f = *DidIriz1->VadFate;
     if (FindMode == 1) {
@@ -311,10 +375,8 @@ void TGvFindFrame::DateListViewItemClick(QListWidgetItem *Item)
     DidIriz1->AccFate();
     MsgMemo->setText(MsgMemo->text());
     ToolBar1->hide();
-    if (ShowHitPage) {
-        const bool zone = GlobeUseTimeZone;
-        GlobeUseTimeZone = false;
-        ShowHitPage(FindMode == 1 ? 2 : 1, t);
-        GlobeUseTimeZone = zone;
-    }
+    MpFateFrame_->show();
+    ShowMasterButton();
+    HideDrawer();
+    ShowPage();
 }

@@ -3,10 +3,10 @@
 // chart satisfies a condition of the report script language, either as flow
 // moments of the current person or as birth moments. The search runs on a
 // worker over a private copy of the natal engine; hits reach the screen by
-// queued calls to a context object that closing drops.
+// queued calls to a context object that closing drops. A tapped hit shows its
+// Zi Wei chart on an embedded natal page beside the search pane, which becomes
+// a drawer on narrow frames.
 #include "almanac/screens/DateFindFrame.h"
-
-#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -14,7 +14,9 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TMemoFrame;
+class TMpFateFrame;
 class TProgGvFrame;
 struct TGvFindHit;
 
@@ -50,9 +52,8 @@ public:
     QString FindProg[2];
     int AddProgType = 1;
     QString DateFindStrB;
-    // Shows a hit on the embedded natal page: GvFindType 1 flow, 2 birthday;
-    // the page's owner sets it. The engine already holds the hit's moment.
-    std::function<void(int GvFindType, double DateTime)> ShowHitPage;
+    // The search pane's width.
+    static constexpr int DrawerWidth = 250;
 
     QPushButton *FindStopButton = nullptr, *DefButton = nullptr;
     QWidget *FindModeLayout = nullptr, *FindModeLayout1 = nullptr;
@@ -62,10 +63,21 @@ public:
     QPushButton *ClearProgButton = nullptr, *EditProgButton = nullptr, *AddNotButton = nullptr,
                 *AddParenButton = nullptr;
     QLabel *MsgMemo = nullptr;
-    QWidget *ToolBar1 = nullptr;
+    QWidget *MainLayout = nullptr;
+    QWidget *ToolBar1 = nullptr;      // over the page area until a hit is shown
+    // The natal page of the hits (GvFindType 1 flow, 2 birthday), made on the
+    // first; its back button opens the drawer.
+    TMpFateFrame *MpFateFrame_ = nullptr;
     TProgGvFrame *ProgGvFrame = nullptr;
     TMemoFrame *MemoFrame = nullptr;
 
 private:
     void addHit(const TGvFindHit &H);
+    void DrawerModeChanged() override;
+    void DrawerHidden() override;
+    // Only one of FindButton1 and the page's back button, in drawer mode only.
+    void ShowMasterButton();
+    // Draws the page for the engine's moment, as entered (no zone conversion).
+    void ShowPage();
+    QVBoxLayout *MainBox = nullptr;
 };

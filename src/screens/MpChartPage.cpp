@@ -17,6 +17,7 @@
 #include "ui/FrameHost.h"
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/HtmlZoom.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -67,6 +68,7 @@ TChartArea AddChartArea(QWidget *Panel, QVBoxLayout *Box)
     a.HtPanel->setObjectName(QStringLiteral("HtPanel1"));
     a.HtPanel->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
     a.HtPanel->setOpenLinks(false);
+    THtmlZoom::Attach(a.HtPanel);
     a.HtPanel->hide();
     column->addWidget(a.HtPanel);
     Box->addWidget(a.Layout, 1);
@@ -142,6 +144,29 @@ QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op)
     const QRectF margins(Op.SnapMpMarginScale.Left, Op.SnapMpMarginScale.Top, Op.SnapMpMarginScale.Right,
                          Op.SnapMpMarginScale.Bottom);
     return ScreenshotScale(Src, Html ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
+}
+
+QSize PaperShape(const QSize &Size, float r)
+{
+    if (r == -1.0f)
+        return Size;
+    if (Size.height() < Size.width())
+        return QSize(int(std::trunc(double(r) * Size.height())), Size.height());
+    return QSize(Size.width(), int(std::trunc(double(r) * Size.width())));
+}
+
+QImage ChartPicture(QWidget *Src, bool Html, const TSysOp &Op)
+{
+    AniIndicatorShow();
+    const float r = PaperScaleDef[size_t(std::clamp(Op.PaperScale, 0, int(PaperScaleDef.size()) - 1))];
+    const QRect keep = Src->geometry();
+    // Resized in place: the layout keeps the widget and lays it out again later.
+    if (r != -1.0f)
+        Src->resize(PaperShape(Src->size(), r));
+    const QImage img = ChartShot(Src, Html, Op);
+    Src->setGeometry(keep);
+    AniIndicatorHide();
+    return img;
 }
 
 void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print)

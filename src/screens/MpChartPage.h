@@ -5,6 +5,7 @@
 // question, memo writes, the chart menu, the option sets, the stem highlight,
 // messages and the first-use hints.
 #include <QtCore/QRectF>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
@@ -42,7 +43,8 @@ struct TChartTopBar {
 TChartTopBar AddChartTopBar(TVadFrame *Page);
 
 // The chart area, stretched in Box: a column holding the user chart's HTML
-// panel (hidden, links not followed); the chart control goes in front of it.
+// panel (hidden, links not followed, zoomed and panned by hand); the chart
+// control goes in front of it.
 struct TChartArea {
     QWidget *Layout = nullptr;
     QTextBrowser *HtPanel = nullptr;
@@ -72,6 +74,13 @@ void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, cons
 // Src as a picture within the picture margins of Op: a chart at 300 dpi, the
 // HTML panel (Html) as it stands.
 QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op);
+// The size a chart takes while its picture is taken: r x the short side along
+// the long one (r from PaperScaleDef; -1 keeps Size).
+QSize PaperShape(const QSize &Size, float r);
+// A chart page's picture of Src (the HTML panel when Html): reshaped to the
+// paper of Op's PaperScale while it is taken, then given back its geometry; it
+// keeps its place in its layout throughout.
+QImage ChartPicture(QWidget *Src, bool Html, const TSysOp &Op);
 // Asks "PrintMpDlg" (the dialog made on first use); Print runs on OK.
 void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print);
 // Saves a chart picture (nothing when Img is null): to the file AskSaveFile

@@ -119,7 +119,7 @@ QImage TMpDivinFrame::GetMpBitmap()
     TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
     if (!src || !op)
         return QImage();
-    return ChartShot(src, src == HtPanel1, *op);
+    return ChartPicture(src, src == HtPanel1, *op);
 }
 
 void TMpDivinFrame::SaveMp(bool SaveAs)

@@ -16,6 +16,7 @@
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
+#include "screens/GvFindFrame.h"
 #include "screens/InputCompFrame.h"
 #include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
@@ -125,6 +126,8 @@ TMpFateFrame::TMpFateFrame() : TVadFrame(TFrameShowType::Margin, 320, 455)
 {
     setObjectName(QStringLiteral("MpFateFrame"));
     SrcMyData = std::make_unique<TMyData>();
+    GvFindBackup.FateDate = std::make_unique<TVadDate>(false, 0.0);
+    GvFindBackup.FlowDate = std::make_unique<TVadDate>(false, 0.0);
     BuildWidgets();
     VadProg1 = std::make_unique<TVadProg>(MpFateHooks.ProgHost);
     VadProg1->OnProgEnd = [this](TVadProg &) { ProgEnd(); };
@@ -140,6 +143,7 @@ TMpFateFrame::~TMpFateFrame()
         DidIriz1->ForegroundUpdate = nullptr;
     delete FreeMp;
     // Sub-dialogs first: they may still be laid over the host.
+    GvFindFrame.reset();
     MenuFrame.reset();
     ProgListFrame.reset();
     HtmlViewFrame.reset();
@@ -543,51 +547,25 @@ void TMpFateFrame::ProgEnd()
     ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
 }
 
-QSize TMpFateFrame::PaperShape(const QSize &Size, float r)
-{
-    if (r == -1.0f)
-        return Size;
-    if (Size.height() < Size.width())
-        return QSize(int(std::trunc(double(r) * Size.height())), Size.height());
-    return QSize(Size.width(), int(std::trunc(double(r) * Size.width())));
-}
-
 QImage TMpFateFrame::GetMpBitmap()
 {
     QWidget *src = !HtPanel1->isHidden() ? static_cast<QWidget *>(HtPanel1) : NowMp;
     if (!src || !Op())
         return QImage();
-    AniIndicatorShow();
-    TSysOp *op = Op();
-    const float r = PaperScaleDef[std::clamp(op->PaperScale, 0, int(PaperScaleDef.size()) - 1)];
-    if (r != -1.0f) {
-        // Out of the layout and reshaped to the paper while the picture is taken.
-        MpLayout->layout()->removeWidget(src);
-        src->resize(PaperShape(src->size(), r));
-    }
-    LastShotSize = src->size();
-    QImage img = ChartShot(src, src == HtPanel1, *op);
-    if (r != -1.0f) {
-        static_cast<QVBoxLayout *>(MpLayout->layout())->insertWidget(src == HtPanel1 ? 1 : 0, src, 1);
-        MpLayout->layout()->activate();
-    }
-    AniIndicatorHide();
-    return img;
+    return ChartPicture(src, src == HtPanel1, *Op());
 }
 
 void TMpFateFrame::SaveMp(bool SaveAs)
 {
-    const QImage img = GetMpBitmap();
-    if (!img.isNull())
-        ImageToSavedPhotosAlbum(img, SaveAs, QString(), this);
+    SaveChartPicture(GetMpBitmap(), SaveAs, AskSaveFile, this, MessageBoxFrame);
 }
 
 void TMpFateFrame::PrintMp()
 {
     AskPrintChart(MessageDlgFrame, [this] {
         const QImage img = GetMpBitmap();
-        if (!img.isNull())
-            PrintImage(img);
+        if (!img.isNull() && !PrintImage(img))
+            MessageBoxShow(QStringLiteral("Error"));
     });
 }
 

@@ -22,6 +22,7 @@ class QTimer;
 class QToolButton;
 class TBgTGFrame;
 class TDateAdjFrame;
+class TGvFindFrame;
 class THtmlViewFrame;
 class TInputCompFrame;
 class TListViewFrame;
@@ -37,6 +38,7 @@ class QGraphicsEffect;
 class TProgListFrame;
 class TTreeFrame;
 class TVadControl;
+class TVadDate;
 class TVadProg;
 
 // Menu tags.
@@ -64,10 +66,10 @@ public:
     void ProgEnd();
     // What the page shows as a new picture (the caller owns it); charts at 300 dpi.
     QImage GetMpBitmap();
-    // The source's size while the picture is taken: r x the short side along the
-    // long one (r from PaperScaleDef; -1 keeps Size).
-    static QSize PaperShape(const QSize &Size, float r);
     void SaveMp(bool SaveAs);
+    // The file a picture is saved to (tests answer it; empty: cancelled);
+    // unset: the save dialog.
+    std::function<QString()> AskSaveFile;
     void PrintMp();
     void BgMpSBClick(QToolButton *Sender);
     void SetInputButton();
@@ -128,8 +130,9 @@ public:
     void ProgListFrameShow(int SelMode);
     void ProgListFrameClose();
     void SysOpFrameShow();
-    void SysOpFrameClose();
     void ListViewFrameShow();
+    void GvFindFrameShow();
+    void GvFindFrameClose();
     void MessageBoxShow(const QString &Key);
     void DocButtonClick();
 
@@ -159,8 +162,6 @@ public:
     bool IsShowUseBirDB = false;
     std::unique_ptr<TMyData> SrcMyData;
     std::vector<double> MpBirListDateAry;
-    // The source's size when the last picture was taken.
-    QSize LastShotSize;
 
     // ---- widgets ----
     QWidget *TopToolBar = nullptr;
@@ -197,6 +198,7 @@ public:
     std::unique_ptr<TTreeFrame> TreeFrame;
     std::unique_ptr<TVadFrame> BirFrame;
     std::unique_ptr<TVadFrame> SysOpFrame;
+    std::unique_ptr<TGvFindFrame> GvFindFrame;
     // Answers the confirmations ("BirResaveDlg", "BirNewDlg"); unset: the
     // question dialog. Tests set it.
     std::function<bool(const QString &Text)> Confirm;
@@ -214,6 +216,11 @@ private:
     bool Ask(const QString &Key);
     void BirListChanged();
     bool FForegroundInstalled = false;
+    // What the Zi Wei search's hits change, restored when it closes.
+    struct TGvFindBackup {
+        std::unique_ptr<TVadDate> FateDate, FlowDate;
+        int LastMp = 0;
+    } GvFindBackup;
     int ProgListFrameSelMode = 0;
     double My_FateDate() const;
     bool MenuRowEnabled(int Row) const;

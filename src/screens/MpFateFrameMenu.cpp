@@ -15,6 +15,8 @@
 #include "foundation/Public.h"
 #include "almanac/dates/DateAdjFrame.h"
 #include "screens/BgTGFrame.h"
+#include "screens/GvFindFrame.h"
+#include "screens/GvFlowFrame.h"
 #include "screens/MpChartPage.h"
 #include "screens/MpFateHooks.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -133,8 +135,11 @@ void TMpFateFrame::MenuFrameShow(QWidget *Sender)
         m->Tag = kind == 1 ? BgMenuTag : kind == 3 ? GvMenuTag : NameMenuTag;
         m->ShowFrame([this](TVadFrame *) { MenuFrameClose(); }, des, 200 * fontScale, op->FullScreen != 0,
                      op->StyleFile);
-        // Rows whose screens this edition does not have yet stay disabled.
-        for (int row : {GvFindMenuID, GvMpZZMenuID, MpFateHooks.SysOpFrameShow ? -999 : OpMenuID})
+        // Rows whose screens are missing stay disabled: the options screen is the
+        // shell's, the custom Zi Wei settings come with the chart's strip.
+        auto *gv = qobject_cast<TVadMpGv *>(NowMp);
+        const bool strip = gv && dynamic_cast<TGvFlowFrame *>(gv->GvFlowFrame);
+        for (int row : {strip ? -999 : GvMpZZMenuID, MpFateHooks.SysOpFrameShow ? -999 : OpMenuID})
             DisableMenuRow(m, row);
     }
     if (QListWidgetItem *it = checkRow >= 0 ? m->MenuListView->item(checkRow) : nullptr)
@@ -179,7 +184,9 @@ void TMpFateFrame::MenuFrameClose()
         full = full == 0 ? 1 : 0;
         ShowMp();
     } else if (i == GvMpZZMenuID) {
-        // The custom Zi Wei settings come with the Zi Wei strip's screen.
+        if (auto *gv = qobject_cast<TVadMpGv *>(NowMp))
+            if (auto *strip = dynamic_cast<TGvFlowFrame *>(gv->GvFlowFrame))
+                strip->MyGvButtonClick();
     } else if (i == CompEditMenuID) {
         InputCompFrameShow();
     } else if (i == OpMenuID) {
@@ -190,7 +197,7 @@ void TMpFateFrame::MenuFrameClose()
     } else if (i == MemoMenuID) {
         MemoMenuShow();
     } else if (i == GvFindMenuID) {
-        // The Zi Wei search comes with its own screen.
+        GvFindFrameShow();
     } else if (i == BgTGMenuID) {
         ShowBgTGFrame(BgTGFrame->isHidden());
     } else if (i == BirAdjMenuID) {
@@ -272,33 +279,50 @@ void TMpFateFrame::ProgListFrameClose()
 
 void TMpFateFrame::SysOpFrameShow()
 {
-    if (!MpFateHooks.SysOpFrameShow)
-        return;
-    const int m = DidIriz1->NowDidIriz;
-    const int kind = Kind();
-    const QString descriptor = MpFateHooks.SysOpDescriptor ? MpFateHooks.SysOpDescriptor(kind) : QString();
-    DialogPanel->hide();
-    MpFateHooks.SysOpFrameShow(SysOpFrame, Translate(QStringLiteral("Option")), m,
-                               VadLang ? VadLang->ConvertC2C(descriptor, true) : descriptor,
-                               [this](TVadFrame *) { SysOpFrameClose(); });
-}
-
-void TMpFateFrame::SysOpFrameClose()
-{
-    DialogPanel->show();
-    if (!SysOpFrame)
-        return;
-    SysOpFrame->DetachLater();
-    if (SysOpFrame->ModalResult != mrOk)
-        return;
-    DidIriz1->AccFate();
-    if (Kind() == 6)
-        DidIriz1->AccNameComp();
-    ShowMp();
+    ShowChartOptions(SysOpFrame, DidIriz1->NowDidIriz, DialogPanel, [this] {
+        DidIriz1->AccFate();
+        if (Kind() == 6)
+            DidIriz1->AccNameComp();
+        ShowMp();
+    });
 }
 
 void TMpFateFrame::ListViewFrameShow()
 {
     ShowOptionSets(ListViewFrame, DidIriz1->NowDidIriz, false, this, [this] { UpdateMp(); },
                    [this] { SysOpFrameShow(); });
+}
+
+// ---- the Zi Wei search ----
+
+void TMpFateFrame::GvFindFrameShow()
+{
+    if (!GvFindFrame)
+        GvFindFrame = std::make_unique<TGvFindFrame>();
+    // A hit moves the person's birth date or the flow date and the Zi Wei layout.
+    const TVadFate &f = *DidIriz1->VadFate;
+    GvFindBackup.FateDate->Assign(*f.MyData->FateDate);
+    GvFindBackup.FlowDate->Assign(*f.FlowDate);
+    GvFindBackup.LastMp = MenuOp()->LastMp[3];
+    DialogPanel->hide();
+    GvFindFrame->ShowFrame(QString(), [this](TVadFrame *) { GvFindFrameClose(); });
+}
+
+void TMpFateFrame::GvFindFrameClose()
+{
+    DialogPanel->show();
+    GvFindFrame->DetachLater();
+    if (GvFindFrame->MpFateFrame_)
+        GvFindFrame->MpFateFrame_->FForegroundInstalled = false;
+    if (!DidIriz1 || !DidIriz1->VadFate)
+        return;
+    // This page's person and chart come back.
+    TVadFate &f = *DidIriz1->VadFate;
+    f.MyData->FateDate->Assign(*GvFindBackup.FateDate);
+    f.FlowDate->Assign(*GvFindBackup.FlowDate);
+    MenuOp()->LastMp[3] = GvFindBackup.LastMp;
+    DidIriz1->ForegroundUpdate = [this](QObject *) { ForegroundUpdate(); };
+    FForegroundInstalled = true;
+    DidIriz1->AccFate();
+    ShowMp();
 }

@@ -10,6 +10,7 @@
 #include "foundation/VadFormat.h"
 #include "screens/WordQuery.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/HtmlZoom.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
@@ -81,6 +82,7 @@ TWordFrame::TWordFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
     KXHtml = new QTextBrowser(KXTab);
     KXHtml->setObjectName(QStringLiteral("KXHtml"));
     KXHtml->setOpenLinks(false);
+    THtmlZoom::Attach(KXHtml);
     // Web links only: the system opener would also run local files.
     QObject::connect(KXHtml, &QTextBrowser::anchorClicked, this, [](const QUrl &Url) {
         if (Url.scheme() == QLatin1String("http") || Url.scheme() == QLatin1String("https"))

@@ -4,9 +4,14 @@
 #include "foundation/Consts.h"
 #include "screens/GvFind.h"
 #include "screens/GvFindFrame.h"
+#include "screens/MpFateFrame.h"
+#include "charts/MpGv.h"
+#include "core/Soft.h"
+#include "ui/Frame.h"
 #include "screens/ProgGvFrame.h"
 #include "ui/ProgressFrame.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -48,6 +53,22 @@ protected:
     {
         frame->StartDate->SetInputDateTime(From);
         frame->EndDate->SetInputDateTime(To);
+    }
+    // Searches Mode's every moment of 1 Feb 2024 (13 hits).
+    void searchADay(int Mode)
+    {
+        frame->FindProg[Mode] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
+        range(At(2024, 2, 1), At(2024, 2, 2));
+        tap(frame->FindButton);
+        finish();
+    }
+    void tapHit(int Row)
+    {
+        QListWidgetItem *it = frame->DateListView->item(Row);
+        ASSERT_NE(it, nullptr);
+        frame->DateListView->scrollToItem(it);
+        QTest::mouseClick(frame->DateListView->viewport(), Qt::LeftButton, {},
+                          frame->DateListView->visualItemRect(it).center());
     }
     // Waits for the worker and lets its queued calls arrive.
     void finish()
@@ -244,49 +265,92 @@ TEST_F(GvFindTest, ClosingDuringASearchLeavesNoHit)
     EXPECT_TRUE(frame->DateListView->isHidden());
 }
 
-TEST_F(GvFindTest, AHitOpensTheEmbeddedPage)
+TEST_F(GvFindTest, AHitOpensItsChartOnTheEmbeddedPage)
 {
+    soft->SysOp->Remind.fill(false);
+    host.show();
     struct Case {
         int mode, type;
-    } cases[] = {{0, 1}, {1, 2}};
+        bool flowChart;
+    } cases[] = {{0, 1, true}, {1, 2, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         (c.mode ? frame->FindModeRB1 : frame->FindModeRB0)->click();
-        frame->FindProg[c.mode] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
-        range(At(2024, 2, 1), At(2024, 2, 2));
-        tap(frame->FindButton);
-        finish();
+        searchADay(c.mode);
         ASSERT_EQ(frame->DateListView->count(), 13);
-        int type = 0;
-        double when = 0;
-        frame->ShowHitPage = [&](int T, double W) {
-            type = T;
-            when = W;
-        };
-        QListWidgetItem *it = frame->DateListView->item(6);
-        frame->DateListView->scrollToItem(it);
-        QTest::mouseClick(frame->DateListView->viewport(), Qt::LeftButton, {},
-                          frame->DateListView->visualItemRect(it).center());
-        EXPECT_EQ(type, c.type);
-        EXPECT_NEAR(when, At(2024, 2, 1, 12), 1e-6);
+        tapHit(6);
         const TVadDate &d = c.mode ? *My().FateDate : *F().FlowDate;
-        EXPECT_NEAR(d.InputDateTime(), when, 1e-6);
+        EXPECT_NEAR(d.InputDateTime(), At(2024, 2, 1, 12), 1e-6);
         EXPECT_EQ(soft->SysOp->LastMp[3], c.mode ? 0 : 1);
+        // The page beside the pane shows the hit's Zi Wei chart.
+        TMpFateFrame *p = frame->MpFateFrame_;
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(frame->ToolBar1->isHidden());
+        EXPECT_EQ(p->GvFindType, c.type);
+        auto *gv = qobject_cast<TVadMpGv *>(p->NowMp);
+        ASSERT_NE(gv, nullptr);
+        EXPECT_EQ(gv->GvMpFlow, c.flowChart);
+        // Docked pane: no master button.
+        EXPECT_FALSE(frame->DrawerMode());
+        EXPECT_TRUE(p->CancelButton->isHidden());
         tap(frame->FindStopButton);
     }
+    // The mode buttons tell the page which kind of hit it shows.
+    frame->FindModeRB0->click();
+    EXPECT_EQ(frame->MpFateFrame_->GvFindType, 1);
+    frame->FindModeRB1->click();
+    EXPECT_EQ(frame->MpFateFrame_->GvFindType, 2);
+    // Closing hides the page and brings the tool bar back.
+    tap(frame->CancelButton);
+    EXPECT_TRUE(frame->MpFateFrame_->isHidden());
+    EXPECT_FALSE(frame->ToolBar1->isHidden());
+}
+
+TEST_F(GvFindTest, OnANarrowFrameThePaneIsADrawerOverThePage)
+{
+    soft->SysOp->Remind.fill(false);
+    host.show();
+    frame->resize(400, 900);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->DrawerMode());
+    EXPECT_TRUE(frame->DrawerShown());
+    EXPECT_TRUE(frame->MultiView1->isVisible());
+    const auto slid = [this] {
+        for (int i = 0; i < 100 && frame->MultiView1->isVisible(); ++i)
+            QTest::qWait(10);
+    };
+    searchADay(0);
+    tapHit(0);
+    // The drawer slides away; the page's back button is now the master button.
+    EXPECT_FALSE(frame->DrawerShown());
+    slid();
+    EXPECT_FALSE(frame->MultiView1->isVisible());
+    TMpFateFrame *p = frame->MpFateFrame_;
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->CancelButton->isVisible());
+    EXPECT_EQ(p->CancelButton->text(), frame->FindButton1->text());
+    EXPECT_TRUE(frame->FindButton1->isHidden());
+    tap(p->CancelButton);
+    EXPECT_TRUE(frame->DrawerShown());
+    EXPECT_TRUE(frame->MultiView1->isVisible());
+    EXPECT_TRUE(p->isVisible()); // the page stays; only the pane came
+    // Hiding the pane draws the page again.
+    QPointer<TVadControl> before = p->NowMp;
+    QTest::mouseClick(frame->DrawerShade, Qt::LeftButton, {},
+                      QPoint(frame->DrawerShade->width() - 10, frame->DrawerShade->height() / 2));
+    slid();
+    EXPECT_FALSE(frame->MultiView1->isVisible());
+    EXPECT_NE(p->NowMp, before.data());
+    EXPECT_NE(qobject_cast<TVadMpGv *>(p->NowMp), nullptr);
 }
 
 TEST_F(GvFindTest, BackLeavesResultModeThenCloses)
 {
     int closed = 0;
     frame->ShowFrame(QString(), [&](TVadFrame *) { ++closed; });
-    frame->FindProg[0] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
-    range(At(2024, 2, 1), At(2024, 2, 2));
-    tap(frame->FindButton);
-    finish();
-    QListWidgetItem *it = frame->DateListView->item(0);
-    QTest::mouseClick(frame->DateListView->viewport(), Qt::LeftButton, {},
-                      frame->DateListView->visualItemRect(it).center());
+    searchADay(0);
+    tapHit(0);
     EXPECT_TRUE(frame->ToolBar1->isHidden());
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_FALSE(frame->ResultMode());

@@ -4,6 +4,7 @@
 
 #include "charts/MpCMDJ.h"
 #include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
 #include "script/runner/Prog.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateDivin.h"
@@ -13,6 +14,7 @@
 #include "screens/EditDivinFrame.h"
 #include "screens/HouseBirFrame.h"
 #include "screens/HouseDrawFrame.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpDivinFrame.h"
 #include "screens/MpRemindOverlay.h"
 #include "ui/HtmlViewFrame.h"
@@ -26,6 +28,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -280,6 +283,29 @@ TEST_F(MpDivinMoreTest, SaveMpWritesTheChartPicture)
     p.AskSaveFile = [] { return QString(); };
     chartMenu(&TMpDivinFrame::SaveMpMenuID);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(MpDivinMoreTest, ThePictureFollowsThePaperAsOnTheNatalPage)
+{
+    Op().SnapMpMarginScale = {};
+    for (int scale = 0; scale < int(PaperScaleDef.size()); ++scale) {
+        SCOPED_TRACE(scale);
+        Op().PaperScale = scale;
+        TMpDivinFrame &p = openDivin(11, 0, true);
+        ASSERT_NE(p.NowMp, nullptr);
+        const QRect geom = p.NowMp->geometry();
+        const QSizeF shot = QSizeF(PaperShape(geom.size(), PaperScaleDef[size_t(scale)])) * (300.0 / 96.0);
+        const QString file = dir.filePath(QStringLiteral("chart%1.png").arg(scale));
+        p.AskSaveFile = [&file] { return file; };
+        chartMenu(&TMpDivinFrame::SaveMpMenuID);
+        const QImage img(file);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_NEAR(img.width(), shot.width(), 2);
+        EXPECT_NEAR(img.height(), shot.height(), 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.NowMp->geometry(), geom);
+        EXPECT_GE(p.MpLayout->layout()->indexOf(p.NowMp), 0);
+    }
 }
 
 TEST_F(MpDivinMoreTest, SaveMpThatCannotWriteSaysSo)

@@ -4,9 +4,16 @@
 #include "charts/MpBgLayout.h"
 #include "common/TestUtil.h"
 #include "screens/BgTGFrame.h"
+#include "screens/GvFindFrame.h"
+#include "screens/GvFlowFrame.h"
 #include "screens/InputCompFrame.h"
+#include "screens/MyGvFrame.h"
+#include "charts/GvFlowPanel.h"
 #include "screens/MpRemindOverlay.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/FuncOpen.h"
+#include "ui/HtmlZoom.h"
+#include "screens/MpChartPage.h"
 #include "ui/TreeFrame.h"
 #include "charts/MpGv.h"
 #include "charts/MpName.h"
@@ -22,12 +29,15 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTextEdit>
 
@@ -173,24 +183,86 @@ TEST_F(MpFateEnv, PaperShapeOfTheChartImage)
         {{600, 300}, -1.0f, {600, 300}},          // the chart's own shape
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TMpFateFrame::PaperShape(c.in, c.r), c.out);
+        EXPECT_EQ(PaperShape(c.in, c.r), c.out);
 
-    // On the page: a landscape chart 300 high taken on A paper.
+    // On the page: a landscape chart 300 high taken on A paper, no margins.
     host->resize(700, 348);
+    Op().SnapMpMarginScale = {};
     TMpFateFrame &p = open(1, 0);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.NowMp->height(), 300);
     const QSize before = p.NowMp->size();
     Op().PaperScale = 1;
     const QImage img = p.GetMpBitmap();
-    EXPECT_EQ(p.LastShotSize, QSize(424, 300));
-    EXPECT_FALSE(img.isNull());
-    // Rendered at 300 dpi.
-    EXPECT_GE(img.height(), 300 * 300 / 96 - 2);
+    ASSERT_FALSE(img.isNull());
+    // 424 x 300, rendered at 300 dpi.
+    EXPECT_NEAR(img.width(), 424 * 300 / 96, 2);
+    EXPECT_NEAR(img.height(), 300 * 300 / 96, 2);
     // Back in its layout and shape.
     EXPECT_GE(p.MpLayout->layout()->indexOf(p.NowMp), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(p.NowMp->size(), before);
+}
+
+namespace {
+QStringList printed;
+bool recordPrint(const QUrl &U)
+{
+    printed << U.toLocalFile();
+    return true;
+}
+} // namespace
+
+TEST_F(MpFateEnv, SaveAndPrintTheChartOrUserChartUnderEveryPaperScale)
+{
+    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    writeScript(user, U8("user chart"));
+    Op().UserMp[1] = user;
+    Op().SnapMpMarginScale = {};
+    printed.clear();
+    TVadOpen::SetOpener(&recordPrint);
+    for (int layout : {6, 0}) {
+        for (int scale = 0; scale < int(PaperScaleDef.size()); ++scale) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", paper " << scale);
+            Op().PaperScale = scale;
+            TMpFateFrame &p = open(1, layout);
+            QWidget *src = layout == 6 ? static_cast<QWidget *>(p.HtPanel1) : p.NowMp;
+            ASSERT_NE(src, nullptr);
+            ASSERT_FALSE(src->isHidden());
+            QLayout *l = p.MpLayout->layout();
+            const int index = l->indexOf(src);
+            const QRect geom = src->geometry();
+            // The HTML panel as it stands, a chart at 300 dpi.
+            const QSizeF shot = QSizeF(PaperShape(geom.size(), PaperScaleDef[size_t(scale)])) *
+                                (layout == 6 ? 1.0 : 300.0 / 96.0);
+            const auto expectShot = [&shot](const QImage &Img) {
+                ASSERT_FALSE(Img.isNull());
+                EXPECT_NEAR(Img.width(), shot.width(), 2);
+                EXPECT_NEAR(Img.height(), shot.height(), 2);
+            };
+            const QString file = dir.filePath(QStringLiteral("chart%1-%2.png").arg(layout).arg(scale));
+            p.AskSaveFile = [&file] { return file; };
+            openKindMenu();
+            tapMenuRow(p.SaveMpMenuID);
+            expectShot(QImage(file));
+            // Print: after the question, the picture goes to the printing viewer.
+            openKindMenu();
+            tapMenuRow(p.PrintMenuID);
+            ASSERT_NE(p.MessageDlgFrame, nullptr);
+            ASSERT_TRUE(p.MessageDlgFrame->IsAttached());
+            EXPECT_EQ(p.MessageDlgFrame->CaptionLabel->text(), Translate(QStringLiteral("PrintMpDlg")));
+            tap(p.MessageDlgFrame->OkButton);
+            ASSERT_EQ(printed.size(), 1);
+            expectShot(QImage(printed.takeFirst()));
+            // The source keeps its place and shape.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(l->indexOf(src), index);
+            EXPECT_EQ(src->geometry(), geom);
+            EXPECT_FALSE(src->isHidden());
+            p.CancelButton->click();
+        }
+    }
+    TVadOpen::SetOpener(nullptr);
 }
 
 TEST_F(MpFateEnv, MemoEditedAsHtmlOrPlainIsStoredAndWritten)
@@ -734,4 +806,129 @@ TEST_F(MpFateEnv, CustomPillarsHaveNoZiWeiFlowChart)
     // No birth date: no date-adjust row.
     openKindMenu();
     EXPECT_EQ(p.BirAdjMenuID, -999);
+}
+
+TEST_F(MpFateEnv, OptionsRowOpensTheOptionsUnderTheModulesName)
+{
+    QString caption, descriptor;
+    int module = -1;
+    TVadFrame::TNotify done;
+    MpFateHooks.SysOpDescriptor = [](int M) { return QStringLiteral("Def%1,x,y").arg(M); };
+    MpFateHooks.SysOpFrameShow = [&](std::unique_ptr<TVadFrame> &Frame, const QString &C, int M, const QString &D,
+                                     const TVadFrame::TNotify &DoClose) {
+        if (!Frame)
+            Frame = std::make_unique<TMessageBoxFrame>();
+        caption = C;
+        module = M;
+        descriptor = D;
+        done = DoClose;
+    };
+    for (int m : {1, 3, 6}) {
+        SCOPED_TRACE(m);
+        TMpFateFrame &p = open(m, 0);
+        openKindMenu();
+        tapMenuRow(p.OpMenuID);
+        EXPECT_EQ(module, m);
+        EXPECT_EQ(caption, DidIrizName2Str[m] + Translate(QStringLiteral("Option")));
+        EXPECT_EQ(descriptor, QStringLiteral("Def%1,x,y").arg(m));
+        EXPECT_TRUE(p.DialogPanel->isHidden());
+        // OK redraws the chart.
+        QPointer<TVadControl> before = p.NowMp;
+        p.SysOpFrame->ModalResult = mrOk;
+        done(p.SysOpFrame.get());
+        EXPECT_FALSE(p.DialogPanel->isHidden());
+        EXPECT_NE(p.NowMp, before.data());
+        p.CancelButton->click();
+    }
+}
+
+TEST_F(MpFateEnv, ZiWeiRowsOpenTheSearchAndTheCustomSettings)
+{
+    RegisterGvFlowFrame();
+    TMpFateFrame &p = open(3, 0);
+    // The search, over the hidden page; closing it shows the page again.
+    openKindMenu();
+    ASSERT_GE(p.GvFindMenuID, 0);
+    EXPECT_TRUE(p.MenuFrame->MenuListView->item(p.GvFindMenuID)->flags() & Qt::ItemIsEnabled);
+    tapMenuRow(p.GvFindMenuID);
+    ASSERT_NE(p.GvFindFrame, nullptr);
+    EXPECT_TRUE(p.GvFindFrame->IsAttached());
+    EXPECT_EQ(p.GvFindFrame->CaptionLabel->text(), U8("紫微搜尋"));
+    EXPECT_TRUE(p.DialogPanel->isHidden());
+    tap(p.GvFindFrame->CancelButton);
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+    QTest::qWait(150);
+    EXPECT_FALSE(p.GvFindFrame->IsAttached());
+    // The custom settings, through the chart's strip.
+    openKindMenu();
+    ASSERT_GE(p.GvMpZZMenuID, 0);
+    EXPECT_TRUE(p.MenuFrame->MenuListView->item(p.GvMpZZMenuID)->flags() & Qt::ItemIsEnabled);
+    tapMenuRow(p.GvMpZZMenuID);
+    auto *strip = p.NowMp->findChild<TGvFlowFrame *>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->MyGvFrame, nullptr);
+    EXPECT_TRUE(strip->MyGvFrame->IsAttached());
+    strip->MyGvFrame->CancelButton->click();
+    QCoreApplication::processEvents();
+    RegisterGvFlowPanel({});
+}
+
+TEST_F(MpFateEnv, AfterTheZiWeiSearchThePersonIsAsBefore)
+{
+    Op().Remind.fill(false);
+    TMpFateFrame &p = open(3, 0);
+    const double birth = My().FateDate->InputDateTime();
+    const double flow = soft->VadFate->FlowDate->InputDateTime();
+    openKindMenu();
+    tapMenuRow(p.GvFindMenuID);
+    TGvFindFrame &f = *p.GvFindFrame;
+    // A birthday hit moves the shared person to the hit's moment.
+    f.FindModeRB1->click();
+    f.FindProg[1] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
+    f.StartDate->SetInputDateTime(VadEncodeDate(2024, 2, 1));
+    f.EndDate->SetInputDateTime(VadEncodeDate(2024, 2, 2));
+    tap(f.FindButton);
+    f.WaitSearch();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(f.DateListView->count(), 0);
+    QListWidget *l = f.DateListView;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+    ASSERT_NE(f.MpFateFrame_, nullptr);
+    EXPECT_NE(My().FateDate->InputDateTime(), birth);
+    // Leaving the search (back twice: the result list, then the screen).
+    tap(f.CancelButton);
+    tap(f.CancelButton);
+    EXPECT_DOUBLE_EQ(My().FateDate->InputDateTime(), birth);
+    EXPECT_DOUBLE_EQ(soft->VadFate->FlowDate->InputDateTime(), flow);
+    EXPECT_EQ(Op().LastMp[3], 0);
+    EXPECT_FALSE(p.DialogPanel->isHidden());
+    // The page redraws when the program comes back to the foreground again.
+    ASSERT_TRUE(bool(soft->ForegroundUpdate));
+    const int renders = static_cast<TVadCustomPaint *>(p.NowMp)->RenderCount;
+    soft->ForegroundUpdate(nullptr);
+    EXPECT_GT(static_cast<TVadCustomPaint *>(p.NowMp)->RenderCount, renders);
+}
+
+TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
+{
+    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    writeScript(user, U8("user chart"));
+    Op().UserMp[1] = user;
+    TMpFateFrame &p = open(1, 6);
+    QWidget *view = p.HtPanel1->viewport();
+    const QPointF at(view->rect().center());
+    QWheelEvent up(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &up);
+    THtmlZoom *zoom = THtmlZoom::Of(p.HtPanel1);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_NEAR(zoom->Zoom(), 1.1, 1e-9);
+    // The zoom stays through a redraw of the user chart.
+    p.UpdateMp();
+    EXPECT_NEAR(zoom->Zoom(), 1.1, 1e-9);
+    QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
+    QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }

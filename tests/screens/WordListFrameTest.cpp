@@ -6,9 +6,13 @@
 #include "screens/WordListFrame.h"
 #include "screens/WordQuery.h"
 #include "ui/MenuFrame.h"
+#include "ui/HtmlZoom.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -381,6 +385,27 @@ TEST_F(WordPage, KangxiTabOnlyWithTheDocuments)
     EXPECT_FALSE(f.TabControl1->tabBar()->isVisible());
     EXPECT_FALSE(f.TabControl1->isTabVisible(1));
     EXPECT_EQ(f.TabControl1->currentIndex(), 0);
+    f.CancelButton->click();
+}
+
+TEST_F(WordPage, KangxiPageZoomsAndALongPressResetsIt)
+{
+    TWordFrame f;
+    f.ShowFrame(QString(), 0x9673, [](TVadFrame *) {});
+    f.TabControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QWidget *view = f.KXHtml->viewport();
+    const QPointF at(view->rect().center());
+    QWheelEvent up(at, view->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &up);
+    THtmlZoom *zoom = THtmlZoom::Of(f.KXHtml);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_NEAR(zoom->Zoom(), 1.21, 1e-9);
+    QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
+    QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
     f.CancelButton->click();
 }
 

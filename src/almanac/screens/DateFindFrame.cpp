@@ -4,11 +4,14 @@
 #include "calendar/Date.h"
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
+#include "ui/Frame.h"
 #include "ui/ProgressFrame.h"
 #include "ui/Toast.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QEvent>
+#include <QtCore/QPropertyAnimation>
 #include <QtCore/QLocale>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -17,6 +20,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <cmath>
 
 TDateFindFrame::TDateFindFrame(float DesignWidth, float DesignHeight)
@@ -253,4 +257,147 @@ void TDateFindFrame::BackKey(int &Key)
         Key = 0;
         CancelAction();
     }
+}
+
+// ---- the criteria's drawer ----
+
+void TDateFindFrame::MakeDrawer(QWidget *Pane, QHBoxLayout *Body, int Width)
+{
+    MultiView1 = Pane;
+    FBodyBox = Body;
+    FDrawerWidth = Width;
+    Pane->setObjectName(QStringLiteral("MultiView1"));
+    Pane->setAutoFillBackground(true);
+    Body->insertWidget(0, Pane, 1);
+    DrawerShade = new TBackRectangle(ClientLayout);
+    DrawerShade->setObjectName(QStringLiteral("DrawerShade"));
+    DrawerShade->OnClick = [this] { HideDrawer(); };
+    DrawerShade->hide();
+    FDrawerAnim = new QPropertyAnimation(Pane, "pos", this);
+    FDrawerAnim->setDuration(200);
+    connect(FDrawerAnim, &QPropertyAnimation::finished, this, [this] {
+        if (FDrawerMode && !FDrawerShown) {
+            MultiView1->hide();
+            DrawerHidden();
+        }
+    });
+    ClientLayout->installEventFilter(this);
+}
+
+QWidget *TDateFindFrame::MakePageBar(QWidget *Parent, const QString &Title)
+{
+    auto *bar = new QWidget(Parent);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setFixedHeight(48);
+    auto *box = new QHBoxLayout(bar);
+    box->setContentsMargins(0, 0, 0, 0);
+    FindButton1 = NamedButton(bar, QStringLiteral("🔍"), "FindButton1");
+    FindButton1->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
+    FindButton1->setFixedSize(48, 48);
+    auto *caption = new QLabel(Title, bar);
+    caption->setObjectName(QStringLiteral("CaptionLabel1"));
+    caption->setAlignment(Qt::AlignCenter);
+    box->addWidget(FindButton1);
+    box->addWidget(caption, 1);
+    connect(FindButton1, &QPushButton::clicked, this, [this] { ShowDrawer(); });
+    return bar;
+}
+
+void TDateFindFrame::UseAsDrawerButton(QPushButton *Button)
+{
+    disconnect(Button, nullptr, nullptr, nullptr);
+    Button->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
+    Button->setText(FindButton1 ? FindButton1->text() : QString());
+    connect(Button, &QPushButton::clicked, this, [this] { ShowDrawer(); });
+}
+
+void TDateFindFrame::FrameResize()
+{
+    TVadToolFrame::FrameResize();
+    UpdateDrawerMode();
+}
+
+void TDateFindFrame::UpdateDrawerMode()
+{
+    if (!FDrawerAnim)
+        return;
+    const bool drawer = FDrawerWidth > width() / 2.0;
+    if (drawer != FDrawerMode) {
+        // A slide cut short still owes the page its drawing.
+        const bool hiding = FDrawerMode && !FDrawerShown && FDrawerAnim->state() == QAbstractAnimation::Running;
+        FDrawerMode = drawer;
+        FDrawerAnim->stop();
+        FDrawerShown = true;
+        if (drawer) {
+            FBodyBox->removeWidget(MultiView1);
+        } else {
+            FBodyBox->insertWidget(0, MultiView1, 1);
+            DrawerShade->hide();
+            MultiView1->show();
+        }
+        DrawerModeChanged();
+        if (hiding)
+            DrawerHidden();
+    }
+    if (FDrawerMode)
+        PlaceDrawer();
+}
+
+void TDateFindFrame::PlaceDrawer()
+{
+    if (!FDrawerMode)
+        return;
+    const int w = std::min(FDrawerWidth, ClientLayout->width());
+    const int h = ClientLayout->height();
+    DrawerShade->setGeometry(ClientLayout->rect());
+    DrawerShade->setVisible(FDrawerShown);
+    if (FDrawerAnim->state() != QAbstractAnimation::Running) {
+        MultiView1->setGeometry(FDrawerShown ? 0 : -w, 0, w, h);
+        MultiView1->setVisible(FDrawerShown);
+    } else {
+        MultiView1->resize(w, h);
+    }
+    DrawerShade->raise();
+    MultiView1->raise();
+}
+
+void TDateFindFrame::ShowDrawer()
+{
+    if (!FDrawerMode || FDrawerShown)
+        return;
+    FDrawerShown = true;
+    FDrawerAnim->stop();
+    PlaceDrawer();
+    MultiView1->show();
+    FDrawerAnim->setStartValue(QPoint(-MultiView1->width(), 0));
+    FDrawerAnim->setEndValue(QPoint(0, 0));
+    FDrawerAnim->start();
+}
+
+void TDateFindFrame::HideDrawer()
+{
+    if (!FDrawerMode || !FDrawerShown)
+        return;
+    FDrawerShown = false;
+    FDrawerAnim->stop();
+    DrawerShade->hide();
+    FDrawerAnim->setStartValue(MultiView1->pos());
+    FDrawerAnim->setEndValue(QPoint(-MultiView1->width(), 0));
+    FDrawerAnim->start();
+}
+
+void TDateFindFrame::OpenDrawerAtOnce()
+{
+    if (!FDrawerMode)
+        return;
+    FDrawerShown = true;
+    FDrawerAnim->stop();
+    PlaceDrawer();
+}
+
+bool TDateFindFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ClientLayout && Event->type() == QEvent::Resize && FDrawerAnim)
+        PlaceDrawer();
+    return TVadToolFrame::eventFilter(Watched, Event);
 }

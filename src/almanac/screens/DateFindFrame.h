@@ -2,7 +2,8 @@
 // The base of the searches over a range of days (good days, Qi Men, Zi Wei):
 // the range and its buttons, the search's worker under the progress overlay,
 // and the list of what it found with its copy button. Result mode shows the
-// list in place of the criteria; the back button leaves it first.
+// list in place of the criteria; the back button leaves it first. The
+// criteria may sit in a pane that becomes a drawer over the page on narrow frames.
 #include "ui/ToolFrame.h"
 
 #include <QtGui/QRgb>
@@ -14,6 +15,8 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPropertyAnimation;
+class TBackRectangle;
 class QListWidget;
 class QPushButton;
 class TInputDateFrame;
@@ -51,6 +54,18 @@ public:
     TInputDateFrame *InputDateFrame = nullptr;
     std::atomic<bool> ProgressStop{false};
 
+    // The search controls' pane (MakeDrawer): a drawer over the page while it is
+    // wider than half the frame, otherwise a panel beside it. Hiding the drawer
+    // slides it out, then DrawerHidden runs.
+    bool DrawerMode() const { return FDrawerMode; }
+    bool DrawerShown() const { return FDrawerShown; }
+    void ShowDrawer();
+    void HideDrawer();
+    void FrameResize() override;
+    QWidget *MultiView1 = nullptr;         // the search controls' pane
+    TBackRectangle *DrawerShade = nullptr; // under the open drawer; a tap closes it
+    QPushButton *FindButton1 = nullptr;    // opens the drawer (MakePageBar)
+
     static QPushButton *NamedButton(QWidget *Parent, const QString &Text, const char *Name);
 
 protected:
@@ -86,10 +101,31 @@ protected:
     void CopyDateList(const QString &Text, QRgb ToastColor, QWidget *ToastParent = nullptr);
     // Back and Escape as the back button (CancelAction), for FrameKeyUp.
     void BackKey(int &Key);
+    // Pane goes first into Body, a row of ClientLayout; Width is the drawer's.
+    void MakeDrawer(QWidget *Pane, QHBoxLayout *Body, int Width);
+    // The bar over the page area until a found page shows: FindButton1 and
+    // Title (a label named CaptionLabel1).
+    QWidget *MakePageBar(QWidget *Parent, const QString &Title);
+    // A found page's back button opens the drawer from now on, as FindButton1.
+    void UseAsDrawerButton(QPushButton *Button);
+    // The drawer has slid out (or docking cut its slide short).
+    virtual void DrawerHidden() {}
+    // The pane switched between drawer and panel.
+    virtual void DrawerModeChanged() {}
+    void UpdateDrawerMode();
+    void PlaceDrawer();
+    // The drawer shown in place, without sliding (drawer mode only).
+    void OpenDrawerAtOnce();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     bool FResultMode = false;
 
 private:
+    QHBoxLayout *FBodyBox = nullptr;
+    QPropertyAnimation *FDrawerAnim = nullptr;
+    int FDrawerWidth = 0;
+    bool FDrawerMode = false;
+    bool FDrawerShown = true;
     std::thread FThread;
     QObject *FContext = nullptr;
 };

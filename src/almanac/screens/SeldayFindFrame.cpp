@@ -48,7 +48,6 @@ constexpr int TestRole = Qt::UserRole + 1;
 constexpr double DayHeaderTag = -999;
 constexpr QRgb TodayToastColor = 0xFF006400; // dark green
 constexpr int AccessoryWidth = 32;
-constexpr int DrawerSlideMs = 200;
 
 // The accessory rectangle at the right end of an item's rectangle.
 QRect AccessoryRect(const QRect &ItemRect)
@@ -96,50 +95,22 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     SelUseButton = AddFindButtons("SelUseButton");
 
     auto *body = new QHBoxLayout;
-    FBodyBox = body;
     body->setContentsMargins(0, 0, 0, 0);
     ClientBox->addLayout(body, 1);
     auto *left = new QWidget(ClientLayout);
-    MultiView1 = left;
-    left->setObjectName(QStringLiteral("MultiView1"));
-    left->setAutoFillBackground(true);
     auto *leftBox = new QVBoxLayout(left);
-    body->addWidget(left, 1);
     SeldayLayout = new QWidget(ClientLayout);
     SeldayLayout->setObjectName(QStringLiteral("SeldayLayout"));
     auto *pageBox = new QVBoxLayout(SeldayLayout);
     pageBox->setContentsMargins(0, 0, 0, 0);
     pageBox->setSpacing(0);
-    ToolBar1 = new QWidget(SeldayLayout);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(48);
-    auto *bar1 = new QHBoxLayout(ToolBar1);
-    bar1->setContentsMargins(0, 0, 0, 0);
-    FindButton1 = NamedButton(ToolBar1, QStringLiteral("🔍"), "FindButton1");
-    FindButton1->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
-    FindButton1->setFixedSize(48, 48);
-    CaptionLabel1 = new QLabel(QStringLiteral("日課"), ToolBar1);
-    CaptionLabel1->setObjectName(QStringLiteral("CaptionLabel1"));
-    CaptionLabel1->setAlignment(Qt::AlignCenter);
-    bar1->addWidget(FindButton1);
-    bar1->addWidget(CaptionLabel1, 1);
+    ToolBar1 = MakePageBar(SeldayLayout, QStringLiteral("日課"));
+    CaptionLabel1 = ToolBar1->findChild<QLabel *>(QStringLiteral("CaptionLabel1"));
     // Alone in the area (no page yet) the bar stays at the top.
     pageBox->addWidget(ToolBar1, 1, Qt::AlignTop);
     SeldayLayout->hide();
     body->addWidget(SeldayLayout, 1);
-    DrawerShade = new TBackRectangle(ClientLayout);
-    DrawerShade->setObjectName(QStringLiteral("DrawerShade"));
-    DrawerShade->OnClick = [this] { HideDrawer(); };
-    DrawerShade->hide();
-    FDrawerAnim = new QPropertyAnimation(left, "pos", this);
-    FDrawerAnim->setDuration(DrawerSlideMs);
-    connect(FDrawerAnim, &QPropertyAnimation::finished, this, [this] {
-        if (FDrawerMode && !FDrawerShown) {
-            MultiView1->hide();
-            DrawerHidden();
-        }
-    });
-    ClientLayout->installEventFilter(this);
+    MakeDrawer(left, body, DrawerWidth);
 
     MakeRangeButtons(left);
     LayRange({new QLabel(QStringLiteral("起點"), DateRangePanel), StartDateButton,
@@ -167,7 +138,6 @@ TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
     connect(DateListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *It) { DateListItemClick(It); });
     connect(DateListShareSB, &QPushButton::clicked, this, [this] { CopyAction(); });
     connect(ShowShareSheetAction1, &QAction::triggered, this, [this] { ShareAction(); });
-    connect(FindButton1, &QPushButton::clicked, this, [this] { ShowDrawer(); });
 
     TodayAction(false);
     if (VadLang)
@@ -679,16 +649,12 @@ void TSeldayFindFrame::DateListItemClick(QListWidgetItem *Item)
         static_cast<QBoxLayout *>(SeldayLayout->layout())->addWidget(SeldayFrame, 1);
         SeldayFrame->InitHourCB();
         // The page's back button opens the drawer instead.
-        QPushButton *master = SeldayFrame->CancelButton;
-        disconnect(master, nullptr, nullptr, nullptr);
-        master->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
-        master->setText(FindButton1->text());
-        connect(master, &QPushButton::clicked, this, [this] { ShowDrawer(); });
+        UseAsDrawerButton(SeldayFrame->CancelButton);
     }
     ShowPageArea(true);
     TestStr = Item->data(TestRole).toString();
     // With the drawer open the page is computed once it has slid away.
-    const bool later = FDrawerMode && FDrawerShown;
+    const bool later = DrawerMode() && DrawerShown();
     HideDrawer();
     ShowFoundPage(!later);
 }
@@ -709,96 +675,17 @@ void TSeldayFindFrame::ShowPageArea(bool PageShown)
     FPageShown = PageShown && SeldayFrame;
     if (SeldayFrame) {
         SeldayFrame->setVisible(FPageShown);
-        SeldayFrame->CancelButton->setVisible(FPageShown && FDrawerMode);
+        SeldayFrame->CancelButton->setVisible(FPageShown && DrawerMode());
     }
     ToolBar1->setVisible(!FPageShown);
-    FindButton1->setVisible(FDrawerMode);
-    SeldayLayout->setVisible(FDrawerMode || FPageShown);
+    FindButton1->setVisible(DrawerMode());
+    SeldayLayout->setVisible(DrawerMode() || FPageShown);
 }
 
 void TSeldayFindFrame::RestoreMasterButton()
 {
     ShowPageArea(false);
-    if (FDrawerMode) {
-        FDrawerShown = true;
-        FDrawerAnim->stop();
-        PlaceDrawer();
-    }
-}
-
-void TSeldayFindFrame::FrameResize()
-{
-    TVadToolFrame::FrameResize();
-    UpdateDrawerMode();
-}
-
-void TSeldayFindFrame::UpdateDrawerMode()
-{
-    if (!FDrawerAnim)
-        return;
-    const bool drawer = DrawerWidth > width() / 2.0;
-    if (drawer != FDrawerMode) {
-        // A slide cut short still owes the page its drawing.
-        const bool hiding = FDrawerMode && !FDrawerShown && FDrawerAnim->state() == QAbstractAnimation::Running;
-        FDrawerMode = drawer;
-        FDrawerAnim->stop();
-        FDrawerShown = true;
-        if (drawer) {
-            FBodyBox->removeWidget(MultiView1);
-        } else {
-            FBodyBox->insertWidget(0, MultiView1, 1);
-            DrawerShade->hide();
-            MultiView1->show();
-        }
-        ShowPageArea(FPageShown);
-        if (hiding)
-            DrawerHidden();
-    }
-    if (FDrawerMode)
-        PlaceDrawer();
-}
-
-void TSeldayFindFrame::PlaceDrawer()
-{
-    if (!FDrawerMode)
-        return;
-    const int w = std::min(DrawerWidth, ClientLayout->width());
-    const int h = ClientLayout->height();
-    DrawerShade->setGeometry(ClientLayout->rect());
-    DrawerShade->setVisible(FDrawerShown);
-    if (FDrawerAnim->state() != QAbstractAnimation::Running) {
-        MultiView1->setGeometry(FDrawerShown ? 0 : -w, 0, w, h);
-        MultiView1->setVisible(FDrawerShown);
-    } else {
-        MultiView1->resize(w, h);
-    }
-    DrawerShade->raise();
-    MultiView1->raise();
-}
-
-void TSeldayFindFrame::ShowDrawer()
-{
-    if (!FDrawerMode || FDrawerShown)
-        return;
-    FDrawerShown = true;
-    FDrawerAnim->stop();
-    PlaceDrawer();
-    MultiView1->show();
-    FDrawerAnim->setStartValue(QPoint(-MultiView1->width(), 0));
-    FDrawerAnim->setEndValue(QPoint(0, 0));
-    FDrawerAnim->start();
-}
-
-void TSeldayFindFrame::HideDrawer()
-{
-    if (!FDrawerMode || !FDrawerShown)
-        return;
-    FDrawerShown = false;
-    FDrawerAnim->stop();
-    DrawerShade->hide();
-    FDrawerAnim->setStartValue(MultiView1->pos());
-    FDrawerAnim->setEndValue(QPoint(-MultiView1->width(), 0));
-    FDrawerAnim->start();
+    OpenDrawerAtOnce();
 }
 
 void TSeldayFindFrame::DrawerHidden()
@@ -807,12 +694,15 @@ void TSeldayFindFrame::DrawerHidden()
         ShowFoundPage(true);
 }
 
+void TSeldayFindFrame::DrawerModeChanged()
+{
+    ShowPageArea(FPageShown);
+}
+
 bool TSeldayFindFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == ClientLayout && Event->type() == QEvent::Resize) {
-        PlaceDrawer();
-    } else if (SelUseListView && Watched == SelUseListView->viewport() &&
-               (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick)) {
+    if (SelUseListView && Watched == SelUseListView->viewport() &&
+        (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick)) {
         auto *e = static_cast<QMouseEvent *>(Event);
         const QPoint pos = e->position().toPoint();
         QListWidgetItem *it = e->button() == Qt::LeftButton ? SelUseListView->itemAt(pos) : nullptr;
@@ -822,7 +712,7 @@ bool TSeldayFindFrame::eventFilter(QObject *Watched, QEvent *Event)
                 SelUseAccessoryClick(it);
         }
     }
-    return TVadToolFrame::eventFilter(Watched, Event);
+    return TDateFindFrame::eventFilter(Watched, Event);
 }
 
 QRect TSeldayFindFrame::SelUseAccessoryRect(QListWidgetItem *Item) const

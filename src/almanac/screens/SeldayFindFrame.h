@@ -12,17 +12,14 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QPropertyAnimation;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTextBrowser;
 class QTextEdit;
-class TBackRectangle;
 class TSeldayFrame;
 class TVadSelday;
 
@@ -31,8 +28,7 @@ public:
     // Engine: the root object's almanac engine when null.
     explicit TSeldayFindFrame(TVadSelday *Selday1 = nullptr);
 
-    // The search controls' pane: a drawer over the page while it is wider
-    // than half the frame, otherwise a panel beside it.
+    // The search controls' drawer.
     static constexpr int DrawerWidth = 360;
     // Result item heights, with and without the verification lines.
     static constexpr int ItemHeightTest = 50;
@@ -40,7 +36,6 @@ public:
 
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1);
     void Close() override;
-    void FrameResize() override;
     void CancelAction() override;
 
     void TodayAction(bool ByUser);
@@ -63,12 +58,6 @@ public:
     void CopyAction();
     // Hands the result text to the share sheet, when a higher layer gave one.
     void ShareAction();
-    // The drawer (drawer mode only); hiding it slides it out and then shows
-    // the page again with its verification text.
-    bool DrawerMode() const { return FDrawerMode; }
-    bool DrawerShown() const { return FDrawerShown; }
-    void ShowDrawer();
-    void HideDrawer();
     // An activity's explanation (the tap on its accessory, or a double click).
     void SelUseAccessoryClick(QListWidgetItem *Item);
     // Where an activity item's accessory is, in the list's viewport; empty for headers.
@@ -103,11 +92,8 @@ public:
     QPushButton *MultiStartButton = nullptr;
     QLabel *SelMemo1 = nullptr;
     QAction *ShowShareSheetAction1 = nullptr;
-    QWidget *MultiView1 = nullptr;          // the search controls' pane
-    TBackRectangle *DrawerShade = nullptr;  // under the open drawer; a tap closes it
     QWidget *SeldayLayout = nullptr;
     QWidget *ToolBar1 = nullptr;            // above the page area until a page is shown
-    QPushButton *FindButton1 = nullptr;     // opens the drawer
     QLabel *CaptionLabel1 = nullptr;
     TSeldayFrame *SeldayFrame = nullptr;   // the embedded daily page, made on first tap
 
@@ -141,9 +127,8 @@ private:
     bool multiDocShow() const;
     void setMultiDocShow(bool Value);
     TSeldayFindOp MakeOp() const;
-    void UpdateDrawerMode();
-    void PlaceDrawer();
-    void DrawerHidden();
+    void DrawerHidden() override;
+    void DrawerModeChanged() override;
     // The page area: the found day's page, or the tool bar with the drawer's button.
     void ShowPageArea(bool PageShown);
     void ShowFoundPage(bool Show1);
@@ -153,10 +138,6 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    QHBoxLayout *FBodyBox = nullptr;
-    QPropertyAnimation *FDrawerAnim = nullptr;
-    bool FDrawerMode = false;
-    bool FDrawerShown = true;
     bool FPageShown = false;
 
     TVadSelday *Selday_ = nullptr;
