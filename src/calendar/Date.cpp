@@ -418,6 +418,30 @@ QString TVadDate::ShowHour() const
     return ShowHourStr(FHour, DateOp.HourMode());
 }
 
+double TVadDate::AccSolarReturn(int Year1) const
+{
+    return accReturn(0, Year1, 1);
+}
+
+double TVadDate::AccLunarReturn(int Year1, int Month1) const
+{
+    return accReturn(1, Year1, Month1);
+}
+
+double TVadDate::accReturn(int Body, int Year1, int Month1) const
+{
+    const TPlanet &natal = Ephemeris.Planet[size_t(Body)];
+    if (!FAccEphemeris || !natal.Valid)
+        return std::nan("");
+    const double from = VadEncodeDate(std::clamp(Year1, 1, 3000), std::clamp(Month1, 1, 12), 1);
+    const double fromJD = VadDateToJD(VadTimeZone_->ToUniversalTimeAt(from));
+    const double jd = Body == 0 ? Ephemeris.AccSolarJD(false, natal.Angle, fromJD)
+                                : Ephemeris.AccLunarJD(false, natal.Angle, fromJD);
+    if (std::isnan(jd))
+        return jd;
+    return VadTimeZone_->FromUniversalTime(JDToVadDate(jd));
+}
+
 int TVadDate::AutoHourType() const
 {
     const double rise = VadTimeZone_->SunriseTimeAt(FInputDateTime);

@@ -126,6 +126,12 @@ public:
     double TimeZoneBias() const;
     double InputJD() const;
     QString ShowHour() const;
+    // The Sun (Moon) back at this date's longitude of the Sun (Moon), searched
+    // from the start of year Year1 (of month Month1) on the zone's clock; a
+    // date-time value on the zone's standard clock at that moment, NaN when
+    // there are no positions.
+    double AccSolarReturn(int Year1) const;
+    double AccLunarReturn(int Year1, int Month1) const;
     // 0 between the zone's sunrise and sunset, else 1.
     int AutoHourType() const;
     // Loads the child "TVadDateOp" of XMLItem1 and recomputes.
@@ -216,6 +222,8 @@ public:
     TVadEphemeris Ephemeris;
 
 private:
+    // Body 0 the Sun, 1 the Moon.
+    double accReturn(int Body, int Year1, int Month1) const;
     void AccDateTime(double Value);
     double AccDateBase(int DateType1, bool AccFull);
     void ChangeMonth(int Delta);

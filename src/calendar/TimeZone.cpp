@@ -191,7 +191,12 @@ QString TVadTimeZone::UtcOffsetStr(bool ShowName) const
 
 QString TVadTimeZone::GetDisplayName() const
 {
-    const qint64 utc = time_zone::dayToMsecs(ToUniversalTime());
+    return GetDisplayNameAt(FDateTime);
+}
+
+QString TVadTimeZone::GetDisplayNameAt(double DateTime) const
+{
+    const qint64 utc = time_zone::dayToMsecs(ToUniversalTimeAt(DateTime));
     return FZone.displayName(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC), QTimeZone::ShortName);
 }
 
@@ -205,9 +210,22 @@ double TVadTimeZone::ToUniversalTimeAt(double DateTime) const
     return DateTime - GetBiasAt(DateTime) / 1440;
 }
 
+double TVadTimeZone::FromUniversalTime(double UT) const
+{
+    // The offset is looked up at a clock time: first near it, then at it.
+    const double near = UT + GetBiasAt(UT) / 1440;
+    return UT + GetBiasAt(near) / 1440;
+}
+
 double TVadTimeZone::ZoneTime() const
 {
     return ToUniversalTime() + GetBias() / 1440;
+}
+
+double TVadTimeZone::AdjLocalTimeAt(double DateTime) const
+{
+    // Local mean time less the zone's standard clock, which is the moment itself.
+    return LocalTimeAt(DateTime) - DateTime;
 }
 
 double TVadTimeZone::LocalTime() const
@@ -222,12 +240,17 @@ double TVadTimeZone::LocalTimeAt(double DateTime) const
 
 double TVadTimeZone::AdjLocalTime() const
 {
-    return LocalTime() - ZoneTime();
+    return AdjLocalTimeAt(FDateTime);
 }
 
 double TVadTimeZone::AdjTrueSunTime() const
 {
-    return GetTrueSun(VadDateToJD(FDateTime), FLocation.Longitude().GetValue());
+    return AdjTrueSunTimeAt(FDateTime);
+}
+
+double TVadTimeZone::AdjTrueSunTimeAt(double DateTime) const
+{
+    return GetTrueSun(VadDateToJD(DateTime), FLocation.Longitude().GetValue());
 }
 
 double TVadTimeZone::TrueSunTime() const
@@ -237,7 +260,7 @@ double TVadTimeZone::TrueSunTime() const
 
 double TVadTimeZone::TrueSunTimeAt(double DateTime) const
 {
-    return LocalTimeAt(DateTime) + GetTrueSun(VadDateToJD(DateTime), FLocation.Longitude().GetValue());
+    return LocalTimeAt(DateTime) + AdjTrueSunTimeAt(DateTime);
 }
 
 double TVadTimeZone::AdjMeanSolarTime() const
@@ -311,6 +334,11 @@ double TVadTimeZone::SunsetTime() const
 double TVadTimeZone::SunriseTimeAt(double DateTime) const
 {
     return sunEventAt(*this, DateTime, SunEvent::Rise);
+}
+
+double TVadTimeZone::NoonTimeAt(double DateTime) const
+{
+    return sunEventAt(*this, DateTime, SunEvent::Noon);
 }
 
 double TVadTimeZone::SunsetTimeAt(double DateTime) const

@@ -69,10 +69,16 @@ public:
     // may share it across threads.
     int UtcOffsetAt(double DateTime) const;
     double GetBiasAt(double DateTime) const;
+    QString GetDisplayNameAt(double DateTime) const;
     double ToUniversalTimeAt(double DateTime) const;
+    // The zone's standard clock time of a universal time.
+    double FromUniversalTime(double UT) const;
     double LocalTimeAt(double DateTime) const;
+    double AdjLocalTimeAt(double DateTime) const;
+    double AdjTrueSunTimeAt(double DateTime) const;
     double TrueSunTimeAt(double DateTime) const;
     double SunriseTimeAt(double DateTime) const;
+    double NoonTimeAt(double DateTime) const;
     double SunsetTimeAt(double DateTime) const;
 
     // Reads the children "TimeZone" (attribute "ID") and "Location"; a missing

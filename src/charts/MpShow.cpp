@@ -158,8 +158,8 @@ void MpShowDateBase(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
         QString zone;
         double bias = 0;
         if (const TVadTimeZone *Z = VadDate1.VadTimeZone()) {
-            zone = Z->GetDisplayName();
-            bias = Z->GetBias() / 60.0;
+            zone = Z->GetDisplayNameAt(VadDate1.InputDateTime());
+            bias = Z->GetBiasAt(VadDate1.InputDateTime()) / 60.0;
         }
         Canvas1.Fill.Color = Blue;
         g.DrawText(Canvas1, 0, 3, GridX, 1,

@@ -204,10 +204,10 @@ void MpShowGvGon(TDidIriz &DidIriz_, Canvas &Canvas1, int Gon1, const QRectF &Re
                   Black, gvbold());
     }
     if (Op.ShowBigYear) {
-        int fg1 = 0, y1 = 0;
-        F.AccAgeYearPP(M, fg1, y1, Op.AgeMode);
         QString text;
         if (My.UseFG) {
+            int fg1 = 0, y1 = 0;
+            F.AccAgeYearPP(M, fg1, y1, Op.AgeMode);
             text = FGText(TPillar(fg1));
             if (ShowFull) {
                 int fg2 = 0, y2 = 0;
@@ -217,8 +217,8 @@ void MpShowGvGon(TDidIriz &DidIriz_, Canvas &Canvas1, int Gon1, const QRectF &Re
                 text += u'~';
             }
         } else {
-            int fg2 = 0, y2 = 0;
-            F.AccAgeYearPP(M + 9, fg2, y2, Op.AgeMode);
+            // The years the chart itself counts for the decade's ages.
+            const int y1 = F.GvAgeYear(M), y2 = F.GvAgeYear(M + 9);
             text = ShowFull || y1 < 100 ? QStringLiteral("%1~%2").arg(y1).arg(y2) : QString::number(y1) + u'~';
         }
         if (wide)

@@ -98,6 +98,52 @@ TEST_F(MpShowGvTest, FindTagOfEveryRange)
     EXPECT_EQ(b.FindTag(99999).Tag, 0);
 }
 
+// The decade years are the chart's own: in the first year of a label the
+// chart is in that decade's first age. Births between the lunar new year and
+// 立春 count from the lunar year (new year 1941-01-27, 2004-01-22, 1984-02-02).
+TEST_F(MpShowGvTest, DecadeYearsAreTheYearsOfTheChart)
+{
+    struct Case {
+        double birth;
+        int sex;
+        int lunarYear;
+    };
+    const Case cases[] = {
+        {At(1941, 2, 3, 7, 53), 1, 1941},
+        {At(2004, 1, 27, 21, 21), 0, 2004},
+        {At(1984, 2, 5, 12, 0), 1, 1984},
+    };
+    FOp().ShowBig = 1;
+    FOp().ShowBigYear = 1;
+    auto label = [&](int g, int M) {
+        std::string l;
+        for (const TTextBase &t : Glyphs(Palace(g), M + 400))
+            l += t.Text.toStdString();
+        return l;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lunarYear);
+        Birth(c.birth, c.sex);
+        const std::array<int, 12> big = F().FlowBig;
+        for (int g = 0; g < 12; ++g) {
+            const int M = big[size_t(g)];
+            if (M >= 100) // its tag would be that of a branch (500 on)
+                continue;
+            const int y = c.lunarYear + M - 1;
+            EXPECT_EQ(label(g, M), QStringLiteral("%1~%2").arg(y).arg(y + 9).toStdString()) << M;
+            // The chart stepped to the middle of that year counts the decade's first age.
+            Birth(c.birth, c.sex, At(y, 6, 15));
+            EXPECT_EQ(F().GvAge, M) << y;
+            Birth(c.birth, c.sex);
+        }
+        if (c.lunarYear == 1941) {
+            const int g = int(std::find(big.begin(), big.end(), 53) - big.begin());
+            ASSERT_LT(g, 12);
+            EXPECT_EQ(label(g, 53), "1993~2002");
+        }
+    }
+}
+
 // The body palace shows its name and 身 in green; others a two-character name.
 TEST_F(MpShowGvTest, BodyPalaceShowsNameAndBodyMark)
 {

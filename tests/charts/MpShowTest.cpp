@@ -3,6 +3,9 @@
 #include "charts/MpShow.h"
 #include "rules/FateFunc.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QTimeZone>
+
 #include <set>
 
 using namespace chartstest;
@@ -98,6 +101,48 @@ TEST_F(MpShowTest, ConvertedDateShowsRedHourAndZoneRow)
     Rec r2;
     MpShowDate(*soft, false, r2.C, Header, D, false, false);
     EXPECT_EQ(r2.kindCount(TCanvasRecord::Line), 1);
+}
+
+// The zone row shows the standard offset of the birth's own moment, as tzdata
+// gives it for that day, not the zone's offset of today.
+TEST_F(MpShowTest, ZoneRowShowsTheBirthsOffset)
+{
+    struct Case {
+        const char *zone;
+        double longitude, latitude;
+        double birth;
+        int stdMinutes; // published standard offset on that day
+        const char *gmt;
+    };
+    const Case cases[] = {
+        {"Europe/London", -0.1278, 51.5074, At(1910, 6, 15, 10, 0), 0, "GMT：0.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 20, 3, 0), 60, "GMT：+1.00"},
+        {"Australia/Sydney", 151.2093, -33.8688, At(1922, 3, 10, 14, 0), 600, "GMT：+10.00"},
+        {"America/New_York", -74.0060, 40.7128, At(1975, 8, 1, 9, 30), -300, "GMT：-5.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1950, 5, 20, 8, 0), 0, "GMT：0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.birth));
+        // tzdata agrees with the published offset.
+        const QDateTime utc = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)
+                                  .addSecs(qint64((c.birth - VadEncodeDate(1899, 12, 30)) * 86400) - c.stdMinutes * 60);
+        EXPECT_EQ(QTimeZone(QByteArray(c.zone)).standardTimeOffset(utc), c.stdMinutes * 60);
+
+        TVadTimeZone &Z = *My().FateDateTimeZone;
+        Z.SetID(QString::fromLatin1(c.zone));
+        Z.Location().Longitude().SetValue(c.longitude);
+        Z.Location().Latitude().SetValue(c.latitude);
+        TVadDate &D = *My().FateDate;
+        D.SetUseDateType(TUseDateType::ZoneTrueSun);
+        D.SetInputDateTime(c.birth);
+        Rec r;
+        MpShowDate(*soft, false, r.C, Header, D, false, true);
+        const auto texts = r.texts();
+        const auto zone = std::find_if(texts.begin(), texts.end(),
+                                       [](const TCanvasRecord &t) { return t.text.startsWith(MpMiscStr[28]); });
+        ASSERT_NE(zone, texts.end());
+        EXPECT_TRUE(zone->text.endsWith(QString::fromUtf8(c.gmt))) << zone->text.toStdString();
+    }
 }
 
 // Nine-star row: the names in the option colours, the labels again, no zone row.

@@ -6,7 +6,9 @@
 #include "script/resolvers/ProgDate.h"
 #include "foundation/Consts.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QTimeZone>
 #include <gtest/gtest.h>
 #include <swephexp.h>
 #include <cmath>
@@ -219,4 +221,169 @@ TEST_F(DateFixture, FestivalsOfTheDay)
     VadFete1 = nullptr;
     EXPECT_EQ(Get("陽曆生節日").toText(), QString());
     VadFete1 = old;
+}
+
+namespace {
+
+// Births away from the home zone, on the standard clock of their zone.
+struct RealBirth {
+    const char *Name;
+    const char *Zone;
+    double Longitude, Latitude;
+    int Y, M, D, H, Mi;
+    int StdMinutes; // published standard offset of the zone on that day
+};
+constexpr RealBirth kBirths[] = {
+    {"London 1910", "Europe/London", -0.1278, 51.5074, 1910, 6, 15, 10, 0, 0},
+    // British Standard Time: one hour east all year from 1968 to 1971.
+    {"London 1969", "Europe/London", -0.1278, 51.5074, 1969, 7, 20, 3, 0, 60},
+    {"Sydney 1922", "Australia/Sydney", 151.2093, -33.8688, 1922, 3, 10, 14, 0, 600},
+    {"New York 1975", "America/New_York", -74.0060, 40.7128, 1975, 8, 1, 9, 30, -300},
+    {"London 1950", "Europe/London", -0.1278, 51.5074, 1950, 5, 20, 8, 0, 0},
+};
+
+double clockOf(const RealBirth &B) { return At(B.Y, B.M, B.D, B.H, B.Mi); }
+// Julian day (UT) of the birth.
+double birthJD(const RealBirth &B)
+{
+    return swe_julday(B.Y, B.M, B.D, B.H + B.Mi / 60.0, SE_GREG_CAL) - B.StdMinutes / 1440.0;
+}
+
+// The standard offset of a zone at a UT Julian day, as tzdata gives it, in minutes.
+int stdMinutesAt(const char *Zone, double JD)
+{
+    const qint64 ms = qint64(std::llround((JD - 2440587.5) * 86400000.0));
+    return QTimeZone(QByteArray(Zone)).standardTimeOffset(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)) / 60;
+}
+
+// A UT Julian day as a date-time value on the zone's standard clock.
+double clockAt(const char *Zone, double JD)
+{
+    int y, m, d;
+    double h;
+    swe_revjul(JD + stdMinutesAt(Zone, JD) / 1440.0, SE_GREG_CAL, &y, &m, &d, &h);
+    return VadEncodeDate(y, m, d) + h / 24;
+}
+
+void setBirth(FateHost &H, const RealBirth &B)
+{
+    TVadTimeZone &zone = *H.Fate->MyData->FateDateTimeZone;
+    zone.SetID(QString::fromLatin1(B.Zone));
+    zone.Location().SetToponym(QString::fromUtf8(B.Name));
+    zone.Location().Longitude().SetValue(B.Longitude);
+    zone.Location().Latitude().SetValue(B.Latitude);
+    H.Fate->MyData->FateDate->SetInputDateTime(clockOf(B));
+    H.Fate->AccFate();
+}
+
+} // namespace
+
+// The zone words of the birth date read the birth's own offset and the sun
+// times of the birth day at the birth place, against tzdata and the Swiss
+// Ephemeris's rising, transit and equation of time.
+TEST_F(DateFixture, ZoneWordsReadTheBirthMomentAndPlace)
+{
+    for (const RealBirth &B : kBirths) {
+        SCOPED_TRACE(B.Name);
+        setBirth(H, B);
+        const double jd = birthJD(B);
+        ASSERT_EQ(stdMinutesAt(B.Zone, jd), B.StdMinutes);
+        EXPECT_DOUBLE_EQ(Get("生曆.時差").toFloat(), B.StdMinutes);
+        EXPECT_DOUBLE_EQ(Get("陽曆生時差").toFloat(), B.StdMinutes);
+
+        // Rising, transit and setting searched from the birth day's midnight on the zone's clock.
+        const double day = VadEncodeDate(B.Y, B.M, B.D);
+        const double midnight = swe_julday(B.Y, B.M, B.D, 0, SE_GREG_CAL) - B.StdMinutes / 1440.0;
+        double geo[3] = {B.Longitude, B.Latitude, 0};
+        char serr[256];
+        const struct {
+            const char *Word;
+            int Flag;
+        } events[] = {{"生曆.日出", SE_CALC_RISE}, {"生曆.正午", SE_CALC_MTRANSIT}, {"生曆.日落", SE_CALC_SET}};
+        for (const auto &e : events) {
+            double t = 0;
+            ASSERT_EQ(swe_rise_trans(midnight, SE_SUN, nullptr, SEFLG_SWIEPH, e.Flag, geo, 1013.25, 10, &t, serr), 0);
+            EXPECT_NEAR(Get(e.Word).toFloat(), day + (t - midnight), 2.0 / 1440) << e.Word;
+        }
+
+        // Local mean time and true solar time of the birth moment.
+        const double clock = clockOf(B);
+        const double lmt = clock - B.StdMinutes / 1440.0 + B.Longitude / 360;
+        double eot = 0;
+        ASSERT_EQ(swe_time_equ(jd, &eot, serr), 0);
+        EXPECT_NEAR(Get("生曆.地點時").toFloat(), lmt, 1.0 / 86400);
+        EXPECT_NEAR(Get("生曆.地點時差").toFloat(), lmt - clock, 1.0 / 86400);
+        EXPECT_NEAR(Get("生曆.真太陽時差").toFloat(), eot, 20.0 / 86400);
+        EXPECT_NEAR(Get("生曆.真太陽時").toFloat(), lmt + eot, 20.0 / 86400);
+    }
+}
+
+// Returns of the current person, whichever person or date was read before,
+// on the clock of the birth zone at the return: against the Swiss
+// Ephemeris's crossings of the natal longitudes.
+TEST_F(DateFixture, ReturnsOfTheCurrentPersonOnTheBirthZonesClock)
+{
+    struct Case {
+        int Birth;     // index into kBirths
+        int Year;      // of the solar return
+        int MoonMonth; // of the lunar return in that year
+    };
+    // London 1969 returns in 1970 (still one hour east) and in 2020.
+    const Case cases[] = {{0, 1960, 3}, {1, 1970, 11}, {1, 2020, 7}, {2, 2024, 5}, {3, 2025, 8}, {4, 2000, 1}};
+    char serr[256];
+    for (const Case &c : cases) {
+        const RealBirth &B = kBirths[c.Birth];
+        SCOPED_TRACE(std::string(B.Name) + " in " + std::to_string(c.Year));
+        setBirth(H, B);
+        double sun[6], moon[6];
+        ASSERT_GE(swe_calc_ut(birthJD(B), SE_SUN, SEFLG_SWIEPH, sun, serr), 0);
+        ASSERT_GE(swe_calc_ut(birthJD(B), SE_MOON, SEFLG_SWIEPH, moon, serr), 0);
+
+        const double from = swe_julday(c.Year, 1, 1, 0, SE_GREG_CAL);
+        const double solar = swe_solcross_ut(sun[0], from - stdMinutesAt(B.Zone, from) / 1440.0, SEFLG_SWIEPH, serr);
+        EXPECT_NEAR(P->Parse(QStringLiteral("太陽返照(%1)").arg(c.Year)).toFloat(), clockAt(B.Zone, solar), 60.0 / 86400);
+
+        const double mfrom = swe_julday(c.Year, c.MoonMonth, 1, 0, SE_GREG_CAL);
+        const double lunar = swe_mooncross_ut(moon[0], mfrom - stdMinutesAt(B.Zone, mfrom) / 1440.0, SEFLG_SWIEPH, serr);
+        EXPECT_NEAR(P->Parse(QStringLiteral("太陰返照(%1, %2)").arg(c.Year).arg(c.MoonMonth)).toFloat(),
+                    clockAt(B.Zone, lunar),
+                    120.0 / 86400);
+    }
+    EXPECT_EQ(P->ProgError.ID, 0);
+}
+
+// The person's house system is the system of the star chart: casting for the
+// birth takes it, and writing 生日.分宮制 recasts in the new one. Cusps
+// against the Swiss Ephemeris's houses.
+TEST_F(DateFixture, PersonsHouseSystemCastsTheStarChart)
+{
+    struct Case {
+        int Birth;
+        int Stored;  // the person's house system
+        int Written; // then written through 生日.分宮制
+    };
+    const Case cases[] = {{0, 1, 3}, {1, 3, 4}, {2, 4, 0}, {3, 0, 1}, {4, 1, 0}};
+    auto cuspsAgree = [&](const RealBirth &B, int System) {
+        double cusps[13], ascmc[10];
+        swe_houses(birthJD(B), B.Latitude, B.Longitude, SweHouseSysLetters[System], cusps, ascmc);
+        for (int g = 1; g <= 12; ++g)
+            EXPECT_LT(arcDiff(Get(D8("占星曆.第%1宮的角度").arg(g)).toFloat(), cusps[g]) * 3600, 2.0)
+                << "system " << System << " house " << g;
+        EXPECT_EQ(Get("占星曆.分宮制").toInt(), System);
+    };
+    for (const Case &c : cases) {
+        const RealBirth &B = kBirths[c.Birth];
+        SCOPED_TRACE(B.Name);
+        H.Fate->MyData->HouseSys = c.Stored;
+        setBirth(H, B);
+        cuspsAgree(B, c.Stored);
+        ASSERT_TRUE(P->ProgSetVar(D8("生日.分宮制=%1").arg(c.Written)));
+        EXPECT_EQ(H.Fate->MyData->HouseSys, c.Written);
+        cuspsAgree(B, c.Written);
+    }
+    // A script's own choice holds until the person or the birth changes.
+    ASSERT_TRUE(P->ProgSetVar(D8("占星曆.分宮制=5")));
+    EXPECT_EQ(Get("占星曆.分宮制").toInt(), 5);
+    setBirth(H, kBirths[0]);
+    EXPECT_EQ(Get("占星曆.分宮制").toInt(), 0);
 }

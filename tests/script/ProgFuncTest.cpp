@@ -87,6 +87,22 @@ TEST_F(SerialFixture, CounterCountsOnAFreshFolderAndPersists)
     EXPECT_TRUE(P.ProgError.ProgWarning.isEmpty());
 }
 
+// A step that would carry the counter past the largest integer is the
+// language's overflow fault; the stored counter stays as it was.
+TEST_F(SerialFixture, CounterThatWouldOverflowFaultsAndKeepsItsValue)
+{
+    TVadProg P;
+    const QString big = QStringLiteral("流水號(9e15, 'A', 9000000000000000000)");
+    EXPECT_EQ(Eval(P, big).toInt(), Q_INT64_C(9000000000000000000));
+    EXPECT_THROW(Eval(P, big), EProgEvalError);
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(9e15, 'A', 0)")).toInt(), Q_INT64_C(9000000000000000000));
+    // The same downwards, and a step of the smallest integer on an empty counter.
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(1, 'B', -9000000000000000000)")).toInt(), Q_INT64_C(-9000000000000000000));
+    EXPECT_THROW(Eval(P, QStringLiteral("流水號(1, 'B', -9000000000000000000)")), EProgEvalError);
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(1, 'B', 0)")).toInt(), Q_INT64_C(-9000000000000000000));
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(1, 'A', 1)")).toInt(), 1);
+}
+
 TEST_F(SerialFixture, NameThatIsNoXmlNameGivesZeroAndAWarning)
 {
     TVadProg P;

@@ -22,7 +22,7 @@ TEST_F(PhraseFixture, EveryBuiltInFunctionIsTotal)
     int calls = 0;
     for (const QString &name : names) {
         // The character search reads the word base, which this host lacks.
-        if (name.isEmpty() || name == T8("文字搜尋") || name == T8("流水號"))
+        if (name.isEmpty() || name == T8("文字搜尋"))
             continue;
         for (int arity = 0; arity <= 5; ++arity)
             for (const char *v : values) {
@@ -40,6 +40,13 @@ TEST_F(PhraseFixture, EveryBuiltInFunctionIsTotal)
                 if (arity == 0)
                     break;
             }
+    }
+    // The counter twice with a step near the largest integer.
+    for (int k = 0; k < 2; ++k) {
+        try {
+            P->Parse(T8("流水號(9e15, 'A', 9000000000000000000)"));
+        } catch (const EProgEvalError &) {
+        }
     }
     EXPECT_GT(calls, 5000);
 }

@@ -59,6 +59,10 @@ struct TVadFateZWData {
     // Age at the flow date in the chart's own years (nominal), from which
     // the luck period, centre period and small limit are chosen.
     int GvAge = 0;
+    // The year of age 1 in the chart's own year count (AccGvBirthYear).
+    int GvBirthYear = 0;
+    // The year in which the chart counts Age1.
+    int GvAgeYear(int Age1) const { return GvBirthYear + Age1 - 1; }
     int BigNext = 0;
     int SmallNext = 0;
     std::array<std::array<qint8, 16>, 8> FlowStar{};
@@ -96,6 +100,10 @@ void AccGvNatal(TVadFateZWData &Gv, TPillar &YearPP, TPillar &HourPP, TVadDate &
                 const TVadFateOp &Op);
 
 // ---- luck periods, flow levels and flow stars ----
+
+// The birth year of the working date MyDate1 (after AccGvNatal) under the
+// chart's year rule: the year of age 1 in the chart's year count.
+int AccGvBirthYear(const TVadDate &MyDate1, const TVadFateOp &Op);
 
 // Nominal age at FlowDate counted in the chart's years: the birth year of
 // the working date MyDate1 (after AccGvNatal) under the chart's year rule

@@ -127,14 +127,19 @@ void FlowStarsOfLevel(TVadFateZWData &Gv, int l, int s, int b, int FG, int n, in
 
 using namespace gvzw;
 
-int AccGvAge(const TVadDate &MyDate1, const TVadDate &FlowDate, const TVadFateOp &Op)
+int AccGvBirthYear(const TVadDate &MyDate1, const TVadFateOp &Op)
 {
     // The chart's year pillar follows the solar terms under month rules 1 and
-    // 3 (and the day-pillar rules 4, 10); the flow year pillar under FlowMPJHMode 1.
+    // 3 (and the day-pillar rules 4, 10).
     const int mpjh = FixMPJHMode(Op.MPJHMode);
-    const int born = (mpjh == 0 || mpjh == 2) ? MyDate1.Year_() : MyDate1.YearJ;
+    return (mpjh == 0 || mpjh == 2) ? MyDate1.Year_() : MyDate1.YearJ;
+}
+
+int AccGvAge(const TVadDate &MyDate1, const TVadDate &FlowDate, const TVadFateOp &Op)
+{
+    // The flow year pillar follows the solar terms under FlowMPJHMode 1.
     const int now = Op.FlowMPJHMode == 1 ? FlowDate.YearJ : FlowDate.Year_();
-    return now - born + 1;
+    return now - AccGvBirthYear(MyDate1, Op) + 1;
 }
 
 void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, const TPillar &HourPP,
@@ -173,6 +178,7 @@ void AccGvFlow(TVadFateZWData &Gv, TPillar &FlowYearPP, const TPillar &YearPP, c
     }
 
     Gv.GvAge = Age;
+    Gv.GvBirthYear = AccGvBirthYear(MyDate1, Op);
     int x = Age;
     Gv.BigNext = 0;
     if (Op.SmallNextMode == 1 && std::find(Gv.FlowBig.begin(), Gv.FlowBig.end(), Age) != Gv.FlowBig.end()) {

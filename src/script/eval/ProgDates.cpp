@@ -4,6 +4,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "engines/fate/FateFate.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "script/objects/ProgObject.h"
@@ -51,9 +52,12 @@ TProgRecord moduleRecord(int Module)
 QString hexKey(int Key) { return QString::number(quint32(Key), 16).toUpper(); }
 
 // Brings the astrology date to the person: the birth moment in the birth
-// zone at the birth place. The chart is recomputed only when one of them
-// moved since the last cast (the ephemeris keeps what it was cast for).
-void castForBirth(TVadDate &Astro, const TVadDate &Fate)
+// zone at the birth place, in the person's house system. The chart is
+// recomputed only when one of them moved since the last cast (the ephemeris
+// keeps what it was cast for). The house system is taken on every recast
+// and when the person's changed since it was last taken (Taken), so a
+// script's own choice holds until then; HouseSys is -1 without a person.
+void castForBirth(TVadDate &Astro, const TVadDate &Fate, int HouseSys, int &Taken)
 {
     TVadTimeZone *zone = Fate.VadTimeZone();
     bool recast = std::fabs(Astro.InputDateTime() - Fate.InputDateTime()) > 0.0001;
@@ -67,6 +71,11 @@ void castForBirth(TVadDate &Astro, const TVadDate &Fate)
         recast = recast || std::fabs(e._JD_ - jd) > 1e-6 ||
                  e.PlaceLongitude != zone->Location().Longitude().GetValue() ||
                  e.PlaceLatitude != zone->Location().Latitude().GetValue();
+    }
+    if (HouseSys >= 0 && (recast || HouseSys != Taken)) {
+        Taken = HouseSys;
+        if (Astro.HouseSys() != HouseSys)
+            Astro.SetHouseSys(HouseSys);
     }
     if (recast)
         Astro.SetInputDateTime(Fate.InputDateTime());
@@ -125,8 +134,10 @@ TVadDate *TVadProg::ProgVadDate(int ID)
         TVadDate *astro = Host().ProgDate(dtAstro);
         TVadDate *fate = Host().ProgDate(dtFate);
         if (astro) {
-            if (fate)
-                castForBirth(*astro, *fate);
+            if (fate) {
+                const TVadFate *f = Host().VadFate();
+                castForBirth(*astro, *fate, f && f->MyData ? f->MyData->HouseSys : -1, AstroHouseSys_);
+            }
             return astro;
         }
     } else if (ID > 0 && ID < dtCount && ID != dtNow) {

@@ -16,7 +16,8 @@ void ProgWordFuncLinks(TProgChain &c);
 bool ProgFormat(const QString &Fmt, const TProgValue &Value, QString &Out);
 // The counter of group and name in SerialNo.dat of the data folder, moved by
 // Step; its new value. 0 with Warning set when a name is no XML name or the
-// file cannot be written.
+// file cannot be written; EProgEvalError, the file untouched, when Step
+// would carry the counter past the integers.
 qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *Warning);
 // The 36 numbers of 陰月陽始日 for Year, stepping the scratch date Temp.
 QString ProgMonthStartDays(class TVadDate &Temp, int Year);

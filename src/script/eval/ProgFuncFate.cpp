@@ -18,7 +18,7 @@ namespace {
 using TArgs = QList<TProgValue>;
 using R_ = TProgValue;
 
-enum : int { fdTemp = 4, fdSelday = 6 };
+enum : int { fdAstro = 0, fdTemp = 4, fdSelday = 6 };
 
 int I(const TArgs &A, int k) { return A[k].toInt32(); }
 // A year, kept where a shift of era cannot overflow.
@@ -384,15 +384,14 @@ void ProgFateFuncLinks(TProgChain &c)
     };
     F(u"相序", [aspect](TVadProg &P, const TArgs &A, R_ &R) { aspect(P, A, false, R); });
     F(u"相位", [aspect](TVadProg &P, const TArgs &A, R_ &R) { aspect(P, A, true, R); });
+    // Returns of the current person: the astrology date cast for the birth.
     F(u"太陽返照", [](TVadProg &P, const TArgs &A, R_ &R) {
-        TVadFate *f = P.Host().VadFate();
-        if (!A.isEmpty() && f && f->AstroDate && f->FlowDate)
-            R = dateValue(f->FlowDate->Ephemeris.AccSolarReturn(f->AstroDate->Ephemeris, I(A, 0)));
+        if (!A.isEmpty() && P.Host().ProgDate(fdAstro))
+            R = dateValue(P.ProgVadDate(fdAstro)->AccSolarReturn(I(A, 0)));
     });
     F(u"太陰返照", [](TVadProg &P, const TArgs &A, R_ &R) {
-        TVadFate *f = P.Host().VadFate();
-        if (A.size() == 2 && f && f->AstroDate && f->FlowDate)
-            R = dateValue(f->FlowDate->Ephemeris.AccLunarReturn(f->AstroDate->Ephemeris, I(A, 0), I(A, 1)));
+        if (A.size() == 2 && P.Host().ProgDate(fdAstro))
+            R = dateValue(P.ProgVadDate(fdAstro)->AccLunarReturn(I(A, 0), I(A, 1)));
     });
     Raw(u"太陽角度", [](TVadProg &P, const QString &Args, R_ &R) {
         dateRefCall(P, Args, R, [](TVadProg &, TVadDate *d, const TArgs &A, R_ &R) {

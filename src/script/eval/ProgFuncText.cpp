@@ -218,7 +218,9 @@ qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *War
             if (TVadXMLItem *ni = XMLOpClassFind(gi, Name))
                 v = ni->GetProp(QStringLiteral("Data")).toLongLong();
     }
-    v += Step;
+    // Past the integers the counter stays as it was: the language's overflow fault.
+    if (__builtin_add_overflow(v, Step, &v))
+        throw EProgEvalError(QStringLiteral("Integer overflow"));
     doc.Root()->SetName(QStringLiteral("SerialNo"));
     TVadXMLItem *gi = XMLOpClassFind(doc.Root(), gName);
     if (!gi)

@@ -178,6 +178,8 @@ void AccDate(TVadProg &P, TVadDate *D, int k, TProgValue &Value, bool IsString, 
     auto num = [&](int x) { n = x; v = TProgValue::FromInt(x); };
     auto real = [&](double x) { v = TProgValue::FromFloat(x); };
     const TUseDateType u = D->UseDateType();
+    // The zone's offsets and sun times at this date's moment and place.
+    const double at = D->InputDateTime();
     switch (k) {
     case 0: real(D->DateTime()); break;
     case 1: num(D->YearJ); break;
@@ -195,7 +197,7 @@ void AccDate(TVadProg &P, TVadDate *D, int k, TProgValue &Value, bool IsString, 
         if (IsString && zone && VadTimeZoneDic)
             v = TProgValue::FromText(VadTimeZoneDic->DisplayName(zone->GetID()));
         break;
-    case 12: real(zone ? zone->GetBias() : 0); break;
+    case 12: real(zone ? zone->GetBiasAt(at) : 0); break;
     case 13: v = TProgValue::FromText(zone ? zone->Location().Toponym() : QString()); break;
     case 14:
     case 15: {
@@ -206,13 +208,13 @@ void AccDate(TVadProg &P, TVadDate *D, int k, TProgValue &Value, bool IsString, 
                      : TProgValue::FromFloat(a);
         break;
     }
-    case 16: real(zone ? zone->SunriseTime() : 0); break;
-    case 17: real(zone ? zone->NoonTime() : 0); break;
-    case 18: real(zone ? zone->SunsetTime() : 0); break;
-    case 19: real(zone ? zone->LocalTime() : 0); break;
-    case 20: real(zone ? zone->AdjLocalTime() : 0); break;
-    case 21: real(zone ? zone->TrueSunTime() : 0); break;
-    case 22: real(zone ? zone->AdjTrueSunTime() : 0); break;
+    case 16: real(zone ? zone->SunriseTimeAt(at) : 0); break;
+    case 17: real(zone ? zone->NoonTimeAt(at) : 0); break;
+    case 18: real(zone ? zone->SunsetTimeAt(at) : 0); break;
+    case 19: real(zone ? zone->LocalTimeAt(at) : 0); break;
+    case 20: real(zone ? zone->AdjLocalTimeAt(at) : 0); break;
+    case 21: real(zone ? zone->TrueSunTimeAt(at) : 0); break;
+    case 22: real(zone ? zone->AdjTrueSunTimeAt(at) : 0); break;
     case 23: num(D->Yun); break;
     case 24: case 25: case 26: case 27: num(D->P4[size_t(k - 24)].GB()); table = &GBStr; break;
     case 28: case 29: num(D->P4[size_t(k - 26)].GBGoBack() ? 1 : 0); break;

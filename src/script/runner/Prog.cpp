@@ -192,6 +192,7 @@ void TVadProg::ProgRunBegin()
     NodeCache_.clear();
     LastNode_ = nullptr;
     LastInfo_ = TNodeInfo();
+    AstroHouseSys_ = -1;
 }
 
 void TVadProg::ProgRunEnd()

@@ -247,6 +247,8 @@ private:
     TNodeInfo LastInfo_;
     // Dates of 現 and 暫存 while the host has none.
     std::unique_ptr<TVadDate> OwnNowDate_, OwnTempDate_;
+    // The person's house system the astrology date last took; -1 at a run's start.
+    int AstroHouseSys_ = -1;
     TProgConstIndex ConstIndex_;
     int MacroDepth_ = 0;
     int LoopDepth_ = 0;

@@ -225,20 +225,26 @@ TEST(ReportA51, HeadNamesThePersonAndTheBirth)
 TEST(ReportA51, HeadNamesTheHouseSystemOfTheCusps)
 {
     // Placidus fails above the polar circle: Tromsø's cusps are Porphyry's.
+    // The chart is cast in the house system stored with the person.
     struct Case {
         const char *Lang, *Row;
         int Birth;
+        int HouseSys;
     };
     static constexpr Case cases[] = {
-        {"tw", "<tr><td>分宮制</td><td>Placidus</td></tr>", 0},
-        {"tw", "<tr><td>分宮制</td><td>Porphyrius</td></tr>", 2},
-        {"cn", "<tr><td>分宫制</td><td>Porphyrius</td></tr>", 2},
-        {"en_", "<tr><td>House system</td><td>Placidus</td></tr>", 1},
-        {"en_", "<tr><td>House system</td><td>Porphyrius</td></tr>", 2},
+        {"tw", "<tr><td>分宮制</td><td>Placidus</td></tr>", 0, 0},
+        {"tw", "<tr><td>分宮制</td><td>Porphyrius</td></tr>", 2, 0},
+        {"cn", "<tr><td>分宫制</td><td>Porphyrius</td></tr>", 2, 0},
+        {"en_", "<tr><td>House system</td><td>Placidus</td></tr>", 1, 0},
+        {"en_", "<tr><td>House system</td><td>Porphyrius</td></tr>", 2, 0},
+        {"tw", "<tr><td>分宮制</td><td>Koch</td></tr>", 0, 1},
+        {"en_", "<tr><td>House system</td><td>Regiomontanus</td></tr>", 1, 3},
+        {"tw", "<tr><td>分宮制</td><td>Equal</td></tr>", 2, 5},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(birthTrace(c.Lang, c.Birth).toStdString());
-        const ReportResult r = RunReport(QString::fromLatin1(c.Lang), QStringLiteral("a51"), c.Birth);
+        SCOPED_TRACE(birthTrace(c.Lang, c.Birth).toStdString() + " system " + std::to_string(c.HouseSys));
+        const ReportResult r =
+            RunReport(QString::fromLatin1(c.Lang), QStringLiteral("a51"), c.Birth, c.HouseSys);
         EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(c.Row))) << r.Doc.left(2000).toStdString();
     }
 }

@@ -72,10 +72,11 @@ public:
 
 } // namespace
 
-ReportResult RunReport(const QString &Lang, const QString &Name, int Birth)
+ReportResult RunReport(const QString &Lang, const QString &Name, int Birth, int HouseSys)
 {
     Vocabulary v(Lang);
     BirthHost host(ReportBirths.at(size_t(Birth)));
+    host.Fate->MyData->HouseSys = HouseSys;
     TVadProg prog(&host);
     TProgCanvas canvas(prog);
     ReportResult r;

@@ -35,9 +35,10 @@ struct ReportResult {
     QString Picture;      // TempPath + <Name>.png when the run wrote it, else empty
 };
 
-// Runs prog/<Lang>/<Name>/<Name>.prg on ReportBirths[Birth] with the
-// language's tables and vocabulary switched on for the run.
-ReportResult RunReport(const QString &Lang, const QString &Name, int Birth = 0);
+// Runs prog/<Lang>/<Name>/<Name>.prg on ReportBirths[Birth], stored with the
+// house system HouseSys, with the language's tables and vocabulary switched
+// on for the run.
+ReportResult RunReport(const QString &Lang, const QString &Name, int Birth = 0, int HouseSys = 0);
 
 // The Julian day (UT) of a fixed birth.
 double ReportBirthJD(int Birth);
