@@ -42,9 +42,11 @@ public:
     std::function<void(const QString &Text)> OnMessage;
 
     // Loads the file; a missing or empty file gives the defaults, an unreadable
-    // one is kept aside as <file>.bad, reported, and the defaults are shown.
+    // one is moved aside to a free name (<file>.bad, .bad1, ...), reported,
+    // and the defaults are shown. When the move is refused that is reported.
     void Load(const QString &FileName);
-    // Writes the tree when it was modified.
+    // Writes the tree when it was modified, never over an unreadable file
+    // that could not be moved aside.
     void Save(const QString &FileName);
 
     TVadTreeViewItem *Selected() const;
@@ -75,6 +77,7 @@ public:
     bool Delete();
 
 private:
+    QString FStuckFile; // the unreadable file left in place by the last Load
     void Changed();
     void Reselect(QTreeWidgetItem *Item);
     QTreeWidget *FTree;

@@ -23,6 +23,7 @@
 #include "engines/sixz/FateSixz.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadMath.h"
@@ -274,13 +275,8 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
 {
     // A file that cannot even be read is left where it is.
     QString kept;
-    if (!dynamic_cast<const EVadFileError *>(&E)) {
-        kept = FileName + QStringLiteral(".bad");
-        for (int n = 1; QFileInfo::exists(kept); ++n)
-            kept = FileName + QStringLiteral(".bad") + QString::number(n);
-        if (!QFile::rename(FileName, kept))
-            kept.clear();
-    }
+    if (!dynamic_cast<const EVadFileError *>(&E))
+        kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
     StartNotes << (kept.isEmpty() ? VadFormat(Translate(QStringLiteral("OpFileError")), {name, E.message()})
                                   : VadFormat(Translate(QStringLiteral("OpFileBad")),
