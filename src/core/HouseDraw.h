@@ -54,6 +54,14 @@ public:
     bool operator!=(const THouseDraw &Other) const { return !(*this == Other); }
 };
 
+// Limits of the pictures in a drawing, checked before they are decoded: a
+// side, the pixels of one picture (the largest background the page takes;
+// 128 MB in 32 bits, as much as Qt decodes at once) and the pixels of all
+// pictures together.
+inline constexpr int HouseDrawMaxPictureSide = 20000;
+inline constexpr qint64 HouseDrawMaxPicturePixels = 32LL * 1024 * 1024;
+inline constexpr qint64 HouseDrawMaxTotalPixels = 64LL * 1024 * 1024;
+
 // The form version this program writes and the newest it reads.
 inline constexpr quint16 HouseDrawVersion = 1;
 

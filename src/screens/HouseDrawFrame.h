@@ -27,7 +27,7 @@ class TPhotoEditFrame;
 // A stored page larger than this on a side reads as no drawing.
 inline constexpr double HouseDrawMaxPageSide = 20000;
 // A background picture beyond this many pixels is refused (the stored form's limit).
-inline constexpr qint64 HouseDrawMaxPagePixels = 64LL * 1024 * 1024;
+inline constexpr qint64 HouseDrawMaxPagePixels = HouseDrawMaxPicturePixels;
 
 class THouseDrawFrame : public TVadFrame {
 public:
