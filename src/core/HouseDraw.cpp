@@ -259,7 +259,7 @@ std::unique_ptr<THouseDraw> HouseDrawFromBytes(const QByteArray &Bytes)
     return d;
 }
 
-std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString &TableName1,
+std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1,
                                           const QString &FieldName1)
 {
     if (!SQLDB || !SQLDB->Connected() || !isDrawColumn(TableName1, FieldName1))
@@ -276,7 +276,7 @@ std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString
     return HouseDrawFromBytes(q.value(0).toByteArray());
 }
 
-void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QString &FieldName1,
+void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const QString &FieldName1,
                    const THouseDraw &Draw)
 {
     if (!isDrawColumn(TableName1, FieldName1))

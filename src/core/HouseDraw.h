@@ -74,10 +74,10 @@ std::unique_ptr<THouseDraw> HouseDrawFromBytes(const QByteArray &Bytes);
 // The drawing in blob column FieldName1 of row Key1 of TableName1; null when
 // the names are not a record table and one of its blob columns, the row is
 // missing, the blob is empty or not a drawing. Never raises.
-std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString &TableName1,
+std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1,
                                           const QString &FieldName1);
 // Stores Draw there. Raises EVadDBError when the names are not a record
 // table and one of its blob columns, the row does not exist or the database
 // fails.
-void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QString &FieldName1,
+void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const QString &FieldName1,
                    const THouseDraw &Draw);

@@ -266,10 +266,10 @@ QString THouseDrawFrame::TableName() const
     return DidIriz1 && DidIriz1->NowDidIriz == 2 ? QStringLiteral("BirCMDJ") : QStringLiteral("BirHouse");
 }
 
-int THouseDrawFrame::RecordKey() const
+qint64 THouseDrawFrame::RecordKey() const
 {
     if (DidIriz1 && DidIriz1->NowDidIriz == 2)
-        return DidIriz1->VadCMDJ ? int(DidIriz1->VadCMDJ->MyCMDJ->Key) : -1;
+        return DidIriz1->VadCMDJ ? DidIriz1->VadCMDJ->MyCMDJ->Key : -1;
     if (!DidIriz1 || !DidIriz1->VadHouse)
         return -1;
     return DidIriz1->VadHouse->MyHouse->Key;

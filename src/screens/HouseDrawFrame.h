@@ -93,7 +93,7 @@ public:
     bool PrintTo(QPrinter &Printer);
     // The table and key the drawing belongs to.
     QString TableName() const;
-    int RecordKey() const;
+    qint64 RecordKey() const;
 
     QImage HouseBitmap;
     double BaseAngle = 0;
