@@ -164,6 +164,19 @@ void NewBirGroup(QTreeWidget *Tree, int &Counter)
     }
 }
 
+void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName)
+{
+    int counter = 0;
+    bool loaded = false;
+    try {
+        loaded = LoadBirGroupFile(Tree, FileName, counter);
+    } catch (const EVadError &) {
+        // An unreadable file left in place: pick among the defaults.
+    }
+    if (!loaded)
+        NewBirGroup(Tree, counter);
+}
+
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName)
 {
     TVadXMLDocument doc;

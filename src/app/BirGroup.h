@@ -20,6 +20,9 @@ QString BirGroupFileName();
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter);
 // The six default groups 1..6 on the top level; Counter becomes 6.
 void NewBirGroup(QTreeWidget *Tree, int &Counter);
+// The groups of the file for a group picker, or the defaults when the file
+// is missing, empty or unreadable (the records screen reports such a file).
+void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName);
 // Writes the whole tree, in tree order, in the current form.
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName);
 

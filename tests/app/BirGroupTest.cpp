@@ -180,6 +180,12 @@ TEST_F(BirGroupTest, UnreadableFileThatCannotBeMovedIsNotWrittenOver)
     g.Save(file);
     EXPECT_EQ(testutil::readFile(file), bytes);
     EXPECT_TRUE(g.Modify);
+    // The record editor's and the move dialog's group pickers offer the defaults.
+    QTreeWidget picker;
+    LoadBirGroupPicker(&picker, file);
+    EXPECT_EQ(shape(picker), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
+                                          R8("客戶@0#5"), R8("命例@0#6")}));
+    EXPECT_EQ(testutil::readFile(file), bytes);
 }
 
 TEST_F(BirGroupTest, AddRenameAndFind)
