@@ -173,8 +173,9 @@ TEST_F(BirGroupTest, UnreadableFileThatCannotBeMovedIsNotWrittenOver)
     g.Load(file);
     EXPECT_EQ(g.Count(), 6);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_FALSE(messages[0].contains(QStringLiteral(".bad")));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("無法移開")));
+    // It names the file where it stays and claims no kept copy.
+    EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral(".bad"))) << messages[0].toStdString();
     g.Add(R8("新類別"));
     EXPECT_TRUE(g.Modify);
     g.Save(file);
