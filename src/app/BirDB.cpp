@@ -939,10 +939,7 @@ void TBirDBFrame::BirSelGroupSBClick()
     SaveBirGroup();
     if (!TreeFrame)
         TreeFrame = new TTreeFrame();
-    int counter = 0;
-    const QString file = GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName;
-    if (!LoadBirGroupFile(TreeFrame->TreeView1, file, counter))
-        NewBirGroup(TreeFrame->TreeView1, counter);
+    LoadBirGroupPicker(TreeFrame->TreeView1, GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
     DialogPanel->hide();
     TreeFrame->ShowFrame(Translate(QStringLiteral("ChangeBirGroup")), [this](TVadFrame *) { TreeFrameClose(); }, false);
 }

@@ -196,11 +196,7 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     ImageCB->setObjectName(QStringLiteral("ImageCB"));
     ImageCB->hide();
 
-    LoadGroupTree = [](QTreeWidget *Tree) {
-        int counter = 0;
-        if (!LoadBirGroupFile(Tree, BirGroupFileName(), counter))
-            NewBirGroup(Tree, counter);
-    };
+    LoadGroupTree = [](QTreeWidget *Tree) { LoadBirGroupPicker(Tree, BirGroupFileName()); };
     GetOpenPhotoFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(),
                                             QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),

@@ -5,6 +5,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncC2C.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
@@ -22,18 +23,26 @@ namespace {
 constexpr int DefaultGroupCount = 6;
 const char *const ExtraKeys[] = {"Add", "Zip", "Tel", "Memo"};
 
-// The notice of an unreadable group file, by language id (tw, cn, jp, en).
+// The notices of an unreadable group file, by language id (tw, cn, jp, en):
+// kept aside under the name %s, or left in place when the move was refused.
 constexpr const char16_t *BadFileTexts[] = {
     u"類別檔案無法讀取，已保留為 %s，改用預設類別！",
     u"类别档案无法读取，已保留为 %s，改用默认类别！",
     u"類別檔案無法讀取，已保留為 %s，改用預設類別！",
     u"The group file could not be read; it was kept as %s and the default groups are shown.",
 };
+constexpr const char16_t *StuckFileTexts[] = {
+    u"類別檔案 %s 無法讀取，也無法移開；改用預設類別，不會覆寫這個檔案！",
+    u"类别档案 %s 无法读取，也无法移开；改用默认类别，不会覆写这个档案！",
+    u"類別檔案 %s 無法讀取，也無法移開；改用預設類別，不會覆寫這個檔案！",
+    u"The group file %s could not be read nor moved aside; the default groups are shown and the file will not be "
+    u"written over.",
+};
 
-QString BadFileText()
+QString langText(const char16_t *const (&Texts)[4])
 {
     const int id = VadLang ? VadLang->LangID() : 0;
-    return QString::fromUtf16(BadFileTexts[id >= 0 && id < 4 ? id : 0]);
+    return QString::fromUtf16(Texts[id >= 0 && id < 4 ? id : 0]);
 }
 
 TVadTreeViewItem *vadItem(QTreeWidgetItem *i) { return static_cast<TVadTreeViewItem *>(i); }
@@ -155,6 +164,19 @@ void NewBirGroup(QTreeWidget *Tree, int &Counter)
     }
 }
 
+void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName)
+{
+    int counter = 0;
+    bool loaded = false;
+    try {
+        loaded = LoadBirGroupFile(Tree, FileName, counter);
+    } catch (const EVadError &) {
+        // An unreadable file left in place: pick among the defaults.
+    }
+    if (!loaded)
+        NewBirGroup(Tree, counter);
+}
+
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName)
 {
     TVadXMLDocument doc;
@@ -187,17 +209,20 @@ void TBirGroupTree::Changed()
 
 void TBirGroupTree::Load(const QString &FileName)
 {
+    FStuckFile.clear();
     Modify = false;
     Counter = 0;
     bool loaded = false;
     try {
         loaded = LoadBirGroupFile(FTree, FileName, Counter);
     } catch (const EVadError &) {
-        // Keep the unreadable file for the user, start again from the defaults.
-        const QString bad = FileName + QStringLiteral(".bad");
-        QFile::remove(bad);
-        QFile::rename(FileName, bad);
-        const QString text = VadFormat(BadFileText(), {bad});
+        // Keep the unreadable file for the user, start again from the defaults;
+        // a file that cannot be moved is never saved over.
+        const QString kept = KeepFileAside(FileName);
+        if (kept.isEmpty())
+            FStuckFile = FileName;
+        const QString text = kept.isEmpty() ? VadFormat(langText(StuckFileTexts), {FileName})
+                                            : VadFormat(langText(BadFileTexts), {kept});
         if (OnMessage)
             OnMessage(text);
         else
@@ -211,7 +236,7 @@ void TBirGroupTree::Load(const QString &FileName)
 
 void TBirGroupTree::Save(const QString &FileName)
 {
-    if (!Modify)
+    if (!Modify || FileName == FStuckFile)
         return;
     SaveBirGroupFile(FTree, FileName);
     Modify = false;

@@ -20,6 +20,9 @@ QString BirGroupFileName();
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter);
 // The six default groups 1..6 on the top level; Counter becomes 6.
 void NewBirGroup(QTreeWidget *Tree, int &Counter);
+// The groups of the file for a group picker, or the defaults when the file
+// is missing, empty or unreadable (the records screen reports such a file).
+void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName);
 // Writes the whole tree, in tree order, in the current form.
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName);
 
@@ -42,9 +45,11 @@ public:
     std::function<void(const QString &Text)> OnMessage;
 
     // Loads the file; a missing or empty file gives the defaults, an unreadable
-    // one is kept aside as <file>.bad, reported, and the defaults are shown.
+    // one is moved aside to a free name (<file>.bad, .bad1, ...), reported,
+    // and the defaults are shown. When the move is refused that is reported.
     void Load(const QString &FileName);
-    // Writes the tree when it was modified.
+    // Writes the tree when it was modified, never over an unreadable file
+    // that could not be moved aside.
     void Save(const QString &FileName);
 
     TVadTreeViewItem *Selected() const;
@@ -75,6 +80,7 @@ public:
     bool Delete();
 
 private:
+    QString FStuckFile; // the unreadable file left in place by the last Load
     void Changed();
     void Reselect(QTreeWidgetItem *Item);
     QTreeWidget *FTree;

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -19,6 +20,21 @@ bool driveFileName(const QString &Name)
     return !IsUnsafeEntryName(Name) && !Name.contains(u'/') && Name != QLatin1String(".");
 }
 } // namespace
+
+qint64 DriveItemSize(const QJsonValue &Size)
+{
+    if (Size.isString()) {
+        const QString t = Size.toString();
+        if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return -1;
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? n : -1;
+    }
+    // Only a whole number within qint64: NaN, fractions and 1e300 give -1.
+    const qint64 n = Size.toInteger(-1);
+    return n >= 0 ? n : -1;
+}
 
 QStringList DriveArchiveNames(const QList<TDriveItem> &Items, TBackupType Type)
 {

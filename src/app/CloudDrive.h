@@ -14,6 +14,7 @@
 #include <functional>
 
 class QJsonObject;
+class QJsonValue;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -28,6 +29,10 @@ struct TDriveItem {
     qint64 Size = -1;
     bool Valid() const { return !Id.isEmpty(); }
 };
+
+// The size a listing gives for an item: a whole number of bytes, as a JSON
+// number or as decimal text (Google's form); anything else is unknown (-1).
+qint64 DriveItemSize(const QJsonValue &Size);
 
 // NotFound: the folder or file is not there (the screen says "NoPath");
 // Failed: a transport error, a time-out, an error status or a bad answer.

@@ -20,7 +20,7 @@ TDriveItem dropboxItemOf(const QJsonObject &O)
     i.Id = O.value(QLatin1String("path_lower")).toString();
     i.Name = O.value(QLatin1String("name")).toString();
     i.Folder = tag == QLatin1String("folder");
-    i.Size = O.contains(QLatin1String("size")) ? qint64(O.value(QLatin1String("size")).toDouble()) : -1;
+    i.Size = DriveItemSize(O.value(QLatin1String("size")));
     return i;
 }
 

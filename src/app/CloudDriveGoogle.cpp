@@ -39,10 +39,7 @@ TDriveItem googleItemOf(const QJsonObject &O)
     i.Id = O.value(QLatin1String("id")).toString();
     i.Name = O.value(QLatin1String("name")).toString();
     i.Folder = O.value(QLatin1String("mimeType")).toString() == kGoogleFolderType;
-    // Sizes come as decimal text.
-    bool ok = false;
-    const qint64 size = O.value(QLatin1String("size")).toString().toLongLong(&ok);
-    i.Size = ok ? size : -1;
+    i.Size = DriveItemSize(O.value(QLatin1String("size")));
     return i;
 }
 

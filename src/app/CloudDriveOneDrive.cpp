@@ -17,7 +17,7 @@ TDriveItem onedriveItemOf(const QJsonObject &O)
     i.Id = O.value(QLatin1String("id")).toString();
     i.Name = O.value(QLatin1String("name")).toString();
     i.Folder = O.value(QLatin1String("folder")).isObject();
-    i.Size = O.contains(QLatin1String("size")) ? qint64(O.value(QLatin1String("size")).toDouble()) : -1;
+    i.Size = DriveItemSize(O.value(QLatin1String("size")));
     return i;
 }
 

@@ -10,7 +10,6 @@
 #include "core/SoftConsts.h"
 #include "engines/FateBase.h"
 #include "engines/fate/FateFate.h"
-#include "foundation/VadError.h"
 #include "screens/MpFateHooks.h"
 
 #include <QtWidgets/QTreeWidget>
@@ -27,19 +26,7 @@ void RegisterMpFateHooks()
         const bool useFG = DidIriz1 && DidIriz1->VadFate && DidIriz1->VadFate->MyData->UseFG;
         static_cast<TBirFrame *>(Frame.get())->ShowFrame(Caption, DoClose, false, useFG);
     };
-    MpFateHooks.LoadBirGroups = [](QTreeWidget *Tree) {
-        int counter = 0;
-        bool ok = false;
-        try {
-            ok = LoadBirGroupFile(Tree, BirGroupFileName(), counter);
-        } catch (const EVadError &) {
-            ok = false;
-        }
-        if (!ok) {
-            Tree->clear();
-            NewBirGroup(Tree, counter);
-        }
-    };
+    MpFateHooks.LoadBirGroups = [](QTreeWidget *Tree) { LoadBirGroupPicker(Tree, BirGroupFileName()); };
     // The chart pages' options entry: the module's own page of the options screen.
     MpFateHooks.SysOpDescriptor = [](int Kind) { return SysOpPages::ModulePage(Kind); };
     MpFateHooks.SysOpFrameShow = [](std::unique_ptr<TVadFrame> &Frame, const QString &Caption, int Module,

@@ -19,11 +19,29 @@ constexpr quint32 kDrawMagic = 0x564D4844; // "VMHD"
 // Limits of the reader: counts and lengths in a blob are never trusted beyond them.
 constexpr qint64 kDrawMaxBlob = 64LL * 1024 * 1024;
 constexpr quint32 kDrawMaxPictureBytes = 64u * 1024 * 1024;
-constexpr int kDrawMaxPictureSide = 20000;
-constexpr qint64 kDrawMaxPicturePixels = 64LL * 1024 * 1024;
 constexpr quint32 kDrawMaxItems = 4096;
 constexpr quint32 kDrawMaxTextBytes = 1024 * 1024;
 constexpr double kDrawMaxCoord = 1e7;
+
+// Whether a picture of size S is within the caps, given the pixels of the
+// drawing's pictures so far; counts it into Pixels.
+bool pictureFits(const QSize &S, qint64 &Pixels)
+{
+    if (S.width() > HouseDrawMaxPictureSide || S.height() > HouseDrawMaxPictureSide)
+        return false;
+    const qint64 n = qint64(S.width()) * S.height();
+    Pixels += n;
+    return n <= HouseDrawMaxPicturePixels && Pixels <= HouseDrawMaxTotalPixels;
+}
+
+bool picturesFit(const THouseDraw &Draw)
+{
+    qint64 pixels = 0;
+    bool fits = pictureFits(Draw.Background.size(), pixels) && pictureFits(Draw.Chart.Picture.size(), pixels);
+    for (const THouseDrawItem &i : Draw.Items)
+        fits = fits && pictureFits(i.Picture.size(), pixels);
+    return fits;
+}
 
 bool samePicture(const QImage &a, const QImage &b)
 {
@@ -118,6 +136,8 @@ public:
         const QByteArray b = bytes(kDrawMaxTextBytes);
         return ok() ? QString::fromUtf8(b) : QString();
     }
+    // The size in the picture's header counts against the caps before the
+    // picture is decoded.
     QImage picture()
     {
         const QByteArray b = bytes(kDrawMaxPictureBytes);
@@ -128,13 +148,12 @@ public:
         buf.open(QIODevice::ReadOnly);
         QImageReader r(&buf, "png");
         const QSize s = r.size();
-        if (!s.isValid() || s.width() > kDrawMaxPictureSide || s.height() > kDrawMaxPictureSide ||
-            qint64(s.width()) * s.height() > kDrawMaxPicturePixels) {
+        if (!s.isValid() || !pictureFits(s, FPixels)) {
             fail();
             return {};
         }
         QImage img;
-        if (!r.read(&img) || img.isNull())
+        if (!r.read(&img) || img.size() != s)
             fail();
         return img;
     }
@@ -169,6 +188,7 @@ public:
 
 private:
     bool FOk = true;
+    qint64 FPixels = 0; // of the pictures read so far
 };
 
 // The table is a record table and the column one of its blob columns.
@@ -239,7 +259,7 @@ std::unique_ptr<THouseDraw> HouseDrawFromBytes(const QByteArray &Bytes)
     return d;
 }
 
-std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString &TableName1,
+std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1,
                                           const QString &FieldName1)
 {
     if (!SQLDB || !SQLDB->Connected() || !isDrawColumn(TableName1, FieldName1))
@@ -256,7 +276,7 @@ std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString
     return HouseDrawFromBytes(q.value(0).toByteArray());
 }
 
-void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QString &FieldName1,
+void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const QString &FieldName1,
                    const THouseDraw &Draw)
 {
     if (!isDrawColumn(TableName1, FieldName1))
@@ -267,6 +287,8 @@ void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QSt
     if (!SQLDB || !SQLDB->Connected())
         throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
     // A drawing the reader would refuse is never stored.
+    if (!picturesFit(Draw))
+        throw EVadDBError(QStringLiteral("Drawing pictures too large for ") + TableName1);
     const QByteArray bytes = HouseDrawToBytes(Draw);
     if (bytes.size() > kDrawMaxBlob)
         throw EVadDBError(QStringLiteral("Drawing too large for ") + TableName1);

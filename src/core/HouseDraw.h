@@ -54,6 +54,14 @@ public:
     bool operator!=(const THouseDraw &Other) const { return !(*this == Other); }
 };
 
+// Limits of the pictures in a drawing, checked before they are decoded: a
+// side, the pixels of one picture (the largest background the page takes;
+// 128 MB in 32 bits, as much as Qt decodes at once) and the pixels of all
+// pictures together.
+inline constexpr int HouseDrawMaxPictureSide = 20000;
+inline constexpr qint64 HouseDrawMaxPicturePixels = 32LL * 1024 * 1024;
+inline constexpr qint64 HouseDrawMaxTotalPixels = 64LL * 1024 * 1024;
+
 // The form version this program writes and the newest it reads.
 inline constexpr quint16 HouseDrawVersion = 1;
 
@@ -66,10 +74,10 @@ std::unique_ptr<THouseDraw> HouseDrawFromBytes(const QByteArray &Bytes);
 // The drawing in blob column FieldName1 of row Key1 of TableName1; null when
 // the names are not a record table and one of its blob columns, the row is
 // missing, the blob is empty or not a drawing. Never raises.
-std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, int Key1, const QString &TableName1,
+std::unique_ptr<THouseDraw> DBToHouseDraw(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1,
                                           const QString &FieldName1);
 // Stores Draw there. Raises EVadDBError when the names are not a record
 // table and one of its blob columns, the row does not exist or the database
 // fails.
-void HouseDrawToDB(TSQLDB *SQLDB, int Key1, const QString &TableName1, const QString &FieldName1,
+void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const QString &FieldName1,
                    const THouseDraw &Draw);

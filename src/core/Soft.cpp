@@ -23,6 +23,7 @@
 #include "engines/sixz/FateSixz.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadMath.h"
@@ -274,13 +275,8 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
 {
     // A file that cannot even be read is left where it is.
     QString kept;
-    if (!dynamic_cast<const EVadFileError *>(&E)) {
-        kept = FileName + QStringLiteral(".bad");
-        for (int n = 1; QFileInfo::exists(kept); ++n)
-            kept = FileName + QStringLiteral(".bad") + QString::number(n);
-        if (!QFile::rename(FileName, kept))
-            kept.clear();
-    }
+    if (!dynamic_cast<const EVadFileError *>(&E))
+        kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
     StartNotes << (kept.isEmpty() ? VadFormat(Translate(QStringLiteral("OpFileError")), {name, E.message()})
                                   : VadFormat(Translate(QStringLiteral("OpFileBad")),
@@ -495,42 +491,42 @@ namespace {
 TSQLDB *rootBirDB(const std::unique_ptr<TVadDB> &DB) { return DB ? DB->VadBirDB.get() : nullptr; }
 } // namespace
 
-int TDidIriz::MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyDivinToDB(rootBirDB(VadDB), MyDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyPlumToDB(rootBirDB(VadDB), MyPlum1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyBgDivinToDB(rootBirDB(VadDB), MyBgDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyGvDivinToDB(rootBirDB(VadDB), MyGvDivin1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyCMDJToDB(rootBirDB(VadDB), MyCMDJ1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyGoldToDB(rootBirDB(VadDB), MyGold1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1)
 {
     return ::MySixzToDB(rootBirDB(VadDB), MySixz1, BirKey1, IsNew1);
 }
 
-int TDidIriz::MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1)
+qint64 TDidIriz::MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1)
 {
     return ::MyHouseToDB(rootBirDB(VadDB), MyHouse1, BirKey1, IsNew1);
 }
@@ -545,12 +541,12 @@ int TDidIriz::BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, qint64 iKey
     return ::BirsCountRefresh(rootBirDB(VadDB), NowDidIriz, iKey);
 }
 
-std::unique_ptr<THouseDraw> TDidIriz::DBToHouseDraw(int Key1, const QString &TableName1, const QString &FieldName1)
+std::unique_ptr<THouseDraw> TDidIriz::DBToHouseDraw(qint64 Key1, const QString &TableName1, const QString &FieldName1)
 {
     return ::DBToHouseDraw(rootBirDB(VadDB), Key1, TableName1, FieldName1);
 }
 
-void TDidIriz::HouseDrawToDB(int Key1, const QString &TableName1, const QString &FieldName1,
+void TDidIriz::HouseDrawToDB(qint64 Key1, const QString &TableName1, const QString &FieldName1,
                              const THouseDraw &Drawing)
 {
     ::HouseDrawToDB(rootBirDB(VadDB), Key1, TableName1, FieldName1, Drawing);

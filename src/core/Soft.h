@@ -117,14 +117,14 @@ public:
     void DBToMyHouse(const QSqlQuery &DataSet1, TMyHouse &MyHouse1, bool ReAcc);
     // Each writer: a new row of owner BirKey1 (the generated key) or an
     // update of the record's Key (that Key); errors raise EVadDBError.
-    int MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
-    int MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
-    int MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
-    int MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
-    int MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
-    int MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
-    int MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
-    int MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
+    qint64 MyDivinToDB(const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
+    qint64 MyPlumToDB(const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
+    qint64 MyBgDivinToDB(const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
+    qint64 MyGvDivinToDB(const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
+    qint64 MyCMDJToDB(const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
+    qint64 MyGoldToDB(const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
+    qint64 MySixzToDB(const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
+    qint64 MyHouseToDB(const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
     // Stroke counts of the plum text from the word base with the word options.
     void AccMyPlumWord(TMyPlum &MyPlum1);
     // The count of the current module's rows owned by person iKey (negative:
@@ -133,9 +133,9 @@ public:
     // then). DataSet1 is freed.
     int BirsCountRefresh(std::unique_ptr<QSqlQuery> &DataSet1, qint64 iKey);
     // The plan drawing of a record (null when there is none); the caller owns it.
-    std::unique_ptr<THouseDraw> DBToHouseDraw(int Key1, const QString &TableName1, const QString &FieldName1);
+    std::unique_ptr<THouseDraw> DBToHouseDraw(qint64 Key1, const QString &TableName1, const QString &FieldName1);
     // Stores it; errors raise EVadDBError.
-    void HouseDrawToDB(int Key1, const QString &TableName1, const QString &FieldName1, const THouseDraw &Drawing);
+    void HouseDrawToDB(qint64 Key1, const QString &TableName1, const QString &FieldName1, const THouseDraw &Drawing);
 
     // Puts the master word base in place of the working copy (see
     // TVadDB::RestoreWordDB); false when nothing was restored.

@@ -131,13 +131,7 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     M.Seal = R.l("tSeal");
     M.VarList = R.l("tVar");
     M.TagList = R.l("tTag");
-    try {
-        M.SetDataXML(R.t("tData"));
-    } catch (const EVadError &) {
-        // A damaged settings text: the person opens with the default settings.
-        M.InitDataXML();
-        ShowActionError(Translate(QStringLiteral("BirDataBad")));
-    }
+    ReadDataXML(M, R.t("tData"), "BirDataBad");
 
     // A photo that cannot be decoded is dropped; the row stays as it is.
     const QByteArray photo = R.value("bPhoto").toByteArray();
@@ -153,6 +147,8 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     if (M.UseTimeZone)
         d.SetUseDateType(UseTrueSunTime ? TUseDateType::TrueSun : TUseDateType::Local);
 }
+
+void ShowDataBad(const char *Key) { ShowActionError(Translate(QLatin1String(Key))); }
 
 qint64 MyDataToDB_Name(TSQLDB *SQLDB, const TMyData &MyData1)
 {

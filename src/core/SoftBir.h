@@ -3,6 +3,8 @@
 // writers of the names alone. The root object offers them with its options.
 // The column access and the statement runner serve the record tables' readers
 // and writers too.
+#include "foundation/VadError.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -46,6 +48,21 @@ extern const char *const BirFGColumns[4];
 // read in true solar time when UseTrueSunTime, else in the zone's clock. A
 // column the row lacks raises EVadDBError.
 void DBToMyData(const QSqlRecord &Row, TMyData &MyData1, bool UseTrueSunTime);
+// Shows the notice of language key Key (a record's settings were damaged).
+void ShowDataBad(const char *Key);
+// Sets a record's settings from its settings text; a damaged text leaves the
+// default settings and shows the notice of key BadKey, so that the record
+// still opens with every other column read.
+template <class TRec>
+void ReadDataXML(TRec &Rec, const QString &Text, const char *BadKey)
+{
+    try {
+        Rec.SetDataXML(Text);
+    } catch (const EVadError &) {
+        Rec.InitDataXML();
+        ShowDataBad(BadKey);
+    }
+}
 // The whole text of a list column: lines split at any line break.
 QStringList BirTextList(const QString &Text);
 // "UPDATE Bir SET tName=..." of the record's key; returns the key. Errors raise EVadDBError.

@@ -48,7 +48,7 @@ QVariant subTyped(const char *Column, const QVariant &V)
 }
 
 // INSERT with iBirKey first, or UPDATE of row Key; the table's own key is returned.
-int writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, qint64 Key, qint64 BirKey1, bool IsNew1)
+qint64 writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, qint64 Key, qint64 BirKey1, bool IsNew1)
 {
     QString sql;
     if (IsNew1) {
@@ -72,7 +72,7 @@ int writeSubRow(TSQLDB *SQLDB, const char *Table, const TSubValues &Values, qint
     if (!IsNew1)
         binds << QVariant(qlonglong(Key));
     const QVariant id = ExecBirSql(SQLDB, sql, binds);
-    return IsNew1 ? id.toInt() : Key;
+    return IsNew1 ? id.toLongLong() : Key;
 }
 
 // The place, zone and creation moment every kind stores after its own
@@ -250,7 +250,7 @@ void DBToMyGvDivin(const QSqlRecord &Row, TMyGvDivin &M, const TSubRowOptions &O
     const int front = R.i("iFrontType");
     if (front >= 0 && front <= int(TVadMpGvDivinType::Gon12))
         M.VadMpGvDivinType = TVadMpGvDivinType(front);
-    M.SetDataXML(R.t("tData"));
+    ReadDataXML(M, R.t("tData"), "SubDataBad");
     readDate(*M.GvDivinDate, *M.GvDivinDateTimeZone, R.r("rDate"), M, Op);
 }
 
@@ -268,7 +268,7 @@ void DBToMyCMDJ(const QSqlRecord &Row, TMyCMDJ &M, const TSubRowOptions &Op)
                                              "iUserInningHour"};
     for (int i = 0; i < 4; ++i)
         M.UserInning[i] = R.i(inning[i]);
-    M.SetDataXML(R.t("tData"));
+    ReadDataXML(M, R.t("tData"), "SubDataBad");
     readDate(*M.CMDJDate, *M.CMDJDateTimeZone, date, M, Op);
 }
 
@@ -304,14 +304,14 @@ void DBToMyHouse(const QSqlRecord &Row, TMyHouse &M, const TSubRowOptions &Op)
     M.Tel = R.t("tTel");
     M.Angle = R.r("rAngle");
     M.Undergo = R.l("tUndergo");
-    M.SetDataXML(R.t("tData"));
+    ReadDataXML(M, R.t("tData"), "SubDataBad");
     readDate(*M.HouseDate, *M.HouseDateTimeZone, R.r("rDate"), M, Op);
     M.FlowDate->SetUseDateType(readType(M.UseTimeZone, Op));
 }
 
 // ---- writers ----
 
-int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, qint64 BirKey1, bool IsNew1)
+qint64 MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v = divinHead(M);
     v.append({"iGet6", M.GetDivin6ToInt()});
@@ -319,7 +319,7 @@ int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &M, qint64 BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, qint64 BirKey1, bool IsNew1)
+qint64 MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v = divinHead(M);
     v.append({"tGetText", M.GetText});
@@ -327,7 +327,7 @@ int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &M, qint64 BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirPlum", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, qint64 BirKey1, bool IsNew1)
+qint64 MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText}, {"tItem", M.ItemText}, {"rDate", M.BgDivinDate->InputDateTime()}};
     addCommonTail(v, M);
@@ -335,7 +335,7 @@ int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &M, qint64 BirKey1, bool IsNew
     return writeSubRow(SQLDB, "BirBgDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, qint64 BirKey1, bool IsNew1)
+qint64 MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -348,7 +348,7 @@ int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &M, qint64 BirKey1, bool IsNew
     return writeSubRow(SQLDB, "BirGvDivin", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, qint64 BirKey1, bool IsNew1)
+qint64 MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -366,7 +366,7 @@ int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &M, qint64 BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirCMDJ", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, qint64 BirKey1, bool IsNew1)
+qint64 MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -380,7 +380,7 @@ int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &M, qint64 BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirGold", v, M.Key, BirKey1, IsNew1);
 }
 
-int MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, qint64 BirKey1, bool IsNew1)
+qint64 MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},
@@ -394,7 +394,7 @@ int MySixzToDB(TSQLDB *SQLDB, const TMySixz &M, qint64 BirKey1, bool IsNew1)
     return writeSubRow(SQLDB, "BirSixz", v, M.Key, BirKey1, IsNew1);
 }
 
-int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &M, qint64 BirKey1, bool IsNew1)
+qint64 MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &M, qint64 BirKey1, bool IsNew1)
 {
     TSubValues v{{"tClass", M.ClassText},
                  {"tItem", M.ItemText},

@@ -47,14 +47,14 @@ void DBToMyHouse(const QSqlRecord &Row, TMyHouse &MyHouse1, const TSubRowOptions
 // Writers: a new row owned by BirKey1 (result: the generated key) or an
 // update of the record's Key, owner unchanged (result: that Key). The
 // record's Key is not changed. Errors raise EVadDBError.
-int MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
-int MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
-int MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
-int MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
-int MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
-int MyGoldToDB(TSQLDB *SQLDB, const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
-int MySixzToDB(TSQLDB *SQLDB, const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
-int MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
+qint64 MyDivinToDB(TSQLDB *SQLDB, const TMyDivin &MyDivin1, qint64 BirKey1, bool IsNew1);
+qint64 MyPlumToDB(TSQLDB *SQLDB, const TMyPlum &MyPlum1, qint64 BirKey1, bool IsNew1);
+qint64 MyBgDivinToDB(TSQLDB *SQLDB, const TMyBgDivin &MyBgDivin1, qint64 BirKey1, bool IsNew1);
+qint64 MyGvDivinToDB(TSQLDB *SQLDB, const TMyGvDivin &MyGvDivin1, qint64 BirKey1, bool IsNew1);
+qint64 MyCMDJToDB(TSQLDB *SQLDB, const TMyCMDJ &MyCMDJ1, qint64 BirKey1, bool IsNew1);
+qint64 MyGoldToDB(TSQLDB *SQLDB, const TMyGold &MyGold1, qint64 BirKey1, bool IsNew1);
+qint64 MySixzToDB(TSQLDB *SQLDB, const TMySixz &MySixz1, qint64 BirKey1, bool IsNew1);
+qint64 MyHouseToDB(TSQLDB *SQLDB, const TMyHouse &MyHouse1, qint64 BirKey1, bool IsNew1);
 
 // Strokes of the characters in the first 20 UTF-16 units of GetText (a
 // surrogate pair cut in half at the end is dropped); every later entry 0. An

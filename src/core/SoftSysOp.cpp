@@ -9,6 +9,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncBas.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
 #include "foundation/VadConvert.h"
@@ -117,15 +118,6 @@ bool checkDigest(const QString &Stored, const QString &Password)
     if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
         return false;
     return equalConstantTime(derive(Password, salt.decoded, iterations), key.decoded);
-}
-
-// A path beside FileName that no file holds yet.
-QString asidePath(const QString &FileName)
-{
-    QString path = FileName + QStringLiteral(".bad");
-    for (int n = 1; QFileInfo::exists(path); ++n)
-        path = FileName + QStringLiteral(".bad") + QString::number(n);
-    return path;
 }
 
 } // namespace sysop
@@ -593,7 +585,7 @@ void TSysOp::SaveToFile(const QString &FileName)
     // A file that failed to load is kept for inspection, not written over.
     const QString abs = QFileInfo(FileName).absoluteFilePath();
     if (!FBadFile.isEmpty() && FBadFile == abs) {
-        if (QFileInfo::exists(abs) && !QFile::rename(abs, sysop::asidePath(abs)))
+        if (QFileInfo::exists(abs) && KeepFileAside(abs).isEmpty())
             throw EVadFileError(QStringLiteral("Cannot keep the unreadable file \"%1\".").arg(abs));
         FBadFile.clear();
     }

@@ -157,6 +157,14 @@ bool VadCommitSaveFile(QSaveFile &File)
     return File.commit();
 }
 
+QString KeepFileAside(const QString &FileName)
+{
+    QString kept = FileName + QStringLiteral(".bad");
+    for (int n = 1; QFileInfo::exists(kept); ++n)
+        kept = FileName + QStringLiteral(".bad") + QString::number(n);
+    return QFile::rename(FileName, kept) ? kept : QString();
+}
+
 qint64 VadFileSize(const QString &FileName)
 {
     const QFileInfo fi(FileName);

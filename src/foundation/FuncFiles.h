@@ -28,6 +28,10 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
 // on any failure cancels it (the old file stays) and answers false. Qt takes a
 // short write (full disk, size limit) for success, so the size is checked here.
 bool VadCommitSaveFile(QSaveFile &File);
+// Moves FileName aside to a free name beside it (FileName + ".bad", then
+// ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
+// the system refused the move.
+QString KeepFileAside(const QString &FileName);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Last-write time as a day-number date-time (1899-12-30 = 693595), 0 when missing.

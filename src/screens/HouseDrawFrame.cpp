@@ -271,10 +271,10 @@ QString THouseDrawFrame::TableName() const
 
 bool THouseDrawFrame::IsHouseRecord() const { return TableName() == QLatin1String("BirHouse"); }
 
-int THouseDrawFrame::RecordKey() const
+qint64 THouseDrawFrame::RecordKey() const
 {
     if (DidIriz1 && DidIriz1->NowDidIriz == 2)
-        return DidIriz1->VadCMDJ ? int(DidIriz1->VadCMDJ->MyCMDJ->Key) : -1;
+        return DidIriz1->VadCMDJ ? DidIriz1->VadCMDJ->MyCMDJ->Key : -1;
     if (!DidIriz1 || !DidIriz1->VadHouse)
         return -1;
     return DidIriz1->VadHouse->MyHouse->Key;

@@ -29,7 +29,7 @@ class TPhotoEditFrame;
 // A stored page larger than this on a side reads as no drawing.
 inline constexpr double HouseDrawMaxPageSide = 20000;
 // A background picture beyond this many pixels is refused (the stored form's limit).
-inline constexpr qint64 HouseDrawMaxPagePixels = 64LL * 1024 * 1024;
+inline constexpr qint64 HouseDrawMaxPagePixels = HouseDrawMaxPicturePixels;
 
 class THouseDrawFrame : public TVadFrame {
 public:
@@ -95,7 +95,7 @@ public:
     bool PrintTo(QPrinter &Printer);
     // The table and key the drawing belongs to.
     QString TableName() const;
-    int RecordKey() const;
+    qint64 RecordKey() const;
     // The drawing belongs to a house record (else to a Qi Men record, whose
     // turn lives in the drawing alone).
     bool IsHouseRecord() const;

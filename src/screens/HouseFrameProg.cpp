@@ -367,7 +367,7 @@ void THouseFrame::BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName
     if (!Ok || SelKey <= 0)
         return;
     TVadHouse &e = *DidIriz1->VadHouse;
-    int key = 0;
+    qint64 key = 0;
     try {
         key = DidIriz1->MyHouseToDB(*e.MyHouse, SelKey, true);
     } catch (const EVadError &) {

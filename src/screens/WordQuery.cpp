@@ -259,10 +259,11 @@ bool LoadWordHistory(const QString &File, QStringList &List)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = f.readAll();
-    auto enc = QStringConverter::encodingForData(data);
-    QStringDecoder dec(enc.value_or(QStringConverter::Utf8));
+    // Only the byte-order mark itself goes: an entry may start with U+FEFF.
+    const auto enc = QStringConverter::encodingForData(data);
+    QStringDecoder dec(enc.value_or(QStringConverter::Utf8), QStringConverter::Flag::ConvertInitialBom);
     QString text = dec(data);
-    if (text.startsWith(QChar(0xFEFF)))
+    if (enc && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     List = text.split(u'\n');
@@ -277,6 +278,9 @@ bool SaveWordHistory(const QString &File, const QStringList &List)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray data;
+    // A first entry starting with U+FEFF would read as a byte-order mark.
+    if (!List.isEmpty() && List.first().startsWith(QChar(0xFEFF)))
+        data = "\xEF\xBB\xBF";
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
     if (f.write(data) != data.size())

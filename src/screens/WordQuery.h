@@ -87,5 +87,6 @@ int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const
 // and otherwise reads UTF-8; false when the file does not exist or cannot be read.
 bool LoadWordHistory(const QString &File, QStringList &List);
 // Written as UTF-8 with CR LF through a temporary file, so a failed write
-// keeps the old file.
+// keeps the old file; with a byte-order mark only when the first entry
+// starts with U+FEFF.
 bool SaveWordHistory(const QString &File, const QStringList &List);

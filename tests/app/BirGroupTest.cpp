@@ -145,19 +145,48 @@ TEST_F(BirGroupTest, UnreadableOrEmptyFiles)
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".bad")));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(g.Modify);
-    // A file that holds no document at all is kept aside too.
+    const QByteArray first = testutil::readFile(file + QStringLiteral(".bad"));
+    // A file that holds no document at all is kept aside too, beside the first.
     messages.clear();
     testutil::writeFile(file, QByteArray("\x01\x02garbage"));
     g.Load(file);
     EXPECT_EQ(g.Count(), 6);
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".bad")), QByteArray("\x01\x02garbage"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("VadBirGroup.dat.bad1")));
+    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".bad")), first);
+    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".bad1")), QByteArray("\x01\x02garbage"));
     // A root without groups is a first start, without a message.
     write("<BirGroup></BirGroup>");
     messages.clear();
     g.Load(file);
     EXPECT_EQ(g.Count(), 6);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The system refuses the move (here: the kept name would be too long, which
+// even root cannot pass): the message says so and saving leaves the file alone.
+TEST_F(BirGroupTest, UnreadableFileThatCannotBeMovedIsNotWrittenOver)
+{
+    file = dir.filePath(QString(250, u'g') + QStringLiteral(".dat"));
+    write("<BirGroup><1 Name=\"broken\"></2></BirGroup>");
+    const QByteArray bytes = testutil::readFile(file);
+    g.Load(file);
+    EXPECT_EQ(g.Count(), 6);
+    ASSERT_EQ(messages.size(), 1);
+    // It names the file where it stays and claims no kept copy.
+    EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral(".bad"))) << messages[0].toStdString();
+    g.Add(R8("新類別"));
+    EXPECT_TRUE(g.Modify);
+    g.Save(file);
+    EXPECT_EQ(testutil::readFile(file), bytes);
+    EXPECT_TRUE(g.Modify);
+    // The record editor's and the move dialog's group pickers offer the defaults.
+    QTreeWidget picker;
+    LoadBirGroupPicker(&picker, file);
+    EXPECT_EQ(shape(picker), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
+                                          R8("客戶@0#5"), R8("命例@0#6")}));
+    EXPECT_EQ(testutil::readFile(file), bytes);
 }
 
 TEST_F(BirGroupTest, AddRenameAndFind)

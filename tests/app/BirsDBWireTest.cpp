@@ -1,13 +1,15 @@
 // A person's sub-record list with its editors and chart pages: adding through
+// A person's sub-record list with its editors and chart pages: adding through
 // the module's editor, Cancel, editing (a card reading too), a refused write,
-// the house name dialog, the card-spread list, and the page "下一步" opens per
-// module.
+// the house name dialog, the card-spread list, the page "下一步" opens per
+// module, records with damaged settings and keys beyond 32 bits.
 #include "AppTestEnv.h"
 #include "almanac/dates/EditRecFrame.h"
 #include "calendar/Date.h"
 #include "app/BirsDB.h"
 #include "core/SoftConsts.h"
 #include "engines/FateBase.h"
+#include "engines/cmdj/FateCMDJ.h"
 #include "engines/divin/FateDivin.h"
 #include "engines/divin/FateDivinRec.h"
 #include "engines/divin/FateGvDivin.h"
@@ -104,6 +106,13 @@ protected:
         ASSERT_TRUE(W && W->isVisible());
         QTest::mouseClick(W, Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+    int rowOfKey(qint64 Key) const
+    {
+        for (int i = 0; i < f->DBListView->count(); ++i)
+            if (f->DBListView->item(i)->data(Qt::UserRole).toLongLong() == Key)
+                return i;
+        return -1;
     }
     void tapRow(int Row)
     {
@@ -440,6 +449,102 @@ TEST_F(BirsDBWireTest, NextOpensTheModulesPage)
         f->CancelButtonClick();
         QTest::qWait(150);
     }
+}
+
+// A damaged settings text opens the record with the default settings and says
+// so; the other columns are read in full.
+TEST_F(BirsDBWireTest, DamagedSettingsOpenWithDefaultsAndAMessage)
+{
+    // What the opened record holds, and the settings text of a new record.
+    struct Seen {
+        qint64 key;
+        QString item;
+        double date;
+        QString data, fresh;
+    };
+    struct Case {
+        int module;
+        std::function<Seen()> seen;
+    };
+    TDidIriz *r = soft.get();
+    const Case cases[] = {
+        {22, [r] {
+             const TMyGvDivin &m = *r->VadGvDivin->MyGvDivin;
+             return Seen{m.Key, m.ItemText, m.GvDivinDate->InputDateTime(), m.GetDataXML(), TMyGvDivin().GetDataXML()};
+         }},
+        {2, [r] {
+             const TMyCMDJ &m = *r->VadCMDJ->MyCMDJ;
+             return Seen{m.Key, m.ItemText, m.CMDJDate->InputDateTime(), m.GetDataXML(), TMyCMDJ().GetDataXML()};
+         }},
+        {8, [r] {
+             const TMyHouse &m = *r->VadHouse->MyHouse;
+             return Seen{m.Key, m.ItemText, m.HouseDate->InputDateTime(), m.GetDataXML(), TMyHouse().GetDataXML()};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        exec(QStringLiteral("DELETE FROM ") + table(c.module));
+        exec(QStringLiteral("INSERT INTO %1 (iBirKey, tItem, rDate, tData) VALUES (%2, '壞設定', 740000.5, "
+                            "'<?xml version=\"1.0\"?><Root><GonStep 0=\"3\"></X></Root>')")
+                 .arg(table(c.module))
+                 .arg(owner));
+        const qint64 key = scalar(QStringLiteral("SELECT iKey FROM ") + table(c.module));
+        show(c.module);
+        const int errors = ActionErrorCount;
+        ASSERT_EQ(f->DBListView->count(), 1);
+        tapRow(0);
+        EXPECT_EQ(ActionErrorCount, errors + 1);
+        EXPECT_EQ(LastActionError, Translate(QStringLiteral("SubDataBad")));
+        EXPECT_TRUE(pageOpen());
+        const Seen seen = c.seen();
+        EXPECT_EQ(seen.key, key);
+        EXPECT_EQ(seen.item, QStringLiteral("壞設定"));
+        EXPECT_EQ(seen.date, 740000.5);
+        EXPECT_EQ(seen.data, seen.fresh);
+        closePage();
+        f->CancelButtonClick();
+        QTest::qWait(150);
+    }
+}
+
+// A Qi Men row whose key needs more than 32 bits is opened, edited and saved
+// under its own key; row 5, its key's low half, stays as it was. A new row
+// added after it is chosen and opened under its own key too.
+TEST_F(BirsDBWireTest, QiMenKeysBeyond32BitsAreKept)
+{
+    const qint64 big = (qint64(1) << 32) + 5;
+    exec(QStringLiteral("INSERT INTO BirCMDJ (iKey, iBirKey, tItem, rDate) VALUES (5, %1, '小', 700000)").arg(owner));
+    exec(QStringLiteral("INSERT INTO BirCMDJ (iKey, iBirKey, tItem, rDate) VALUES (%1, %2, '大', 740000)")
+             .arg(big)
+             .arg(owner));
+    show(2);
+    tapRow(rowOfKey(big));
+    ASSERT_TRUE(pageOpen());
+    EXPECT_EQ(soft->VadCMDJ->MyCMDJ->Key, big);
+    closePage();
+
+    tap(f->EditFuncSB);
+    tapRow(rowOfKey(big));
+    ASSERT_TRUE(f->EditSSSFrame && f->EditSSSFrame->IsAttached());
+    EXPECT_FALSE(f->EditSSSFrame->IsNew);
+    type(f->EditSSSFrame->ItemEdit, QStringLiteral("大改"));
+    tap(f->EditSSSFrame->OkButton);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT iKey, tItem FROM BirCMDJ ORDER BY iKey")));
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString() + u'=' + q.value(1).toString();
+    EXPECT_EQ(stored, QStringList({u"5=小"_qs, QString::number(big) + u"=大改"_qs}));
+    ASSERT_TRUE(pageOpen());
+    closePage();
+
+    addFromMenu(0);
+    ASSERT_TRUE(f->EditSSSFrame->IsAttached());
+    tap(f->EditSSSFrame->OkButton);
+    EXPECT_EQ(rows(2), 3);
+    ASSERT_TRUE(pageOpen()) << "the new row is chosen and opened";
+    EXPECT_EQ(soft->VadCMDJ->MyCMDJ->Key, big + 1);
+    closePage();
 }
 
 } // namespace

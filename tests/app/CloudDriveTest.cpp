@@ -196,9 +196,78 @@ TEST_P(CloudDrive, ErrorAnswersAndTimeOutsFail)
     EXPECT_FALSE(QFile::exists(to));
 }
 
+// Sizes a listing cannot mean read as unknown; the archive is still listed.
+TEST_P(CloudDrive, ListedSizesOutOfRangeReadAsUnknown)
+{
+    const QString id = fake.Add(DriveFolderName, true);
+    const bool text = GetParam() == TDriveKind::GoogleDrive; // Google sends sizes as decimal text
+    struct Case {
+        const char *name;
+        QJsonValue size;
+        qint64 read;
+    };
+    const Case cases[] = {
+        {"a.zip", text ? QJsonValue(QStringLiteral("12")) : QJsonValue(12), 12},
+        {"b.zip", 1e300, -1},
+        {"c.zip", -1e19, -1},
+        {"d.zip", 1e19, -1},
+        {"e.zip", -5, -1},
+        {"f.zip", 12.5, -1},
+        {"g.zip", QStringLiteral("big"), -1},
+        {"h.zip", QJsonValue::Null, -1},
+    };
+    for (const Case &c : cases) {
+        fake.Add(QLatin1String(c.name), false, id, "x");
+        fake.Nodes.last().Size = c.size;
+    }
+    const TListed f = folder();
+    const TListed l = list(f.Item);
+    ASSERT_EQ(l.Result, TDriveResult::Ok);
+    ASSERT_EQ(l.Items.size(), qsizetype(std::size(cases)));
+    for (const Case &c : cases) {
+        const TDriveItem *i = FindDriveFile(l.Items, QLatin1String(c.name));
+        ASSERT_NE(i, nullptr) << c.name;
+        EXPECT_EQ(i->Size, c.read) << c.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drives, CloudDrive,
                          ::testing::Values(TDriveKind::GoogleDrive, TDriveKind::OneDrive, TDriveKind::DropBox),
                          [](const auto &Info) { return std::string(kindName(Info.param)); });
+
+TEST(CloudDriveItems, SizeIsAWholeNumberOfBytesOrUnknown)
+{
+    struct Case {
+        QJsonValue size;
+        qint64 read;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {12, 12},
+        {9007199254740992.0, 9007199254740992LL},
+        {std::numeric_limits<double>::quiet_NaN(), -1},
+        {std::numeric_limits<double>::infinity(), -1},
+        {-std::numeric_limits<double>::infinity(), -1},
+        {1e300, -1},
+        {-1e19, -1},
+        {9223372036854775808.0, -1},
+        {-1, -1},
+        {0.5, -1},
+        {QStringLiteral("12"), 12},
+        {QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+        {QStringLiteral("9223372036854775808"), -1},
+        {QStringLiteral("-12"), -1},
+        {QStringLiteral("1e3"), -1},
+        {QStringLiteral("12 bytes"), -1},
+        {QString(), -1},
+        {true, -1},
+        {QJsonValue::Null, -1},
+        {QJsonValue::Undefined, -1},
+        {QJsonObject{{QStringLiteral("size"), 12}}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DriveItemSize(c.size), c.read) << QJsonDocument(QJsonArray{c.size}).toJson().toStdString();
+}
 
 TEST(CloudDriveDropbox, ApiArgIsAscii)
 {

@@ -128,6 +128,7 @@ public:
         bool Folder = false;
         QString Parent; // empty: top level
         QByteArray Data;
+        QJsonValue Size = QJsonValue::Undefined; // listed in place of the data's size when set
     };
     TDriveKind Kind;
     TFakeHttpServer Server;
@@ -189,7 +190,8 @@ private:
                           {QStringLiteral("mimeType"), N.Folder ? QStringLiteral("application/vnd.google-apps.folder")
                                                                 : QStringLiteral("application/zip")}};
             if (!N.Folder)
-                o.insert(QStringLiteral("size"), QString::number(N.Data.size()));
+                o.insert(QStringLiteral("size"),
+                         N.Size.isUndefined() ? QJsonValue(QString::number(N.Data.size())) : N.Size);
             return o;
         }
         if (Kind == TDriveKind::OneDrive) {
@@ -198,7 +200,7 @@ private:
                 o.insert(QStringLiteral("folder"), QJsonObject{{QStringLiteral("childCount"), 0}});
             else {
                 o.insert(QStringLiteral("file"), QJsonObject());
-                o.insert(QStringLiteral("size"), N.Data.size());
+                o.insert(QStringLiteral("size"), N.Size.isUndefined() ? QJsonValue(N.Data.size()) : N.Size);
             }
             return o;
         }
@@ -207,7 +209,7 @@ private:
                       {QStringLiteral("id"), QString(QStringLiteral("id:") + N.Id)},
                       {QStringLiteral("path_lower"), path(N).toLower()}};
         if (!N.Folder)
-            o.insert(QStringLiteral("size"), N.Data.size());
+            o.insert(QStringLiteral("size"), N.Size.isUndefined() ? QJsonValue(N.Data.size()) : N.Size);
         return o;
     }
     QString path(const TNode &N) const

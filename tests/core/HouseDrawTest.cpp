@@ -11,6 +11,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -133,6 +134,87 @@ TEST(HouseDrawCodec, ForeignOrDamagedBlobsAreNoDrawing)
         ASSERT_FALSE(HouseDrawFromBytes(good.left(n))) << n;
 }
 
+// A black one-bit palette PNG of W x H: a few kilobytes on disk and one bit
+// a pixel in memory; with Rows false it declares the size but holds no rows.
+QByteArray monoPng(quint32 W, quint32 H, bool Rows = true)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&png](const char *Type, const QByteArray &Data) {
+        QByteArray body = QByteArray(Type, 4) + Data;
+        QDataStream s(&png, QIODevice::Append);
+        s << quint32(Data.size());
+        s.writeRawData(body.constData(), int(body.size()));
+        s << quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    };
+    QByteArray ihdr;
+    QDataStream(&ihdr, QIODevice::WriteOnly) << W << H << quint8(1) << quint8(3) << quint8(0) << quint8(0)
+                                            << quint8(0);
+    chunk("IHDR", ihdr);
+    chunk("PLTE", QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    const QByteArray raw(Rows ? qsizetype(H) * (1 + (W + 7) / 8) : 1, '\0');
+    chunk("IDAT", qCompress(raw, 9).mid(4)); // zlib's stream without Qt's length prefix
+    chunk("IEND", QByteArray());
+    return png;
+}
+
+// The stored form of a plain page whose items each hold one of Pictures (PNG
+// bytes), written field by field as the codec writes them.
+QByteArray drawWithPictures(const QList<QByteArray> &Pictures, const QByteArray &Background = {})
+{
+    QByteArray b = header(0x564D4844, 1);
+    QDataStream s(&b, QIODevice::Append);
+    s.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    const auto bytes = [&s](const QByteArray &B) {
+        s << quint32(B.size());
+        s.writeRawData(B.constData(), int(B.size()));
+    };
+    const auto item = [&](const QByteArray &Picture) {
+        s << quint8(THouseDrawKind::Image);
+        bytes(QByteArray());
+        s << 0.0 << 0.0 << 100.0 << 100.0 << 0.0 << 1.0;
+        bytes(Picture);
+        s << quint8(THouseDrawWrap::Fit) << quint32(0);
+        bytes(QByteArray());
+    };
+    s << 1000.0 << 1000.0 << HouseDrawPageColor;
+    bytes(Background);
+    item(QByteArray()); // the chart
+    s << quint32(Pictures.size());
+    for (const QByteArray &p : Pictures)
+        item(p);
+    return b;
+}
+
+// Pictures are capped before they are decoded, one by one and all together:
+// over a cap the drawing reads as no drawing, as a damaged one does.
+TEST(HouseDrawCodec, PicturesBeyondTheCapsAreNoDrawing)
+{
+    const qint64 side = 8192;
+    ASSERT_EQ(side * side / 2, HouseDrawMaxPicturePixels);
+    ASSERT_EQ(side * side, HouseDrawMaxTotalPixels);
+    const QByteArray largest = monoPng(side, side / 2); // the largest background
+    const QByteArray small = monoPng(side / 4, side / 4); // 4 Mi pixels
+    struct Case {
+        const char *Why;
+        QByteArray Blob;
+        bool Reads;
+    };
+    const Case cases[] = {
+        {"the largest background", drawWithPictures({}, largest), true},
+        {"the largest background and pictures up to the total", drawWithPictures({largest}, largest), true},
+        {"sixteen small pictures", drawWithPictures(QList<QByteArray>(16, small)), true},
+        {"a picture declaring 20000 x 20000", drawWithPictures({}, monoPng(20000, 20000, false)), false},
+        {"one pixel row over the per-picture cap", drawWithPictures({monoPng(side, side / 2 + 1, false)}), false},
+        {"the largest background and pictures beyond the total",
+         drawWithPictures({largest, monoPng(1, 1)}, largest), false},
+        {"seventeen small pictures", drawWithPictures(QList<QByteArray>(17, small)), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_LT(c.Blob.size(), 1 << 20) << c.Why;
+        EXPECT_EQ(bool(HouseDrawFromBytes(c.Blob)), c.Reads) << c.Why;
+    }
+}
+
 // A record database in memory with a house row 1 and a Qi Men row 1.
 class HouseDrawDBTest : public ::testing::Test {
 protected:
@@ -212,6 +294,26 @@ TEST_F(HouseDrawDBTest, NamesOutsideTheSchemaAreRefused)
         EXPECT_THROW(HouseDrawToDB(&db, 1, t, f, THouseDraw()), EVadDBError) << c.Table << " " << c.Field;
     }
     EXPECT_TRUE(DBToHouseDraw(&db, 1, house, draw)); // still there
+}
+
+// What the reader would refuse is never stored: the row keeps its drawing.
+TEST_F(HouseDrawDBTest, DrawingBeyondThePictureCapsIsNotStored)
+{
+    HouseDrawToDB(&db, 1, house, draw, sampleDraw());
+    THouseDraw big;
+    QImage small(2048, 2048, QImage::Format_Mono);
+    small.fill(0);
+    for (int i = 0; i < 17; ++i) {
+        THouseDrawItem item;
+        item.Size = QSizeF(10, 10);
+        item.Picture = small;
+        big.Items.push_back(item);
+    }
+    EXPECT_THROW(HouseDrawToDB(&db, 1, house, draw, big), EVadDBError);
+    EXPECT_TRUE(*DBToHouseDraw(&db, 1, house, draw) == sampleDraw());
+    big.Items.pop_back();
+    HouseDrawToDB(&db, 1, house, draw, big);
+    EXPECT_TRUE(DBToHouseDraw(&db, 1, house, draw));
 }
 
 TEST_F(HouseDrawDBTest, SavingIntoAMissingRowRaises)

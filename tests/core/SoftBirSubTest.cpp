@@ -56,7 +56,7 @@ protected:
             return {};
         return q.value(0);
     }
-    QSqlRecord row(const QString &Table, int Key)
+    QSqlRecord row(const QString &Table, qint64 Key)
     {
         QSqlQuery q(db.Database());
         q.prepare(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE iKey=?"));
@@ -160,17 +160,17 @@ TEST_F(SubRowTest, SixLineRecordRoundTripWithPackedLines)
 struct KindCase {
     const char *Table;
     // Writes a record with the given item text and key; returns the row key.
-    std::function<int(TSQLDB *, const QString &, int Key, int BirKey, bool IsNew)> Write;
+    std::function<qint64(TSQLDB *, const QString &, qint64 Key, int BirKey, bool IsNew)> Write;
     // Reads the row back and gives its item text and key.
-    std::function<std::pair<QString, int>(const QSqlRecord &)> Read;
+    std::function<std::pair<QString, qint64>(const QSqlRecord &)> Read;
 };
 
 template <class TRec>
-KindCase kindCase(const char *Table, int (*Writer)(TSQLDB *, const TRec &, qint64, bool),
+KindCase kindCase(const char *Table, qint64 (*Writer)(TSQLDB *, const TRec &, qint64, bool),
                   void (*Reader)(const QSqlRecord &, TRec &, const TSubRowOptions &))
 {
     return {Table,
-            [Writer](TSQLDB *Db, const QString &Item, int Key, int BirKey, bool IsNew) {
+            [Writer](TSQLDB *Db, const QString &Item, qint64 Key, int BirKey, bool IsNew) {
                 TRec r;
                 r.Init();
                 fillCommon(r);
@@ -189,7 +189,7 @@ KindCase kindCase(const char *Table, int (*Writer)(TSQLDB *, const TRec &, qint6
 KindCase cmdjCase()
 {
     return {"BirCMDJ",
-            [](TSQLDB *Db, const QString &Item, int Key, int BirKey, bool IsNew) {
+            [](TSQLDB *Db, const QString &Item, qint64 Key, int BirKey, bool IsNew) {
                 TMyCMDJ r;
                 r.ItemText = Item;
                 r.Key = Key;
@@ -214,12 +214,18 @@ TEST_F(SubRowTest, EveryKindInsertsWithItsOwnerAndUpdatesWithoutMovingIt)
         kindCase<TMySixz>("BirSixz", MySixzToDB, DBToMySixz),
         kindCase<TMyHouse>("BirHouse", MyHouseToDB, DBToMyHouse),
     };
+    // Keys beyond 32 bits are kept: a row there makes the new rows follow it,
+    // and a row at the low half of their keys must stay untouched.
+    const qint64 big = (qint64(1) << 32) + 1;
     for (const KindCase &c : cases) {
         SCOPED_TRACE(c.Table);
         const QString t = QLatin1String(c.Table);
-        const int first = c.Write(&db, QStringLiteral("first"), 0, 7, true);
-        const int second = c.Write(&db, QStringLiteral("second"), 0, 7, true);
-        EXPECT_GT(first, 0);
+        exec(QStringLiteral("INSERT INTO %1 (iKey, iBirKey, tItem) VALUES (2, 7, 'low'), (%2, 7, 'big')")
+                 .arg(t)
+                 .arg(big));
+        const qint64 first = c.Write(&db, QStringLiteral("first"), 0, 7, true);
+        const qint64 second = c.Write(&db, QStringLiteral("second"), 0, 7, true);
+        EXPECT_EQ(first, big + 1);
         EXPECT_EQ(second, first + 1);
         EXPECT_EQ(value(QStringLiteral("SELECT iBirKey FROM %1 WHERE iKey=%2").arg(t).arg(first)).toInt(), 7);
         // An update names another owner: the row keeps its own.
@@ -227,6 +233,7 @@ TEST_F(SubRowTest, EveryKindInsertsWithItsOwnerAndUpdatesWithoutMovingIt)
         EXPECT_EQ(value(QStringLiteral("SELECT iBirKey FROM %1 WHERE iKey=%2").arg(t).arg(first)).toInt(), 7);
         EXPECT_EQ(c.Read(row(t, first)), std::make_pair(QStringLiteral("changed"), first));
         EXPECT_EQ(c.Read(row(t, second)), std::make_pair(QStringLiteral("second"), second));
+        EXPECT_EQ(c.Read(row(t, 2)), std::make_pair(QStringLiteral("low"), qint64(2)));
         // No column is left NULL by a writer.
         QSqlRecord rec = row(t, first);
         for (int i = 0; i < rec.count(); ++i) {

@@ -288,6 +288,11 @@ TEST(WordQuery, HistoryFileEncodings)
         ASSERT_TRUE(LoadWordHistory(file, l));
         EXPECT_EQ(l, c.lines);
     }
+    // A first entry that starts with U+FEFF comes back whole.
+    const QStringList marked{QChar(0xFEFF) + u"陳"_qs, QChar(0xFEFF) + QString(), u"x"_qs};
+    ASSERT_TRUE(SaveWordHistory(file, marked));
+    ASSERT_TRUE(LoadWordHistory(file, l));
+    EXPECT_EQ(l, marked);
     ASSERT_TRUE(SaveWordHistory(file, {u"chen"_qs, u"𠀀"_qs}));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -210,6 +210,28 @@ TEST_F(WordListScreen, HistoryKeepsASearchOnce)
     EXPECT_FALSE(list->HistoryListView->isVisible());
 }
 
+// A first search that starts with U+FEFF keeps it across a save and a load:
+// the file is not taken for one with a byte-order mark, so the search is
+// known the second time and offered as typed.
+TEST_F(WordListScreen, HistoryKeepsALeadingByteOrderMarkCharacter)
+{
+    const QString text = QChar(0xFEFF) + u"陳"_qs;
+    for (int round = 0; round < 2; ++round) {
+        type(text);
+        tap(list->WordListView, rowOf(u"陳"_qs));
+        ASSERT_TRUE(list->WordFrame && list->WordFrame->IsAttached());
+        list->WordFrame->CancelButton->click();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(historyLines(), QStringList({text}));
+    list->WordListView->setFocus();
+    list->SearchEdit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->HistoryListView->isVisible());
+    ASSERT_EQ(list->HistoryListView->count(), 2);
+    EXPECT_EQ(list->HistoryListView->item(0)->text(), text);
+}
+
 TEST_F(WordListScreen, EditThroughTheCharacterPageAndReselect)
 {
     type(QStringLiteral("chen"));

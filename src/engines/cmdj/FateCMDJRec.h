@@ -39,7 +39,7 @@ private:
     std::unique_ptr<TVadDate> FDate;
 
 public:
-    int Key = 0;
+    qint64 Key = 0; // row keys are 64-bit
     QString ClassText;
     QString ItemText;
     TVadDate *CMDJDate = nullptr;
