@@ -1,11 +1,13 @@
 #include "app/BackupFrame.h"
 
+#include "app/BirExport.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/VirtualKeyboard.h"
@@ -129,7 +131,10 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         b->setProperty("TagString", Translate(QLatin1String(StorageButtons[i].Key)));
         b->setText(b->property("TagString").toString());
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(96, 72);
+        // As wide as its name needs ("Google 雲端硬碟"), never narrower than the icon row.
+        b->setFixedHeight(72);
+        b->setMinimumWidth(96);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         // The online store and the drives need the network and come later.
@@ -244,11 +249,19 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     StorageSDCardSBClick(1);
 }
 
+QString TBackupFrame::DoneText() const
+{
+    return Translate(BackupType == TBackupType::Export ? QStringLiteral("ExportOk") : QStringLiteral("BackupOk"));
+}
+
 void TBackupFrame::Close()
 {
     // A running store request or drive sign-in ends with the screen.
     StoreAbort();
     DriveReset();
+    // The exchange database lives only until the screen has packed it.
+    if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
+        QFile::remove(BirExportFileName(DidIriz1->VadDB->DocDir));
     TVadToolFrame::Close();
 }
 
@@ -400,6 +413,17 @@ void TBackupFrame::Backup()
 {
     TVadDB &db = *DidIriz1->VadDB;
     TSysOp &op = *DidIriz1->SysOp;
+    // The option files are written at close; the archive takes the options in force.
+    if (BackupType == TBackupType::Backup && op.BackupItem[1]) {
+        try {
+            DidIriz1->OpSave();
+        } catch (const EVadError &e) {
+            AniIndicatorHide();
+            ModalResult = mrCancel;
+            MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + e.message(), false, 180);
+            return;
+        }
+    }
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
     QString error, openError;
     db.CloseDB();
@@ -425,7 +449,7 @@ void TBackupFrame::Backup()
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
         op.LastBirModify = false;
-    QString text = Translate(QStringLiteral("BackupOk")) + u'\n' + QDir::toNativeSeparators(NowPath());
+    QString text = DoneText() + u'\n' + QDir::toNativeSeparators(NowPath());
     // The archive is complete, but the user must know the records did not open again.
     if (!openError.isEmpty())
         text += u'\n' + openError;

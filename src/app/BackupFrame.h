@@ -41,6 +41,8 @@ public:
     // The folder of the current storage (ending with "/"): 1 the backup
     // folder, 2 the downloads folder, any other the temporary folder.
     QString NowPath() const;
+    // The message that ends a written archive: a backup's or an export's.
+    QString DoneText() const;
     bool UseSDCard() const { return NowStorageType == 1 || NowStorageType == 2; }
     void OpToForm();
     void FormToOp();

@@ -155,7 +155,7 @@ void TBackupFrame::DriveUpload(const QString &FilePath)
         op.LastBackupDate = driveDayNumber(NowDate());
         if (op.BackupItem[0])
             op.LastBirModify = false;
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupOk")) + u'\n' + DriveName() + u'\\' + DriveFolderName +
+        MessageBoxFrameShow(DoneText() + u'\n' + DriveName() + u'\\' + DriveFolderName +
                                 u'\\' + QFileInfo(FilePath).fileName(),
                             true, 180);
     });

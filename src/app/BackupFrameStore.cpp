@@ -225,7 +225,7 @@ void TBackupFrame::VadBirBackup(const QString &FilePath, const QString &Note)
             op.LastBackupDate = int(QDate(1899, 12, 30).daysTo(NowDate()));
             if (op.BackupItem[0])
                 op.LastBirModify = false;
-            QString text = Translate(QStringLiteral("BackupOk")) + Translate(QStringLiteral("StorageVAD"));
+            QString text = DoneText() + Translate(QStringLiteral("StorageVAD"));
             if (!Note.isEmpty())
                 text += u'\n' + Note;
             MessageBoxFrameShow(text, true, 180);

@@ -771,6 +771,11 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
 
 void TBirDBFrame::ProgEnd()
 {
+    // A stopped run opens no page: the list stays, with a word why.
+    if (VadProg1->ProgCancel) {
+        VadToast(Translate(QStringLiteral("ProgStopped")), ToastNoteColor, this);
+        return;
+    }
     // One viewer, kept for the next report.
     if (!HtmlViewFrame) {
         AppInitBrowser();

@@ -109,6 +109,12 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     auto *BirLayout = new QWidget(ClientLayout);
     BirLayout->setObjectName(QStringLiteral("BirLayout"));
     auto *bl = new QHBoxLayout(BirLayout);
+    PhotoImage = new QLabel(BirLayout);
+    PhotoImage->setObjectName(QStringLiteral("PhotoImage"));
+    PhotoImage->setFixedSize(48, 48);
+    PhotoImage->setAlignment(Qt::AlignCenter);
+    PhotoImage->hide();
+    bl->addWidget(PhotoImage);
     NameEdit = new QLineEdit(BirLayout);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     NameEdit->setPlaceholderText(QStringLiteral("輸入姓名"));
@@ -342,6 +348,7 @@ void TBirFrame::OpToForm()
     NowEdit = true;
     TMyData &m = MyData();
     NameEdit->setText(m.NameSrc);
+    UpdatePhotoImage();
     SurNameCB->setCurrentIndex(qBound(0, m.SurName - 1, SurNameCB->count() - 1));
     (m.Sex != 0 ? SexSB1 : SexSB0)->setChecked(true);
     HourGoodChk->setChecked(m.HourGood);
@@ -622,6 +629,7 @@ void TBirFrame::ImageCBChange()
         // A file that is no picture leaves the photo as it was.
         if (!QImage::fromData(bytes).isNull())
             MyData().Photo = bytes;
+        UpdatePhotoImage();
     } else if (r == PhotoEditMenuID) {
         if (!PhotoEditFrame)
             PhotoEditFrame = new TPhotoEditFrame();
@@ -636,6 +644,7 @@ void TBirFrame::ImageCBChange()
                 buf.open(QIODevice::WriteOnly);
                 if (FPhotoImage.save(&buf, "PNG"))
                     MyData().Photo = png;
+                UpdatePhotoImage();
             }
             PhotoEditFrame->DetachLater();
         });
@@ -648,12 +657,23 @@ void TBirFrame::ImageCBChange()
         MessageDlgFrame->Tag = 11;
         MessageDlgFrame->ShowFrame(Translate(QStringLiteral("DelPhotoDlg")),
                                    [this](TVadFrame *) {
-                                       if (MessageDlgFrame->ModalResult == mrOk)
+                                       if (MessageDlgFrame->ModalResult == mrOk) {
                                            MyData().Photo.clear();
+                                           UpdatePhotoImage();
+                                       }
                                        MessageDlgFrame->DetachLater();
                                    },
                                    TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel);
     }
+}
+
+void TBirFrame::UpdatePhotoImage()
+{
+    const QImage photo = QImage::fromData(MyData().Photo);
+    PhotoImage->setVisible(!photo.isNull());
+    PhotoImage->setPixmap(photo.isNull() ? QPixmap()
+                                         : QPixmap::fromImage(photo.scaled(PhotoImage->size(), Qt::KeepAspectRatio,
+                                                                           Qt::SmoothTransformation)));
 }
 
 void TBirFrame::SaveMp(bool)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -78,6 +79,7 @@ public:
     QPushButton *TagButton = nullptr;
     QPushButton *TimeZoneButton = nullptr;
     QPushButton *CameraButton = nullptr;
+    QLabel *PhotoImage = nullptr; // the record's photo as it stands, before the save
     QLineEdit *NameEdit = nullptr;
     QComboBox *SurNameCB = nullptr;
     QPushButton *SexSB0 = nullptr;
@@ -128,6 +130,8 @@ public:
     void KeypadOpToForm();
     void KeypadChange();
     void SaveMp(bool SaveAs);
+    // Shows the record's photo beside the name; hidden without one.
+    void UpdatePhotoImage();
     // The scratch chart for the luck-start age and the custom BaZi dialog.
     void AccFateTemp();
     void TreeFrameClose();

@@ -14,6 +14,7 @@
 #include "script/runner/Prog.h"
 #include "ui/FuncOpen.h"
 #include "ui/Graphics.h"
+#include "ui/Toast.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
@@ -166,7 +167,10 @@ void TMainForm::ProgRun(const QString &Caption, const QString &SoftIDa)
 void TMainForm::ProgEnd()
 {
     AniIndicatorHide();
-    if (VadProg1->DocResult.isEmpty())
+    if (VadProg1->ProgCancel) {
+        SoftListView->clearSelection();
+        VadToast(Translate(QStringLiteral("ProgStopped")), ToastNoteColor);
+    } else if (VadProg1->DocResult.isEmpty())
         SoftListView->clearSelection();
     else
         HtmlViewFrameShow(ProgCaption, ProgFileName, VadProg1->DocResult);

@@ -56,6 +56,8 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             StartNotes << VadFormat(Translate(QStringLiteral("BirDBConvertError")), {note.ConvertError});
         else if (!note.OpenError.isEmpty())
             StartNotes << VadFormat(Translate(QStringLiteral("BirDBOpenError")), {note.OpenError});
+        if (!note.WordCopyError.isEmpty())
+            StartNotes << VadFormat(Translate(QStringLiteral("WordDBCopyError")), {note.WordCopyError});
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());

@@ -600,8 +600,14 @@ TOpenDBNote TVadDB::OpenDB()
     DropWordQueries();
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (QFileInfo::exists(master) && !QFileInfo::exists(word))
-        QFile::copy(master, word);
+    if (QFileInfo::exists(master) && !QFileInfo::exists(word)) {
+        // A failed copy leaves no file: the next start tries again.
+        QFile from(master);
+        if (!from.copy(word)) {
+            note.WordCopyError = from.errorString();
+            QFile::remove(word);
+        }
+    }
     SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
     WordDBChanged();

@@ -71,6 +71,7 @@ struct TOpenDBNote {
     bool ConvertFailed = false;
     QString ConvertError;  // the older store is left as it was
     QString OpenError;     // the record database could not be opened or kept up; it stays closed
+    QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three

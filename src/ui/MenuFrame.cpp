@@ -112,6 +112,7 @@ TMenuFrame::TMenuFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
     MenuListView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     MenuListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetStyleColor(MenuListView, 0xFF000000);
+    UpdateListStyle();
     QObject::connect(MenuListView, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem *i) { ItemClick(MenuListView->row(i), false); });
     if (VadLang)
@@ -137,7 +138,18 @@ void TMenuFrame::ImageVisible(bool Visible)
     // The shared menu images come with the image resources; until then only the
     // text indent follows the switch.
     MenuListView->setProperty("ImageVisible", Visible);
-    MenuListView->setStyleSheet(Visible ? QStringLiteral("QListWidget::item { padding-left: 20px; }") : QString());
+    UpdateListStyle();
+}
+
+void TMenuFrame::UpdateListStyle()
+{
+    const TListViewColors c = ListViewColors(MenuListView);
+    const auto hex = [](QRgb v) { return QColor::fromRgba(v).name(QColor::HexArgb); };
+    QString qss = QStringLiteral("QListWidget { background-color: %1; alternate-background-color: %2; color: %3; }")
+                      .arg(hex(c.BackgroundStyleColor), hex(c.ItemStyleFillAltColor), hex(c.ForegroundColor));
+    if (MenuListView->property("ImageVisible").toBool())
+        qss += QStringLiteral(" QListWidget::item { padding-left: 20px; }");
+    MenuListView->setStyleSheet(qss);
 }
 
 void TMenuFrame::ShowFrame(const TNotify &DoClose1, const QRectF &DesRect1, float Width, bool, const QString &StyleFile)

@@ -58,6 +58,11 @@ public:
     bool MenuButtonDown = false;
     // Colour of the entries' button texts after the last ShowFrame.
     QRgb ButtonTextColor = 0;
+
+private:
+    // The list's colours as its own style sheet, so that the style's rules
+    // for list views do not paint the menu's rows.
+    void UpdateListStyle();
 };
 
 // The button text colour for a style file and brightness.

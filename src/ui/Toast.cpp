@@ -151,6 +151,7 @@ void TVadToast::Toast(const QString &Text, float FontSize, TTextAlign TextAlign,
     box->Back = BackgroundColor;
     box->Fore = FontColor;
     box->Text = Text;
+    box->setAccessibleName(Text); // the text a screen reader reads
     double top = (MainLayout->height() - size.height()) / 2;
     const double lift = 0.8 * (ParentHeight - size.height());
     if (TextAlign == TTextAlign::Leading)

@@ -6,8 +6,10 @@
 #include "app/BirExport.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 
 #include <QtSql/QSqlError>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -82,6 +84,10 @@ TEST_F(AppBackupFrame, FullBackupAndRestoreRoundTrip)
     ASSERT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("VadWord.sqlite")));
     soft->SysOp->LastBirModify = true;
     soft->SysOp->LastBackupDate = 0;
+    // The backup writes the options in force first (the ticks below among them);
+    // here they are on disk already.
+    soft->SysOp->BackupItem = {true, true, true};
+    soft->OpSave();
     const auto before = dataFiles();
     ASSERT_EQ(before.size(), 15);
 
@@ -304,11 +310,19 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
     show(TBackupType::Export);
     clickOk();
-    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupOk"))));
+    // The export's own message; the exchange database goes with the screen.
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ExportOk")))) << message().toStdString();
+    EXPECT_NE(Translate(QStringLiteral("ExportOk")), Translate(QStringLiteral("BackupOk")));
     dismiss();
     const QString bir = BackupPath + QStringLiteral("VadBirExport.bir");
     EXPECT_EQ(zipNames(bir), QStringList{QStringLiteral("VadBirExport.sqlite")});
-    QFile::remove(BirExportFileName(DocPath));
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    // An export left with Cancel leaves none behind either.
+    ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
+    show(TBackupType::Export);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
 
     // Import: the records screen copies the people when the screen closes with OK.
     soft->SysOp->LastBirGroup = 5;
@@ -344,6 +358,61 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(imported, -2);
+}
+
+// The first session has written no option file yet: a backup of the settings
+// holds the options in force all the same.
+TEST_F(AppBackupFrame, SettingsBackupInTheFirstSessionHoldsTheOptions)
+{
+    for (const QString &f : QDir(DocPath).entryList({QStringLiteral("*.set")}, QDir::Files))
+        QFile::remove(DocPath + f);
+    soft->SysOp->BackupRemind = 17;
+    show(TBackupType::Backup);
+    setItems({false, true, false});
+    clickOk();
+    EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupOk")))) << message().toStdString();
+    dismiss();
+    const QStringList names = zipNames(BackupPath + QStringLiteral("20260307.zip"));
+    const QString sysop = QFileInfo(TSysOp::SysOpSectPathFile(soft->SysOp->MpOpSectSrn)).fileName();
+    EXPECT_TRUE(names.contains(sysop)) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QFileInfo(soft->MpOpSectPathFile(soft->SysOp->MpOpSectSrn)).fileName()))
+        << names.join(u',').toStdString();
+    // Restored, the archive gives back the option of that session.
+    soft->SysOp->BackupRemind = 3;
+    soft->OpSave();
+    writeFile(DocPath + sysop, zipEntry(BackupPath + QStringLiteral("20260307.zip"), sysop));
+    soft->OpLoad(false);
+    EXPECT_EQ(soft->SysOp->BackupRemind, 17);
+}
+
+// The storage names are read whole on their buttons, in the shipped style, on a
+// wide and on a narrower window.
+TEST_F(AppBackupFrame, StorageNamesFitTheirButtons)
+{
+    TVadStyle style;
+    ASSERT_TRUE(LoadStyleFile(testutil::sourceDir() + QStringLiteral("/data/style/AndroidDiamondWood.fsf"), style));
+    ApplyStyle(style);
+    for (const int width : {1600, 1024}) {
+        SCOPED_TRACE(width);
+        host->resize(width, 900);
+        show(TBackupType::Backup);
+        QTest::qWait(50);
+        int seen = 0;
+        for (QToolButton *b : frame->StorageSB) {
+            if (!b->isVisible())
+                continue;
+            ++seen;
+            SCOPED_TRACE(b->text().toStdString());
+            // The style shortens a text (with "…") that is wider than the button needs for it.
+            EXPECT_GE(b->width(), b->sizeHint().width());
+            EXPECT_GE(b->contentsRect().width(), b->fontMetrics().horizontalAdvance(b->text()));
+        }
+        EXPECT_GE(seen, 5); // the local folders and the three drives
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+    ApplyStyle(TVadStyle());
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QPalette());
 }
 
 } // namespace

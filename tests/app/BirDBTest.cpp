@@ -10,19 +10,25 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "script/dialogs/ProgStopper.h"
+#include "script/runner/Prog.h"
 #include "script/ScriptFateHost.h"
 #include "engines/FateOp.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/ProgressFrame.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -432,6 +438,59 @@ TEST_F(BirDBTest, ChoosingASamplePersonRunsTheStarChartIntoTheViewer)
     QFile::remove(TempPath + QStringLiteral("a52.htm"));
     choose(1);
     EXPECT_FALSE(f->DialogPanel->isHidden());
+}
+
+// A shown toast with this text.
+bool toastShown(const QString &Text)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->accessibleName() == Text && w->isVisible())
+            return true;
+    return false;
+}
+
+// A report that runs too long is stopped with the Stop button or with Escape:
+// the list comes back with a notice, no report page opens.
+TEST_F(BirDBTest, StoppedReportGoesBackToTheListWithANotice)
+{
+    QTemporaryDir progDir;
+    ProgPath = progDir.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(ProgPath + QStringLiteral("tw/a51")));
+    {
+        TVadProg p;
+        p.LoadFromText(R8("迴圈:i=1到2000000000\n 設定:x=i\n"));
+        ASSERT_TRUE(p.SaveToFile(ProgPath + QStringLiteral("tw/a51/a51.prg"), false));
+    }
+    sysOp.DocText = 1;
+    sysOp.LangID = 0;
+    host->show();
+    show();
+    ASSERT_GT(f->BirListView->count(), 0);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "Stop button");
+        int stops = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TProgressFrame *stop = f->ProgStopper1 ? f->ProgStopper1->Frame() : nullptr;
+            if (stops > 0 || !stop || !stop->isVisible())
+                return;
+            ++stops;
+            if (byKey)
+                frameHost->SendKey(Qt::Key_Escape);
+            else
+                QTest::mouseClick(stop->OkButton, Qt::LeftButton);
+        });
+        poll.start(20);
+        choose(0); // returns when the run has ended
+        poll.stop();
+        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(f->VadProg1->ProgCancel);
+        EXPECT_TRUE(f->HtmlViewFrame == nullptr || !f->HtmlViewFrame->IsAttached());
+        EXPECT_FALSE(f->DialogPanel->isHidden());
+        EXPECT_TRUE(toastShown(Translate(QStringLiteral("ProgStopped"))));
+        // The notice goes by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(Translate(QStringLiteral("ProgStopped"))), 8000);
+    }
 }
 
 } // namespace birdbtest

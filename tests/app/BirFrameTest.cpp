@@ -21,6 +21,8 @@
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <cstdlib>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
@@ -448,6 +450,49 @@ TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
     f->ImageCBChange();
     f->MessageDlgFrame->OkButtonClick();
     EXPECT_TRUE(f->MyData().Photo.isEmpty());
+}
+
+// The share of pixels of Area in the editor as drawn that are close to Colour.
+double shareOf(QWidget *Editor, const QRect &Area, QColor Colour)
+{
+    const QImage img = Editor->grab(Area).toImage();
+    int hits = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            hits += std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                        std::abs(c.blue() - Colour.blue()) < 60;
+        }
+    return img.isNull() ? 0 : double(hits) / (img.width() * img.height());
+}
+
+// The photo chosen through the camera menu shows in the editor at once, before
+// the record is saved; a deleted photo goes from the screen.
+TEST_F(BirFrameTest, ChosenPhotoShowsBeforeTheSave)
+{
+    host->show();
+    TBirFrame *f = open(10);
+    const QString pic = dir.filePath(QStringLiteral("red.png"));
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(QColor(220, 20, 20));
+    ASSERT_TRUE(img.save(pic));
+    f->GetOpenPhotoFile = [&] { return pic; };
+    EXPECT_FALSE(f->PhotoImage->isVisible());
+    // The menu's first row, "mmPhoto", chosen with the keyboard.
+    QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+    ASSERT_TRUE(f->ImageCB->view()->isVisible());
+    QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
+    EXPECT_FALSE(f->MyData().Photo.isEmpty());
+    ASSERT_TRUE(f->PhotoImage->isVisible());
+    const QRect shown = f->PhotoImage->geometry().translated(f->PhotoImage->parentWidget()->mapTo(f, QPoint()));
+    EXPECT_GT(shareOf(f, shown, QColor(220, 20, 20)), 0.4);
+    EXPECT_EQ(savedKey, -1) << "nothing saved yet";
+    // Deleted after the question: the picture leaves the screen.
+    f->CameraButtonClick();
+    f->ImageCB->setCurrentIndex(f->PhotoDelMenuID);
+    f->ImageCBChange();
+    f->MessageDlgFrame->OkButtonClick();
+    EXPECT_FALSE(f->PhotoImage->isVisible());
 }
 
 TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)

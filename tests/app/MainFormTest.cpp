@@ -13,13 +13,16 @@
 #include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/ProgressFrame.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
@@ -268,6 +271,44 @@ TEST(AppMainForm, ScriptModuleRunsIntoTheReportViewer)
     EXPECT_TRUE(f->VadProg1->ProgStop);
     f->HtmlViewFrame->Close();
     EXPECT_FALSE(f->IsHideMain());
+}
+
+// A script module's run stopped with the Stop button opens no report page: the
+// module list stays, with a notice.
+TEST(AppMainForm, StoppedScriptModuleOpensNoPage)
+{
+    TProgramFolder dir;
+    const QString folder = ProgPath + LangIDStr[VadLang->LangID()] + QStringLiteral("/a91/");
+    QDir().mkpath(folder);
+    {
+        TVadProg p;
+        p.LoadFromText(QString::fromUtf8("迴圈:i=1到2000000000\n 設定:x=i\n"));
+        ASSERT_TRUE(p.SaveToFile(folder + QStringLiteral("a91.prg"), false));
+    }
+    auto f = startForm();
+    int stops = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TProgressFrame *stop = f->ProgStopper1 ? f->ProgStopper1->Frame() : nullptr;
+        if (stops == 0 && stop && stop->isVisible()) {
+            ++stops;
+            QTest::mouseClick(stop->OkButton, Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    DidIriz1->NowDidIriz = 31;
+    DidIriz1->UseBirDB = true;
+    f->GotoSoft();
+    QTRY_VERIFY_WITH_TIMEOUT(stops == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f->VadProg1->ProgStop, 10000);
+    poll.stop();
+    EXPECT_TRUE(f->VadProg1->ProgCancel);
+    EXPECT_TRUE(!f->HtmlViewFrame || !f->HtmlViewFrame->IsAttached());
+    EXPECT_FALSE(f->IsHideMain());
+    bool notice = false;
+    for (QWidget *w : QApplication::allWidgets())
+        notice = notice || (w->isVisible() && w->accessibleName() == Translate(QStringLiteral("ProgStopped")));
+    EXPECT_TRUE(notice);
 }
 
 TEST(AppMainForm, LockAllowsThreeAttemptsThenCloses)

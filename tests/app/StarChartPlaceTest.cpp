@@ -190,6 +190,15 @@ TEST_F(StarChartPlaceTest, ChartIsCastAtThePersonsPlaceAndStandardTime)
         // The birth block: the place, and the clock the hours are read in.
         EXPECT_TRUE(doc.contains(u8("<tr><td>地點</td><td>") + u8(B.Toponym) + u8("</td></tr>")));
         EXPECT_TRUE(doc.contains(u8("<tr><td>時間</td><td>標準時間</td></tr>")));
+        // The place line names each direction once, with degrees and minutes.
+        const auto angle = [](double V) {
+            const int m = int(std::lround(std::fabs(V) * 60));
+            return QStringLiteral("%1°%2′").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+        };
+        const QString place = u8("<tr><td>經緯度</td><td>") + (B.Longitude < 0 ? u8("西經 ") : u8("東經 ")) +
+                              angle(B.Longitude) + (B.Latitude < 0 ? u8(" 南緯 ") : u8(" 北緯 ")) +
+                              angle(B.Latitude) + u8("</td></tr>");
+        EXPECT_TRUE(doc.contains(place)) << place.toStdString();
         EXPECT_TRUE(doc.contains(u8("<tr><td>姓名</td><td>") + u8(B.Name) + u8("</td></tr>")));
 
         const double jd = utJD(B);

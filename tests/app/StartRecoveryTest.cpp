@@ -23,6 +23,9 @@
 #include <QtWidgets/QListWidget>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using apptest::TProgramFolder;
 
 namespace {
@@ -118,6 +121,41 @@ TEST(AppStartRecovery, DamagedPageIsSetAside)
     EXPECT_EQ(note.SetAsideFile, DocPath + QStringLiteral("VadBir_unreadable.sqlite"));
     EXPECT_TRUE(db.VadBirDB->Connected());
     EXPECT_EQ(db.BirRecordCount(), 30);
+}
+
+// A first start on a nearly full disk (the file size limit stands for it): the
+// word base cannot be copied, the user is told so, and no empty base is left
+// in its place, so the next start copies it.
+TEST(AppStartRecovery, WordBaseThatCannotBeCopiedIsReported)
+{
+    TProgramFolder dir;
+    const QString word = DocPath + QStringLiteral("VadWord.sqlite");
+    ASSERT_GT(QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size(), 2 << 20);
+    const int errors = ActionErrorCount;
+    std::unique_ptr<TMainForm> f;
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 1 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        f = startForm();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_GT(f->SoftListView->count(), 0);
+    EXPECT_EQ(ActionErrorCount, errors + 1);
+    // The program's sentence, then the system's reason.
+    EXPECT_TRUE(LastActionError.endsWith(QStringLiteral("File too large"))) << LastActionError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(word));
+    EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), 30);
+    f.reset();
+    // With room again the base is copied and nothing is said.
+    f = startForm();
+    EXPECT_EQ(ActionErrorCount, errors + 1);
+    EXPECT_EQ(QFileInfo(word).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
+    EXPECT_GT(DidIriz1->VadDB->WordRecordCount(), 0);
 }
 
 // Option files that cannot be written at close (here a folder stands under the

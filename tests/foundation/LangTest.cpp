@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 539);
-    ASSERT_EQ(en.size(), 538);
+    ASSERT_EQ(tw.size(), 542);
+    ASSERT_EQ(en.size(), 541);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;

@@ -219,12 +219,12 @@ TEST_F(A52Report, GoldenPagePerLanguage)
         const QString golden = testutil::sourceDir() + QStringLiteral("/tests/script/canvas/golden/a52.") +
                                QString::fromLatin1(lang) + QStringLiteral(".htm");
         if (update) {
-            ASSERT_TRUE(testutil::writeFile(golden, r.Doc.toUtf8()));
+            ASSERT_TRUE(testutil::writeFile(golden, GoldenText(r).toUtf8()));
             continue;
         }
         const QByteArray want = testutil::readFile(golden);
         ASSERT_FALSE(want.isEmpty()) << golden.toStdString();
-        EXPECT_EQ(r.Doc.toStdString(), want.toStdString());
+        EXPECT_EQ(GoldenText(r).toStdString(), want.toStdString());
     }
 }
 

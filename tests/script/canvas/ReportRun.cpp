@@ -99,6 +99,14 @@ ReportResult RunReport(const QString &Lang, const QString &Name, int Birth, int 
     return r;
 }
 
+QString GoldenText(const ReportResult &Result)
+{
+    QString doc = Result.Doc;
+    if (!ImagePath.isEmpty())
+        doc.replace(ImagePath, QStringLiteral("IMAGE/"));
+    return doc;
+}
+
 double ReportBirthJD(int Birth)
 {
     const ReportBirth &b = ReportBirths.at(size_t(Birth));

@@ -40,6 +40,9 @@ struct ReportResult {
 // on for the run.
 ReportResult RunReport(const QString &Lang, const QString &Name, int Birth = 0, int HouseSys = 0);
 
+// The page as a golden file keeps it: the image folder (the style's link) as "IMAGE/".
+QString GoldenText(const ReportResult &Result);
+
 // The Julian day (UT) of a fixed birth.
 double ReportBirthJD(int Birth);
 
