@@ -429,9 +429,6 @@ TEST_F(SysOpFrameTest, FourTransformationRowsUseTheRegisteredDialog)
     const QString before = frame->Item(QStringLiteral("C4.1"))->Value.toString();
     ASSERT_EQ(before.size(), 4);
     EXPECT_EQ(frame->Item(QStringLiteral("C4.1"))->ListViewItem_->text(TSysOpFrame::ColDetail).count(u':'), 4);
-    // A main window started by an earlier test leaves its dialog registered.
-    const auto old = TSysOpFrame::Change4Hook;
-    TSysOpFrame::Change4Hook = {};
     tap(QStringLiteral("C4.1")); // no dialog registered: nothing happens
     EXPECT_TRUE(frame->DialogPanel->isVisible());
 
