@@ -42,7 +42,7 @@ struct TMemoryBir {
 };
 
 template <class TRec>
-void writeAndRead(benchmark::State &state, const char *Table, int (*Writer)(TSQLDB *, const TRec &, qint64, bool),
+void writeAndRead(benchmark::State &state, const char *Table, qint64 (*Writer)(TSQLDB *, const TRec &, qint64, bool),
                   void (*Reader)(const QSqlRecord &, TRec &, const TSubRowOptions &))
 {
     TMemoryBir m;
