@@ -1,7 +1,9 @@
 #include "app/BackupArchive.h"
 
 #include "core/VadDB.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -396,7 +398,7 @@ bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString 
             return false;
         }
         if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            Error = QStringLiteral("not a database");
+            Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
     }
@@ -414,14 +416,14 @@ bool CheckBackupDatabase(const QString &FileName, const QString &Table, QString 
         if (!q.exec(QStringLiteral("PRAGMA integrity_check;")) || !q.next())
             Error = q.lastError().text();
         else if (q.value(0).toString() != QLatin1String("ok"))
-            Error = QStringLiteral("damaged: ") + q.value(0).toString();
+            Error = VadFormat(Translate(QStringLiteral("RestoreDamaged")), {q.value(0).toString()});
         else {
             q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"));
             q.addBindValue(Table);
             if (q.exec() && q.next())
                 ok = true;
             else
-                Error = QStringLiteral("no table ") + Table;
+                Error = Translate(QStringLiteral("RestoreNotBackup"));
         }
     }
     db.close();
@@ -451,7 +453,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         // Not an archive: a record database itself, or nothing the restore takes.
         QString why;
         if (QFileInfo(File).size() > BackupMaxDatabaseBytes || !CheckBackupDatabase(File, QStringLiteral("Bir"), why)) {
-            Error = QStringLiteral("neither a backup archive nor a record database");
+            Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
         if (!QFile::copy(File, staging + kBackupBir)) {
@@ -461,7 +463,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         staged = {kBackupBir};
     }
     if (staged.isEmpty()) {
-        Error = QStringLiteral("the archive holds nothing to restore");
+        Error = Translate(QStringLiteral("RestoreNothing"));
         return false;
     }
     if (!checkStagedFiles(staging, staged, Error))
