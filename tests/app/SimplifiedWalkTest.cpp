@@ -4,6 +4,7 @@
 // of those characters is made from Unihan (every character whose
 // kSimplifiedVariant names another character and not itself).
 #include "AppTestEnv.h"
+#include "ShellTestEnv.h"
 #include "../../tools/common/UnihanFile.h"
 
 #include "almanac/dates/LLFrame.h"
@@ -11,6 +12,8 @@
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
+#include "app/MainForm.h"
+#include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/Public.h"
 #include "ui/MenuFrame.h"
@@ -21,6 +24,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -99,6 +103,13 @@ void expectSimplified(const char *Screen, const QStringList &Texts)
                                                 << traditionalIn(t).toStdString();
 }
 
+// The walk reads what it should: each of Texts is among the shown ones.
+void expectShown(const char *Screen, const QStringList &Shown, const QStringList &Texts)
+{
+    for (const QString &t : Texts)
+        EXPECT_TRUE(Shown.contains(t)) << Screen << ": " << t.toStdString() << " not shown";
+}
+
 class SimplifiedWalkTest : public apptest::AppEnv {
 protected:
     // The program's language object is the fixture's, in Simplified.
@@ -136,20 +147,68 @@ TEST_F(SimplifiedWalkTest, RecordsAddMenuEditorAndPlaceDialog)
     // The people listed are records, shown as they were stored.
     f->BirListView->clear();
     expectSimplified("records", shownTexts(f.get()));
+    expectShown("records", shownTexts(f.get()), {QStringLiteral("阳历生日 (小到大)"), QStringLiteral("前 200 笔（建议）")});
 
     QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
     ASSERT_NE(f->MenuFrame, nullptr);
     expectSimplified("add menu", shownTexts(f->MenuFrame));
+    expectShown("add menu", shownTexts(f->MenuFrame), {QStringLiteral("输入日期")});
     QListWidget *rows = f->MenuFrame->MenuListView;
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
     TBirFrame *editor = f->BirFrameShow->BirFrame;
     ASSERT_TRUE(editor && editor->IsAttached());
     expectSimplified("editor", shownTexts(editor));
+    expectShown("editor", shownTexts(editor),
+                {QStringLiteral("输入姓名"), QStringLiteral("单姓"), QStringLiteral("复姓2"), QStringLiteral("无订喜用")});
 
     QTest::mouseClick(editor->TimeZoneButton, Qt::LeftButton);
     ASSERT_NE(editor->LLFrame, nullptr);
-    ASSERT_TRUE(editor->LLFrame->IsAttached());
+    TLLFrame *place = editor->LLFrame;
+    ASSERT_TRUE(place->IsAttached());
+    // The place panel shows once its switch is on.
+    if (!place->LLRectangle->isVisible() && place->UseTimeZoneChk->isVisible())
+        QTest::mouseClick(place->UseTimeZoneChk, Qt::LeftButton, {}, QPoint(8, place->UseTimeZoneChk->height() / 2));
+    ASSERT_TRUE(place->LLRectangle->isVisible());
     expectSimplified("place", shownTexts(editor->LLFrame));
+    expectShown("place", shownTexts(editor->LLFrame),
+                {QStringLiteral("请输入地址"), QStringLiteral("E东经"), QStringLiteral("N北纬")});
+}
+
+// The same road from the main window of a first start, whose options choose the
+// Simplified interface: the module list, the records screen, the add menu the
+// first time it opens and the editor.
+TEST(AppSimplifiedWalk, FromTheModuleListToTheEditor)
+{
+    apptest::TProgramFolder dir;
+    {
+        TSysOp op;
+        op.LangID = 1;
+        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+    }
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    form->FirstRunTimerTimer();
+    ASSERT_EQ(VadLang->LangID(), 1);
+    const auto click = [](QListWidget *List, int Row) {
+        QCoreApplication::processEvents(); // the list is laid out
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
+    };
+    expectSimplified("module list", shownTexts(form.get()));
+    click(form->SoftListView, 1);
+    TBirDBFrame *b = form->BirDBFrame;
+    ASSERT_TRUE(b && b->IsAttached());
+    b->BirListView->clear();
+    expectSimplified("records", shownTexts(b));
+    QTest::mouseClick(b->BirMenuButton, Qt::LeftButton);
+    ASSERT_NE(b->MenuFrame, nullptr);
+    expectSimplified("add menu", shownTexts(b->MenuFrame));
+    click(b->MenuFrame->MenuListView, 0);
+    TBirFrame *editor = b->BirFrameShow ? b->BirFrameShow->BirFrame : nullptr;
+    ASSERT_TRUE(editor && editor->IsAttached());
+    expectSimplified("editor", shownTexts(editor));
+    QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
+    b->Close();
+    EXPECT_TRUE(form->close());
 }
 
 // Qt's own dialogs speak the interface's language: Qt's translations are loaded
