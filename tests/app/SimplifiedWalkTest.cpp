@@ -112,23 +112,18 @@ void expectShown(const char *Screen, const QStringList &Shown, const QStringList
 
 class SimplifiedWalkTest : public apptest::AppEnv {
 protected:
-    // The program's language object is the fixture's, in Simplified.
     void SetUp() override
     {
         AppEnv::SetUp();
-        oldLang = VadLang;
-        VadLang = lang.get();
         soft->UpdateLangID(1);
         host->show();
     }
     void TearDown() override
     {
         f.reset();
-        VadLang = oldLang;
         AppEnv::TearDown();
     }
     std::unique_ptr<TBirDBFrame> f;
-    TVadLang *oldLang = nullptr;
 };
 
 TEST_F(SimplifiedWalkTest, ListConvertsTheTellingCharacters)
