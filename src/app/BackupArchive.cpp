@@ -3,6 +3,7 @@
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -393,8 +394,10 @@ TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QS
         Error = Translate(QStringLiteral("OutsideDBForeign")) + QStringLiteral(" (") + detail + u')';
     else if (r == TOutsideCheck::TimedOut)
         Error = Translate(QStringLiteral("OutsideDBTimeOut"));
+    else if (r == TOutsideCheck::Damaged)
+        Error = VadFormat(Translate(QStringLiteral("RestoreDamaged")), {detail});
     else if (r != TOutsideCheck::Ok)
-        Error = detail;
+        Error = Translate(QStringLiteral("RestoreNotBackup"));
     return r;
 }
 
@@ -420,14 +423,11 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
         if (QFileInfo(File).size() > BackupMaxDatabaseBytes) {
-            Error = QStringLiteral("neither a backup archive nor a record database");
+            Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.
-        const TOutsideCheck r = CheckBackupDatabase(File, TOutsideKind::Records, Error);
-        if (r == TOutsideCheck::Unreadable)
-            Error = QStringLiteral("neither a backup archive nor a record database");
-        if (r != TOutsideCheck::Ok)
+        if (CheckBackupDatabase(File, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;
         if (!QFile::copy(File, staging + kBackupBir)) {
             Error = QStringLiteral("cannot copy the database");
@@ -436,7 +436,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         staged = {kBackupBir};
     }
     if (staged.isEmpty()) {
-        Error = QStringLiteral("the archive holds nothing to restore");
+        Error = Translate(QStringLiteral("RestoreNothing"));
         return false;
     }
     if (!checkStagedFiles(staging, staged, Error))

@@ -476,16 +476,26 @@ void TBirDBFrame::FrameResize()
 
 void TBirDBFrame::Close()
 {
-    // The screen closes even when its groups cannot be written; the user is told.
+    // The screen closes even when its groups cannot be written; the user is told
+    // once, after the screen has handed its keys back.
+    QString failed;
     try {
         SaveBirGroup();
     } catch (const EVadError &e) {
-        ShowActionError(VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()}));
+        failed = VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()});
     }
     TVadFrame::Close();
+    if (!failed.isEmpty())
+        ShowSaveErrorOnce(groupFile(), failed);
 }
 
-void TBirDBFrame::SaveBirGroup() { BirGroup->Save(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName); }
+QString TBirDBFrame::groupFile() const { return GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName; }
+
+void TBirDBFrame::SaveBirGroup()
+{
+    BirGroup->Save(groupFile());
+    ForgetSaveError(groupFile());
+}
 
 void TBirDBFrame::BirGroupTreeViewChange()
 {
@@ -1163,7 +1173,14 @@ TBirFrameShow &TBirDBFrame::BirFrameShowGet()
 {
     if (!BirFrameShow) {
         BirFrameShow = std::make_unique<TBirFrameShow>();
-        BirFrameShow->SaveGroupTree = [this] { SaveBirGroup(); };
+        // Groups that cannot be written do not keep the editor shut; leaving
+        // the screen says so.
+        BirFrameShow->SaveGroupTree = [this] {
+            try {
+                SaveBirGroup();
+            } catch (const EVadError &) {
+            }
+        };
         BirFrameShow->OnSaved = [this](qint64 Key) {
             ModifyBirKey = Key;
             if (TVadTreeViewItem *g = BirGroup->Selected())

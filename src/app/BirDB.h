@@ -241,6 +241,8 @@ public:
     void SaveBirGroup();
 
 private:
+    // The group tree file in use.
+    QString groupFile() const;
     void BuildWidgets();
     TDBFuncButtons funcButtons() const;
     bool eventFilter(QObject *Watched, QEvent *Event) override;

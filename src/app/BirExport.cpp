@@ -25,7 +25,7 @@ namespace {
 void exportExec(QSqlQuery &Q, const QString &Sql)
 {
     if (!Q.exec(Sql))
-        throw EVadDBError(Q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+        throw EVadDBError(DBErrorText(Q.lastError()));
 }
 
 QString exportQuoted(const QString &Name)
@@ -72,12 +72,12 @@ public:
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
                                 .arg(exportQuoted(Table), names.join(u','), marks.join(u','));
         if (!FInsert.prepare(sql))
-            throw EVadDBError(FInsert.lastError().text() + QStringLiteral(" [") + sql + u']');
+            throw EVadDBError(DBErrorText(FInsert.lastError()));
         const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY iKey;")
                                 .arg(exportQuoted(Table), exportQuoted(Parent));
         FSelect.setForwardOnly(true);
         if (!FSelect.prepare(sel))
-            throw EVadDBError(FSelect.lastError().text() + QStringLiteral(" [") + sel + u']');
+            throw EVadDBError(DBErrorText(FSelect.lastError()));
     }
 
     // The number of rows copied.
@@ -87,7 +87,7 @@ public:
             return 0;
         FSelect.addBindValue(OldParent);
         if (!FSelect.exec())
-            throw EVadDBError(FSelect.lastError().text() + QStringLiteral(" [") + FTable + u']');
+            throw EVadDBError(DBErrorText(FSelect.lastError()));
         // The rows are read first: the callback reuses the queries of the next level.
         struct TRow {
             qint64 Key;
@@ -106,7 +106,7 @@ public:
             for (const QVariant &v : r.Values)
                 FInsert.addBindValue(v);
             if (!FInsert.exec())
-                throw EVadDBError(FInsert.lastError().text() + QStringLiteral(" [") + FTable + u']');
+                throw EVadDBError(DBErrorText(FInsert.lastError()));
             const qint64 newKey = FInsert.lastInsertId().toLongLong();
             if (OnRow)
                 OnRow(r.Key, newKey);
@@ -229,7 +229,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
             const QString insSql =
                 QStringLiteral("INSERT INTO Bir (%1) VALUES (%2);").arg(names.join(u','), marks.join(u','));
             if (!ins.prepare(insSql))
-                throw EVadDBError(ins.lastError().text() + QStringLiteral(" [") + insSql + u']');
+                throw EVadDBError(DBErrorText(ins.lastError()));
 
             TRowCopier attach(src, dst, QStringLiteral("BirAttach"), QStringLiteral("iBirKey"));
             std::vector<std::unique_ptr<TRowCopier>> subs, subAttach;

@@ -395,7 +395,9 @@ void TBirFrame::UpdateMyBgButton()
     bool f = !m.MyBgLayout.isEmpty();
     for (int v : m.MyBgSUS)
         f = f || v >= 0;
-    SetMyBgSUSButton->setText(HaveStr[f ? 1 : 0] + FDesignMyBgCaption);
+    // The designed caption is Traditional; it follows the interface's script.
+    const QString caption = VadLang ? VadLang->ConvertC2C(FDesignMyBgCaption, true) : FDesignMyBgCaption;
+    SetMyBgSUSButton->setText(HaveStr[f ? 1 : 0] + caption);
     MyBgDuButton->setText(m.MyBgDU < 0 ? Translate(QStringLiteral("MyBgDuNo"))
                                        : Translate(QStringLiteral("MyBgDu")).replace(QStringLiteral("%d"),
                                                                                     QString::number(m.MyBgDU)));

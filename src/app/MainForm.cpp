@@ -366,7 +366,7 @@ void TMainForm::FirstRunTimerTimer()
     AniIndicatorHide();
     // What start-up kept aside or could not open, with the names it was kept under.
     if (!DidIriz1->StartNotes.isEmpty()) {
-        ShowActionError(DidIriz1->StartNotes.join(QStringLiteral("\n\n")));
+        ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
     CheckMemory();

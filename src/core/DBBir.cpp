@@ -177,7 +177,7 @@ void runSQL(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
 }
 
 class TBirSchema {

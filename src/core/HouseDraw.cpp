@@ -285,7 +285,7 @@ void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const 
     const QString sql = QStringLiteral("UPDATE ") + TableName1 + QStringLiteral(" SET ") + FieldName1 +
                         QStringLiteral("=? WHERE iKey=?");
     if (!SQLDB || !SQLDB->Connected())
-        throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
+        throw EVadDBError(QStringLiteral("Database not connected"));
     // A drawing the reader would refuse is never stored.
     if (!picturesFit(Draw))
         throw EVadDBError(QStringLiteral("Drawing pictures too large for ") + TableName1);
@@ -294,11 +294,11 @@ void HouseDrawToDB(TSQLDB *SQLDB, qint64 Key1, const QString &TableName1, const 
         throw EVadDBError(QStringLiteral("Drawing too large for ") + TableName1);
     QSqlQuery q(SQLDB->Database());
     if (!q.prepare(sql))
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     q.addBindValue(QVariant(bytes));
     q.addBindValue(QVariant(qlonglong(Key1)));
     if (!q.exec())
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     // A drawing stored nowhere must not look saved.
     if (q.numRowsAffected() != 1)
         throw EVadDBError(QStringLiteral("Record ") + QString::number(Key1) + QStringLiteral(" not found in ") +

@@ -262,8 +262,8 @@ TOutsideCheck CheckOutsideDB(const QString &File, TOutsideKind Kind, QDeadlineTi
             Detail = q.lastError().text();
             r = TOutsideCheck::Unreadable;
         } else if (q.value(0).toString() != QLatin1String("ok")) {
-            Detail = QStringLiteral("damaged: ") + q.value(0).toString();
-            r = TOutsideCheck::Unreadable;
+            Detail = q.value(0).toString();
+            r = TOutsideCheck::Damaged;
         }
         q.finish();
         if (r == TOutsideCheck::Ok)

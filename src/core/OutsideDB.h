@@ -22,7 +22,8 @@ enum class TOutsideKind { Records, WordBase };
 
 enum class TOutsideCheck {
     Ok,
-    Unreadable,    // not a database, damaged, or without its main table
+    Unreadable,    // not a database, or without its main table
+    Damaged,       // a database that fails its integrity check
     ForeignSchema, // objects the program's schema does not have
     NoWords,       // a word base without a word
     TimedOut,      // the time limit ran out

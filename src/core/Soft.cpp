@@ -39,25 +39,25 @@
 #include <QtSql/QSqlRecord>
 
 #include <exception>
+#include <vector>
 
 TDidIriz *DidIriz1 = nullptr;
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
     if (!QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable())
-        StartNotes << VadFormat(Translate(QStringLiteral("DocPathError")), {QDir::toNativeSeparators(DocPath)});
+        StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
         const TOpenDBNote note = VadDB->OpenDB();
         if (!note.SetAsideFile.isEmpty())
-            StartNotes << VadFormat(Translate(QStringLiteral("BirDBUnreadable")),
-                                    {QDir::toNativeSeparators(note.SetAsideFile)});
+            StartNotes << TStartNote{QStringLiteral("BirDBUnreadable"), {QDir::toNativeSeparators(note.SetAsideFile)}};
         if (note.ConvertFailed)
-            StartNotes << VadFormat(Translate(QStringLiteral("BirDBConvertError")), {note.ConvertError});
+            StartNotes << TStartNote{QStringLiteral("BirDBConvertError"), {note.ConvertError}};
         else if (!note.OpenError.isEmpty())
-            StartNotes << VadFormat(Translate(QStringLiteral("BirDBOpenError")), {note.OpenError});
+            StartNotes << TStartNote{QStringLiteral("BirDBOpenError"), {note.OpenError}};
         if (!note.WordCopyError.isEmpty())
-            StartNotes << VadFormat(Translate(QStringLiteral("WordDBCopyError")), {note.WordCopyError});
+            StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {note.WordCopyError}};
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -280,9 +280,18 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     if (!dynamic_cast<const EVadFileError *>(&E))
         kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
-    StartNotes << (kept.isEmpty() ? VadFormat(Translate(QStringLiteral("OpFileError")), {name, E.message()})
-                                  : VadFormat(Translate(QStringLiteral("OpFileBad")),
-                                              {name, QDir::toNativeSeparators(kept)}));
+    StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name, E.message()}}
+                                  : TStartNote{QStringLiteral("OpFileBad"), {name, QDir::toNativeSeparators(kept)}});
+}
+
+QString TDidIriz::StartNotesText() const
+{
+    QStringList texts;
+    for (const TStartNote &n : StartNotes) {
+        const std::vector<TFormatArg> args(n.Args.cbegin(), n.Args.cend());
+        texts << VadFormat(Translate(n.Key), args.data(), int(args.size()));
+    }
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 void TDidIriz::OpSave()

@@ -171,8 +171,16 @@ public:
     bool UseBirDB = true;
     bool IsStyleLight = false;
     // What start-up or an option load had to do instead (a file kept aside,
-    // records that could not be opened), for the window to tell the user.
-    QStringList StartNotes;
+    // records that could not be opened), for the window to tell the user: the
+    // key of each text and its values, put into words when shown, so they come
+    // in the language the options choose.
+    struct TStartNote {
+        QString Key;
+        QStringList Args;
+    };
+    QList<TStartNote> StartNotes;
+    // The notes in the current language, a blank line between them.
+    QString StartNotesText() const;
 
 private:
     TSubRowOptions SubRowOptions() const;

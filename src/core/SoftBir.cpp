@@ -40,14 +40,14 @@ void TBirRow::pillars(TPillar *P4) const
 QVariant ExecBirSql(TSQLDB *SQLDB, const QString &Sql, const QList<QVariant> &Values)
 {
     if (!SQLDB || !SQLDB->Connected())
-        throw EVadDBError(QStringLiteral("Database not connected [") + Sql + u']');
+        throw EVadDBError(QStringLiteral("Database not connected"));
     QSqlQuery q(SQLDB->Database());
     if (!q.prepare(Sql))
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     for (const QVariant &v : Values)
         q.addBindValue(v);
     if (!q.exec())
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + Sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     return q.lastInsertId();
 }
 

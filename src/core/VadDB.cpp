@@ -40,15 +40,13 @@ QString freeConnectionName(const QString &BaseName)
     }
 }
 
-QString errorText(const QSqlError &e, const QString &SQLStr)
-{
-    QString t = e.text();
-    if (!SQLStr.isEmpty())
-        t += QStringLiteral(" [") + SQLStr + u']';
-    return t;
-}
-
 } // namespace
+
+QString DBErrorText(const QSqlError &E)
+{
+    const QString t = E.databaseText().trimmed();
+    return t.isEmpty() ? E.text() : t;
+}
 
 TSQLDB::TSQLDB(const QString &BaseName) : FName(freeConnectionName(BaseName))
 {
@@ -98,10 +96,10 @@ void SQLDBClose(TSQLDBPtr &SQLDB) { SQLDB.reset(); }
 void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr)
 {
     if (!SQLDB || !SQLDB->Connected())
-        throw EVadDBError(QStringLiteral("Database not connected [") + SQLStr + u']');
+        throw EVadDBError(QStringLiteral("Database not connected"));
     QSqlQuery q(SQLDB->Database());
     if (!q.exec(SQLStr))
-        throw EVadDBError(errorText(q.lastError(), SQLStr));
+        throw EVadDBError(DBErrorText(q.lastError()));
 }
 
 bool SQLDataNotEmpty(const TSQLDataSet &DataSet1)
@@ -119,14 +117,14 @@ bool GetSQLData(TSQLDB *SQLDB, TSQLDataSet &DataSet1, const QString &SQLStr)
         // What it would return is unknown: the text tells a query, whose failure is
         // false, from a statement, whose failure reaches the caller.
         if (!SQLStr.toUpper().contains(QLatin1String("SELECT ")))
-            throw EVadDBError(errorText(q->lastError(), SQLStr));
+            throw EVadDBError(DBErrorText(q->lastError()));
         DataSet1.reset();
         return false;
     }
     if (!q->exec()) {
         // A statement that returns no rows reports its error like SQLDBExec.
         if (!q->isSelect())
-            throw EVadDBError(errorText(q->lastError(), SQLStr));
+            throw EVadDBError(DBErrorText(q->lastError()));
         DataSet1.reset();
         return false;
     }
@@ -278,10 +276,10 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
         sql = QStringLiteral("UPDATE Bir SET ") + sets.join(u',') + QStringLiteral(" WHERE iKey=?;");
     }
     if (!SQLDB.Connected())
-        throw EVadDBError(QStringLiteral("Database not connected [") + sql + u']');
+        throw EVadDBError(QStringLiteral("Database not connected"));
     QSqlQuery q(SQLDB.Database());
     if (!q.prepare(sql))
-        throw EVadDBError(errorText(q.lastError(), sql));
+        throw EVadDBError(DBErrorText(q.lastError()));
     if (IsNew1)
         q.addBindValue(QVariant(qlonglong(MyData1.Group)));
     for (const auto &v : values)
@@ -289,7 +287,7 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
     if (!IsNew1)
         q.addBindValue(QVariant(qlonglong(MyData1.Key)));
     if (!q.exec())
-        throw EVadDBError(errorText(q.lastError(), sql));
+        throw EVadDBError(DBErrorText(q.lastError()));
     if (!IsNew1)
         return MyData1.Key;
     return q.lastInsertId().toLongLong();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 class TMyData;
 
@@ -42,6 +43,8 @@ void SQLiteParams(TSQLDB &SQLDB, const QString &FileName);
 void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName = QStringLiteral("VadWork"),
                bool ReadOnly = false);
 void SQLDBClose(TSQLDBPtr &SQLDB);
+// The database's own text of an error (the driver's when the database gave none).
+QString DBErrorText(const QSqlError &E);
 // One statement that returns no rows; errors raise EVadDBError.
 void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr);
 // The data set exists and stands on a record.

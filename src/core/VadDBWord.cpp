@@ -317,11 +317,11 @@ bool TVadDB::SaveVadWord(const TVadWord &VadWord1, int Prop1)
     values << qlonglong(KeyUnicode(VadWord1.iUnicode));
     QSqlQuery q(VadWordDB->Database());
     if (!q.prepare(sql))
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw EVadDBError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw EVadDBError(DBErrorText(q.lastError()));
     return true;
 }
 

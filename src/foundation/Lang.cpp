@@ -10,11 +10,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QStringConverter>
 #include <QtCore/QThread>
+#include <QtCore/QTranslator>
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <vector>
 
 const QString LangIDStr[LangIDCount] = {QStringLiteral("tw"), QStringLiteral("cn"), QStringLiteral("jp"),
@@ -23,6 +27,39 @@ const QString GoogleLangStr[LangIDCount] = {QStringLiteral("zh-TW"), QStringLite
                                             QStringLiteral("en")};
 
 namespace {
+
+// Words that the mainland writes differently, not only in simpler characters:
+// replaced in the converted text.
+constexpr std::pair<const char16_t *, const char16_t *> LangMainlandWords[] = {
+    {u"介面", u"界面"},
+    {u"硬碟", u"硬盘"},
+    {u"档案", u"文件"},
+};
+
+// Qt's own texts (file dialog, standard buttons) in the language just set, from
+// Qt's translations when they are installed.
+void langLoadQtTranslation(int LangID)
+{
+    static const char *const qtNames[LangIDCount] = {"zh_TW", "zh_CN", "ja", "en"};
+    static std::unique_ptr<QTranslator> current;
+    if (!QCoreApplication::instance())
+        return;
+    current.reset(); // a translator leaves the application when freed
+    auto t = std::make_unique<QTranslator>();
+    if (t->load(QStringLiteral("qtbase_") + QLatin1String(qtNames[LangID]),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t.get());
+        current = std::move(t);
+    }
+}
+
+QString langToSimplified(const QString &Str)
+{
+    QString s = ConvertTW2CN(Str);
+    for (const auto &[tw, cn] : LangMainlandWords)
+        s.replace(QString::fromUtf16(tw), QString::fromUtf16(cn));
+    return s;
+}
 
 // Live language objects; the newest serves Translate.
 QList<TLang *> &langLiveObjects()
@@ -68,7 +105,7 @@ bool langReadTextFile(const QString &FileName, QString &Text)
 }
 
 // Qt's names of the roles the translatable properties have: caption, hint, group title.
-const char *const LangQtTextProps[] = {"windowTitle", "toolTip", "title"};
+const char *const LangQtTextProps[] = {"windowTitle", "toolTip", "title", "placeholderText"};
 
 
 
@@ -269,6 +306,7 @@ bool TVadLang::SetLangID(int Value)
         return false;
     FLangID = Value >= 0 && Value < LangIDCount ? Value : 1;
     SetLang(LangIDStr[FLangID]);
+    langLoadQtTranslation(FLangID);
     InitConst();
     // An item's InitLang may register further items: walk by index.
     for (qsizetype i = 0; i < LangItem.size(); ++i)
@@ -281,9 +319,10 @@ QString TVadLang::ConvertC2C(const QString &Str, bool DefTW) const
     if (Str.isEmpty())
         return Str;
     if (FLangID == 1 || FLangID == -1)
-        return ConvertTW2CN(Str);
+        return langToSimplified(Str);
     return DefTW ? Str : ConvertCN2TW(Str);
 }
+
 
 void TVadLang::InitConst()
 {
@@ -416,7 +455,7 @@ void TVadLang::InitLang()
             if (id == 3)
                 text = QString::fromUtf8(LangStrEN);
             else if (id == 1)
-                text = ConvertTW2CN(QString::fromUtf8(LangStrTW));
+                text = langToSimplified(QString::fromUtf8(LangStrTW));
             else
                 text = QString::fromUtf8(LangStrTW);
             AddLang(LangIDStr[id], langSplitLines(text));

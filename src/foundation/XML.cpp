@@ -3,8 +3,10 @@
 
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
+#include "foundation/Lang.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -132,7 +134,10 @@ QStringList xmlSplitLines(const QString &S)
 
 QString xmlOpenErrorText(const QString &FileName, const QString &Why)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Why);
+    // In the interface's language; the English text where no language is loaded.
+    const QString key = QStringLiteral("FileOpenError");
+    const QString text = Translate(key);
+    return VadFormat(text == key ? QStringLiteral("Cannot open file \"%s\". %s") : text, {FileName, Why});
 }
 
 } // namespace

@@ -7,12 +7,30 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+// Rows of combo boxes and list widgets are no properties: the language object
+// converts them through this hook, then their properties as any other's.
+[[maybe_unused]] const bool widgetRowsTranslate = [] {
+    TVadLang::RegisterTranslateHook([](QObject *Comp, const std::function<QString(const QString &)> &Convert) {
+        if (auto *c = qobject_cast<QComboBox *>(Comp)) {
+            for (int i = 0; i < c->count(); ++i)
+                c->setItemText(i, Convert(c->itemText(i)));
+        } else if (auto *l = qobject_cast<QListWidget *>(Comp)) {
+            for (int i = 0; i < l->count(); ++i)
+                l->item(i)->setText(Convert(l->item(i)->text()));
+        }
+        return false;
+    });
+    return true;
+}();
 std::unique_ptr<TFrameManager> gFrameManager = std::make_unique<TFrameManager>();
 }
 TFrameManager *FrameManager = gFrameManager.get();

@@ -3,11 +3,16 @@
 #include "foundation/Public.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
 
 namespace {
 constexpr int kPanelWidth = 300;
 constexpr int kButtonLayoutHeight = 64;
 constexpr int kButtonTop = (kButtonLayoutHeight - 48) / 2;
+constexpr int kBoxMargin = 5;     // the caption's side margins in the message box
+constexpr int kWindowMargin = 10; // kept free around a panel that fills the window
 
 QPushButton *makeButton(QWidget *Parent, const char *Name, const QString &Text, int X, int W = 100)
 {
@@ -32,6 +37,15 @@ TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     setObjectName(QStringLiteral("MessageBoxFrame"));
     DialogPanel->resize(kPanelWidth, 140);
     CaptionLabel->setWordWrap(true);
+    // The caption sits in a scroll area that shows it whole or lets it scroll.
+    FCaptionScroll = new QScrollArea(DialogPanel);
+    FCaptionScroll->setObjectName(QStringLiteral("CaptionScroll"));
+    FCaptionScroll->setFrameShape(QFrame::NoFrame);
+    FCaptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FCaptionScroll->setWidgetResizable(true);
+    FCaptionScroll->viewport()->setAutoFillBackground(false);
+    FCaptionScroll->setWidget(CaptionLabel);
+    CaptionLabel->setAutoFillBackground(false);
     OkButton = makeButton(DialogPanel, "OkButton", QStringLiteral("確定"), 100);
     QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     BackRectangle->OnClick = [this] { OkButtonClick(); };
@@ -43,11 +57,25 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
 {
     AttachToHost();
     SetCaption(Caption);
-    DialogPanel->resize(kPanelWidth, int(Height));
+    FLeastHeight = int(Height);
     OkButton->setText(Translate(QStringLiteral("OK")));
-    layoutPanel(DialogPanel, CaptionLabel, 5, {OkButton});
+    FrameResize();
     InstallKeys(DoClose1);
     FinishShow();
+}
+
+void TMessageBoxFrame::FrameResize()
+{
+    // Height for the whole text at the panel's width, within the window.
+    const int width = std::min(kPanelWidth, std::max(100, this->width() - 2 * kWindowMargin));
+    const int textWidth = width - 2 * kBoxMargin;
+    const int textHeight = CaptionLabel->heightForWidth(textWidth);
+    const int room = std::max(FLeastHeight, height() - 2 * kWindowMargin);
+    const int h = std::clamp(textHeight + kButtonLayoutHeight + 2 * kBoxMargin, FLeastHeight, room);
+    DialogPanel->resize(width, h);
+    FCaptionScroll->setGeometry(kBoxMargin, kBoxMargin, textWidth, h - kButtonLayoutHeight - 2 * kBoxMargin);
+    OkButton->move((width - OkButton->width()) / 2, h - kButtonLayoutHeight + kButtonTop);
+    TVadFrame::FrameResize();
 }
 
 void TMessageBoxFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)

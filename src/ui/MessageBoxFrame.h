@@ -4,12 +4,21 @@
 #include "ui/Frame.h"
 #include <QtCore/QFlags>
 
+class QScrollArea;
+
 class TMessageBoxFrame : public TVadFrame {
 public:
     TMessageBoxFrame();
-    // Caption is the message; Height the dialog panel's height (140 usually).
+    // Caption is the message; Height the dialog panel's least height (140
+    // usually). The panel grows with the text up to the window; beyond, the
+    // text scrolls. It wraps and is never cut.
     void ShowFrame(const QString &Caption, const TNotify &DoClose, float Height = 140);
     void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
+    void FrameResize() override;
+
+private:
+    QScrollArea *FCaptionScroll = nullptr;
+    int FLeastHeight = 140;
 };
 
 enum class TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };

@@ -6,6 +6,7 @@
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
 #include <cstdio>
 #include <new>
@@ -48,6 +49,24 @@ QString ActionErrorText(const EVadError &E)
     }
     return E.message();
 }
+
+namespace {
+QSet<QString> &toldSaveErrors()
+{
+    static QSet<QString> told;
+    return told;
+}
+}
+
+void ShowSaveErrorOnce(const QString &Cause, const QString &Text)
+{
+    if (toldSaveErrors().contains(Cause))
+        return;
+    toldSaveErrors().insert(Cause);
+    ShowActionError(Text);
+}
+
+void ForgetSaveError(const QString &Cause) { toldSaveErrors().remove(Cause); }
 
 void ShowActionError(const QString &Text)
 {

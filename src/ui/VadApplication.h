@@ -21,6 +21,11 @@ public:
 QString ActionErrorText(const EVadError &E);
 // Shows Text in a message box over the frame host (stderr when there is none).
 void ShowActionError(const QString &Text);
+// A file that could not be written (Cause, its name) is told once: the first
+// failure shows Text, later ones of the same cause show nothing until a save
+// of it succeeds again (ForgetSaveError).
+void ShowSaveErrorOnce(const QString &Cause, const QString &Text);
+void ForgetSaveError(const QString &Cause);
 // Replaces how ShowActionError shows its text (tests); empty restores the default.
 extern std::function<void(const QString &Text)> ActionErrorHook;
 // The last text ShowActionError showed, and how many it showed.

@@ -7,6 +7,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "ui/FrameHost.h"
 
 #include <QtCore/QDir>
@@ -30,6 +31,9 @@ protected:
         QDir().mkpath(DocPath);
         lang = std::make_unique<TVadLang>(nullptr, QString());
         lang->SetLangID(0);
+        // The screens translate through the program's language object: this one.
+        oldLang = VadLang;
+        VadLang = lang.get();
         VadConstLoadFromStr(VadConstText());
         soft = std::make_unique<TDidIriz>(1, true);
         DidIriz1 = soft.get();
@@ -44,6 +48,7 @@ protected:
         FrameHost_ = oldHost;
         DidIriz1 = nullptr;
         soft.reset();
+        VadLang = oldLang;
         lang.reset();
         DocPath = oldDoc;
         DataPath = oldData;
@@ -60,6 +65,7 @@ protected:
     QTemporaryDir dir;
     QString oldDoc, oldData;
     std::unique_ptr<TVadLang> lang;
+    TVadLang *oldLang = nullptr;
     std::unique_ptr<TDidIriz> soft;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<TPlainFrameHost> frameHost;

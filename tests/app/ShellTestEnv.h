@@ -6,6 +6,8 @@
 #include "app/AppStart.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -34,6 +36,10 @@ public:
         if (WithZones)
             copyZones(QStringLiteral(VELMORA_ZONEDIC_DIR));
         AppInit(path());
+        // The vocabulary of the program's language object, whichever object of an
+        // earlier test loaded it last.
+        if (VadLang)
+            VadLang->InitConst();
         // The word base the build generates (beside its zone-id list).
         if (WithZones)
             DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");

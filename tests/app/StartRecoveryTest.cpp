@@ -205,7 +205,7 @@ TEST(AppStartRecovery, UnwritableDocumentsFolderIsReported)
     {
         TDidIriz root(1, false);
         ASSERT_EQ(root.StartNotes.size(), 1);
-        EXPECT_TRUE(root.StartNotes.first().contains(QDir::toNativeSeparators(DocPath)));
+        EXPECT_TRUE(root.StartNotesText().contains(QDir::toNativeSeparators(DocPath)));
     }
     DocPath = oldDoc;
 }

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -168,6 +169,51 @@ TEST_F(HostFixture, MessageBoxClosesWithOkByButtonTapOutsideAndEscape)
     mb.ShowFrame(QString(), onClose());
     EXPECT_TRUE(host->SendKey(vkBack));
     EXPECT_EQ(closed, 3);
+}
+
+// The message box grows with its text up to the window and scrolls beyond; the
+// text is never cut: every line can be brought into view.
+TEST_F(HostFixture, MessageBoxGrowsWithItsTextAndScrollsBeyondTheWindow)
+{
+    const QString line = QStringLiteral("設定檔 /home/user/Documents/SysOp0.set 已損壞，已保存為 /home/user/Documents/SysOp0.set.bad");
+    struct Case {
+        const char *what;
+        int lines;
+        int windowHeight;
+        bool grows;
+        bool scrolls;
+    };
+    for (const Case c : {Case{"short", 1, 960, false, false}, Case{"long", 6, 960, true, false},
+                         Case{"beyond the window", 60, 400, true, true}}) {
+        SCOPED_TRACE(c.what);
+        window->resize(640, c.windowHeight);
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << line + QString::number(i);
+        TMessageBoxFrame mb;
+        mb.ShowFrame(lines.join(u'\n'), onClose(), 140);
+        QCoreApplication::processEvents();
+        const QRect panel = mb.DialogPanel->geometry();
+        EXPECT_EQ(panel.width(), 300);
+        EXPECT_EQ(panel.height() > 140, c.grows) << panel.height();
+        EXPECT_TRUE(mb.rect().contains(panel));
+        EXPECT_EQ(panel.center(), window->rect().center());
+        // The button stays in the panel, below the text.
+        EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(mb.OkButton->geometry()));
+        auto *area = mb.findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr);
+        QScrollBar *scroll = area->verticalScrollBar();
+        const bool scrollVisible = scroll->isVisible() && scroll->maximum() > 0;
+        EXPECT_EQ(scrollVisible, c.scrolls);
+        // Without scrolling the whole label lies inside the panel above the button.
+        const QRect label(mb.CaptionLabel->mapTo(mb.DialogPanel, QPoint()), mb.CaptionLabel->size());
+        EXPECT_GE(mb.CaptionLabel->height(), mb.CaptionLabel->heightForWidth(mb.CaptionLabel->width()));
+        if (!c.scrolls) {
+            EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(label)) << label.height();
+            EXPECT_LE(label.bottom(), mb.OkButton->y());
+        }
+        QTest::mouseClick(mb.OkButton, Qt::LeftButton);
+    }
 }
 
 TEST_F(HostFixture, QuestionResultsAndKeys)
