@@ -4,6 +4,7 @@
 #include "app/PasswordFrame.h"
 #include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"
+#include "app/StyleDownloadFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -243,6 +244,7 @@ TMainForm::~TMainForm()
     delete BirDBFrame;
     delete BackupFrame;
     delete SysOpFrame;
+    delete StyleDownloadFrame;
     delete PasswordFrame;
     delete MenuFrame;
     delete MessageBoxFrame;
