@@ -1225,12 +1225,9 @@ void TBirDBFrame::MenuFrameClose()
     case 1:
         if (BirFrameShowGet().AddMenuChoose(i))
             return;
-        if (i == 3) {
-            if (IsOnline())
-                BackupFrameShow(int(TBackupType::Import));
-            else
-                MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")));
-        }
+        // The exchange archive comes from a local folder first: no network asked.
+        if (i == 3)
+            BackupFrameShow(int(TBackupType::Import));
         return;
     case 2:
         if (i == 0) {
@@ -1243,11 +1240,8 @@ void TBirDBFrame::MenuFrameClose()
                 MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
                 return;
             }
-            QList<int> keys;
-            for (const qint64 k : CheckedKeys())
-                keys << int(k);
             QString error;
-            if (!VadDB || !BirExport(*VadDB, keys, error))
+            if (!VadDB || !BirExport(*VadDB, CheckedKeys(), error))
                 MessageBoxFrameShow(error);
             else
                 BackupFrameShow(int(TBackupType::Export));
