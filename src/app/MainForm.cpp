@@ -11,6 +11,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "calendar/DateFete.h"
+#include "charts/calendar/DateLayout.h"
 #include "calendar/TimeZoneDic.h"
 #include "core/SoftConsts.h"
 #include "foundation/ConstsFolders.h"
@@ -283,7 +284,8 @@ void TMainForm::FormShow()
     SaveVersion(DocPath + QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
     InitTimeZone();
-    // The date strip is not on this window yet; its time-zone switch is kept.
+    // The date strip stays hidden on this window; the pages take its switch.
+    GlobeUseTimeZone = op.LastUseTimeZone != 0;
     const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
                             QString::fromLatin1(VadID[size_t(VadPlatformIndex())]) + QStringLiteral(") v") +
                             AppVersion();
