@@ -292,6 +292,8 @@ void TBirDBFrame::BuildWidgets()
         gb[k] = new QPushButton(QString::fromUtf16(groupButtons[k]), gbar);
         gb[k]->setObjectName(QStringLiteral("BirGroupSB%1").arg(k));
         gb[k]->setStyleSheet(QStringLiteral("padding: 2px;"));
+        // The buttons share the group side's width, however narrow.
+        gb[k]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         gh->addWidget(gb[k], k / 4, k % 4);
     }
     gv->addWidget(gbar);
@@ -467,11 +469,17 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     BirGroup->Goto(SysOp ? SysOp->LastBirGroup : 1);
 }
 
+// The record side starts at 48 x a step: at step 2 the least, at the step of
+// (frame width - 24) / 48, rounded, the most; the group side fills the room left of it.
+int TBirDBFrame::MaxSplitStep() const { return std::max(2, int(std::nearbyint((width() - 24) / 48.0))); }
+
 void TBirDBFrame::FrameResize()
 {
     TVadFrame::FrameResize();
+    // A saved width too large for this window shows as the largest that fits.
+    const float saved = SysOp ? SysOp->LastBirSplitX : 96;
     if (FGroupSide)
-        FGroupSide->setFixedWidth(int(SysOp ? SysOp->LastBirSplitX * 2 : 192));
+        FGroupSide->setFixedWidth(48 * std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep()));
 }
 
 void TBirDBFrame::Close()
@@ -1203,9 +1211,10 @@ void TBirDBFrame::MenuFrameClose()
     case 0: {
         QTreeWidget *t = BirGroupTreeView;
         if (i >= 0 && i <= 2 && SysOp) {
-            const int step = i == 0   ? 2
-                             : i == 1 ? int(std::nearbyint((width() - 24) / 48.0))
-                                      : int(std::nearbyint(SysOp->LastBirSplitX / 48.0)) + 1;
+            int step = i == 0 ? 2 : i == 1 ? MaxSplitStep() : int(std::nearbyint(SysOp->LastBirSplitX / 48.0)) + 1;
+            // A step further than the frame width minus 24: back to the narrowest.
+            if (i == 2 && 48 * step > width() - 24)
+                step = 2;
             SysOp->LastBirSplitX = 48 * std::max(2, step);
             FrameResize();
         } else if (i == 4 && t->topLevelItemCount() > 0) {

@@ -189,6 +189,7 @@ public:
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     void Close() override;
     void FrameResize() override;
+    int MaxSplitStep() const;
 
     // A group was selected: count it and list it.
     void BirGroupTreeViewChange();

@@ -323,4 +323,52 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     EXPECT_TRUE(soft->SysOp->LastBirModify);
 }
 
+TEST_F(BirDBActionsTest, GroupSideWidthKeepsEveryGroupButtonInTheWindow)
+{
+    // Entries of the group menu: -1 only shows the screen again.
+    struct Case {
+        int window;
+        float saved;
+        int entry;
+        float savedAfter;
+        int shown;
+    };
+    const Case cases[] = {
+        {1024, 96, -1, 96, 96},
+        {1024, 96, 1, 1008, 1008},      // 最大寬度: (1024 - 24) / 48 rounded
+        {1024, 1008, 2, 96, 96},        // 加大寬度 past the window: back to step 2
+        {1024, 96, 2, 144, 144},        // 加大寬度: one step further
+        {1024, 480, 0, 96, 96},         // 最小寬度
+        {1024, 2016, -1, 2016, 1008},   // a saved width too large is shown clamped
+        {480, 96, 1, 480, 480},
+        {480, 432, 2, 96, 96},
+        {480, 1008, -1, 1008, 480},
+    };
+    openScreen();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << ' ' << c.saved << ' ' << c.entry);
+        host->resize(c.window, 720);
+        soft->SysOp->LastBirSplitX = c.saved;
+        f->ShowFrame(QString(), {});
+        if (c.entry >= 0) {
+            f->BirGroupSB->click();
+            ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+            f->MenuFrame->ItemClick(c.entry, false);
+        }
+        QTest::qWait(20);
+        EXPECT_FLOAT_EQ(soft->SysOp->LastBirSplitX, c.savedAfter);
+        EXPECT_EQ(f->BirGroupTreeView->width(), c.shown);
+        for (int k = 0; k < 8; ++k) {
+            const auto *b = f->findChild<QPushButton *>(QStringLiteral("BirGroupSB%1").arg(k));
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->isVisible());
+            const QRect r(b->mapTo(host.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(host->rect().contains(r)) << k << " at " << r.x() << ',' << r.width();
+            QWidget *side = f->BirGroupTreeView->parentWidget();
+            EXPECT_TRUE(side->rect().contains(QRect(b->mapTo(side, QPoint(0, 0)), b->size()))) << k;
+            EXPECT_GE(b->width(), 16) << k;
+        }
+    }
+}
+
 } // namespace
