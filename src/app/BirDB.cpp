@@ -280,21 +280,19 @@ void TBirDBFrame::BuildWidgets()
     BirGroupTreeView->setHeaderHidden(true);
     DoApplyStyleLookup(BirGroupTreeView);
     gv->addWidget(BirGroupTreeView, 1);
-    // Two rows of four: in one row of eight the default group side (192 px)
-    // left each button too narrow for its sign.
+    // A grid as many columns wide as the group side has room for (FrameResize).
     auto *gbar = new QWidget(FGroupSide);
-    auto *gh = new QGridLayout(gbar);
-    gh->setContentsMargins(0, 0, 0, 0);
-    gh->setSpacing(2);
+    FGroupGrid = new QGridLayout(gbar);
+    FGroupGrid->setContentsMargins(0, 0, 0, 0);
+    FGroupGrid->setSpacing(2);
     const char16_t *groupButtons[] = {u"＋", u"🔍", u"✎", u"↑", u"↓", u"←", u"→", u"✕"};
-    std::array<QPushButton *, 8> gb{};
+    std::array<QPushButton *, 8> &gb = FGroupButtons;
     for (int k = 0; k < 8; ++k) {
         gb[k] = new QPushButton(QString::fromUtf16(groupButtons[k]), gbar);
         gb[k]->setObjectName(QStringLiteral("BirGroupSB%1").arg(k));
         gb[k]->setStyleSheet(QStringLiteral("padding: 2px;"));
-        // The buttons share the group side's width, however narrow.
+        // The buttons share the group side's width and never widen it.
         gb[k]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        gh->addWidget(gb[k], k / 4, k % 4);
     }
     gv->addWidget(gbar);
     bh->addWidget(FGroupSide);
@@ -478,8 +476,16 @@ void TBirDBFrame::FrameResize()
     TVadFrame::FrameResize();
     // A saved width too large for this window shows as the largest that fits.
     const float saved = SysOp ? SysOp->LastBirSplitX : 96;
-    if (FGroupSide)
-        FGroupSide->setFixedWidth(48 * std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep()));
+    if (!FGroupSide || !FGroupButtons.back())
+        return;
+    const int step = std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep());
+    FGroupSide->setFixedWidth(48 * step);
+    // One column per 48 px: each sign keeps room in its button.
+    const int columns = std::min(step, 8);
+    for (int k = 0; k < 8; ++k) {
+        FGroupGrid->removeWidget(FGroupButtons[k]);
+        FGroupGrid->addWidget(FGroupButtons[k], k / columns, k % columns);
+    }
 }
 
 void TBirDBFrame::Close()

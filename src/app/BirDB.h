@@ -259,6 +259,8 @@ private:
     std::array<QImage, 4> FSexBitmap;
     int FBirIconSize = 30;
     QWidget *FGroupSide = nullptr;
+    class QGridLayout *FGroupGrid = nullptr;
+    std::array<QPushButton *, 8> FGroupButtons{};
     QWidget *FBirSide = nullptr;
     // A private person and date for the age texts: the natal engine's own
     // date is never used as scratch.

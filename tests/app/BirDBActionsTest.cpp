@@ -366,7 +366,7 @@ TEST_F(BirDBActionsTest, GroupSideWidthKeepsEveryGroupButtonInTheWindow)
             EXPECT_TRUE(host->rect().contains(r)) << k << " at " << r.x() << ',' << r.width();
             QWidget *side = f->BirGroupTreeView->parentWidget();
             EXPECT_TRUE(side->rect().contains(QRect(b->mapTo(side, QPoint(0, 0)), b->size()))) << k;
-            EXPECT_GE(b->width(), 16) << k;
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << k;
         }
     }
 }
