@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 534);
-    ASSERT_EQ(en.size(), 533);
+    ASSERT_EQ(tw.size(), 535);
+    ASSERT_EQ(en.size(), 534);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
