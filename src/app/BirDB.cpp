@@ -280,19 +280,19 @@ void TBirDBFrame::BuildWidgets()
     BirGroupTreeView->setHeaderHidden(true);
     DoApplyStyleLookup(BirGroupTreeView);
     gv->addWidget(BirGroupTreeView, 1);
-    // Two rows of four: in one row of eight the default group side (192 px)
-    // left each button too narrow for its sign.
+    // A grid as many columns wide as the group side has room for (FrameResize).
     auto *gbar = new QWidget(FGroupSide);
-    auto *gh = new QGridLayout(gbar);
-    gh->setContentsMargins(0, 0, 0, 0);
-    gh->setSpacing(2);
+    FGroupGrid = new QGridLayout(gbar);
+    FGroupGrid->setContentsMargins(0, 0, 0, 0);
+    FGroupGrid->setSpacing(2);
     const char16_t *groupButtons[] = {u"＋", u"🔍", u"✎", u"↑", u"↓", u"←", u"→", u"✕"};
-    std::array<QPushButton *, 8> gb{};
+    std::array<QPushButton *, 8> &gb = FGroupButtons;
     for (int k = 0; k < 8; ++k) {
         gb[k] = new QPushButton(QString::fromUtf16(groupButtons[k]), gbar);
         gb[k]->setObjectName(QStringLiteral("BirGroupSB%1").arg(k));
         gb[k]->setStyleSheet(QStringLiteral("padding: 2px;"));
-        gh->addWidget(gb[k], k / 4, k % 4);
+        // The buttons share the group side's width and never widen it.
+        gb[k]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     gv->addWidget(gbar);
     bh->addWidget(FGroupSide);
@@ -467,11 +467,25 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     BirGroup->Goto(SysOp ? SysOp->LastBirGroup : 1);
 }
 
+// The record side starts at 48 x a step: at step 2 the least, at the step of
+// (frame width - 24) / 48, rounded, the most; the group side fills the room left of it.
+int TBirDBFrame::MaxSplitStep() const { return std::max(2, int(std::nearbyint((width() - 24) / 48.0))); }
+
 void TBirDBFrame::FrameResize()
 {
     TVadFrame::FrameResize();
-    if (FGroupSide)
-        FGroupSide->setFixedWidth(int(SysOp ? SysOp->LastBirSplitX * 2 : 192));
+    // A saved width too large for this window shows as the largest that fits.
+    const float saved = SysOp ? SysOp->LastBirSplitX : 96;
+    if (!FGroupSide || !FGroupButtons.back())
+        return;
+    const int step = std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep());
+    FGroupSide->setFixedWidth(48 * step);
+    // One column per 48 px: each sign keeps room in its button.
+    const int columns = std::min(step, 8);
+    for (int k = 0; k < 8; ++k) {
+        FGroupGrid->removeWidget(FGroupButtons[k]);
+        FGroupGrid->addWidget(FGroupButtons[k], k / columns, k % columns);
+    }
 }
 
 void TBirDBFrame::Close()
@@ -1222,9 +1236,10 @@ void TBirDBFrame::MenuFrameClose()
     case 0: {
         QTreeWidget *t = BirGroupTreeView;
         if (i >= 0 && i <= 2 && SysOp) {
-            const int step = i == 0   ? 2
-                             : i == 1 ? int(std::nearbyint((width() - 24) / 48.0))
-                                      : int(std::nearbyint(SysOp->LastBirSplitX / 48.0)) + 1;
+            int step = i == 0 ? 2 : i == 1 ? MaxSplitStep() : int(std::nearbyint(SysOp->LastBirSplitX / 48.0)) + 1;
+            // A step further than the frame width minus 24: back to the narrowest.
+            if (i == 2 && 48 * step > width() - 24)
+                step = 2;
             SysOp->LastBirSplitX = 48 * std::max(2, step);
             FrameResize();
         } else if (i == 4 && t->topLevelItemCount() > 0) {
@@ -1244,12 +1259,9 @@ void TBirDBFrame::MenuFrameClose()
     case 1:
         if (BirFrameShowGet().AddMenuChoose(i))
             return;
-        if (i == 3) {
-            if (IsOnline())
-                BackupFrameShow(int(TBackupType::Import));
-            else
-                MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")));
-        }
+        // The exchange archive comes from a local folder first: no network asked.
+        if (i == 3)
+            BackupFrameShow(int(TBackupType::Import));
         return;
     case 2:
         if (i == 0) {
@@ -1262,11 +1274,8 @@ void TBirDBFrame::MenuFrameClose()
                 MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
                 return;
             }
-            QList<int> keys;
-            for (const qint64 k : CheckedKeys())
-                keys << int(k);
             QString error;
-            if (!VadDB || !BirExport(*VadDB, keys, error))
+            if (!VadDB || !BirExport(*VadDB, CheckedKeys(), error))
                 MessageBoxFrameShow(error);
             else
                 BackupFrameShow(int(TBackupType::Export));

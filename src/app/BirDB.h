@@ -189,6 +189,7 @@ public:
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     void Close() override;
     void FrameResize() override;
+    int MaxSplitStep() const;
 
     // A group was selected: count it and list it.
     void BirGroupTreeViewChange();
@@ -260,6 +261,8 @@ private:
     std::array<QImage, 4> FSexBitmap;
     int FBirIconSize = 30;
     QWidget *FGroupSide = nullptr;
+    class QGridLayout *FGroupGrid = nullptr;
+    std::array<QPushButton *, 8> FGroupButtons{};
     QWidget *FBirSide = nullptr;
     // A private person and date for the age texts: the natal engine's own
     // date is never used as scratch.

@@ -126,7 +126,7 @@ private:
 
 QString BirExportFileName(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
-bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error)
+bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
 {
     const QString file = BirExportFileName(DB.DocDir);
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
@@ -154,7 +154,7 @@ bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error)
             if (!db.open())
                 throw EVadDBError(db.lastError().text());
             QStringList keyText;
-            for (int k : Keys)
+            for (const qint64 k : Keys)
                 keyText << QString::number(k);
             const QString keys = keyText.join(u',');
             {

@@ -22,7 +22,7 @@ QString BirExportFileName(const QString &DocDir);
 // sub-records (a kind none of them has is emptied), without links and almanac
 // records, compacted. No keys keep the whole copy. On failure no exchange
 // file is left and Error says why.
-bool BirExport(TVadDB &DB, const QList<int> &Keys, QString &Error);
+bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error);
 
 // Copies the people of the exchange database into group Group of the record
 // database, with new keys for them, their attachments, sub-records and the

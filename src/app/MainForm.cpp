@@ -4,12 +4,14 @@
 #include "app/PasswordFrame.h"
 #include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"
+#include "app/StyleDownloadFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "calendar/DateFete.h"
+#include "charts/calendar/DateLayout.h"
 #include "calendar/TimeZoneDic.h"
 #include "core/SoftConsts.h"
 #include "foundation/ConstsFolders.h"
@@ -243,6 +245,7 @@ TMainForm::~TMainForm()
     delete BirDBFrame;
     delete BackupFrame;
     delete SysOpFrame;
+    delete StyleDownloadFrame;
     delete PasswordFrame;
     delete MenuFrame;
     delete MessageBoxFrame;
@@ -281,7 +284,8 @@ void TMainForm::FormShow()
     SaveVersion(DocPath + QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
     InitTimeZone();
-    // The date strip is not on this window yet; its time-zone switch is kept.
+    // The date strip stays hidden on this window; the pages take its switch.
+    GlobeUseTimeZone = op.LastUseTimeZone != 0;
     const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
                             QString::fromLatin1(VadID[size_t(VadPlatformIndex())]) + QStringLiteral(") v") +
                             AppVersion();

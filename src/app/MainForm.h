@@ -103,6 +103,8 @@ public:
     void SysOpFrameClose();
     void BackupFrameShow(TBackupType BackupType);
     void BackupFrameClose(TVadFrame *Sender);
+    // Gives the window back; after an installed style, asks to restart.
+    void StyleDownloadFrameClose(TVadFrame *Sender);
 
     // ---- update check and reminders (MainUpdate.cpp) ----
     // Asks the maker's host for the newest version on a worker; needs a configured host.
@@ -161,6 +163,7 @@ public:
     TBirDBFrame *BirDBFrame = nullptr;
     TBackupFrame *BackupFrame = nullptr;
     class TSysOpFrame *SysOpFrame = nullptr;
+    class TStyleDownloadFrame *StyleDownloadFrame = nullptr;
 
     // Language and birthday switch as they were when the options screen opened.
     int NowLangID = 0;

@@ -146,8 +146,10 @@ void TMainForm::InitOwners()
     MenuActions[4] = [this] { BackupFrameShow(TBackupType::Backup); };
     MenuActions[5] = [this] { BackupFrameShow(TBackupType::Restore); };
     StyleDownloadOpener = [this] {
+        if (!StyleDownloadFrame)
+            StyleDownloadFrame = new TStyleDownloadFrame;
+        StyleDownloadFrame->ShowFrame(QString(), [this](TVadFrame *Sender) { StyleDownloadFrameClose(Sender); });
         HideMain();
-        StyleDownloadFrameShow([this](TVadFrame *) { ShowMain(false); });
     };
     MenuActions[7] = [this] {
         DidIriz1->NowDidIriz = 0;
@@ -243,6 +245,14 @@ void TMainForm::BirDBFrameClose(TVadFrame *)
 {
     ShowMain(false);
     BirDBFrame->DetachLater();
+}
+
+void TMainForm::StyleDownloadFrameClose(TVadFrame *)
+{
+    ShowMain(false);
+    StyleDownloadFrame->DetachLater();
+    if (StyleDownloadFrame->Installed)
+        MessageDlgFrameShow(12, QString());
 }
 
 void TMainForm::SysOpFrameShow()

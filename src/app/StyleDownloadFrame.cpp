@@ -4,6 +4,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -116,7 +117,7 @@ QUrl TStyleDownloadFrame::StyleListUrl()
     const QString host = GetVYRURL_OK();
     if (host.isEmpty())
         return {};
-    return QUrl(QStringLiteral("https://") + host + URLData[udStyleList]);
+    return QUrl(VadNetConfig().Scheme + QStringLiteral("://") + host + URLData[udStyleList]);
 }
 
 void TStyleDownloadFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
@@ -124,6 +125,7 @@ void TStyleDownloadFrame::ShowFrame(const QString &Caption, const TNotify &DoClo
     AttachToHost();
     ModalResult = mrCancel;
     IsClose = false;
+    Installed = false;
     if (!Caption.isEmpty())
         SetCaption(Caption);
     InstallKeys(DoClose1);
@@ -253,6 +255,7 @@ bool TStyleDownloadFrame::applyStyle(const QString &File)
     if (!LoadStyleFile(StylePath + StyleFileName(File), style))
         return false;
     ApplyStyle(style);
+    Installed = true;
     if (DidIriz1) {
         DidIriz1->SysOp->StyleFile = File;
         DidIriz1->OpSave();
@@ -358,14 +361,4 @@ void TStyleDownloadFrame::MessageBoxFrameShow(const QString &Caption, bool IsClo
             QTimer::singleShot(0, this, [this] { Close(); });
         }
     });
-}
-
-void StyleDownloadFrameShow(const TVadFrame::TNotify &DoClose)
-{
-    static QPointer<TStyleDownloadFrame> frame;
-    if (!frame)
-        frame = new TStyleDownloadFrame();
-    if (DidIriz1)
-        DidIriz1->NowDidIriz = 0;
-    frame->ShowFrame(QString(), DoClose);
 }

@@ -34,7 +34,8 @@ public:
     // most half the height.
     void MainLayoutResize();
 
-    // "https://" + the maker's host + the list's path; empty when no host is set.
+    // The maker's host that answered, with its scheme, + the list's path; empty
+    // when no host answered.
     static QUrl StyleListUrl();
 
     QUrl ListUrl;         // set by ShowFrame; tests point it at their server
@@ -42,6 +43,7 @@ public:
     QList<TStyleItem> Items;
     QList<QPixmap> PreviewBMP;
     bool IsClose = false;
+    bool Installed = false; // a style was installed and applied in this showing
 
     QWidget *MainLayout = nullptr;
     QSplitter *Splitter1 = nullptr;
@@ -68,7 +70,3 @@ private:
     int generation_ = 0; // previews of an older list are dropped
     bool nowEdit_ = false;
 };
-
-// Shows the one style download screen over the main window; the restart offer
-// is the caller's, in DoClose.
-void StyleDownloadFrameShow(const TVadFrame::TNotify &DoClose);

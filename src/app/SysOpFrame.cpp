@@ -25,6 +25,7 @@
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "screens/Change4Frame.h"
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
@@ -54,6 +55,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -519,7 +522,9 @@ void TSysOpFrame::OpListViewItemClick(QTreeWidgetItem *Row)
     } else if (key == QLatin1String("MpOpSectName")) {
         InputBox(it->Text + u':', 10);
     } else if (isNumberKey(key, tag)) {
-        InputBox(it->Text, tag);
+        const QString why = InputBox(it->Text, tag);
+        if (!why.isEmpty())
+            it->ListViewItem_->setText(ColDetail, it->ListViewItem_->text(ColDetail) + QStringLiteral("  ") + why);
     } else if (prefix == QLatin1String("TenStarShow")) {
         const int n = OpKeyNum(key);
         if (n < 0 || n >= 10)
@@ -566,7 +571,7 @@ void TSysOpFrame::SelAllButtonClick(bool Checked)
     }
 }
 
-void TSysOpFrame::InputBox(const QString &Caption, int Tag)
+QString TSysOpFrame::InputBox(const QString &Caption, int Tag)
 {
     TSysOp &sys = *DidIriz1->SysOp;
     TMarginRect &m = sys.PrintMargin;
@@ -579,16 +584,23 @@ void TSysOpFrame::InputBox(const QString &Caption, int Tag)
     case 14: text = DidIriz1->VadFate->VadFateOp->ProSymbol; break;
     default:
         if (!margin)
-            return;
+            return {};
         text = fmt2(*margin);
     }
     if (!InputQuery || !InputQuery(Caption, text))
-        return;
+        return {};
     const QString t = VadTrim(text);
     if (t.isEmpty())
-        return;
+        return {};
     bool ok = false;
     const double num = t.toDouble(&ok); // C locale: "." as decimal point
+    // "nan", "inf" and numbers beyond the field's range (the margins are floats):
+    // the value stays. Any other text that is no number takes the default.
+    const double limit = margin ? double(std::numeric_limits<float>::max()) : std::numeric_limits<double>::max();
+    if (Tag != 10 && Tag != 14 && !(std::abs(num) <= limit)) {
+        OpToForm();
+        return VadFormat(Translate(QStringLiteral("NumberRefused")), {t});
+    }
     switch (Tag) {
     case 10: sys.MpOpSectName = t; break;
     case 12: DidIriz1->VadCMDJ->VadCMDJOp->InnDay = ok ? num : 9; break;
@@ -602,6 +614,7 @@ void TSysOpFrame::InputBox(const QString &Caption, int Tag)
     default: *margin = ok ? float(num) : 15.0f;
     }
     OpToForm();
+    return {};
 }
 
 void TSysOpFrame::afterDialog(TVadFrame *Dialog, bool)

@@ -97,7 +97,8 @@ public:
     void OpListViewItemClick(QTreeWidgetItem *Row);
     void OpCBChange(int Index);
     void SelAllButtonClick(bool Checked);
-    void InputBox(const QString &Caption, int Tag);
+    // Asks for a text or number row's value; the text of a refused number, else empty.
+    QString InputBox(const QString &Caption, int Tag);
     void MessageDlgShow(const QString &Caption, const QString &Tag);
 
 private:

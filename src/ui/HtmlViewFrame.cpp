@@ -49,16 +49,20 @@ protected:
     }
 };
 
-// Lets a report reach only the files of its own folder and below: reports come from
-// scripts, and scripts from downloaded packages.
+// Lets a report reach only the files of its own folder and below, and read those
+// of the program's image folder (style sheet, backgrounds, mark): reports come
+// from scripts, and scripts from downloaded packages.
 class TReportGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &Info) override
     {
-        Info.block(!THtmlViewFrame::IsReportUrl(Info.requestUrl(), Folder));
+        const QUrl &url = Info.requestUrl();
+        const bool image = Info.requestMethod() == "GET" && THtmlViewFrame::IsReportUrl(url, Images);
+        Info.block(!image && !THtmlViewFrame::IsReportUrl(url, Folder));
     }
     QString Folder; // canonical
+    QString Images; // canonical
 };
 
 QWebEngineProfile *gProfile = nullptr;
@@ -287,7 +291,9 @@ void THtmlViewFrame::LoadReport()
 {
     // A local file name may hold "#", "%" or blanks: build the URL from the path.
     const QFileInfo file(FileName);
-    static_cast<TReportGuard *>(FGuard)->Folder = file.absoluteDir().canonicalPath();
+    auto *guard = static_cast<TReportGuard *>(FGuard);
+    guard->Folder = file.absoluteDir().canonicalPath();
+    guard->Images = ImagePath.isEmpty() ? QString() : QDir(ImagePath).canonicalPath();
     FMXChromium1->load(QUrl::fromLocalFile(file.absoluteFilePath()));
     ++LoadCount;
     FMXChromium1->show();

@@ -3,11 +3,15 @@
 // people to a group, the record menu and the pair report; failures roll the
 // whole batch back and are reported.
 #include "AppTestEnv.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirDBActions.h"
+#include "app/BirExport.h"
 #include "app/BirGroup.h"
 #include "engines/FateBase.h"
 #include "script/catalogue/ProgListFrame.h"
+#include "foundation/FuncFiles.h"
+#include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -256,6 +260,115 @@ TEST_F(BirDBActionsTest, PairReportNeedsTwoCheckedInListOrder)
     EXPECT_EQ(soft->MyDataList[0]->NameSrc, QStringLiteral("甲"));
     EXPECT_EQ(soft->MyDataList[1]->NameSrc, QStringLiteral("丙"));
     EXPECT_TRUE(f->ProgListFrame->ProgPathAry.value(0).endsWith(QStringLiteral("a00.multi")));
+}
+
+TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
+{
+    ASSERT_FALSE(MakerHostConfigured());
+    struct TKeep {
+        QString backup = BackupPath;
+        TDialogHooks hooks = DialogHooks;
+        ~TKeep()
+        {
+            BackupPath = backup;
+            DialogHooks = hooks;
+        }
+    } keep;
+    BackupPath = dir.filePath(QStringLiteral("Backup")) + u'/';
+    QDir().mkpath(BackupPath);
+    DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
+    const qint64 a = person(QStringLiteral("甲"));
+    person(QStringLiteral("乙"));
+    // A key beyond 32 bits.
+    const qint64 c = qint64(1) << 32 | 5;
+    exec(QStringLiteral("INSERT INTO Bir (iKey, tName, iGroup, rCreateDate) VALUES (%1, '丙', 1, 9)").arg(c));
+    exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'q')").arg(a));
+    exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'r')").arg(c));
+    openScreen();
+    auto waitClosed = [this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !f->BackupFrame->IsAttached(); }, 5000));
+        QTest::qWait(50);
+    };
+
+    // Export 甲 and 丙 into the backup folder.
+    f->BirSelFuncSB->click();
+    tap(0);
+    tap(2);
+    f->BirSelMenuButton->click();
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    f->MenuFrame->ItemClick(2, false);
+    ASSERT_TRUE(f->BackupFrame && f->BackupFrame->IsAttached());
+    QTest::mouseClick(f->BackupFrame->OkButton, Qt::LeftButton);
+    ASSERT_TRUE(f->BackupFrame->MessageBoxFrame && f->BackupFrame->MessageBoxFrame->isVisible());
+    QTest::mouseClick(f->BackupFrame->MessageBoxFrame->OkButton, Qt::LeftButton);
+    waitClosed();
+    ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
+    QFile::remove(BirExportFileName(DocPath));
+    f->BirSelFuncSB->click();
+
+    // Import them into group 3 through the add menu, with no maker's host.
+    f->BirGroup->Goto(3);
+    f->BirMenuButton->click();
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    f->MenuFrame->ItemClick(3, false);
+    ASSERT_TRUE(f->BackupFrame->IsAttached());
+    EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    ASSERT_EQ(f->BackupFrame->RestoreFileListView->count(), 1);
+    QTest::mouseClick(f->BackupFrame->OkButton, Qt::LeftButton);
+    waitClosed();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=3")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirDivin b JOIN Bir p ON b.iBirKey=p.iKey WHERE p.iGroup=3")), 2);
+    EXPECT_GT(scalar(QStringLiteral("SELECT MIN(iKey) FROM Bir WHERE iGroup=3")), c);
+    EXPECT_TRUE(soft->SysOp->LastBirModify);
+}
+
+TEST_F(BirDBActionsTest, GroupSideWidthKeepsEveryGroupButtonInTheWindow)
+{
+    // Entries of the group menu: -1 only shows the screen again.
+    struct Case {
+        int window;
+        float saved;
+        int entry;
+        float savedAfter;
+        int shown;
+    };
+    const Case cases[] = {
+        {1024, 96, -1, 96, 96},
+        {1024, 96, 1, 1008, 1008},      // 最大寬度: (1024 - 24) / 48 rounded
+        {1024, 1008, 2, 96, 96},        // 加大寬度 past the window: back to step 2
+        {1024, 96, 2, 144, 144},        // 加大寬度: one step further
+        {1024, 480, 0, 96, 96},         // 最小寬度
+        {1024, 2016, -1, 2016, 1008},   // a saved width too large is shown clamped
+        {480, 96, 1, 480, 480},
+        {480, 432, 2, 96, 96},
+        {480, 1008, -1, 1008, 480},
+    };
+    openScreen();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << ' ' << c.saved << ' ' << c.entry);
+        host->resize(c.window, 720);
+        soft->SysOp->LastBirSplitX = c.saved;
+        f->ShowFrame(QString(), {});
+        if (c.entry >= 0) {
+            f->BirGroupSB->click();
+            ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+            f->MenuFrame->ItemClick(c.entry, false);
+        }
+        QTest::qWait(20);
+        EXPECT_FLOAT_EQ(soft->SysOp->LastBirSplitX, c.savedAfter);
+        EXPECT_EQ(f->BirGroupTreeView->width(), c.shown);
+        for (int k = 0; k < 8; ++k) {
+            const auto *b = f->findChild<QPushButton *>(QStringLiteral("BirGroupSB%1").arg(k));
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->isVisible());
+            const QRect r(b->mapTo(host.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(host->rect().contains(r)) << k << " at " << r.x() << ',' << r.width();
+            QWidget *side = f->BirGroupTreeView->parentWidget();
+            EXPECT_TRUE(side->rect().contains(QRect(b->mapTo(side, QPoint(0, 0)), b->size()))) << k;
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << k;
+        }
+    }
 }
 
 } // namespace

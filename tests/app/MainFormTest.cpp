@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/PasswordFrame.h"
 #include "app/BirDB.h"
+#include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
@@ -519,6 +520,19 @@ TEST(AppMainForm, MissingStoredStyleFallsBack)
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
     EXPECT_TRUE(f->close());
+}
+
+TEST(AppMainForm, FirstShowTakesTheTimeZoneSwitchFromTheOptions)
+{
+    for (const int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        TProgramFolder dir;
+        writeOptions([stored](TSysOp &op) { op.LastUseTimeZone = stored; });
+        GlobeUseTimeZone = !stored;
+        auto f = startForm();
+        EXPECT_EQ(GlobeUseTimeZone, stored == 1);
+        EXPECT_TRUE(f->close());
+    }
 }
 
 // The first screen as drawn, written as an artefact when a folder is given (the

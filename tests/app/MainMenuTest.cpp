@@ -5,6 +5,7 @@
 #include "app/BackupFrame.h"
 #include "app/MainAbout.h"
 #include "app/MainForm.h"
+#include "app/StyleDownloadFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "calendar/TimeZoneDic.h"
@@ -24,6 +25,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <memory>
 
 using apptest::TProgramFolder;
@@ -267,4 +269,66 @@ TEST(AppMainMenu, OptionsCloseRetitlesRecomputesAndOffersRestart)
     EXPECT_FALSE(op.RestartSoft);
     f->MessageDlgFrame->CancelButtonClick();
     EXPECT_TRUE(f->isVisible());
+}
+
+TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall)
+{
+    TProgramFolder dir;
+    apptest::TFakeMakerHost maker;
+    const QString oldList = URLData[udStyleList];
+    URLData[udStyleList] = QStringLiteral("/styles.xml");
+    maker.server.route(QStringLiteral("/"), 200, "ok");
+    maker.server.route(QStringLiteral("/styles.xml"), 200,
+                       "<StyleList><Style Name=\"Android\" Ver=\"1\" Size=\"2048\" File=\"Android.fsf\" PreviewURL=\"\" "
+                       "URL=\"" + maker.server.url(QStringLiteral("/android.zip")).toUtf8() + "\"/></StyleList>");
+    auto f = menuStart();
+    // The start's update check asks the same host on a worker first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->UpdateChecksDone > 0; }, 10000));
+    int restarts = 0;
+    f->StartDetached = [&](const QString &, const QStringList &) {
+        ++restarts;
+        return true;
+    };
+    // What sits under the menu button's middle takes the tap: the window's own button.
+    const auto menuButtonReachable = [&] {
+        const QPoint mid = f->MenuButton->mapTo(f.get(), f->MenuButton->rect().center());
+        QWidget *w = f->childAt(mid);
+        return w == f->MenuButton || f->MenuButton->isAncestorOf(w);
+    };
+    const auto restartAsked = [&] {
+        return f->MessageDlgFrame && f->MessageDlgFrame->IsAttached() && f->MessageDlgFrame->isVisible() &&
+               f->MessageDlgFrame->Tag == 12;
+    };
+    for (const bool install : {false, true}) {
+        SCOPED_TRACE(install);
+        menuTap(*f, 7);
+        menuSettle();
+        ASSERT_TRUE(menuBox(*f).isEmpty()) << menuBox(*f).toStdString();
+        TStyleDownloadFrame *style = f->StyleDownloadFrame;
+        ASSERT_NE(style, nullptr);
+        ASSERT_TRUE(style->IsAttached());
+        EXPECT_TRUE(f->IsHideMain());
+        EXPECT_EQ(DidIriz1->NowDidIriz, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return style->StyleListView->count() == 1; }, 5000));
+        QTest::mouseClick(install ? style->OkButton : style->CancelButton, Qt::LeftButton);
+        menuSettle();
+        EXPECT_FALSE(style->IsAttached());
+        EXPECT_FALSE(style->isVisible());
+        EXPECT_FALSE(f->IsHideMain());
+        EXPECT_EQ(restartAsked(), install);
+        if (install) {
+            EXPECT_EQ(DidIriz1->SysOp->StyleFile, QStringLiteral("Android.fsf"));
+            QTest::mouseClick(f->MessageDlgFrame->CancelButton, Qt::LeftButton);
+            menuSettle();
+            EXPECT_FALSE(restartAsked());
+        }
+        EXPECT_TRUE(menuButtonReachable());
+        QTest::mouseClick(f->MenuButton, Qt::LeftButton);
+        EXPECT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+        f->MenuFrame->Close();
+        menuSettle();
+    }
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(f->isVisible());
+    URLData[udStyleList] = oldList;
 }

@@ -58,36 +58,7 @@ bool updOfferShown(TMainForm &F)
     return F.MessageDlgFrame && F.MessageDlgFrame->IsAttached() && F.MessageDlgFrame->Tag == 11;
 }
 
-// The maker's host pointed at a local server for one test.
-class TUpdFakeHost {
-public:
-    TUpdFakeHost()
-    {
-        saved_ = VYRURLAry;
-        scheme_ = VadNetConfig().Scheme;
-        VYRURLAry = {server.host(), QString(), QString()};
-        VadNetConfig().Scheme = QStringLiteral("http");
-        // A configured host makes the window probe the search site too: here, not the internet.
-        google_ = VadNetConfig().GoogleURL;
-        VadNetConfig().GoogleURL = server.url(QStringLiteral("/"));
-        ResetIsOnline();
-    }
-    ~TUpdFakeHost()
-    {
-        // The probe runs on the pool; it must end before the configuration it reads goes back.
-        QThreadPool::globalInstance()->waitForDone();
-        VYRURLAry = saved_;
-        VadNetConfig().Scheme = scheme_;
-        VadNetConfig().GoogleURL = google_;
-        ResetIsOnline();
-    }
-    LocalHttpServer server;
-
-private:
-    std::array<QString, 3> saved_;
-    QString scheme_;
-    QString google_;
-};
+using TUpdFakeHost = apptest::TFakeMakerHost;
 
 // Starts the window with a given running version and waits for the check's answer.
 std::unique_ptr<TMainForm> updStartChecked(const QString &Running)

@@ -2,11 +2,13 @@
 // Fixtures of the shell tests, kept for the screens that follow: a program folder
 // in a temporary directory, and a network guard that fails a test whose code asks
 // for any address other than the loopback one. (A fake HTTP server on 127.0.0.1
-// is in tests/foundation/LocalHttpServer.h.)
+// is in tests/foundation/LocalHttpServer.h; the maker's host can point at one.)
 #include "app/AppStart.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/LocalHttpServer.h"
 #include "foundation/Public.h"
 
 #include <QtCore/QDir>
@@ -14,9 +16,12 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkProxyFactory>
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace apptest {
 
@@ -96,6 +101,37 @@ private:
     };
     QMutex mutex_;
     QStringList hosts_;
+};
+
+// The maker's host pointed at a local server for one test.
+class TFakeMakerHost {
+public:
+    TFakeMakerHost()
+    {
+        saved_ = VYRURLAry;
+        scheme_ = VadNetConfig().Scheme;
+        VYRURLAry = {server.host(), QString(), QString()};
+        VadNetConfig().Scheme = QStringLiteral("http");
+        // A configured host makes the window probe the search site too: here, not the internet.
+        google_ = VadNetConfig().GoogleURL;
+        VadNetConfig().GoogleURL = server.url(QStringLiteral("/"));
+        ResetIsOnline();
+    }
+    ~TFakeMakerHost()
+    {
+        // The probe runs on the pool; it must end before the configuration it reads goes back.
+        QThreadPool::globalInstance()->waitForDone();
+        VYRURLAry = saved_;
+        VadNetConfig().Scheme = scheme_;
+        VadNetConfig().GoogleURL = google_;
+        ResetIsOnline();
+    }
+    LocalHttpServer server;
+
+private:
+    std::array<QString, 3> saved_;
+    QString scheme_;
+    QString google_;
 };
 
 } // namespace apptest

@@ -14,6 +14,7 @@
 #include "almanac/screens/MenuA08Frame.h"
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/FateSeldayOp.h"
+#include "foundation/VadFormat.h"
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
 #include "ui/FontFrame.h"
@@ -347,6 +348,46 @@ TEST_F(SysOpFrameTest, NumberEntriesFallBackToTheirDefaults)
     answer = QStringLiteral("  ");
     tap(QStringLiteral("MpOpSectName"));
     EXPECT_EQ(soft->SysOp->MpOpSectName, name);
+}
+
+TEST_F(SysOpFrameTest, NumberEntriesRefuseWhatIsNoFiniteNumber)
+{
+    TVadCMDJOp &op = *soft->VadCMDJ->VadCMDJOp;
+    TMarginRect &margin = soft->SysOp->PrintMargin;
+    show(2, QStringLiteral("InnDay,TG,置閏日數,\r\nPrintMarginTop,TG,上邊界,"));
+    struct Case {
+        const char *key;
+        const char *entry;
+        double value;  // the row's value afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {"InnDay", "nan", 4.5, true},        {"InnDay", "inf", 4.5, true},
+        {"InnDay", "-INF", 4.5, true},       {"InnDay", "1e400", 4.5, true},
+        {"InnDay", "7.25", 7.25, false},     {"InnDay", "abc", 9, false},
+        {"PrintMarginTop", "1e39", 6, true}, {"PrintMarginTop", "NaN", 6, true},
+        {"PrintMarginTop", "12.5", 12.5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        op.InnDay = 4.5;
+        margin.Top = 6;
+        frame->OpToForm();
+        const QString key = QString::fromLatin1(c.key);
+        answer = QString::fromLatin1(c.entry);
+        tap(key);
+        const double now = key == QLatin1String("InnDay") ? op.InnDay : double(margin.Top);
+        EXPECT_DOUBLE_EQ(now, c.value);
+        const QString detail = frame->Item(key)->ListViewItem_->text(TSysOpFrame::ColDetail);
+        EXPECT_TRUE(detail.startsWith(QString::number(c.value, 'f', 2))) << detail.toStdString();
+        EXPECT_EQ(detail.contains(VadFormat(Translate(QStringLiteral("NumberRefused")), {QString::fromLatin1(c.entry)})),
+                  c.refused)
+            << detail.toStdString();
+    }
+    // The next showing of the rows says the value only.
+    frame->OpToForm();
+    EXPECT_EQ(frame->Item(QStringLiteral("PrintMarginTop"))->ListViewItem_->text(TSysOpFrame::ColDetail),
+              QStringLiteral("12.50"));
 }
 
 TEST_F(SysOpFrameTest, NestedPageWritesAndParentShowsAgain)

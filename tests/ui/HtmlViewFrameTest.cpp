@@ -1,4 +1,5 @@
 #include "common/TestUtil.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/DialogHooks.h"
@@ -269,7 +270,8 @@ TEST(HtmlView, ReportUrlsStayInTheirFolder)
 
 // A report written by a script is read, not run: its script, a file read by XHR or
 // fetch, a WebSocket and a remote picture all come to nothing, while the pictures
-// written beside it (the star-chart wheel) show.
+// written beside it (the star-chart wheel) and the program's own style sheet and
+// pictures show; a folder beside the image folder and the documents folder stay shut.
 TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
 {
     QTcpServer server; // stands for every outside address
@@ -291,8 +293,25 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     ASSERT_TRUE(pic.save(dir.path() + QStringLiteral("/a51.png")));
     ASSERT_TRUE(pic.save(other.path() + QStringLiteral("/far.png")));
     const QString secretUrl = QUrl::fromLocalFile(secret).toString();
+    // The program's image folder, a folder whose name starts alike, the documents folder.
+    QTemporaryDir prog;
+    const QString images = prog.path() + QStringLiteral("/images/");
+    const QString near = prog.path() + QStringLiteral("/images2/near.png");
+    const QString mine = prog.path() + QStringLiteral("/doc/mine.png");
+    ASSERT_TRUE(QDir().mkpath(images) && QDir().mkpath(prog.path() + QStringLiteral("/images2")) &&
+                QDir().mkpath(prog.path() + QStringLiteral("/doc")));
+    for (const QString &f : QStringList{images + QStringLiteral("VadMark.png"), images + QStringLiteral("BackYellow.png"), near, mine})
+        ASSERT_TRUE(pic.save(f));
+    ASSERT_TRUE(testutil::writeFile(images + QStringLiteral("vad.css"),
+                                    "#t { color: rgb(1, 2, 3); } body { background-image: url(BackYellow.png); }"));
+    struct TImagePath {
+        QString old = ImagePath;
+        ~TImagePath() { ImagePath = old; }
+    } keepImagePath;
+    ImagePath = images;
+    const QString imagesUrl = QUrl::fromLocalFile(images).toString();
     const QString html =
-        QStringLiteral("<html><body><p id='t'>static</p><script>"
+        QStringLiteral("<html><head><link rel='stylesheet' href='%4vad.css'></head><body><p id='t'>static</p><script>"
                        "document.getElementById('t').textContent = 'ran';"
                        "var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
                        "try { x.send(); new WebSocket('ws://127.0.0.1:%2/x?' + x.responseText); } catch (e) {}"
@@ -301,9 +320,11 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
                        "</script>"
                        "<img id='wheel' src='a51.png' width='600' height='600'>"
                        "<img id='far' src='%3'><img id='remote' src='http://127.0.0.1:%2/r.png'>"
+                       "<img id='mark' src='%4VadMark.png'><img id='near' src='%5'><img id='mine' src='%6'>"
                        "<link rel='stylesheet' href='http://127.0.0.1:%2/s.css'>"
                        "<iframe src='%1'></iframe></body></html>")
-            .arg(secretUrl, port, QUrl::fromLocalFile(other.path() + QStringLiteral("/far.png")).toString());
+            .arg(secretUrl, port, QUrl::fromLocalFile(other.path() + QStringLiteral("/far.png")).toString(), imagesUrl,
+                 QUrl::fromLocalFile(near).toString(), QUrl::fromLocalFile(mine).toString());
     const QString file = report(QStringLiteral("a51.htm"), html);
     THtmlViewFrame v;
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
@@ -317,12 +338,14 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     bool done = false;
     v.FMXChromium1->page()->runJavaScript(
         QStringLiteral("[document.getElementById('t').textContent, wheel.naturalWidth, far.naturalWidth,"
-                       " remote.naturalWidth, document.body.innerText.indexOf('SECRET')].join(',')"),
+                       " remote.naturalWidth, document.body.innerText.indexOf('SECRET'),"
+                       " getComputedStyle(document.getElementById('t')).color, mark.naturalWidth,"
+                       " near.naturalWidth, mine.naturalWidth].join(';')"),
         QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
             got = r.toString();
             done = true;
         });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
-    EXPECT_EQ(got, QStringLiteral("static,20,0,0,-1"));
+    EXPECT_EQ(got, QStringLiteral("static;20;0;0;-1;rgb(1, 2, 3);20;0;0"));
     EXPECT_EQ(connections, 0);
 }
