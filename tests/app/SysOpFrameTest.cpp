@@ -470,9 +470,6 @@ TEST_F(SysOpFrameTest, FourTransformationRowsUseTheRegisteredDialog)
     const QString before = frame->Item(QStringLiteral("C4.1"))->Value.toString();
     ASSERT_EQ(before.size(), 4);
     EXPECT_EQ(frame->Item(QStringLiteral("C4.1"))->ListViewItem_->text(TSysOpFrame::ColDetail).count(u':'), 4);
-    // An earlier program start may have registered the dialog: none here.
-    const auto old = TSysOpFrame::Change4Hook;
-    TSysOpFrame::Change4Hook = {};
     tap(QStringLiteral("C4.1")); // no dialog registered: nothing happens
     EXPECT_TRUE(frame->DialogPanel->isVisible());
 
