@@ -1,5 +1,7 @@
 #include "core/OutsideDB.h"
 
+#include <algorithm>
+
 #include "core/DBBir.h"
 
 #include <QtCore/QFile>
@@ -77,14 +79,20 @@ public:
                 objects.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                 q.value(3).toString()});
         }
-        bool hasMain = false;
+        // A file without the program's main table is no file of ours, whatever else it holds.
+        const bool hasMain = std::any_of(objects.cbegin(), objects.cend(), [this](const TObject &o) {
+            return o.Type == QLatin1String("table") && o.Name == mainTable();
+        });
+        if (!hasMain) {
+            Detail = QStringLiteral("no table ") + mainTable();
+            return TOutsideCheck::Unreadable;
+        }
         for (const TObject &o : objects) {
             TOutsideCheck r = TOutsideCheck::Ok;
             if (o.Type == QLatin1String("table")) {
                 if (o.Name == QLatin1String("sqlite_sequence"))
                     continue;
                 r = table(o.Name, o.Sql, Detail);
-                hasMain = hasMain || o.Name == mainTable();
             } else if (o.Type == QLatin1String("index")) {
                 r = index(o.Name, o.Table, Detail);
             } else {
@@ -93,10 +101,6 @@ public:
             }
             if (r != TOutsideCheck::Ok)
                 return r;
-        }
-        if (!hasMain) {
-            Detail = QStringLiteral("no table ") + mainTable();
-            return TOutsideCheck::Unreadable;
         }
         return TOutsideCheck::Ok;
     }

@@ -330,7 +330,10 @@ void TVadLang::InitConst()
         VadConstLoadFromFile(LangIDPath(FLangID));
         return;
     }
-    VadConstLoadFromStr(ConvertC2C(VadConstText(), true));
+    // Script names are converted character by character only: the mainland's own
+    // words would rename functions that scripts call.
+    const bool simplified = FLangID == 1 || FLangID == -1;
+    VadConstLoadFromStr(simplified ? ConvertTW2CN(VadConstText()) : VadConstText());
     VadConstLoadFromStr(VadRadicalText());
 }
 

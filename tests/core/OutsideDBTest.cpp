@@ -123,7 +123,7 @@ TEST_F(CoreOutsideDB, WordBaseNeedsItsTableAndAWord)
         EXPECT_EQ(check(words(c.sql), TOutsideKind::WordBase), c.expected) << c.what << ": " << detail.toStdString();
 
     // A record database, junk and a table without its key column are no word base.
-    EXPECT_EQ(check(records({}), TOutsideKind::WordBase), C::ForeignSchema);
+    EXPECT_EQ(check(records({}), TOutsideKind::WordBase), C::Unreadable);
     const QString junk = dir.filePath(QStringLiteral("junk.sqlite"));
     {
         QFile f(junk);
