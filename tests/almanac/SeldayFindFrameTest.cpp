@@ -13,12 +13,14 @@
 #include "ui/Frame.h"
 #include "ui/ProgressFrame.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -222,7 +224,11 @@ TEST_F(SeldayFindScreen, StopFromTheProgressKeepsTheDays)
     Range(2000, 1, 1, 2030, 12, 31);
     F->FindButton->click();
     ASSERT_NE(F->ProgressFrame, nullptr);
-    QTest::qWait(30);
+    // Stop once the first days are reported: a fixed pause let an idle machine
+    // search most of the range before the stop.
+    QDeadlineTimer started(5000);
+    while (F->ProgressFrame->ProgressBar->value() <= 0 && !started.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     F->ProgressFrame->OkButton->click();
     F->WaitSearch();
     for (int i = 0; i < 50 && F->Searching(); ++i)
