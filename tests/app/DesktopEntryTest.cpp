@@ -8,7 +8,7 @@ namespace {
 
 TEST(DesktopEntry, OneMainCategory)
 {
-    // The main categories of the freedesktop menu specification.
+    // The freedesktop menu's main categories: an entry names one of them.
     const QStringList main{"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
                            "Network", "Office", "Science", "Settings", "System", "Utility"};
     const QString entry =
