@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         BackupScreenEnv::SetUp();
-        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
-            asked << Text;
-            return true;
-        };
+        confirmYes();
     }
     void TearDown() override
     {

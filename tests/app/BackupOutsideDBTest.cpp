@@ -20,10 +20,7 @@ protected:
     void SetUp() override
     {
         BackupScreenEnv::SetUp();
-        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
-            asked << Text;
-            return true;
-        };
+        confirmYes();
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ann', 1)"));
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ben', 4)"));
         soft->SysOp->BackupItem = {true, false, false};

@@ -37,6 +37,14 @@ protected:
         frame = std::make_unique<TBackupFrame>();
         frame->Today = QDate(2026, 3, 7);
     }
+    // Every question is noted in asked and answered yes.
+    void confirmYes()
+    {
+        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
+            asked << Text;
+            return true;
+        };
+    }
     void TearDown() override
     {
         frame.reset();

@@ -179,31 +179,20 @@ TEST_F(HouseExtras, CustomSeatAndFacingStars)
 
 TEST_F(HouseExtras, SchoolSettingsFromTheSchoolMenu)
 {
-    QString caption, descriptor;
-    int module = -1;
-    TVadFrame::TNotify done;
-    MpFateHooks.SysOpDescriptor = [](int M) { return QStringLiteral("Def.House%1,Refresh,x").arg(M); };
-    MpFateHooks.SysOpFrameShow = [&](std::unique_ptr<TVadFrame> &Frame, const QString &C, int M, const QString &D,
-                                     const TVadFrame::TNotify &DoClose) {
-        if (!Frame)
-            Frame = std::make_unique<TMessageBoxFrame>();
-        caption = C;
-        module = M;
-        descriptor = D;
-        done = DoClose;
-    };
+    OptionsScreenSpy options;
+    options.install(QStringLiteral("Def.House%1,Refresh,x"));
     // School 20's menu has no user chart row, so its header sits at 5.
     THouseFrame &p = openHouse(20, 0);
     tap(p.findChild<QToolButton *>(QStringLiteral("HouseInter60SB")));
     EXPECT_EQ(p.UserMenuID, -999);
     EXPECT_EQ(p.DrawMenuID, 6);
     tapHouseMenu(p, p.OpMenuID);
-    EXPECT_EQ(module, 20);
-    EXPECT_EQ(caption, DidIrizName2Str[20] + Translate(QStringLiteral("Option")));
-    EXPECT_EQ(descriptor, QStringLiteral("Def.House20,Refresh,x"));
+    EXPECT_EQ(options.module, 20);
+    EXPECT_EQ(options.caption, DidIrizName2Str[20] + Translate(QStringLiteral("Option")));
+    EXPECT_EQ(options.descriptor, QStringLiteral("Def.House20,Refresh,x"));
     EXPECT_TRUE(p.DialogPanel->isHidden());
     p.SysOpFrame->ModalResult = mrOk;
-    done(p.SysOpFrame.get());
+    options.done(p.SysOpFrame.get());
     EXPECT_FALSE(p.DialogPanel->isHidden());
 }
 

@@ -42,6 +42,7 @@
 #include <QtWidgets/QTextEdit>
 
 using screenstest::MpFateEnv;
+using screenstest::OptionsScreenSpy;
 
 namespace {
 
@@ -810,32 +811,21 @@ TEST_F(MpFateEnv, CustomPillarsHaveNoZiWeiFlowChart)
 
 TEST_F(MpFateEnv, OptionsRowOpensTheOptionsUnderTheModulesName)
 {
-    QString caption, descriptor;
-    int module = -1;
-    TVadFrame::TNotify done;
-    MpFateHooks.SysOpDescriptor = [](int M) { return QStringLiteral("Def%1,x,y").arg(M); };
-    MpFateHooks.SysOpFrameShow = [&](std::unique_ptr<TVadFrame> &Frame, const QString &C, int M, const QString &D,
-                                     const TVadFrame::TNotify &DoClose) {
-        if (!Frame)
-            Frame = std::make_unique<TMessageBoxFrame>();
-        caption = C;
-        module = M;
-        descriptor = D;
-        done = DoClose;
-    };
+    OptionsScreenSpy options;
+    options.install(QStringLiteral("Def%1,x,y"));
     for (int m : {1, 3, 6}) {
         SCOPED_TRACE(m);
         TMpFateFrame &p = open(m, 0);
         openKindMenu();
         tapMenuRow(p.OpMenuID);
-        EXPECT_EQ(module, m);
-        EXPECT_EQ(caption, DidIrizName2Str[m] + Translate(QStringLiteral("Option")));
-        EXPECT_EQ(descriptor, QStringLiteral("Def%1,x,y").arg(m));
+        EXPECT_EQ(options.module, m);
+        EXPECT_EQ(options.caption, DidIrizName2Str[m] + Translate(QStringLiteral("Option")));
+        EXPECT_EQ(options.descriptor, QStringLiteral("Def%1,x,y").arg(m));
         EXPECT_TRUE(p.DialogPanel->isHidden());
         // OK redraws the chart.
         QPointer<TVadControl> before = p.NowMp;
         p.SysOpFrame->ModalResult = mrOk;
-        done(p.SysOpFrame.get());
+        options.done(p.SysOpFrame.get());
         EXPECT_FALSE(p.DialogPanel->isHidden());
         EXPECT_NE(p.NowMp, before.data());
         p.CancelButton->click();

@@ -17,6 +17,7 @@
 #include "screens/MpFateHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -145,6 +146,29 @@ protected:
     std::unique_ptr<TMpFateFrame> page;
     bool confirmAnswer = true;
     int closed = 0;
+};
+
+// Stands in for the options screen of the chart pages: notes what it was opened
+// with; done closes it as the screen would.
+struct OptionsScreenSpy {
+    QString caption, descriptor;
+    int module = -1;
+    TVadFrame::TNotify done;
+
+    // Descriptor is the format of the module's options descriptor, %1 the module.
+    void install(const QString &Descriptor)
+    {
+        MpFateHooks.SysOpDescriptor = [Descriptor](int M) { return Descriptor.arg(M); };
+        MpFateHooks.SysOpFrameShow = [this](std::unique_ptr<TVadFrame> &Frame, const QString &C, int M,
+                                            const QString &D, const TVadFrame::TNotify &DoClose) {
+            if (!Frame)
+                Frame = std::make_unique<TMessageBoxFrame>();
+            caption = C;
+            module = M;
+            descriptor = D;
+            done = DoClose;
+        };
+    }
 };
 
 } // namespace screenstest
