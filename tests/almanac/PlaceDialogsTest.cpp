@@ -399,6 +399,15 @@ TEST_F(PlaceHost, ZoneListSearchStartsEmptyAndOkTakesOnlyAShownRow)
         clickRow(list, QStringLiteral("Europe/London"));
         EXPECT_EQ(okList(list), mrOk);
         EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Europe/London");
+        // Escape in the search box cancels the list and nothing else.
+        const int closedBefore = closed;
+        list = search(QStringLiteral("Tokyo"));
+        ASSERT_NE(list, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 5000));
+        EXPECT_TRUE(f.DialogPanel->isVisible());
+        EXPECT_EQ(closed, closedBefore);
+        EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Europe/London");
         click(f.OkButton);
         EXPECT_EQ(second.GetID().toStdString(), "Europe/London");
         EXPECT_EQ(first.GetID().toStdString(), "Australia/Sydney");
