@@ -42,6 +42,17 @@ QTimeZone cachedZone(const QString &ID)
     return z;
 }
 
+// A name built from an offset in seconds, as tzdata writes numeric names:
+// "+08", "+0730", "-0330".
+QString offsetName(int Seconds)
+{
+    const int m = std::abs(Seconds) / 60;
+    QString s = QString(Seconds < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(m / 60, 2, 10, QLatin1Char('0'));
+    if (m % 60)
+        s += QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
+    return s;
+}
+
 } // namespace time_zone
 
 TVadTimeZone *GlobeVadTimeZone = nullptr;
@@ -196,8 +207,33 @@ QString TVadTimeZone::GetDisplayName() const
 
 QString TVadTimeZone::GetDisplayNameAt(double DateTime) const
 {
-    const qint64 utc = time_zone::dayToMsecs(ToUniversalTimeAt(DateTime));
-    return FZone.displayName(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC), QTimeZone::ShortName);
+    const Offsets o = offsetsAt(DateTime);
+    const QDateTime at =
+        QDateTime::fromMSecsSinceEpoch(time_zone::dayToMsecs(DateTime) - qint64(o.Standard) * 1000, Qt::UTC);
+    if (o.Daylight == 0) {
+        const QString name = FZone.abbreviation(at);
+        if (!name.isEmpty())
+            return name;
+    } else if (FZone.hasTransitions()) {
+        // The moment lies in daylight time but is read on the standard clock:
+        // the name of the nearest span on that clock, earlier spans first.
+        const auto standardName = [&](const QTimeZone::OffsetData &D) {
+            return D.atUtc.isValid() && D.daylightTimeOffset == 0 && D.standardTimeOffset == o.Standard
+                           && D.offsetFromUtc == o.Standard
+                       ? D.abbreviation
+                       : QString();
+        };
+        constexpr int kSpans = 8;
+        QTimeZone::OffsetData d = FZone.previousTransition(at);
+        for (int i = 0; i < kSpans && d.atUtc.isValid(); ++i, d = FZone.previousTransition(d.atUtc))
+            if (const QString name = standardName(d); !name.isEmpty())
+                return name;
+        d = FZone.nextTransition(at);
+        for (int i = 0; i < kSpans && d.atUtc.isValid(); ++i, d = FZone.nextTransition(d.atUtc))
+            if (const QString name = standardName(d); !name.isEmpty())
+                return name;
+    }
+    return time_zone::offsetName(o.Standard);
 }
 
 double TVadTimeZone::ToUniversalTime() const

@@ -45,6 +45,10 @@ public:
     double GetBias() const;
     // "UTC+0800", with ShowName "UTC+0800 (Asia/Taipei)".
     QString UtcOffsetStr(bool ShowName) const;
+    // The name of the zone's standard clock at the moment, as tzdata had it
+    // then ("BST" for London in 1969, "+0730" for Singapore in 1975); a moment
+    // in daylight time takes the name of the nearest standard span ("CST" for
+    // Chicago in July). Without a name in tzdata, one built from the offset.
     QString GetDisplayName() const;
 
     double ToUniversalTime() const;

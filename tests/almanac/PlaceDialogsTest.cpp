@@ -8,6 +8,7 @@
 #include "foundation/ConstsFolders.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -323,6 +324,94 @@ TEST_F(PlaceHost, ZoneListFromThePlaceEditor)
     list->CancelButton->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->IsAttached(); }, 5000));
     EXPECT_EQ(f.TimeZoneFrame, list);
+    NowFrameFree = savedFree;
+}
+
+// Two people's places in a row, the zone typed into the list's search box as a
+// user does, whether the list is kept between uses or made anew.
+TEST_F(PlaceHost, ZoneListSearchStartsEmptyAndOkTakesOnlyAShownRow)
+{
+    const bool savedFree = NowFrameFree;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "list kept" : "list freed");
+        NowFrameFree = !keep;
+        TLLFrame f;
+        const auto click = [](QWidget *W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); };
+        // Opens the list from the place editor and types into what has the focus.
+        const auto search = [&](const QString &Text) -> TTimeZoneFrame * {
+            click(f.TimeZoneButton);
+            TTimeZoneFrame *list = f.TimeZoneFrame;
+            if (!list)
+                return nullptr;
+            QCoreApplication::processEvents();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClicks(focus ? focus : window.get(), Text);
+            return list;
+        };
+        // OK on the list; its answer, once the list has left the host.
+        int toastsAfterOk = 0;
+        const auto okList = [&](TTimeZoneFrame *List) {
+            click(List->OkButton);
+            const int result = List->ModalResult;
+            toastsAfterOk = toasts();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 5000));
+            return result;
+        };
+        const auto clickRow = [&](TTimeZoneFrame *List, const QString &Id) {
+            QTreeWidgetItem *item = List->TimeZoneListView->topLevelItem(rowOf(*List, Id));
+            ASSERT_FALSE(item->isHidden()) << Id.toStdString();
+            QCoreApplication::processEvents();
+            const QRect r = List->TimeZoneListView->visualItemRect(item);
+            ASSERT_TRUE(List->TimeZoneListView->viewport()->rect().contains(r.center()));
+            QTest::mouseClick(List->TimeZoneListView->viewport(), Qt::LeftButton, {}, r.center());
+        };
+
+        // The first person: Sydney.
+        TVadTimeZone first;
+        first.Init();
+        f.ShowFrame(QString(), onClose(), &first, false);
+        TTimeZoneFrame *list = search("Sydney");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->SearchEdit->text().toStdString(), "Sydney");
+        clickRow(list, QStringLiteral("Australia/Sydney"));
+        EXPECT_EQ(okList(list), mrOk);
+        click(f.OkButton);
+        EXPECT_EQ(first.GetID().toStdString(), "Australia/Sydney");
+
+        // The second person, on Taipei: the search starts empty, so London is found.
+        TVadTimeZone second;
+        second.Init();
+        f.ShowFrame(QString(), onClose(), &second, false);
+        const int toastsBefore = toasts();
+        list = search("London");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->SearchEdit->text().toStdString(), "London");
+        EXPECT_FALSE(list->TimeZoneListView->topLevelItem(rowOf(*list, QStringLiteral("Europe/London")))->isHidden());
+        // OK before a row is picked: the hidden Taipei row is not taken.
+        EXPECT_TRUE(list->TimeZoneListView->topLevelItem(rowOf(*list, QStringLiteral("Asia/Taipei")))->isHidden());
+        EXPECT_EQ(okList(list), mrCancel);
+        EXPECT_EQ(toastsAfterOk, toastsBefore + 1);
+        EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Asia/Taipei");
+        // Again, this time picking the row.
+        list = search("London");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->SearchEdit->text().toStdString(), "London");
+        clickRow(list, QStringLiteral("Europe/London"));
+        EXPECT_EQ(okList(list), mrOk);
+        EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Europe/London");
+        // Escape in the search box cancels the list and nothing else.
+        const int closedBefore = closed;
+        list = search(QStringLiteral("Tokyo"));
+        ASSERT_NE(list, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 5000));
+        EXPECT_TRUE(f.DialogPanel->isVisible());
+        EXPECT_EQ(closed, closedBefore);
+        EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Europe/London");
+        click(f.OkButton);
+        EXPECT_EQ(second.GetID().toStdString(), "Europe/London");
+        EXPECT_EQ(first.GetID().toStdString(), "Australia/Sydney");
+    }
     NowFrameFree = savedFree;
 }
 

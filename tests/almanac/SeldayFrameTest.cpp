@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
 #include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -195,6 +196,42 @@ TEST_F(SeldayPage, FixedDayRows)
         ASSERT_TRUE(Find(1, c.Pred));
         F->ShowSelday(true);
         EXPECT_TRUE(F->PageHtml.contains(QString::fromUtf8(c.Expect)));
+    }
+}
+
+// The term row names the zone as it was on that day, on the standard clock the
+// term's time is given in, whenever the zone object itself was made.
+TEST_F(SeldayPage, TermRowNamesTheZoneOfThatDay)
+{
+    struct Case {
+        const char *zone;
+        int y, m, d;
+        const char *name;
+    } cases[] = {
+        {"Europe/London", 1969, 7, 1, "BST"},  {"Europe/London", 1969, 1, 15, "BST"},
+        {"Europe/London", 1950, 1, 15, "GMT"}, {"Europe/London", 1950, 6, 15, "GMT"}, // summer time: read as GMT
+        {"Asia/Singapore", 1975, 3, 1, "+0730"}, {"Asia/Singapore", 1985, 3, 1, "+08"},
+        {"America/Chicago", 1980, 7, 1, "CST"}, {"America/Chicago", 1980, 1, 15, "CST"},
+        {"Asia/Taipei", 2024, 6, 1, "CST"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.y) + "-" + std::to_string(c.m));
+        TVadTimeZone zone;
+        zone.SetID(QString::fromLatin1(c.zone));
+        S.SeldayDate->SetVadTimeZone(&zone);
+        double t = VadEncodeDate(c.y, c.m, c.d) + 0.5;
+        for (int i = 0; i < 20; ++i, t += 1) {
+            At(t);
+            if (S.SeldayDate->JHnToday >= 0)
+                break;
+        }
+        ASSERT_GE(S.SeldayDate->JHnToday, 0);
+        F->ShowSelday(true);
+        const QString green = QStringLiteral("<span class=\"Green\">(") + QString::fromUtf8(c.name) + QStringLiteral(")</span>");
+        const QString &html = F->PageHtml;
+        EXPECT_TRUE(html.contains(Blue(JHStr[S.SeldayDate->JHnToday % 24]) + green))
+            << html.mid(html.indexOf(QStringLiteral("<span class=\"Green\">(")), 60).toStdString();
+        S.SeldayDate->SetVadTimeZone(GlobeVadTimeZone);
     }
 }
 

@@ -92,6 +92,35 @@ TEST(TimeZone, OffsetsAtPastMoments)
     }
 }
 
+// The name of the standard clock a moment is read on, from tzdata's names of
+// that time: daylight spans, double summer time and a negative daylight shift
+// take the name of the nearest span whose offset the moment is read with.
+TEST(TimeZone, NamesTheStandardClockOfTheMoment)
+{
+    struct {
+        const char *id;
+        double when;
+        const char *name;
+    } rows[] = {
+        {"America/New_York", at(2019, 7, 15), "EST"},
+        {"Asia/Taipei", at(1975, 7, 15), "CST"},      // Taiwan's summer time
+        {"Asia/Taipei", at(1890, 7, 15), "LMT"},      // before standard time
+        {"Europe/London", at(1944, 7, 15), "GMT"},    // double summer time
+        {"Europe/Dublin", at(2019, 1, 15), "IST"},    // winter is tzdata's negative shift
+        {"Europe/Dublin", at(2019, 7, 15), "IST"},
+        {"Australia/Lord_Howe", at(2019, 1, 15), "+1030"}, // half an hour of summer time
+        {"Asia/Kolkata", at(2019, 7, 15), "IST"},
+        {"Asia/Kathmandu", at(2019, 7, 15), "+0545"},
+    };
+    for (auto r : rows) {
+        TVadTimeZone z;
+        z.SetID(QString::fromLatin1(r.id));
+        EXPECT_EQ(z.GetDisplayNameAt(r.when).toStdString(), r.name) << r.id;
+        z.SetDateTime(r.when);
+        EXPECT_EQ(z.GetDisplayName().toStdString(), r.name) << r.id;
+    }
+}
+
 TEST(TimeZone, CacheFollowsTheMomentAcrossTransitions)
 {
     // Stepping a New York clock hour by hour over a year sees exactly the

@@ -103,23 +103,34 @@ TEST_F(MpShowTest, ConvertedDateShowsRedHourAndZoneRow)
     EXPECT_EQ(r2.kindCount(TCanvasRecord::Line), 1);
 }
 
-// The zone row shows the standard offset of the birth's own moment, as tzdata
-// gives it for that day, not the zone's offset of today.
-TEST_F(MpShowTest, ZoneRowShowsTheBirthsOffset)
+// The zone row names the birth's zone and shows its standard offset as tzdata
+// gives them for that day, not as the zone is named or set today. The hour is
+// read on the zone's standard clock, so a birth in daylight time is named by
+// that standard clock too.
+TEST_F(MpShowTest, ZoneRowShowsTheBirthsZoneAndOffset)
 {
     struct Case {
         const char *zone;
         double longitude, latitude;
         double birth;
         int stdMinutes; // published standard offset on that day
-        const char *gmt;
+        const char *name, *gmt;
     };
     const Case cases[] = {
-        {"Europe/London", -0.1278, 51.5074, At(1910, 6, 15, 10, 0), 0, "GMT：0.00"},
-        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 20, 3, 0), 60, "GMT：+1.00"},
-        {"Australia/Sydney", 151.2093, -33.8688, At(1922, 3, 10, 14, 0), 600, "GMT：+10.00"},
-        {"America/New_York", -74.0060, 40.7128, At(1975, 8, 1, 9, 30), -300, "GMT：-5.00"},
-        {"Europe/London", -0.1278, 51.5074, At(1950, 5, 20, 8, 0), 0, "GMT：0.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1910, 6, 15, 10, 0), 0, "GMT", "GMT：0.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 20, 3, 0), 60, "BST", "GMT：+1.00"},
+        // British Standard Time: +1 the whole year.
+        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 1, 12, 0), 60, "BST", "GMT：+1.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 1, 15, 12, 0), 60, "BST", "GMT：+1.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1950, 1, 15, 12, 0), 0, "GMT", "GMT：0.00"},
+        // Summer time of 1950: the hour is read as Greenwich time.
+        {"Europe/London", -0.1278, 51.5074, At(1950, 5, 20, 8, 0), 0, "GMT", "GMT：0.00"},
+        {"Australia/Sydney", 151.2093, -33.8688, At(1922, 3, 10, 14, 0), 600, "AEST", "GMT：+10.00"},
+        {"America/New_York", -74.0060, 40.7128, At(1975, 8, 1, 9, 30), -300, "EST", "GMT：-5.00"},
+        {"America/Chicago", -87.6298, 41.8781, At(1980, 7, 1, 14, 0), -360, "CST", "GMT：-6.00"},
+        {"Asia/Singapore", 103.8198, 1.3521, At(1975, 3, 1, 12, 0), 450, "+0730", "GMT：+7.50"},
+        {"Asia/Singapore", 103.8198, 1.3521, At(1985, 3, 1, 12, 0), 480, "+08", "GMT：+8.00"},
+        {"Asia/Taipei", 121.5654, 25.0330, At(1984, 2, 5, 12, 0), 480, "CST", "GMT：+8.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.birth));
@@ -141,7 +152,8 @@ TEST_F(MpShowTest, ZoneRowShowsTheBirthsOffset)
         const auto zone = std::find_if(texts.begin(), texts.end(),
                                        [](const TCanvasRecord &t) { return t.text.startsWith(MpMiscStr[28]); });
         ASSERT_NE(zone, texts.end());
-        EXPECT_TRUE(zone->text.endsWith(QString::fromUtf8(c.gmt))) << zone->text.toStdString();
+        EXPECT_EQ(zone->text.toStdString(),
+                  QString(MpMiscStr[28] + QString::fromUtf8(c.name) + QStringLiteral("　") + QString::fromUtf8(c.gmt)).toStdString());
     }
 }
 

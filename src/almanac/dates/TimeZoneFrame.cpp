@@ -55,7 +55,10 @@ void TTimeZoneFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1,
     }
     AniIndicatorHide();
     VadTimeZone_ = VadTimeZone1;
+    // Each showing starts with every row: an earlier search would hide rows.
+    SearchEdit->clear();
     OpToForm();
+    SearchEdit->setFocus();
 }
 
 void TTimeZoneFrame::OpToForm()
@@ -78,7 +81,7 @@ void TTimeZoneFrame::OpToForm()
 int TTimeZoneFrame::SelectedRow() const
 {
     QTreeWidgetItem *item = TimeZoneListView->currentItem();
-    return item && item->isSelected() ? TimeZoneListView->indexOfTopLevelItem(item) : -1;
+    return item && item->isSelected() && !item->isHidden() ? TimeZoneListView->indexOfTopLevelItem(item) : -1;
 }
 
 void TTimeZoneFrame::FormToOp()

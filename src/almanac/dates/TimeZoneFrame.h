@@ -12,17 +12,19 @@ public:
     TTimeZoneFrame();
 
     // The rows are built on the first show only, from VadTimeZoneDic, and the
-    // caption then gets the number of rows.
+    // caption then gets the number of rows. Every show starts with an empty
+    // search and the focus in the search box.
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadTimeZone *VadTimeZone1);
     // Selects the first row whose id equals the zone's id; none when no row does.
     void OpToForm();
-    // Sets the zone by the selected row's id; nothing without a selection.
+    // Sets the zone by the selected row's id; nothing without a selected row
+    // the search shows.
     void FormToOp();
     void OkButtonAction() override;
     // Shows only the rows whose name or id holds Text (case ignored).
     void SearchChange(const QString &Text);
 
-    // The selected row, -1 when none.
+    // The selected row, -1 when none or when the search hides it.
     int SelectedRow() const;
 
     TVadTimeZone *VadTimeZone_ = nullptr;

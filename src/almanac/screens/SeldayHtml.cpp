@@ -105,7 +105,9 @@ QString TermRow(const TVadSelday &S)
     if (t % 2 == 0 && d.DateTime() > term)
         s += JH0ABStr[1];
     s += Span("Blue", JHStr[((t % 24) + 24) % 24]);
-    s += Span("Green", QStringLiteral("(") + d.VadTimeZone()->GetDisplayName().toHtmlEscaped() + QStringLiteral(")"));
+    // The zone's name on the day, whose standard clock the term's time is read on.
+    s += Span("Green", QStringLiteral("(") + d.VadTimeZone()->GetDisplayNameAt(d.InputDateTime()).toHtmlEscaped() +
+                           QStringLiteral(")"));
     s += HourMin(term, "Red");
     return Row(s);
 }
