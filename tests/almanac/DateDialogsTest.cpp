@@ -242,8 +242,9 @@ TEST_F(Keypad, CorrectedDateIsToldInTheInterfaceLanguage)
             enter(c.digits, f->*c.key);
             const QString labels = f->YearLabel->text() + u'/' + f->MonthLabel->text() + u'/' + f->DayLabel->text() +
                                    u' ' + f->HourLabel->text() + u':' + f->MinuteLabel->text();
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(labels, QString::fromUtf8(c.shown));
+            }
             const QStringList told = notices().mid(before);
             if (!c.told) {
                 EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
