@@ -223,6 +223,7 @@ TEST_F(Keypad, CorrectedDateIsToldInTheInterfaceLanguage)
         {"a leap day of a leap year", 1, 2024, 2, 10, "29", &TDatesFrame::DaySB, "2024/02/29 10:30", false},
         {"29 February 1900", 1, 2024, 2, 29, "1900", &TDatesFrame::YearSB, "1900/02/28 10:30", true},
         {"year 9999", 1, 2024, 5, 6, "9999", &TDatesFrame::YearSB, "3000/05/06 10:30", true},
+        {"year 0", 1, 2024, 5, 6, "0", &TDatesFrame::YearSB, "0001/05/06 10:30", true},
         {"month 13", 1, 2023, 2, 15, "13", &TDatesFrame::MonthSB, "2023/12/15 10:30", true},
         {"hour 25", 1, 2023, 2, 15, "25", &TDatesFrame::HourSB, "2023/02/15 23:30", true},
         {"a day the month has", 1, 2023, 3, 15, "31", &TDatesFrame::DaySB, "2023/03/31 10:30", false},
