@@ -511,6 +511,14 @@ void TBirDBFrame::SaveBirGroup()
     ForgetSaveError(groupFile());
 }
 
+void TBirDBFrame::saveBirGroupOrLater()
+{
+    try {
+        SaveBirGroup();
+    } catch (const EVadError &) {
+    }
+}
+
 void TBirDBFrame::BirGroupTreeViewChange()
 {
     if (NowEdit || BirGroup->NowEdit)
@@ -965,10 +973,12 @@ void TBirDBFrame::BirSelGroupSBClick()
         MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
         return;
     }
-    SaveBirGroup();
+    // Groups that cannot be written do not keep the picker shut: it offers the
+    // groups as the screen has them.
+    saveBirGroupOrLater();
     if (!TreeFrame)
         TreeFrame = new TTreeFrame();
-    LoadBirGroupPicker(TreeFrame->TreeView1, GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
+    FillBirGroupPicker(TreeFrame->TreeView1, BirGroupTreeView);
     DialogPanel->hide();
     TreeFrame->ShowFrame(Translate(QStringLiteral("ChangeBirGroup")), [this](TVadFrame *) { TreeFrameClose(); }, false);
 }
@@ -1187,14 +1197,8 @@ TBirFrameShow &TBirDBFrame::BirFrameShowGet()
 {
     if (!BirFrameShow) {
         BirFrameShow = std::make_unique<TBirFrameShow>();
-        // Groups that cannot be written do not keep the editor shut; leaving
-        // the screen says so.
-        BirFrameShow->SaveGroupTree = [this] {
-            try {
-                SaveBirGroup();
-            } catch (const EVadError &) {
-            }
-        };
+        // Groups that cannot be written do not keep the editor shut.
+        BirFrameShow->SaveGroupTree = [this] { saveBirGroupOrLater(); };
         BirFrameShow->OnSaved = [this](qint64 Key) {
             ModifyBirKey = Key;
             if (TVadTreeViewItem *g = BirGroup->Selected())

@@ -244,6 +244,9 @@ public:
 private:
     // The group tree file in use.
     QString groupFile() const;
+    // SaveBirGroup for a step that goes on when the file takes no writes:
+    // the groups stay in the screen and leaving it says so, once.
+    void saveBirGroupOrLater();
     void BuildWidgets();
     TDBFuncButtons funcButtons() const;
     bool eventFilter(QObject *Watched, QEvent *Event) override;

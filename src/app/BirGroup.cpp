@@ -52,6 +52,15 @@ TVadTreeViewItem *newItem(QTreeWidget *Tree, QTreeWidgetItem *Parent)
     return Parent ? CreateVadItem(Parent) : CreateVadItem(Tree);
 }
 
+void copyGroupNode(const QTreeWidgetItem *From, QTreeWidget *Tree, QTreeWidgetItem *Parent)
+{
+    TVadTreeViewItem *i = newItem(Tree, Parent);
+    i->Tag = static_cast<const TVadTreeViewItem *>(From)->Tag;
+    i->setText(0, From->text(0));
+    for (int k = 0; k < From->childCount(); ++k)
+        copyGroupNode(From->child(k), Tree, i);
+}
+
 void addTreeNode(QTreeWidget *Tree, QTreeWidgetItem *Parent, const TVadXMLItem *Element, int &Counter)
 {
     for (int k = 0; k < Element->GetCount(); ++k) {
@@ -175,6 +184,13 @@ void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName)
     }
     if (!loaded)
         NewBirGroup(Tree, counter);
+}
+
+void FillBirGroupPicker(QTreeWidget *Picker, const QTreeWidget *Groups)
+{
+    Picker->clear();
+    for (int k = 0; k < Groups->topLevelItemCount(); ++k)
+        copyGroupNode(Groups->topLevelItem(k), Picker, nullptr);
 }
 
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName)

@@ -23,6 +23,8 @@ void NewBirGroup(QTreeWidget *Tree, int &Counter);
 // The groups of the file for a group picker, or the defaults when the file
 // is missing, empty or unreadable (the records screen reports such a file).
 void LoadBirGroupPicker(QTreeWidget *Tree, const QString &FileName);
+// The groups of Groups, numbers and names in tree order, for a group picker.
+void FillBirGroupPicker(QTreeWidget *Picker, const QTreeWidget *Groups);
 // Writes the whole tree, in tree order, in the current form.
 void SaveBirGroupFile(const QTreeWidget *Tree, const QString &FileName);
 

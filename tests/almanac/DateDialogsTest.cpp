@@ -3,10 +3,12 @@
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "core/SoftSysOp.h"
+#include "foundation/Lang.h"
 #include "rules/FateFunc.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/VirtualKeyboard.h"
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -21,9 +23,12 @@ struct Keypad : ::testing::Test {
     TDatesFrame *f = nullptr;
     TVadDate date;
     QStringList messages;
+    std::unique_ptr<TVadLang> lang;
 
     void SetUp() override
     {
+        lang = std::make_unique<TVadLang>(nullptr, QString());
+        lang->SetLangID(0);
         window = std::make_unique<QWidget>();
         f = new TDatesFrame(window.get());
         f->SysOp_ = &op;
@@ -47,6 +52,16 @@ struct Keypad : ::testing::Test {
     {
         type(Digits);
         Key->click();
+    }
+    // The texts of the notices shown over the window so far, oldest first.
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const QWidget *t : window->findChildren<QWidget *>(QStringLiteral("ToastMainLayout")))
+            for (const QWidget *box : t->findChildren<QWidget *>())
+                if (!box->accessibleName().isEmpty())
+                    out << box->accessibleName();
+        return out;
     }
 };
 }
@@ -73,21 +88,31 @@ TEST_F(Keypad, RepublicAndCommonEraYears)
     EXPECT_FALSE(f->YearTWLayout->isVisible());
 }
 
-TEST_F(Keypad, EraMessageForYearsOfTheEraTable)
+// The era of a year is told in a notice that takes no taps, with a
+// correction of the same entry in the same notice.
+TEST_F(Keypad, EraNoticeForYearsOfTheEraTable)
 {
     TVadEra era(nullptr);
-    TVadEra *saved = VadEra1;
+    const auto restore = qScopeGuard([saved = VadEra1] { VadEra1 = saved; });
     VadEra1 = &era;
     show(1, 2020, 5, 6, 10);
     enter("1850", f->YearSB);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("1850")));
-    EXPECT_TRUE(messages[0].contains(era.EraFind(1, 1850).Era));
+    QStringList told = notices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("1850")));
     EXPECT_FALSE(era.EraFind(1, 1850).Era.isEmpty());
+    EXPECT_TRUE(told[0].contains(era.EraFind(1, 1850).Era));
     EXPECT_EQ(date.Year(), 1850);
     enter("2024", f->YearSB);
-    EXPECT_EQ(messages.size(), 1);
-    VadEra1 = saved;
+    EXPECT_EQ(notices().size(), 1);
+
+    show(1, 2024, 2, 29, 10);
+    enter("1900", f->YearSB);
+    told = notices();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(era.EraFind(1, 1900).Era));
+    EXPECT_TRUE(told[1].contains(QStringLiteral("1900/02/28")));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(Keypad, TypedNumberKeepsFourDigitsAndEmptyKeysDoNothing)
@@ -181,6 +206,57 @@ TEST_F(Keypad, HourListAndToday)
     EXPECT_EQ(f->HourLabel->text(), QStringLiteral("12"));
     f->TodaySB->click();
     EXPECT_TRUE(date.IsToday());
+}
+
+// A date the keypad cannot keep is changed to the nearest it can, and a notice
+// in the interface language says what it became; a date it keeps says nothing.
+TEST_F(Keypad, CorrectedDateIsToldInTheInterfaceLanguage)
+{
+    struct Case {
+        const char *name;
+        int dateType, year, month, day;
+        const char *digits; // empty: the key alone
+        QPushButton *TDatesFrame::*key;
+        const char *shown; // the labels afterwards
+        bool told;
+    } cases[] = {
+        {"a leap day of a leap year", 1, 2024, 2, 10, "29", &TDatesFrame::DaySB, "2024/02/29 10:30", false},
+        {"29 February 1900", 1, 2024, 2, 29, "1900", &TDatesFrame::YearSB, "1900/02/28 10:30", true},
+        {"year 9999", 1, 2024, 5, 6, "9999", &TDatesFrame::YearSB, "3000/05/06 10:30", true},
+        {"year 0", 1, 2024, 5, 6, "0", &TDatesFrame::YearSB, "0001/05/06 10:30", true},
+        {"month 13", 1, 2023, 2, 15, "13", &TDatesFrame::MonthSB, "2023/12/15 10:30", true},
+        {"hour 25", 1, 2023, 2, 15, "25", &TDatesFrame::HourSB, "2023/02/15 23:30", true},
+        {"a day the month has", 1, 2023, 3, 15, "31", &TDatesFrame::DaySB, "2023/03/31 10:30", false},
+        {"31 read as a lunar day", 1, 2024, 1, 31, "", &TDatesFrame::DateTypeSB0, nullptr, true},
+    };
+    struct Language {
+        int id;
+        const char *phrase; // a word of the notice in that language
+    } languages[] = {{0, "已改為"}, {1, "已改为"}, {3, "changed"}};
+    for (const Language &l : languages) {
+        TVadLang lang(nullptr, QString());
+        ASSERT_TRUE(lang.SetLangID(l.id));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " / language " + std::to_string(l.id));
+            show(c.dateType, c.year, c.month, c.day, 10);
+            const qsizetype before = notices().size();
+            enter(c.digits, f->*c.key);
+            const QString labels = f->YearLabel->text() + u'/' + f->MonthLabel->text() + u'/' + f->DayLabel->text() +
+                                   u' ' + f->HourLabel->text() + u':' + f->MinuteLabel->text();
+            if (c.shown) {
+                EXPECT_EQ(labels, QString::fromUtf8(c.shown));
+            }
+            const QStringList told = notices().mid(before);
+            if (!c.told) {
+                EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(labels)) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(l.phrase))) << told[0].toStdString();
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
 }
 
 namespace {

@@ -207,6 +207,60 @@ TEST_F(BirDBActionsTest, MoveCheckedToAGroup)
     EXPECT_EQ(MoveBirToGroup(soft->VadDB->VadBirDB.get(), {a, 999999}, 5), 1);
 }
 
+// With a group file that takes no writes, "轉類" still opens the picker at
+// every tap, offering the groups of the screen (one added this session too);
+// the move is stored and the unwritten groups are told once, on leaving.
+TEST_F(BirDBActionsTest, MoveToAGroupWhenTheGroupFileTakesNoWrites)
+{
+    const qint64 a = person(QStringLiteral("甲"));
+    const qint64 b = person(QStringLiteral("乙"));
+    person(QStringLiteral("丙"));
+    // A link into a folder that does not exist reads as missing and cannot be
+    // written, whoever runs the test.
+    const QString file = DocPath + QStringLiteral("VadBirGroup.dat");
+    ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), file));
+    openScreen();
+    f->InputQuery = [](const QString &, QString &Value) {
+        Value = QStringLiteral("新類");
+        return true;
+    };
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+    // The new group is shown; back to everyone.
+    QTreeWidget *groups = f->BirGroupTreeView;
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                      groups->visualItemRect(groups->topLevelItem(0)).center());
+    ASSERT_EQ(names().size(), 3);
+    f->BirSelFuncSB->click();
+    tap(0);
+    tap(1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(f->BirSelGroupSB, Qt::LeftButton);
+        ASSERT_TRUE(f->TreeFrame && f->TreeFrame->IsAttached());
+        EXPECT_EQ(ActionErrorCount, errorsBefore) << LastActionError.toStdString();
+        if (round == 2)
+            break;
+        QTest::mouseClick(f->TreeFrame->CancelButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !f->TreeFrame->IsAttached(); }, 5000));
+    }
+    QTreeWidget *t = f->TreeFrame->TreeView1;
+    const QList<QTreeWidgetItem *> found = t->findItems(QStringLiteral("新類"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    const int group = static_cast<TVadTreeViewItem *>(found[0])->Tag;
+    EXPECT_EQ(group, 7);
+    t->setCurrentItem(found[0]);
+    QTest::mouseClick(f->TreeFrame->OkButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=%1 AND iKey IN (%2,%3)").arg(group).arg(a).arg(b)),
+              2);
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(ActionErrorCount, errorsBefore) << LastActionError.toStdString();
+    f->MessageBoxFrame->OkButtonClick();
+
+    f->Close();
+    EXPECT_EQ(ActionErrorCount, errorsBefore + 1);
+    EXPECT_TRUE(LastActionError.contains(QStringLiteral("VadBirGroup.dat"))) << LastActionError.toStdString();
+}
+
 TEST_F(BirDBActionsTest, RecordMenuByGroup)
 {
     person(QStringLiteral("甲"), 2);

@@ -6,9 +6,11 @@
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "calendar/Date.h"
+#include "calendar/DateEra.h"
 #include "calendar/DateFunc.h"
 #include "engines/FateBase.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "rules/FateFunc.h"
 #include "engines/fate/FateFate.h"
 #include "screens/MyFGsFrame.h"
@@ -18,11 +20,14 @@
 #include "ui/TreeFrame.h"
 #include "ui/VirtualKeyboard.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
@@ -54,7 +59,7 @@ protected:
     void SetUp() override
     {
         apptest::AppEnv::SetUp();
-        // The keypad's era notice for some typed years.
+        // No platform message box waits for a click here.
         DialogHooks.ShowMessage = [this](QWidget *, const QString &T) { messages << T; };
     }
     void TearDown() override
@@ -668,6 +673,52 @@ TEST_F(BirFrameTest, KeypadStartsCleanOnEveryOpening)
     // The new record's date (now, minutes at 0) is what the keypad shows.
     EXPECT_EQ(f->DatesFrame->MinuteLabel->text(), QStringLiteral("00"));
     EXPECT_EQ(f->DatesFrame->VadDate_->InputDateTime(), f->MyData().FateDate->InputDateTime());
+}
+
+// A year before the Republic brings the era notice; digits tapped on the
+// keypad while it shows reach the date, the way a tap reaches the window.
+TEST_F(BirFrameTest, KeypadTakesTapsWhileTheEraNoticeShows)
+{
+    TVadEra era(nullptr);
+    const auto restore = qScopeGuard([saved = VadEra1] { VadEra1 = saved; });
+    VadEra1 = &era;
+    DialogHooks.ShowMessage = nullptr;
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    TBirFrame *f = open(10);
+    TDatesFrame *k = f->DatesFrame;
+    ASSERT_TRUE(k && f->KeypadOnScreen());
+    k->DateTypeSB1->click();
+    auto tap = [this](QPushButton *B) {
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, B->mapTo(host.get(), B->rect().center()));
+    };
+    const QString notice = VadFormat(Translate(QStringLiteral("EraMsg")),
+                                     {QStringLiteral("1850"), era.EraFind(1, 1850).Era});
+    auto noticeShown = [&notice] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->isVisible() && w->accessibleName().contains(notice))
+                return true;
+        return QApplication::activeModalWidget() != nullptr;
+    };
+    for (int d : {1, 8, 5, 0})
+        tap(k->SB[d]);
+    bool shown = false, tapped = false;
+    // Runs once the notice is up: the month typed meanwhile.
+    QTimer::singleShot(0, host.get(), [&] {
+        shown = noticeShown();
+        for (QPushButton *b : {k->SB[0], k->SB[5], k->MonthSB})
+            tap(b);
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+        tapped = true;
+    });
+    tap(k->YearSB);
+    ASSERT_TRUE(QTest::qWaitFor([&tapped] { return tapped; }, 5000));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(k->YearLabel->text(), QStringLiteral("1850"));
+    EXPECT_EQ(k->MonthLabel->text(), QStringLiteral("05"));
+    EXPECT_TRUE(k->NumText().isEmpty());
+    EXPECT_EQ(entered(*f->MyData().FateDate) / 1000000, 185005);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
-#include "ui/DialogHooks.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
 #include <QtWidgets/QBoxLayout>
@@ -252,10 +251,28 @@ void TDatesFrame::FormToOp()
         OnChange();
 }
 
-void TDatesFrame::refresh()
+std::array<int, 5> TDatesFrame::shownValues() const
 {
+    return {labelInt(YearLabel), labelInt(MonthLabel), labelInt(DayLabel), labelInt(HourLabel),
+            labelInt(MinuteLabel)};
+}
+
+QString TDatesFrame::shownDate() const
+{
+    return YearLabel->text() + u'/' + MonthLabel->text() + u'/' + DayLabel->text() + u' ' + HourLabel->text() + u':' +
+           MinuteLabel->text();
+}
+
+void TDatesFrame::refresh(QStringList Notes)
+{
+    const auto asked = shownValues();
     FormToOp();
     OpToForm();
+    if (VadDate_ && shownValues() != asked)
+        Notes << VadFormat(Translate(QStringLiteral("DateAdjust")), {shownDate()});
+    // A notice that takes no taps: the keypad goes on while it shows.
+    if (!Notes.isEmpty())
+        VadToast(Notes.join(u'\n'), ToastNoteColor, window());
 }
 
 void TDatesFrame::SB0Click(int Digit)
@@ -279,6 +296,7 @@ void TDatesFrame::YearSBClick(QPushButton *Key)
     if (FNum.isEmpty())
         return;
     const int n = FNum.toInt();
+    QStringList notes;
     if (Key == YearTWSB) {
         YearLabel->setText(QString::number(AccYearUnOffset(n, kRocOffset)));
     } else if (Key == YearSB) {
@@ -289,7 +307,7 @@ void TDatesFrame::YearSBClick(QPushButton *Key)
                 QString fmt = Translate(QStringLiteral("EraMsg"));
                 if (fmt == QLatin1String("EraMsg"))
                     fmt = QStringLiteral("請注意：%s 年是「%s」朝代的年份！");
-                PlatformShowMessage(window(), VadFormat(fmt, {QString::number(n), era.Era}));
+                notes << VadFormat(fmt, {QString::number(n), era.Era});
             }
         }
     } else if (Key == MonthSB) {
@@ -303,7 +321,7 @@ void TDatesFrame::YearSBClick(QPushButton *Key)
     } else {
         return;
     }
-    refresh();
+    refresh(notes);
 }
 
 void TDatesFrame::DateTypeSB0Click(bool Solar)

@@ -3,9 +3,11 @@
 // tapped (year of the common era or of the Republic, month, day, hour, minute),
 // read as a lunar or a solar date, with the leap-month box and today. Every key
 // writes straight into the lent date, and the labels show the date's own,
-// normalised values.
+// normalised values; a short notice says when they differ from what was typed.
+#include <QtCore/QStringList>
 #include <QtGui/QRgb>
 #include <QtWidgets/QWidget>
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -75,7 +77,12 @@ private:
     bool taiwanYear() const;
     int lastInputDateType() const;
     void setLastInputDateType(int Value);
-    void refresh();
+    // The values of the labels: year, month, day, hour, minute.
+    std::array<int, 5> shownValues() const;
+    QString shownDate() const;
+    // Takes the labels into the date and shows the date's own values; Notes
+    // and, when the date changed what was asked, a correction are told.
+    void refresh(QStringList Notes = {});
 
     QString FNum;
     int FLastInputDateType = 1; // without system options
