@@ -1,7 +1,6 @@
 #include "screens/CMDJFindFrame.h"
 
 #include "calendar/Date.h"
-#include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -162,40 +161,16 @@ TCMDJFindFrame::~TCMDJFindFrame()
 
 void TCMDJFindFrame::EmbedPage(TVadFrame *Page, std::function<void()> Redraw)
 {
-    FHitPage = Page;
     FRedrawHitPage = std::move(Redraw);
     Page->setParent(MainLayout);
     MainBox->insertWidget(MainBox->indexOf(ToolBar1) + 1, Page, 1);
-    // The page's back button opens the drawer instead.
-    UseAsDrawerButton(Page->CancelButton);
-    ShowMasterButton();
+    UseFoundPage(Page);
 }
 
-void TCMDJFindFrame::ShowMasterButton()
+void TCMDJFindFrame::DrawFoundPage()
 {
-    const bool page = FHitPage && !FHitPage->isHidden();
-    FindButton1->setVisible(DrawerMode() && !page);
-    if (FHitPage)
-        FHitPage->CancelButton->setVisible(DrawerMode() && page);
-}
-
-void TCMDJFindFrame::DrawerModeChanged()
-{
-    ShowMasterButton();
-}
-
-void TCMDJFindFrame::DrawerHidden()
-{
-    if (FHitPage && !FHitPage->isHidden() && FRedrawHitPage)
+    if (FRedrawHitPage)
         DrawAsEntered(FRedrawHitPage);
-}
-
-void TCMDJFindFrame::DrawAsEntered(const std::function<void()> &Draw)
-{
-    const bool zone = GlobeUseTimeZone;
-    GlobeUseTimeZone = false;
-    Draw();
-    GlobeUseTimeZone = zone;
 }
 
 void TCMDJFindFrame::buildGroups(QWidget *Box)
@@ -336,8 +311,8 @@ void TCMDJFindFrame::Close()
     AbandonSearch();
     if (busy && DidIriz1)
         DidIriz1->VadCMDJBusy = false;
-    if (FHitPage)
-        FHitPage->hide();
+    if (FFoundPage)
+        FFoundPage->hide();
     ToolBar1->show();
     ShowMasterButton();
     OpenDrawerAtOnce();

@@ -87,15 +87,9 @@ private:
     void buildGroups(QWidget *Box);
     void addHit(const TCMDJFindHit &H);
     void paint(int Group, int Value);
-    void DrawerModeChanged() override;
-    void DrawerHidden() override;
-    // Only one of FindButton1 and the page's back button, in drawer mode only.
-    void ShowMasterButton();
-    // Draw with found moments as entered (no zone conversion).
-    static void DrawAsEntered(const std::function<void()> &Draw);
+    void DrawFoundPage() override;
 
     std::array<std::vector<bool>, GroupCount> FPicked;
     bool FFirstShow = true;
-    TVadFrame *FHitPage = nullptr;
     std::function<void()> FRedrawHitPage;
 };
