@@ -12,8 +12,10 @@
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
+#include "ui/FuncOpen.h"
 #include "ui/HtmlZoom.h"
 #include "ui/ListViewFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "almanac/dates/InputDateFrame.h"
 
 #include <QtCore/QFileInfo>
@@ -300,12 +302,21 @@ TEST_F(HouseExtras, SaveMpWritesTheChartPicture)
     EXPECT_GT(img.width(), p.NowMp->width()) << "charts at 300 dpi";
 }
 
+QStringList printed;
+bool recordPrint(const QUrl &U)
+{
+    printed << U.toLocalFile();
+    return true;
+}
+
 TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
 {
     const QString user = dir.filePath(QStringLiteral("user/h.prg"));
     writeHouseScript(user, U8("user chart"));
     Op().UserMp[8] = user;
     Op().SnapMpMarginScale = {};
+    printed.clear();
+    TVadOpen::SetOpener(&recordPrint);
     struct Case {
         const char *What;
         int View;
@@ -325,18 +336,29 @@ TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
                 QSizeF(PaperShape(geom.size(), PaperScaleDef[size_t(scale)])) * (html ? 1.0 : 300.0 / 96.0);
             const QString png = dir.filePath(QStringLiteral("house%1-%2.png").arg(c.View).arg(scale));
             p.AskSaveFile = [&png] { return png; };
+            const auto expectShot = [&shot](const QImage &Img) {
+                ASSERT_FALSE(Img.isNull());
+                EXPECT_NEAR(Img.width(), shot.width(), 2);
+                EXPECT_NEAR(Img.height(), shot.height(), 2);
+            };
             tap(p.SchoolButtons[0]);
             tapHouseMenu(p, p.SaveMpMenuID);
-            const QImage img(png);
-            ASSERT_FALSE(img.isNull());
-            EXPECT_NEAR(img.width(), shot.width(), 2);
-            EXPECT_NEAR(img.height(), shot.height(), 2);
+            expectShot(QImage(png));
+            // Printed: the same picture, after the question.
+            tap(p.SchoolButtons[0]);
+            tapHouseMenu(p, p.PrintMenuID);
+            ASSERT_NE(p.MessageDlgFrame, nullptr);
+            ASSERT_TRUE(p.MessageDlgFrame->IsAttached());
+            tap(p.MessageDlgFrame->OkButton);
+            ASSERT_EQ(printed.size(), 1);
+            expectShot(QImage(printed.takeFirst()));
             // The source keeps its place and shape.
             QCoreApplication::processEvents();
             EXPECT_EQ(src->geometry(), geom);
             EXPECT_FALSE(src->isHidden());
         }
     }
+    TVadOpen::SetOpener(nullptr);
 }
 
 TEST_F(HouseExtras, UserChartZoomsPansAndALongPressResetsIt)
