@@ -1,7 +1,6 @@
 #include "screens/CMDJFindFrame.h"
 
 #include "calendar/Date.h"
-#include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -108,32 +107,35 @@ TCMDJFindFrame::TCMDJFindFrame() : TDateFindFrame(782, 960)
     FindStopButton = AddFindButtons("FindStopButton");
     FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
 
-    MakeRangeButtons(ClientLayout);
+    // The range under the tool bar, out of the drawer's way.
+    MakeRangeButtons(DialogPanel);
     DefButton = NamedButton(DateRangePanel, QStringLiteral("預設"), "DefButton");
     LayRange({IncMonthButton, DecMonthButton, TodayButton, StartDateButton, EndDateButton, DefButton});
-    ClientBox->addWidget(DateRangePanel);
+    PanelBox->insertWidget(PanelBox->indexOf(ClientLayout), DateRangePanel);
 
-    auto *body = new QHBoxLayout();
+    // The criteria in their pane; the hits and the hit's page beside it.
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    ClientBox->addLayout(body, 1);
     CriteriaScroll = new QScrollArea(ClientLayout);
-    CriteriaScroll->setObjectName(QStringLiteral("MultiView1"));
     CriteriaScroll->setWidgetResizable(true);
-    CriteriaScroll->setFixedWidth(250);
+    CriteriaScroll->setMaximumWidth(DrawerWidth);
     auto *box = new QWidget;
     buildGroups(box);
     CriteriaScroll->setWidget(box);
-    body->addWidget(CriteriaScroll);
 
-    auto *main = new QVBoxLayout();
-    MainBox = main;
-    ToolBar1 = new QWidget(ClientLayout);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto *tb = new QHBoxLayout(ToolBar1);
-    tb->addWidget(new QLabel(QStringLiteral("奇門盤"), ToolBar1));
-    main->addWidget(ToolBar1);
-    MsgMemo = MakeDateList(ClientLayout, "MsgMemo");
-    main->addWidget(DateListLayout, 1);
-    body->addLayout(main, 1);
-    ClientBox->addLayout(body, 1);
+    MainLayout = new QWidget(ClientLayout);
+    MainLayout->setObjectName(QStringLiteral("MainLayout"));
+    MainBox = new QVBoxLayout(MainLayout);
+    MainBox->setContentsMargins(0, 0, 0, 0);
+    MainBox->setSpacing(0);
+    ToolBar1 = MakePageBar(MainLayout, QStringLiteral("奇門盤"));
+    FindButton1->hide(); // docked: no drawer to open
+    MainBox->addWidget(ToolBar1);
+    MsgMemo = MakeDateList(MainLayout, "MsgMemo");
+    MainBox->addWidget(DateListLayout, 1);
+    body->addWidget(MainLayout, 1);
+    MakeDrawer(CriteriaScroll, body, DrawerWidth);
 
     connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
     connect(TodayButton, &QPushButton::clicked, this, [this] { TodayButtonClick(true); });
@@ -157,9 +159,18 @@ TCMDJFindFrame::~TCMDJFindFrame()
     }
 }
 
-void TCMDJFindFrame::EmbedPage(QWidget *Page)
+void TCMDJFindFrame::EmbedPage(TVadFrame *Page, std::function<void()> Redraw)
 {
+    FRedrawHitPage = std::move(Redraw);
+    Page->setParent(MainLayout);
     MainBox->insertWidget(MainBox->indexOf(ToolBar1) + 1, Page, 1);
+    UseFoundPage(Page);
+}
+
+void TCMDJFindFrame::DrawFoundPage()
+{
+    if (FRedrawHitPage)
+        DrawAsEntered(FRedrawHitPage);
 }
 
 void TCMDJFindFrame::buildGroups(QWidget *Box)
@@ -300,7 +311,11 @@ void TCMDJFindFrame::Close()
     AbandonSearch();
     if (busy && DidIriz1)
         DidIriz1->VadCMDJBusy = false;
+    if (FFoundPage)
+        FFoundPage->hide();
     ToolBar1->show();
+    ShowMasterButton();
+    OpenDrawerAtOnce();
     TVadToolFrame::Close();
 }
 
@@ -400,7 +415,16 @@ void TCMDJFindFrame::FindButtonClick()
     }
     MsgMemo->setText(Summary());
     SetFindType(true);
+    HideDrawer(); // the hits show beside it
     Find();
+}
+
+void TCMDJFindFrame::FindStop()
+{
+    if (Searching())
+        return;
+    TDateFindFrame::FindStop();
+    ShowDrawer();
 }
 
 void TCMDJFindFrame::Find()
@@ -478,10 +502,8 @@ void TCMDJFindFrame::DateListViewItemClick(QListWidgetItem *Item)
     DidIriz1->VadCMDJ->MyCMDJ->CMDJDate->SetInputDateTime(t);
     DidIriz1->SysOp->LastMp[2] = kind;
     ToolBar1->hide();
-    if (ShowHitPage) {
-        const bool zone = GlobeUseTimeZone;
-        GlobeUseTimeZone = false;
-        ShowHitPage(kind, t);
-        GlobeUseTimeZone = zone;
-    }
+    HideDrawer();
+    if (ShowHitPage)
+        DrawAsEntered([this, kind, t] { ShowHitPage(kind, t); });
+    ShowMasterButton();
 }

@@ -2,7 +2,8 @@
 // The Qi Men search: moments of a range of days whose Qi Men charts satisfy
 // the criteria picked from button grids. The search runs on a worker over a
 // private copy of the Qi Men engine; hits reach the screen by queued calls to
-// a context object that closing drops.
+// a context object that closing drops. The criteria sit in a pane beside the
+// hits and the hit's chart page; on narrow frames the pane is a drawer.
 #include "almanac/screens/DateFindFrame.h"
 #include "screens/CMDJFind.h"
 
@@ -40,6 +41,8 @@ public:
     void DefButtonClick();
     void ShowDateRange() override;
     void SetFindType(bool On) override;
+    // Leaves result mode with the criteria in view.
+    void FindStop() override;
     void DateListShare_Execute();
     void DateListViewItemClick(QListWidgetItem *Item);
     // Picks and the summary from the buttons, as "搜尋" reads them.
@@ -59,8 +62,12 @@ public:
     // Shows a hit on the embedded divination page, on the hit's chart kind;
     // the page's owner sets it. The shared record date holds the hit's moment.
     std::function<void(int Kind, double DateTime)> ShowHitPage;
-    // Places the page that shows hits in the main column, under the chart tool bar.
-    void EmbedPage(QWidget *Page);
+    // Places the page that shows hits in the main column, under the chart tool
+    // bar; its back button opens the drawer from now on. Redraw draws it again
+    // for the record's moment (after the drawer has slid away).
+    void EmbedPage(TVadFrame *Page, std::function<void()> Redraw);
+    // The criteria pane's width.
+    static constexpr int DrawerWidth = 250;
 
     QPushButton *FindStopButton = nullptr, *DefButton = nullptr;
     QScrollArea *CriteriaScroll = nullptr;
@@ -69,7 +76,8 @@ public:
     std::array<std::vector<QPushButton *>, GroupCount> Buttons;
     QCheckBox *CMDJTypeAndOrSwitch = nullptr, *Seat8AndOrSwitch = nullptr;
     QLabel *MsgMemo = nullptr;
-    QWidget *ToolBar1 = nullptr;
+    QWidget *MainLayout = nullptr; // the hits and their page
+    QWidget *ToolBar1 = nullptr;   // over the page area until a hit is shown
     QVBoxLayout *MainBox = nullptr;
 
 protected:
@@ -79,7 +87,9 @@ private:
     void buildGroups(QWidget *Box);
     void addHit(const TCMDJFindHit &H);
     void paint(int Group, int Value);
+    void DrawFoundPage() override;
 
     std::array<std::vector<bool>, GroupCount> FPicked;
     bool FFirstShow = true;
+    std::function<void()> FRedrawHitPage;
 };

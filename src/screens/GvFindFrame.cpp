@@ -2,7 +2,6 @@
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
-#include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "engines/fate/FateFate.h"
@@ -141,32 +140,9 @@ void TGvFindFrame::Close()
     TVadToolFrame::Close();
 }
 
-void TGvFindFrame::ShowMasterButton()
+void TGvFindFrame::DrawFoundPage()
 {
-    const bool page = MpFateFrame_ && !MpFateFrame_->isHidden();
-    FindButton1->setVisible(DrawerMode() && !page);
-    if (MpFateFrame_)
-        MpFateFrame_->CancelButton->setVisible(DrawerMode() && page);
-}
-
-void TGvFindFrame::DrawerModeChanged()
-{
-    ShowMasterButton();
-}
-
-void TGvFindFrame::DrawerHidden()
-{
-    if (MpFateFrame_ && !MpFateFrame_->isHidden())
-        ShowPage();
-}
-
-void TGvFindFrame::ShowPage()
-{
-    // Found moments are entered times: the page shows them so.
-    const bool zone = GlobeUseTimeZone;
-    GlobeUseTimeZone = false;
-    MpFateFrame_->Show_();
-    GlobeUseTimeZone = zone;
+    DrawAsEntered([this] { MpFateFrame_->Show_(); });
 }
 
 void TGvFindFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
@@ -359,7 +335,7 @@ void TGvFindFrame::DateListViewItemClick(QListWidgetItem *Item)
         MpFateFrame_->BackRectangle->Dim = false; // a page of the search, not a dialog over it
         MainBox->insertWidget(MainBox->indexOf(ToolBar1) + 1, MpFateFrame_, 1);
         // The page's back button opens the search pane instead.
-        UseAsDrawerButton(MpFateFrame_->CancelButton);
+        UseFoundPage(MpFateFrame_);
     }
     MpFateFrame_->GvFindType = FindMode == 1 ? 2 : 1;
     DidIriz1->NowDidIriz = 3;
@@ -378,5 +354,5 @@ void TGvFindFrame::DateListViewItemClick(QListWidgetItem *Item)
     MpFateFrame_->show();
     ShowMasterButton();
     HideDrawer();
-    ShowPage();
+    DrawFoundPage();
 }

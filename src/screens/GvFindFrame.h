@@ -73,11 +73,7 @@ public:
 
 private:
     void addHit(const TGvFindHit &H);
-    void DrawerModeChanged() override;
-    void DrawerHidden() override;
-    // Only one of FindButton1 and the page's back button, in drawer mode only.
-    void ShowMasterButton();
     // Draws the page for the engine's moment, as entered (no zone conversion).
-    void ShowPage();
+    void DrawFoundPage() override;
     QVBoxLayout *MainBox = nullptr;
 };

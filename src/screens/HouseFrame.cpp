@@ -203,11 +203,7 @@ void THouseFrame::BuildWidgets()
     auto *mpBox = new QVBoxLayout(MpLayout);
     mpBox->setContentsMargins(0, 0, 0, 0);
     Splitter1->addWidget(MpLayout);
-    HtPanel1 = new QTextBrowser(Splitter1);
-    HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
-    HtPanel1->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
-    HtPanel1->setOpenLinks(false);
-    HtPanel1->hide();
+    HtPanel1 = AddChartHtPanel(Splitter1);
     Splitter1->addWidget(HtPanel1);
     MpLayout->installEventFilter(this);
     TowardText = new QLabel(QStringLiteral("▲午向 : 180.00°▲"), MpLayout);

@@ -390,10 +390,7 @@ QImage THouseFrame::GetMpBitmap()
     TSysOp *op = HpOp();
     if (!op || src->isHidden())
         return QImage();
-    AniIndicatorShow();
-    const QImage img = ChartShot(src, src == HtPanel1, *op);
-    AniIndicatorHide();
-    return img;
+    return ChartPicture(src, src == HtPanel1, *op);
 }
 
 void THouseFrame::SaveMp()

@@ -57,6 +57,17 @@ TChartTopBar AddChartTopBar(TVadFrame *Page)
     return t;
 }
 
+QTextBrowser *AddChartHtPanel(QWidget *Parent)
+{
+    auto *panel = new QTextBrowser(Parent);
+    panel->setObjectName(QStringLiteral("HtPanel1"));
+    panel->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
+    panel->setOpenLinks(false);
+    THtmlZoom::Attach(panel);
+    panel->hide();
+    return panel;
+}
+
 TChartArea AddChartArea(QWidget *Panel, QVBoxLayout *Box)
 {
     TChartArea a;
@@ -64,12 +75,7 @@ TChartArea AddChartArea(QWidget *Panel, QVBoxLayout *Box)
     a.Layout->setObjectName(QStringLiteral("MpLayout"));
     auto *column = new QVBoxLayout(a.Layout);
     column->setContentsMargins(0, 0, 0, 0);
-    a.HtPanel = new QTextBrowser(a.Layout);
-    a.HtPanel->setObjectName(QStringLiteral("HtPanel1"));
-    a.HtPanel->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
-    a.HtPanel->setOpenLinks(false);
-    THtmlZoom::Attach(a.HtPanel);
-    a.HtPanel->hide();
+    a.HtPanel = AddChartHtPanel(a.Layout);
     column->addWidget(a.HtPanel);
     Box->addWidget(a.Layout, 1);
     return a;
@@ -139,13 +145,6 @@ void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, cons
                     op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
 }
 
-QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op)
-{
-    const QRectF margins(Op.SnapMpMarginScale.Left, Op.SnapMpMarginScale.Top, Op.SnapMpMarginScale.Right,
-                         Op.SnapMpMarginScale.Bottom);
-    return ScreenshotScale(Src, Html ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
-}
-
 QSize PaperShape(const QSize &Size, float r)
 {
     if (r == -1.0f)
@@ -163,7 +162,9 @@ QImage ChartPicture(QWidget *Src, bool Html, const TSysOp &Op)
     // Resized in place: the layout keeps the widget and lays it out again later.
     if (r != -1.0f)
         Src->resize(PaperShape(Src->size(), r));
-    const QImage img = ChartShot(Src, Html, Op);
+    const QRectF margins(Op.SnapMpMarginScale.Left, Op.SnapMpMarginScale.Top, Op.SnapMpMarginScale.Right,
+                         Op.SnapMpMarginScale.Bottom);
+    const QImage img = ScreenshotScale(Src, Html ? 1.0f : 300.0f / 96.0f, margins, 0xFFFFFFFF);
     Src->setGeometry(keep);
     AniIndicatorHide();
     return img;

@@ -42,9 +42,11 @@ struct TChartTopBar {
 };
 TChartTopBar AddChartTopBar(TVadFrame *Page);
 
+// The user chart's HTML panel in Parent: hidden, links not followed, zoomed
+// and panned by hand.
+QTextBrowser *AddChartHtPanel(QWidget *Parent);
 // The chart area, stretched in Box: a column holding the user chart's HTML
-// panel (hidden, links not followed, zoomed and panned by hand); the chart
-// control goes in front of it.
+// panel; the chart control goes in front of it.
 struct TChartArea {
     QWidget *Layout = nullptr;
     QTextBrowser *HtPanel = nullptr;
@@ -71,15 +73,13 @@ void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileNam
 void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
                      const QString &FileName, const QString &Html);
 
-// Src as a picture within the picture margins of Op: a chart at 300 dpi, the
-// HTML panel (Html) as it stands.
-QImage ChartShot(QWidget *Src, bool Html, const TSysOp &Op);
 // The size a chart takes while its picture is taken: r x the short side along
 // the long one (r from PaperScaleDef; -1 keeps Size).
 QSize PaperShape(const QSize &Size, float r);
-// A chart page's picture of Src (the HTML panel when Html): reshaped to the
-// paper of Op's PaperScale while it is taken, then given back its geometry; it
-// keeps its place in its layout throughout.
+// A chart page's picture of Src within the picture margins of Op: a chart at
+// 300 dpi, the HTML panel (Html) as it stands; reshaped to the paper of Op's
+// PaperScale while it is taken, then given back its geometry. It keeps its
+// place in its layout throughout.
 QImage ChartPicture(QWidget *Src, bool Html, const TSysOp &Op);
 // Asks "PrintMpDlg" (the dialog made on first use); Print runs on OK.
 void AskPrintChart(std::unique_ptr<TMessageDlgFrame> &Dlg, const std::function<void()> &Print);

@@ -305,10 +305,8 @@ void TMpDivinFrame::CMDJFindFrameClose()
     TDidIriz *r = DidIriz1;
     DialogPanel->show();
     CMDJFindFrame->DetachLater();
-    if (CMDJFindPage) {
-        CMDJFindPage->hide();
+    if (CMDJFindPage)
         CMDJFindPage->FForegroundInstalled = false;
-    }
     if (!r || !r->VadCMDJ || !r->VadFate || !r->SysOp)
         return;
     // The hits moved the shared record; this page's chart comes back.
@@ -335,9 +333,7 @@ void TMpDivinFrame::CMDJFindHitShow()
         CMDJFindPage->IsCMDJFind = true;
         CMDJFindPage->BackRectangle->Dim = false; // a page of the search, not a dialog over it
         CMDJFindPage->InitHourCB();
-        if (CMDJFindPage->CancelButton)
-            CMDJFindPage->CancelButton->hide();
-        CMDJFindFrame->EmbedPage(CMDJFindPage);
+        CMDJFindFrame->EmbedPage(CMDJFindPage, [p = CMDJFindPage] { p->Show_(false); });
     }
     TMpDivinFrame &p = *CMDJFindPage;
     // The hit's moment is the shared record's now; the natal switch starts from it.

@@ -4,16 +4,23 @@
 #include "screens/HouseTestEnv.h"
 
 #include "core/SoftConsts.h"
+#include "core/SoftSysOp.h"
 #include "engines/house/FateHouseOp.h"
+#include "screens/MpChartPage.h"
 #include "screens/MpRemindOverlay.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/List2Frame.h"
+#include "ui/FuncOpen.h"
+#include "ui/HtmlZoom.h"
 #include "ui/ListViewFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "almanac/dates/InputDateFrame.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 
@@ -293,6 +300,119 @@ TEST_F(HouseExtras, SaveMpWritesTheChartPicture)
     QImage img(png);
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), p.NowMp->width()) << "charts at 300 dpi";
+}
+
+QStringList printed;
+bool recordPrint(const QUrl &U)
+{
+    printed << U.toLocalFile();
+    return true;
+}
+
+TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
+{
+    const QString user = dir.filePath(QStringLiteral("user/h.prg"));
+    writeHouseScript(user, U8("user chart"));
+    Op().UserMp[8] = user;
+    Op().SnapMpMarginScale = {};
+    printed.clear();
+    TVadOpen::SetOpener(&recordPrint);
+    struct Case {
+        const char *What;
+        int View;
+    } cases[] = {{"square", 0}, {"round", 1}, {"user chart", 5}};
+    for (const Case &c : cases) {
+        for (int scale = 0; scale < int(PaperScaleDef.size()); ++scale) {
+            SCOPED_TRACE(testing::Message() << c.What << ", paper " << scale);
+            Op().PaperScale = scale;
+            THouseFrame &p = openHouse(8, c.View);
+            const bool html = c.View == 5;
+            QWidget *src = html ? static_cast<QWidget *>(p.HtPanel1) : p.NowMp;
+            ASSERT_NE(src, nullptr);
+            ASSERT_FALSE(src->isHidden());
+            const QRect geom = src->geometry();
+            // The HTML panel as it stands, a chart at 300 dpi.
+            const QSizeF shot =
+                QSizeF(PaperShape(geom.size(), PaperScaleDef[size_t(scale)])) * (html ? 1.0 : 300.0 / 96.0);
+            const QString png = dir.filePath(QStringLiteral("house%1-%2.png").arg(c.View).arg(scale));
+            p.AskSaveFile = [&png] { return png; };
+            const auto expectShot = [&shot](const QImage &Img) {
+                ASSERT_FALSE(Img.isNull());
+                EXPECT_NEAR(Img.width(), shot.width(), 2);
+                EXPECT_NEAR(Img.height(), shot.height(), 2);
+            };
+            tap(p.SchoolButtons[0]);
+            tapHouseMenu(p, p.SaveMpMenuID);
+            expectShot(QImage(png));
+            // Printed: the same picture, after the question.
+            tap(p.SchoolButtons[0]);
+            tapHouseMenu(p, p.PrintMenuID);
+            ASSERT_NE(p.MessageDlgFrame, nullptr);
+            ASSERT_TRUE(p.MessageDlgFrame->IsAttached());
+            tap(p.MessageDlgFrame->OkButton);
+            ASSERT_EQ(printed.size(), 1);
+            expectShot(QImage(printed.takeFirst()));
+            // The source keeps its place and shape.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(src->geometry(), geom);
+            EXPECT_FALSE(src->isHidden());
+        }
+    }
+    TVadOpen::SetOpener(nullptr);
+}
+
+TEST_F(HouseExtras, UserChartZoomsPansAndALongPressResetsIt)
+{
+    const QString user = dir.filePath(QStringLiteral("user/h.prg"));
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += U8("一段用來捲動的文字 ");
+    writeHouseScript(user, words);
+    Op().UserMp[8] = user;
+    THouseFrame &p = openHouse(8, 5);
+    ASSERT_FALSE(p.HtPanel1->isHidden());
+    QWidget *view = p.HtPanel1->viewport();
+    const QPointF at(view->rect().center());
+    THtmlZoom *zoom = THtmlZoom::Of(p.HtPanel1);
+    ASSERT_NE(zoom, nullptr);
+    const auto wheel = [&](int Notches) {
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    };
+    const auto pinch = [&](double Value) {
+        QNativeGestureEvent e(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at,
+                              view->mapToGlobal(at), view->mapToGlobal(at), Value, QPointF());
+        QApplication::sendEvent(view, &e);
+    };
+    wheel(1);
+    EXPECT_NEAR(zoom->Zoom(), 1.1, 1e-9);
+    pinch(1.0);
+    EXPECT_NEAR(zoom->Zoom(), 2.2, 1e-9);
+    wheel(-200);
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), THtmlZoom::MinZoom);
+    wheel(200);
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), THtmlZoom::MaxZoom);
+    // The zoom stays through a redraw of the user chart.
+    p.UpdateMp();
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), THtmlZoom::MaxZoom);
+    // A drag pans the enlarged page.
+    QScrollBar *v = p.HtPanel1->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 100);
+    v->setValue(0);
+    const QPoint from = at.toPoint();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from - QPoint(0, 60)), view->mapToGlobal(QPointF(from - QPoint(0, 60))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from - QPoint(0, 60));
+    EXPECT_EQ(v->value(), 60);
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), THtmlZoom::MaxZoom);
+    // Held still: back to 1.
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from);
+    EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }
 
 } // namespace

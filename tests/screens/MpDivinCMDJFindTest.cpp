@@ -10,6 +10,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/ProgressFrame.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -131,7 +132,9 @@ TEST_F(MpDivinCMDJFindTest, SearchOverThePageAndItsChartAfterwards)
     EXPECT_TRUE(h.isVisible());
     EXPECT_TRUE(s.isAncestorOf(&h));
     EXPECT_FALSE(s.ToolBar1->isVisible());
-    EXPECT_FALSE(h.CancelButton && h.CancelButton->isVisible());
+    // On this narrow host the page's back button opens the criteria.
+    ASSERT_TRUE(s.DrawerMode());
+    EXPECT_TRUE(h.CancelButton->isVisible());
     EXPECT_NE(dynamic_cast<TVadMpCMDJ *>(h.NowMp), nullptr);
     EXPECT_EQ(int(soft->VadCMDJ->VadMpCMDJType), 3);
     EXPECT_NEAR(Qm().CMDJDate->InputDateTime(), at(2024, 3, 1, 6), 1e-6);
@@ -175,6 +178,98 @@ TEST_F(MpDivinCMDJFindTest, SearchOverThePageAndItsChartAfterwards)
     tap(s.CancelButton);
     EXPECT_EQ(Qm().CMDJDate->InputDateTime(), before);
     EXPECT_EQ(soft->VadCMDJ->TP, tp);
+}
+
+TEST_F(MpDivinCMDJFindTest, OnANarrowFrameTheCriteriaAreADrawerOverThePage)
+{
+    openQiMen(3);
+    F &s = openSearch();
+    const auto slid = [&s] {
+        for (int i = 0; i < 100 && s.MultiView1->isVisible(); ++i)
+            QTest::qWait(10);
+    };
+    // 480 wide: the 250 criteria lie over the page area, under the range.
+    ASSERT_TRUE(s.DrawerMode());
+    EXPECT_TRUE(s.DrawerShown());
+    EXPECT_EQ(s.MultiView1, s.CriteriaScroll);
+    EXPECT_TRUE(s.MultiView1->isVisible());
+    EXPECT_TRUE(s.DrawerShade->isVisible());
+    EXPECT_EQ(s.MultiView1->geometry(), QRect(0, 0, 250, s.ClientLayout->height()));
+    EXPECT_GE(s.MultiView1->mapTo(&s, QPoint(0, 0)).y(),
+              s.DateRangePanel->mapTo(&s, QPoint(0, s.DateRangePanel->height())).y());
+    EXPECT_TRUE(s.FindButton1->isVisible());
+    EXPECT_TRUE(s.ToolBar1->isAncestorOf(s.FindButton1));
+
+    // The search slides the drawer away so that its hits show.
+    searchDay(s, at(2024, 3, 1));
+    ASSERT_GE(s.DateListView->count(), 12);
+    EXPECT_FALSE(s.DrawerShown());
+    slid();
+    EXPECT_FALSE(s.MultiView1->isVisible());
+    EXPECT_TRUE(s.DateListView->isVisible());
+    // The search button opens it; a tap beside it closes it.
+    tap(s.FindButton1);
+    EXPECT_TRUE(s.DrawerShown());
+    EXPECT_TRUE(s.MultiView1->isVisible());
+    QTest::mouseClick(s.DrawerShade, Qt::LeftButton, {},
+                      QPoint(s.DrawerShade->width() - 10, s.DrawerShade->height() / 2));
+    slid();
+    EXPECT_FALSE(s.MultiView1->isVisible());
+
+    // A hit: its page, whose back button is now the one that opens the drawer.
+    tapHit(s, 3);
+    TMpDivinFrame *h = dp->CMDJFindPage;
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_FALSE(s.DrawerShown());
+    EXPECT_FALSE(s.FindButton1->isVisible());
+    ASSERT_TRUE(h->CancelButton->isVisible());
+    EXPECT_EQ(h->CancelButton->text(), s.FindButton1->text());
+    const int closedBefore = closed;
+    tap(h->CancelButton);
+    EXPECT_EQ(closed, closedBefore); // the page stays; only the drawer came
+    EXPECT_TRUE(s.IsAttached());
+    EXPECT_TRUE(s.DrawerShown());
+    EXPECT_TRUE(s.MultiView1->isVisible());
+    EXPECT_TRUE(h->isVisible());
+    // Hiding the drawer draws the page again.
+    QPointer<TVadControl> before = h->NowMp;
+    QTest::mouseClick(s.DrawerShade, Qt::LeftButton, {},
+                      QPoint(s.DrawerShade->width() - 10, s.DrawerShade->height() / 2));
+    slid();
+    EXPECT_FALSE(s.MultiView1->isVisible());
+    EXPECT_NE(h->NowMp, before.data());
+    EXPECT_NE(dynamic_cast<TVadMpCMDJ *>(h->NowMp), nullptr);
+
+    // Wide: a panel beside the page, and no button to open it.
+    host->resize(900, 720);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s.DrawerMode());
+    EXPECT_TRUE(s.MultiView1->isVisible());
+    EXPECT_FALSE(s.DrawerShade->isVisible());
+    EXPECT_EQ(s.MultiView1->width(), 250);
+    EXPECT_GE(h->mapTo(&s, QPoint(0, 0)).x(), s.MultiView1->mapTo(&s, QPoint(s.MultiView1->width(), 0)).x());
+    EXPECT_FALSE(h->CancelButton->isVisible());
+    EXPECT_FALSE(s.FindButton1->isVisible());
+    host->resize(480, 720);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s.DrawerMode());
+    EXPECT_TRUE(h->CancelButton->isVisible());
+
+    // Back leaves result mode with the criteria shown, then closes; the
+    // search opens again with its own button and the drawer shown.
+    tap(s.CancelButton);
+    EXPECT_FALSE(s.ResultMode());
+    EXPECT_TRUE(s.DrawerShown());
+    tap(s.CancelButton);
+    QTest::qWait(150);
+    EXPECT_FALSE(s.IsAttached());
+    EXPECT_TRUE(h->isHidden());
+    F &again = openSearch();
+    EXPECT_TRUE(again.ToolBar1->isVisible());
+    EXPECT_TRUE(again.FindButton1->isVisible());
+    EXPECT_TRUE(again.DrawerShown());
+    EXPECT_TRUE(again.MultiView1->isVisible());
 }
 
 TEST_F(MpDivinCMDJFindTest, NoRedrawFromTheSharedEngineWhileASearchRuns)

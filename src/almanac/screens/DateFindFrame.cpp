@@ -2,6 +2,7 @@
 
 #include "almanac/dates/InputDateFrame.h"
 #include "calendar/Date.h"
+#include "charts/calendar/DateLayout.h"
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
 #include "ui/Frame.h"
@@ -309,6 +310,37 @@ void TDateFindFrame::UseAsDrawerButton(QPushButton *Button)
     Button->setProperty("StyleLookup", QStringLiteral("searchtoolbutton"));
     Button->setText(FindButton1 ? FindButton1->text() : QString());
     connect(Button, &QPushButton::clicked, this, [this] { ShowDrawer(); });
+}
+
+void TDateFindFrame::UseFoundPage(TVadFrame *Page)
+{
+    FFoundPage = Page;
+    UseAsDrawerButton(Page->CancelButton);
+    ShowMasterButton();
+}
+
+void TDateFindFrame::ShowMasterButton()
+{
+    if (!FindButton1)
+        return;
+    const bool page = FFoundPage && !FFoundPage->isHidden();
+    FindButton1->setVisible(DrawerMode() && !page);
+    if (FFoundPage)
+        FFoundPage->CancelButton->setVisible(DrawerMode() && page);
+}
+
+void TDateFindFrame::DrawAsEntered(const std::function<void()> &Draw)
+{
+    const bool zone = GlobeUseTimeZone;
+    GlobeUseTimeZone = false;
+    Draw();
+    GlobeUseTimeZone = zone;
+}
+
+void TDateFindFrame::DrawerHidden()
+{
+    if (FFoundPage && !FFoundPage->isHidden())
+        DrawFoundPage();
 }
 
 void TDateFindFrame::FrameResize()

@@ -108,10 +108,19 @@ protected:
     QWidget *MakePageBar(QWidget *Parent, const QString &Title);
     // A found page's back button opens the drawer from now on, as FindButton1.
     void UseAsDrawerButton(QPushButton *Button);
-    // The drawer has slid out (or docking cut its slide short).
-    virtual void DrawerHidden() {}
+    // Page shows the tapped hits from now on; its back button opens the drawer.
+    void UseFoundPage(TVadFrame *Page);
+    // Only one of FindButton1 and the found page's back button, in drawer mode only.
+    void ShowMasterButton();
+    // Draws the found page again for the moment it shows.
+    virtual void DrawFoundPage() {}
+    // Runs Draw with found moments taken as entered (no zone conversion).
+    static void DrawAsEntered(const std::function<void()> &Draw);
+    // The drawer has slid out (or docking cut its slide short): the found page
+    // is drawn again.
+    virtual void DrawerHidden();
     // The pane switched between drawer and panel.
-    virtual void DrawerModeChanged() {}
+    virtual void DrawerModeChanged() { ShowMasterButton(); }
     void UpdateDrawerMode();
     void PlaceDrawer();
     // The drawer shown in place, without sliding (drawer mode only).
@@ -119,6 +128,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     bool FResultMode = false;
+    TVadFrame *FFoundPage = nullptr;
 
 private:
     QHBoxLayout *FBodyBox = nullptr;

@@ -663,11 +663,7 @@ void TSeldayFindFrame::ShowFoundPage(bool Show1)
 {
     if (!SeldayFrame)
         return;
-    // Found moments are entered times: the page shows them so.
-    const bool zone = GlobeUseTimeZone;
-    GlobeUseTimeZone = false;
-    SeldayFrame->ShowSelday(Show1, TestStr);
-    GlobeUseTimeZone = zone;
+    DrawAsEntered([this, Show1] { SeldayFrame->ShowSelday(Show1, TestStr); });
 }
 
 void TSeldayFindFrame::ShowPageArea(bool PageShown)
