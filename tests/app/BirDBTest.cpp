@@ -542,6 +542,10 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
             [&] { return pageValue(v, QStringLiteral("window.seen ? 'old' : document.readyState")) == u"complete"; },
             15000));
         QTest::qWait(300);
+        // The report itself, longer than the window, shown from its heading on.
+        EXPECT_EQ(pageValue(v, QStringLiteral("document.querySelector('h1').textContent + ';' + "
+                                              "(document.body.scrollHeight > 2 * window.innerHeight)")),
+                  QStringLiteral("top;true"));
         EXPECT_EQ(pageValue(v, QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
         // The user reads on to the end and goes back to the list.
         pageValue(v, QStringLiteral("window.seen = 1; window.scrollTo(0, document.body.scrollHeight); ''"));
