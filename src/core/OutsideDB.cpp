@@ -1,6 +1,7 @@
 #include "core/OutsideDB.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/DBBir.h"
 
@@ -18,6 +19,10 @@ namespace {
 
 // Instructions between two looks at the clock.
 constexpr int kOutsideProgressSteps = 1000;
+
+// The highest key or counter a record table may bring: room for more adds
+// than anyone makes before the database's counter runs out.
+constexpr qint64 kOutsideKeyLimit = std::numeric_limits<qint64>::max() - (qint64(1) << 32);
 
 // The program's own table Table of the record database, or null.
 const TVadBirTable *ownBirTable(const QString &Table)
@@ -102,7 +107,7 @@ public:
             if (r != TOutsideCheck::Ok)
                 return r;
         }
-        return TOutsideCheck::Ok;
+        return FKind == TOutsideKind::Records ? counters(Detail) : TOutsideCheck::Ok;
     }
 
 private:
@@ -149,6 +154,11 @@ private:
             Detail = QStringLiteral("no column iUnicode");
             return TOutsideCheck::Unreadable;
         }
+        if (own) {
+            const TOutsideCheck r = rowidKey(Name, Detail);
+            if (r != TOutsideCheck::Ok)
+                return r;
+        }
         q.prepare(QStringLiteral("SELECT \"table\",\"from\",\"to\",on_update,on_delete FROM pragma_foreign_key_list(?);"));
         q.addBindValue(Name);
         if (!q.exec())
@@ -161,6 +171,73 @@ private:
                 (!to.isEmpty() && to != QLatin1String("iKey")) || q.value(3).toString() != QLatin1String("NO ACTION") ||
                 q.value(4).toString() != QLatin1String("CASCADE")) {
                 Detail = QStringLiteral("reference %1.%2").arg(Name, q.value(1).toString());
+                return TOutsideCheck::ForeignSchema;
+            }
+        }
+        return TOutsideCheck::Ok;
+    }
+
+    // iKey is the table's rowid, as the program declares it (INTEGER PRIMARY
+    // KEY of a table with rowids): else the database assigns no key to a new
+    // row, or none at all.
+    TOutsideCheck rowidKey(const QString &Name, QString &Detail)
+    {
+        QSqlQuery q(FDb);
+        q.prepare(QStringLiteral("SELECT name,upper(trim(type)),pk FROM pragma_table_info(?) WHERE pk>0;"));
+        q.addBindValue(Name);
+        if (!q.exec())
+            return failed(q, Detail);
+        int keys = 0;
+        bool rowid = false;
+        while (q.next()) {
+            ++keys;
+            rowid = q.value(0).toString() == QLatin1String("iKey") && q.value(1).toString() == QLatin1String("INTEGER");
+        }
+        // A primary key that is no rowid has an index of its own; a table without rowids always has one.
+        q.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?) WHERE origin='pk';"));
+        q.addBindValue(Name);
+        if (!q.exec())
+            return failed(q, Detail);
+        if (keys != 1 || !rowid || q.next()) {
+            Detail = QStringLiteral("key of ") + Name;
+            return TOutsideCheck::ForeignSchema;
+        }
+        return TOutsideCheck::Ok;
+    }
+
+    // Every counter of AUTOINCREMENT, and the highest key of each table that
+    // has one, leaves room for the next keys.
+    TOutsideCheck counters(QString &Detail)
+    {
+        QSqlQuery q(FDb);
+        if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence';")))
+            return failed(q, Detail);
+        if (!q.next())
+            return TOutsideCheck::Ok;
+        q.prepare(QStringLiteral("SELECT name,typeof(seq)='integer' AND seq<=? FROM sqlite_sequence;"));
+        q.addBindValue(kOutsideKeyLimit);
+        if (!q.exec())
+            return failed(q, Detail);
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (!q.value(1).toBool()) {
+                Detail = QStringLiteral("counter of ") + name;
+                return TOutsideCheck::ForeignSchema;
+            }
+        }
+        sqlite3 *h = SQLiteHandle(FDb);
+        for (const TVadBirTable &t : VadBirTables()) {
+            int autoInc = 0;
+            if (!h || sqlite3_table_column_metadata(h, "main", t.Name, "iKey", nullptr, nullptr, nullptr, nullptr,
+                                                    &autoInc) != SQLITE_OK || !autoInc)
+                continue;
+            // The counter goes on from the highest key when that is higher.
+            q.prepare(QStringLiteral("SELECT max(iKey)>? FROM \"%1\";").arg(QLatin1String(t.Name)));
+            q.addBindValue(kOutsideKeyLimit);
+            if (!q.exec() || !q.next())
+                return failed(q, Detail);
+            if (q.value(0).toBool()) {
+                Detail = QStringLiteral("counter of ") + QLatin1String(t.Name);
                 return TOutsideCheck::ForeignSchema;
             }
         }

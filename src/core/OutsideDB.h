@@ -4,8 +4,9 @@
 // opened read-only with SQLite's defensive settings, its triggers and views
 // switched off and a time limit on every statement, and its schema must be
 // the program's own (tables, columns and plain indexes; no trigger, view,
-// generated column, check, expression default or foreign key of its own)
-// before anything of it is taken in.
+// generated column, check, expression default or foreign key of its own;
+// in the record database every key the rowid of its table and every counter
+// with room left) before anything of it is taken in.
 #include "core/VadDB.h"
 
 #include <QtCore/QDeadlineTimer>

@@ -294,8 +294,11 @@ void THtmlViewFrame::LoadReport()
     auto *guard = static_cast<TReportGuard *>(FGuard);
     guard->Folder = file.absoluteDir().canonicalPath();
     guard->Images = ImagePath.isEmpty() ? QString() : QDir(ImagePath).canonicalPath();
-    FMXChromium1->load(QUrl::fromLocalFile(file.absoluteFilePath()));
-    ++LoadCount;
+    // Each load its own address: the browser takes the address of the page it
+    // shows for a reload and would put the new report where the last was scrolled.
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    url.setQuery(QStringLiteral("load=%1").arg(++LoadCount));
+    FMXChromium1->load(url);
     FMXChromium1->show();
     ResizeBrowser();
     ZoomTimer->start();

@@ -17,6 +17,8 @@
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -424,5 +426,42 @@ TEST_F(SeldayPageStrip, DarkChartLookInvertsTheStrip)
         EXPECT_EQ(F->MpInvertEffect->isEnabled(), mode == 1);
         EXPECT_EQ(F->VadDateLayout->graphicsEffect(), F->MpInvertEffect);
         F->Detach();
+    }
+}
+
+// The popular almanac's verdicts on the whole day stand after its activities
+// in the long list, in the interface's script: a day whose avoid list is
+// "諸事不宜" does not read as a day with nothing to avoid.
+TEST_F(SeldayPageStrip, PopularVerdictsFollowTheLongList)
+{
+    struct Case {
+        const char *what;
+        int Year, Month, Day, LangID;
+        QStringList shown, notShown;
+    };
+    const QString all = QStringLiteral("<span class=\"RedB\">%1</span>○");
+    const Case cases[] = {
+        {"avoid list 諸事不宜", 2024, 2, 12, 0, {all.arg(QStringLiteral("諸事不宜"))}, {QStringLiteral("勿取")}},
+        {"avoid list 諸事不宜, Simplified", 2024, 2, 12, 1, {all.arg(QStringLiteral("诸事不宜"))}, {QStringLiteral("勿取")}},
+        {"suitable list ends with 餘事勿取", 2024, 2, 26, 0, {all.arg(QStringLiteral("餘事勿取"))}, {QStringLiteral("不宜")}},
+        {"suitable list ends with 餘事勿取, Simplified", 2024, 2, 26, 1, {all.arg(QStringLiteral("余事勿取"))},
+         {QStringLiteral("不宜")}},
+        {"both", 2024, 2, 23, 0, {all.arg(QStringLiteral("餘事勿取")) + all.arg(QStringLiteral("諸事不宜"))}, {}},
+        {"no verdict", 2024, 3, 1, 0, {}, {QStringLiteral("勿取"), QStringLiteral("不宜"), QStringLiteral("RedB")}},
+    };
+    static const QRegularExpression longList(QStringLiteral("通宜</td><td[^>]*>(.*?)</td>"));
+    const auto traditional = qScopeGuard([this] { lang->SetLangID(0); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(lang->SetLangID(c.LangID));
+        Date().SetInputDateTime(VadEncodeDate(c.Year, c.Month, c.Day) + 0.5);
+        Show();
+        const QRegularExpressionMatch m = longList.match(F->PageHtml);
+        ASSERT_TRUE(m.hasMatch()) << F->PageHtml.toStdString();
+        const QString row = m.captured(1);
+        for (const QString &s : c.shown)
+            EXPECT_TRUE(row.endsWith(s)) << row.toStdString();
+        for (const QString &s : c.notShown)
+            EXPECT_FALSE(row.contains(s)) << row.toStdString();
     }
 }

@@ -1,9 +1,11 @@
 // Backups and exchange archives that carry code of their own (triggers,
-// views, generated columns) are refused by the backup screen before anything
-// is replaced or copied; an older backup the program wrote still restores.
+// views, generated columns) or keys and counters that break later saves are
+// refused by the backup screen before anything is replaced or copied; an
+// older backup the program wrote still restores.
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
+#include "core/CoreTestUtil.h"
 #include "foundation/Lang.h"
 
 #include <QtCore/QBuffer>
@@ -12,6 +14,7 @@
 #include <QtTest/QTest>
 
 using namespace backuptest;
+using coretest::RedeclaredTable;
 
 namespace {
 
@@ -83,6 +86,31 @@ protected:
         ASSERT_EQ(frame->RestoreFileListView->currentItem()->text(), Name);
         clickOk();
     }
+    // A restore of the record database changed by Sql, in an archive or as
+    // the plain file, is refused; the data files stay and the records work on.
+    void expectRestoreRefused(const QStringList &Sql, bool PlainFile)
+    {
+        const QByteArray hostile = recordsWith(Sql);
+        const QString name = PlainFile ? QStringLiteral("hostile.sqlite") : QStringLiteral("hostile.zip");
+        if (PlainFile)
+            writeFile(BackupPath + name, hostile);
+        else
+            writeZip(BackupPath + name, {{QStringLiteral("VadBir.sqlite"), hostile}});
+        const auto before = dataFiles();
+        restore(name);
+        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
+        EXPECT_TRUE(message().contains(Translate(QStringLiteral("OutsideDBForeign")))) << message().toStdString();
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(dataFiles(), before);
+        // The records work on as they were.
+        exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Cy')"));
+        exec(QStringLiteral("UPDATE Bir SET tMemo='m' WHERE tName='Ann'"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben','Cy')")), 3);
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Cy'"));
+        QFile::remove(BackupPath + name);
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
 };
 
 TEST_F(AppBackupOutsideDB, RestoreRefusesADatabaseThatRunsCodeOfItsOwn)
@@ -105,26 +133,30 @@ TEST_F(AppBackupOutsideDB, RestoreRefusesADatabaseThatRunsCodeOfItsOwn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray hostile = recordsWith(c.sql);
-        const QString name = c.plainFile ? QStringLiteral("hostile.sqlite") : QStringLiteral("hostile.zip");
-        if (c.plainFile)
-            writeFile(BackupPath + name, hostile);
-        else
-            writeZip(BackupPath + name, {{QStringLiteral("VadBir.sqlite"), hostile}});
-        const auto before = dataFiles();
-        restore(name);
-        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
-        EXPECT_TRUE(message().contains(Translate(QStringLiteral("OutsideDBForeign")))) << message().toStdString();
-        dismiss();
-        EXPECT_EQ(closed, 0);
-        EXPECT_EQ(dataFiles(), before);
-        // The records work on as they were.
-        exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Cy')"));
-        exec(QStringLiteral("UPDATE Bir SET tMemo='m' WHERE tName='Ann'"));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben','Cy')")), 3);
-        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Cy'"));
-        QFile::remove(BackupPath + name);
-        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        expectRestoreRefused(c.sql, c.plainFile);
+    }
+}
+
+// Keys the database does not assign, or a counter with no room left: every
+// later add or save of a person or a record would fail or overwrite another.
+TEST_F(AppBackupOutsideDB, RestoreRefusesKeysAndCountersThatBreakLaterSaves)
+{
+    struct Case {
+        const char *what;
+        QStringList sql;
+        bool plainFile;
+    };
+    const Case cases[] = {
+        {"person key without primary key", RedeclaredTable("Bir", "INTEGER"), false},
+        {"sub-record key without primary key", RedeclaredTable("BirDivin", "INTEGER DEFAULT 0"), true},
+        {"person table without rowid", RedeclaredTable("Bir", "INTEGER PRIMARY KEY", "WITHOUT ROWID"), false},
+        {"sub-record table without rowid", RedeclaredTable("BirDivin", "INTEGER PRIMARY KEY", "WITHOUT ROWID"), true},
+        {"person counter at its maximum",
+         {QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775807 WHERE name='Bir'")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRestoreRefused(c.sql, c.plainFile);
     }
 }
 
@@ -139,7 +171,23 @@ TEST_F(AppBackupOutsideDB, OlderBackupOfTheProgramStillRestores)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0")), 1);
 }
 
-TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOfItsOwn)
+TEST_F(AppBackupOutsideDB, BackupWithKeysWithoutAutoincrementStillRestores)
+{
+    // The program also writes its keys as plain rowids, without a counter table.
+    const QString older = dir.filePath(QStringLiteral("plainkeys.sqlite"));
+    Create_VadBir_sqlite(older, true, false);
+    writeZip(BackupPath + QStringLiteral("plainkeys.zip"), {{QStringLiteral("VadBir.sqlite"), readFile(older)}});
+    restore(QStringLiteral("plainkeys.zip"));
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+    dismiss();
+    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    EXPECT_EQ(people, int(FreeBir().size()));
+    // A new person gets a key of its own.
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Cy')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT iKey) FROM Bir WHERE iKey IS NOT NULL")), people + 1);
+}
+
+TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOrBreaksSaves)
 {
     const int ann = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Ann'"));
     exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem) VALUES (%1, 'a')").arg(ann));
@@ -159,6 +207,15 @@ TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOfItsOwn)
               .arg(ann)}},
         {"generated column", {QStringLiteral("ALTER TABLE Bir ADD COLUMN gBig BLOB AS (zeroblob(1000000)) VIRTUAL")}},
         {"trigger", {QStringLiteral("CREATE TRIGGER t AFTER INSERT ON BirLink BEGIN DELETE FROM Bir; END")}},
+        // Keys and counters that would break the saves after the import.
+        {"person key without primary key", RedeclaredTable("Bir", "INTEGER")},
+        {"attachment key without primary key", {QStringLiteral("PRAGMA foreign_keys=OFF"),
+                                                 QStringLiteral("DROP TABLE BirAttach"),
+                                                 QStringLiteral("CREATE TABLE BirAttach (iKey INTEGER, iBirKey INTEGER "
+                                                                "DEFAULT 0, tItem NVARCHAR, tFileName NVARCHAR, bAttach BLOB)")}},
+        {"sub-record table without rowid", RedeclaredTable("BirDivin", "INTEGER PRIMARY KEY", "WITHOUT ROWID")},
+        {"attachment counter at its maximum",
+         {QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775807 WHERE name='BirAttach'")}},
     };
     int imported = -2;
     OnClose = [&] {

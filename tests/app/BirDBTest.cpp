@@ -33,6 +33,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace birdbtest {
@@ -490,6 +493,66 @@ TEST_F(BirDBTest, StoppedReportGoesBackToTheListWithANotice)
         EXPECT_TRUE(toastShown(Translate(QStringLiteral("ProgStopped"))));
         // The notice goes by itself.
         QTRY_VERIFY_WITH_TIMEOUT(!toastShown(Translate(QStringLiteral("ProgStopped"))), 8000);
+    }
+}
+
+// What Expr gives in the viewer's page, read from the program's own world.
+QString pageValue(THtmlViewFrame *Viewer, const QString &Expr)
+{
+    if (!Viewer || !Viewer->FMXChromium1)
+        return {};
+    QString got;
+    bool done = false;
+    Viewer->FMXChromium1->page()->runJavaScript(Expr, QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
+        got = r.toString();
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 5000);
+    return got;
+}
+
+// A report opens at its top, with the name and birth data in view, wherever
+// the last one was left: the next person's, and the same one run again as
+// after a save.
+TEST_F(BirDBTest, EachReportOpensAtItsTop)
+{
+    QTemporaryDir progDir;
+    ProgPath = progDir.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(ProgPath + QStringLiteral("tw/a51")));
+    {
+        QString script = R8("標題:t\n <h1>top</h1>\n");
+        for (int i = 0; i < 300; ++i)
+            script += QStringLiteral(" <p>line %1</p>\n").arg(i);
+        TVadProg p;
+        p.LoadFromText(script);
+        ASSERT_TRUE(p.SaveToFile(ProgPath + QStringLiteral("tw/a51/a51.prg"), false));
+    }
+    sysOp.DocText = 0; // in the browser
+    sysOp.LangID = 0;
+    host->show();
+    show();
+    ASSERT_GT(f->BirListView->count(), 1);
+    for (const int row : {0, 1, 1}) {
+        SCOPED_TRACE(row);
+        choose(row);
+        ASSERT_NE(f->HtmlViewFrame, nullptr);
+        THtmlViewFrame *v = f->HtmlViewFrame;
+        // The new page, not the one before it, has loaded.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return pageValue(v, QStringLiteral("window.seen ? 'old' : document.readyState")) == u"complete"; },
+            15000));
+        QTest::qWait(300);
+        // The report itself, longer than the window, shown from its heading on.
+        EXPECT_EQ(pageValue(v, QStringLiteral("document.querySelector('h1').textContent + ';' + "
+                                              "(document.body.scrollHeight > 2 * window.innerHeight)")),
+                  QStringLiteral("top;true"));
+        EXPECT_EQ(pageValue(v, QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+        // The user reads on to the end and goes back to the list.
+        pageValue(v, QStringLiteral("window.seen = 1; window.scrollTo(0, document.body.scrollHeight); ''"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageValue(v, QStringLiteral("String(window.scrollY)")).toInt() > 0; },
+                                    5000));
+        QTest::mouseClick(v->CancelButton, Qt::LeftButton);
+        EXPECT_FALSE(f->DialogPanel->isHidden());
     }
 }
 

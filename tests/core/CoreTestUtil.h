@@ -1,5 +1,6 @@
 #pragma once
 // Fixtures of the record database tests: a connection on a file, queried by SQL.
+#include "core/DBBir.h"
 #include "core/VadDB.h"
 
 #include <QtCore/QStringList>
@@ -53,5 +54,19 @@ private:
     TSQLDB conn_;
     QSqlDatabase db_;
 };
+
+// Statements that declare the record database's table Table (one without an
+// attachment key) anew, empty, with Key as the type text of iKey and Tail after
+// the column list ("WITHOUT ROWID").
+inline QStringList RedeclaredTable(const QString &Table, const QString &Key, const QString &Tail = {})
+{
+    QStringList cols;
+    for (const TVadBirField &f : VadBirFields(Table)) {
+        const QString name = QLatin1String(f.FieldName);
+        cols << name + u' ' + (name == QLatin1String("iKey") ? Key : QLatin1String(f.DataType));
+    }
+    return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("DROP TABLE ") + Table,
+            QStringLiteral("CREATE TABLE %1 (%2) %3").arg(Table, cols.join(u','), Tail)};
+}
 
 } // namespace coretest

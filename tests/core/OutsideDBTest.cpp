@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+using coretest::RedeclaredTable;
 using coretest::TFileDB;
 
 namespace {
@@ -96,6 +97,27 @@ TEST_F(CoreOutsideDB, RecordDatabaseSchemaMustBeTheProgramsOwn)
         {"table the program lacks", {QStringLiteral("CREATE TABLE Other (a)")}, C::ForeignSchema},
         {"virtual table", {QStringLiteral("CREATE VIRTUAL TABLE Other USING fts5(a)")}, C::ForeignSchema},
         {"no person table", {QStringLiteral("DROP TABLE Bir")}, C::Unreadable},
+        // Keys: each the rowid of its table, as the program declares them, or adds break later.
+        {"keys without AUTOINCREMENT, as older files", RedeclaredTable("Bir", "INTEGER PRIMARY KEY"), C::Ok},
+        {"person key without primary key", RedeclaredTable("Bir", "INTEGER"), C::ForeignSchema},
+        {"sub-record key without primary key", RedeclaredTable("BirDivin", "INTEGER DEFAULT 0"), C::ForeignSchema},
+        {"person table without rowid", RedeclaredTable("Bir", "INTEGER PRIMARY KEY", "WITHOUT ROWID"),
+         C::ForeignSchema},
+        {"sub-record table without rowid", RedeclaredTable("BirDivin", "INTEGER PRIMARY KEY", "WITHOUT ROWID"),
+         C::ForeignSchema},
+        {"key of another type", RedeclaredTable("Bir", "INT PRIMARY KEY"), C::ForeignSchema},
+        {"descending key", RedeclaredTable("BirLink", "INTEGER PRIMARY KEY DESC"), C::ForeignSchema},
+        // Counters: room for the next keys.
+        {"counter with room", {QStringLiteral("UPDATE sqlite_sequence SET seq=4000000000 WHERE name='Bir'")}, C::Ok},
+        {"counter at its maximum",
+         {QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775807 WHERE name='Bir'")}, C::ForeignSchema},
+        {"counter near its maximum",
+         {QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775000 WHERE name='Bir'")}, C::ForeignSchema},
+        {"counter as text", {QStringLiteral("UPDATE sqlite_sequence SET seq='x' WHERE name='Bir'")}, C::ForeignSchema},
+        {"key at the maximum",
+         {QStringLiteral("INSERT INTO BirDivin (iKey, iBirKey) VALUES (9223372036854775807, 1)"),
+          QStringLiteral("DELETE FROM sqlite_sequence WHERE name='BirDivin'")},
+         C::ForeignSchema},
     };
     for (const Case &c : cases)
         EXPECT_EQ(check(records(c.sql), TOutsideKind::Records), c.expected) << c.what << ": " << detail.toStdString();

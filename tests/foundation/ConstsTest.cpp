@@ -104,7 +104,7 @@ const KeyCount kListKeys[] = {
     {"GvDivinOpProp", 5}, {"CMDJOpProp", 35}, {"GoldOpProp", 9}, {"SixzOpProp", 11},
     {"SelOpProp", 11}, {"HouseOpProp", 46}, {"NetDataProp", 46}, {"ProgFile", 11},
     {"ProgFileOper", 4}, {"ProgFileMulti", 3}, {"MpMisc", 40}, {"MpBgMisc", 62},
-    {"MpSelMisc", 48},
+    {"MpSelMisc", 50},
 };
 
 void reloadEmbedded()

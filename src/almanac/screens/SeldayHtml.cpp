@@ -5,6 +5,7 @@
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
+#include "engines/selday/SeldayBook.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
@@ -204,6 +205,17 @@ QString Uses(const TVadSelday &S, int Grade)
     return s.isEmpty() ? MpSelMiscStr[17] + Sep : s;
 }
 
+// The popular grade with the almanac's verdicts on the day after its activities.
+QString PopularUses(const TVadSelday &S)
+{
+    QString s = Uses(S, 2);
+    if (S.UseVerdict & TSeldayBook::VerdictNothingElse)
+        s += Span("RedB", MpSelMiscStr[48]) + Sep;
+    if (S.UseVerdict & TSeldayBook::VerdictAllBad)
+        s += Span("RedB", MpSelMiscStr[49]) + Sep;
+    return s;
+}
+
 QString PillarAge(const TPillar &P)
 {
     return Span("Purple", Pillar(P.TG(), P.DG())) + Span("Red", QString::number(P.Age())) + QStringLiteral("歲");
@@ -328,7 +340,7 @@ QString SeldayDayHtml(const TVadSelday &S, const TSeldayPageOp &Op, const QStrin
         Gods(S, false),
         Uses(S, 0),
         Uses(S, 1),
-        Uses(S, 2),
+        PopularUses(S),
         QString(Span("Brown", MpSelMiscStr[5] + Bir12Str[S.DashP4[2].DG()]) +
                 Span("Green", MpSelMiscStr[6] + Pos4Str[S.KillPos])),
         PillarAge(S.DashP4[2]),

@@ -487,6 +487,7 @@ void TVadSelday::AccUses()
         DelAllUse(-1);
     else
         book.ApplyRules(*this, VadSeldayOp->SeldayBookMode);
+    UseVerdict = book.UseVerdict(D.M, D.DF);
     // 18. To avoid, unless suitable in some grade.
     if (const quint8 *row = book.BadSelUseRow(D.M, D.DF)) {
         for (int i = 0; i < TSeldayBook::BadRowSize && row[i] != TSeldayBook::RowEnd; ++i) {

@@ -93,6 +93,8 @@ public:
     std::array<std::array<bool, SelGodHourCount>, 12> SelGodHour{};
     std::array<std::array<bool, SelUseCount>, 3> SelUse{};
     std::array<bool, SelUseCount> BadSelUse{};
+    // The popular almanac's verdicts on the day (TSeldayBook::Verdict* bits).
+    quint8 UseVerdict = 0;
     // Scratch date of the 伏 and 社 terms, on a zone of its own so that it
     // never moves the moment of a zone other dates share.
     std::unique_ptr<TVadDate> VadDate1;

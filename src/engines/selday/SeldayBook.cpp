@@ -11,6 +11,7 @@
 // Generated from the almanac book (tools/selday).
 extern const quint8 SelUseData[12][60][3][87];
 extern const quint8 BadSelUseData[720][20];
+extern const quint8 SelUseVerdictData[720];
 
 const quint8 *TSeldayBook::SelUseRow(int M, int DF, int g) const
 {
@@ -24,6 +25,13 @@ const quint8 *TSeldayBook::BadSelUseRow(int M, int DF) const
     if (M < 1 || M > 12 || DF < 0 || DF > 59)
         return nullptr;
     return BadSelUseData[(M - 1) * 60 + DF];
+}
+
+quint8 TSeldayBook::UseVerdict(int M, int DF) const
+{
+    if (M < 1 || M > 12 || DF < 0 || DF > 59)
+        return 0;
+    return SelUseVerdictData[(M - 1) * 60 + DF];
 }
 
 void TSeldayBook::ApplyRules(TVadSelday &Selday, int BookMode) const

@@ -14,6 +14,9 @@ public:
     static constexpr quint8 RowEnd = 255;
     static constexpr int MaxUse[3] = {27, 12, 87}; // entries per grade
     static constexpr int MaxBad = 18;
+    // The popular almanac's verdicts on a day, bits beside its lists.
+    static constexpr quint8 VerdictNothingElse = 1; // 餘事勿取
+    static constexpr quint8 VerdictAllBad = 2;      // 諸事不宜
 
     virtual ~TSeldayBook() = default;
     // Activities of grade g (0..2) for solar month M (1..12) and day pillar
@@ -22,6 +25,8 @@ public:
     virtual const quint8 *SelUseRow(int M, int DF, int g) const;
     // Activities to avoid: BadRowSize bytes ended by RowEnd; null = empty.
     virtual const quint8 *BadSelUseRow(int M, int DF) const;
+    // The popular verdicts of the day (Verdict* bits); 0 = none.
+    virtual quint8 UseVerdict(int M, int DF) const;
     // The book rules run after the table rows when no eclipse is visible;
     // BookMode 1 is the second book (its own rule, then the common rules),
     // anything else the built-in one (the common rules, then its own).

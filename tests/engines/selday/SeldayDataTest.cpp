@@ -180,3 +180,27 @@ TEST(SeldayDataTest, LinesThatForbidOneActivityOfAHeading)
 }
 
 } // namespace
+
+// The popular table's verdicts on the whole day are kept beside the lists,
+// from either of its lists ("卯 壬辰" has 诸事不宜 among its 宜 words).
+TEST(SeldayDataTest, PopularVerdictsOfTheDay)
+{
+    const TSeldayBook &b = DefaultSeldayBook();
+    constexpr quint8 rest = TSeldayBook::VerdictNothingElse, all = TSeldayBook::VerdictAllBad;
+    struct Case {
+        int M, DF;
+        quint8 Verdict;
+    };
+    const Case cases[] = {
+        {1, 43, all},         // 寅 丙午: 解除 沐浴 | 诸事不宜
+        {1, 57, rest},        // 寅 庚申: … 馀事勿取 | 开市 嫁娶
+        {1, 54, rest | all},  // 寅 丁巳: … 馀事勿取 | 诸事不宜
+        {2, 29, rest | all},  // 卯 壬辰: … 馀事勿取 诸事不宜 | …
+        {1, 23, rest},        // 寅 丙戌: … | 馀事勿取
+        {1, 1, 0},            // 寅 甲子
+        {13, 1, 0},
+        {1, 60, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(b.UseVerdict(c.M, c.DF), c.Verdict) << c.M << ' ' << c.DF;
+}
