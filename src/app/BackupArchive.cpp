@@ -332,22 +332,23 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
             files << DocDir + kBackupExport;
         return files;
     }
-    static const char *const patterns[3] = {"VadBir*.*", nullptr, "VadWord*.*"};
-    for (int i = 0; i < 3; ++i) {
-        if (!Items[i])
-            continue;
-        // The program's patterns match without regard to case; the settings are
-        // the option files by their own names.
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(patterns[i] ? patterns[i] : "")),
+    // The program's patterns match without regard to case.
+    const auto matches = [](const char *Pattern, const QString &Name) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(Pattern)),
                                     QRegularExpression::CaseInsensitiveOption);
-        for (const QString &f : dir.entryList(QDir::Files, QDir::Name)) {
-            // The exchange database of an export is no part of the records.
-            const bool take = patterns[i] ? re.match(f).hasMatch() && !f.startsWith(kBackupExport, Qt::CaseInsensitive)
-                                          : programOptionFiles().contains(f);
-            if (take && !files.contains(DocDir + f))
+        return re.match(Name).hasMatch();
+    };
+    const auto takes = [&](int Item, const QString &Name) {
+        if (Item == 0) // the exchange database of an export is no part of the records
+            return matches("VadBir*.*", Name) && !Name.startsWith(kBackupExport, Qt::CaseInsensitive);
+        if (Item == 1) // the option files by their own names
+            return programOptionFiles().contains(Name);
+        return matches("VadWord*.*", Name);
+    };
+    for (int i = 0; i < 3; ++i)
+        for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
+            if (Items[size_t(i)] && takes(i, f) && !files.contains(DocDir + f))
                 files << DocDir + f;
-        }
-    }
     return files;
 }
 
