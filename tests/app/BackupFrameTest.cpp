@@ -371,6 +371,11 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
         if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
             imported = BirImport(*soft->VadDB, soft->SysOp->LastBirGroup, error);
     };
+    // The side files of an earlier exchange database, left by a crash, go with it.
+    const QStringList sides{BirExportFileName(DocPath) + QStringLiteral("-wal"),
+                            BirExportFileName(DocPath) + QStringLiteral("-shm")};
+    for (const QString &f : sides)
+        writeFile(f, "stale");
     show(TBackupType::Import);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("VadBirExport.bir")});
     clickOk();
@@ -385,6 +390,8 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Xia' AND iGroup=5")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='q'")), 2);
     EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    for (const QString &f : sides)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
 
     // A hostile exchange archive: a message, nothing taken, nothing imported.
     writeZip(bir, {{QStringLiteral("../VadBirExport.sqlite"), "x"}});
