@@ -124,6 +124,9 @@ protected:
             QFile::copy(pristine + f, Doc + f);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child writes no report of its own and runs its one test whatever the sharding.
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
         env.insert(QString::fromLatin1(kChildEnv), Doc + u'\n' + Archive + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
