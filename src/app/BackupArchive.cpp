@@ -1,6 +1,11 @@
 #include "app/BackupArchive.h"
 
+#include "app/BirExport.h"
+#include "core/RestoreJournal.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "foundation/XML.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -9,7 +14,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QStorageInfo>
 
 #include <sys/stat.h>
 #include <utility>
@@ -58,6 +65,24 @@ bool writeEmptyBackupZip(const QString &FileName)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(eocd) == eocd.size() && f.flush();
 }
 
+// The option files the program writes, in their own case.
+const QStringList &programOptionFiles()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (int set = 0; set < TSysOp::OpSectCount; ++set)
+            n << QFileInfo(TSysOp::SysOpSectPathFile(set)).fileName()
+              << QFileInfo(TDidIriz::MpOpSectPathFile(set)).fileName();
+        return n;
+    }();
+    return names;
+}
+
+QString byteText(qint64 Bytes)
+{
+    return QLocale::system().formattedDataSize(Bytes);
+}
+
 // One entry to take out of an archive.
 struct TBackupEntry {
     zip_uint64_t Index;
@@ -89,9 +114,7 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
         Cap = BackupMaxDatabaseBytes;
         return bare;
     }
-    static const QRegularExpression setName(QStringLiteral("^[A-Za-z0-9_.-]+\\.set$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (Items[1] && !inData && setName.match(bare).hasMatch()) {
+    if (Items[1] && !inData && programOptionFiles().contains(bare)) {
         Cap = BackupMaxSmallFileBytes;
         return bare;
     }
@@ -138,6 +161,22 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     }
     if (!out.flush()) {
         Error = QStringLiteral("cannot write %1").arg(Target);
+        return false;
+    }
+    return true;
+}
+
+// Whether Total bytes may be unpacked into Folder: under the cap and within
+// the free space.
+bool restoreFits(const QString &Folder, qint64 Total, QString &Error)
+{
+    if (Total > BackupMaxTotalBytes) {
+        Error = VadFormat(Translate(QStringLiteral("RestoreTooBig")), {byteText(Total), byteText(BackupMaxTotalBytes)});
+        return false;
+    }
+    const QStorageInfo disk(Folder);
+    if (disk.isValid() && disk.bytesAvailable() < Total) {
+        Error = VadFormat(Translate(QStringLiteral("RestoreNoRoom")), {byteText(Total), byteText(disk.bytesAvailable())});
         return false;
     }
     return true;
@@ -204,6 +243,12 @@ bool stageBackupArchive(const QString &File, const QString &Staging, const TBack
         }
         wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
     }
+    // What the archive unpacks to is known before the first byte is written.
+    qint64 total = 0;
+    for (const auto &w : wanted)
+        total += w.second;
+    if (!restoreFits(Staging, total, Error))
+        return false;
     for (const auto &[e, size] : wanted) {
         if (!extractBackupEntry(zc.z, e, size, Staging + e.Target, Error))
             return false;
@@ -212,17 +257,26 @@ bool stageBackupArchive(const QString &File, const QString &Staging, const TBack
     return true;
 }
 
-// Checks every staged database.
+// Checks every staged file: a database as an outside database, an option or
+// group file read as the program reads it.
 bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString &Error)
 {
     for (const QString &f : Staged) {
         TOutsideKind kind;
-        if (f == kBackupBir || f == kBackupExport)
+        if (f == kBackupBir || f == kBackupExport) {
             kind = TOutsideKind::Records;
-        else if (f == kBackupWord)
+        } else if (f == kBackupWord) {
             kind = TOutsideKind::WordBase;
-        else
+        } else {
+            try {
+                TVadXMLDocument doc;
+                doc.LoadSettingsFile(Staging + f);
+            } catch (const EVadError &e) {
+                Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {f}) + QStringLiteral(" (") + e.message() + u')';
+                return false;
+            }
             continue;
+        }
         QString why;
         if (CheckBackupDatabase(Staging + f, kind, why) != TOutsideCheck::Ok) {
             Error = QStringLiteral("%1: %2").arg(f, why);
@@ -232,46 +286,21 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
     return true;
 }
 
-// A fresh staging folder inside Dir (same file system, so files move by rename).
-QString makeBackupStaging(const QString &Dir)
+// A fresh staging folder inside Dir (same file system, so files move by rename);
+// none while an earlier restore's journal waits, whose files it may hold.
+QString makeBackupStaging(const QString &Dir, QString &Error)
 {
-    const QString staging = Dir + QStringLiteral("RestoreStaging/");
+    if (QFileInfo::exists(RestoreJournalFile(Dir))) {
+        Error = Translate(QStringLiteral("RestorePending"));
+        return QString();
+    }
+    const QString staging = RestoreStagingDir(Dir);
     QDir(staging).removeRecursively();
-    return QDir().mkpath(staging) ? staging : QString();
-}
-
-// Moves the staged files into DocDir, the current ones aside; undoes every
-// move on failure. Aside holds, per moved name, whether an old file was kept.
-bool swapInStaged(const QString &Staging, const QString &DocDir, const QStringList &Staged,
-                  QList<std::pair<QString, bool>> &Aside, QString &Error)
-{
-    for (const QString &f : Staged) {
-        const QString target = DocDir + f;
-        const QString old = Staging + f + QStringLiteral(".old");
-        QFile::remove(old);
-        const bool had = QFileInfo::exists(target);
-        if (had && !QFile::rename(target, old)) {
-            Error = QStringLiteral("cannot move %1 aside").arg(f);
-            return false;
-        }
-        if (!QFile::rename(Staging + f, target)) {
-            if (had)
-                QFile::rename(old, target);
-            Error = QStringLiteral("cannot move %1 in").arg(f);
-            return false;
-        }
-        Aside << std::pair{f, had};
+    if (!QDir().mkpath(staging)) {
+        Error = QStringLiteral("cannot make a staging folder");
+        return QString();
     }
-    return true;
-}
-
-void putBackAside(const QString &Staging, const QString &DocDir, const QList<std::pair<QString, bool>> &Aside)
-{
-    for (const auto &[f, had] : Aside) {
-        QFile::remove(DocDir + f);
-        if (had)
-            QFile::rename(Staging + f + QStringLiteral(".old"), DocDir + f);
-    }
+    return staging;
 }
 
 } // namespace
@@ -303,17 +332,23 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
             files << DocDir + kBackupExport;
         return files;
     }
-    static const char *const patterns[3] = {"VadBir*.*", "*.set", "VadWord*.*"};
-    for (int i = 0; i < 3; ++i) {
-        if (!Items[i])
-            continue;
-        // The program's patterns match without regard to case.
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(patterns[i])),
+    // The program's patterns match without regard to case.
+    const auto matches = [](const char *Pattern, const QString &Name) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(Pattern)),
                                     QRegularExpression::CaseInsensitiveOption);
+        return re.match(Name).hasMatch();
+    };
+    const auto takes = [&](int Item, const QString &Name) {
+        if (Item == 0) // the exchange database of an export is no part of the records
+            return matches("VadBir*.*", Name) && !Name.startsWith(kBackupExport, Qt::CaseInsensitive);
+        if (Item == 1) // the option files by their own names
+            return programOptionFiles().contains(Name);
+        return matches("VadWord*.*", Name);
+    };
+    for (int i = 0; i < 3; ++i)
         for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
-            if (re.match(f).hasMatch() && !files.contains(DocDir + f))
+            if (Items[size_t(i)] && takes(i, f) && !files.contains(DocDir + f))
                 files << DocDir + f;
-    }
     return files;
 }
 
@@ -410,24 +445,29 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         return false;
     }
     const QString doc = DB.DocDir;
-    const QString staging = makeBackupStaging(doc);
-    if (staging.isEmpty()) {
-        Error = QStringLiteral("cannot make a staging folder");
+    const QString staging = makeBackupStaging(doc, Error);
+    if (staging.isEmpty())
         return false;
-    }
-    auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+    // The staged files are only a copy, unless a journal left by a failed swap needs them.
+    auto dropStaging = qScopeGuard([&staging, &doc] {
+        if (!QFileInfo::exists(RestoreJournalFile(doc)))
+            QDir(staging).removeRecursively();
+    });
     QStringList staged;
     bool notZip = false;
     if (!stageBackupArchive(File, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        if (QFileInfo(File).size() > BackupMaxDatabaseBytes) {
+        const qint64 size = QFileInfo(File).size();
+        if (size > BackupMaxDatabaseBytes) {
             Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.
         if (CheckBackupDatabase(File, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
+            return false;
+        if (!restoreFits(staging, size, Error))
             return false;
         if (!QFile::copy(File, staging + kBackupBir)) {
             Error = QStringLiteral("cannot copy the database");
@@ -443,9 +483,8 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         return false;
 
     DB.CloseDB();
-    QList<std::pair<QString, bool>> aside;
     QString openError;
-    bool swapped = swapInStaged(staging, doc, staged, aside, Error);
+    const bool swapped = SwapInRestore(doc, QFileInfo(File).absoluteFilePath(), staged, Error);
     if (swapped) {
         try {
             DB.OpenDB();
@@ -454,23 +493,23 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         } catch (const std::exception &e) {
             openError = QString::fromUtf8(e.what());
         }
-        if (!openError.isEmpty()) {
-            swapped = false;
-            Error = openError;
+        if (openError.isEmpty()) {
+            EndRestore(doc);
+            Restored = staged;
+            return true;
         }
-    }
-    if (!swapped) {
+        Error = openError;
         DB.CloseDB();
-        putBackAside(staging, doc, aside);
-        try {
-            DB.OpenDB();
-        } catch (const std::exception &e) {
-            Error += QStringLiteral("; reopening: ") + QString::fromUtf8(e.what());
-        }
-        return false;
+        QString undo;
+        if (!UndoRestore(doc, undo))
+            Error += QStringLiteral("; ") + undo;
     }
-    Restored = staged;
-    return true;
+    try {
+        DB.OpenDB();
+    } catch (const std::exception &e) {
+        Error += QStringLiteral("; reopening: ") + QString::fromUtf8(e.what());
+    }
+    return false;
 }
 
 bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error)
@@ -479,11 +518,9 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
         Error = QStringLiteral("no such file");
         return false;
     }
-    const QString staging = makeBackupStaging(DocDir);
-    if (staging.isEmpty()) {
-        Error = QStringLiteral("cannot make a staging folder");
+    const QString staging = makeBackupStaging(DocDir, Error);
+    if (staging.isEmpty())
         return false;
-    }
     auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
     QStringList staged;
     bool notZip = false;
@@ -496,7 +533,10 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
     }
     if (!checkStagedFiles(staging, staged, Error))
         return false;
-    QFile::remove(DocDir + kBackupExport);
+    if (!RemoveBirExportFile(DocDir)) {
+        Error = QStringLiteral("cannot replace %1").arg(BirExportFileName(DocDir));
+        return false;
+    }
     if (!QFile::rename(staging + kBackupExport, DocDir + kBackupExport)) {
         Error = QStringLiteral("cannot move the exported records in");
         return false;

@@ -22,6 +22,9 @@ using TBackupItems = std::array<bool, 3>;
 inline constexpr qint64 BackupMaxDatabaseBytes = qint64(4) << 30;
 inline constexpr qint64 BackupMaxSmallFileBytes = qint64(16) << 20;
 inline constexpr qint64 BackupMaxEntries = 10000;
+// Cap on what one restore unpacks in all: a records file at its cap and room
+// for the word base and the small files.
+inline constexpr qint64 BackupMaxTotalBytes = BackupMaxDatabaseBytes + (qint64(1) << 30);
 
 // The default backup name: the date as "%0.4d%0.2d%0.2d" + ".zip".
 QString DateFileName(const QDate &Date);
@@ -31,8 +34,9 @@ QString DateFileName(const QDate &Date);
 QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today);
 
 // The files of DocDir (ending with "/") a backup writes, item by item: records
-// "VadBir*.*", settings "*.set", word base "VadWord*.*"; an export writes only
-// "VadBirExport.sqlite", and only with the records item.
+// "VadBir*.*" except the exchange database, settings the option files the
+// program writes ("SysOp<n>.set", "MpOp<n>.set"), word base "VadWord*.*"; an
+// export writes only "VadBirExport.sqlite", and only with the records item.
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
 
 // Writes Files (full paths, stored under their bare names, deflated) into
@@ -46,12 +50,14 @@ bool IsUnsafeEntryName(const QString &Name);
 
 // Restores the checked items from File (a backup archive, or a plain record
 // database) into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat",
-// "VadWord.sqlite" (also under "Data/") and plain "*.set" names are taken,
-// each under a size cap, into a staging folder; every database must pass
-// CheckBackupDatabase. Then the databases are closed, the current files moved
-// aside, the staged ones moved in and the databases opened again; on any
-// failure the old files are put back and opened. Restored lists the file
-// names put in place. False with Error when nothing was changed.
+// "VadWord.sqlite" (also under "Data/") and the program's option file names
+// are taken, each under a size cap, all under a total cap and within the free
+// space, into a staging folder; every database must pass CheckBackupDatabase,
+// every option and group file must read as the program reads it. Then the
+// databases are closed and the files swapped in as one (RestoreJournal.h);
+// when the records do not open the old files are put back and opened.
+// Restored lists the file names put in place. False with Error when nothing
+// was changed.
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error);
 

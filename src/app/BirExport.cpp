@@ -126,6 +126,14 @@ private:
 
 QString BirExportFileName(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
+bool RemoveBirExportFile(const QString &DocDir)
+{
+    const QString file = BirExportFileName(DocDir);
+    for (const char *side : {"-wal", "-shm"})
+        QFile::remove(file + QLatin1String(side));
+    return !QFileInfo::exists(file) || QFile::remove(file);
+}
+
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
 {
     const QString file = BirExportFileName(DB.DocDir);
@@ -279,6 +287,6 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
         }
         src.close();
     }
-    QFile::remove(file);
+    RemoveBirExportFile(DB.DocDir);
     return count;
 }

@@ -16,6 +16,9 @@ extern const std::array<const char *, 9> AttachTable;
 
 // The exchange database in DocDir.
 QString BirExportFileName(const QString &DocDir);
+// Removes the exchange database with its "-wal" and "-shm" files; false when
+// the database itself stays.
+bool RemoveBirExportFile(const QString &DocDir);
 
 // Builds the exchange database from the record database of DB: a consistent
 // copy (VACUUM INTO) reduced to the people Keys with their attachments and

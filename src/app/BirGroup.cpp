@@ -146,10 +146,7 @@ bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
     if (!QFile::exists(FileName))
         return false;
     TVadXMLDocument doc;
-    doc.LoadFromFile(FileName);
-    // The reader keeps quiet about a file that holds no document at all.
-    if (doc.Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
-        throw EVadError(QStringLiteral("Invalid file format"));
+    doc.LoadSettingsFile(FileName);
     if (doc.Root()->GetCount() == 0)
         return false;
     Tree->setUpdatesEnabled(false);

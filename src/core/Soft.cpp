@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "core/HouseDraw.h"
+#include "core/RestoreJournal.h"
 #include "core/SoftBir.h"
 #include "core/SoftBirSub.h"
 #include "core/SoftConsts.h"
@@ -47,6 +48,23 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
     if (!QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
+    // A restore cut short is finished or undone before any of its files is read.
+    const TRestoreRecoveryNote restore = RecoverRestore(DocPath, [UseDB] {
+        if (!UseDB)
+            return true;
+        TVadDB probe;
+        probe.OpenDB();
+        return probe.VadBirDB && probe.VadBirDB->Connected();
+    });
+    const QString source = QDir::toNativeSeparators(restore.Source);
+    if (restore.Result == TRestoreRecovery::Finished)
+        StartNotes << TStartNote{QStringLiteral("RestoreFinished"), {source}};
+    else if (restore.Result == TRestoreRecovery::Undone)
+        StartNotes << TStartNote{QStringLiteral("RestoreUndone"), {source}};
+    else if (restore.Result == TRestoreRecovery::Failed)
+        StartNotes << TStartNote{QStringLiteral("RestoreUnfinished"),
+                                 {restore.Error, QDir::toNativeSeparators(RestoreKeptDir(DocPath)),
+                                  QDir::toNativeSeparators(RestoreStagingDir(DocPath))}};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
         const TOpenDBNote note = VadDB->OpenDB();
@@ -325,10 +343,7 @@ void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
     if (!QFileInfo::exists(file))
         return;
     TVadXMLDocument doc;
-    doc.LoadFromFile(file);
-    // Bytes in which no element was found are no options file either.
-    if (doc.Root()->Name().isEmpty() && QFileInfo(file).size() > 0)
-        throw EVadError(QStringLiteral("Invalid file format"));
+    doc.LoadSettingsFile(file);
     for (const TMpOpEntry &e : mpOpEntries(*this))
         if (servesModule(e, DidIrizNo1))
             e.Load(doc.Root(), DidIrizNo1);

@@ -554,10 +554,7 @@ void TSysOp::LoadFromFile(const QString &FileName)
     }
     TVadXMLDocument doc;
     try {
-        doc.LoadFromFile(FileName);
-        // Bytes in which no element was found are no options file either.
-        if (doc.Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
-            throw EVadError(QStringLiteral("Invalid file format"));
+        doc.LoadSettingsFile(FileName);
     } catch (const EVadFileError &) {
         throw; // unreadable, not malformed: nothing to keep aside
     } catch (const EVadError &) {

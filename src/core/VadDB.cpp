@@ -4,8 +4,11 @@
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/DBBir.h"
+#include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QAtomicInt>
@@ -546,6 +549,10 @@ void TVadDB::openBir(const QString &bir)
     if (QFileInfo::exists(bir)) {
         Create_VadBir_sqlite(bir, false, true);
     } else {
+        // The user's records wait in a restore's folders: none are made afresh.
+        if (RestoreKeepsRecords(DocDir))
+            throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
+                                          {QDir::toNativeSeparators(RestoreKeptDir(DocDir))}));
         // Built beside it first, so a half-built database never stands under the name.
         const QString work = DocDir + QStringLiteral("VadBir.building");
         QFile::remove(work);

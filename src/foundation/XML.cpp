@@ -10,6 +10,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 #include <memory>
@@ -652,6 +653,13 @@ void TVadXMLDocument::LoadFromString(const QString &S)
         return;
     }
     LoadFromStrings(xmlSplitLines(S));
+}
+
+void TVadXMLDocument::LoadSettingsFile(const QString &FileName)
+{
+    LoadFromFile(FileName);
+    if (Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
+        throw EVadError(QStringLiteral("Invalid file format"));
 }
 
 void TVadXMLDocument::LoadFromFile(const QString &FileName)

@@ -91,6 +91,9 @@ public:
     void LoadFromStrings(const QStringList &Strings);
     void LoadFromString(const QString &S);
     void LoadFromFile(const QString &FileName);
+    // LoadFromFile for the program's option and group files: a non-empty file
+    // in which no element was found is malformed too.
+    void LoadSettingsFile(const QString &FileName);
 
     // Saving throws EVadFileError when a write fails; a file is replaced
     // only once it has been written completely.

@@ -51,7 +51,8 @@ TEST(AppBackupArchive, FilesOfEachItem)
 {
     QTemporaryDir dir;
     const QString doc = dir.path() + u'/';
-    for (const char *f : {"VadBir.sqlite", "VadBirGroup.dat", "VadBirExport.sqlite", "SysOp0.set", "MpOp1.SET",
+    for (const char *f : {"VadBir.sqlite", "VadBirGroup.dat", "VadBirExport.sqlite", "VadBirExport.sqlite-wal",
+                          "SysOp0.set", "MpOp1.SET", "MpOp2.set", "SYSOP0.SET", "Evil.set", "SysOp6.set",
                           "VadWord.sqlite", "notes.txt"})
         writeFile(doc + QLatin1String(f), "x");
     const auto names = [&](const TBackupItems &Items, TBackupType Type) {
@@ -60,9 +61,9 @@ TEST(AppBackupArchive, FilesOfEachItem)
             out << QFileInfo(f).fileName();
         return out.join(u' ');
     };
-    EXPECT_EQ(names({true, false, false}, TBackupType::Backup),
-              QStringLiteral("VadBir.sqlite VadBirExport.sqlite VadBirGroup.dat"));
-    EXPECT_EQ(names({false, true, false}, TBackupType::Backup), QStringLiteral("MpOp1.SET SysOp0.set"));
+    // Neither the exchange database of an export nor option files the program does not write.
+    EXPECT_EQ(names({true, false, false}, TBackupType::Backup), QStringLiteral("VadBir.sqlite VadBirGroup.dat"));
+    EXPECT_EQ(names({false, true, false}, TBackupType::Backup), QStringLiteral("MpOp2.set SysOp0.set"));
     EXPECT_EQ(names({false, false, true}, TBackupType::Backup), QStringLiteral("VadWord.sqlite"));
     EXPECT_EQ(names({false, false, false}, TBackupType::Backup), QString());
     EXPECT_EQ(names({true, true, true}, TBackupType::Export), QStringLiteral("VadBirExport.sqlite"));
@@ -107,8 +108,8 @@ protected:
         AppEnv::SetUp();
         // A marker person and the other files a restore may replace.
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('current', 1)"));
-        writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "groups now");
-        writeFile(DocPath + QStringLiteral("SysOp3.set"), "<now/>");
+        writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("now")}));
+        writeFile(DocPath + QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("now")));
     }
     void exec(const QString &Sql)
     {
@@ -148,7 +149,7 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
     const QByteArray db = recordBytes(QStringLiteral("from archive"));
     QByteArray valid;
     {
-        writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), "<restored/>"}});
+        writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
         valid = readFile(zip);
     }
     struct TCase {
@@ -160,7 +161,7 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
         {"drive", [&] { writeZip(zip, {{QStringLiteral("C:/x.set"), "x"}, {QStringLiteral("VadBir.sqlite"), db}}); }},
         {"backslash", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("Data\\x.set"), "x"}}); }},
         {"symlink", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "/etc/passwd", true}}); }},
-        {"oversized entry", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("big.set"), QByteArray(17 << 20, ' ')}}); }},
+        {"oversized entry", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), QByteArray(17 << 20, ' ')}}); }},
         {"declared size smaller than the data", [&] {
              writeZip(zip, {{QStringLiteral("SysOp3.set"), QByteArray(5000, 'z')}});
              QByteArray bytes = readFile(zip);
@@ -203,7 +204,7 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
     writeFile(zip, valid);
     ASSERT_TRUE(restore(zip)) << error.toStdString();
     EXPECT_EQ(count(QStringLiteral("tName='from archive'")), 1);
-    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<restored/>"));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("restored")));
 }
 
 TEST_F(AppBackupRestore, DataFolderPlainDatabaseAndItems)
@@ -211,18 +212,18 @@ TEST_F(AppBackupRestore, DataFolderPlainDatabaseAndItems)
     const QString zip = dir.filePath(QStringLiteral("data.zip"));
     const QByteArray db = recordBytes(QStringLiteral("in Data"));
     writeZip(zip, {{QStringLiteral("Data/VadBir.sqlite"), db},
-                   {QStringLiteral("Data/VadBirGroup.dat"), "groups restored"},
+                   {QStringLiteral("Data/VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
                    {QStringLiteral("Data/SysOp3.set"), "<only plain names/>"},
-                   {QStringLiteral("SysOp3.set"), "<restored/>"}});
+                   {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
     // The settings item alone leaves the records.
     ASSERT_TRUE(restore(zip, {false, true, false})) << error.toStdString();
     EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
-    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<restored/>"));
-    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), QByteArray("groups now"));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("restored")));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), groupFile({QStringLiteral("now")}));
     // The records item takes the files under "Data/".
     ASSERT_TRUE(restore(zip, {true, false, false})) << error.toStdString();
     EXPECT_EQ(count(QStringLiteral("tName='in Data'")), 1);
-    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), QByteArray("groups restored"));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), groupFile({QStringLiteral("restored")}));
 
     // A plain record database is restored as the record database.
     const QString plain = dir.filePath(QStringLiteral("old.sqlite"));
@@ -232,6 +233,42 @@ TEST_F(AppBackupRestore, DataFolderPlainDatabaseAndItems)
     EXPECT_EQ(count(QStringLiteral("tName='plain'")), 1);
     // A missing file.
     EXPECT_FALSE(restore(dir.filePath(QStringLiteral("none.zip"))));
+}
+
+// Only the option files the program writes are taken, by their own names;
+// what an archive unpacks to is checked against the cap before anything is written.
+TEST_F(AppBackupRestore, OnlyTheProgramsOptionFilesWithinTheTotalCap)
+{
+    const QString zip = dir.filePath(QStringLiteral("sets.zip"));
+    QList<TEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries << TEntry{QStringLiteral("junk%1.set").arg(i), QByteArray(1000, 'j')};
+    entries << TEntry{QStringLiteral("Evil.set"), settingsFile(QStringLiteral("evil"))} << TEntry{QStringLiteral("SYSOP0.SET"), settingsFile(QStringLiteral("upper"))}
+            << TEntry{QStringLiteral("SysOp9.set"), settingsFile(QStringLiteral("nine"))} << TEntry{QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}
+            << TEntry{QStringLiteral("MpOp5.set"), settingsFile(QStringLiteral("mp"))};
+    writeZip(zip, entries);
+    ASSERT_TRUE(restore(zip, {false, true, false})) << error.toStdString();
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("restored")));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("MpOp5.set")), settingsFile(QStringLiteral("mp")));
+    QStringList sets = QDir(DocPath).entryList({QStringLiteral("*.set"), QStringLiteral("*.SET")}, QDir::Files);
+    sets.removeAll(QStringLiteral("SysOp0.set"));
+    sets.removeAll(QStringLiteral("MpOp0.set"));
+    EXPECT_EQ(sets, QStringList({QStringLiteral("MpOp5.set"), QStringLiteral("SysOp3.set")}));
+
+    // Two databases that say they unpack to 3 GiB each: refused before a byte is written.
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "a"}, {QStringLiteral("VadWord.sqlite"), "b"}});
+    QByteArray big = withDeclaredSize(readFile(zip), QStringLiteral("VadBir.sqlite"), 3u << 30);
+    big = withDeclaredSize(big, QStringLiteral("VadWord.sqlite"), 3u << 30);
+    writeFile(zip, big);
+    soft->VadDB->CloseDB();
+    const auto before = folderDigest(DocPath);
+    soft->VadDB->OpenDB();
+    EXPECT_FALSE(restore(zip));
+    EXPECT_TRUE(error.startsWith(Translate(QStringLiteral("RestoreTooBig")).section(u'%', 0, 0))) << error.toStdString();
+    soft->VadDB->CloseDB();
+    EXPECT_EQ(folderDigest(DocPath), before);
+    soft->VadDB->OpenDB();
+    EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
 }
 
 TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
@@ -250,12 +287,12 @@ TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
         d.close();
     }
     const QString zip = dir.filePath(QStringLiteral("bad.zip"));
-    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), readFile(bad)}, {QStringLiteral("SysOp3.set"), "<restored/>"}});
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), readFile(bad)}, {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
     EXPECT_FALSE(restore(zip));
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
     EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
-    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), QByteArray("<now/>"));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("now")));
 }
 
 } // namespace

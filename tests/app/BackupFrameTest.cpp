@@ -4,6 +4,7 @@
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
+#include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
@@ -80,7 +81,7 @@ TEST_F(AppBackupFrame, FullBackupAndRestoreRoundTrip)
     ASSERT_EQ(soft->SysOp->BackupRemind, 12);
     exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, bPhoto) VALUES ('Ann', 1, x'FFD8FFE0')"));
     exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ben', 4)"));
-    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "1,All\n4,Friends\n");
+    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("All"), QStringLiteral("Friends")}));
     ASSERT_TRUE(QFileInfo::exists(DocPath + QStringLiteral("VadWord.sqlite")));
     soft->SysOp->LastBirModify = true;
     soft->SysOp->LastBackupDate = 0;
@@ -113,7 +114,7 @@ TEST_F(AppBackupFrame, FullBackupAndRestoreRoundTrip)
     // Everything changes afterwards.
     exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
     exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Later')"));
-    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), "1,All\n");
+    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("All")}));
     soft->SysOp->BackupRemind = 99;
     soft->OpSave();
     QFile::remove(TSysOp::SysOpSectPathFile(5));
@@ -300,6 +301,45 @@ TEST_F(AppBackupFrame, FailuresEndInAMessage)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='current'")), 1);
 }
 
+// An option or group file of the archive that the program cannot read refuses
+// the whole archive, by name, before anything is replaced.
+TEST_F(AppBackupFrame, UnreadableOptionOrGroupFileRefusesTheArchive)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('current')"));
+    writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("Mine")}));
+    soft->OpSave();
+    soft->VadDB->CloseDB();
+    const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+    soft->VadDB->OpenDB();
+    const QString sysop = QFileInfo(TSysOp::SysOpSectPathFile(soft->SysOp->MpOpSectSrn)).fileName();
+    const QString mpop = QFileInfo(soft->MpOpSectPathFile(soft->SysOp->MpOpSectSrn)).fileName();
+    const QByteArray junk = QByteArray("\x00\x13junk bytes, no element \xFF", 26);
+    for (const QString &bad : {sysop, mpop, QStringLiteral("VadBirGroup.dat")}) {
+        SCOPED_TRACE(bad.toStdString());
+        QList<TEntry> entries{{QStringLiteral("VadBir.sqlite"), records},
+                              {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("Theirs")})},
+                              {sysop, readFile(DocPath + sysop)},
+                              {mpop, readFile(DocPath + mpop)}};
+        for (TEntry &e : entries)
+            if (e.Name == bad)
+                e.Data = junk;
+        writeZip(BackupPath + QStringLiteral("junk.zip"), entries);
+        const auto before = dataFiles();
+        asked.clear();
+        show(TBackupType::Restore);
+        clickOk();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("RestoreError")))) << message().toStdString();
+        EXPECT_TRUE(message().contains(VadFormat(Translate(QStringLiteral("RestoreBadFile")), {bad})))
+            << message().toStdString();
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_TRUE(soft->StartNotes.isEmpty());
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
 TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
 {
     exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
@@ -331,6 +371,11 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
         if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
             imported = BirImport(*soft->VadDB, soft->SysOp->LastBirGroup, error);
     };
+    // The side files of an earlier exchange database, left by a crash, go with it.
+    const QStringList sides{BirExportFileName(DocPath) + QStringLiteral("-wal"),
+                            BirExportFileName(DocPath) + QStringLiteral("-shm")};
+    for (const QString &f : sides)
+        writeFile(f, "stale");
     show(TBackupType::Import);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("VadBirExport.bir")});
     clickOk();
@@ -345,6 +390,8 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Xia' AND iGroup=5")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='q'")), 2);
     EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    for (const QString &f : sides)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
 
     // A hostile exchange archive: a message, nothing taken, nothing imported.
     writeZip(bir, {{QStringLiteral("../VadBirExport.sqlite"), "x"}});

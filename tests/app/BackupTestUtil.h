@@ -1,6 +1,9 @@
 #pragma once
 // Helpers of the backup tests: archives written entry by entry (names, links
 // and sizes a hostile archive may carry) and the bytes of a folder's files.
+#include "foundation/XML.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tuple>
 #include <zip.h>
 
 namespace backuptest {
@@ -86,6 +90,48 @@ inline QStringList zipNames(const QString &File)
         names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
     zip_discard(z);
     return names;
+}
+
+// An option file as the program writes it, its root element named Tag.
+inline QByteArray settingsFile(const QString &Tag)
+{
+    TVadXMLDocument doc;
+    doc.Root()->SetName(Tag);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    doc.SaveToStream(b);
+    return bytes;
+}
+
+// A group file as the program writes it, one top-level group per name.
+inline QByteArray groupFile(const QStringList &Names)
+{
+    TVadXMLDocument doc;
+    doc.Root()->SetName(QStringLiteral("BirGroup"));
+    for (int i = 0; i < Names.size(); ++i) {
+        TVadXMLItem *e = doc.Root()->Add();
+        e->SetName(QString::number(i + 1));
+        e->SetProp(QStringLiteral("Name"), Names[i]);
+    }
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    doc.SaveToStream(b);
+    return bytes;
+}
+
+// Archive bytes whose entry Name declares Size unpacked bytes in both its
+// headers (local at 22, central at 24 from their signatures).
+inline QByteArray withDeclaredSize(QByteArray Zip, const QString &Name, quint32 Size)
+{
+    const char le[4] = {char(Size & 0xFF), char((Size >> 8) & 0xFF), char((Size >> 16) & 0xFF), char(Size >> 24)};
+    const QByteArray name = Name.toUtf8();
+    for (const auto &[sig, sizeAt, nameAt] : {std::tuple{QByteArray("PK\x03\x04", 4), 22, 30}, std::tuple{QByteArray("PK\x01\x02", 4), 24, 46}})
+        for (qsizetype at = Zip.indexOf(sig); at >= 0; at = Zip.indexOf(sig, at + 4))
+            if (Zip.mid(at + nameAt, name.size()) == name)
+                Zip.replace(at + sizeAt, 4, le, 4);
+    return Zip;
 }
 
 } // namespace backuptest

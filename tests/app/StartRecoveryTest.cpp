@@ -5,6 +5,7 @@
 #include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
+#include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -173,6 +174,41 @@ TEST(AppStartRecovery, OptionsThatCannotBeWrittenAtCloseAreReported)
     EXPECT_TRUE(told.first().startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)));
     // The engines' options were still written.
     EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("MpOp0.set")).isFile());
+}
+
+// A restore's journal that cannot be carried out (here it cannot be read)
+// while the user's records wait in the kept folder: the start says where they
+// are and makes no sample records in their place; nothing is removed.
+TEST(AppStartRecovery, UnfinishedRestoreKeepsTheRecordsAndBuildsNoSampleSet)
+{
+    TProgramFolder dir;
+    const QString kept = RestoreKeptDir(DocPath) + QStringLiteral("VadBir.sqlite");
+    {
+        TVadDB db;
+        db.OpenDB();
+        ASSERT_EQ(db.BirRecordCount(), 30);
+    }
+    ASSERT_TRUE(QDir().mkpath(RestoreKeptDir(DocPath)));
+    ASSERT_TRUE(QFile::rename(DocPath + QStringLiteral("VadBir.sqlite"), kept));
+    writeFile(RestoreJournalFile(DocPath), "half a line");
+    const QByteArray keptBytes = [&] {
+        QFile f(kept);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        TDidIriz root(1, true);
+        QStringList keys;
+        for (const auto &n : root.StartNotes)
+            keys << n.Key;
+        EXPECT_EQ(keys, QStringList({QStringLiteral("RestoreUnfinished"), QStringLiteral("BirDBOpenError")}));
+        EXPECT_TRUE(root.StartNotesText().contains(QDir::toNativeSeparators(RestoreKeptDir(DocPath))));
+        EXPECT_FALSE(root.VadDB->VadBirDB->Connected());
+    }
+    EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("VadBir.sqlite")));
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), keptBytes);
+    EXPECT_TRUE(QFileInfo::exists(RestoreJournalFile(DocPath)));
 }
 
 // A conversion or upkeep that fails leaves saves able to say why.

@@ -1,0 +1,232 @@
+// A restore killed at each of its steps (a child process running a real
+// restore, killed before a move), then the program started again: the set of
+// files is all old or all new, the start says which, and no sample records
+// are made in place of the user's.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BackupArchive.h"
+#include "core/RestoreJournal.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtSql/QSqlError>
+
+#include <csignal>
+
+using namespace backuptest;
+
+namespace {
+
+// "<documents folder>\n<archive>\n<step to be killed at>\n<step at which the
+// restored records file becomes one that does not open>" for the child.
+constexpr char kChildEnv[] = "VELMORA_RESTORE_CHILD";
+
+const QStringList kSetFiles{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"),
+                            QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set"),
+                            QStringLiteral("VadWord.sqlite")};
+
+// The child: restores the archive into the folder and is killed at the step.
+TEST(AppRestoreKillChild, Restore)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
+    if (spec.size() != 4)
+        GTEST_SKIP() << "runs as the child of the kill tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    VadLang = &lang;
+    TVadDB db;
+    db.OpenDB();
+    const int killAt = spec[2].toInt();
+    const int breakAt = spec[3].toInt();
+    RestoreStepHook = [killAt, breakAt](int Step) {
+        // A folder under the records file's name does not open.
+        if (Step == breakAt) {
+            QFile::remove(DocPath + QStringLiteral("VadBir.sqlite"));
+            QDir().mkpath(DocPath + QStringLiteral("VadBir.sqlite"));
+        }
+        if (Step == killAt)
+            std::raise(SIGKILL);
+    };
+    QStringList restored;
+    QString error;
+    RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
+    RestoreStepHook = nullptr;
+    VadLang = nullptr;
+}
+
+class AppRestoreKill : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('old', 1)"));
+        // The new option file differs by one option.
+        soft->SysOp->BackupRemind = 17;
+        soft->OpSave();
+        newSet[QStringLiteral("SysOp0.set")] = readFile(DocPath + QStringLiteral("SysOp0.set"));
+        soft->SysOp->BackupRemind = TSysOp().BackupRemind;
+        soft->OpSave();
+        writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("Old")}));
+        soft->VadDB->CloseDB();
+        pristine = dir.filePath(QStringLiteral("pristine/"));
+        QDir().mkpath(pristine);
+        for (const QString &f : kSetFiles) {
+            oldSet[f] = readFile(DocPath + f);
+            ASSERT_FALSE(oldSet[f].isEmpty()) << f.toStdString();
+            ASSERT_TRUE(QFile::copy(DocPath + f, pristine + f));
+        }
+        newSet[QStringLiteral("VadBirGroup.dat")] = groupFile({QStringLiteral("New")});
+        // A trailing line break in the program's UTF-16.
+        newSet[QStringLiteral("MpOp0.set")] = oldSet[QStringLiteral("MpOp0.set")] + QByteArray("\n\0", 2);
+        newSet[QStringLiteral("VadBir.sqlite")] = changedDatabase(QStringLiteral("VadBir.sqlite"),
+                                                                  QStringLiteral("UPDATE Bir SET tName='new' WHERE tName='old'"));
+        newSet[QStringLiteral("VadWord.sqlite")] = changedDatabase(QStringLiteral("VadWord.sqlite"),
+                                                                   QStringLiteral("PRAGMA user_version=7"));
+        soft->VadDB->OpenDB();
+    }
+    void TearDown() override
+    {
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        AppEnv::TearDown();
+    }
+    void exec(const QString &Sql)
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+    }
+    // The bytes of a copy of a set file with Sql run on it.
+    QByteArray changedDatabase(const QString &Name, const QString &Sql)
+    {
+        const QString copy = dir.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(DocPath + Name, copy));
+        {
+            TSQLDB c(QStringLiteral("KillChange"));
+            QSqlDatabase d = c.Database();
+            d.setDatabaseName(copy);
+            EXPECT_TRUE(d.open());
+            QSqlQuery q(d);
+            EXPECT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+            q = QSqlQuery();
+            d.close();
+        }
+        return readFile(copy);
+    }
+    // A fresh copy of the old set; the child restores Archive there, killed at
+    // Step. True when it was killed.
+    bool runChild(const QString &Doc, const QString &Archive, int Step, int BreakAt = -1)
+    {
+        QDir(Doc).removeRecursively();
+        QDir().mkpath(Doc);
+        for (const QString &f : kSetFiles)
+            QFile::copy(pristine + f, Doc + f);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child writes no report of its own and runs its one test whatever the sharding.
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QString::fromLatin1(kChildEnv), Doc + u'\n' + Archive + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppRestoreKillChild.Restore")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+    // Starts the program on Doc: its set is Expected whole, the start says
+    // Note (or nothing of a restore), no sample records replace the user's.
+    void checkStart(const QString &Doc, const QMap<QString, QByteArray> &Expected, const QString &Marker,
+                    const QString &Note)
+    {
+        DocPath = Doc;
+        {
+            TDidIriz root(1, true);
+            QStringList keys;
+            for (const auto &n : root.StartNotes)
+                keys << n.Key;
+            EXPECT_EQ(keys, Note.isEmpty() ? QStringList() : QStringList{Note});
+            if (!Note.isEmpty())
+                EXPECT_TRUE(root.StartNotesText().contains(dir.filePath(QStringLiteral("new.zip"))) ||
+                            root.StartNotesText().contains(dir.filePath(QStringLiteral("bad.zip"))));
+            ASSERT_TRUE(root.VadDB->VadBirDB->Connected());
+            EXPECT_EQ(root.VadDB->BirRecordCount(), 31);
+            QSqlQuery q(root.VadDB->VadBirDB->Database());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(Marker)));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 1);
+        }
+        for (const QString &f : Expected.keys())
+            if (f != QStringLiteral("VadBir.sqlite")) // its upkeep may write it
+                EXPECT_EQ(readFile(Doc + f), Expected[f]) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Doc)));
+        EXPECT_FALSE(QFileInfo::exists(RestoreStagingDir(Doc)));
+        EXPECT_FALSE(QFileInfo::exists(RestoreKeptDir(Doc)));
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+    }
+
+    QString pristine;
+    QMap<QString, QByteArray> oldSet, newSet;
+};
+
+// Killed before the journal: the old set; at any later step: the new set,
+// finished at the start.
+TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
+{
+    const QString zip = dir.filePath(QStringLiteral("new.zip"));
+    QList<TEntry> entries;
+    for (const QString &f : kSetFiles)
+        entries << TEntry{f, newSet[f]};
+    writeZip(zip, entries);
+    int step = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("run%1/").arg(step));
+        const bool killed = runChild(doc, zip, step);
+        if (!killed) {
+            checkStart(doc, newSet, QStringLiteral("new"), QString());
+            break;
+        }
+        if (step == 0)
+            checkStart(doc, oldSet, QStringLiteral("old"), QString());
+        else
+            checkStart(doc, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
+    }
+    // The journal, two moves per file, the journal's removal.
+    EXPECT_EQ(step, 1 + 2 * kSetFiles.size() + 1);
+}
+
+// A restored records file that does not open (it turns into a folder before
+// the last move): the restore puts the old files back. Killed before that, the
+// start finishes the restore; killed after, the start finds the records do not
+// open and undoes it, as it undoes a restore killed while putting files back.
+TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
+{
+    const QString zip = dir.filePath(QStringLiteral("bad.zip"));
+    const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat");
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
+    const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
+    const QMap<QString, QByteArray> fresh{{sysop, newSet[sysop]}, {group, oldSet[group]}};
+    // The journal, the records moved aside and in, the options aside, then
+    // (the records no longer open) the options in.
+    const int breakAt = 4;
+    int step = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("undo%1/").arg(step));
+        const bool killed = runChild(doc, zip, step, breakAt);
+        if (!killed || step == 0)
+            checkStart(doc, old, QStringLiteral("old"), QString());
+        else if (step < breakAt)
+            checkStart(doc, fresh, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
+        else
+            checkStart(doc, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"));
+        if (!killed)
+            break;
+    }
+    // The journal, two moves per file, the journal turned round, two moves
+    // back per file, the journal's removal.
+    EXPECT_EQ(step, 1 + 4 + 1 + 4 + 1);
+}
+
+} // namespace
