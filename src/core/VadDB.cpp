@@ -7,6 +7,7 @@
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/XML.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QDir>
@@ -249,9 +250,9 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
 {
     QByteArray photo, thumb;
     if (!MyData1.Photo.isEmpty()) {
-        const QImage img = QImage::fromData(MyData1.Photo);
+        const QImage img = ReadPicture(MyData1.Photo);
         if (img.isNull()) {
-            photo = MyData1.Photo; // not decodable here: kept as it came, without a thumbnail
+            photo = MyData1.Photo; // not decodable here or past the bound: kept as it came, without a thumbnail
         } else {
             photo = BirPhotoJPEG(img);
             thumb = BirThumbnailJPEG(img);
