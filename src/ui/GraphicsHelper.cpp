@@ -88,6 +88,17 @@ void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> Fi
     });
 }
 
+QSize PictureSize(const QByteArray &Data)
+{
+    if (Data.isEmpty())
+        return QSize();
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buf).size();
+    return size.isEmpty() ? QSize() : size;
+}
+
 QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
 {
     if (Data.isEmpty())
@@ -98,7 +109,7 @@ QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
     QImageReader reader(&buf);
     // The size comes from the header; nothing is decoded past the bound.
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxPixels)
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPixels)
         return QImage();
     if (Shown.isValid() && !Shown.isEmpty()) {
         const double f = std::max(double(Shown.width()) / size.width(), double(Shown.height()) / size.height());

@@ -33,6 +33,9 @@ inline constexpr qint64 PictureMaxPixels = 20'000'000;
 // The most bytes such a picture's file may have to be read at all.
 inline constexpr qint64 PictureMaxBytes = 64 << 20;
 
+// The size of the picture in Data as its header gives it, without decoding;
+// invalid when Data is no picture.
+QSize PictureSize(const QByteArray &Data);
 // Decodes the picture in Data when its header gives a size of at most
 // MaxPixels; null when Data is no picture or the picture is past the bound.
 // With a valid Shown size a larger picture is decoded only as large as needed
