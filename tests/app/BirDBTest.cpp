@@ -399,6 +399,34 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (4)"));
 }
 
+// The list reads only the columns it shows; the module's count and the memo
+// still reach the third detail line.
+TEST_F(BirDBTest, CountAndMemoDetailsFromTheListColumns)
+{
+    clear();
+    const int counted = add({"Counted"});
+    const int memo = add({"Memo"});
+    const int plain = add({"Plain"});
+    exec(QStringLiteral("UPDATE Bir SET iDivinCount=3, tMemo='m' WHERE iKey=%1").arg(counted).toUtf8().constData());
+    exec(QStringLiteral("UPDATE Bir SET iSixzCount=4 WHERE iKey=%1").arg(plain).toUtf8().constData());
+    {
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET tMemo=? WHERE iKey=?"));
+        q.addBindValue(QStringLiteral("line1\r\nline2 and more"));
+        q.addBindValue(memo);
+        ASSERT_TRUE(q.exec());
+    }
+    module = 5; // six-line divination: counts in iDivinCount
+    sysOp.ShowBirDateMode = 1;
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    show();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("Counted"), QStringLiteral("Memo"), QStringLiteral("Plain")}));
+    auto detail3 = [&](int row) { return f->BirListView->item(row)->data(Qt::UserRole + 5).toString(); };
+    EXPECT_TRUE(detail3(0).endsWith(QStringLiteral(" : 3"))) << detail3(0).toStdString();
+    EXPECT_EQ(detail3(1), QStringLiteral("line1line2..."));
+    EXPECT_EQ(detail3(2), QString()); // another module's count is not this one's
+}
+
 TEST_F(BirDBTest, AgeTextsLeaveTheNatalEnginesDateAlone)
 {
     clear();
