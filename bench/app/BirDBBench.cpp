@@ -126,8 +126,13 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// The child runs of the picture benchmarks.
+int RunPictureBenchChild(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--picture-child") == 0)
+        return RunPictureBenchChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

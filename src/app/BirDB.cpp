@@ -13,6 +13,7 @@
 #include "script/canvas/ProgCanvas.h"
 #include "script/dialogs/ProgStopper.h"
 #include "core/Soft.h"
+#include "core/DBBir.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "core/SoftConsts.h"
@@ -139,6 +140,17 @@ QString BirLikePattern(const QString &Text)
     return u'%' + e + u'%';
 }
 
+QString BirListColumns(const TBirListParams &P)
+{
+    QString c = QStringLiteral("iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo");
+    // length() of a blob is read without reading the blob.
+    if (P.Photos)
+        c += QStringLiteral(",CASE WHEN length(bPhotos)<=%1 THEN bPhotos END AS bPhotos").arg(BirThumbnailMaxBytes);
+    if (!P.CountField.isEmpty())
+        c += u',' + P.CountField;
+    return c;
+}
+
 TBirQuery BirListQuery(const TBirListParams &P)
 {
     TBirQuery q;
@@ -154,7 +166,7 @@ TBirQuery BirListQuery(const TBirListParams &P)
         terms << BirWhere(P.Group, P.UseBirTag);
     if (P.LoadMax < 0)
         terms << u'(' + TVadDB::YearDaysCountSQL(P.LoadMax, P.Today) + u')';
-    q.SQL = QStringLiteral("SELECT * FROM Bir");
+    q.SQL = QStringLiteral("SELECT ") + BirListColumns(P) + QStringLiteral(" FROM Bir");
     if (!terms.isEmpty())
         q.SQL += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     q.SQL += QStringLiteral(" ORDER BY ") + BirOrderByText(int(P.Order));
@@ -555,6 +567,10 @@ void TBirDBFrame::UpdateBirCount()
     p.LoadMax = SysOp ? SysOp->BirRecordLoadMax() : 200;
     p.Today = YearDays(VadNow());
     p.Order = SysOp ? SysOp->LastBirOrderBy : TBirOrderBy::Name_ASC;
+    const int m = Module();
+    if (m >= 0 && m < DidIrizCount)
+        p.CountField = QString::fromLatin1(DidIrizData[m].CountField);
+    p.Photos = !SysOp || SysOp->ShowBirPhoto != 0;
     const int L = p.LoadMax;
     int read = BirToList(p.Group, BirListQuery(p), true, L);
     if (read < 0)
@@ -563,7 +579,8 @@ void TBirDBFrame::UpdateBirCount()
     const bool listed = std::any_of(Rows.begin(), Rows.end(), [saved](const TBirData &d) { return d.iKey == saved; });
     if (ModifyBirKey >= 0 && !listed && BirRecordCount != read && L > 0 && read == L) {
         // The record just saved lies beyond the limit: show it at the end.
-        TBirQuery one{QStringLiteral("SELECT * FROM Bir WHERE (iKey=?)"), {ModifyBirKey}};
+        TBirQuery one{QStringLiteral("SELECT ") + BirListColumns(p) + QStringLiteral(" FROM Bir WHERE (iKey=?)"),
+                      {ModifyBirKey}};
         const int more = BirToList(p.Group, one, false, L);
         if (more > 0) {
             read += more;
@@ -626,11 +643,9 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         d.tMemo = q.value(cMemo).toString().remove(QStringLiteral("\r\n"));
         if (cCount >= 0)
             d.BirsCount = q.value(cCount).toInt();
-        if (photos && cPhotos >= 0) {
-            const QByteArray blob = q.value(cPhotos).toByteArray();
-            if (!blob.isEmpty())
-                d.Photos = QImage::fromData(blob); // null when it does not decode
-        }
+        if (photos && cPhotos >= 0)
+            d.Photos = ReadPicture(q.value(cPhotos).toByteArray(), QSize(FBirIconSize, FBirIconSize),
+                                   BirThumbnailMaxPixels); // null when no picture or past the bound
         rows.push_back(std::move(d));
     }
     const TBirOrderBy order = SysOp ? SysOp->LastBirOrderBy : TBirOrderBy::Name_ASC;

@@ -54,7 +54,7 @@ struct TBirData {
     int iYearDays = 0;
     int iUseTimeZone = 0;
     QString tMemo;
-    QImage Photos;
+    QImage Photos; // the thumbnail, decoded at the icon size
     int BirsCount = 0;
 };
 
@@ -72,13 +72,18 @@ struct TBirListParams {
     int LoadMax = 200;    // rows; negative: birthdays within -LoadMax days
     int Today = 1;        // today's day of the year (1..366), for the birthday window
     TBirOrderBy Order{};
+    QString CountField;   // the module's count column; empty: none
+    bool Photos = true;   // read the thumbnails
 };
 
 // Search text as a LIKE pattern for "ESCAPE '\'": the text between two "%",
 // its own "\", "%" and "_" escaped.
 QString BirLikePattern(const QString &Text);
-// "SELECT * FROM Bir ..." with the search, group and birthday terms; search
-// texts are bound, never written into the statement.
+// The list's columns of table Bir: only what a row shows (no photo; the
+// thumbnail only when photos are shown and not past BirThumbnailMaxBytes).
+QString BirListColumns(const TBirListParams &P);
+// "SELECT <the list's columns> FROM Bir ..." with the search, group and
+// birthday terms; search texts are bound, never written into the statement.
 TBirQuery BirListQuery(const TBirListParams &P);
 // "SELECT COUNT(*) FROM Bir ..." of a group.
 QString BirCountSQL(int Group, bool UseBirTag);

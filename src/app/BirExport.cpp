@@ -88,30 +88,25 @@ public:
         FSelect.addBindValue(OldParent);
         if (!FSelect.exec())
             throw EVadDBError(DBErrorText(FSelect.lastError()));
-        // The rows are read first: the callback reuses the queries of the next level.
-        struct TRow {
-            qint64 Key;
-            QVariantList Values;
-        };
-        QList<TRow> rows;
+        // Row by row: memory holds one row, whatever the file holds. The
+        // callback's copier steps a statement of its own on the same file.
+        int n = 0;
         while (FSelect.next()) {
-            TRow r{FSelect.value(QStringLiteral("iKey")).toLongLong(), {}};
-            for (const QString &c : FColumns)
-                r.Values << FSelect.value(c);
-            rows << r;
-        }
-        FSelect.finish();
-        for (const TRow &r : rows) {
+            const qint64 oldKey = FSelect.value(QStringLiteral("iKey")).toLongLong();
             FInsert.addBindValue(NewParent);
-            for (const QVariant &v : r.Values)
-                FInsert.addBindValue(v);
+            for (const QString &c : FColumns)
+                FInsert.addBindValue(FSelect.value(c));
             if (!FInsert.exec())
                 throw EVadDBError(DBErrorText(FInsert.lastError()));
             const qint64 newKey = FInsert.lastInsertId().toLongLong();
+            ++n;
             if (OnRow)
-                OnRow(r.Key, newKey);
+                OnRow(oldKey, newKey);
         }
-        return int(rows.size());
+        if (FSelect.lastError().isValid())
+            throw EVadDBError(DBErrorText(FSelect.lastError()));
+        FSelect.finish();
+        return n;
     }
 
 private:
@@ -248,36 +243,36 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                                                                  QStringLiteral("i%1Key").arg(k)));
             }
 
+            // Person by person inside the one transaction: only one row is held at a time.
             QSqlQuery people(src);
             people.setForwardOnly(true);
-            if (!people.exec(QStringLiteral("SELECT * FROM Bir ORDER BY iKey;")))
+            const QString select = QStringLiteral("SELECT iKey,%1 FROM Bir ORDER BY iKey;").arg(
+                [&] {
+                    QStringList q;
+                    for (const QString &c : cols)
+                        q << exportQuoted(c);
+                    return q.join(u',');
+                }());
+            if (!people.exec(select))
                 throw EVadDBError(people.lastError().text());
-            struct TPerson {
-                qint64 Key;
-                QVariantList Values;
-            };
-            QList<TPerson> rows;
             while (people.next()) {
-                TPerson p{people.value(QStringLiteral("iKey")).toLongLong(), {}};
-                for (const QString &c : cols)
-                    p.Values << people.value(c);
-                rows << p;
-            }
-            people.finish();
-            for (const TPerson &p : rows) {
+                const qint64 oldKey = people.value(0).toLongLong();
                 ins.addBindValue(Group);
-                for (const QVariant &v : p.Values)
-                    ins.addBindValue(v);
+                for (int i = 0; i < cols.size(); ++i)
+                    ins.addBindValue(people.value(i + 1));
                 if (!ins.exec())
                     throw EVadDBError(ins.lastError().text());
                 const qint64 newKey = ins.lastInsertId().toLongLong();
-                attach.Copy(p.Key, newKey);
+                attach.Copy(oldKey, newKey);
                 for (size_t i = 0; i < subs.size(); ++i)
-                    subs[i]->Copy(p.Key, newKey, [&, i](qint64 OldSub, qint64 NewSub) {
+                    subs[i]->Copy(oldKey, newKey, [&, i](qint64 OldSub, qint64 NewSub) {
                         subAttach[i]->Copy(OldSub, NewSub);
                     });
                 ++count;
             }
+            if (people.lastError().isValid())
+                throw EVadDBError(people.lastError().text());
+            people.finish();
             if (!dst.commit())
                 throw EVadDBError(dst.lastError().text());
         } catch (const std::exception &e) {

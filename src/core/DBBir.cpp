@@ -275,11 +275,16 @@ public:
             throw EVadDBError(QStringLiteral("Foreign key check failed after rebuilding ") + name);
     }
 
-    void makeThumbnails()
+    // Thumbnails of the photos of an older file. Photos are decoded only as
+    // large as the thumbnail needs and only within the picture bounds; at the
+    // deadline the rest keep no thumbnail.
+    void makeThumbnails(QDeadlineTimer Deadline)
     {
         QSqlQuery keys(db_);
         keys.setForwardOnly(true);
-        if (!keys.exec(QStringLiteral("SELECT iKey FROM Bir WHERE length(bPhoto)>0;")))
+        keys.prepare(QStringLiteral("SELECT iKey FROM Bir WHERE length(bPhoto) BETWEEN 1 AND ?;"));
+        keys.addBindValue(PictureMaxBytes);
+        if (!keys.exec())
             return;
         QList<qint64> list;
         while (keys.next())
@@ -292,13 +297,15 @@ public:
             get.prepare(QStringLiteral("SELECT bPhoto FROM Bir WHERE iKey=?;"));
             put.prepare(QStringLiteral("UPDATE Bir SET bPhotos=? WHERE iKey=?;"));
             for (qint64 key : list) {
+                if (Deadline.hasExpired())
+                    break;
                 get.addBindValue(key);
                 if (!get.exec() || !get.next())
                     continue;
-                const QImage img = QImage::fromData(get.value(0).toByteArray());
+                const QImage img = ReadPicture(get.value(0).toByteArray(), QSize(60, 60));
                 get.finish();
                 if (img.isNull())
-                    continue; // unreadable photo: the row keeps its empty thumbnail
+                    continue; // unreadable or past the bound: the row keeps its empty thumbnail
                 const QByteArray jpg = BirThumbnailJPEG(img);
                 if (jpg.isEmpty())
                     continue;
@@ -310,7 +317,7 @@ public:
         }
     }
 
-    void restruct(const TVadBirTable &t)
+    void restruct(const TVadBirTable &t, QDeadlineTimer ThumbnailDeadline)
     {
         const QString name = latin(t.Name);
         // The indexes follow the added columns: an older table may lack an indexed column.
@@ -333,7 +340,7 @@ public:
         if (present.value(latin(t.KeyText)) == QLatin1String("TEXT"))
             rebuild(t);
         if (addedPhotos)
-            makeThumbnails();
+            makeThumbnails(ThumbnailDeadline);
     }
 
     void addFreeBir()
@@ -411,7 +418,7 @@ QByteArray BirThumbnailJPEG(const QImage &Photo)
     return jpeg(CreateCircle(Photo, 60, 60, 0, 0, 0));
 }
 
-void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc)
+void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc, QDeadlineTimer ThumbnailDeadline)
 {
     TSQLDB work;
     SQLiteParams(work, FileName);
@@ -426,7 +433,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
     try {
         TBirSchema schema(db, UseAutoInc);
         for (const TVadBirTable &t : Tables)
-            schema.restruct(t);
+            schema.restruct(t, ThumbnailDeadline);
         if (NewFreeBir)
             schema.addFreeBir();
         if (!db.commit())

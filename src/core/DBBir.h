@@ -1,7 +1,10 @@
 #pragma once
 // The record database's tables: columns, keys, indexes, the sample persons,
 // and the upkeep that creates them and brings an older file up to date.
+#include "core/OutsideDB.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
 #include <span>
 
@@ -40,7 +43,15 @@ std::span<const TFreeBir> FreeBir();
 // (created when missing), adds the sample persons when NewFreeBir, and keeps
 // AUTOINCREMENT in the key columns when UseAutoInc. Works on a connection of
 // its own; SQL errors raise EVadDBError.
-void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc);
+// Thumbnails made for an older file stop at ThumbnailDeadline (the rest keep
+// none) and skip photos past the picture bound.
+void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc,
+                          QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(OutsideDBTimeLimitMs));
+
+// The bound of a stored thumbnail that the person list decodes: the program
+// writes 60 x 60; anything past these came from elsewhere and is not shown.
+inline constexpr qint64 BirThumbnailMaxPixels = 512 * 512;
+inline constexpr qint64 BirThumbnailMaxBytes = 1 << 20;
 
 // The person list's 60 x 60 thumbnail of a photo as JPEG of quality 70;
 // empty when the photo is empty.

@@ -6,6 +6,7 @@
 #include "engines/FateBase.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QRegularExpression>
@@ -133,9 +134,13 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     M.TagList = R.l("tTag");
     ReadDataXML(M, R.t("tData"), "BirDataBad");
 
-    // A photo that cannot be decoded is dropped; the row stays as it is.
+    // A photo that cannot be decoded is dropped; the row stays as it is. One
+    // past the picture bound is not decoded here and kept as it came, so
+    // that the next save does not lose it.
     const QByteArray photo = R.value("bPhoto").toByteArray();
-    if (!photo.isEmpty() && !QImage::fromData(photo).isNull())
+    const QSize size = PictureSize(photo);
+    if (size.isValid() && (qint64(size.width()) * size.height() > PictureMaxPixels ||
+                           !ReadPicture(photo, QSize(60, 60)).isNull()))
         M.Photo = photo;
     else
         M.Photo.clear();

@@ -10,6 +10,7 @@
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QDir>
@@ -252,9 +253,9 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
 {
     QByteArray photo, thumb;
     if (!MyData1.Photo.isEmpty()) {
-        const QImage img = QImage::fromData(MyData1.Photo);
+        const QImage img = ReadPicture(MyData1.Photo);
         if (img.isNull()) {
-            photo = MyData1.Photo; // not decodable here: kept as it came, without a thumbnail
+            photo = MyData1.Photo; // not decodable here or past the bound: kept as it came, without a thumbnail
         } else {
             photo = BirPhotoJPEG(img);
             thumb = BirThumbnailJPEG(img);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QPointer>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtNetwork/QNetworkAccessManager>
@@ -85,6 +86,38 @@ void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> Fi
             FailProc();
         }
     });
+}
+
+QSize PictureSize(const QByteArray &Data)
+{
+    if (Data.isEmpty())
+        return QSize();
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buf).size();
+    return size.isEmpty() ? QSize() : size;
+}
+
+QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
+{
+    if (Data.isEmpty())
+        return QImage();
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    // The size comes from the header; nothing is decoded past the bound.
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPixels)
+        return QImage();
+    if (Shown.isValid() && !Shown.isEmpty()) {
+        const double f = std::max(double(Shown.width()) / size.width(), double(Shown.height()) / size.height());
+        if (f < 1)
+            reader.setScaledSize(QSize(std::max(1, int(std::ceil(size.width() * f))),
+                                       std::max(1, int(std::ceil(size.height() * f)))));
+    }
+    return reader.read();
 }
 
 QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,

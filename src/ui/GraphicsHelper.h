@@ -27,6 +27,21 @@ QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight);
 void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> FinishProc,
                  std::function<void()> FailProc, class QObject *Context = nullptr);
 
+// The most pixels a picture that comes from a database, an archive or a file
+// may have to be decoded (a 20-megapixel camera photo passes).
+inline constexpr qint64 PictureMaxPixels = 20'000'000;
+// The most bytes such a picture's file may have to be read at all.
+inline constexpr qint64 PictureMaxBytes = 64 << 20;
+
+// The size of the picture in Data as its header gives it, without decoding;
+// invalid when Data is no picture.
+QSize PictureSize(const QByteArray &Data);
+// Decodes the picture in Data when its header gives a size of at most
+// MaxPixels; null when Data is no picture or the picture is past the bound.
+// With a valid Shown size a larger picture is decoded only as large as needed
+// to cover Shown (aspect kept), so a thumbnail never holds the full picture.
+QImage ReadPicture(const QByteArray &Data, QSize Shown = QSize(), qint64 MaxPixels = PictureMaxPixels);
+
 // A round or rounded AWidth x AHeight thumbnail of the source's centre square.
 // Radius >= 0: rounded corners of Radius x the smaller side (0 gives a square);
 // Radius < 0: an ellipse. OutEllipseScale grows the picture under the clip,

@@ -148,7 +148,9 @@ TEST(BirListQuery, SearchTextIsBoundAndEscaped)
     p.LoadMax = 200;
     const TBirQuery q = BirListQuery(p);
     EXPECT_FALSE(q.SQL.contains(QStringLiteral("a'"))) << q.SQL.toStdString();
-    EXPECT_EQ(q.SQL, QStringLiteral("SELECT * FROM Bir WHERE (tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
+    const QString cols = QStringLiteral("iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo,"
+                                        "CASE WHEN length(bPhotos)<=1048576 THEN bPhotos END AS bPhotos");
+    EXPECT_EQ(q.SQL, QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM Bir WHERE (tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
                                     "tEName LIKE ? ESCAPE '\\' OR tEName LIKE ? ESCAPE '\\') AND (iGroup=5) "
                                     "ORDER BY tName ASC LIMIT 200"));
     ASSERT_EQ(q.Binds.size(), 4);
@@ -158,8 +160,12 @@ TEST(BirListQuery, SearchTextIsBoundAndEscaped)
     p.LoadMax = -3;
     p.Today = 364;
     p.Order = TBirOrderBy::CreateDate_DESC;
+    // The module's count column is read; no thumbnail when photos are off.
+    p.CountField = QStringLiteral("iDivinCount");
+    p.Photos = false;
     EXPECT_EQ(BirListQuery(p).SQL,
-              QStringLiteral("SELECT * FROM Bir WHERE (((iYearDays>=364) AND (iYearDays<=366)) OR ((iYearDays>=1) AND "
+              QStringLiteral("SELECT iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo,"
+                             "iDivinCount FROM Bir WHERE (((iYearDays>=364) AND (iYearDays<=366)) OR ((iYearDays>=1) AND "
                              "(iYearDays<=1))) ORDER BY rCreateDate DESC"));
 }
 
@@ -327,6 +333,101 @@ TEST_F(BirDBTest, TaggedRecordsAndPhotos)
     EXPECT_FALSE(photo.isNull());
     EXPECT_NE(photo, BirSexImage(0, photo.width()));
     EXPECT_EQ(f->BirLabel->text(), R8("客戶 (4)"));
+}
+
+QByteArray encodedPicture(const QImage &Img, const char *Format)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    Img.save(&b, Format);
+    return out;
+}
+
+// Pictures brought in by a restore or an import: one past the picture bound
+// is never decoded (the row is listed with its sex image), one larger than
+// the icon is shown; a restored older file gets thumbnails the same way.
+TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
+{
+    clear();
+    QImage huge(5700, 5700, QImage::Format_Mono); // a few kilobytes as PNG
+    huge.fill(1);
+    QImage big(400, 300, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    const QByteArray hugePng = encodedPicture(huge, "PNG"), bigJpeg = encodedPicture(big, "JPEG");
+    add({"HugeThumb", 1, 1, "", 100, "", hugePng});
+    add({"BigThumb", 0, 1, "", 100, "", bigJpeg});
+    // A restored file of an older layout: photos without thumbnails.
+    add({"HugePhoto", 1, 1});
+    add({"BigPhoto", 0, 1});
+    db.CloseDB();
+    {
+        TSQLDB conn(QStringLiteral("OlderLayout"));
+        QSqlDatabase d = conn.Database();
+        d.setDatabaseName(DocPath + QStringLiteral("VadBir.sqlite"));
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Thumbs AS SELECT iKey, bPhotos FROM Bir")));
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Bir DROP COLUMN bPhotos")));
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=? WHERE tName=?"));
+        for (const auto &[photo, name] : {std::pair{hugePng, "HugePhoto"}, std::pair{bigJpeg, "BigPhoto"}}) {
+            q.addBindValue(photo);
+            q.addBindValue(QString::fromLatin1(name));
+            ASSERT_TRUE(q.exec());
+        }
+        q.finish();
+        d.close();
+    }
+    db.OpenDB();
+    {
+        // The thumbnails written before the layout change come back.
+        QSqlQuery q(db.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Bir SET bPhotos=(SELECT t.bPhotos FROM Thumbs t WHERE t.iKey=Bir.iKey) "
+                                          "WHERE tName IN ('HugeThumb','BigThumb')")));
+    }
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    show();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("HugeThumb"), QStringLiteral("BigThumb"), QStringLiteral("HugePhoto"),
+                                    QStringLiteral("BigPhoto")}));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names().at(row).toStdString());
+        const QImage icon = f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>();
+        ASSERT_FALSE(icon.isNull());
+        const QImage sexImage = BirSexImage(row % 2 == 0 ? 1 : 0, icon.width());
+        if (row % 2 == 0)
+            EXPECT_EQ(icon, sexImage);
+        else
+            EXPECT_GT(qGreen(icon.pixel(icon.width() / 2, icon.height() / 2)), 200);
+    }
+    EXPECT_EQ(f->BirLabel->text(), R8("全部 (4)"));
+}
+
+// The list reads only the columns it shows; the module's count and the memo
+// still reach the third detail line.
+TEST_F(BirDBTest, CountAndMemoDetailsFromTheListColumns)
+{
+    clear();
+    const int counted = add({"Counted"});
+    const int memo = add({"Memo"});
+    const int plain = add({"Plain"});
+    exec(QStringLiteral("UPDATE Bir SET iDivinCount=3, tMemo='m' WHERE iKey=%1").arg(counted).toUtf8().constData());
+    exec(QStringLiteral("UPDATE Bir SET iSixzCount=4 WHERE iKey=%1").arg(plain).toUtf8().constData());
+    {
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET tMemo=? WHERE iKey=?"));
+        q.addBindValue(QStringLiteral("line1\r\nline2 and more"));
+        q.addBindValue(memo);
+        ASSERT_TRUE(q.exec());
+    }
+    module = 5; // six-line divination: counts in iDivinCount
+    sysOp.ShowBirDateMode = 1;
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    show();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("Counted"), QStringLiteral("Memo"), QStringLiteral("Plain")}));
+    auto detail3 = [&](int row) { return f->BirListView->item(row)->data(Qt::UserRole + 5).toString(); };
+    EXPECT_TRUE(detail3(0).endsWith(QStringLiteral(" : 3"))) << detail3(0).toStdString();
+    EXPECT_EQ(detail3(1), QStringLiteral("line1line2..."));
+    EXPECT_EQ(detail3(2), QString()); // another module's count is not this one's
 }
 
 TEST_F(BirDBTest, AgeTextsLeaveTheNatalEnginesDateAlone)

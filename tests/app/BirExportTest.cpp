@@ -119,6 +119,51 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
     EXPECT_EQ(BirImport(*soft->VadDB, 1, error), 0);
 }
 
+// Person by person the import gives back exactly what was exported: the
+// photos byte for byte, each person's sub-records with their own attachments.
+TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
+{
+    QByteArray photo(200000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7 + i / 251);
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=?, bPhotos=? WHERE iKey=?"));
+    q.addBindValue(photo);
+    q.addBindValue(photo.left(3000));
+    q.addBindValue(b);
+    ASSERT_TRUE(q.exec());
+    const qint64 bd = insert(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'b1')").arg(b));
+    insert(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (%1, 'db1', x'AA')").arg(bd));
+    insert(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (%1, 'db2', x'BB')").arg(bd));
+    insert(QStringLiteral("INSERT INTO BirGold (iBirKey, tItem) VALUES (%1, 'bg')").arg(b));
+
+    // One person's whole content, keys left out.
+    auto content = [&](qint64 Key) {
+        const QString k = QString::number(Key);
+        QStringList out = local(QStringLiteral("SELECT tName||'|'||tTag||'|'||hex(bPhoto)||'|'||hex(bPhotos) FROM Bir WHERE iKey=") + k);
+        out << local(QStringLiteral("SELECT tItem||hex(bAttach) FROM BirAttach WHERE iBirKey=%1 ORDER BY iKey").arg(k));
+        for (const char *kind : {"Divin", "Gold"})
+            out << local(QStringLiteral("SELECT d.tItem||':'||IFNULL((SELECT group_concat(a.tItem||hex(a.bAttach)) FROM "
+                                        "(SELECT * FROM Bir%1Attach a WHERE a.i%1Key=d.iKey ORDER BY a.iKey) a),'') "
+                                        "FROM Bir%1 d WHERE d.iBirKey=%2 ORDER BY d.iKey")
+                             .arg(QLatin1String(kind), k));
+        return out;
+    };
+    const QList<qint64> chosen{c, a, b};
+    QList<QStringList> before;
+    for (qint64 k : {a, b, c}) // the import goes by key
+        before << content(k);
+    ASSERT_TRUE(BirExport(*soft->VadDB, chosen, error)) << error.toStdString();
+    ASSERT_EQ(BirImport(*soft->VadDB, 7, error), 3) << error.toStdString();
+    const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=7 ORDER BY iKey"));
+    ASSERT_EQ(fresh.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(content(fresh[i].toLongLong()), before[i]);
+    }
+    EXPECT_TRUE(before[1].first().contains(QString::fromLatin1(photo.toHex().toUpper())));
+}
+
 TEST_F(AppBirExport, FailedImportChangesNothingAndKeepsTheFile)
 {
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();

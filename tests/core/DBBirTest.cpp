@@ -135,6 +135,81 @@ TEST_F(DBBirTest, MissingColumnsAreAddedAndPhotosGainThumbnails)
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), 3);
 }
 
+QByteArray encodedPicture(const QImage &Img, const char *Format)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    Img.save(&b, Format);
+    return out;
+}
+
+// An older file (no thumbnail column) with photos from elsewhere: the upkeep
+// thumbnails what lies within the picture bound and leaves the rest without.
+TEST_F(DBBirTest, UpkeepThumbnailsOnlyPicturesWithinTheBound)
+{
+    QImage huge(5700, 5700, QImage::Format_Mono); // a few kilobytes as PNG
+    huge.fill(1);
+    QImage camera(3000, 2000, QImage::Format_RGB32);
+    camera.fill(QColor(20, 200, 40));
+    struct Row {
+        int key;
+        QByteArray photo;
+        bool thumbnail;
+    };
+    const Row rows[] = {
+        {1, encodedPicture(huge, "PNG"), false},
+        {2, encodedPicture(camera, "JPEG"), true},
+        {3, pngOf(120, 80, Qt::red), true},
+    };
+    {
+        TFileDB db(file);
+        db.exec(QStringLiteral("CREATE TABLE Bir (iKey INTEGER PRIMARY KEY AUTOINCREMENT, tName NVARCHAR, bPhoto BLOB)"));
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("INSERT INTO Bir (iKey,bPhoto) VALUES (?,?)"));
+        for (const Row &r : rows) {
+            q.addBindValue(r.key);
+            q.addBindValue(r.photo);
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    Create_VadBir_sqlite(file, false, true);
+    TFileDB db(file);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.key);
+        const QString where = QStringLiteral(" FROM Bir WHERE iKey=%1").arg(r.key);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT bPhoto") + where).toByteArray(), r.photo); // the photo stays
+        const QImage thumb = QImage::fromData(db.value(QStringLiteral("SELECT bPhotos") + where).toByteArray(), "JPEG");
+        EXPECT_EQ(thumb.isNull(), !r.thumbnail);
+        if (r.thumbnail)
+            EXPECT_EQ(thumb.size(), QSize(60, 60));
+    }
+}
+
+// The thumbnail upkeep runs under a time limit: past it the file is still
+// brought up to date and opens, the rows keep their photos and no thumbnail.
+TEST_F(DBBirTest, UpkeepThumbnailsStopAtTheTimeLimit)
+{
+    const QByteArray photo = pngOf(120, 80, Qt::red);
+    {
+        TFileDB db(file);
+        db.exec(QStringLiteral("CREATE TABLE Bir (iKey INTEGER PRIMARY KEY AUTOINCREMENT, tName NVARCHAR, bPhoto BLOB)"));
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("INSERT INTO Bir (bPhoto) VALUES (?)"));
+        for (int k = 0; k < 2; ++k) {
+            q.addBindValue(photo);
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    Create_VadBir_sqlite(file, false, true, QDeadlineTimer(0));
+    TFileDB db(file);
+    EXPECT_EQ(db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')")).size(), 71);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE bPhoto=x'%1'").arg(QString::fromLatin1(photo.toHex())))
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0")).toInt(), 0);
+}
+
 // A key text column declared TEXT is rebuilt as NVARCHAR; the child tables
 // must still refer to the rebuilt table, so deletes keep cascading.
 struct RebuildCase {

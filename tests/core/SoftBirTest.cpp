@@ -168,6 +168,35 @@ TEST_F(PersonRowTest, PhotoThatCannotBeDecodedIsDroppedAndMissingColumnsRaise)
     EXPECT_THROW(DBToMyData(q.record(), r, false), EVadDBError);
 }
 
+// A photo past the picture bound (from a restore or an import) is neither
+// decoded nor lost: the record keeps its bytes and a save keeps them too,
+// without a thumbnail.
+TEST_F(PersonRowTest, PhotoPastTheBoundIsKeptUndecoded)
+{
+    QImage huge(5700, 5700, QImage::Format_Mono); // a few kilobytes as PNG
+    huge.fill(0);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    huge.save(&buf, "PNG");
+    TMyData m;
+    const int key = vdb.MyDataToDB(m, true, 1);
+    QSqlQuery q(vdb.VadBirDB->Database());
+    q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=? WHERE iKey=?"));
+    q.addBindValue(png);
+    q.addBindValue(key);
+    ASSERT_TRUE(q.exec());
+    TMyData r;
+    DBToMyData(row(key), r, false);
+    EXPECT_EQ(r.Photo, png);
+    r.NameSrc = QStringLiteral("王");
+    vdb.MyDataToDB(r, false, 1);
+    const QSqlRecord after = row(key);
+    EXPECT_EQ(after.value(QStringLiteral("bPhoto")).toByteArray(), png);
+    EXPECT_TRUE(after.value(QStringLiteral("bPhotos")).toByteArray().isEmpty());
+    EXPECT_EQ(after.value(QStringLiteral("tName")).toString(), QStringLiteral("王"));
+}
+
 TEST_F(PersonRowTest, NameAndCompanyWritersTouchOnlyTheirColumns)
 {
     TMyData m;

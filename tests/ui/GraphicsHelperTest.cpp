@@ -1,6 +1,7 @@
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -20,7 +21,61 @@ QImage checker(int w, int h)
     return img;
 }
 
+QByteArray encoded(const QImage &Img, const char *Format)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    Img.save(&buf, Format);
+    return out;
+}
+
+// A one-bit picture: a huge size in a file of a few kilobytes.
+QByteArray hugePng(int Side)
+{
+    QImage img(Side, Side, QImage::Format_Mono);
+    img.fill(0);
+    return encoded(img, "PNG");
+}
+
 } // namespace
+
+TEST(BitmapHelper, ReadPictureDecodesWithinTheBoundAtTheShownSize)
+{
+    const QByteArray photo = encoded(checker(400, 300), "JPEG");
+    struct Case {
+        const char *what;
+        QByteArray data;
+        QSize shown;
+        qint64 maxPixels;
+        QSize expected; // invalid: no picture
+    };
+    const Case cases[] = {
+        {"thumbnail covers the shown square", photo, QSize(60, 60), PictureMaxPixels, QSize(80, 60)},
+        {"tall shown size", photo, QSize(30, 90), PictureMaxPixels, QSize(120, 90)},
+        {"no shown size: full picture", photo, QSize(), PictureMaxPixels, QSize(400, 300)},
+        {"a small picture is not enlarged", encoded(checker(40, 20), "PNG"), QSize(60, 60), PictureMaxPixels,
+         QSize(40, 20)},
+        {"exactly at the bound", photo, QSize(60, 60), 400 * 300, QSize(80, 60)},
+        {"one pixel past the bound", photo, QSize(60, 60), 400 * 300 - 1, QSize()},
+        {"5700 x 5700 past the default bound", hugePng(5700), QSize(60, 60), PictureMaxPixels, QSize()},
+        {"not a picture", QByteArray("not a picture"), QSize(60, 60), PictureMaxPixels, QSize()},
+        {"empty", QByteArray(), QSize(60, 60), PictureMaxPixels, QSize()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage img = ReadPicture(c.data, c.shown, c.maxPixels);
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(img.isNull());
+            continue;
+        }
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), c.expected);
+    }
+    // The picture stays the picture: the scaled checker keeps both colours.
+    const QImage small = ReadPicture(photo, QSize(60, 60));
+    EXPECT_GT(qRed(small.pixel(1, 1)) + qBlue(small.pixel(1, 1)), 100);
+}
 
 TEST(BitmapHelper, Base64RoundTripAndBadText)
 {

@@ -1,0 +1,287 @@
+// Records from outside with large pictures and photos, each measured in a
+// fresh child process of this program, so that its peak memory (ru_maxrss)
+// is the work's own:
+// - the list of 200 persons whose thumbnails and photos are 5700 x 5700
+//   pictures (130 kB PNG, 130 MB decoded), and the thumbnail upkeep of an
+//   older file with 2,000 such photos (a restore of an older backup);
+// - the import of 2,000 persons with 4 MB photos, and the list of all of them.
+#include "app/BirDB.h"
+#include "app/BirExport.h"
+#include "core/DBBir.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "ui/FrameHost.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtSql/QSqlQuery>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double peakMB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// A 5700 x 5700 picture of one colour: 130 kB as PNG, 130 MB decoded.
+QByteArray hugePng()
+{
+    static const QByteArray png = [] {
+        QImage img(5700, 5700, QImage::Format_RGB32);
+        img.fill(QColor(90, 140, 200));
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return out;
+    }();
+    return png;
+}
+
+// A record database at File with Count persons in group 1; Fill binds the
+// photo and thumbnail of person k.
+void makeRecords(const QString &File, int Count, bool WithThumbColumn,
+                 const std::function<std::pair<QByteArray, QByteArray>(int)> &Fill)
+{
+    Create_VadBir_sqlite(File, false, true);
+    TSQLDB conn(QStringLiteral("PictureBenchFill"));
+    QSqlDatabase d = conn.Database();
+    d.setDatabaseName(File);
+    d.open();
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("DELETE FROM Bir"));
+    d.transaction();
+    q.prepare(QStringLiteral("INSERT INTO Bir (tName, iGroup, iSex, rCreateDate, tMemo, bPhoto, bPhotos) "
+                             "VALUES (?, 1, ?, ?, ?, ?, ?)"));
+    for (int k = 0; k < Count; ++k) {
+        const auto [photo, thumb] = Fill(k);
+        q.addBindValue(QStringLiteral("Person %1").arg(k));
+        q.addBindValue(k % 2);
+        q.addBindValue(40000.0 + k);
+        q.addBindValue(QStringLiteral("memo %1").arg(k));
+        q.addBindValue(photo);
+        q.addBindValue(thumb);
+        q.exec();
+    }
+    d.commit();
+    if (!WithThumbColumn)
+        q.exec(QStringLiteral("ALTER TABLE Bir DROP COLUMN bPhotos"));
+    q.finish();
+    d.close();
+}
+
+struct TChildResult {
+    bool ok = false;
+    double ms = 0, peak = 0, base = 0, rows = 0;
+};
+
+// Runs this program as a child in Mode on the documents folder Doc.
+TChildResult runChild(const QString &Mode, const QString &Doc, const QString &Arg = QString())
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--picture-child"), Mode, Doc, Arg});
+    TChildResult r;
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return r;
+    const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
+    if (v.size() != 4)
+        return r;
+    r = {true, v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble()};
+    return r;
+}
+
+void report(benchmark::State &State, const TChildResult &R)
+{
+    if (!R.ok) {
+        State.SkipWithError("the child failed");
+        return;
+    }
+    State.SetIterationTime(R.ms / 1000.0);
+    State.counters["peak_MB"] = R.peak;
+    State.counters["start_MB"] = R.base;
+    State.counters["rows"] = R.rows;
+}
+
+struct TPictureEnv {
+    QTemporaryDir dir;
+    QString hugeDoc = dir.path() + QStringLiteral("/huge/");
+    QString olderFile = dir.path() + QStringLiteral("/older.sqlite");
+    TPictureEnv()
+    {
+        QDir().mkpath(hugeDoc);
+        const QByteArray png = hugePng();
+        makeRecords(hugeDoc + QStringLiteral("VadBir.sqlite"), 200, true, [&](int) { return std::pair{png, png}; });
+        makeRecords(olderFile, 2000, false, [&](int) { return std::pair{png, QByteArray()}; });
+    }
+};
+
+TPictureEnv &pictureEnv()
+{
+    static TPictureEnv e;
+    return e;
+}
+
+void BM_ListHugePictures200(benchmark::State &State)
+{
+    TPictureEnv &e = pictureEnv();
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("list"), e.hugeDoc, QStringLiteral("1")));
+}
+BENCHMARK(BM_ListHugePictures200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void BM_UpkeepHugePhotos2000(benchmark::State &State)
+{
+    TPictureEnv &e = pictureEnv();
+    const QString file = e.dir.path() + QStringLiteral("/upkeep.sqlite");
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(file);
+        QFile::copy(e.olderFile, file);
+        State.ResumeTiming();
+        Create_VadBir_sqlite(file, false, true);
+    }
+    TSQLDB conn(QStringLiteral("PictureBenchCount"));
+    QSqlDatabase d = conn.Database();
+    d.setDatabaseName(file);
+    d.open();
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0"));
+    State.counters["thumbnails"] = q.next() ? q.value(0).toDouble() : -1;
+    q.finish();
+    d.close();
+}
+BENCHMARK(BM_UpkeepHugePhotos2000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// 2,000 persons with 4 MB photos in an exchange file (8 GB on disk).
+struct TImportEnv {
+    QTemporaryDir dir;
+    QString doc = dir.path() + QStringLiteral("/doc/");
+    QString exchange = dir.path() + QStringLiteral("/exchange.sqlite");
+    TImportEnv()
+    {
+        QDir().mkpath(doc);
+        QByteArray photo(4 << 20, Qt::Uninitialized);
+        QRandomGenerator rnd(11);
+        rnd.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+        QImage small(60, 60, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        const QByteArray thumb = BirThumbnailJPEG(small);
+        makeRecords(exchange, 2000, true, [&](int k) {
+            photo[0] = char(k); // each photo its own
+            return std::pair{photo, thumb};
+        });
+        Create_VadBir_sqlite(doc + QStringLiteral("VadBir.sqlite"), false, true);
+    }
+};
+
+TImportEnv *importEnvPtr = nullptr;
+
+TImportEnv &importEnv()
+{
+    if (!importEnvPtr) {
+        importEnvPtr = new TImportEnv;
+        qAddPostRoutine([] {
+            delete importEnvPtr;
+            importEnvPtr = nullptr;
+        });
+    }
+    return *importEnvPtr;
+}
+
+void BM_ImportPeak2000x4MB(benchmark::State &State)
+{
+    TImportEnv &e = importEnv();
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(BirExportFileName(e.doc));
+        QFile::copy(e.exchange, BirExportFileName(e.doc));
+        State.ResumeTiming();
+        report(State, runChild(QStringLiteral("import"), e.doc));
+    }
+}
+BENCHMARK(BM_ImportPeak2000x4MB)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_ListPeak2000x4MB(benchmark::State &State)
+{
+    TImportEnv &e = importEnv();
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("list"), e.doc, QStringLiteral("0")));
+}
+BENCHMARK(BM_ListPeak2000x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+// The child: "list <doc> <load mode>" shows the records screen on group 1
+// and lists it again three times; "import <doc>" imports the exchange file
+// into group 1. Prints the mean time in ms, the peak and the starting
+// memory in MB and the rows.
+int RunPictureBenchChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    TVadLang lang{nullptr, QString()};
+    lang.SetLangID(0);
+    DocPath = QString::fromLocal8Bit(argv[3]);
+    TempPath = DocPath;
+    TVadDB db;
+    db.DocDir = DocPath;
+    db.DataDir = DocPath;
+    db.OpenDB();
+    const double base = peakMB();
+    QElapsedTimer t;
+    double ms = 0, rows = 0;
+    if (mode == QLatin1String("import")) {
+        QString error;
+        t.start();
+        rows = BirImport(db, 1, error);
+        ms = double(t.nsecsElapsed()) / 1e6;
+        if (rows < 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    } else {
+        TSysOp sysOp;
+        sysOp.ShowBirPhoto = 1;
+        sysOp.LastBirGroup = 1;
+        sysOp.BirRecordLoadMode = argc > 4 ? QByteArray(argv[4]).toInt() : 1;
+        sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_DESC;
+        QWidget host;
+        host.resize(800, 600);
+        TPlainFrameHost frameHost(&host);
+        FrameHost_ = &frameHost;
+        TBirDBFrame f;
+        f.VadDB = &db;
+        f.SysOp = &sysOp;
+        f.NowDidIriz = [] { return 18; };
+        f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        f.ShowFrame(QString(), {});
+        t.start();
+        for (int k = 0; k < 3; ++k)
+            f.BirGroupTreeViewChange();
+        ms = double(t.nsecsElapsed()) / 1e6 / 3;
+        rows = f.BirListView->count();
+    }
+    std::printf("%.3f %.1f %.1f %.0f\n", ms, peakMB(), base, rows);
+    return 0;
+}
