@@ -99,11 +99,23 @@ protected:
         const bool light = *FLight;
         const bool male = I.data(roleSex).toInt() % 2 == 1;
         // On the selection's colour the texts take the style's text colour for it,
-        // or blue and red details would vanish in a blue highlight.
+        // or blue and red details would vanish in a blue highlight. Each text keeps
+        // to what stands out from the row's fill.
         const bool selected = Opt.state & QStyle::State_Selected;
-        const QColor onSelection = Opt.palette.color(QPalette::HighlightedText);
+        const QRgb fill = Opt.palette
+                              .color(selected ? QPalette::Highlight
+                                     : Opt.features & QStyleOptionViewItem::Alternate ? QPalette::AlternateBase
+                                                                                       : QPalette::Base)
+                              .rgba();
+        // The row's own fill under its texts: what a style sheet paints below may differ.
+        if (!selected)
+            P->fillRect(r, QColor::fromRgba(fill));
+        const QRgb onSelection = Opt.palette.color(QPalette::HighlightedText).rgba();
+        const auto pen = [&](QRgb c) {
+            return QColor::fromRgba(ReadableOn(selected ? onSelection : light ? c : invertRgb(c), fill));
+        };
         QRgb nameColor = male ? 0xFF0000FF : 0xFFFF0000;
-        P->setPen(selected ? onSelection : QColor::fromRgba(light ? nameColor : invertRgb(nameColor)));
+        P->setPen(pen(nameColor));
         const QRect nameRect(r.left() + IconSize + 6, r.top(), r.width() / 2, r.height());
         P->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, I.data(Qt::DisplayRole).toString());
         const QRgb detailColors[3] = {0xFF808080, 0xFF0000FF, 0xFFFF0000};
@@ -112,7 +124,7 @@ protected:
         P->setFont(f);
         for (int k = 0; k < 3; ++k) {
             const QRect dr(r.left(), r.top() + k * r.height() / 3, r.width() - 4, r.height() / 3);
-            P->setPen(selected ? onSelection : QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
+            P->setPen(pen(detailColors[k]));
             P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
         }
     }
@@ -443,6 +455,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     ModalResult = mrNone;
     DBFuncType = TDBFuncType::Next;
     StyleLight = UiSettings.IsStyleLight;
+    SetListViewStyle(); // the list's colours before anything is drawn
     const int photo = SysOp ? SysOp->ShowBirPhoto : 1;
     const int itemHeight = photo == 2 ? 60 : 44;
     const int iconSize = photo == 2 ? 50 : 30;
@@ -568,12 +581,11 @@ void TBirDBFrame::UpdateBirCount()
         line += u'/' + QString::number(read);
     line += u')';
     QPalette pal = BirLabel->palette();
-    if (L < 0) {
+    const QRgb band = L < 0 ? 0xFFFF0000 : 0xFF808080;
+    if (L < 0)
         line = BirRecordLoadCB->itemText(6) + QStringLiteral("：") + line;
-        pal.setColor(QPalette::Window, QColor::fromRgba(0xFFFF0000));
-    } else {
-        pal.setColor(QPalette::Window, QColor::fromRgba(0xFF808080));
-    }
+    pal.setColor(QPalette::Window, QColor::fromRgba(band));
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(ReadableOn(0xFFFFFFFF, band)));
     BirLabel->setPalette(pal);
     BirLabel->setText(line);
 }

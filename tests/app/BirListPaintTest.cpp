@@ -2,6 +2,7 @@
 // the selection's colour.
 #include "AppTestEnv.h"
 #include "app/BirDB.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QListWidget>
@@ -20,7 +21,10 @@ TEST_F(BirListPaintTest, SelectedRowDrawsItsTextsInTheHighlightedTextColour)
     f.ShowFrame(QString(), {});
     ASSERT_GT(f.BirListView->count(), 1);
     f.BirListView->setCurrentRow(0);
-    const QColor text = f.BirListView->palette().color(QPalette::HighlightedText);
+    // The highlighted text's colour, darkened or lightened where it would not stand out.
+    const QPalette &pal = f.BirListView->palette();
+    const QColor text = QColor::fromRgba(
+        ReadableOn(pal.color(QPalette::HighlightedText).rgba(), pal.color(QPalette::Highlight).rgba()));
     const QImage shot = f.BirListView->viewport()->grab().toImage();
     const QRect row = f.BirListView->visualItemRect(f.BirListView->item(0));
     // The details stand at the row's right end; the name after the photo.

@@ -49,8 +49,6 @@ TextLook labelLook(QLabel *L)
                 far = c;
                 look.Text = with.pixel(x, y);
             }
-    static int n = 0;
-    with.save(QStringLiteral("/tmp/colours/with%1.png").arg(n)); without.save(QStringLiteral("/tmp/colours/without%1.png").arg(n++));
     if (far == 1)
         return look; // nothing drawn
     look.Worst = 1e9;
@@ -109,9 +107,6 @@ struct ScreenLook {
 void expectReadable(const ScreenLook &L, const char *Opening)
 {
     SCOPED_TRACE(Opening);
-    fprintf(stderr, "DBG %s sel=%06x count=%06x/%.2f name=%06x/%.2f disc=%06x/%.2f rows:", Opening, L.Selected & 0xFFFFFF, L.Count.Text & 0xFFFFFF, L.Count.Worst, L.Name.Text & 0xFFFFFF, L.Name.Worst, L.Disclaimer.Text & 0xFFFFFF, L.Disclaimer.Worst);
-    for (auto &r : L.Rows) fprintf(stderr, " %06x/%.2f", r.Background & 0xFFFFFF, r.Worst);
-    fprintf(stderr, "\n");
     for (int i = 0; i < L.Rows.size(); ++i)
         EXPECT_GE(L.Rows[i].Worst, ReadableContrast)
             << "row " << i << " on #" << std::hex << (L.Rows[i].Background & 0xFFFFFF);
