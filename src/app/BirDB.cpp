@@ -472,7 +472,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
         BirRecordLoadCB->setItemText(6, VadFormat(Translate(QStringLiteral("FindYearDays")), {SysOp->FindYearDays}));
     }
     BirGroup->Load(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
     NowEdit = false;
     FinishShow();
     FrameResize();
@@ -492,7 +492,8 @@ void TBirDBFrame::FrameResize()
     if (!FGroupSide || !FGroupButtons.back())
         return;
     const int step = std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep());
-    FGroupSide->setFixedWidth(48 * step);
+    // Never narrower than the group line's button and text at the present font.
+    FGroupSide->setFixedWidth(std::max(48 * step, BirGroupLabel->parentWidget()->minimumSizeHint().width()));
     // One column per 48 px: each sign keeps room in its button.
     const int columns = std::min(step, 8);
     for (int k = 0; k < 8; ++k) {
@@ -1134,13 +1135,19 @@ void TBirDBFrame::BackupFrameShow(int Type)
 
 // ---- group tool bar ----
 
+void TBirDBFrame::ShowGroupCount()
+{
+    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    FrameResize(); // the group side makes room for a longer line
+}
+
 void TBirDBFrame::BirGroupAddSBClick()
 {
     QString name;
     if (!AskText(Translate(QStringLiteral("BirGroupAdd")), name))
         return;
     BirGroup->Add(name);
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
 }
 
 void TBirDBFrame::BirGroupEditSBClick()
@@ -1174,7 +1181,7 @@ void TBirDBFrame::BirGroupDelSBClick()
     if (!PlatformConfirm(this, VadFormat(Translate(QStringLiteral("BirGroupDelDlg")), {g->text(0)})))
         return;
     BirGroup->Delete();
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
 }
 
 void TBirDBFrame::BirOrderByCBChange()

@@ -242,6 +242,8 @@ public:
     void SaveBirGroup();
 
 private:
+    // The group line: the number of groups, with room for it.
+    void ShowGroupCount();
     // The group tree file in use.
     QString groupFile() const;
     void BuildWidgets();
