@@ -283,6 +283,7 @@ void TBirDBFrame::BuildWidgets()
     auto *gph = new QHBoxLayout(gpanel);
     gph->setContentsMargins(0, 0, 0, 0);
     BirGroupSB = DBBarButton(gpanel, QStringLiteral("≡"), gph);
+    BirGroupSB->setFixedWidth(30);
     BirGroupSB->setObjectName(QStringLiteral("BirGroupSB"));
     QObject::connect(BirGroupSB, &QPushButton::clicked, this, [this] { BirGroupSBClick(); });
     BirGroupLabel = new QLabel(gpanel);
@@ -491,9 +492,10 @@ void TBirDBFrame::FrameResize()
     const float saved = SysOp ? SysOp->LastBirSplitX : 96;
     if (!FGroupSide || !FGroupButtons.back())
         return;
-    const int step = std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep());
     // Never narrower than the group line's button and text at the present font.
-    FGroupSide->setFixedWidth(std::max(48 * step, BirGroupLabel->parentWidget()->minimumSizeHint().width()));
+    const int need = BirGroupLabel->parentWidget()->minimumSizeHint().width();
+    const int step = std::max(std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep()), (need + 47) / 48);
+    FGroupSide->setFixedWidth(48 * step);
     // One column per 48 px: each sign keeps room in its button.
     const int columns = std::min(step, 8);
     for (int k = 0; k < 8; ++k) {

@@ -101,6 +101,10 @@ TEST(BirListFontScale, GroupLineFitsAfterALiveChangeOfTheTextSize)
     EXPECT_TRUE(fits(b->BirGroupLabel)) << b->BirGroupLabel->text().toStdString() << " in "
                                          << b->BirGroupLabel->width() << " px, font " << before.pointSizeF();
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+    // The text size is the application's: back to 100 % for the tests that follow.
+    f->SysOpFrameShow();
+    SetOpVar(*DidIriz1, 0, QStringLiteral("FontScale"), 0);
+    f->SysOpFrameClose();
     EXPECT_TRUE(f->close());
 }
 
