@@ -2,6 +2,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
 #include "ui/HtmlViewFrame.h"
@@ -9,6 +10,7 @@
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -235,6 +237,42 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     v.CloseBrowser();
     EXPECT_EQ(v.FMXChromium1, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 2000);
+}
+
+// The PDF button as a user taps it: the message names the file written, or
+// says that it could not be written (a folder that is not there), and only a
+// written file is opened.
+TEST_F(ViewerFixture, PdfSaveTellsWhereTheFileWentOrThatItFailed)
+{
+    THtmlViewFrame v;
+    const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
+    const QString file = report(QStringLiteral("r.htm"), html);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    struct Case {
+        QString pdf;
+        bool ok;
+    };
+    const Case cases[] = {
+        {dir.path() + QStringLiteral("/王小明 命盤.pdf"), true},
+        {dir.path() + QStringLiteral("/no such folder/out.pdf"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pdf.toStdString());
+        DialogHooks.SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return c.pdf; };
+        bool done = false;
+        v.OnPdfFinished = [&](const QString &, bool) { done = true; };
+        messages.clear();
+        gViewerOpened.clear();
+        ASSERT_TRUE(v.PDFButton->isVisible());
+        QTest::mouseClick(v.PDFButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(c.pdf));
+        EXPECT_EQ(messages[0], VadFormat(Translate(QLatin1String(c.ok ? "PDFSaved" : "PDFSaveError")), {c.pdf}));
+        EXPECT_EQ(QFileInfo::exists(c.pdf), c.ok);
+        EXPECT_EQ(gViewerOpened.size(), c.ok ? 1 : 0);
+    }
 }
 
 // Which addresses a report page may load: existing files of its folder and below.
