@@ -94,23 +94,30 @@ protected:
     void PaintRow(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I, const QRect &r,
                   const QImage &img) const override
     {
-        if (!img.isNull())
-            P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const bool light = *FLight;
         const bool male = I.data(roleSex).toInt() % 2 == 1;
         // On the selection's colour the texts take the style's text colour for it,
         // or blue and red details would vanish in a blue highlight. Each text keeps
         // to what stands out from the row's fill.
         const bool selected = Opt.state & QStyle::State_Selected;
-        const QRgb fill = Opt.palette
-                              .color(selected ? QPalette::Highlight
-                                     : Opt.features & QStyleOptionViewItem::Alternate ? QPalette::AlternateBase
-                                                                                       : QPalette::Base)
-                              .rgba();
+        const bool alternate = Opt.features & QStyleOptionViewItem::Alternate;
+        // The list's own colours when it has them: a palette the style sheet
+        // puts back on a repolish must not change the rows between openings.
+        const TListViewColors own = ListViewColors(qobject_cast<const QAbstractItemView *>(Opt.widget));
+        const QPalette &pal = Opt.palette;
+        const QRgb fill = own.SelectionStyleColor
+                              ? (selected ? own.SelectionStyleColor : alternate ? own.ItemStyleFillAltColor
+                                                                                : own.ItemStyleFillColor)
+                              : pal.color(selected ? QPalette::Highlight
+                                          : alternate ? QPalette::AlternateBase
+                                                      : QPalette::Base)
+                                    .rgba();
+        const QRgb onSelection =
+            own.SelectionTextColor ? own.SelectionTextColor : pal.color(QPalette::HighlightedText).rgba();
         // The row's own fill under its texts: what a style sheet paints below may differ.
-        if (!selected)
-            P->fillRect(r, QColor::fromRgba(fill));
-        const QRgb onSelection = Opt.palette.color(QPalette::HighlightedText).rgba();
+        P->fillRect(r, QColor::fromRgba(fill));
+        if (!img.isNull())
+            P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const auto pen = [&](QRgb c) {
             return QColor::fromRgba(ReadableOn(selected ? onSelection : light ? c : invertRgb(c), fill));
         };
