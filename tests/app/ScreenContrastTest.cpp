@@ -12,6 +12,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -174,6 +175,18 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
         EXPECT_EQ(first.Count.Text, second.Count.Text);
         EXPECT_EQ(first.Name.Text, second.Name.Text);
         EXPECT_EQ(first.Disclaimer.Text, second.Disclaimer.Text);
+
+        // The birthday window as the load amount: the count line on its red band.
+        QListWidget *l = f->SoftListView;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        TBirDBFrame *b = f->BirDBFrame;
+        b->BirRecordLoadCB->setFocus();
+        QTest::keyClick(b->BirRecordLoadCB, Qt::Key_End);
+        ASSERT_EQ(b->BirRecordLoadCB->currentIndex(), 6);
+        const TextLook birthdays = labelLook(b->BirLabel);
+        EXPECT_GE(birthdays.Worst, ReadableContrast) << "count line in #" << std::hex << (birthdays.Text & 0xFFFFFF);
+        QTest::keyClick(b->BirRecordLoadCB, Qt::Key_Home);
+        QTest::mouseClick(b->CancelButton, Qt::LeftButton);
         EXPECT_TRUE(f->close());
     }
 }
