@@ -95,16 +95,35 @@ protected:
     void PaintRow(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I, const QRect &r,
                   const QImage &img) const override
     {
-        if (!img.isNull())
-            P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const bool light = *FLight;
         const bool male = I.data(roleSex).toInt() % 2 == 1;
         // On the selection's colour the texts take the style's text colour for it,
-        // or blue and red details would vanish in a blue highlight.
+        // or blue and red details would vanish in a blue highlight. Each text keeps
+        // to what stands out from the row's fill.
         const bool selected = Opt.state & QStyle::State_Selected;
-        const QColor onSelection = Opt.palette.color(QPalette::HighlightedText);
+        const bool alternate = Opt.features & QStyleOptionViewItem::Alternate;
+        // The list's own colours when it has them: a palette the style sheet
+        // puts back on a repolish must not change the rows between openings.
+        const TListViewColors own = ListViewColors(qobject_cast<const QAbstractItemView *>(Opt.widget));
+        const QPalette &pal = Opt.palette;
+        const QRgb fill = own.SelectionStyleColor
+                              ? (selected ? own.SelectionStyleColor : alternate ? own.ItemStyleFillAltColor
+                                                                                : own.ItemStyleFillColor)
+                              : pal.color(selected ? QPalette::Highlight
+                                          : alternate ? QPalette::AlternateBase
+                                                      : QPalette::Base)
+                                    .rgba();
+        const QRgb onSelection =
+            own.SelectionTextColor ? own.SelectionTextColor : pal.color(QPalette::HighlightedText).rgba();
+        // The row's own fill under its texts: what a style sheet paints below may differ.
+        P->fillRect(r, QColor::fromRgba(fill));
+        if (!img.isNull())
+            P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
+        const auto pen = [&](QRgb c) {
+            return QColor::fromRgba(ReadableOn(selected ? onSelection : light ? c : invertRgb(c), fill));
+        };
         QRgb nameColor = male ? 0xFF0000FF : 0xFFFF0000;
-        P->setPen(selected ? onSelection : QColor::fromRgba(light ? nameColor : invertRgb(nameColor)));
+        P->setPen(pen(nameColor));
         const QRect nameRect(r.left() + IconSize + 6, r.top(), r.width() / 2, r.height());
         P->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, I.data(Qt::DisplayRole).toString());
         const QRgb detailColors[3] = {0xFF808080, 0xFF0000FF, 0xFFFF0000};
@@ -113,7 +132,7 @@ protected:
         P->setFont(f);
         for (int k = 0; k < 3; ++k) {
             const QRect dr(r.left(), r.top() + k * r.height() / 3, r.width() - 4, r.height() / 3);
-            P->setPen(selected ? onSelection : QColor::fromRgba(light ? detailColors[k] : invertRgb(detailColors[k])));
+            P->setPen(pen(detailColors[k]));
             P->drawText(dr, Qt::AlignVCenter | Qt::AlignRight, I.data(roleDetail1 + k).toString());
         }
     }
@@ -283,6 +302,7 @@ void TBirDBFrame::BuildWidgets()
     auto *gph = new QHBoxLayout(gpanel);
     gph->setContentsMargins(0, 0, 0, 0);
     BirGroupSB = DBBarButton(gpanel, QStringLiteral("≡"), gph);
+    BirGroupSB->setFixedWidth(30);
     BirGroupSB->setObjectName(QStringLiteral("BirGroupSB"));
     QObject::connect(BirGroupSB, &QPushButton::clicked, this, [this] { BirGroupSBClick(); });
     BirGroupLabel = new QLabel(gpanel);
@@ -455,6 +475,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     ModalResult = mrNone;
     DBFuncType = TDBFuncType::Next;
     StyleLight = UiSettings.IsStyleLight;
+    SetListViewStyle(); // the list's colours before anything is drawn
     const int photo = SysOp ? SysOp->ShowBirPhoto : 1;
     const int itemHeight = photo == 2 ? 60 : 44;
     const int iconSize = photo == 2 ? 50 : 30;
@@ -471,7 +492,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
         BirRecordLoadCB->setItemText(6, VadFormat(Translate(QStringLiteral("FindYearDays")), {SysOp->FindYearDays}));
     }
     BirGroup->Load(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
     NowEdit = false;
     FinishShow();
     FrameResize();
@@ -490,7 +511,9 @@ void TBirDBFrame::FrameResize()
     const float saved = SysOp ? SysOp->LastBirSplitX : 96;
     if (!FGroupSide || !FGroupButtons.back())
         return;
-    const int step = std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep());
+    // Never narrower than the group line's button and text at the present font.
+    const int need = BirGroupLabel->parentWidget()->minimumSizeHint().width();
+    const int step = std::max(std::clamp(int(std::nearbyint(saved / 48.0)), 2, MaxSplitStep()), (need + 47) / 48);
     FGroupSide->setFixedWidth(48 * step);
     // One column per 48 px: each sign keeps room in its button.
     const int columns = std::min(step, 8);
@@ -593,12 +616,11 @@ void TBirDBFrame::UpdateBirCount()
         line += u'/' + QString::number(read);
     line += u')';
     QPalette pal = BirLabel->palette();
-    if (L < 0) {
+    const QRgb band = L < 0 ? 0xFFFF0000 : 0xFF808080;
+    if (L < 0)
         line = BirRecordLoadCB->itemText(6) + QStringLiteral("：") + line;
-        pal.setColor(QPalette::Window, QColor::fromRgba(0xFFFF0000));
-    } else {
-        pal.setColor(QPalette::Window, QColor::fromRgba(0xFF808080));
-    }
+    pal.setColor(QPalette::Window, QColor::fromRgba(band));
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(ReadableOn(0xFFFFFFFF, band)));
     BirLabel->setPalette(pal);
     BirLabel->setText(line);
 }
@@ -1147,13 +1169,19 @@ void TBirDBFrame::BackupFrameShow(int Type)
 
 // ---- group tool bar ----
 
+void TBirDBFrame::ShowGroupCount()
+{
+    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    FrameResize(); // the group side makes room for a longer line
+}
+
 void TBirDBFrame::BirGroupAddSBClick()
 {
     QString name;
     if (!AskText(Translate(QStringLiteral("BirGroupAdd")), name))
         return;
     BirGroup->Add(name);
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
 }
 
 void TBirDBFrame::BirGroupEditSBClick()
@@ -1187,7 +1215,7 @@ void TBirDBFrame::BirGroupDelSBClick()
     if (!PlatformConfirm(this, VadFormat(Translate(QStringLiteral("BirGroupDelDlg")), {g->text(0)})))
         return;
     BirGroup->Delete();
-    BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
+    ShowGroupCount();
 }
 
 void TBirDBFrame::BirOrderByCBChange()

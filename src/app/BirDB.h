@@ -247,6 +247,8 @@ public:
     void SaveBirGroup();
 
 private:
+    // The group line: the number of groups, with room for it.
+    void ShowGroupCount();
     // The group tree file in use.
     QString groupFile() const;
     // SaveBirGroup for a step that goes on when the file takes no writes:

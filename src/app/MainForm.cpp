@@ -302,9 +302,13 @@ void TMainForm::FormShow()
 
 void TMainForm::SetFooterColors()
 {
-    const bool light = DidIriz1->IsStyleLight;
-    const QRgb c1 = light ? kFoLight1 : footerInverse(kFoLight1);
-    const QRgb c2 = light ? kFoLight2 : footerInverse(kFoLight2);
+    // The footer lies on the window's background picture, whatever the style.
+    const QImage back = BackImage->palette().brush(QPalette::Window).textureImage();
+    const QRgb under = back.isNull() ? BackImage->palette().color(QPalette::Window).rgba()
+                                     : back.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0);
+    const bool light = IsColorLight(under);
+    const QRgb c1 = ReadableOn(light ? kFoLight1 : footerInverse(kFoLight1), under);
+    const QRgb c2 = ReadableOn(light ? kFoLight2 : footerInverse(kFoLight2), under);
     FoLabel1->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c1).name(QColor::HexArgb)));
     FoLabel2->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(c2).name(QColor::HexArgb)));
 }

@@ -173,6 +173,37 @@ bool IsColorLight(quint32 Color1)
     return qRed(Color1) + qGreen(Color1) + qBlue(Color1) > 383;
 }
 
+namespace {
+double relativeLuminance(quint32 c)
+{
+    const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+} // namespace
+
+double ContrastRatio(quint32 a, quint32 b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+quint32 ReadableOn(quint32 Text, quint32 Back, double Min)
+{
+    if (ContrastRatio(Text, Back) >= Min)
+        return Text;
+    const int end = ContrastRatio(0xFF000000u, Back) >= ContrastRatio(0xFFFFFFFFu, Back) ? 0 : 255;
+    for (int step = 1; step <= 20; ++step) {
+        const auto mix = [&](int v) { return v + (end - v) * step / 20; };
+        const quint32 c = qRgba(mix(qRed(Text)), mix(qGreen(Text)), mix(qBlue(Text)), qAlpha(Text));
+        if (ContrastRatio(c, Back) >= Min)
+            return c;
+    }
+    return qRgba(end, end, end, qAlpha(Text));
+}
+
 quint32 ColorBalance(quint32 c, float CyanRed, float MagentaGreen, float YellowBlue)
 {
     auto clamp = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 255.0f)); };

@@ -52,6 +52,11 @@ QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,
 
 // Colour shifts: offsets -128..127 per channel pair.
 bool IsColorLight(quint32 Color1);
+// Contrast ratio of two colours as WCAG 2 measures it (1 to 21).
+double ContrastRatio(quint32 a, quint32 b);
+// Text, or when it stands out from Back by less than Min, Text moved towards
+// black or white (whichever goes further) until it does; alpha kept.
+quint32 ReadableOn(quint32 Text, quint32 Back, double Min = 4.5);
 quint32 ColorBalance(quint32 c, float CyanRed, float MagentaGreen, float YellowBlue);
 void ColorBalanceBitmap(QImage &Bitmap1, float CyanRed, float MagentaGreen, float YellowBlue);
 void ModulateBitmap(QImage &Bitmap, quint32 Color1);

@@ -265,8 +265,10 @@ void THtmlViewFrame::CreateBrowser()
             OnLoadFinished(ok);
     });
     QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString &File, bool Ok) {
+        // The user hears where the file went, or that it could not be written.
         if (Ok)
             TVadOpen::Open(File);
+        PlatformShowMessage(this, VadFormat(Translate(QLatin1String(Ok ? "PDFSaved" : "PDFSaveError")), {File}));
         if (OnPdfFinished)
             OnPdfFinished(File, Ok);
     });

@@ -1,6 +1,7 @@
 // The pop-up menus as drawn in each shipped style: every row's text stands out
 // from its row's background by the contrast ratio that readable text needs
 // (4.5:1, WCAG 2), the alternating rows included.
+#include "Contrast.h"
 #include "ShellTestEnv.h"
 #include "app/BirDB.h"
 #include "app/MainForm.h"
@@ -14,25 +15,11 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
-#include <cmath>
 #include <memory>
 
 namespace menucontrast {
 
-double luminance(QRgb c)
-{
-    const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using apptest::contrast;
 
 struct RowLook {
     QRgb Background = 0;

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 556);
-    ASSERT_EQ(en.size(), 555);
+    ASSERT_EQ(tw.size(), 558);
+    ASSERT_EQ(en.size(), 557);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;

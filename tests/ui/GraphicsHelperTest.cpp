@@ -168,6 +168,33 @@ TEST(BitmapHelper, ColourShiftsAndTints)
     EXPECT_EQ(mod.pixel(0, 0), qRgba(100, 50, 25, 128));
 }
 
+// A text colour that stands out too little moves towards black or white, whichever
+// the background lets stand out further; one that stands out enough is kept.
+TEST(BitmapHelper, ReadableOnKeepsOrMovesTextToFourAndAHalf)
+{
+    EXPECT_NEAR(ContrastRatio(0xFF000000, 0xFFFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0xFF777777, 0xFF777777), 1.0, 1e-9);
+    struct Case {
+        QRgb text, back;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0xFF0000FF, 0xFFFFFFE0, true},  // blue name on the list's yellow
+        {0xFFFFFFFF, 0xFFB07A45, false}, // white on the wood highlight: 3.5:1
+        {0xFFFFFFFF, 0xFF808080, false}, // the count line's grey band
+        {0xFF800080, 0xFF3A1C54, false}, // purple on the dark purple picture
+        {0xFF808080, 0xFF424242, false}, // a grey detail on the dark list
+        {0xFFFFFF00, 0xFF848484, false},
+        {0xFF777777, 0xFF777777, false}, // the middle grey itself
+    };
+    for (const Case &c : cases) {
+        const QRgb r = ReadableOn(c.text, c.back);
+        EXPECT_GE(ContrastRatio(r, c.back), 4.5) << std::hex << c.text << " on " << c.back;
+        EXPECT_EQ(r == c.text, c.kept) << std::hex << c.text << " on " << c.back;
+        EXPECT_EQ(qAlpha(r), qAlpha(c.text));
+    }
+}
+
 TEST(BitmapHelper, IsOneColorReadsTheDiagonal)
 {
     QImage img(10, 5, QImage::Format_ARGB32);

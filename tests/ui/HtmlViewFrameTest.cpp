@@ -2,6 +2,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
 #include "ui/HtmlViewFrame.h"
@@ -9,6 +10,9 @@
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -235,6 +239,114 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     v.CloseBrowser();
     EXPECT_EQ(v.FMXChromium1, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 2000);
+}
+
+// The PDF button as a user taps it: the message names the file written, or
+// says that it could not be written (a folder that is not there), and only a
+// written file is opened.
+TEST_F(ViewerFixture, PdfSaveTellsWhereTheFileWentOrThatItFailed)
+{
+    THtmlViewFrame v;
+    const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
+    const QString file = report(QStringLiteral("r.htm"), html);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    struct Case {
+        QString pdf;
+        bool ok;
+    };
+    const Case cases[] = {
+        {dir.path() + QStringLiteral("/王小明 命盤.pdf"), true},
+        {dir.path() + QStringLiteral("/no such folder/out.pdf"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pdf.toStdString());
+        DialogHooks.SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return c.pdf; };
+        bool done = false;
+        v.OnPdfFinished = [&](const QString &, bool) { done = true; };
+        messages.clear();
+        gViewerOpened.clear();
+        ASSERT_TRUE(v.PDFButton->isVisible());
+        QTest::mouseClick(v.PDFButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(c.pdf));
+        EXPECT_EQ(messages[0], VadFormat(Translate(QLatin1String(c.ok ? "PDFSaved" : "PDFSaveError")), {c.pdf}));
+        EXPECT_EQ(QFileInfo::exists(c.pdf), c.ok);
+        EXPECT_EQ(gViewerOpened.size(), c.ok ? 1 : 0);
+    }
+}
+
+// The fonts a PDF embeds, by name without the subset prefix.
+QSet<QString> pdfFonts(const QByteArray &Pdf)
+{
+    static const QRegularExpression re(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([A-Za-z0-9-]+)"));
+    QSet<QString> out;
+    for (auto it = re.globalMatch(QString::fromLatin1(Pdf)); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+// Ink height of each glyph on a line of a picture, left to right: a glyph is a
+// run of columns holding dark pixels, the runs apart by blank columns.
+QList<int> inkHeights(const QImage &Img)
+{
+    const auto dark = [&](int x, int y) { return qGray(Img.pixel(x, y)) < 128; };
+    QList<int> out;
+    int top = -1, bottom = -1, blank = 0;
+    for (int x = 0; x < Img.width(); ++x) {
+        bool any = false;
+        for (int y = 0; y < Img.height(); ++y)
+            if (dark(x, y)) {
+                any = true;
+                top = top < 0 ? y : std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        blank = any ? 0 : blank + 1;
+        if (blank == 8 && top >= 0) {
+            out << bottom - top + 1;
+            top = bottom = -1;
+        }
+    }
+    return out;
+}
+
+// The star-chart report's aspect symbols with the program's style sheet: all nine
+// come from one font (Symbola), drawn at one size, none at half the others'.
+TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
+{
+    QFile::copy(testutil::sourceDir() + QStringLiteral("/data/image/vad.css"), dir.path() + QStringLiteral("/vad.css"));
+    const QString symbols = QStringLiteral("☌⚺∠⚹□△⚼⚻☍");
+    QString cells;
+    for (QChar c : symbols)
+        cells += QStringLiteral("<td style=\"padding: 0 24px\">") + c + QStringLiteral("</td>");
+    const QString html = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"vad.css\"></head>"
+        "<body style=\"background: white\"><table style=\"font-size: 40px\"><tr>") + cells +
+        QStringLiteral("</tr></table></body></html>");
+    const QString file = report(QStringLiteral("aspects.htm"), html);
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    QTest::qWait(300); // the page is drawn
+
+    const QImage shot = v.FMXChromium1->grab(QRect(0, 0, v.FMXChromium1->width(), 120)).toImage();
+    const QList<int> h = inkHeights(shot);
+    ASSERT_EQ(h.size(), symbols.size());
+    QList<int> sorted = h;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (int i = 0; i < h.size(); ++i)
+        EXPECT_GE(h[i], 0.8 * median) << QString(symbols[i]).toStdString() << " " << h[i] << " of " << median;
+
+    const QString pdf = dir.path() + QStringLiteral("/aspects.pdf");
+    DialogHooks.SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return pdf; };
+    bool done = false;
+    v.OnPdfFinished = [&](const QString &, bool) { done = true; };
+    QTest::mouseClick(v.PDFButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    const QSet<QString> fonts = pdfFonts(testutil::readFile(pdf));
+    EXPECT_EQ(fonts, QSet<QString>{QStringLiteral("Symbola")}) << QStringList(fonts.values()).join(u',').toStdString();
 }
 
 // Which addresses a report page may load: existing files of its folder and below.

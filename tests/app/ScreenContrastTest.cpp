@@ -1,0 +1,194 @@
+// The records screen and the main window's footer as drawn in each shipped
+// style: every text stands out from what lies under it by 4.5:1 (WCAG 2), and
+// the screen looks the same at its first opening and at every later one.
+#include "Contrast.h"
+#include "ShellTestEnv.h"
+#include "app/BirDB.h"
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+
+namespace screencontrast {
+
+using apptest::contrast;
+using apptest::ReadableContrast;
+
+QImage shot(QWidget *W, const QRect &R) { return W->grab(R).toImage().convertToFormat(QImage::Format_RGB32); }
+
+struct TextLook {
+    QRgb Text = 0;
+    double Worst = 0; // the text against the lightest or darkest spot under it
+};
+
+// A label drawn with and without its text: where the two differ a glyph covers
+// the background. The text's colour is its pixel farthest from what lies under it.
+TextLook labelLook(QLabel *L)
+{
+    QWidget *w = L->window();
+    const QRect r(L->mapTo(w, QPoint(0, 0)), L->size());
+    const QImage with = shot(w, r);
+    const QString t = L->text();
+    L->setText(QString());
+    const QImage without = shot(w, r);
+    L->setText(t);
+    TextLook look;
+    double far = 1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (const double c = contrast(with.pixel(x, y), without.pixel(x, y)); c > far) {
+                far = c;
+                look.Text = with.pixel(x, y);
+            }
+    if (far == 1)
+        return look; // nothing drawn
+    look.Worst = 1e9;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                look.Worst = std::min(look.Worst, contrast(look.Text, without.pixel(x, y)));
+    return look;
+}
+
+struct RowLook {
+    QRgb Background = 0;
+    double Worst = 1e9; // of the texts' weakest: name, and each of the three detail lines
+};
+
+// A row of the records list: its commonest colour is the background; in the
+// name's place and in each detail line the text's strongest pixel counts.
+RowLook rowLook(QListWidget *List, int Row)
+{
+    const QImage img = shot(List->viewport(), List->viewport()->rect());
+    const QRect r = List->visualItemRect(List->item(Row)).intersected(img.rect());
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[img.pixel(x, y)];
+    RowLook look;
+    int best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best) {
+            best = it.value();
+            look.Background = it.key();
+        }
+    // Right of the sex picture: the name; the right half: the details in thirds.
+    const int h = r.height();
+    const QRect parts[] = {QRect(r.left() + 36, r.top(), r.width() / 2 - 36, h),
+                           QRect(r.center().x(), r.top(), r.width() / 2, h / 3),
+                           QRect(r.center().x(), r.top() + h / 3, r.width() / 2, h / 3),
+                           QRect(r.center().x(), r.top() + 2 * h / 3, r.width() / 2, h - 2 * h / 3)};
+    for (const QRect &p : parts) {
+        double strongest = 0;
+        for (int y = p.top(); y <= p.bottom(); ++y)
+            for (int x = p.left(); x <= p.right(); ++x)
+                strongest = std::max(strongest, contrast(img.pixel(x, y), look.Background));
+        if (strongest > 1)
+            look.Worst = std::min(look.Worst, strongest);
+    }
+    return look;
+}
+
+struct ScreenLook {
+    QRgb Selected = 0;
+    QList<RowLook> Rows;
+    TextLook Count, Name, Disclaimer;
+};
+
+void expectReadable(const ScreenLook &L, const char *Opening)
+{
+    SCOPED_TRACE(Opening);
+    for (int i = 0; i < L.Rows.size(); ++i)
+        EXPECT_GE(L.Rows[i].Worst, ReadableContrast)
+            << "row " << i << " on #" << std::hex << (L.Rows[i].Background & 0xFFFFFF);
+    EXPECT_GE(L.Count.Worst, ReadableContrast) << "count line in #" << std::hex << (L.Count.Text & 0xFFFFFF);
+    EXPECT_GE(L.Name.Worst, ReadableContrast) << "footer name in #" << std::hex << (L.Name.Text & 0xFFFFFF);
+    EXPECT_GE(L.Disclaimer.Worst, ReadableContrast)
+        << "footer notice in #" << std::hex << (L.Disclaimer.Text & 0xFFFFFF);
+}
+
+// Opens the records screen of the first module from the module list as a user
+// does and reads its looks and the footer's below it.
+ScreenLook openAndLook(TMainForm &F)
+{
+    QListWidget *l = F.SoftListView;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    TBirDBFrame *b = F.BirDBFrame;
+    EXPECT_NE(b, nullptr);
+    ScreenLook look;
+    if (!b)
+        return look;
+    QTest::qWait(50); // the list lays its rows out once events run
+    QListWidget *list = b->BirListView;
+    EXPECT_GE(list->count(), 2);
+    EXPECT_NE(list->currentItem(), nullptr) << "a row is chosen at the opening";
+    for (int i = 0; i < list->count(); ++i)
+        if (list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+            look.Rows << rowLook(list, i);
+    if (list->currentItem())
+        look.Selected = look.Rows.value(list->currentRow()).Background;
+    look.Count = labelLook(b->BirLabel);
+    QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+    look.Name = labelLook(F.FoLabel1);
+    look.Disclaimer = labelLook(F.FoLabel2);
+    return look;
+}
+
+TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOpening)
+{
+    for (const char *style : {"AndroidDiamondWood.fsf", "Android.fsf"}) {
+        SCOPED_TRACE(style);
+        apptest::TProgramFolder dir;
+        {
+            TSysOp op;
+            op.StyleFile = QString::fromLatin1(style);
+            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+        }
+        auto f = std::make_unique<TMainForm>();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        f->FirstRunTimerTimer();
+        ASSERT_EQ(DidIriz1->SysOp->StyleFile, QString::fromLatin1(style));
+
+        const ScreenLook first = openAndLook(*f);
+        expectReadable(first, "first opening");
+        // The user leaves the program for another window and comes back.
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        const ScreenLook second = openAndLook(*f);
+        expectReadable(second, "second opening");
+        EXPECT_EQ(first.Selected, second.Selected);
+        ASSERT_EQ(first.Rows.size(), second.Rows.size());
+        for (int i = 0; i < first.Rows.size(); ++i)
+            EXPECT_EQ(first.Rows[i].Background, second.Rows[i].Background) << "row " << i;
+        EXPECT_EQ(first.Count.Text, second.Count.Text);
+        EXPECT_EQ(first.Name.Text, second.Name.Text);
+        EXPECT_EQ(first.Disclaimer.Text, second.Disclaimer.Text);
+
+        // The birthday window as the load amount: the count line on its red band.
+        QListWidget *l = f->SoftListView;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        TBirDBFrame *b = f->BirDBFrame;
+        b->BirRecordLoadCB->setFocus();
+        QTest::keyClick(b->BirRecordLoadCB, Qt::Key_End);
+        ASSERT_EQ(b->BirRecordLoadCB->currentIndex(), 6);
+        const TextLook birthdays = labelLook(b->BirLabel);
+        EXPECT_GE(birthdays.Worst, ReadableContrast) << "count line in #" << std::hex << (birthdays.Text & 0xFFFFFF);
+        QTest::keyClick(b->BirRecordLoadCB, Qt::Key_Home);
+        QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+        EXPECT_TRUE(f->close());
+    }
+}
+
+} // namespace screencontrast
