@@ -42,6 +42,7 @@
 #include "ui/Toast.h"
 #include "ui/VadApplication.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QDate>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -495,8 +496,9 @@ void TBirDBFrame::Close()
     QString failed;
     try {
         SaveBirGroup();
-    } catch (const EVadError &e) {
-        failed = VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()});
+    } catch (const EVadError &) {
+        // The file's name; the system's words stay out of what the user reads.
+        failed = VadFormat(Translate(QStringLiteral("OpSaveError")), {QDir::toNativeSeparators(groupFile())});
     }
     TVadFrame::Close();
     if (!failed.isEmpty())

@@ -558,10 +558,13 @@ void TSysOp::LoadFromFile(const QString &FileName)
         // Bytes in which no element was found are no options file either.
         if (doc.Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
             throw EVadError(QStringLiteral("Invalid file format"));
-    } catch (const EVadFileError &) {
-        throw; // unreadable, not malformed: nothing to keep aside
-    } catch (const EVadError &) {
-        FBadFile = QFileInfo(FileName).absoluteFilePath();
+    } catch (const EVadError &e) {
+        // A set whose file cannot be read still has a name.
+        if (MpOpSectName.isEmpty())
+            MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
+        // Unreadable, not malformed: nothing to keep aside.
+        if (!dynamic_cast<const EVadFileError *>(&e))
+            FBadFile = QFileInfo(FileName).absoluteFilePath();
         throw;
     }
     if (FBadFile == QFileInfo(FileName).absoluteFilePath())

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 547);
-    ASSERT_EQ(en.size(), 546);
+    ASSERT_EQ(tw.size(), 561);
+    ASSERT_EQ(en.size(), 560);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
