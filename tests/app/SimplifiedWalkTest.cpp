@@ -488,7 +488,10 @@ TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
     DialogHooks.SaveFileName = nullptr;
     EXPECT_TRUE(filter.startsWith(QStringLiteral("PDF 文件 ("))) << filter.toStdString();
     form->HtmlViewFrame->Close();
-    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->HtmlViewFrame->isVisible());
+    // The window closes once the page's browser has closed.
+    form->close();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 10000));
 }
 
 // A documents folder that takes no writes: one notice at the start, naming the
