@@ -38,7 +38,6 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
-#include <exception>
 #include <vector>
 
 TDidIriz *DidIriz1 = nullptr;
