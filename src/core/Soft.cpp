@@ -287,7 +287,7 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     if (!dynamic_cast<const EVadFileError *>(&E))
         kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
-    StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name, E.message()}}
+    StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{QStringLiteral("OpFileBad"), {name, QDir::toNativeSeparators(kept)}});
 }
 
