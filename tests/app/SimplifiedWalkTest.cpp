@@ -9,6 +9,7 @@
 #include "../../tools/common/UnihanFile.h"
 
 #include "almanac/dates/LLFrame.h"
+#include "almanac/screens/SeldayFindFrame.h"
 #include "app/BackupArchive.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
@@ -41,6 +42,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <sstream>
@@ -268,6 +270,21 @@ TEST_F(SimplifiedWalkTest, LanguageRowBadgeFollowsTheScript)
     ASSERT_TRUE(cn.contains(QStringLiteral("other")));
     EXPECT_EQ(cn[QStringLiteral("other")], tw[QStringLiteral("other")]);
     EXPECT_NE(cn[QStringLiteral("language")], tw[QStringLiteral("language")]);
+}
+
+// The good-day search: its tabs, switches, summary and lists.
+TEST_F(SimplifiedWalkTest, GoodDaySearch)
+{
+    TSeldayFindFrame find;
+    find.resize(900, 700);
+    find.show();
+    find.ShowFrame(QString(), {});
+    QStringList texts = shownTexts(&find);
+    texts << find.SelMemo->text();
+    for (int i = 0; i < find.SeldayTabControl->count(); ++i)
+        texts << find.SeldayTabControl->tabText(i);
+    expectSimplified("good-day search", texts);
+    expectShown("good-day search", texts, {QStringLiteral("未选")});
 }
 
 // A person's record is a record, not a file on disk: the delete mode's notice
