@@ -11,6 +11,7 @@
 #include "almanac/dates/LLFrame.h"
 #include "almanac/screens/SeldayFindFrame.h"
 #include "app/BackupArchive.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
@@ -484,6 +485,16 @@ TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
     expectSimplified("options", options);
     expectShown("options", options, {QStringLiteral("界面语系"), QStringLiteral("字体设置")});
     form->SysOpFrame->Close();
+
+    // The backup and restore screens.
+    for (int line : {4, 5}) {
+        SCOPED_TRACE(line);
+        tapMenuLine(*form, line);
+        ASSERT_TRUE(form->BackupFrame && form->BackupFrame->IsAttached());
+        expectSimplified("backup", shownTexts(form->BackupFrame));
+        QTest::keyClick(form->BackupFrame, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form->BackupFrame->IsAttached(); }, 3000));
+    }
 
     tapMenuLine(*form, 2);
     ASSERT_TRUE(QTest::qWaitFor([&form] { return form->HtmlViewFrame && form->HtmlViewFrame->IsAttached(); }, 3000));
