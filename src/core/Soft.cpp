@@ -303,8 +303,8 @@ QString TDidIriz::StartNotesText() const
 
 void TDidIriz::OpSave()
 {
-    // Both files are tried; the error names each file that was not written (the
-    // system's own words stay out of what the user reads).
+    // Both files are tried; the error is the user's sentence naming each file
+    // that was not written (the system's own words stay out of it).
     QStringList failed;
     try {
         SysOp->OpSave();
@@ -318,7 +318,7 @@ void TDidIriz::OpSave()
     }
     VadFate->ReloadWord();
     if (!failed.isEmpty())
-        throw EVadFileError(failed.join(QStringLiteral(", ")));
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("OpSaveError")), {failed.join(QStringLiteral(", "))}));
 }
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
