@@ -43,6 +43,7 @@
 #include "ui/Toast.h"
 #include "ui/VadApplication.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QDate>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -530,8 +531,9 @@ void TBirDBFrame::Close()
     QString failed;
     try {
         SaveBirGroup();
-    } catch (const EVadError &e) {
-        failed = VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()});
+    } catch (const EVadError &) {
+        // The file's name; the system's words stay out of what the user reads.
+        failed = VadFormat(Translate(QStringLiteral("OpSaveError")), {QDir::toNativeSeparators(groupFile())});
     }
     TVadFrame::Close();
     if (!failed.isEmpty())

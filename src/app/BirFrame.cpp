@@ -17,6 +17,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadFormat.h"
 #include "screens/FG4sFrame.h"
 #include "screens/MyFGsFrame.h"
 #include "ui/FrameworkAdd.h"
@@ -60,7 +61,7 @@ QString imageFilter()
     QStringList pats;
     for (const QByteArray &f : QImageReader::supportedImageFormats())
         pats << QStringLiteral("*.") + QString::fromLatin1(f);
-    return QStringLiteral("Images (%1)").arg(pats.join(u' '));
+    return VadFormat(Translate(QStringLiteral("ImageFilter")), {pats.join(u' ')});
 }
 
 int groupOf(const QTreeWidgetItem *Item)

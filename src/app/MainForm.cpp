@@ -576,9 +576,8 @@ void TMainForm::FormClose()
     try {
         DidIriz1->OpSave();
     } catch (const EVadError &e) {
-        const QString text = VadFormat(Translate(QStringLiteral("OpSaveError")), {e.message()});
         if (CloseMessage)
-            CloseMessage(text);
+            CloseMessage(e.message());
     }
     if (FormSaveSave(VadFormSave1, this))
         ++FormSaveCount;

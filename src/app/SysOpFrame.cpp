@@ -72,7 +72,10 @@ QPixmap opIcon(const QString &Name, bool Large)
     QString glyph;
     QColor back(0x4A, 0x7A, 0xB0);
     if (const qsizetype i = kNames.indexOf(Name); i >= 0) {
+        // The badges are Traditional characters: drawn in the interface's script.
         glyph = QString::fromUtf8(kGlyph[i]);
+        if (VadLang)
+            glyph = VadLang->ConvertC2C(glyph, true);
     } else if (Name.size() == 6 && Name.startsWith(QLatin1String("CMDJ"))) {
         bool ok = false;
         const int n = Name.mid(4).toInt(&ok);

@@ -39,14 +39,14 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
-#include <exception>
 #include <vector>
 
 TDidIriz *DidIriz1 = nullptr;
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
-    if (!QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable())
+    const bool docPathError = !QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable();
+    if (docPathError)
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
     // A restore cut short is finished or undone before any of its files is read.
     const TRestoreRecoveryNote restore = RecoverRestore(DocPath, [UseDB] {
@@ -70,12 +70,14 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         const TOpenDBNote note = VadDB->OpenDB();
         if (!note.SetAsideFile.isEmpty())
             StartNotes << TStartNote{QStringLiteral("BirDBUnreadable"), {QDir::toNativeSeparators(note.SetAsideFile)}};
+        // What the folder refuses has been said once: the records and the word
+        // base there fail for the same cause.
         if (note.ConvertFailed)
             StartNotes << TStartNote{QStringLiteral("BirDBConvertError"), {note.ConvertError}};
-        else if (!note.OpenError.isEmpty())
+        else if (!note.OpenError.isEmpty() && !docPathError)
             StartNotes << TStartNote{QStringLiteral("BirDBOpenError"), {note.OpenError}};
-        if (!note.WordCopyError.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {note.WordCopyError}};
+        if (!note.WordCopyError.isEmpty() && !docPathError)
+            StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {}};
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -147,11 +149,16 @@ void TDidIriz::UpdateLangID(int LangID1)
     if (!VadLang || LangID1 == VadLang->LangID())
         return;
     const int before = VadLang->LangID();
+    const auto defName = [this] { return VadFormat(Translate(QStringLiteral("MpOpSect")), {SysOp->MpOpSectSrn + 1}); };
+    const QString defBefore = defName();
     VadLang->SetLangID(LangID1);
     SysOp->LangID = VadLang->LangID();
     // A refused switch (a search holds the vocabulary) converts nothing.
     if (VadLang->LangID() == before)
         return;
+    // A set still under its default name takes the name in the new language.
+    if (SysOp->MpOpSectName == defBefore)
+        SysOp->MpOpSectName = defName();
     auto conv = [](QString &s) { s = VadLang->ConvertC2C(s, false); };
     auto convAll = [&](auto &arr) {
         for (QString &s : arr)
@@ -298,7 +305,7 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     if (!dynamic_cast<const EVadFileError *>(&E))
         kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
-    StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name, E.message()}}
+    StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{QStringLiteral("OpFileBad"), {name, QDir::toNativeSeparators(kept)}});
 }
 
@@ -314,22 +321,22 @@ QString TDidIriz::StartNotesText() const
 
 void TDidIriz::OpSave()
 {
-    // Both files are tried; the first failure is reported.
-    std::exception_ptr failed;
+    // Both files are tried; the error is the user's sentence naming each file
+    // that was not written (the system's own words stay out of it).
+    QStringList failed;
     try {
         SysOp->OpSave();
     } catch (const EVadError &) {
-        failed = std::current_exception();
+        failed << QDir::toNativeSeparators(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
     }
     try {
         MpOpSave(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &) {
-        if (!failed)
-            failed = std::current_exception();
+        failed << QDir::toNativeSeparators(MpOpSectPathFile(SysOp->MpOpSectSrn));
     }
     VadFate->ReloadWord();
-    if (failed)
-        std::rethrow_exception(failed);
+    if (!failed.isEmpty())
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("OpSaveError")), {failed.join(QStringLiteral(", "))}));
 }
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)

@@ -555,10 +555,13 @@ void TSysOp::LoadFromFile(const QString &FileName)
     TVadXMLDocument doc;
     try {
         doc.LoadSettingsFile(FileName);
-    } catch (const EVadFileError &) {
-        throw; // unreadable, not malformed: nothing to keep aside
-    } catch (const EVadError &) {
-        FBadFile = QFileInfo(FileName).absoluteFilePath();
+    } catch (const EVadError &e) {
+        // A set whose file cannot be read still has a name.
+        if (MpOpSectName.isEmpty())
+            MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
+        // Unreadable, not malformed: nothing to keep aside.
+        if (!dynamic_cast<const EVadFileError *>(&e))
+            FBadFile = QFileInfo(FileName).absoluteFilePath();
         throw;
     }
     if (FBadFile == QFileInfo(FileName).absoluteFilePath())

@@ -40,6 +40,14 @@ QString ConvertCN2TW(const QString &Str)
     return convertUnits<0>(Str);
 }
 
+QString MainlandWordsOf(const QString &Str)
+{
+    QString s = Str;
+    for (int i = 0; i < MainlandWordCount; ++i)
+        s.replace(QString::fromUtf16(MainlandWords[i].TW), QString::fromUtf16(MainlandWords[i].CN));
+    return s;
+}
+
 QString ConvertC2C(const QString &Str)
 {
     int tw = 0, cn = 0;

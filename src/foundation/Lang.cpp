@@ -28,14 +28,6 @@ const QString GoogleLangStr[LangIDCount] = {QStringLiteral("zh-TW"), QStringLite
 
 namespace {
 
-// Words that the mainland writes differently, not only in simpler characters:
-// replaced in the converted text.
-constexpr std::pair<const char16_t *, const char16_t *> LangMainlandWords[] = {
-    {u"介面", u"界面"},
-    {u"硬碟", u"硬盘"},
-    {u"档案", u"文件"},
-};
-
 // Qt's own texts (file dialog, standard buttons) in the language just set, from
 // Qt's translations when they are installed.
 void langLoadQtTranslation(int LangID)
@@ -55,10 +47,23 @@ void langLoadQtTranslation(int LangID)
 
 QString langToSimplified(const QString &Str)
 {
-    QString s = ConvertTW2CN(Str);
-    for (const auto &[tw, cn] : LangMainlandWords)
-        s.replace(QString::fromUtf16(tw), QString::fromUtf16(cn));
-    return s;
+    return MainlandWordsOf(ConvertTW2CN(Str));
+}
+
+// The Simplified table: the mainland's words, except in the lines that hold names
+// scripts use (the menu syntax keywords, the reference note's variable), which
+// are converted character by character only, as script names are.
+QString langSimplifiedTable(const QString &TW)
+{
+    static const char *const scriptNames[] = {"MenuSyntax_", "_DocRefMsg=", "DocRefMsg="};
+    QStringList lines = TW.split(QLatin1Char('\n'));
+    for (QString &l : lines) {
+        bool names = false;
+        for (const char *p : scriptNames)
+            names = names || l.startsWith(QLatin1String(p));
+        l = names ? ConvertTW2CN(l) : langToSimplified(l);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Live language objects; the newest serves Translate.
@@ -458,7 +463,7 @@ void TVadLang::InitLang()
             if (id == 3)
                 text = QString::fromUtf8(LangStrEN);
             else if (id == 1)
-                text = langToSimplified(QString::fromUtf8(LangStrTW));
+                text = langSimplifiedTable(QString::fromUtf8(LangStrTW));
             else
                 text = QString::fromUtf8(LangStrTW);
             AddLang(LangIDStr[id], langSplitLines(text));

@@ -52,7 +52,7 @@ QString fmt2(double v)
 }
 }
 
-QString SysInfo(const QWidget *Context1, bool UseHTML, const std::function<QString(const QString &)> &Convert)
+QString SysInfo(const QWidget *Context1, bool UseHTML)
 {
     const QScreen *screen = Context1 ? Context1->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -66,40 +66,38 @@ QString SysInfo(const QWidget *Context1, bool UseHTML, const std::function<QStri
                                  .arg(os.majorVersion())
                                  .arg(os.minorVersion())
                                  .arg(QLatin1String(architectureName()))
-                                 .arg(IsTable() ? QStringLiteral("Table") : QString());
+                                 .arg(IsTable() ? Translate(QStringLiteral("SysInfoTablet")) : QString());
     auto size = [](const QSize &s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); };
-    // The format text passes through the converter before the values go in; only
-    // its heading holds Chinese.
-    const QString tw = QStringLiteral("系統資訊：");
-    const QString heading = Convert ? Convert(tw) : (VadLang ? VadLang->ConvertC2C(tw, true) : tw);
+    // Heading and labels in the interface's language.
+    const QString heading = Translate(QStringLiteral("SysInfoTitle"));
     struct Row {
-        const char *label;
+        const char *key;
         QString value;
         const char *cls;
     };
     const Row rows[] = {
-        {"Platform", platform, "Blue"},
-        {"Physical", size(physical), "Blue"},
-        {"Logical", size(logical), "Blue"},
-        {"Raw", size(physical), "Blue"},
-        {"Canvas Scale", fmt2(RetinaScale), "Red"},
-        {"Screen Scale", fmt2(ratio), "Green"},
-        {"Font Scale", fmt2(screen->logicalDotsPerInchX() / 96.0), "Green"},
-        {"Aspect Ratio", fmt2(logical.height() > 0 ? double(logical.width()) / logical.height() : 0.0), "Green"},
-        {"Pixels Per Inch", QString::number(qRound(screen->physicalDotsPerInch())), "Green"},
-        {"Have Google", HaveGoogle ? QStringLiteral("Yes") : QStringLiteral("No"), "Green"},
+        {"SysInfoPlatform", platform, "Blue"},
+        {"SysInfoPhysical", size(physical), "Blue"},
+        {"SysInfoLogical", size(logical), "Blue"},
+        {"SysInfoRaw", size(physical), "Blue"},
+        {"SysInfoCanvasScale", fmt2(RetinaScale), "Red"},
+        {"SysInfoScreenScale", fmt2(ratio), "Green"},
+        {"SysInfoFontScale", fmt2(screen->logicalDotsPerInchX() / 96.0), "Green"},
+        {"SysInfoAspectRatio", fmt2(logical.height() > 0 ? double(logical.width()) / logical.height() : 0.0), "Green"},
+        {"SysInfoPPI", QString::number(qRound(screen->physicalDotsPerInch())), "Green"},
+        {"SysInfoHaveGoogle", Translate(HaveGoogle ? QStringLiteral("Yes") : QStringLiteral("No")), "Green"},
     };
     QString out;
     if (UseHTML) {
-        out = heading + QStringLiteral("<br><table align=\"center\">");
+        out = heading.toHtmlEscaped() + QStringLiteral("<br><table align=\"center\">");
         for (const Row &r : rows)
             out += QStringLiteral("<tr><td align=\"right\">%1：</td><td class=\"%2\">%3</td></tr>")
-                       .arg(QLatin1String(r.label), QLatin1String(r.cls), r.value.toHtmlEscaped());
+                       .arg(Translate(QLatin1String(r.key)).toHtmlEscaped(), QLatin1String(r.cls), r.value.toHtmlEscaped());
         out += QStringLiteral("</table>");
     } else {
         out = heading;
         for (const Row &r : rows)
-            out += QStringLiteral("\r\n%1：%2").arg(QLatin1String(r.label), r.value);
+            out += QStringLiteral("\r\n%1：%2").arg(Translate(QLatin1String(r.key)), r.value);
     }
     return out;
 }

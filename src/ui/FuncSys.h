@@ -11,10 +11,9 @@ extern const std::array<const char *, 6> PlatformStr;     // by operating-system
 extern const std::array<const char *, 4> ArchitectureStr; // by processor architecture
 
 // A diagnostic description of the device whose screen shows Context1 (the primary
-// screen when null); empty without a screen. Convert turns the heading into the
-// current script; when empty, the language object's ConvertC2C does (if it exists).
-QString SysInfo(const QWidget *Context1, bool UseHTML,
-                const std::function<QString(const QString &)> &Convert = {});
+// screen when null), heading and labels in the interface's language; empty
+// without a screen.
+QString SysInfo(const QWidget *Context1, bool UseHTML);
 
 enum class TThemeKind { Unspecified, Light, Dark };
 // The desktop's appearance theme, judged from the application palette.

@@ -348,7 +348,7 @@ void THtmlViewFrame::PrintButtonClick()
 void THtmlViewFrame::PDFButtonClick()
 {
     const QString name = PlatformSaveFileName(this, UiSettings.PersonName, QStringLiteral("pdf"),
-                                              QStringLiteral("PDF files (*.pdf *.PDF)"));
+                                              VadFormat(Translate(QStringLiteral("PDFFilter")), {QStringLiteral("*.pdf *.PDF")}));
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) &&

@@ -14,11 +14,15 @@
 #include "ui/ProgressFrame.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -133,6 +137,88 @@ TEST_F(SeldayFindScreen, ListsAndSummaries)
     F->ShowFrame(QString(), {});
     EXPECT_EQ(F->YearListView->item(2024 - 1800)->text(), QStringLiteral("2024 (民113) 甲辰 年"));
     EXPECT_EQ(F->UserFGCount, 0); // rebuilt unticked
+}
+
+// The texts the screen shows, read where the user reads them, in the
+// Traditional interface: the summary, the toasts of the two switches, the
+// seat menu and the note of a day header in a multi-person search.
+TEST_F(SeldayFindScreen, TextsAreTheScreensOwn)
+{
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    const auto toastShown = [](const QString &Text) {
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->accessibleName() == Text && w->isVisible())
+                return true;
+        return false;
+    };
+    const auto clickTab = [this](int Tab) {
+        QTabBar *bar = F->SeldayTabControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Tab).center());
+    };
+    const auto clickRow = [](QListWidget *List, int Row) {
+        QCoreApplication::processEvents(); // the list is laid out
+        List->scrollToItem(List->item(Row));
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
+    };
+    // An activity ticked with the space key, then unticked.
+    int row = 0;
+    while (!(F->SelUseListView->item(row)->flags() & Qt::ItemIsUserCheckable))
+        ++row;
+    F->SelUseListView->setFocus();
+    F->SelUseListView->setCurrentRow(row);
+    QTest::keyClick(F->SelUseListView, Qt::Key_Space);
+    EXPECT_EQ(F->SelMemo->text(), QStringLiteral("已選用事:") + F->SelUseListView->item(row)->text() + u'.');
+    QTest::keyClick(F->SelUseListView, Qt::Key_Space);
+    EXPECT_EQ(F->SelMemo->text(), QStringLiteral("未選"));
+
+    clickTab(1);
+    struct Switch {
+        QCheckBox *box;
+        const char *on, *off;
+    };
+    for (const Switch &c : {Switch{F->TestChk, "啟用所有日期時間的驗算過程！", "關閉驗算過程！"},
+                            Switch{F->AngleChk, "已啟用坐向來排除三煞方！", "不使用坐向！"}}) {
+        SCOPED_TRACE(c.on);
+        ASSERT_TRUE(c.box->isVisible());
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+        EXPECT_TRUE(toastShown(QString::fromUtf8(c.on)));
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+        EXPECT_TRUE(toastShown(QString::fromUtf8(c.off)));
+    }
+
+    QStringList menuTexts;
+    QTimer::singleShot(0, [&menuTexts] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                menuTexts << a->text();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(F->AngleSB, Qt::LeftButton);
+    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("選擇24山 (兼)"), QStringLiteral("選擇24山"), QStringLiteral("輸入向度"),
+                                      QStringLiteral("輸入坐度"), QStringLiteral("電子羅盤")}));
+
+    // One person, verification off: the results say what was excluded, and a
+    // day header asks for an hour.
+    F->AngleChk->setChecked(false);
+    F->TestChk->setChecked(false);
+    F->YearListView->setFocus();
+    F->YearListView->setCurrentRow(1984 - 1800);
+    QTest::keyClick(F->YearListView, Qt::Key_Space);
+    ASSERT_EQ(F->UserFGCount, 1);
+    clickTab(0);
+    Tick(0);
+    Range(2024, 3, 1, 2024, 3, 10);
+    RunSearch();
+    EXPECT_TRUE(F->SelMemo1->text().startsWith(QStringLiteral("下列日期時辰已排除五大煞：\n"))) << F->SelMemo1->text().toStdString();
+    int header = -1;
+    for (int i = 0; i < F->DateListView->count() && header < 0; ++i)
+        if (F->DateListView->item(i)->data(Qt::UserRole).toDouble() == -999)
+            header = i;
+    ASSERT_GE(header, 0);
+    clickRow(F->DateListView, header);
+    EXPECT_TRUE(toastShown(QStringLiteral("請選擇日期下方的時辰！")));
 }
 
 TEST_F(SeldayFindScreen, ReversedRangeIsSwapped)

@@ -196,7 +196,7 @@ TEST_F(BirDBTest, EmptyDatabaseShowsTheHintAndZero)
     show();
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (0)"));
     EXPECT_FALSE(f->AddLabel->isHidden());
-    const QString hint = R8("請按清單下方左側的 [＋] 按鈕來新增檔案");
+    const QString hint = R8("請按清單下方左側的 [＋] 按鈕來新增記錄");
     EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(f->BirListView->currentRow(), -1);
     // The first show writes the default groups when the screen closes.

@@ -144,7 +144,7 @@ TEST_F(BirFrameTest, SimplifiedInterfaceTranslatesTheEditorAndTheBaZiDialog)
     EXPECT_TRUE(hasText(editor, QStringLiteral("终年")));
     EXPECT_FALSE(hasText(editor, QStringLiteral("終年")));
     TMyBgFrame bazi;
-    EXPECT_TRUE(hasText(bazi, QStringLiteral("预设值")));
+    EXPECT_TRUE(hasText(bazi, QStringLiteral("默认值")));
     lang->SetLangID(0);
     VadLang = oldLang;
 }

@@ -182,7 +182,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     EXPECT_EQ(f->DBListView->count(), 0);
     EXPECT_TRUE(f->AddLabel->isVisible());
     // Its "+" is at the top right, unlike the records screen's.
-    const QString hint = QString::fromUtf8("請按右上角 [＋] 按鈕來新增檔案");
+    const QString hint = QString::fromUtf8("請按右上角 [＋] 按鈕來新增記錄");
     EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(scalar(QStringLiteral("SELECT iPlumCount FROM Bir WHERE iKey=%1").arg(owner)), 0);
 }

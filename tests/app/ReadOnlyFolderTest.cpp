@@ -110,6 +110,7 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
         << LastActionError.toStdString();
     EXPECT_TRUE(LastActionError.contains(QStringLiteral("VadBirGroup.dat")));
+    EXPECT_FALSE(LastActionError.contains(QStringLiteral("Cannot"))) << LastActionError.toStdString();
     box = actionErrorBox(f.get());
     ASSERT_NE(box, nullptr);
     QTest::keyClick(box, Qt::Key_Escape);
@@ -129,7 +130,11 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     pressEscape(f.get());
     EXPECT_TRUE(QTest::qWaitFor([&f] { return !f->isVisible(); }, 5000));
     EXPECT_EQ(ActionErrorCount, errors + 2) << LastActionError.toStdString();
-    EXPECT_EQ(closeTold.size(), 1);
+    ASSERT_EQ(closeTold.size(), 1);
+    // Both option files are named, in the program's words only.
+    for (const char *name : {"SysOp0.set", "MpOp0.set"})
+        EXPECT_TRUE(closeTold.first().contains(QLatin1String(name))) << closeTold.first().toStdString();
+    EXPECT_FALSE(closeTold.first().contains(QStringLiteral("Cannot"))) << closeTold.first().toStdString();
 }
 
 } // namespace

@@ -2,34 +2,49 @@
 // add menu, the record editor and its place dialog, the start notices and the
 // restore refusals show no character that only Traditional text uses. The list
 // of those characters is made from Unihan (every character whose
-// kSimplifiedVariant names another character and not itself).
+// kSimplifiedVariant names another character and not itself). The screens of a
+// first start also use the mainland's words, never Taiwan's for the same thing.
 #include "AppTestEnv.h"
 #include "ShellTestEnv.h"
 #include "../../tools/common/UnihanFile.h"
 
 #include "almanac/dates/LLFrame.h"
+#include "almanac/screens/SeldayFindFrame.h"
 #include "app/BackupArchive.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "app/MainForm.h"
+#include "app/SysOpFrame.h"
+#include "app/SysOpPages.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/Public.h"
+#include "ui/DialogHooks.h"
+#include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/VadApplication.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtGui/QTextDocumentFragment>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <sstream>
@@ -91,17 +106,42 @@ QStringList shownTexts(QWidget *Root)
                 out << lw->item(i)->text();
         else if (auto *t = qobject_cast<QTreeWidget *>(w))
             for (QTreeWidgetItemIterator it(t); *it; ++it)
-                out << (*it)->text(0);
+                for (int c = 0; c < t->columnCount(); ++c)
+                    out << (*it)->text(c);
     }
     out.removeAll(QString());
     return out;
 }
 
+// Taiwan's words, in Simplified characters, and the mainland's for the same thing.
+const std::pair<const char16_t *, const char16_t *> kTaiwanWords[] = {
+    {u"档名", u"文件名"}, {u"资料夹", u"文件夹"}, {u"讯息", u"信息"},   {u"资讯", u"信息"},
+    {u"网路", u"网络"},   {u"程式", u"程序"},     {u"磁碟", u"磁盘"},   {u"储存", u"保存"},
+    {u"介面", u"界面"},   {u"硬碟", u"硬盘"},     {u"萤幕", u"屏幕"},   {u"记忆体", u"内存"},
+    {u"列印", u"打印"},   {u"印表机", u"打印机"}, {u"软体", u"软件"},   {u"伺服器", u"服务器"},
+    {u"搜寻", u"搜索"},   {u"预设", u"默认"},     {u"设定", u"设置"},   {u"字型", u"字体"},
+    {u"视窗", u"窗口"},   {u"剪贴簿", u"剪贴板"}, {u"登入", u"登录"},   {u"汇入", u"导入"},
+    {u"汇出", u"导出"},   {u"载入", u"加载"},     {u"逾时", u"超时"},   {u"档案", u"文件"},
+};
+
+// The Taiwan words of Text, empty when there are none.
+QString taiwanWordsIn(const QString &Text)
+{
+    QStringList found;
+    for (const auto &[tw, cn] : kTaiwanWords)
+        if (Text.contains(QString::fromUtf16(tw)))
+            found << QString::fromUtf16(tw) + u'>' + QString::fromUtf16(cn);
+    return found.join(u' ');
+}
+
 void expectSimplified(const char *Screen, const QStringList &Texts)
 {
-    for (const QString &t : Texts)
+    for (const QString &t : Texts) {
         EXPECT_TRUE(traditionalIn(t).isEmpty()) << Screen << ": " << t.toStdString() << " has "
                                                 << traditionalIn(t).toStdString();
+        EXPECT_TRUE(taiwanWordsIn(t).isEmpty()) << Screen << ": " << t.toStdString() << " says "
+                                                << taiwanWordsIn(t).toStdString();
+    }
 }
 
 // The walk reads what it should: each of Texts is among the shown ones.
@@ -207,6 +247,111 @@ TEST(AppSimplifiedWalk, FromTheModuleListToTheEditor)
     EXPECT_TRUE(form->close());
 }
 
+// The badge of the interface-language row is drawn in the interface's script:
+// it differs between the two interfaces, while the plain rows' badges do not.
+TEST_F(SimplifiedWalkTest, LanguageRowBadgeFollowsTheScript)
+{
+    const auto badges = [] {
+        TSysOpFrame frame;
+        frame.ShowFrame(QStringLiteral("x"), {}, 0, SysOpPages::SysOpStr(), 0xFFFFFF00, false);
+        QMap<QString, QImage> out;
+        for (int i = 0; i < frame.OpListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = frame.OpListView->topLevelItem(i);
+            if (row->text(0).contains(u'语') || row->text(0).contains(u'語'))
+                out[QStringLiteral("language")] = row->icon(0).pixmap(22, 29).toImage();
+            else if (!row->icon(0).isNull() && !out.contains(QStringLiteral("other")))
+                out[QStringLiteral("other")] = row->icon(0).pixmap(22, 29).toImage();
+        }
+        frame.Close();
+        return out;
+    };
+    const QMap<QString, QImage> cn = badges();
+    soft->UpdateLangID(0);
+    const QMap<QString, QImage> tw = badges();
+    ASSERT_TRUE(cn.contains(QStringLiteral("language")) && tw.contains(QStringLiteral("language")));
+    ASSERT_TRUE(cn.contains(QStringLiteral("other")));
+    EXPECT_EQ(cn[QStringLiteral("other")], tw[QStringLiteral("other")]);
+    EXPECT_NE(cn[QStringLiteral("language")], tw[QStringLiteral("language")]);
+}
+
+// The good-day search: its tabs, switches, summary and lists.
+TEST_F(SimplifiedWalkTest, GoodDaySearch)
+{
+    TSeldayFindFrame find;
+    find.resize(900, 700);
+    find.show();
+    find.ShowFrame(QString(), {});
+    QStringList texts = shownTexts(&find);
+    texts << find.SelMemo->text();
+    for (int i = 0; i < find.SeldayTabControl->count(); ++i)
+        texts << find.SeldayTabControl->tabText(i);
+    expectSimplified("good-day search", texts);
+    expectShown("good-day search", texts, {QStringLiteral("未选")});
+}
+
+// A person's record is a record, not a file on disk: the delete mode's notice
+// and its question.
+TEST_F(SimplifiedWalkTest, DeletingAPersonSpeaksOfARecord)
+{
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, rCreateDate) VALUES ('王小明', 1, 1)")));
+    soft->NowDidIriz = 18;
+    soft->SysOp->LastBirGroup = 1;
+    f = std::make_unique<TBirDBFrame>();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    ASSERT_EQ(f->BirListView->count(), 1);
+    QTest::mouseClick(f->BirDelFuncSB, Qt::LeftButton);
+    QStringList toasts;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->isVisible() && !w->accessibleName().isEmpty() && w->objectName().isEmpty())
+            toasts << w->accessibleName();
+    const QRect r = f->BirListView->visualItemRect(f->BirListView->item(0));
+    QTest::mouseClick(f->BirListView->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
+    ASSERT_TRUE(f->MessageDlgFrame && f->MessageDlgFrame->IsAttached());
+    const QString question = f->MessageDlgFrame->CaptionLabel->text();
+    f->MessageDlgFrame->CancelButton->click();
+    const QStringList said = QStringList(toasts) << question;
+    for (const QString &t : said) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_FALSE(t.contains(QStringLiteral("文件")));
+        expectSimplified("delete", {t});
+    }
+    EXPECT_TRUE(question.contains(QStringLiteral("记录")));
+    EXPECT_TRUE(toasts.join(u' ').contains(QStringLiteral("记录"))) << toasts.join(u' ').toStdString();
+}
+
+// The picture type of the editor's photo dialog is named in the interface's words.
+TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
+{
+    f = std::make_unique<TBirDBFrame>();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+    ASSERT_NE(f->MenuFrame, nullptr);
+    QListWidget *rows = f->MenuFrame->MenuListView;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    ASSERT_TRUE(editor && editor->IsAttached());
+    QStringList filters;
+    QTimer::singleShot(300, [&filters] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filters = d->nameFilters();
+            d->reject();
+        }
+    });
+    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
+    QAbstractItemView *menu = editor->ImageCB->view();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&filters] { return !filters.isEmpty(); }, 3000));
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("图片 ("))) << filters.first().toStdString();
+    QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
+}
+
 // Qt's own dialogs speak the interface's language: Qt's translations are loaded
 // with it, and follow a switch back to Traditional.
 TEST_F(SimplifiedWalkTest, QtDialogTextsFollowTheLanguage)
@@ -269,6 +414,144 @@ TEST_F(SimplifiedWalkTest, StartNoticesAndRestoreRefusals)
         EXPECT_TRUE(error.startsWith(Translate(c.key).section(u'%', 0, 0))) << error.toStdString();
         expectSimplified(c.what, {error});
     }
+}
+
+// Opens the main menu and taps a line where it is shown.
+void tapMenuLine(TMainForm &F, int Line)
+{
+    F.MenuFrameShow();
+    ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
+    QListWidget *lv = F.MenuFrame->MenuListView;
+    QCoreApplication::processEvents(); // the list is laid out
+    lv->scrollToItem(lv->item(Line));
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(Line)).center());
+}
+
+// A first start on a system whose language is not Traditional Chinese takes the
+// Simplified interface; its language object began in the system's language.
+bool simplifiedFirstStart()
+{
+    return TVadLang::SystemLangID() != 0;
+}
+
+// The options screen's caption names the option set in the interface's
+// language, after a first start and after a settings file that could not be read.
+TEST(AppSimplifiedWalk, OptionSetNameInTheCaption)
+{
+    if (!simplifiedFirstStart())
+        GTEST_SKIP() << "a Traditional system starts in Traditional";
+    struct Case {
+        const char *what;
+        const char *file; // SysOp0.set, none when null
+    };
+    for (const Case &c : {Case{"first start", nullptr}, Case{"damaged settings", "not an options file"}}) {
+        SCOPED_TRACE(c.what);
+        apptest::TProgramFolder dir;
+        if (c.file) {
+            QFile f(TSysOp::SysOpSectPathFile(0));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        form->FirstRunTimerTimer();
+        ASSERT_EQ(VadLang->LangID(), 1);
+        tapMenuLine(*form, 0);
+        ASSERT_TRUE(form->SysOpFrame && form->SysOpFrame->IsAttached());
+        EXPECT_EQ(form->SysOpFrame->CaptionLabel->text(), Translate(QStringLiteral("Option")) + QStringLiteral("#1:参数"));
+        form->SysOpFrame->Close();
+        EXPECT_TRUE(form->close());
+    }
+}
+
+// The screens of a first start in the Simplified interface: no Traditional
+// character, no Taiwan word, and the About page's system block in Chinese.
+TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
+{
+    if (!simplifiedFirstStart())
+        GTEST_SKIP() << "a Traditional system starts in Traditional";
+    apptest::TProgramFolder dir;
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    form->FirstRunTimerTimer();
+    ASSERT_EQ(VadLang->LangID(), 1);
+    expectSimplified("module list", shownTexts(form.get()));
+    form->MenuFrameShow();
+    expectSimplified("main menu", shownTexts(form->MenuFrame));
+    form->MenuFrame->Close();
+
+    tapMenuLine(*form, 0);
+    ASSERT_TRUE(form->SysOpFrame && form->SysOpFrame->IsAttached());
+    const QStringList options = shownTexts(form->SysOpFrame);
+    expectSimplified("options", options);
+    expectShown("options", options, {QStringLiteral("界面语系"), QStringLiteral("字体设置")});
+    form->SysOpFrame->Close();
+
+    // The backup and restore screens.
+    for (int line : {4, 5}) {
+        SCOPED_TRACE(line);
+        tapMenuLine(*form, line);
+        ASSERT_TRUE(form->BackupFrame && form->BackupFrame->IsAttached());
+        expectSimplified("backup", shownTexts(form->BackupFrame));
+        QTest::keyClick(form->BackupFrame, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form->BackupFrame->IsAttached(); }, 3000));
+    }
+
+    tapMenuLine(*form, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form->HtmlViewFrame && form->HtmlViewFrame->IsAttached(); }, 3000));
+    QFile page(TempPath + QStringLiteral("about.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString about = QTextDocumentFragment::fromHtml(QString::fromUtf8(page.readAll())).toPlainText();
+    expectSimplified("about", {about});
+    EXPECT_TRUE(about.contains(QStringLiteral("系统信息"))) << about.toStdString();
+    for (const char *label : {"Platform", "Physical", "Logical", "Raw", "Canvas Scale", "Screen Scale", "Font Scale",
+                              "Aspect Ratio", "Pixels Per Inch", "Have Google"})
+        EXPECT_FALSE(about.contains(QLatin1String(label) + QStringLiteral("："))) << label;
+    // Saving the page as PDF: the file dialog's type is named in the interface's words.
+    QString filter;
+    DialogHooks.SaveFileName = [&filter](QWidget *, const QString &, const QString &, const QString &Filter) {
+        filter = Filter;
+        return QString();
+    };
+    QTest::mouseClick(form->HtmlViewFrame->PDFButton, Qt::LeftButton);
+    DialogHooks.SaveFileName = nullptr;
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("PDF 文件 ("))) << filter.toStdString();
+    form->HtmlViewFrame->Close();
+    EXPECT_FALSE(form->HtmlViewFrame->isVisible());
+    // The window closes once the page's browser has closed.
+    form->close();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 10000));
+}
+
+// A documents folder that takes no writes: one notice at the start, naming the
+// folder in the interface's words, with nothing of the system's English.
+TEST(AppSimplifiedWalk, UnwritableDocumentsFolderIsOneNotice)
+{
+    if (!simplifiedFirstStart())
+        GTEST_SKIP() << "a Traditional system starts in Traditional";
+    apptest::TProgramFolder dir;
+    const QString oldDoc = DocPath;
+    {
+        QFile blocker(dir.path() + QStringLiteral("/blocked"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    DocPath = dir.path() + QStringLiteral("/blocked/Documents/");
+    const int errors = ActionErrorCount;
+    {
+        auto form = std::make_unique<TMainForm>();
+        form->CloseMessage = [](const QString &) {};
+        form->show();
+        form->FirstRunTimerTimer();
+        ASSERT_EQ(ActionErrorCount, errors + 1);
+        const QString notice = LastActionError;
+        EXPECT_EQ(notice.count(QDir::toNativeSeparators(DocPath)), 1) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("\n\n"))) << notice.toStdString();
+        for (const char *english : {"Cannot", "Read-only", "output", "file system"})
+            EXPECT_FALSE(notice.contains(QLatin1String(english))) << notice.toStdString();
+        expectSimplified("start notice", {notice});
+        EXPECT_TRUE(form->close());
+    }
+    DocPath = oldDoc;
 }
 
 } // namespace

@@ -147,8 +147,8 @@ TEST(AppStartRecovery, WordBaseThatCannotBeCopiedIsReported)
     }
     EXPECT_GT(f->SoftListView->count(), 0);
     EXPECT_EQ(ActionErrorCount, errors + 1);
-    // The program's sentence, then the system's reason.
-    EXPECT_TRUE(LastActionError.endsWith(QStringLiteral("File too large"))) << LastActionError.toStdString();
+    // The program's sentence, without the system's words.
+    EXPECT_EQ(LastActionError, Translate(QStringLiteral("WordDBCopyError")));
     EXPECT_FALSE(QFileInfo::exists(word));
     EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), 30);
     f.reset();

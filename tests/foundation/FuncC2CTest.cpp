@@ -84,3 +84,19 @@ TEST(FuncC2C, TableInvariants)
     EXPECT_NEAR(tw, 2439, 250);
     EXPECT_NEAR(cn, 2634, 250);
 }
+
+// The mainland's words, longest first: a word that holds a shorter one is
+// replaced whole.
+TEST(FuncC2C, MainlandWords)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"資料夾", "文件夹"},          {"備份檔案已存在", "备份文件已存在"}, {"備份檔中", "备份文件中"},
+        {"預設（默認）字型", "默认字体"}, {"100%（預設／默認）", "100%（默认）"}, {"另存圖檔", "另存图片"},
+        {"網路連線逾時！", "网络连接超时！"}, {"觸發程序", "触发器"},          {"國發", "国发"},
+    };
+    for (const auto &[tw, cn] : cases)
+        EXPECT_EQ(MainlandWordsOf(ConvertTW2CN(QString::fromUtf8(tw))), QString::fromUtf8(cn)) << tw;
+    ASSERT_GT(MainlandWordCount, 0);
+    for (int i = 1; i < MainlandWordCount; ++i)
+        EXPECT_GE(QString::fromUtf16(MainlandWords[i - 1].TW).size(), QString::fromUtf16(MainlandWords[i].TW).size()) << i;
+}

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 558);
-    ASSERT_EQ(en.size(), 557);
+    ASSERT_EQ(tw.size(), 572);
+    ASSERT_EQ(en.size(), 571);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
@@ -131,9 +131,12 @@ TEST(Lang, LookupServesTheChosenTable)
         {0, "OK", "確定"}, {0, "Velmora", "Orbenna"}, {0, "NotFound", "找不到 (%s)！"},
         {0, "MpOpSect", "參數%d"}, {0, "TowardAngle", "▲%s向：%0.2f°▲"},
         {0, "JHTimeZoneMsg", "時區已變更，將以\n%s\n為萬年曆節氣交接時間！"},
-        {1, "Error", "错误"}, {1, "NoBackupList", "无法取得备份文件列表（检查网路是否正常）！"},
+        {1, "Error", "错误"}, {1, "NoBackupList", "无法取得备份文件列表（检查网络是否正常）！"},
         // The mainland's own words, not only its characters.
         {1, "MenuStyleDownload", "下载界面样式"}, {1, "StorageGDrive", "Google 云端硬盘"},
+        {1, "DefFont", "默认字体"}, {1, "DBDelDlg", "是否删除记录 (%s) ?"},
+        // Script names stay character by character: the menu syntax keyword 视窗.
+        {1, "MenuSyntax_Show", "选单:显示='视窗标题',宽,高,行高,中线位置,'英文名称(存档用)',样式"},
         {2, "Error", "錯誤"}, {2, "AICopyOk", "已複製，請貼到 AI App 提問！"},
         {3, "Information", "Info"}, {3, "NoGoogle", "Cannot connect to Google.\nPlease try another option!"},
         {3, "IsOnline", "Unable to connect to the website. Please check the network or try another one!"},
@@ -333,7 +336,7 @@ TEST(Lang, TranslateConvertsTheScreenTree)
 
     lang.SetLangID(1);
     lang.Translate(&screen);
-    EXPECT_EQ(screen.Caption, langText("设定"));
+    EXPECT_EQ(screen.Caption, langText("设置")); // the mainland's word
     EXPECT_EQ(label->Text, langText("国发"));
     EXPECT_EQ(label->Hint, langText("这"));
     EXPECT_EQ(label->Name2, langText("國"));        // not a text property

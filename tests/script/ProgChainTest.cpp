@@ -69,7 +69,7 @@ TEST(ProgConst, IndexGivesWhatTheRulesGive)
         }
 }
 
-TEST(ProgConst, PartValuesAndGodMode)
+TEST(ProgConst, NameGivesItsPlaceInItsListAndEightGodsFollowTheMode)
 {
     DateHost h;
     TVadProg p(&h);

@@ -9,34 +9,39 @@
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 
+// The heading and labels come from the language tables: English, Traditional
+// and Simplified with the mainland's words.
 TEST(FuncSys, SysInfoPlainAndHtml)
 {
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(3);
     HaveGoogle = true;
     const QString plain = SysInfo(nullptr, false);
     HaveGoogle = false;
     const QStringList lines = plain.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 11) << plain.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("系統資訊："));
+    EXPECT_EQ(lines[0], QStringLiteral("System information:"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Platform：Linux (")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Canvas Scale：1.00")));
     EXPECT_EQ(lines[10], QStringLiteral("Have Google：Yes"));
 
-    // Under the Simplified language the heading is converted; Latin labels stay.
-    const QString cn = SysInfo(nullptr, false, &ConvertTW2CN);
-    EXPECT_TRUE(cn.startsWith(QStringLiteral("系统资讯：\r\nPlatform：")));
-    EXPECT_TRUE(cn.endsWith(QStringLiteral("Have Google：No")));
+    struct Case {
+        int lang;
+        const char *start, *screen, *google;
+    };
+    for (const Case &c : {Case{0, "系統資訊：\r\n平台：Linux (", "\r\n螢幕比例：", "\r\n可連 Google：否"},
+                          Case{1, "系统信息：\r\n平台：Linux (", "\r\n屏幕比例：", "\r\n可连 Google：否"}}) {
+        SCOPED_TRACE(c.lang);
+        lang.SetLangID(c.lang);
+        const QString text = SysInfo(nullptr, false);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.screen))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.google))) << text.toStdString();
+    }
 
-    // The language object's conversion when no converter is given.
-    VadPublicInit();
-    ASSERT_NE(VadLang, nullptr);
-    VadLang->SetLangID(1);
-    EXPECT_TRUE(SysInfo(nullptr, false).startsWith(QStringLiteral("系统资讯：\r\n")));
-    VadLang->SetLangID(0);
-    EXPECT_TRUE(SysInfo(nullptr, false).startsWith(QStringLiteral("系統資訊：\r\n")));
-    VadPublicDone();
-
+    lang.SetLangID(3);
     const QString html = SysInfo(nullptr, true);
-    EXPECT_TRUE(html.startsWith(QStringLiteral("系統資訊：<br><table align=\"center\">")));
+    EXPECT_TRUE(html.startsWith(QStringLiteral("System information:<br><table align=\"center\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">Platform：</td><td class=\"Blue\">Linux")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">Canvas Scale：</td><td class=\"Red\">1.00</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">Have Google：</td><td class=\"Green\">No</td>")));

@@ -85,6 +85,14 @@ const char16_t MultiDocText[] =
     u"<p>勾選「驗算過程」時，列出所有日期時辰及其逐項驗算內容，凶者標示，請自行取捨。</p>"
     u"<p><small>註：嫁娶、安葬等需另用專門規則的用事，不在本功能判斷之內。</small></p>";
 
+// A tab's plain text in the interface's script: tab texts are no widget
+// property, so the screen's translation does not reach them.
+QString tabText(const char16_t *TW)
+{
+    const QString s = QString::fromUtf16(TW);
+    return VadLang ? VadLang->ConvertC2C(s, true) : s;
+}
+
 } // namespace
 
 TSeldayFindFrame::TSeldayFindFrame(TVadSelday *Selday1)
@@ -179,7 +187,7 @@ void TSeldayFindFrame::BuildSelUseTab()
     useBox->addWidget(UnSelAllButton);
     lists->addLayout(useBox, 3);
     box->addLayout(lists, 1);
-    SeldayTabControl->addTab(SelUseTab, QStringLiteral("用事"));
+    SeldayTabControl->addTab(SelUseTab, tabText(u"用事"));
     connect(SelUseListView, &QListWidget::itemChanged, this, [this] {
         if (!NowEdit)
             ShowSelUse();
@@ -234,7 +242,7 @@ void TSeldayFindFrame::BuildMultiTab()
     tb->addWidget(NoAfternoonChk, 1, 0);
     tb->addWidget(NoSueyPohChk, 1, 1, 1, 2);
     box->addWidget(tools);
-    SeldayTabControl->addTab(MultiTab, QStringLiteral("多人擇日"));
+    SeldayTabControl->addTab(MultiTab, tabText(u"多人擇日"));
 
     MultiDocLayout = new QWidget(MultiTab);
     MultiDocLayout->setObjectName(QStringLiteral("MultiDocLayout"));
@@ -417,10 +425,10 @@ void TSeldayFindFrame::ShowSelUse()
     const int tab = SeldayTabControl->indexOf(SelUseTab);
     if (SelAll > 0) {
         SelMemo->setText(Translate(QStringLiteral("SelUse")) + memo);
-        SeldayTabControl->setTabText(tab, QStringLiteral("用事") + QStringLiteral(" (%1)").arg(SelAll));
+        SeldayTabControl->setTabText(tab, tabText(u"用事") + QStringLiteral(" (%1)").arg(SelAll));
     } else {
         SelMemo->setText(Translate(QStringLiteral("NoSel")));
-        SeldayTabControl->setTabText(tab, QStringLiteral("用事"));
+        SeldayTabControl->setTabText(tab, tabText(u"用事"));
     }
 }
 
@@ -442,10 +450,10 @@ void TSeldayFindFrame::ShowSelYear()
     if (UserFGCount > 0) {
         MultiMemo->setText(VadFormat(Translate(QStringLiteral("SelUser")), {UserFGCount}) + QStringLiteral("\n") +
                            rows.join(QLatin1Char('\n')));
-        SeldayTabControl->setTabText(tab, QStringLiteral("多人擇日") + QStringLiteral(" (%1)").arg(UserFGCount));
+        SeldayTabControl->setTabText(tab, tabText(u"多人擇日") + QStringLiteral(" (%1)").arg(UserFGCount));
     } else {
         MultiMemo->setText(Translate(QStringLiteral("NoSel")));
-        SeldayTabControl->setTabText(tab, QStringLiteral("多人擇日"));
+        SeldayTabControl->setTabText(tab, tabText(u"多人擇日"));
     }
 }
 

@@ -88,7 +88,9 @@ void vocabList(qint64 i, const TVadConstArray &L, TProgValue &R)
     vocab(i, L.size(), R, [&L](qint64 k) { return L[k]; });
 }
 
-// Delphi-style deletion and insertion by a 1-based position.
+// Removes up to Count characters from the 1-based position Pos (a position outside
+// the text removes nothing); insertAt puts Ins before the 1-based position Pos,
+// clamped to the ends of the text.
 QString deleteAt(QString S, qint64 Pos, qint64 Count)
 {
     if (Pos < 1 || Pos > S.size() || Count <= 0)
