@@ -3,6 +3,7 @@
 #include "ReportRun.h"
 #include "common/TestUtil.h"
 #include "foundation/Consts.h"
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QRawFont>
@@ -22,11 +23,22 @@ QStringList styleFonts()
     QStringList out;
     if (!m.hasMatch())
         return out;
+    // A family the style declares itself stands for its local() sources.
+    QMap<QString, QStringList> declared;
+    const QRegularExpression face(QStringLiteral("@font-face\\s*\\{[^}]*font-family:\\s*\"([^\"]+)\"[^}]*src:\\s*local\\(\"([^\"]+)\"\\)"));
+    for (auto it = face.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch d = it.next();
+        if (!declared[d.captured(1)].contains(d.captured(2)))
+            declared[d.captured(1)] << d.captured(2);
+    }
     for (QString f : m.captured(1).split(u',')) {
         f = f.trimmed();
         f.remove(u'"');
-        if (f != QLatin1String("sans-serif") && f != QLatin1String("serif"))
-            out << f;
+        if (f == QLatin1String("sans-serif") || f == QLatin1String("serif"))
+            continue;
+        for (const QString &src : declared.value(f, {f}))
+            if (!out.contains(src))
+                out << src;
     }
     return out;
 }
