@@ -22,6 +22,7 @@
 #include "screens/MyFGsFrame.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/Graphics.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/PhotoEditFrame.h"
 #include "ui/Toast.h"
@@ -625,13 +626,20 @@ void TBirFrame::ImageCBChange()
         const QString f = GetOpenPhotoFile ? GetOpenPhotoFile() : QString();
         if (f.isEmpty())
             return;
+        // A file that is no picture, or one past the picture bound, leaves
+        // the photo as it was; it is read only when its size allows.
         QFile file(f);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (file.size() <= PictureMaxBytes && file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (ReadPicture(bytes, PhotoImage->size()).isNull()) {
+            if (!MessageBoxFrame)
+                MessageBoxFrame = new TMessageBoxFrame();
+            MessageBoxFrame->ShowFrame(VadFormat(Translate(QStringLiteral("PhotoBad")), {int(PictureMaxPixels / 10000)}),
+                                       [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
             return;
-        const QByteArray bytes = file.readAll();
-        // A file that is no picture leaves the photo as it was.
-        if (!QImage::fromData(bytes).isNull())
-            MyData().Photo = bytes;
+        }
+        MyData().Photo = bytes;
         UpdatePhotoImage();
     } else if (r == PhotoEditMenuID) {
         if (!PhotoEditFrame)
@@ -672,7 +680,8 @@ void TBirFrame::ImageCBChange()
 
 void TBirFrame::UpdatePhotoImage()
 {
-    const QImage photo = QImage::fromData(MyData().Photo);
+    // Decoded at the shown size; a stored photo past the bound is not shown.
+    const QImage photo = ReadPicture(MyData().Photo, PhotoImage->size());
     PhotoImage->setVisible(!photo.isNull());
     PhotoImage->setPixmap(photo.isNull() ? QPixmap()
                                          : QPixmap::fromImage(photo.scaled(PhotoImage->size(), Qt::KeepAspectRatio,

@@ -1,6 +1,7 @@
 // The records screen on a real record database in a temporary folder: the
 // list statement, the orders, the count line, search, the birthday window,
 // pick-only mode and the report of a chosen person.
+#include "common/TestImage.h"
 #include "app/BirDB.h"
 #include "app/BirGroup.h"
 #include "calendar/SweEph.h"
@@ -335,15 +336,6 @@ TEST_F(BirDBTest, TaggedRecordsAndPhotos)
     EXPECT_EQ(f->BirLabel->text(), R8("客戶 (4)"));
 }
 
-QByteArray encodedPicture(const QImage &Img, const char *Format)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    Img.save(&b, Format);
-    return out;
-}
-
 // Pictures brought in by a restore or an import: one past the picture bound
 // is never decoded (the row is listed with its sex image), one larger than
 // the icon is shown; a restored older file gets thumbnails the same way.
@@ -354,7 +346,7 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
     huge.fill(1);
     QImage big(400, 300, QImage::Format_RGB32);
     big.fill(Qt::green);
-    const QByteArray hugePng = encodedPicture(huge, "PNG"), bigJpeg = encodedPicture(big, "JPEG");
+    const QByteArray hugePng = testutil::encodedImage(huge, "PNG"), bigJpeg = testutil::encodedImage(big, "JPEG");
     add({"HugeThumb", 1, 1, "", 100, "", hugePng});
     add({"BigThumb", 0, 1, "", 100, "", bigJpeg});
     // A restored file of an older layout: photos without thumbnails.

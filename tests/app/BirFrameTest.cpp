@@ -1,3 +1,4 @@
+#include "common/TestImage.h"
 #include "AppTestEnv.h"
 #include "app/MyBgFrame.h"
 
@@ -455,6 +456,46 @@ TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
     f->ImageCBChange();
     f->MessageDlgFrame->OkButtonClick();
     EXPECT_TRUE(f->MyData().Photo.isEmpty());
+}
+
+// A chosen file that is no picture or is past the picture bound (a 6000 x
+// 6000 scan) is refused with a message and leaves the photo as it was; a
+// stored photo past the bound opens the editor without being decoded and
+// stays in the record.
+TEST_F(BirFrameTest, PhotoPastThePictureBoundIsRefusedWithAMessageAndKept)
+{
+    host->show();
+    TBirFrame *f = open(10);
+    const QString junk = dir.filePath(QStringLiteral("junk.png"));
+    const QString scan = dir.filePath(QStringLiteral("scan.png"));
+    {
+        QFile j(junk);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("not a picture");
+    }
+    QImage huge(6000, 6000, QImage::Format_Mono);
+    huge.fill(0);
+    ASSERT_TRUE(huge.save(scan));
+    const QByteArray kept = testutil::encodedImage(QImage(40, 30, QImage::Format_RGB32), "PNG");
+    f->MyData().Photo = kept;
+    for (const QString &file : {junk, scan}) {
+        SCOPED_TRACE(file.toStdString());
+        f->GetOpenPhotoFile = [&] { return file; };
+        QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+        ASSERT_TRUE(f->ImageCB->view()->isVisible());
+        QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
+        EXPECT_EQ(f->MyData().Photo, kept);
+        ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+        EXPECT_TRUE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral("2000")));
+        f->MessageBoxFrame->OkButtonClick();
+    }
+
+    QFile s(scan);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    f->MyData().Photo = s.readAll();
+    f->UpdatePhotoImage();
+    EXPECT_FALSE(f->PhotoImage->isVisible());
+    EXPECT_EQ(f->MyData().Photo.size(), s.size());
 }
 
 // The share of pixels of Area in the editor as drawn that are close to Colour.

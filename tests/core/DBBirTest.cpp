@@ -1,3 +1,4 @@
+#include "common/TestImage.h"
 #include "CoreTestUtil.h"
 #include "core/DBBir.h"
 
@@ -135,15 +136,6 @@ TEST_F(DBBirTest, MissingColumnsAreAddedAndPhotosGainThumbnails)
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), 3);
 }
 
-QByteArray encodedPicture(const QImage &Img, const char *Format)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    Img.save(&b, Format);
-    return out;
-}
-
 // An older file (no thumbnail column) with photos from elsewhere: the upkeep
 // thumbnails what lies within the picture bound and leaves the rest without.
 TEST_F(DBBirTest, UpkeepThumbnailsOnlyPicturesWithinTheBound)
@@ -158,8 +150,8 @@ TEST_F(DBBirTest, UpkeepThumbnailsOnlyPicturesWithinTheBound)
         bool thumbnail;
     };
     const Row rows[] = {
-        {1, encodedPicture(huge, "PNG"), false},
-        {2, encodedPicture(camera, "JPEG"), true},
+        {1, testutil::encodedImage(huge, "PNG"), false},
+        {2, testutil::encodedImage(camera, "JPEG"), true},
         {3, pngOf(120, 80, Qt::red), true},
     };
     {

@@ -1,3 +1,4 @@
+#include "common/TestImage.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
 
@@ -21,28 +22,19 @@ QImage checker(int w, int h)
     return img;
 }
 
-QByteArray encoded(const QImage &Img, const char *Format)
-{
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    Img.save(&buf, Format);
-    return out;
-}
-
 // A one-bit picture: a huge size in a file of a few kilobytes.
 QByteArray hugePng(int Side)
 {
     QImage img(Side, Side, QImage::Format_Mono);
     img.fill(0);
-    return encoded(img, "PNG");
+    return testutil::encodedImage(img, "PNG");
 }
 
 } // namespace
 
 TEST(BitmapHelper, ReadPictureDecodesWithinTheBoundAtTheShownSize)
 {
-    const QByteArray photo = encoded(checker(400, 300), "JPEG");
+    const QByteArray photo = testutil::encodedImage(checker(400, 300), "JPEG");
     struct Case {
         const char *what;
         QByteArray data;
@@ -54,7 +46,7 @@ TEST(BitmapHelper, ReadPictureDecodesWithinTheBoundAtTheShownSize)
         {"thumbnail covers the shown square", photo, QSize(60, 60), PictureMaxPixels, QSize(80, 60)},
         {"tall shown size", photo, QSize(30, 90), PictureMaxPixels, QSize(120, 90)},
         {"no shown size: full picture", photo, QSize(), PictureMaxPixels, QSize(400, 300)},
-        {"a small picture is not enlarged", encoded(checker(40, 20), "PNG"), QSize(60, 60), PictureMaxPixels,
+        {"a small picture is not enlarged", testutil::encodedImage(checker(40, 20), "PNG"), QSize(60, 60), PictureMaxPixels,
          QSize(40, 20)},
         {"exactly at the bound", photo, QSize(60, 60), 400 * 300, QSize(80, 60)},
         {"one pixel past the bound", photo, QSize(60, 60), 400 * 300 - 1, QSize()},
