@@ -635,7 +635,7 @@ void TBirFrame::ImageCBChange()
         if (ReadPicture(bytes, PhotoImage->size()).isNull()) {
             if (!MessageBoxFrame)
                 MessageBoxFrame = new TMessageBoxFrame();
-            MessageBoxFrame->ShowFrame(VadFormat(Translate(QStringLiteral("PhotoBad")), {int(PictureMaxPixels / 10000)}),
+            MessageBoxFrame->ShowFrame(VadFormat(Translate(QStringLiteral("PhotoBad")), {int(PictureMaxPixels / 1000000)}),
                                        [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
             return;
         }

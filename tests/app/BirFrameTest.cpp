@@ -486,7 +486,7 @@ TEST_F(BirFrameTest, PhotoPastThePictureBoundIsRefusedWithAMessageAndKept)
         QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
         EXPECT_EQ(f->MyData().Photo, kept);
         ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
-        EXPECT_TRUE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral("2000")));
+        EXPECT_TRUE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral(" 20 ")));
         f->MessageBoxFrame->OkButtonClick();
     }
 
