@@ -1244,6 +1244,7 @@ TBirFrameShow &TBirDBFrame::BirFrameShowGet()
         BirFrameShow = std::make_unique<TBirFrameShow>();
         // Groups that cannot be written do not keep the editor shut.
         BirFrameShow->SaveGroupTree = [this] { saveBirGroupOrLater(); };
+        BirFrameShow->LoadGroupTree = [this](QTreeWidget *Tree) { FillBirGroupPicker(Tree, BirGroupTreeView); };
         BirFrameShow->OnSaved = [this](qint64 Key) {
             ModifyBirKey = Key;
             if (TVadTreeViewItem *g = BirGroup->Selected())

@@ -23,6 +23,8 @@ void TBirFrameShow::BirFrameShow(int InputType)
         SaveGroupTree();
     if (!BirFrame)
         BirFrame = new TBirFrame();
+    if (LoadGroupTree)
+        BirFrame->LoadGroupTree = LoadGroupTree;
     NowInputType = InputType;
     const auto close = [this](TVadFrame *) { BirFrameClose(); };
     switch (InputType) {

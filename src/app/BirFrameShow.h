@@ -10,6 +10,7 @@
 
 class TBirFrame;
 class TMessageBoxFrame;
+class QTreeWidget;
 
 class TBirFrameShow {
 public:
@@ -35,10 +36,12 @@ public:
     int NowInputType = 0;
     qint64 ModifyBirKey = 0;
 
-    // The records screen's part: save the group tree before the editor reads
-    // it; after a store, list the group again and choose the saved record;
-    // after any other close, go back to the Next mode.
+    // The records screen's part: save the group tree when the editor opens
+    // and give the editor its groups (the file may take no writes); after a
+    // store, list the group again and choose the saved record; after any
+    // other close, go back to the Next mode.
     std::function<void()> SaveGroupTree;
+    std::function<void(QTreeWidget *Tree)> LoadGroupTree;
     std::function<void(qint64 Key)> OnSaved;
     std::function<void()> OnNext;
 };

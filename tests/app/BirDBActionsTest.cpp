@@ -7,6 +7,8 @@
 #include "app/BirDB.h"
 #include "app/BirDBActions.h"
 #include "app/BirExport.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
 #include "app/BirGroup.h"
 #include "engines/FateBase.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -259,6 +261,32 @@ TEST_F(BirDBActionsTest, MoveToAGroupWhenTheGroupFileTakesNoWrites)
     f->Close();
     EXPECT_EQ(ActionErrorCount, errorsBefore + 1);
     EXPECT_TRUE(LastActionError.contains(QStringLiteral("VadBirGroup.dat"))) << LastActionError.toStdString();
+}
+
+// The editor's record groups offer the groups of this session when the
+// group file takes no writes, as the move to a group does.
+TEST_F(BirDBActionsTest, EditorGroupsOfferThisSessionsGroupsWhenTheGroupFileTakesNoWrites)
+{
+    person(QStringLiteral("甲"));
+    const QString file = DocPath + QStringLiteral("VadBirGroup.dat");
+    ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), file));
+    openScreen();
+    f->InputQuery = [](const QString &, QString &Value) {
+        Value = QStringLiteral("新類");
+        return true;
+    };
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    QListWidget *rows = f->MenuFrame->MenuListView;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    ASSERT_TRUE(f->BirFrameShow && f->BirFrameShow->BirFrame && f->BirFrameShow->BirFrame->IsAttached());
+    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    QTest::mouseClick(editor->TagButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->TreeFrame && editor->TreeFrame->IsAttached());
+    EXPECT_EQ(editor->TreeFrame->TreeView1->findItems(QStringLiteral("新類"), Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    QTest::mouseClick(editor->TreeFrame->CancelButton, Qt::LeftButton);
+    QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
 }
 
 TEST_F(BirDBActionsTest, RecordMenuByGroup)
