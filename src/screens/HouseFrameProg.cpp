@@ -386,9 +386,10 @@ void THouseFrame::BirDBFrameClose(bool Ok, qint64 SelKey, const QString &SelName
 
 QImage THouseFrame::GetMpBitmap()
 {
-    QWidget *src = NowMp ? static_cast<QWidget *>(NowMp) : HtPanel1;
+    // The user chart whenever it shows, beside a chart too.
+    QWidget *src = !HtPanel1->isHidden() ? static_cast<QWidget *>(HtPanel1) : NowMp;
     TSysOp *op = HpOp();
-    if (!op || src->isHidden())
+    if (!op || !src || src->isHidden())
         return QImage();
     return ChartPicture(src, src == HtPanel1, *op);
 }

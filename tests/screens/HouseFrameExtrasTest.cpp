@@ -317,16 +317,19 @@ TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
     Op().SnapMpMarginScale = {};
     printed.clear();
     TVadOpen::SetOpener(&recordPrint);
+    // The user chart is pictured whenever it shows, also beside a chart.
     struct Case {
         const char *What;
         int View;
-    } cases[] = {{"square", 0}, {"round", 1}, {"user chart", 5}};
+        int UserMpPos;
+    } cases[] = {{"square", 0, 0}, {"round", 1, 0}, {"user chart", 5, 0}, {"user chart beside the square", 0, 2}};
     for (const Case &c : cases) {
         for (int scale = 0; scale < int(PaperScaleDef.size()); ++scale) {
             SCOPED_TRACE(testing::Message() << c.What << ", paper " << scale);
             Op().PaperScale = scale;
+            Op().UserMpPos[8] = c.UserMpPos;
             THouseFrame &p = openHouse(8, c.View);
-            const bool html = c.View == 5;
+            const bool html = c.View == 5 || c.UserMpPos != 0;
             QWidget *src = html ? static_cast<QWidget *>(p.HtPanel1) : p.NowMp;
             ASSERT_NE(src, nullptr);
             ASSERT_FALSE(src->isHidden());
