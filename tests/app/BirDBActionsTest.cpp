@@ -79,6 +79,19 @@ protected:
         f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
         f->ShowFrame(QString(), {});
     }
+    // The screen over a group file that takes no writes (a link into a folder
+    // that does not exist reads as missing and cannot be written, whoever runs
+    // the test), with the group "新類" added this session.
+    void openScreenWithUnwritableGroupsAndANewGroup()
+    {
+        ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), DocPath + QStringLiteral("VadBirGroup.dat")));
+        openScreen();
+        f->InputQuery = [](const QString &, QString &Value) {
+            Value = QStringLiteral("新類");
+            return true;
+        };
+        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+    }
     // A tap on item Row: on its image or on its name.
     void tap(int Row, bool OnImage = false)
     {
@@ -217,16 +230,7 @@ TEST_F(BirDBActionsTest, MoveToAGroupWhenTheGroupFileTakesNoWrites)
     const qint64 a = person(QStringLiteral("甲"));
     const qint64 b = person(QStringLiteral("乙"));
     person(QStringLiteral("丙"));
-    // A link into a folder that does not exist reads as missing and cannot be
-    // written, whoever runs the test.
-    const QString file = DocPath + QStringLiteral("VadBirGroup.dat");
-    ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), file));
-    openScreen();
-    f->InputQuery = [](const QString &, QString &Value) {
-        Value = QStringLiteral("新類");
-        return true;
-    };
-    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(openScreenWithUnwritableGroupsAndANewGroup());
     // The new group is shown; back to everyone.
     QTreeWidget *groups = f->BirGroupTreeView;
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
@@ -268,14 +272,7 @@ TEST_F(BirDBActionsTest, MoveToAGroupWhenTheGroupFileTakesNoWrites)
 TEST_F(BirDBActionsTest, EditorGroupsOfferThisSessionsGroupsWhenTheGroupFileTakesNoWrites)
 {
     person(QStringLiteral("甲"));
-    const QString file = DocPath + QStringLiteral("VadBirGroup.dat");
-    ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), file));
-    openScreen();
-    f->InputQuery = [](const QString &, QString &Value) {
-        Value = QStringLiteral("新類");
-        return true;
-    };
-    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(openScreenWithUnwritableGroupsAndANewGroup());
     QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
     ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
     QListWidget *rows = f->MenuFrame->MenuListView;

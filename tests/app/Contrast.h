@@ -1,10 +1,16 @@
 #pragma once
 // Contrast of drawn texts as WCAG 2 measures it: relative luminance and the
-// ratio that readable text needs (4.5:1).
+// ratio that readable text needs (4.5:1); the main window started in a style.
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
 #include <QtGui/QColor>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace apptest {
 
@@ -24,5 +30,21 @@ inline double contrast(QRgb a, QRgb b)
 }
 
 constexpr double ReadableContrast = 4.5;
+
+// The main window of a program folder whose options choose Style, shown and
+// past its first start.
+inline void startInStyle(const char *Style, std::unique_ptr<TMainForm> &Form)
+{
+    {
+        TSysOp op;
+        op.StyleFile = QString::fromLatin1(Style);
+        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+    }
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->FirstRunTimerTimer();
+    ASSERT_EQ(DidIriz1->SysOp->StyleFile, QString::fromLatin1(Style));
+}
 
 } // namespace apptest

@@ -70,16 +70,8 @@ TEST(MenuContrast, MainAndAddMenuRowsAreReadableInBothStyles)
     for (const char *style : {"AndroidDiamondWood.fsf", "Android.fsf"}) {
         SCOPED_TRACE(style);
         apptest::TProgramFolder dir;
-        {
-            TSysOp op;
-            op.StyleFile = QString::fromLatin1(style);
-            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
-        }
-        auto f = std::make_unique<TMainForm>();
-        f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        f->FirstRunTimerTimer();
-        ASSERT_EQ(DidIriz1->SysOp->StyleFile, QString::fromLatin1(style));
+        std::unique_ptr<TMainForm> f;
+        ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(style, f));
 
         QTest::mouseClick(f->MenuButton, Qt::LeftButton);
         ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
