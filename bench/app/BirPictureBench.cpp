@@ -4,7 +4,9 @@
 // - the list of 200 persons whose thumbnails and photos are 5700 x 5700
 //   pictures (130 kB PNG, 130 MB decoded), and the thumbnail upkeep of an
 //   older file with 2,000 such photos (a restore of an older backup);
-// - the import of 2,000 persons with 4 MB photos, and the list of all of them.
+// - the import of 2,000 persons with 4 MB photos, and the list of all of them;
+// - the default list and the start over 200 persons with 4 MB photos, beside
+//   the same 200 without photos.
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
@@ -227,11 +229,70 @@ void BM_ListPeak2000x4MB(benchmark::State &State)
 }
 BENCHMARK(BM_ListPeak2000x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// 200 persons with 4 MB photos and their thumbnails, beside the same 200
+// without photos: the default list (the first 200) and the start's opening
+// of the records file, each in a fresh process.
+struct TPhotoEnv {
+    QTemporaryDir dir;
+    QString photos = dir.path() + QStringLiteral("/photos/");
+    QString plain = dir.path() + QStringLiteral("/plain/");
+    TPhotoEnv()
+    {
+        QDir().mkpath(photos);
+        QDir().mkpath(plain);
+        QByteArray photo(4 << 20, Qt::Uninitialized);
+        QRandomGenerator rnd(7);
+        rnd.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+        QImage small(60, 60, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        const QByteArray thumb = BirThumbnailJPEG(small);
+        makeRecords(photos + QStringLiteral("VadBir.sqlite"), 200, true, [&](int k) {
+            photo[0] = char(k);
+            return std::pair{photo, thumb};
+        });
+        makeRecords(plain + QStringLiteral("VadBir.sqlite"), 200, true, [](int) { return std::pair{QByteArray(), QByteArray()}; });
+    }
+};
+
+TPhotoEnv &photoEnv()
+{
+    static TPhotoEnv e;
+    return e;
+}
+
+void BM_List200x4MB(benchmark::State &State)
+{
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("list"), photoEnv().photos, QStringLiteral("1")));
+}
+BENCHMARK(BM_List200x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_List200NoPhotos(benchmark::State &State)
+{
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("list"), photoEnv().plain, QStringLiteral("1")));
+}
+BENCHMARK(BM_List200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_Start200x4MB(benchmark::State &State)
+{
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("start"), photoEnv().photos));
+}
+BENCHMARK(BM_Start200x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_Start200NoPhotos(benchmark::State &State)
+{
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("start"), photoEnv().plain));
+}
+BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 } // namespace
 
 // The child: "list <doc> <load mode>" shows the records screen on group 1
 // and lists it again three times; "import <doc>" imports the exchange file
-// into group 1. Prints the mean time in ms, the peak and the starting
+// into group 1; "start <doc>" opens the records as the start does. Prints the mean time in ms, the peak and the starting
 // memory in MB and the rows.
 int RunPictureBenchChild(int argc, char **argv)
 {
@@ -247,11 +308,16 @@ int RunPictureBenchChild(int argc, char **argv)
     TVadDB db;
     db.DocDir = DocPath;
     db.DataDir = DocPath;
-    db.OpenDB();
-    const double base = peakMB();
     QElapsedTimer t;
+    t.start();
+    db.OpenDB();
+    const double openMs = double(t.nsecsElapsed()) / 1e6;
+    const double base = peakMB();
     double ms = 0, rows = 0;
-    if (mode == QLatin1String("import")) {
+    if (mode == QLatin1String("start")) {
+        ms = openMs;
+        rows = db.BirRecordCount();
+    } else if (mode == QLatin1String("import")) {
         QString error;
         t.start();
         rows = BirImport(db, 1, error);

@@ -41,7 +41,9 @@ constexpr TVadBirField Bir_Field[] = {
     {"tAdjName", tN}, {"tAdjComp", tN}, {"iAttachCount", tI}, {"iDivinCount", tI}, {"iPlumCount", tI},
     {"iHouseCount", tI}, {"iCMDJCount", tI}, {"iGoldCount", tI}, {"iSixzCount", tI}, {"iSealCount", tI},
     {"iBgDivinCount", tI}, {"iGvDivinCount", tI}, {"tUndergo", tT}, {"tMemo", tT}, {"tNote", tT},
-    {"tSenior", tT}, {"tSeal", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}, {"bPhoto", tB}, {"bPhotos", tB}
+    // The thumbnail before the photo: a row is read from its start, so the
+    // list reads the thumbnail without walking the photo's pages.
+    {"tSenior", tT}, {"tSeal", tT}, {"tVar", tT}, {"tTag", tT}, {"tData", tT}, {"bPhotos", tB}, {"bPhoto", tB}
 };
 constexpr TVadBirField BirLink_Field[] = {
     {"iKey", tK}, {"iBirKey", tF}, {"iLinkBir", tI}, {"tDoc", tN}
@@ -255,24 +257,130 @@ public:
         return n;
     }
 
-    // The key text column declared TEXT becomes NVARCHAR: SQLite's rebuild in
-    // one transaction, so that the child tables keep referring to this table
-    // and a failure leaves the table as it was.
-    void rebuild(const TVadBirTable &t)
+    // The person table of earlier releases holds the thumbnail after the photo.
+    bool thumbnailAfterPhoto(const QString &Table)
+    {
+        if (Table != QLatin1String("Bir"))
+            return false;
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('Bir') WHERE name IN ('bPhoto','bPhotos');")))
+            return false;
+        QStringList order;
+        while (q.next())
+            order << q.value(0).toString();
+        return order == QStringList{QStringLiteral("bPhoto"), QStringLiteral("bPhotos")};
+    }
+
+    // The table laid out anew in its own column order (a key text column
+    // declared TEXT becomes NVARCHAR on the way): SQLite's rebuild inside the
+    // caller's transaction, so that the child tables keep referring to this
+    // table and a failure leaves the table as it was. Its indexes get names
+    // with IndexStr; its counter of keys stays.
+    void rebuild(const TVadBirTable &t, const QString &IndexStr)
     {
         const QString name = latin(t.Name);
         const QString work = QStringLiteral("_new_") + name;
         const QString l = fieldStr(t);
         const int before = foreignKeyFaults();
+        const QVariant seq = sequence(name);
         runSQL(db_, QStringLiteral("DROP TABLE IF EXISTS ") + work + u';');
         newTable(t, work, QString(), false, false);
-        runSQL(db_, QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l + QStringLiteral(") SELECT ") +
-                        l + QStringLiteral(" FROM ") + name + u';');
+        // Its old indexes would only slow the deletes below.
+        for (const QString &index : indexesOf(name))
+            runSQL(db_, QStringLiteral("DROP INDEX \"") + index + QStringLiteral("\";"));
+        const QString copyAll = QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l +
+                                QStringLiteral(") SELECT ") + l + QStringLiteral(" FROM ") + name;
+        QList<qint64> rows;
+        bool byRow = false;
+        {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("SELECT rowid FROM ") + name + QStringLiteral(" ORDER BY rowid;"))) {
+                byRow = true;
+                while (q.next())
+                    rows << q.value(0).toLongLong();
+            }
+        }
+        if (byRow) {
+            // Row by row, each row deleted once copied: the pages it frees take
+            // the next row, so the file does not grow by the table's photos.
+            QSqlQuery copy(db_), drop(db_);
+            if (!copy.prepare(copyAll + QStringLiteral(" WHERE rowid=?;")) ||
+                !drop.prepare(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE rowid=?;")))
+                throw EVadDBError(DBErrorText(copy.lastError()) + DBErrorText(drop.lastError()));
+            for (qint64 r : rows) {
+                copy.addBindValue(r);
+                if (!copy.exec())
+                    throw EVadDBError(DBErrorText(copy.lastError()));
+                drop.addBindValue(r);
+                if (!drop.exec())
+                    throw EVadDBError(DBErrorText(drop.lastError()));
+            }
+        } else {
+            runSQL(db_, copyAll + u';');
+        }
         runSQL(db_, QStringLiteral("DROP TABLE ") + name + u';');
         runSQL(db_, QStringLiteral("ALTER TABLE ") + work + QStringLiteral(" RENAME TO ") + name + u';');
-        newIndexes(t, QStringLiteral("__"), false);
+        if (seq.isValid()) {
+            // Keys of deleted rows are not given again.
+            QSqlQuery q(db_);
+            q.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq,?) WHERE name=?;"));
+            q.addBindValue(seq);
+            q.addBindValue(name);
+            if (!q.exec())
+                throw EVadDBError(DBErrorText(q.lastError()));
+            if (q.numRowsAffected() == 0) {
+                q.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name,seq) VALUES (?,?);"));
+                q.addBindValue(name);
+                q.addBindValue(seq);
+                if (!q.exec())
+                    throw EVadDBError(DBErrorText(q.lastError()));
+            }
+        }
+        newIndexes(t, IndexStr, false);
         if (foreignKeyFaults() > before)
             throw EVadDBError(QStringLiteral("Foreign key check failed after rebuilding ") + name);
+    }
+
+    // The table's counter of keys; invalid when it has none.
+    QVariant sequence(const QString &Table)
+    {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?;"));
+        q.addBindValue(Table);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+
+    QStringList indexesOf(const QString &Table)
+    {
+        QStringList r;
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL;"));
+        q.addBindValue(Table);
+        if (q.exec())
+            while (q.next())
+                r << q.value(0).toString();
+        return r;
+    }
+
+    // An earlier layout of the person table is laid out anew, once. The
+    // records open in either layout, so a failure here (a full disk) keeps
+    // the file as it was, and a later start tries again.
+    void reorder(QSqlDatabase &db)
+    {
+        if (!thumbnailAfterPhoto(QStringLiteral("Bir")))
+            return;
+        if (!db.transaction())
+            return;
+        try {
+            rebuild(Tables[0], QStringLiteral("_"));
+            if (!db.commit())
+                throw EVadDBError(DBErrorText(db.lastError()));
+        } catch (const EVadDBError &) {
+            db.rollback();
+        }
     }
 
     // Thumbnails of the photos of an older file. Photos are decoded only as
@@ -338,7 +446,7 @@ public:
         newIndexes(t, QStringLiteral("_"), true);
         // SQLite reports TEXT and NVARCHAR alike; the declared type tells them apart.
         if (present.value(latin(t.KeyText)) == QLatin1String("TEXT"))
-            rebuild(t);
+            rebuild(t, QStringLiteral("__"));
         if (addedPhotos)
             makeThumbnails(ThumbnailDeadline);
     }
@@ -438,6 +546,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
             schema.addFreeBir();
         if (!db.commit())
             throw EVadDBError(db.lastError().text());
+        schema.reorder(db);
     } catch (...) {
         db.rollback();
         db.close();

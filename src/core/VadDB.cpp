@@ -312,9 +312,69 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
     return p;
 }
 
-// False only when SQLite says the file is no database or is damaged (a page
-// that fails the quick check counts); a locked or unreadable file is left to
-// the normal path and its errors.
+// Statements that read what the start and the person list read, so that
+// SQLite finds damage there: SQLite's quick check of each table without
+// blobs (its indexes with it), and for a table with blobs every row with
+// its blobs' lengths only, the thumbnails the list shows whole, and each of
+// its indexes. A photo's or an attachment's own pages are checked when it is
+// read, not at every start.
+QStringList startCheckStatements(QSqlDatabase &Db)
+{
+    const auto quoted = [](const QString &Name) -> QString { return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QStringList tables;
+    QList<std::pair<QString, QString>> indexes; // table, index
+    {
+        QSqlQuery q(Db);
+        const QString schema = QStringLiteral("SELECT type,name,tbl_name FROM sqlite_master WHERE type IN ('table','index');");
+        if (!q.exec(schema))
+            return {schema}; // a statement that fails: its error is the answer
+        while (q.next()) {
+            if (q.value(0).toString() == QLatin1String("table"))
+                tables << q.value(1).toString();
+            else
+                indexes.append({q.value(2).toString(), q.value(1).toString()});
+        }
+    }
+    QStringList out;
+    for (const QString &t : tables) {
+        QStringList reads;
+        bool blobs = false;
+        QSqlQuery q(Db);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(") + quoted(t) + QStringLiteral(");")))
+            return {QStringLiteral("PRAGMA table_info(") + quoted(t) + QStringLiteral(");")};
+        while (q.next()) {
+            const QString col = q.value(1).toString();
+            const bool blob = q.value(2).toString().contains(QLatin1String("BLOB"), Qt::CaseInsensitive);
+            blobs = blobs || blob;
+            // The list shows the thumbnails; the length of a blob is read without its bytes.
+            const bool whole = !blob || (t == QLatin1String("Bir") && col == QLatin1String("bPhotos"));
+            reads << (whole ? QStringLiteral("count(%1)") : QStringLiteral("max(length(%1))")).arg(quoted(col));
+        }
+        q.finish();
+        if (!blobs || reads.isEmpty()) {
+            out << QStringLiteral("PRAGMA quick_check(%1);").arg(quoted(t));
+            continue;
+        }
+        out << QStringLiteral("SELECT %1 FROM %2 NOT INDEXED;").arg(reads.join(u','), quoted(t));
+        for (const auto &[table, index] : indexes) {
+            if (table != t)
+                continue;
+            QString col;
+            if (q.exec(QStringLiteral("PRAGMA index_info(") + quoted(index) + QStringLiteral(");")))
+                while (col.isEmpty() && q.next())
+                    if (q.value(1).toInt() >= 0)
+                        col = q.value(2).toString();
+            q.finish();
+            if (!col.isEmpty())
+                out << QStringLiteral("SELECT count(%1) FROM %2 INDEXED BY %3;").arg(quoted(col), quoted(t), quoted(index));
+        }
+    }
+    return out;
+}
+
+// False only when SQLite says the file is no database or is damaged in what
+// the start reads (see above); a locked or unreadable file is left to the
+// normal path and its errors.
 bool isDatabaseFile(const QString &FileName)
 {
     TSQLDB probe(QStringLiteral("VadProbe"));
@@ -330,12 +390,23 @@ bool isDatabaseFile(const QString &FileName)
     bool good = true;
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master;")))
+        // Every page read is checked for cells that overrun it.
+        q.exec(QStringLiteral("PRAGMA cell_size_check=ON;"));
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master;"))) {
             good = !damaged(q);
-        else if (!q.exec(QStringLiteral("PRAGMA quick_check(1);")))
-            good = !damaged(q);
-        else if (q.next())
-            good = q.value(0).toString() == QLatin1String("ok");
+        } else {
+            q.finish();
+            for (const QString &s : startCheckStatements(db)) {
+                if (!q.exec(s)) {
+                    good = !damaged(q);
+                } else if (s.startsWith(QLatin1String("PRAGMA quick_check")) && q.next()) {
+                    good = q.value(0).toString() == QLatin1String("ok");
+                }
+                q.finish();
+                if (!good)
+                    break;
+            }
+        }
     }
     db.close();
     return good;

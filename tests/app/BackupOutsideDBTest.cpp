@@ -171,6 +171,68 @@ TEST_F(AppBackupOutsideDB, OlderBackupOfTheProgramStillRestores)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0")), 1);
 }
 
+// Backups and exchange archives of either layout (the thumbnail before the
+// photo as this program writes them, or after it as earlier releases did)
+// restore and import with their photos and thumbnails; the records file is
+// then laid out with the thumbnail first, under the same names.
+TEST_F(AppBackupOutsideDB, BackupsAndExchangeArchivesOfEitherLayoutKeepPhotos)
+{
+    const QByteArray photo = png();
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=?, bPhotos=? WHERE tName='Ann'"));
+        q.addBindValue(photo);
+        q.addBindValue(photo);
+        ASSERT_TRUE(q.exec());
+    }
+    const int ann = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Ann'"));
+    QString error;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {ann}, error)) << error.toStdString();
+    const QString exported = dir.filePath(QStringLiteral("exported.sqlite"));
+    ASSERT_TRUE(QFile::rename(BirExportFileName(DocPath), exported));
+    const QString withPhoto =
+        QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann' AND bPhoto=x'%1' AND bPhotos=x'%1'").arg(QString::fromLatin1(photo.toHex()));
+    const auto columns = [&] {
+        QStringList r;
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('Bir')")));
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    const QStringList ownColumns = columns();
+    ASSERT_LT(ownColumns.indexOf(QStringLiteral("bPhotos")), ownColumns.indexOf(QStringLiteral("bPhoto")));
+    int imported = -2;
+    OnClose = [&] {
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
+            imported = BirImport(*soft->VadDB, 1, error);
+    };
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier layout" : "this layout");
+        const QStringList layout = earlier ? coretest::EarlierBirLayout() : QStringList();
+        writeZip(BackupPath + QStringLiteral("layout.zip"), {{QStringLiteral("VadBir.sqlite"), recordsWith(layout)}});
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ben'"));
+        restore(QStringLiteral("layout.zip"));
+        EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+        dismiss();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('Ann','Ben')")), 2);
+        EXPECT_EQ(count(withPhoto), 1);
+        EXPECT_EQ(columns(), ownColumns);
+
+        imported = -2;
+        writeZip(BackupPath + QStringLiteral("VadBirExport.bir"),
+                 {{QStringLiteral("VadBirExport.sqlite"), recordsWith(layout, exported)}});
+        show(TBackupType::Import);
+        clickOk();
+        for (int i = 0; i < 40 && imported == -2; ++i)
+            QTest::qWait(100);
+        EXPECT_EQ(imported, 1) << error.toStdString();
+        EXPECT_EQ(count(withPhoto), 2);
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann' AND iKey<>%1").arg(ann));
+        QFile::remove(BackupPath + QStringLiteral("VadBirExport.bir"));
+    }
+}
+
 TEST_F(AppBackupOutsideDB, BackupWithKeysWithoutAutoincrementStillRestores)
 {
     // The program also writes its keys as plain rowids, without a counter table.

@@ -394,6 +394,57 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (4)"));
 }
 
+// The list reads the thumbnail without the photo: a person whose photo has a
+// damaged page deep inside is listed with its thumbnail, as are the others.
+TEST_F(BirDBTest, APersonWhosePhotoIsDamagedListsWithItsThumbnail)
+{
+    clear();
+    QImage green(40, 40, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    add({"Before", 1, 1});
+    const int key = add({"Photo", 0, 1, "", 100, "", testutil::encodedImage(green, "JPEG")});
+    add({"After", 1, 1});
+    {
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=? WHERE iKey=?"));
+        q.addBindValue(QByteArray(2 << 20, 'P'));
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec());
+    }
+    db.CloseDB();
+    const QString file = DocPath + QStringLiteral("VadBir.sqlite");
+    qint64 page = 0;
+    {
+        TSQLDB conn(QStringLiteral("DamagePhoto"));
+        QSqlDatabase d = conn.Database();
+        d.setDatabaseName(file);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Bir' AND pagetype='overflow' "
+                                          "ORDER BY path LIMIT 1 OFFSET 100")));
+        ASSERT_TRUE(q.next());
+        page = q.value(0).toLongLong();
+        q.finish();
+        d.close();
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((page - 1) * 4096));
+        f.write(QByteArray(4096, '\xff')); // its link to the next page points past the file
+    }
+    db.OpenDB();
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    show();
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("Before"), QStringLiteral("Photo"), QStringLiteral("After")}));
+    const QImage icon = f->BirListView->item(1)->data(Qt::DecorationRole).value<QImage>();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_GT(qGreen(icon.pixel(icon.width() / 2, icon.height() / 2)), 200);
+    // Searching runs the same reading.
+    QTest::keyClicks(f->SearchEdit, QStringLiteral("Pho"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Photo")});
+}
+
 // The list reads only the columns it shows; the module's count and the memo
 // still reach the third detail line.
 TEST_F(BirDBTest, CountAndMemoDetailsFromTheListColumns)

@@ -8,6 +8,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace coretest {
@@ -67,6 +68,29 @@ inline QStringList RedeclaredTable(const QString &Table, const QString &Key, con
     }
     return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("DROP TABLE ") + Table,
             QStringLiteral("CREATE TABLE %1 (%2) %3").arg(Table, cols.join(u','), Tail)};
+}
+
+// Statements that turn table Bir of a record database into the layout of
+// earlier releases, rows kept: the thumbnail column after the photo.
+inline QStringList EarlierBirLayout()
+{
+    QStringList cols, decl, tail, tailDecl;
+    for (const TVadBirField &f : VadBirFields(QStringLiteral("Bir"))) {
+        const QString name = QLatin1String(f.FieldName);
+        const bool photo = name == QLatin1String("bPhoto") || name == QLatin1String("bPhotos");
+        (photo ? tail : cols) << name;
+        (photo ? tailDecl : decl) << name + u' ' + QLatin1String(f.DataType);
+    }
+    std::sort(tail.begin(), tail.end()); // bPhoto, then bPhotos
+    std::sort(tailDecl.begin(), tailDecl.end());
+    const QString all = (cols + tail).join(u',');
+    QStringList sql{QStringLiteral("PRAGMA foreign_keys=OFF"),
+                    QStringLiteral("CREATE TABLE BirEarlier (%1)").arg((decl + tailDecl).join(u',')),
+                    QStringLiteral("INSERT INTO BirEarlier (%1) SELECT %1 FROM Bir").arg(all),
+                    QStringLiteral("DROP TABLE Bir"), QStringLiteral("ALTER TABLE BirEarlier RENAME TO Bir")};
+    for (const char *c : {"iGroup", "tNo", "tName", "tEName", "rBirDate"})
+        sql << QStringLiteral("CREATE INDEX Bir_%1 ON Bir (%1)").arg(QLatin1String(c));
+    return sql;
 }
 
 } // namespace coretest

@@ -5,8 +5,11 @@
 #include "calendar/DateFunc.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtSql/QSqlRecord>
 
 using coretest::TFileDB;
 
@@ -32,6 +35,33 @@ QStringList schemaAndCounts(const QString &file)
         r << QLatin1String(t.Name) + u' ' +
                  db.value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.Name)).toString();
     return r;
+}
+
+QStringList birColumns()
+{
+    QStringList r;
+    for (const TVadBirField &f : VadBirFields(QStringLiteral("Bir")))
+        r << QLatin1String(f.FieldName);
+    return r;
+}
+
+// Every row of table Bir, ordered by key: each column by name with a digest of its value.
+QStringList birRows(TFileDB &db)
+{
+    QStringList out;
+    QSqlQuery q(db.db());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM Bir ORDER BY iKey")));
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        QStringList cols;
+        for (int i = 0; i < r.count(); ++i)
+            cols << r.fieldName(i) + u'=' + QString::fromLatin1(QCryptographicHash::hash(r.value(i).toByteArray(),
+                                                                 QCryptographicHash::Md5).toHex()) +
+                        (r.value(i).isNull() ? QStringLiteral("/null") : QString());
+        cols.sort();
+        out << cols.join(u' ');
+    }
+    return out;
 }
 
 class DBBirTest : public ::testing::Test {
@@ -117,15 +147,10 @@ TEST_F(DBBirTest, MissingColumnsAreAddedAndPhotosGainThumbnails)
     TFileDB db(file);
     const QStringList cols = db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')"));
     ASSERT_EQ(cols.size(), 71);
-    // Added at the end, in the table's order.
-    QStringList expected = {QStringLiteral("iKey"), QStringLiteral("iGroup"), QStringLiteral("tNo"),
-                            QStringLiteral("tName"), QStringLiteral("iSurName"), QStringLiteral("bPhoto")};
-    for (const TVadBirField &f : VadBirFields(QStringLiteral("Bir")))
-        if (!expected.contains(QLatin1String(f.FieldName)))
-            expected << QLatin1String(f.FieldName);
-    EXPECT_EQ(cols, expected);
+    // The thumbnail column came after the photo: the table is laid out anew in its own order.
+    EXPECT_EQ(cols, birColumns());
     EXPECT_TRUE(cols.contains(QStringLiteral("tWWW")));
-    EXPECT_EQ(cols.last(), QStringLiteral("bPhotos"));
+    EXPECT_EQ(cols.indexOf(QStringLiteral("bPhotos")) + 1, cols.indexOf(QStringLiteral("bPhoto")));
     EXPECT_EQ(db.value(QStringLiteral("SELECT iSex FROM Bir WHERE iKey=2")).toInt(), 0);
     const QImage thumb = QImage::fromData(db.value(QStringLiteral("SELECT bPhotos FROM Bir WHERE iKey=1")).toByteArray(), "JPEG");
     ASSERT_FALSE(thumb.isNull());
@@ -134,6 +159,68 @@ TEST_F(DBBirTest, MissingColumnsAreAddedAndPhotosGainThumbnails)
     EXPECT_TRUE(db.value(QStringLiteral("SELECT bPhotos FROM Bir WHERE iKey=2")).isNull());
     EXPECT_TRUE(db.value(QStringLiteral("SELECT bPhotos FROM Bir WHERE iKey=3")).isNull());
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), 3);
+}
+
+// A file of earlier releases keeps the thumbnail after the photo, so that a
+// list reading the thumbnail walks every page of the photo. The upkeep lays
+// the table out once with the thumbnail first: every row, key, counter and
+// reference stays, the file does not grow by the photos, and the next upkeep
+// changes nothing.
+TEST_F(DBBirTest, AnEarlierLayoutGetsTheThumbnailBeforeThePhotoOnce)
+{
+    Create_VadBir_sqlite(file, false, true);
+    const int photoSize = 300 * 1024;
+    {
+        TFileDB db(file);
+        for (const QString &s : coretest::EarlierBirLayout())
+            db.exec(s);
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("INSERT INTO Bir (iKey,iGroup,tName,tMemo,rBirDate,bPhoto,bPhotos) VALUES (?,?,?,?,?,?,?)"));
+        for (int k = 3; k <= 7; ++k) {
+            q.addBindValue(k);
+            q.addBindValue(k % 3 + 1);
+            q.addBindValue(QStringLiteral("person %1").arg(k));
+            q.addBindValue(QStringLiteral("line 1\nline 2"));
+            q.addBindValue(700000.25 + k);
+            q.addBindValue(k == 6 ? QByteArray("") : QByteArray(photoSize, char('A' + k)));
+            q.addBindValue(k == 6 ? QByteArray("") : pngOf(60, 60, Qt::red));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=20 WHERE name='Bir'")); // persons 8..20 were deleted
+        db.exec(QStringLiteral("INSERT INTO BirDivin (iKey,iBirKey,tItem) VALUES (40,4,'q')"));
+        db.exec(QStringLiteral("INSERT INTO BirAttach (iKey,iBirKey,tItem,bAttach) VALUES (50,5,'a',x'0102')"));
+        ASSERT_LT(db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')")).indexOf(QStringLiteral("bPhoto")),
+                  db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')")).indexOf(QStringLiteral("bPhotos")));
+    }
+    const QStringList rowsBefore = [&] {
+        TFileDB db(file);
+        return birRows(db);
+    }();
+    const qint64 sizeBefore = QFileInfo(file).size();
+    Create_VadBir_sqlite(file, false, true);
+    {
+        TFileDB db(file);
+        EXPECT_EQ(db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')")), birColumns());
+        EXPECT_EQ(birRows(db), rowsBefore);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='Bir'")).toInt(), 20);
+        EXPECT_LT(QFileInfo(file).size(), sizeBefore + 2 * photoSize);
+        EXPECT_EQ(db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='Bir' ORDER BY name")),
+                  QStringList({QStringLiteral("Bir_iGroup"), QStringLiteral("Bir_rBirDate"), QStringLiteral("Bir_tEName"),
+                               QStringLiteral("Bir_tName"), QStringLiteral("Bir_tNo")}));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%Earlier%' OR name LIKE '\\_%' ESCAPE '\\'")).toInt(), 0);
+        EXPECT_EQ(db.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The records of a person still go with the person.
+        db.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        db.exec(QStringLiteral("DELETE FROM Bir WHERE iKey IN (4,5)"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM BirDivin")).toInt(), 0);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM BirAttach")).toInt(), 0);
+        // A new person takes a key past the deleted ones.
+        db.exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('new')"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT iKey FROM Bir WHERE tName='new'")).toInt(), 21);
+    }
+    const QStringList after = schemaAndCounts(file);
+    Create_VadBir_sqlite(file, false, true);
+    EXPECT_EQ(schemaAndCounts(file), after);
 }
 
 // An older file (no thumbnail column) with photos from elsewhere: the upkeep

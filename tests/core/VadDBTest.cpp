@@ -164,6 +164,67 @@ TEST_F(VadDBTest, AFileThatIsNoDatabaseIsSetAsideAndReplaced)
     EXPECT_EQ(testutil::readFile(note2.SetAsideFile), junk + "2");
 }
 
+// The start checks what it reads (the tables, their indexes and the person
+// list's columns), not every page of every photo: damage there sets the file
+// aside; a damaged page deep in a photo is left for the reading of that photo.
+TEST_F(VadDBTest, TheStartFindsDamageInWhatItReadsAndLeavesPhotosUnread)
+{
+    struct Case {
+        const char *what;
+        const char *page; // the damaged page
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"a page of the person table", "SELECT pageno FROM dbstat WHERE name='Bir' AND pagetype='leaf' ORDER BY pageno DESC LIMIT 1", true},
+        {"a page of a person index", "SELECT pageno FROM dbstat WHERE name='Bir_tName' LIMIT 1", true},
+        {"a page of a record table", "SELECT pageno FROM dbstat WHERE name='BirDivin' AND pagetype='leaf' LIMIT 1", true},
+        {"a page of an attachment table", "SELECT pageno FROM dbstat WHERE name='BirAttach' AND pagetype='leaf' LIMIT 1", true},
+        {"a page deep in a photo",
+         "SELECT pageno FROM dbstat WHERE name='Bir' AND pagetype='overflow' ORDER BY path LIMIT 1 OFFSET 40", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        vdb.CloseDB();
+        QFile::remove(doc(QStringLiteral("VadBir.sqlite")));
+        for (const QString &f : docFiles())
+            if (f.startsWith(QStringLiteral("VadBir_unreadable")))
+                QFile::remove(doc(f));
+        vdb.OpenDB();
+        {
+            QSqlQuery q(vdb.VadBirDB->Database());
+            q.prepare(QStringLiteral("INSERT INTO Bir (tName,bPhoto,bPhotos) VALUES (?,?,?)"));
+            for (int k = 0; k < 3; ++k) {
+                q.addBindValue(QStringLiteral("photo %1").arg(k));
+                q.addBindValue(QByteArray(400 * 1024, char('a' + k)));
+                q.addBindValue(QByteArray(2000, char('t')));
+                ASSERT_TRUE(q.exec());
+            }
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO BirDivin (iBirKey,tItem) SELECT iKey,tName FROM Bir")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO BirAttach (iBirKey,tItem,bAttach) SELECT iKey,tName,zeroblob(10) FROM Bir")));
+        }
+        vdb.CloseDB();
+        qint64 page = 0;
+        {
+            TFileDB db(doc(QStringLiteral("VadBir.sqlite")));
+            page = db.value(QLatin1String(c.page)).toLongLong();
+        }
+        ASSERT_GT(page, 1);
+        {
+            QFile f(doc(QStringLiteral("VadBir.sqlite")));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((page - 1) * 4096));
+            QByteArray junk(4096, '\0');
+            for (int i = 0; i < junk.size(); ++i)
+                junk[i] = char((i * 7919 + 13) % 251);
+            f.write(junk);
+        }
+        const TOpenDBNote note = vdb.OpenDB();
+        EXPECT_EQ(!note.SetAsideFile.isEmpty(), c.setAside);
+        EXPECT_TRUE(note.OpenError.isEmpty()) << note.OpenError.toStdString();
+        EXPECT_EQ(vdb.BirRecordCount(), c.setAside ? 30 : 33);
+    }
+}
+
 // ---- the older store ----
 
 void makeOlderStore(const QString &file, bool withEM)
