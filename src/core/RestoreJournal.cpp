@@ -230,18 +230,12 @@ bool readJournal(const QString &DocDir, TJournal &J)
 // Where one file of the swap stands: Before (current file in place, new one
 // staged), Between (current one kept, new one staged), After (new one in
 // place, current one kept); a file without a current one skips Between.
-// Only regular files count in the restore's folders: anything else there is
-// never moved in.
 enum class TFileState { Before, Between, After, Unknown };
 
 TFileState fileState(const QString &DocDir, const QString &Name, bool Had)
 {
-    const TEntry stagedKind = entryIn(RestoreStagingDir(DocDir), Name);
-    const TEntry keptKind = entryIn(RestoreKeptDir(DocDir), Name);
-    if ((stagedKind != TEntry::None && stagedKind != TEntry::File) || (keptKind != TEntry::None && keptKind != TEntry::File))
-        return TFileState::Unknown;
-    const bool staged = stagedKind == TEntry::File;
-    const bool kept = keptKind == TEntry::File;
+    const bool staged = entryIn(RestoreStagingDir(DocDir), Name) != TEntry::None;
+    const bool kept = entryIn(RestoreKeptDir(DocDir), Name) != TEntry::None;
     const bool here = entryKind(DocDir + Name) != TEntry::None;
     if (!Had)
         return kept ? TFileState::Unknown : staged && !here ? TFileState::Before
@@ -254,6 +248,17 @@ TFileState fileState(const QString &DocDir, const QString &Name, bool Had)
     if (!staged && kept && here)
         return TFileState::After;
     return TFileState::Unknown;
+}
+
+// Only a regular file is ever moved in from the restore's folders: a link or
+// anything else there is refused.
+bool moveIn(const QString &From, const QString &To, QString &Error)
+{
+    if (entryKind(From) != TEntry::File) {
+        Error = QStringLiteral("%1 is not a regular file").arg(From);
+        return false;
+    }
+    return move(From, To, Error);
 }
 
 bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
@@ -275,7 +280,7 @@ bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
                 return false;
             s = TFileState::Between;
         }
-        if (s != TFileState::After && !move(RestoreStagingDir(DocDir) + f, DocDir + f, Error))
+        if (s != TFileState::After && !moveIn(RestoreStagingDir(DocDir) + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -295,7 +300,7 @@ bool moveBack(const QString &DocDir, const TJournal &J, QString &Error)
                 return false;
             s = J.Had[i] ? TFileState::Between : TFileState::Before;
         }
-        if (s == TFileState::Between && !move(RestoreKeptDir(DocDir) + f, DocDir + f, Error))
+        if (s == TFileState::Between && !moveIn(RestoreKeptDir(DocDir) + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -311,9 +316,14 @@ bool checkNewFiles(const QString &DocDir, const TJournal &J, const TRestoreFileC
             Error = QStringLiteral("%1 is neither old nor new").arg(f);
             return false;
         }
+        const QString file = s == TFileState::After ? DocDir + f : RestoreStagingDir(DocDir) + f;
+        if (s != TFileState::After && entryKind(file) != TEntry::File) {
+            Error = QStringLiteral("%1 is not a regular file").arg(file);
+            return false;
+        }
         if (!CheckFile)
             continue;
-        const QString why = CheckFile(s == TFileState::After ? DocDir + f : RestoreStagingDir(DocDir) + f, f);
+        const QString why = CheckFile(file, f);
         if (!why.isEmpty()) {
             Error = QStringLiteral("%1: %2").arg(f, why);
             return false;
