@@ -286,17 +286,18 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
     return true;
 }
 
-// A fresh staging folder inside Dir (same file system, so files move by rename);
-// none while an earlier restore's journal waits, whose files it may hold.
-QString makeBackupStaging(const QString &Dir, QString &Error)
+// A fresh staging folder inside Dir (same file system, so files move by rename),
+// whatever stood under its name removed without following a link. A restore
+// makes none while an earlier restore's journal waits, whose files it may
+// hold (the next start deals with it); an import has a folder of its own.
+QString makeBackupStaging(const QString &Dir, QString &Error, bool Import = false)
 {
-    if (QFileInfo::exists(RestoreJournalFile(Dir))) {
+    if (!Import && RestoreJournalPending(Dir)) {
         Error = Translate(QStringLiteral("RestorePending"));
         return QString();
     }
-    const QString staging = RestoreStagingDir(Dir);
-    QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging)) {
+    const QString staging = Import ? ImportStagingDir(Dir) : RestoreStagingDir(Dir);
+    if (!MakeRestoreFolder(staging, Error)) {
         Error = QStringLiteral("cannot make a staging folder");
         return QString();
     }
@@ -450,8 +451,8 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         return false;
     // The staged files are only a copy, unless a journal left by a failed swap needs them.
     auto dropStaging = qScopeGuard([&staging, &doc] {
-        if (!QFileInfo::exists(RestoreJournalFile(doc)))
-            QDir(staging).removeRecursively();
+        if (!RestoreJournalPending(doc))
+            RemoveRestoreEntry(staging);
     });
     QStringList staged;
     bool notZip = false;
@@ -518,10 +519,10 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
         Error = QStringLiteral("no such file");
         return false;
     }
-    const QString staging = makeBackupStaging(DocDir, Error);
+    const QString staging = makeBackupStaging(DocDir, Error, true);
     if (staging.isEmpty())
         return false;
-    auto dropStaging = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+    auto dropStaging = qScopeGuard([&staging] { RemoveRestoreEntry(staging); });
     QStringList staged;
     bool notZip = false;
     const TBackupItems all{true, true, true};

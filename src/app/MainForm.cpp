@@ -5,6 +5,7 @@
 #include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"
 #include "app/StyleDownloadFrame.h"
+#include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -377,6 +378,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
+    ForgetRestoreNotes(DocPath);
     CheckMemory();
     if (VadLang)
         VadLang->Translate(this);

@@ -1,12 +1,15 @@
 #include "core/RestoreJournal.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::function<void(int Step)> RestoreStepHook;
@@ -16,6 +19,22 @@ namespace {
 const QByteArray kJournalHead = "VelmoraRestore 1";
 const QByteArray kForward = "forward";
 const QByteArray kBack = "back";
+const QByteArray kDone = "done";
+// A journal or a note is a few lines; anything longer is none of ours.
+constexpr qint64 kSmallFileMax = 32 * 1024;
+const QString kNoteFile = QStringLiteral("Restore.note");
+const QString kJournalAsideStem = QStringLiteral("Restore_unreadable");
+const QString kJournalAsideExt = QStringLiteral(".journal");
+const QString kStagingInDated = QStringLiteral("RestoreStaging");
+
+// The notes a start may keep; the ones whose first value is a path are told
+// only while that path exists.
+const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLiteral("RestoreUndone"),
+                            QStringLiteral("RestoreJournalSetAside"),  QStringLiteral("RestoreJournalUnreadable"),
+                            QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
+                            QStringLiteral("RestoreStagedWait")};
+const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
+                                QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")};
 
 int StepCount = 0;
 
@@ -26,18 +45,134 @@ void step()
     ++StepCount;
 }
 
-// Data (a file) or names (a folder) reach the disk.
+QByteArray pathBytes(QString Path)
+{
+    // A trailing separator would make the system follow a link.
+    while (Path.size() > 1 && Path.endsWith(u'/'))
+        Path.chop(1);
+    return QFile::encodeName(Path);
+}
+
+enum class TEntry { None, File, Folder, Link, Other };
+
+// What stands at Path itself, a link not followed.
+TEntry entryKind(const QString &Path)
+{
+    struct stat st;
+    if (::lstat(pathBytes(Path).constData(), &st) != 0)
+        return TEntry::None;
+    if (S_ISLNK(st.st_mode))
+        return TEntry::Link;
+    if (S_ISREG(st.st_mode))
+        return TEntry::File;
+    if (S_ISDIR(st.st_mode))
+        return TEntry::Folder;
+    return TEntry::Other;
+}
+
+// An entry of Dir, looked for only when Dir is a folder and not a link to one.
+TEntry entryIn(const QString &Dir, const QString &Name)
+{
+    return entryKind(Dir) == TEntry::Folder ? entryKind(Dir + Name) : TEntry::None;
+}
+
+// The names in a folder (links and other entries too).
+QStringList entriesOf(const QString &Dir)
+{
+    if (entryKind(Dir) != TEntry::Folder)
+        return {};
+    return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Data (a file) or names (a folder) reach the disk; links are not followed.
 void syncPath(const QString &Path, bool Folder)
 {
-    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | (Folder ? O_DIRECTORY : 0));
+    const int fd = ::open(pathBytes(Path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (Folder ? O_DIRECTORY : 0));
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
 }
 
+// A small regular file read whole: opened without following a link and
+// without waiting on a pipe or device; false for anything else or past the cap.
+bool readSmallFile(const QString &Path, QByteArray &Out)
+{
+    const int fd = ::open(pathBytes(Path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSmallFileMax;
+    Out.clear();
+    if (ok) {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || Out.size() + n > kSmallFileMax) {
+                ok = n == 0;
+                break;
+            }
+            if (n == 0)
+                break;
+            Out.append(buf, qsizetype(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Renames without replacing whatever stands at To, and never copies.
+bool renameEntry(const QString &From, const QString &To)
+{
+    const QByteArray from = pathBytes(From), to = pathBytes(To);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the flag: the check and the rename apart.
+    if (errno == EINVAL && entryKind(To) == TEntry::None)
+        return ::rename(from.constData(), to.constData()) == 0;
+    return false;
+}
+
+bool move(const QString &From, const QString &To, QString &Error)
+{
+    step();
+    if (renameEntry(From, To))
+        return true;
+    Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
+    return false;
+}
+
+// A free name Dir + Stem + Ext, then Stem_2, Stem_3, ...
+QString freeName(const QString &Dir, const QString &Stem, const QString &Ext)
+{
+    QString p = Dir + Stem + Ext;
+    for (int n = 2; entryKind(p) != TEntry::None; ++n)
+        p = Dir + Stem + u'_' + QString::number(n) + Ext;
+    return p;
+}
+
+// A new dated folder's name for files that wait for the user.
+QString datedFolder(const QString &DocDir)
+{
+    return freeName(DocDir, QStringLiteral("RestoreKept-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                    QString()) + u'/';
+}
+
+QString native(const QString &Path)
+{
+    QString p = Path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    return QDir::toNativeSeparators(p);
+}
+
+enum class TState { Forward, Back, Done };
+
 struct TJournal {
-    bool Forward = true;
+    TState State = TState::Forward;
     QString Source;
     QStringList Files;
     QList<bool> Had; // a current file stood under the name when the swap began
@@ -45,8 +180,8 @@ struct TJournal {
 
 bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
 {
-    QByteArray text = kJournalHead + '\n' + (J.Forward ? kForward : kBack) + '\n' +
-                      QUrl::toPercentEncoding(J.Source) + '\n';
+    const QByteArray state = J.State == TState::Forward ? kForward : J.State == TState::Back ? kBack : kDone;
+    QByteArray text = kJournalHead + '\n' + state + '\n' + QUrl::toPercentEncoding(J.Source) + '\n';
     for (int i = 0; i < J.Files.size(); ++i)
         text += J.Files[i].toUtf8() + (J.Had[i] ? " 1\n" : " 0\n");
     step();
@@ -62,20 +197,29 @@ bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
 
 bool readJournal(const QString &DocDir, TJournal &J)
 {
-    QFile f(RestoreJournalFile(DocDir));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!readSmallFile(RestoreJournalFile(DocDir), text))
         return false;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 4 || lines[0] != kJournalHead || (lines[1] != kForward && lines[1] != kBack))
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 4 || lines[0] != kJournalHead)
         return false;
-    J.Forward = lines[1] == kForward;
+    if (lines[1] == kForward)
+        J.State = TState::Forward;
+    else if (lines[1] == kBack)
+        J.State = TState::Back;
+    else if (lines[1] == kDone)
+        J.State = TState::Done;
+    else
+        return false;
     J.Source = QUrl::fromPercentEncoding(lines[2]);
     for (int i = 3; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
         const QList<QByteArray> parts = lines[i].split(' ');
+        if (parts.size() != 2 || (parts[1] != "0" && parts[1] != "1"))
+            return false;
         const QString name = QString::fromUtf8(parts[0]);
-        if (parts.size() != 2 || name.isEmpty() || name.contains(u'/') || name.contains(QStringLiteral("..")))
+        if (!IsRestoreSetFile(name) || J.Files.contains(name))
             return false;
         J.Files << name;
         J.Had << (parts[1] == "1");
@@ -90,9 +234,9 @@ enum class TFileState { Before, Between, After, Unknown };
 
 TFileState fileState(const QString &DocDir, const QString &Name, bool Had)
 {
-    const bool staged = QFileInfo::exists(RestoreStagingDir(DocDir) + Name);
-    const bool kept = QFileInfo::exists(RestoreKeptDir(DocDir) + Name);
-    const bool here = QFileInfo::exists(DocDir + Name);
+    const bool staged = entryIn(RestoreStagingDir(DocDir), Name) != TEntry::None;
+    const bool kept = entryIn(RestoreKeptDir(DocDir), Name) != TEntry::None;
+    const bool here = entryKind(DocDir + Name) != TEntry::None;
     if (!Had)
         return kept ? TFileState::Unknown : staged && !here ? TFileState::Before
                                         : !staged && here   ? TFileState::After
@@ -106,13 +250,15 @@ TFileState fileState(const QString &DocDir, const QString &Name, bool Had)
     return TFileState::Unknown;
 }
 
-bool move(const QString &From, const QString &To, QString &Error)
+// Only a regular file is ever moved in from the restore's folders: a link or
+// anything else there is refused.
+bool moveIn(const QString &From, const QString &To, QString &Error)
 {
-    step();
-    if (QFile::rename(From, To))
-        return true;
-    Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
-    return false;
+    if (entryKind(From) != TEntry::File) {
+        Error = QStringLiteral("%1 is not a regular file").arg(From);
+        return false;
+    }
+    return move(From, To, Error);
 }
 
 bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
@@ -125,11 +271,16 @@ bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
             return false;
         }
         if (s == TFileState::Before && J.Had[i]) {
+            // Only a plain file is kept, so that it can come back.
+            if (entryKind(DocDir + f) != TEntry::File) {
+                Error = QStringLiteral("%1 is not a regular file").arg(f);
+                return false;
+            }
             if (!move(DocDir + f, RestoreKeptDir(DocDir) + f, Error))
                 return false;
             s = TFileState::Between;
         }
-        if (s != TFileState::After && !move(RestoreStagingDir(DocDir) + f, DocDir + f, Error))
+        if (s != TFileState::After && !moveIn(RestoreStagingDir(DocDir) + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -149,8 +300,34 @@ bool moveBack(const QString &DocDir, const TJournal &J, QString &Error)
                 return false;
             s = J.Had[i] ? TFileState::Between : TFileState::Before;
         }
-        if (s == TFileState::Between && !move(RestoreKeptDir(DocDir) + f, DocDir + f, Error))
+        if (s == TFileState::Between && !moveIn(RestoreKeptDir(DocDir) + f, DocDir + f, Error))
             return false;
+    }
+    return true;
+}
+
+// Each new file passes the check where it now stands.
+bool checkNewFiles(const QString &DocDir, const TJournal &J, const TRestoreFileCheck &CheckFile, QString &Error)
+{
+    for (int i = 0; i < J.Files.size(); ++i) {
+        const QString &f = J.Files[i];
+        const TFileState s = fileState(DocDir, f, J.Had[i]);
+        if (s == TFileState::Unknown) {
+            Error = QStringLiteral("%1 is neither old nor new").arg(f);
+            return false;
+        }
+        const QString file = s == TFileState::After ? DocDir + f : RestoreStagingDir(DocDir) + f;
+        if (s != TFileState::After && entryKind(file) != TEntry::File) {
+            Error = QStringLiteral("%1 is not a regular file").arg(file);
+            return false;
+        }
+        if (!CheckFile)
+            continue;
+        const QString why = CheckFile(file, f);
+        if (!why.isEmpty()) {
+            Error = QStringLiteral("%1: %2").arg(f, why);
+            return false;
+        }
     }
     return true;
 }
@@ -162,14 +339,180 @@ void syncFolders(const QString &DocDir)
     syncPath(RestoreKeptDir(DocDir), true);
 }
 
-// The journal goes first: folders without one hold nothing needed.
-void dropJournal(const QString &DocDir)
+void removeJournal(const QString &DocDir)
 {
     step();
-    QFile::remove(RestoreJournalFile(DocDir));
+    RemoveRestoreEntry(RestoreJournalFile(DocDir));
     syncPath(DocDir, true);
-    QDir(RestoreStagingDir(DocDir)).removeRecursively();
-    QDir(RestoreKeptDir(DocDir)).removeRecursively();
+}
+
+// A complete swap: the journal says so before the kept files go, then goes.
+void finishSwap(const QString &DocDir, TJournal J)
+{
+    QString error;
+    if (J.State != TState::Done) {
+        J.State = TState::Done;
+        if (!writeJournal(DocDir, J, error))
+            return; // the next start finishes it
+    }
+    RemoveRestoreEntry(RestoreStagingDir(DocDir));
+    RemoveRestoreEntry(RestoreKeptDir(DocDir));
+    syncPath(DocDir, true);
+    removeJournal(DocDir);
+}
+
+// An undone swap: every kept file is back, the staged ones are copies.
+void dropUndoneSwap(const QString &DocDir)
+{
+    removeJournal(DocDir);
+    RemoveRestoreEntry(RestoreStagingDir(DocDir));
+    if (entryKind(RestoreKeptDir(DocDir)) == TEntry::Link || entriesOf(RestoreKeptDir(DocDir)).isEmpty())
+        RemoveRestoreEntry(RestoreKeptDir(DocDir));
+}
+
+QString noteFile(const QString &DocDir) { return DocDir + kNoteFile; }
+
+QByteArray noteLine(const TRestoreNote &N)
+{
+    QByteArray line = N.Key.toUtf8();
+    for (const QString &a : N.Args)
+        line += '\t' + QUrl::toPercentEncoding(a);
+    return line;
+}
+
+QList<QByteArray> noteLines(const QString &DocDir)
+{
+    QByteArray text;
+    if (!readSmallFile(noteFile(DocDir), text))
+        return {};
+    QList<QByteArray> lines;
+    for (const QByteArray &l : text.split('\n'))
+        if (!l.isEmpty() && !lines.contains(l))
+            lines << l;
+    return lines;
+}
+
+// The outcome is noted before the journal goes, so it outlives a killed start.
+void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes)
+{
+    QList<QByteArray> lines = noteLines(DocDir);
+    bool added = false;
+    for (const TRestoreNote &n : Notes) {
+        const QByteArray l = noteLine(n);
+        if (!lines.contains(l)) {
+            lines << l;
+            added = true;
+        }
+    }
+    if (!added)
+        return;
+    // The oldest go first should the note ever grow past its cap.
+    QByteArray text;
+    for (qsizetype i = lines.size() - 1; i >= 0 && text.size() + lines[i].size() + 1 <= kSmallFileMax; --i)
+        text.prepend(lines[i] + '\n');
+    step();
+    QSaveFile f(noteFile(DocDir));
+    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size())
+        f.commit();
+    syncPath(DocDir, true);
+}
+
+// No journal, or one that cannot be read or carried out. Kept files are the
+// user's: one whose name is missing from the folder goes back; the others,
+// and the staged files a swap may still need, wait in a dated folder with the
+// journal. A journal that nothing waits for any more is set aside.
+void salvage(const QString &DocDir, bool JournalPresent)
+{
+    const QString kept = RestoreKeptDir(DocDir);
+    const QString staging = RestoreStagingDir(DocDir);
+    const QString journal = RestoreJournalFile(DocDir);
+    // A link under a folder's name is removed as a link, never looked into.
+    if (entryKind(kept) == TEntry::Link)
+        RemoveRestoreEntry(kept);
+    if (entryKind(staging) == TEntry::Link)
+        RemoveRestoreEntry(staging);
+    const TEntry keptKind = entryKind(kept);
+    const TEntry stagingKind = entryKind(staging);
+    const QStringList keptNames = entriesOf(kept);
+    const QStringList stagedNames = entriesOf(staging);
+
+    QStringList putBack, waiting;
+    for (const QString &n : keptNames) {
+        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None)
+            putBack << n;
+        else
+            waiting << n;
+    }
+    const bool keptOther = keptKind != TEntry::None && keptKind != TEntry::Folder;
+    if (keptOther)
+        waiting << native(kept).section(u'/', -1);
+    bool stagedWait = false;
+    if (JournalPresent)
+        for (const QString &n : stagedNames)
+            if (entryKind(DocDir + n) == TEntry::None && !putBack.contains(n))
+                stagedWait = true;
+    const bool toDated = !waiting.isEmpty() || stagedWait;
+
+    QList<TRestoreNote> notes;
+    const QString dated = toDated ? datedFolder(DocDir) : QString();
+    const QString aside = JournalPresent && !toDated ? freeName(DocDir, kJournalAsideStem, kJournalAsideExt) : QString();
+    if (JournalPresent)
+        notes << (toDated ? TRestoreNote{QStringLiteral("RestoreJournalUnreadable"), {native(dated)}}
+                          : TRestoreNote{QStringLiteral("RestoreJournalSetAside"), {native(aside)}});
+    if (!putBack.isEmpty())
+        notes << TRestoreNote{QStringLiteral("RestoreKeptPutBack"), {putBack.join(QStringLiteral(", "))}};
+    if (toDated && !waiting.isEmpty())
+        notes << TRestoreNote{QStringLiteral("RestoreFilesWait"), {native(dated), waiting.join(QStringLiteral(", "))}};
+    if (toDated && !stagedNames.isEmpty())
+        notes << TRestoreNote{QStringLiteral("RestoreStagedWait"),
+                              {native(dated + kStagingInDated), stagedNames.join(QStringLiteral(", "))}};
+    if (!notes.isEmpty())
+        addNotes(DocDir, notes);
+
+    QString error;
+    for (const QString &n : putBack)
+        move(kept + n, DocDir + n, error);
+    if (!toDated) {
+        if (JournalPresent && !move(journal, aside, error))
+            return;
+        RemoveRestoreEntry(staging);
+        if (keptKind == TEntry::Folder)
+            ::rmdir(pathBytes(kept).constData()); // only when empty
+        syncPath(DocDir, true);
+        return;
+    }
+    if (keptKind == TEntry::Folder && !waiting.isEmpty()) {
+        if (!move(kept, dated, error))
+            return;
+    } else {
+        step();
+        if (!QDir().mkdir(dated))
+            return;
+        if (keptOther)
+            move(kept, dated + native(kept).section(u'/', -1), error);
+        else if (keptKind == TEntry::Folder)
+            ::rmdir(pathBytes(kept).constData());
+    }
+    if (JournalPresent)
+        move(journal, freeName(dated, kJournalAsideStem, kJournalAsideExt), error);
+    if (stagingKind == TEntry::Folder) {
+        if (stagedNames.isEmpty())
+            ::rmdir(pathBytes(staging).constData());
+        else
+            move(staging, dated + kStagingInDated, error);
+    }
+    syncPath(DocDir, true);
+}
+
+// Leftovers of cut writes: the journal's and the note's temporaries, an
+// import's staging folder.
+void removeTemporaries(const QString &DocDir)
+{
+    const QStringList names = QDir(DocDir).entryList({QStringLiteral("Restore.journal.*"), QStringLiteral("Restore.note.*")},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &n : names)
+        RemoveRestoreEntry(DocDir + n);
+    RemoveRestoreEntry(ImportStagingDir(DocDir));
 }
 
 } // namespace
@@ -177,28 +520,87 @@ void dropJournal(const QString &DocDir)
 QString RestoreJournalFile(const QString &DocDir) { return DocDir + QStringLiteral("Restore.journal"); }
 QString RestoreStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreStaging/"); }
 QString RestoreKeptDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreKept/"); }
+QString ImportStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("ImportStaging/"); }
+
+bool RestoreJournalPending(const QString &DocDir) { return entryKind(RestoreJournalFile(DocDir)) != TEntry::None; }
+
+bool IsRestoreSetFile(const QString &Name)
+{
+    static const QStringList names = [] {
+        QStringList n{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"), QStringLiteral("VadWord.sqlite")};
+        // The option sets 0..5.
+        for (int i = 0; i < 6; ++i)
+            n << QStringLiteral("SysOp%1.set").arg(i) << QStringLiteral("MpOp%1.set").arg(i);
+        return n;
+    }();
+    return names.contains(Name);
+}
+
+bool RemoveRestoreEntry(const QString &Path)
+{
+    const TEntry kind = entryKind(Path);
+    if (kind == TEntry::None)
+        return true;
+    QString dir = Path;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    if (kind == TEntry::Folder) {
+        for (const QString &n : entriesOf(dir))
+            RemoveRestoreEntry(dir + u'/' + n);
+        ::rmdir(pathBytes(dir).constData());
+    } else {
+        ::unlink(pathBytes(dir).constData());
+    }
+    return entryKind(dir) == TEntry::None;
+}
+
+bool MakeRestoreFolder(const QString &Path, QString &Error)
+{
+    if (!RemoveRestoreEntry(Path) || !QDir().mkdir(Path) || entryKind(Path) != TEntry::Folder) {
+        Error = QStringLiteral("cannot make %1").arg(Path);
+        return false;
+    }
+    return true;
+}
 
 bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error)
 {
-    if (QFileInfo::exists(RestoreJournalFile(DocDir))) {
+    if (RestoreJournalPending(DocDir)) {
         Error = QStringLiteral("an earlier restore is unfinished");
         return false;
     }
-    QDir(RestoreKeptDir(DocDir)).removeRecursively();
-    if (!QDir().mkpath(RestoreKeptDir(DocDir))) {
-        Error = QStringLiteral("cannot make %1").arg(RestoreKeptDir(DocDir));
+    for (const QString &f : Files) {
+        if (!IsRestoreSetFile(f) || entryIn(RestoreStagingDir(DocDir), f) != TEntry::File) {
+            Error = QStringLiteral("%1 is not a staged file").arg(f);
+            return false;
+        }
+        const TEntry current = entryKind(DocDir + f);
+        if (current != TEntry::None && current != TEntry::File) {
+            Error = QStringLiteral("cannot replace %1: not a regular file").arg(DocDir + f);
+            return false;
+        }
+    }
+    // Kept files are the user's: a kept folder left over is moved aside whole, never emptied.
+    const QString kept = RestoreKeptDir(DocDir);
+    const TEntry keptKind = entryKind(kept);
+    if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty()))
+        RemoveRestoreEntry(kept);
+    else if (keptKind != TEntry::None)
+        renameEntry(kept, datedFolder(DocDir));
+    if (!QDir().mkdir(kept)) {
+        Error = QStringLiteral("cannot make %1").arg(kept);
         return false;
     }
     TJournal j;
     j.Source = Source;
     j.Files = Files;
     for (const QString &f : Files) {
-        j.Had << QFileInfo::exists(DocDir + f);
+        j.Had << (entryKind(DocDir + f) != TEntry::None);
         syncPath(RestoreStagingDir(DocDir) + f, false);
     }
     syncPath(RestoreStagingDir(DocDir), true);
     if (!writeJournal(DocDir, j, Error)) {
-        QFile::remove(RestoreJournalFile(DocDir));
+        RemoveRestoreEntry(RestoreJournalFile(DocDir));
         return false;
     }
     if (!moveForward(DocDir, j, Error)) {
@@ -218,56 +620,94 @@ bool UndoRestore(const QString &DocDir, QString &Error)
         Error = QStringLiteral("cannot read %1").arg(RestoreJournalFile(DocDir));
         return false;
     }
-    if (j.Forward) {
-        j.Forward = false;
+    if (j.State != TState::Back) {
+        j.State = TState::Back;
         if (!writeJournal(DocDir, j, Error))
             return false;
     }
     if (!moveBack(DocDir, j, Error))
         return false;
     syncFolders(DocDir);
-    dropJournal(DocDir);
+    dropUndoneSwap(DocDir);
     return true;
 }
 
-void EndRestore(const QString &DocDir) { dropJournal(DocDir); }
-
-TRestoreRecoveryNote RecoverRestore(const QString &DocDir, const std::function<bool()> &NewSetOpens)
+void EndRestore(const QString &DocDir)
 {
-    TRestoreRecoveryNote note;
-    if (!QFileInfo::exists(RestoreJournalFile(DocDir))) {
-        // A restore killed before its moves, or after its journal was removed.
-        QDir(RestoreStagingDir(DocDir)).removeRecursively();
-        QDir(RestoreKeptDir(DocDir)).removeRecursively();
-        return note;
+    TJournal j;
+    if (readJournal(DocDir, j))
+        finishSwap(DocDir, j);
+}
+
+void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, const std::function<bool()> &NewSetOpens)
+{
+    removeTemporaries(DocDir);
+    if (!RestoreJournalPending(DocDir)) {
+        // A restore killed before its moves, or a journal that is gone.
+        salvage(DocDir, false);
+        return;
     }
     TJournal j;
     if (!readJournal(DocDir, j)) {
-        note.Result = TRestoreRecovery::Failed;
-        note.Error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(RestoreJournalFile(DocDir)));
-        return note;
+        salvage(DocDir, true);
+        return;
     }
-    note.Source = j.Source;
+    const QString source = QDir::toNativeSeparators(j.Source);
+    if (j.State == TState::Done) {
+        addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
+        finishSwap(DocDir, j);
+        return;
+    }
     // The journal is written only once every new file is staged and flushed:
-    // a swap that was going forward is finished, one that was being undone is
-    // undone. A forward swap that cannot be finished is undone.
+    // a swap that was going forward is finished when its new files pass the
+    // restore's checks and open, else undone; one being undone is undone.
     QString error;
-    if (j.Forward && moveForward(DocDir, j, error) && (!NewSetOpens || NewSetOpens())) {
-        syncFolders(DocDir);
-        dropJournal(DocDir);
-        note.Result = TRestoreRecovery::Finished;
-    } else if (UndoRestore(DocDir, error)) {
-        note.Result = TRestoreRecovery::Undone;
-    } else {
-        note.Result = TRestoreRecovery::Failed;
-        note.Error = error;
+    if (j.State == TState::Forward) {
+        if (checkNewFiles(DocDir, j, CheckFile, error) && moveForward(DocDir, j, error) && (!NewSetOpens || NewSetOpens())) {
+            syncFolders(DocDir);
+            addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
+            finishSwap(DocDir, j);
+            return;
+        }
+        j.State = TState::Back;
+        if (!writeJournal(DocDir, j, error)) {
+            salvage(DocDir, true);
+            return;
+        }
     }
-    return note;
+    if (moveBack(DocDir, j, error)) {
+        syncFolders(DocDir);
+        addNotes(DocDir, {{QStringLiteral("RestoreUndone"), {source}}});
+        dropUndoneSwap(DocDir);
+        return;
+    }
+    salvage(DocDir, true);
 }
+
+QList<TRestoreNote> RestoreNotes(const QString &DocDir)
+{
+    QList<TRestoreNote> notes;
+    for (const QByteArray &l : noteLines(DocDir)) {
+        const QList<QByteArray> parts = l.split('\t');
+        TRestoreNote n;
+        n.Key = QString::fromUtf8(parts[0]);
+        if (!kNoteKeys.contains(n.Key))
+            continue;
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            n.Args << QUrl::fromPercentEncoding(parts[i]);
+        // A folder a killed start meant to make and never made is not named.
+        if (kPathNoteKeys.contains(n.Key) && (n.Args.isEmpty() || entryKind(QDir::fromNativeSeparators(n.Args[0])) == TEntry::None))
+            continue;
+        notes << n;
+    }
+    return notes;
+}
+
+void ForgetRestoreNotes(const QString &DocDir) { RemoveRestoreEntry(noteFile(DocDir)); }
 
 bool RestoreKeepsRecords(const QString &DocDir)
 {
     const QString bir = QStringLiteral("VadBir.sqlite");
-    return QFileInfo::exists(RestoreJournalFile(DocDir)) &&
-           (QFileInfo::exists(RestoreKeptDir(DocDir) + bir) || QFileInfo::exists(RestoreStagingDir(DocDir) + bir));
+    return RestoreJournalPending(DocDir) &&
+           (entryIn(RestoreKeptDir(DocDir), bir) == TEntry::File || entryIn(RestoreStagingDir(DocDir), bir) == TEntry::File);
 }

@@ -2,9 +2,14 @@
 // A restore replaces a set of files of the documents folder as one. The new
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
 // moves is written and flushed; each current file goes to RestoreKept/ and its
-// new one takes its place; the journal goes last. A start that finds a
-// journal finishes the moves (or undoes them, when the journal says so)
-// before anything of the set is opened, so the set is all old or all new.
+// new one takes its place; the journal is then marked complete, the folders
+// removed and the journal goes last. A start that finds a journal finishes the
+// moves (or undoes them, when the journal says so or the new files fail their
+// checks) before anything of the set is opened, so the set is all old or all
+// new. Kept files are deleted only under a journal marked complete; links are
+// never followed; what cannot be carried out is kept, never deleted, and the
+// user is told where it waits.
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -13,34 +18,64 @@
 QString RestoreJournalFile(const QString &DocDir);
 QString RestoreStagingDir(const QString &DocDir);
 QString RestoreKeptDir(const QString &DocDir);
+// DocDir + "ImportStaging/": where an import unpacks; no part of a restore.
+QString ImportStagingDir(const QString &DocDir);
+// Something stands under the journal's name (a link or a folder too).
+bool RestoreJournalPending(const QString &DocDir);
 
-// Writes the journal for Files (bare names, all staged) and moves them in,
-// the current ones to the kept folder. Source names the archive for the
-// start's notice. On a failed move the moves made are undone, the journal
-// removed, Error set and the result is false.
+// The names a restore may put in place: the records, the group file, the
+// word base and the program's option files.
+bool IsRestoreSetFile(const QString &Name);
+
+// Removes Path: a link or file as itself, a folder with everything in it,
+// never descending into a link. True when nothing stands there afterwards.
+bool RemoveRestoreEntry(const QString &Path);
+// An empty folder at Path for staged files: whatever stood there removed
+// (a link as a link). False with Error when it cannot be made.
+bool MakeRestoreFolder(const QString &Path, QString &Error);
+
+// Writes the journal for Files (bare names, all staged as regular files) and
+// moves them in, the current ones to the kept folder. Source names the archive
+// for the start's notice. On a failed move the moves made are undone, the
+// journal removed, Error set and the result is false.
 bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error);
 // After a swap: the old files go back (the journal is first turned round, so
 // a start after a kill goes on undoing), the journal is removed.
 bool UndoRestore(const QString &DocDir, QString &Error);
-// After a swap that is to stay: the journal is removed, then the folders.
+// After a swap that is to stay: the journal is marked complete, the folders
+// are removed, then the journal.
 void EndRestore(const QString &DocDir);
 
-enum class TRestoreRecovery { None, Finished, Undone, Failed };
-struct TRestoreRecoveryNote {
-    TRestoreRecovery Result = TRestoreRecovery::None;
-    QString Source; // the archive of the interrupted restore
-    QString Error;  // Failed: why; the journal and both folders stay
+// What a start did about a restore, for the user: a language key and its values.
+struct TRestoreNote {
+    QString Key;
+    QStringList Args;
 };
-// At start, before any file of the set is opened: finishes or undoes a swap
-// left by a killed restore, then removes the leftover folders. A finished swap
-// whose files NewSetOpens refuses (the records do not open) is undone, as the
-// restore itself would have done. Without a journal only leftovers of a
-// restore that never reached its moves are removed.
-TRestoreRecoveryNote RecoverRestore(const QString &DocDir, const std::function<bool()> &NewSetOpens = {});
+
+// Checks a file of a restored set before a start puts it in place: File is
+// where it stands, Name its name in the set. Empty when it may go in, else why not.
+using TRestoreFileCheck = std::function<QString(const QString &File, const QString &Name)>;
+
+// At start, before any file of the set is opened: removes the journal's
+// temporaries; finishes a swap left by a killed restore after checking each
+// new file (CheckFile) and that the new set opens (NewSetOpens), else undoes
+// it. A journal that cannot be read or carried out, and kept files without a
+// journal, are handled without deleting a kept file: a kept file whose name is
+// missing from DocDir goes back; the journal is set aside when nothing waits
+// for it any more, else it and the waiting files go to a dated folder
+// "RestoreKept-<date>". The outcome is kept in a note file (RestoreNotes)
+// until ForgetRestoreNotes, so a start killed meanwhile does not lose it.
+void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile = {},
+                    const std::function<bool()> &NewSetOpens = {});
+// The outcomes noted and not yet shown, each once, naming only what exists.
+QList<TRestoreNote> RestoreNotes(const QString &DocDir);
+// The notes were shown: the note file goes.
+void ForgetRestoreNotes(const QString &DocDir);
 // A journal is pending and a records file of it waits in one of the folders:
 // no new records file may be made meanwhile.
 bool RestoreKeepsRecords(const QString &DocDir);
 
-// Called before each step of a swap (the journal's writing, each move, the
-// journal's removal) with its number from 0 in this process; tests kill here.
+// Called before each step of a swap or of a start's recovery (the journal's
+// writing, each move, the note's writing, the journal's removal) with its
+// number from 0 in this process; tests kill here.
 extern std::function<void(int Step)> RestoreStepHook;

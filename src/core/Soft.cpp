@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "core/HouseDraw.h"
+#include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
 #include "core/SoftBir.h"
 #include "core/SoftBirSub.h"
@@ -48,23 +49,36 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     const bool docPathError = !QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable();
     if (docPathError)
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
-    // A restore cut short is finished or undone before any of its files is read.
-    const TRestoreRecoveryNote restore = RecoverRestore(DocPath, [UseDB] {
-        if (!UseDB)
-            return true;
-        TVadDB probe;
-        probe.OpenDB();
-        return probe.VadBirDB && probe.VadBirDB->Connected();
-    });
-    const QString source = QDir::toNativeSeparators(restore.Source);
-    if (restore.Result == TRestoreRecovery::Finished)
-        StartNotes << TStartNote{QStringLiteral("RestoreFinished"), {source}};
-    else if (restore.Result == TRestoreRecovery::Undone)
-        StartNotes << TStartNote{QStringLiteral("RestoreUndone"), {source}};
-    else if (restore.Result == TRestoreRecovery::Failed)
-        StartNotes << TStartNote{QStringLiteral("RestoreUnfinished"),
-                                 {restore.Error, QDir::toNativeSeparators(RestoreKeptDir(DocPath)),
-                                  QDir::toNativeSeparators(RestoreStagingDir(DocPath))}};
+    // A restore cut short is finished or undone before any of its files is
+    // read; its new files pass the restore's own checks first.
+    RecoverRestore(
+        DocPath,
+        [](const QString &File, const QString &Name) -> QString {
+            if (Name == QStringLiteral("VadBir.sqlite") || Name == QStringLiteral("VadWord.sqlite")) {
+                QString detail;
+                const TOutsideKind kind = Name == QStringLiteral("VadBir.sqlite") ? TOutsideKind::Records : TOutsideKind::WordBase;
+                if (CheckOutsideDB(File, kind, QDeadlineTimer(OutsideDBTimeLimitMs), detail) == TOutsideCheck::Ok)
+                    return QString();
+                return detail.isEmpty() ? QStringLiteral("not a database of the program") : detail;
+            }
+            try {
+                TVadXMLDocument doc;
+                doc.LoadSettingsFile(File);
+            } catch (const EVadError &e) {
+                return e.message();
+            }
+            return QString();
+        },
+        [UseDB] {
+            if (!UseDB)
+                return true;
+            TVadDB probe;
+            probe.OpenDB();
+            return probe.VadBirDB && probe.VadBirDB->Connected();
+        });
+    // Told until a start has shown them, so a start killed meanwhile loses none.
+    for (const TRestoreNote &n : RestoreNotes(DocPath))
+        StartNotes << TStartNote{n.Key, n.Args};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
         const TOpenDBNote note = VadDB->OpenDB();

@@ -20,6 +20,8 @@ namespace {
 // "<documents folder>\n<archive>\n<step to be killed at>\n<step at which the
 // restored records file becomes one that does not open>" for the child.
 constexpr char kChildEnv[] = "VELMORA_RESTORE_CHILD";
+// "<documents folder>\n<step to be killed at>" for a child that starts the program.
+constexpr char kStartChildEnv[] = "VELMORA_START_CHILD";
 
 const QStringList kSetFiles{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"),
                             QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set"),
@@ -52,6 +54,28 @@ TEST(AppRestoreKillChild, Restore)
     QStringList restored;
     QString error;
     RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
+    RestoreStepHook = nullptr;
+    VadLang = nullptr;
+}
+
+// The child: starts the program on the folder (which finishes or undoes a
+// restore left there) and is killed at the step.
+TEST(AppRestoreKillChild, Start)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kStartChildEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the kill tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    VadLang = &lang;
+    const int killAt = spec[1].toInt();
+    RestoreStepHook = [killAt](int Step) {
+        if (Step == killAt)
+            std::raise(SIGKILL);
+    };
+    { TDidIriz root(1, true); }
     RestoreStepHook = nullptr;
     VadLang = nullptr;
 }
@@ -134,6 +158,34 @@ protected:
         EXPECT_TRUE(child.waitForFinished(120000));
         return child.exitStatus() == QProcess::CrashExit;
     }
+    // A copy of the folder From (files and subfolders) at To.
+    static void copyTree(const QString &From, const QString &To)
+    {
+        QDir().mkpath(To);
+        for (const QFileInfo &e : QDir(From).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (e.isDir())
+                copyTree(e.filePath() + u'/', To + e.fileName() + u'/');
+            else
+                ASSERT_TRUE(QFile::copy(e.filePath(), To + e.fileName()));
+        }
+    }
+    // A copy of Cut (a folder a killed restore left); the program is started
+    // there and killed at Step. True when it was killed.
+    bool runStartChild(const QString &Cut, const QString &Doc, int Step)
+    {
+        QDir(Doc).removeRecursively();
+        copyTree(Cut, Doc);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QString::fromLatin1(kStartChildEnv), Doc + u'\n' + QString::number(Step));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppRestoreKillChild.Start")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
     // Starts the program on Doc: its set is Expected whole, the start says
     // Note (or nothing of a restore), no sample records replace the user's.
     void checkStart(const QString &Doc, const QMap<QString, QByteArray> &Expected, const QString &Marker,
@@ -192,8 +244,49 @@ TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
         else
             checkStart(doc, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
     }
-    // The journal, two moves per file, the journal's removal.
-    EXPECT_EQ(step, 1 + 2 * kSetFiles.size() + 1);
+    // The journal, two moves per file, the journal marked complete, its removal.
+    EXPECT_EQ(step, 1 + 2 * kSetFiles.size() + 2);
+}
+
+// The start that finishes (or undoes) a cut restore, itself killed at each of
+// its steps: the start after it still has the set whole and tells the outcome.
+TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
+{
+    const QString zip = dir.filePath(QStringLiteral("new.zip"));
+    QList<TEntry> entries;
+    for (const QString &f : kSetFiles)
+        entries << TEntry{f, newSet[f]};
+    writeZip(zip, entries);
+    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat");
+    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
+    const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
+    struct TCase {
+        QString Archive;
+        int KillAt, BreakAt;
+        QMap<QString, QByteArray> Expected;
+        QString Marker, Note;
+    };
+    // A restore cut halfway through its moves; one cut after its restored
+    // records stopped opening (the start undoes it).
+    for (const TCase &c : {TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished")},
+                           TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")}}) {
+        SCOPED_TRACE(c.Note.toStdString());
+        const QString cut = dir.filePath(QStringLiteral("cut-%1/").arg(c.Note));
+        ASSERT_TRUE(runChild(cut, c.Archive, c.KillAt, c.BreakAt));
+        ASSERT_TRUE(QFileInfo::exists(RestoreJournalFile(cut)));
+        int step = 0;
+        for (; step < 40; ++step) {
+            SCOPED_TRACE(step);
+            const QString doc = dir.filePath(QStringLiteral("start-%1-%2/").arg(c.Note).arg(step));
+            const bool killed = runStartChild(cut, doc, step);
+            checkStart(doc, c.Expected, c.Marker, c.Note);
+            if (!killed)
+                break;
+        }
+        EXPECT_GT(step, 2);
+        EXPECT_LT(step, 40);
+    }
 }
 
 // A restored records file that does not open (it turns into a folder before

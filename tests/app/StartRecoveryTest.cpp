@@ -177,8 +177,9 @@ TEST(AppStartRecovery, OptionsThatCannotBeWrittenAtCloseAreReported)
 }
 
 // A restore's journal that cannot be carried out (here it cannot be read)
-// while the user's records wait in the kept folder: the start says where they
-// are and makes no sample records in their place; nothing is removed.
+// while the user's records wait in the kept folder: the start puts them back
+// and opens them, makes no sample records in their place, removes nothing and
+// says what it did.
 TEST(AppStartRecovery, UnfinishedRestoreKeepsTheRecordsAndBuildsNoSampleSet)
 {
     TProgramFolder dir;
@@ -200,15 +201,13 @@ TEST(AppStartRecovery, UnfinishedRestoreKeepsTheRecordsAndBuildsNoSampleSet)
         QStringList keys;
         for (const auto &n : root.StartNotes)
             keys << n.Key;
-        EXPECT_EQ(keys, QStringList({QStringLiteral("RestoreUnfinished"), QStringLiteral("BirDBOpenError")}));
-        EXPECT_TRUE(root.StartNotesText().contains(QDir::toNativeSeparators(RestoreKeptDir(DocPath))));
-        EXPECT_FALSE(root.VadDB->VadBirDB->Connected());
+        EXPECT_EQ(keys, QStringList({QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreKeptPutBack")}));
+        EXPECT_FALSE(root.StartNotesText().contains(QDir::toNativeSeparators(RestoreKeptDir(DocPath))));
+        EXPECT_TRUE(root.VadDB->VadBirDB->Connected());
+        EXPECT_EQ(root.VadDB->BirRecordCount(), 30);
     }
-    EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("VadBir.sqlite")));
-    QFile f(kept);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), keptBytes);
-    EXPECT_TRUE(QFileInfo::exists(RestoreJournalFile(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(RestoreKeptDir(DocPath)));
 }
 
 // A conversion or upkeep that fails leaves saves able to say why.

@@ -1,0 +1,387 @@
+// A restore's journal and folders as a start finds them after a crash and a
+// user's clean-up: damaged, missing, links and pipes. The start never blocks,
+// never deletes a file of the user's, never follows a link, and says once what
+// it did; a restore and an import right after it go on.
+#include "ShellTestEnv.h"
+
+#include "BackupTestUtil.h"
+#include "app/BackupArchive.h"
+#include "app/MainForm.h"
+#include "core/RestoreJournal.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
+#include "foundation/Lang.h"
+#include "ui/VadApplication.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtSql/QSqlQuery>
+#include <QtWidgets/QListWidget>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using apptest::TProgramFolder;
+using namespace backuptest;
+
+namespace {
+
+const QString kBir = QStringLiteral("VadBir.sqlite");
+const QString kSysOp = QStringLiteral("SysOp0.set");
+
+bool entryExists(const QString &Path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0;
+}
+
+QByteArray randomBytes(int Size)
+{
+    QByteArray b(Size, '\0');
+    QRandomGenerator rng(29);
+    for (char &c : b)
+        c = char(rng.bounded(256));
+    return b;
+}
+
+// A records file at File holding the sample set and one person named Marker.
+void makeRecords(const QString &File, const QString &Marker)
+{
+    const QString doc = DocPath;
+    const QString work = QFileInfo(File).absolutePath() + QStringLiteral("/recordwork/");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    DocPath = work;
+    {
+        TVadDB db;
+        db.OpenDB();
+        QSqlQuery q(db.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('%1', 1)").arg(Marker)));
+    }
+    DocPath = doc;
+    QFile::remove(File);
+    ASSERT_TRUE(QFile::rename(work + kBir, File));
+    QDir(work).removeRecursively();
+}
+
+int markerCount(TVadDB &Db, const QString &Marker)
+{
+    QSqlQuery q(Db.VadBirDB->Database());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(Marker)) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QStringList noteKeys(const TDidIriz &Root)
+{
+    QStringList keys;
+    for (const auto &n : Root.StartNotes)
+        keys << n.Key;
+    return keys;
+}
+
+// The folders a start may leave for the user: "RestoreKept-<date>".
+QStringList datedFolders()
+{
+    return QDir(DocPath).entryList({QStringLiteral("RestoreKept-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// A restore of a backup archive and an import of an exchange archive, both
+// made here, go on right after the start.
+void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
+{
+    const QString records = Work + QStringLiteral("/backup-records.sqlite");
+    makeRecords(records, QStringLiteral("restored"));
+    const QString zip = Work + QStringLiteral("/later.zip");
+    writeZip(zip, {{kBir, readFile(records)}});
+    QStringList restored;
+    QString error;
+    EXPECT_TRUE(RestoreBackupArchive(*Root.VadDB, zip, {true, true, true}, restored, error)) << error.toStdString();
+    EXPECT_EQ(markerCount(*Root.VadDB, QStringLiteral("restored")), 1);
+    const QString bir = Work + QStringLiteral("/later.bir");
+    writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+    error.clear();
+    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadBirExport.sqlite")).isFile());
+}
+
+// Stops a start that waits forever (a pipe read without end) far beyond any
+// real start, so the test fails instead of hanging.
+struct THangGuard {
+    THangGuard() { ::alarm(300); }
+    ~THangGuard() { ::alarm(0); }
+};
+
+struct TJournalCase {
+    const char *Name;
+    std::function<void(const QString &Journal, const QString &Outside)> Make;
+};
+
+// A journal the start cannot read or carry out, while every file of the set is
+// in place and nothing waits in the kept folder: it is set aside under a name
+// of its own, the user is told once, and the program goes on.
+TEST(RestoreJournalStart, UnreadableJournalWithEverythingInPlaceIsSetAside)
+{
+    const QList<TJournalCase> cases{
+        {"empty", [](const QString &J, const QString &) { writeFile(J, QByteArray()); }},
+        {"cut short", [](const QString &J, const QString &) { writeFile(J, "VelmoraRestore 1\nforw"); }},
+        {"random bytes", [](const QString &J, const QString &) { writeFile(J, randomBytes(3000)); }},
+        {"a folder", [](const QString &J, const QString &) {
+             QDir().mkpath(J);
+             writeFile(J + QStringLiteral("/inside"), "x");
+         }},
+        {"a link to /dev/zero", [](const QString &J, const QString &) {
+             ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(J).constData()), 0);
+         }},
+        {"a link to nothing", [](const QString &J, const QString &O) {
+             ASSERT_EQ(::symlink(QFile::encodeName(O + QStringLiteral("/none")).constData(), QFile::encodeName(J).constData()), 0);
+         }},
+        {"a named pipe", [](const QString &J, const QString &) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(J).constData(), 0600), 0);
+         }},
+        {"300 MB long", [](const QString &J, const QString &) {
+             QFile f(J);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("VelmoraRestore 1\nforward\n\nVadBir.sqlite 1\n");
+             ASSERT_TRUE(f.resize(qint64(300) << 20));
+         }},
+        {"naming a file that is not there", [](const QString &J, const QString &) {
+             writeFile(J, "VelmoraRestore 1\nforward\n%2Fsomewhere%2Fold.zip\nVadBirGroup.dat 1\n");
+         }},
+    };
+    for (const TJournalCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        const QString outside = dir.path() + QStringLiteral("/outside");
+        QDir().mkpath(outside);
+        makeRecords(DocPath + kBir, QStringLiteral("mine"));
+        const QString journal = RestoreJournalFile(DocPath);
+        c.Make(journal, outside);
+        // A restore cut while unpacking: a copy whose name stands in the folder.
+        QDir().mkpath(RestoreStagingDir(DocPath));
+        writeFile(RestoreStagingDir(DocPath) + kBir, "a staged copy");
+        // A temporary left by a journal write that was cut.
+        writeFile(journal + QStringLiteral(".Ab12Cd"), "half");
+        THangGuard guard;
+        auto root = std::make_unique<TDidIriz>(1, true);
+        EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreJournalSetAside")});
+        const QString aside = DocPath + QStringLiteral("Restore_unreadable.journal");
+        EXPECT_TRUE(entryExists(aside));
+        EXPECT_TRUE(root->StartNotesText().contains(QDir::toNativeSeparators(aside))) << root->StartNotesText().toStdString();
+        EXPECT_FALSE(root->StartNotesText().contains(QStringLiteral("RestoreKept")));
+        EXPECT_FALSE(entryExists(journal));
+        EXPECT_FALSE(entryExists(journal + QStringLiteral(".Ab12Cd")));
+        EXPECT_FALSE(entryExists(RestoreStagingDir(DocPath)));
+        EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+        EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+        expectRestoreAndImportGoOn(*root, dir.path());
+    }
+}
+
+// Told once: the window shows the note at its first run, and the next start
+// says nothing.
+TEST(RestoreJournalStart, TheOutcomeIsToldOnce)
+{
+    TProgramFolder dir;
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    writeFile(RestoreJournalFile(DocPath), randomBytes(100));
+    const int errors = ActionErrorCount;
+    {
+        TMainForm f;
+        f.show();
+        f.FirstRunTimerTimer();
+        EXPECT_EQ(ActionErrorCount, errors + 1);
+        EXPECT_TRUE(LastActionError.contains(QStringLiteral("Restore_unreadable.journal"))) << LastActionError.toStdString();
+        EXPECT_GT(f.SoftListView->count(), 0);
+        f.close();
+    }
+    TMainForm again;
+    again.show();
+    again.FirstRunTimerTimer();
+    EXPECT_EQ(ActionErrorCount, errors + 1);
+    again.close();
+}
+
+// A damaged journal of a real cut restore: the user's records wait in the
+// kept folder (the restored ones still staged), the restored option file is
+// in place and its earlier one kept. Nothing is deleted: the user's records go
+// back in place and open, the other files wait in a dated folder that the
+// notice names with every file, and the next restore goes on.
+TEST(RestoreJournalStart, DamagedJournalOfACutRestoreKeepsEveryFile)
+{
+    TProgramFolder dir;
+    QDir().mkpath(RestoreKeptDir(DocPath));
+    QDir().mkpath(RestoreStagingDir(DocPath));
+    makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
+    makeRecords(RestoreStagingDir(DocPath) + kBir, QStringLiteral("theirs"));
+    const QByteArray staged = readFile(RestoreStagingDir(DocPath) + kBir);
+    writeFile(RestoreKeptDir(DocPath) + kSysOp, settingsFile(QStringLiteral("TSysOp")) + "old");
+    writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
+    const QByteArray keptOptions = readFile(RestoreKeptDir(DocPath) + kSysOp);
+    writeFile(RestoreJournalFile(DocPath), randomBytes(700));
+    auto root = std::make_unique<TDidIriz>(1, true);
+    const QStringList keys = noteKeys(*root);
+    EXPECT_EQ(keys.mid(0, 4), QStringList({QStringLiteral("RestoreJournalUnreadable"), QStringLiteral("RestoreKeptPutBack"),
+                                           QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")}));
+    // The user's records are open; no sample set was made in their place.
+    ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+    EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+    EXPECT_EQ(root->VadDB->BirRecordCount(), 31);
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 1);
+    const QString wait = DocPath + dated.first() + u'/';
+    EXPECT_EQ(readFile(wait + kSysOp), keptOptions);
+    EXPECT_EQ(readFile(wait + QStringLiteral("RestoreStaging/") + kBir), staged);
+    EXPECT_TRUE(entryExists(wait + QStringLiteral("Restore_unreadable.journal")));
+    EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+    EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+    EXPECT_FALSE(entryExists(RestoreStagingDir(DocPath)));
+    // Every file and folder named, no folder that is not there.
+    const QString text = root->StartNotesText();
+    for (const QString &s : {QDir::toNativeSeparators(DocPath + dated.first()), kSysOp, kBir, QDir::toNativeSeparators(wait + QStringLiteral("RestoreStaging"))})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QDir::toNativeSeparators(RestoreKeptDir(DocPath))));
+    EXPECT_FALSE(text.contains(QDir::toNativeSeparators(RestoreStagingDir(DocPath))));
+    expectRestoreAndImportGoOn(*root, dir.path());
+}
+
+// Without a journal (a user deleted it): kept files whose names are missing
+// from the documents folder go back, with a notice; a kept file whose name is
+// in place waits in a dated folder. No sample set replaces the user's persons.
+TEST(RestoreJournalStart, KeptFilesWithoutAJournalAreNeverDeleted)
+{
+    TProgramFolder dir;
+    QDir().mkpath(RestoreKeptDir(DocPath));
+    makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
+    writeFile(RestoreKeptDir(DocPath) + kSysOp, settingsFile(QStringLiteral("TSysOp")) + "kept");
+    writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
+    const QByteArray keptOptions = readFile(RestoreKeptDir(DocPath) + kSysOp);
+    auto root = std::make_unique<TDidIriz>(1, true);
+    EXPECT_EQ(noteKeys(*root).mid(0, 2), QStringList({QStringLiteral("RestoreKeptPutBack"), QStringLiteral("RestoreFilesWait")}));
+    ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+    EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+    EXPECT_EQ(root->VadDB->BirRecordCount(), 31);
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 1);
+    EXPECT_EQ(readFile(DocPath + dated.first() + u'/' + kSysOp), keptOptions);
+    EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+    expectRestoreAndImportGoOn(*root, dir.path());
+}
+
+// A journal whose swap the start would finish, but whose restored file fails
+// the restore's own checks: the swap is undone and the user's files stay.
+TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
+{
+    struct TCase {
+        const char *Name;
+        QString File;
+        std::function<QByteArray(const QString &Work)> Bytes;
+    };
+    const QList<TCase> cases{
+        {"records holding one foreign table", kBir,
+         [](const QString &Work) {
+             const QString f = Work + QStringLiteral("/foreign.sqlite");
+             {
+                 TSQLDB c(QStringLiteral("Foreign"));
+                 QSqlDatabase d = c.Database();
+                 d.setDatabaseName(f);
+                 EXPECT_TRUE(d.open());
+                 QSqlQuery q(d);
+                 EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE Other (a INTEGER PRIMARY KEY, b TEXT)")));
+                 q = QSqlQuery();
+                 d.close();
+             }
+             return readFile(f);
+         }},
+        {"an option file the reader refuses", kSysOp, [](const QString &) { return QByteArray("<TSysOp><x></TSysOp>"); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        makeRecords(DocPath + kBir, QStringLiteral("mine"));
+        writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
+        const QByteArray mine = readFile(DocPath + c.File);
+        // Cut after the user's file went to the kept folder.
+        QDir().mkpath(RestoreKeptDir(DocPath));
+        QDir().mkpath(RestoreStagingDir(DocPath));
+        writeFile(RestoreStagingDir(DocPath) + c.File, c.Bytes(dir.path()));
+        ASSERT_TRUE(QFile::rename(DocPath + c.File, RestoreKeptDir(DocPath) + c.File));
+        writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\n" + c.File.toUtf8() + " 1\n");
+        auto root = std::make_unique<TDidIriz>(1, true);
+        EXPECT_EQ(noteKeys(*root).mid(0, 1), QStringList{QStringLiteral("RestoreUndone")});
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+        EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+        if (c.File != kBir)
+            EXPECT_EQ(readFile(DocPath + c.File), mine);
+        EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+        EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+    }
+}
+
+// Links are never followed: restore folders that are links to folders
+// elsewhere lose none of those folders' files, and a staged entry that is a
+// link to a records file elsewhere is never taken in as the records.
+TEST(RestoreJournalStart, LinksAreNeverFollowed)
+{
+    TProgramFolder dir;
+    const QString outside = dir.path() + QStringLiteral("/outside/");
+    QDir().mkpath(outside + QStringLiteral("sub"));
+    writeFile(outside + QStringLiteral("a.txt"), "a");
+    writeFile(outside + QStringLiteral("sub/b.txt"), "b");
+    makeRecords(outside + kBir, QStringLiteral("elsewhere"));
+    const QMap<QString, QByteArray> before = folderDigest(outside);
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    // Both folders links, no journal.
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(DocPath + QStringLiteral("RestoreStaging")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(DocPath + QStringLiteral("RestoreKept")).constData()), 0);
+    {
+        TDidIriz root(1, true);
+        EXPECT_EQ(markerCount(*root.VadDB, QStringLiteral("mine")), 1);
+    }
+    EXPECT_EQ(folderDigest(outside), before);
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("sub/b.txt")));
+    EXPECT_FALSE(entryExists(DocPath + QStringLiteral("RestoreStaging")));
+    EXPECT_FALSE(entryExists(DocPath + QStringLiteral("RestoreKept")));
+    // A journal that would move in a staged link: the user's records stay.
+    QDir().mkpath(RestoreKeptDir(DocPath));
+    QDir().mkpath(RestoreStagingDir(DocPath));
+    ASSERT_TRUE(QFile::rename(DocPath + kBir, RestoreKeptDir(DocPath) + kBir));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + kBir).constData(), QFile::encodeName(RestoreStagingDir(DocPath) + kBir).constData()), 0);
+    writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\nVadBir.sqlite 1\n");
+    {
+        TDidIriz root(1, true);
+        ASSERT_TRUE(root.VadDB->VadBirDB->Connected());
+        EXPECT_EQ(markerCount(*root.VadDB, QStringLiteral("mine")), 1);
+        EXPECT_EQ(markerCount(*root.VadDB, QStringLiteral("elsewhere")), 0);
+    }
+    QFileInfo records(DocPath + kBir);
+    EXPECT_FALSE(records.isSymLink());
+    EXPECT_EQ(folderDigest(outside).value(kBir), before.value(kBir));
+}
+
+// An import while a restore's journal waits (a restore of this session whose
+// undo failed): the import goes on, and a refused restore says so as a restore.
+TEST(RestoreJournalStart, AnImportIsNotRefusedForARestore)
+{
+    TProgramFolder dir;
+    auto root = std::make_unique<TDidIriz>(1, true);
+    writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n\nVadBirGroup.dat 0\n");
+    const QString records = dir.path() + QStringLiteral("/x.sqlite");
+    makeRecords(records, QStringLiteral("x"));
+    const QString bir = dir.path() + QStringLiteral("/x.bir");
+    writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+    QString error;
+    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error)) << error.toStdString();
+    const QString zip = dir.path() + QStringLiteral("/x.zip");
+    writeZip(zip, {{kBir, readFile(records)}});
+    QStringList restored;
+    error.clear();
+    EXPECT_FALSE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error));
+    EXPECT_EQ(error, Translate(QStringLiteral("RestorePending")));
+}
+
+} // namespace
