@@ -309,8 +309,20 @@ void TMyData::LoadFromVadTimeZone(const TVadTimeZone &VadTimeZone1)
     TimeZone = VadTimeZone1.ID();
 }
 
+bool TMyData::HasOwnPlace() const
+{
+    return !TimeZone.isEmpty() || Longitude != 0 || Latitude != 0;
+}
+
 void TMyData::SaveToVadTimeZone(TVadTimeZone &VadTimeZone1) const
 {
+    if (!HasOwnPlace() && GlobeVadTimeZone) {
+        if (&VadTimeZone1 != GlobeVadTimeZone) {
+            VadTimeZone1.SetLocation(GlobeVadTimeZone->Location());
+            VadTimeZone1.SetID(GlobeVadTimeZone->ID());
+        }
+        return;
+    }
     VadTimeZone1.Location().Longitude().SetValue(Longitude);
     VadTimeZone1.Location().Latitude().SetValue(Latitude);
     VadTimeZone1.Location().SetToponym(Toponym);

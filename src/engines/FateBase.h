@@ -75,7 +75,14 @@ public:
     void Assign(const TMyData &Source);
 
     void LoadFromVadTimeZone(const TVadTimeZone &VadTimeZone1);
+    // The place and zone the person is charted at, into VadTimeZone1: the
+    // record's own, or the default place and zone of the options
+    // (GlobeVadTimeZone) when the record has none (see HasOwnPlace). The
+    // record's fields are left as they are.
     void SaveToVadTimeZone(TVadTimeZone &VadTimeZone1) const;
+    // False for a record that carries no place: an empty zone id and no
+    // coordinates, as the editor stores a person whose place was never set.
+    bool HasOwnPlace() const;
 
     // The per-person chart settings as the plain text of a "MySet" document.
     QString GetDataXML() const;

@@ -318,6 +318,35 @@ TEST_F(BirFrameTest, PlaceDialogEditsThePlaceAndTheSwitchOnlyOnOk)
     EXPECT_NEAR(m->Latitude, 22.625, 1e-6);
 }
 
+// A new person has no place of its own: the place dialog shows the default
+// place the person is charted at. Cancel keeps the record without a place;
+// OK makes that place the person's own.
+TEST_F(BirFrameTest, PlaceDialogOfAPersonWithoutAPlaceShowsTheDefaultPlace)
+{
+    TBirFrame *f = open(10);
+    ASSERT_FALSE(f->MyData().HasOwnPlace());
+    f->TimeZoneButton->click();
+    TLLFrame *ll = f->LLFrame;
+    ASSERT_TRUE(ll && ll->IsAttached());
+    EXPECT_EQ(ll->ToponymEdit->text(), QStringLiteral("中原"));
+    EXPECT_EQ(ll->LongitudeEdit1->text(), QStringLiteral("120"));
+    EXPECT_EQ(ll->LatitudeEdit1->text(), QStringLiteral("25"));
+    ll->CancelButton->click();
+    waitDetached(ll);
+    EXPECT_FALSE(f->MyData().HasOwnPlace());
+
+    f->TimeZoneButton->click();
+    ASSERT_TRUE(ll->IsAttached());
+    ll->OkButton->click();
+    waitDetached(ll);
+    EXPECT_TRUE(f->MyData().HasOwnPlace());
+    EXPECT_EQ(f->MyData().Toponym, QStringLiteral("中原"));
+    EXPECT_NEAR(f->MyData().Longitude, 120, 1e-9);
+    EXPECT_NEAR(f->MyData().Latitude, 25, 1e-9);
+    EXPECT_EQ(f->MyData().TimeZone, QStringLiteral("Asia/Taipei"));
+    EXPECT_FALSE(f->MyData().UseTimeZone);
+}
+
 TEST_F(BirFrameTest, SwitchingTheInputKindReopensANewRecordInTheOtherKind)
 {
     TBirFrame *f = open(10);

@@ -3,7 +3,10 @@
 // at the person's place. Planets, angles and cusps of the page are checked
 // against direct ephemeris calls at the standard-time UT of the birth.
 #include "AppTestEnv.h"
+#include "almanac/dates/DatesFrame.h"
 #include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/SweEph.h"
@@ -12,11 +15,15 @@
 #include "engines/fate/FateFate.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MenuFrame.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <swephexp.h>
 
 #include <cmath>
@@ -98,6 +105,17 @@ QString u8(const char *S)
     return QString::fromUtf8(S);
 }
 
+// The place line of the birth block: each direction once, degrees and minutes.
+QString placeLine(double Longitude, double Latitude)
+{
+    const auto angle = [](double V) {
+        const int m = int(std::lround(std::fabs(V) * 60));
+        return QStringLiteral("%1°%2′").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+    };
+    return u8("<tr><td>經緯度</td><td>") + (Longitude < 0 ? u8("西經 ") : u8("東經 ")) + angle(Longitude) +
+           (Latitude < 0 ? u8(" 南緯 ") : u8(" 北緯 ")) + angle(Latitude) + u8("</td></tr>");
+}
+
 class StarChartPlaceTest : public apptest::AppEnv {
 protected:
     void SetUp() override
@@ -146,15 +164,9 @@ protected:
         if (soft->SysOp->LangID != Lang) // the language's tables and vocabulary, as the options switch them
             lang->SetLangID(Lang);
         soft->SysOp->LangID = Lang;
-        soft->NowDidIriz = Module;
-        if (!f) {
-            f = std::make_unique<TBirDBFrame>();
-            f->BindRoot();
-            f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
-            f->ShowFrame(QString(), {});
-        } else if (f->HtmlViewFrame && f->HtmlViewFrame->IsAttached()) {
+        if (f && f->HtmlViewFrame && f->HtmlViewFrame->IsAttached())
             f->HtmlViewFrame->Close();
-        }
+        screen(Module);
         QListWidget *list = f->BirListView;
         QListWidgetItem *item = nullptr;
         for (int k = 0; k < list->count() && !item; ++k)
@@ -173,9 +185,155 @@ protected:
         return f->VadProg1->DocResult;
     }
 
+    // The records screen under Module, shown as a user opens it.
+    TBirDBFrame &screen(int Module)
+    {
+        soft->NowDidIriz = Module;
+        if (!f) {
+            f = std::make_unique<TBirDBFrame>();
+            f->BindRoot();
+            f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+            f->ShowFrame(QString(), {});
+        }
+        return *f;
+    }
+
     QString oldProg, oldTemp;
     std::unique_ptr<TBirDBFrame> f;
 };
+
+// Taps a button as a user does.
+void tap(QAbstractButton *B)
+{
+    ASSERT_NE(B, nullptr);
+    QTest::mouseClick(B, Qt::LeftButton, {}, B->rect().center());
+}
+
+// Types N on the record editor's keypad and taps the field key.
+void key(TDatesFrame *K, int N, QPushButton *Field)
+{
+    for (QChar c : QString::number(N))
+        tap(K->SB[c.digitValue()]);
+    tap(Field);
+}
+
+// A person added the plain way ("+", enter date, a name, ✓) stores no place.
+// The saved person's star chart opens at once and is cast at the default
+// place of the options (中原, 120°E 25°N, Asia/Taipei), not at 0°N 0°E.
+TEST_F(StarChartPlaceTest, PersonAddedThePlainWayIsChartedAtTheDefaultPlace)
+{
+    TBirDBFrame &b = screen(18);
+    tap(b.BirMenuButton);
+    ASSERT_NE(b.MenuFrame, nullptr);
+    QListWidget *rows = b.MenuFrame->MenuListView;
+    ASSERT_EQ(rows->item(0)->text(), u8("輸入日期"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    ASSERT_TRUE(b.BirFrameShow && b.BirFrameShow->BirFrame);
+    TBirFrame *editor = b.BirFrameShow->BirFrame;
+    ASSERT_TRUE(editor->IsAttached() && editor->KeypadOnScreen());
+    TDatesFrame *k = editor->DatesFrame;
+    tap(k->DateTypeSB1);
+    key(k, 2026, k->YearSB);
+    key(k, 12, k->MonthSB);
+    key(k, 13, k->DaySB);
+    key(k, 16, k->HourSB);
+    key(k, 0, k->MinuteSB);
+    QTest::keyClicks(editor->NameEdit, QStringLiteral("Plain"));
+    tap(editor->OkButton);
+
+    const int key = b.BirFrameShow->ModifyBirKey;
+    ASSERT_GT(key, 0);
+    auto q = row(QStringLiteral("SELECT rLongitude, rLatitude, tToponym, tTimeZone FROM Bir WHERE iKey=%1").arg(key));
+    // The editor stored no place, and nothing is written in its stead.
+    EXPECT_EQ(q->value(0).toDouble(), 0);
+    EXPECT_EQ(q->value(1).toDouble(), 0);
+    EXPECT_EQ(q->value(3).toString(), QString());
+
+    ASSERT_TRUE(b.HtmlViewFrame && b.HtmlViewFrame->IsAttached());
+    EXPECT_EQ(b.VadProg1->ProgError.ID, 0) << b.VadProg1->ProgError.ProgText.toStdString();
+    const QString doc = b.VadProg1->DocResult;
+    EXPECT_TRUE(doc.contains(u8("<tr><td>姓名</td><td>Plain</td></tr>"))) << doc.left(1500).toStdString();
+    EXPECT_TRUE(doc.contains(u8("<tr><td>地點</td><td>中原</td></tr>"))) << doc.left(1500).toStdString();
+    EXPECT_TRUE(doc.contains(placeLine(120, 25))) << doc.left(1500).toStdString();
+    EXPECT_TRUE(doc.contains(u8("<tr><td>時間</td><td>標準時間</td></tr>")));
+    const QStringList ac = rowCells(doc, u8("上升"));
+    ASSERT_EQ(ac.size(), 5);
+    EXPECT_EQ(ac[1], u8("雙子座")); // at 0°N 0°E: 摩羯座 20°21′
+    EXPECT_EQ(ac[2], u8("4°19′"));
+    EXPECT_EQ(soft->VadFate->AstroDate->VadTimeZone()->ID(), QStringLiteral("Asia/Taipei"));
+}
+
+// The place a chart is cast at: a person's own place whatever the switch
+// says, else the options' default place with its zone, changed or not.
+TEST_F(StarChartPlaceTest, ChartTakesThePersonsPlaceElseTheDefaultPlace)
+{
+    struct Place {
+        const char *Toponym;
+        double Longitude, Latitude;
+        const char *Zone;
+        int Offset; // standard offset at the birth, minutes east
+    };
+    const Place none{"", 0, 0, "", 0};
+    const Place centre{"中原", 120, 25, "Asia/Taipei", 480};
+    const Place london{"London", -0.1276, 51.5072, "Europe/London", 0};
+    const Place paris{"巴黎", 2.3522, 48.8566, "Europe/Paris", 60};
+    struct Case {
+        const char *Name;
+        Place Stored;
+        int UseTimeZone;
+        const Place *Default; // null: the shipped default
+        Place Expect;
+    };
+    const Case cases[] = {
+        {"no place", none, 0, nullptr, centre},
+        {"own place, switch off", london, 0, nullptr, london},
+        {"own place, switch on", london, 1, nullptr, london},
+        {"no place, default moved", none, 0, &paris, paris},
+        {"own place, default moved", london, 0, &paris, london},
+    };
+    const auto birth = [](const Case &c) {
+        return Birth{c.Name, c.Stored.Zone, c.Stored.Toponym, c.Stored.Longitude, c.Stored.Latitude,
+                     2026, 12, 13, 16, 0, c.Expect.Offset};
+    };
+    std::vector<int> keys; // all stored before the list first shows
+    for (const Case &c : cases)
+        keys.push_back(add(u8(c.Name), birth(c), c.UseTimeZone));
+    TVadTimeZone kept;
+    kept.Assign(*GlobeVadTimeZone);
+    const auto restore = qScopeGuard([&kept] { GlobeVadTimeZone->Assign(kept); });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.Name);
+        GlobeVadTimeZone->Init();
+        if (c.Default) { // the default place of the options
+            GlobeVadTimeZone->Location().SetToponym(u8(c.Default->Toponym));
+            GlobeVadTimeZone->Location().Longitude().SetValue(c.Default->Longitude);
+            GlobeVadTimeZone->Location().Latitude().SetValue(c.Default->Latitude);
+            GlobeVadTimeZone->SetID(QString::fromLatin1(c.Default->Zone));
+        }
+        const Birth b = birth(c);
+        const QString doc = run(keys[i], 18);
+        ASSERT_FALSE(doc.isEmpty());
+        EXPECT_TRUE(doc.contains(u8("<tr><td>地點</td><td>") + u8(c.Expect.Toponym) + u8("</td></tr>")))
+            << doc.left(1500).toStdString();
+        EXPECT_TRUE(doc.contains(placeLine(c.Expect.Longitude, c.Expect.Latitude))) << doc.left(1500).toStdString();
+        const TVadDate &astro = *soft->VadFate->AstroDate;
+        EXPECT_EQ(astro.VadTimeZone()->ID(), QString::fromLatin1(c.Expect.Zone));
+        // Angles and cusps at that place, for the clock read in that zone.
+        double cusps[13] = {}, ascmc[10] = {};
+        ASSERT_GE(swe_houses_ex(utJD(b), 0, c.Expect.Latitude, c.Expect.Longitude, 'P', cusps, ascmc), 0);
+        const QStringList ac = rowCells(doc, u8("上升")), mc = rowCells(doc, u8("天頂"));
+        ASSERT_EQ(ac.size(), 5);
+        ASSERT_EQ(mc.size(), 5);
+        expectRow(pageLongitude(ac[1], ac[2]), ascmc[SE_ASC], QStringLiteral("AC"));
+        expectRow(pageLongitude(mc[1], mc[2]), ascmc[SE_MC], QStringLiteral("MC"));
+        for (int h = 1; h <= 12; ++h) {
+            const QStringList cell = rowCells(doc, u8("第") + QString::number(h) + u8("宮"));
+            ASSERT_EQ(cell.size(), 2) << h;
+            expectRow(pageLongitude(cell[0], cell[1]), cusps[h], QStringLiteral("cusp %1").arg(h));
+        }
+    }
+}
 
 TEST_F(StarChartPlaceTest, ChartIsCastAtThePersonsPlaceAndStandardTime)
 {
@@ -191,13 +349,7 @@ TEST_F(StarChartPlaceTest, ChartIsCastAtThePersonsPlaceAndStandardTime)
         EXPECT_TRUE(doc.contains(u8("<tr><td>地點</td><td>") + u8(B.Toponym) + u8("</td></tr>")));
         EXPECT_TRUE(doc.contains(u8("<tr><td>時間</td><td>標準時間</td></tr>")));
         // The place line names each direction once, with degrees and minutes.
-        const auto angle = [](double V) {
-            const int m = int(std::lround(std::fabs(V) * 60));
-            return QStringLiteral("%1°%2′").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
-        };
-        const QString place = u8("<tr><td>經緯度</td><td>") + (B.Longitude < 0 ? u8("西經 ") : u8("東經 ")) +
-                              angle(B.Longitude) + (B.Latitude < 0 ? u8(" 南緯 ") : u8(" 北緯 ")) +
-                              angle(B.Latitude) + u8("</td></tr>");
+        const QString place = placeLine(B.Longitude, B.Latitude);
         EXPECT_TRUE(doc.contains(place)) << place.toStdString();
         EXPECT_TRUE(doc.contains(u8("<tr><td>姓名</td><td>") + u8(B.Name) + u8("</td></tr>")));
 

@@ -8,6 +8,7 @@
 #include "engines/FateBase.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -150,6 +151,97 @@ TEST_F(PersonRowTest, ZoneBoundBirthFollowsTheTrueSunOption)
     DBToMyData(row(zoned), local, false);
     DBToMyData(row(zoned), sun, true);
     EXPECT_NE(local.FateDate->DateTime(), sun.FateDate->DateTime());
+}
+
+// A person stored without a place (an empty zone id, no coordinates: the
+// editor's row when its place dialog is never used) is charted at the default
+// place and zone of the options, not at 0°N 0°E; a person with a place keeps
+// it, switch on or off. The row and the record's own fields stay as stored.
+TEST_F(PersonRowTest, PersonWithoutAPlaceTakesTheOptionsDefaultPlace)
+{
+    struct Place {
+        const char *Toponym;
+        double Longitude, Latitude;
+        const char *Zone;
+    };
+    const Place none{"", 0, 0, ""};
+    const Place london{"London", -0.1276, 51.5072, "Europe/London"};
+    const Place centre{"中原", 120, 25, "Asia/Taipei"}; // the shipped default
+    const Place paris{"巴黎", 2.3522, 48.8566, "Europe/Paris"};
+    const Place accra{"", 0, 0, "Africa/Abidjan"}; // a zone of its own at 0°, 0°
+    const Place named{"某地", 0, 0, ""};          // a name alone is no place
+    struct Case {
+        const char *Name;
+        Place Stored;
+        bool UseTimeZone;
+        const Place *Default; // null: the shipped default
+        Place Expect;
+        bool Own;
+    };
+    const Case cases[] = {
+        {"no place", none, false, nullptr, centre, false},
+        {"no place, switch on", none, true, nullptr, centre, false},
+        {"no place, default moved", none, false, &paris, paris, false},
+        {"name only", named, false, nullptr, centre, false},
+        {"own place, switch off", london, false, nullptr, london, true},
+        {"own place, switch on", london, true, nullptr, london, true},
+        {"own place, default moved", london, false, &paris, london, true},
+        {"own zone at 0°, 0°", accra, false, &paris, accra, true},
+    };
+    TVadTimeZone kept;
+    kept.Assign(*GlobeVadTimeZone);
+    const auto restore = qScopeGuard([&kept] { GlobeVadTimeZone->Assign(kept); });
+    const double birth = VadEncodeDate(2026, 12, 13) + 16 / 24.0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        GlobeVadTimeZone->Init();
+        if (c.Default) {
+            GlobeVadTimeZone->Location().SetToponym(QString::fromUtf8(c.Default->Toponym));
+            GlobeVadTimeZone->Location().Longitude().SetValue(c.Default->Longitude);
+            GlobeVadTimeZone->Location().Latitude().SetValue(c.Default->Latitude);
+            GlobeVadTimeZone->SetID(QString::fromUtf8(c.Default->Zone));
+        }
+        TMyData m;
+        m.Toponym = QString::fromUtf8(c.Stored.Toponym);
+        m.Longitude = c.Stored.Longitude;
+        m.Latitude = c.Stored.Latitude;
+        m.TimeZone = QString::fromUtf8(c.Stored.Zone);
+        m.UseTimeZone = c.UseTimeZone;
+        m.FateDate->SetInputDateTime(birth);
+        const int key = vdb.MyDataToDB(m, true, 1);
+
+        TMyData r;
+        DBToMyData(row(key), r, true);
+        EXPECT_EQ(r.HasOwnPlace(), c.Own);
+        const TVadTimeZone &z = *r.FateDateTimeZone;
+        EXPECT_EQ(z.Location().Toponym(), QString::fromUtf8(c.Expect.Toponym));
+        EXPECT_NEAR(z.Location().Longitude().GetValue(), c.Expect.Longitude, 1e-9);
+        EXPECT_NEAR(z.Location().Latitude().GetValue(), c.Expect.Latitude, 1e-9);
+        EXPECT_EQ(z.ID(), QString::fromUtf8(c.Expect.Zone));
+        // The clock follows the switch alone.
+        EXPECT_EQ(r.FateDate->UseDateType(), c.UseTimeZone ? TUseDateType::TrueSun : TUseDateType::Input);
+        EXPECT_DOUBLE_EQ(r.FateDate->InputDateTime(), birth);
+        // Sun times are those of the place used.
+        TVadTimeZone at;
+        at.Location().Longitude().SetValue(c.Expect.Longitude);
+        at.Location().Latitude().SetValue(c.Expect.Latitude);
+        at.SetID(QString::fromUtf8(c.Expect.Zone));
+        EXPECT_DOUBLE_EQ(z.SunriseTimeAt(birth), at.SunriseTimeAt(birth));
+        EXPECT_DOUBLE_EQ(z.SunsetTimeAt(birth), at.SunsetTimeAt(birth));
+
+        // Nothing is rewritten: the record keeps its own fields, and saving it
+        // again stores them as they were.
+        EXPECT_EQ(r.TimeZone, QString::fromUtf8(c.Stored.Zone));
+        EXPECT_DOUBLE_EQ(r.Longitude, c.Stored.Longitude);
+        EXPECT_DOUBLE_EQ(r.Latitude, c.Stored.Latitude);
+        EXPECT_EQ(r.Toponym, QString::fromUtf8(c.Stored.Toponym));
+        vdb.MyDataToDB(r, false, 1);
+        const QSqlRecord after = row(key);
+        EXPECT_EQ(after.value(QStringLiteral("tTimeZone")).toString(), QString::fromUtf8(c.Stored.Zone));
+        EXPECT_EQ(after.value(QStringLiteral("tToponym")).toString(), QString::fromUtf8(c.Stored.Toponym));
+        EXPECT_DOUBLE_EQ(after.value(QStringLiteral("rLongitude")).toDouble(), c.Stored.Longitude);
+        EXPECT_DOUBLE_EQ(after.value(QStringLiteral("rLatitude")).toDouble(), c.Stored.Latitude);
+    }
 }
 
 TEST_F(PersonRowTest, PhotoThatCannotBeDecodedIsDroppedAndMissingColumnsRaise)
