@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 573);
-    ASSERT_EQ(en.size(), 572);
+    ASSERT_EQ(tw.size(), 574);
+    ASSERT_EQ(en.size(), 573);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
