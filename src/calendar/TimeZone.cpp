@@ -42,17 +42,6 @@ QTimeZone cachedZone(const QString &ID)
     return z;
 }
 
-// A name built from an offset in seconds, as tzdata writes numeric names:
-// "+08", "+0730", "-0330".
-QString offsetName(int Seconds)
-{
-    const int m = std::abs(Seconds) / 60;
-    QString s = QString(Seconds < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(m / 60, 2, 10, QLatin1Char('0'));
-    if (m % 60)
-        s += QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
-    return s;
-}
-
 } // namespace time_zone
 
 TVadTimeZone *GlobeVadTimeZone = nullptr;
@@ -183,8 +172,22 @@ double TVadTimeZone::GetBias() const
 
 double TVadTimeZone::GetBiasAt(double DateTime) const
 {
+    return StandardOffsetAt(DateTime) / 60.0;
+}
+
+int TVadTimeZone::StandardOffsetAt(double DateTime) const
+{
     const Offsets o = offsetsAt(DateTime);
-    return (o.Utc - o.Daylight) / 60.0;
+    return o.Utc - o.Daylight;
+}
+
+int TVadTimeZone::PresentStandardOffset() const
+{
+    constexpr int bad = std::numeric_limits<int>::min();
+    const QTimeZone::OffsetData d = FZone.offsetData(QDateTime::currentDateTimeUtc());
+    if (d.offsetFromUtc == bad)
+        return 0;
+    return d.daylightTimeOffset == bad ? d.offsetFromUtc : d.offsetFromUtc - d.daylightTimeOffset;
 }
 
 QString TVadTimeZone::UtcOffsetStr(bool ShowName) const
@@ -200,40 +203,12 @@ QString TVadTimeZone::UtcOffsetStr(bool ShowName) const
     return s;
 }
 
-QString TVadTimeZone::GetDisplayName() const
-{
-    return GetDisplayNameAt(FDateTime);
-}
-
-QString TVadTimeZone::GetDisplayNameAt(double DateTime) const
+bool TVadTimeZone::IsLocalMeanTimeAt(double DateTime) const
 {
     const Offsets o = offsetsAt(DateTime);
     const QDateTime at =
         QDateTime::fromMSecsSinceEpoch(time_zone::dayToMsecs(DateTime) - qint64(o.Standard) * 1000, Qt::UTC);
-    if (o.Daylight == 0) {
-        const QString name = FZone.abbreviation(at);
-        if (!name.isEmpty())
-            return name;
-    } else if (FZone.hasTransitions()) {
-        // The moment lies in daylight time but is read on the standard clock:
-        // the name of the nearest span on that clock, earlier spans first.
-        const auto standardName = [&](const QTimeZone::OffsetData &D) {
-            return D.atUtc.isValid() && D.daylightTimeOffset == 0 && D.standardTimeOffset == o.Standard
-                           && D.offsetFromUtc == o.Standard
-                       ? D.abbreviation
-                       : QString();
-        };
-        constexpr int kSpans = 8;
-        QTimeZone::OffsetData d = FZone.previousTransition(at);
-        for (int i = 0; i < kSpans && d.atUtc.isValid(); ++i, d = FZone.previousTransition(d.atUtc))
-            if (const QString name = standardName(d); !name.isEmpty())
-                return name;
-        d = FZone.nextTransition(at);
-        for (int i = 0; i < kSpans && d.atUtc.isValid(); ++i, d = FZone.nextTransition(d.atUtc))
-            if (const QString name = standardName(d); !name.isEmpty())
-                return name;
-    }
-    return time_zone::offsetName(o.Standard);
+    return FZone.abbreviation(at) == QLatin1String("LMT");
 }
 
 double TVadTimeZone::ToUniversalTime() const

@@ -38,6 +38,8 @@ public:
     void SetID(const QString &AValue);
     // Standard offset at the last SetID, in minutes.
     double Bias() const { return FBias; }
+    // The zone's standard offset today, in seconds.
+    int PresentStandardOffset() const;
 
     // Offset at the moment, daylight saving included, in seconds.
     int UtcOffset() const;
@@ -45,11 +47,6 @@ public:
     double GetBias() const;
     // "UTC+0800", with ShowName "UTC+0800 (Asia/Taipei)".
     QString UtcOffsetStr(bool ShowName) const;
-    // The name of the zone's standard clock at the moment, as tzdata had it
-    // then ("BST" for London in 1969, "+0730" for Singapore in 1975); a moment
-    // in daylight time takes the name of the nearest standard span ("CST" for
-    // Chicago in July). Without a name in tzdata, one built from the offset.
-    QString GetDisplayName() const;
 
     double ToUniversalTime() const;
     double ZoneTime() const;
@@ -73,7 +70,11 @@ public:
     // may share it across threads.
     int UtcOffsetAt(double DateTime) const;
     double GetBiasAt(double DateTime) const;
-    QString GetDisplayNameAt(double DateTime) const;
+    // Standard offset at the moment in seconds (daylight saving removed).
+    int StandardOffsetAt(double DateTime) const;
+    // Whether the moment falls before the zone kept a standard time, when its
+    // clock was the local mean time of its city (tzdata's "LMT").
+    bool IsLocalMeanTimeAt(double DateTime) const;
     double ToUniversalTimeAt(double DateTime) const;
     // The zone's standard clock time of a universal time.
     double FromUniversalTime(double UT) const;

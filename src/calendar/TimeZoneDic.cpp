@@ -1,9 +1,13 @@
 #include "calendar/TimeZoneDic.h"
 
+#include "calendar/TimeZone.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
+
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +59,24 @@ void TVadTimeZoneDic::Init(const QString &TimeZoneIDFileName1, const QString &Ti
 QString TVadTimeZoneDic::DisplayName(const QString &ID1) const
 {
     return IDDic.value(ID1, ID1);
+}
+
+QString TVadTimeZoneDic::ClockName(const TVadTimeZone &Zone, double DateTime) const
+{
+    if (Zone.IsLocalMeanTimeAt(DateTime))
+        return Translate(QStringLiteral("ZoneLocalMeanTime"));
+    const int offset = Zone.StandardOffsetAt(DateTime);
+    if (offset == Zone.PresentStandardOffset())
+        return DisplayName(Zone.GetID());
+    // Another standard clock than the zone's name stands for today.
+    const int a = std::abs(offset);
+    QString s = QStringLiteral("UTC%1%2:%3")
+                    .arg(QChar(offset < 0 ? u'-' : u'+'))
+                    .arg(a / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(a / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (a % 60)
+        s += QStringLiteral(":%1").arg(a % 60, 2, 10, QLatin1Char('0'));
+    return s;
 }
 
 void TVadTimeZoneDic::InitList(QStringList &List1) const

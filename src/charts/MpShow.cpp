@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/TimeZone.h"
+#include "calendar/TimeZoneDic.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "rules/FateFunc.h"
@@ -158,7 +159,7 @@ void MpShowDateBase(TDidIriz &DidIriz_, bool BirHide, Canvas &Canvas1, const QRe
         QString zone;
         double bias = 0;
         if (const TVadTimeZone *Z = VadDate1.VadTimeZone()) {
-            zone = Z->GetDisplayNameAt(VadDate1.InputDateTime());
+            zone = VadTimeZoneDic->ClockName(*Z, VadDate1.InputDateTime());
             bias = Z->GetBiasAt(VadDate1.InputDateTime()) / 60.0;
         }
         Canvas1.Fill.Color = Blue;

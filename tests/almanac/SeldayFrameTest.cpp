@@ -3,6 +3,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "calendar/TimeZoneDic.h"
 #include "charts/calendar/DateLayout.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -201,21 +202,34 @@ TEST_F(SeldayPage, FixedDayRows)
     }
 }
 
-// The term row names the zone as it was on that day, on the standard clock the
-// term's time is given in, whenever the zone object itself was made.
+// The term row names the clock the term's time is given in, as on that day,
+// whenever the zone object itself was made: the zone dictionary's name while
+// the day keeps the zone's present standard offset, else the offset of that
+// day, or local mean time.
 TEST_F(SeldayPage, TermRowNamesTheZoneOfThatDay)
 {
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
     struct Case {
         const char *zone;
         int y, m, d;
         const char *name;
     } cases[] = {
-        {"Europe/London", 1969, 7, 1, "BST"},  {"Europe/London", 1969, 1, 15, "BST"},
-        {"Europe/London", 1950, 1, 15, "GMT"}, {"Europe/London", 1950, 6, 15, "GMT"}, // summer time: read as GMT
-        {"Asia/Singapore", 1975, 3, 1, "+0730"}, {"Asia/Singapore", 1985, 3, 1, "+08"},
-        {"America/Chicago", 1980, 7, 1, "CST"}, {"America/Chicago", 1980, 1, 15, "CST"},
-        {"Asia/Taipei", 2024, 6, 1, "CST"},
+        {"Europe/London", 1969, 7, 1, "UTC+01:00"},  {"Europe/London", 1969, 1, 15, "UTC+01:00"},
+        {"Europe/London", 1950, 1, 15, "格林威治標準時間"},
+        {"Europe/London", 1950, 6, 15, "格林威治標準時間"}, // summer time: read as GMT
+        {"Asia/Singapore", 1975, 3, 1, "UTC+07:30"}, {"Asia/Singapore", 1985, 3, 1, "新加坡標準時間"},
+        {"America/Chicago", 1980, 7, 1, "中部標準時間"}, {"America/Chicago", 1980, 1, 15, "中部標準時間"},
+        {"Asia/Taipei", 2024, 6, 1, "台北標準時間"},     {"Asia/Taipei", 1890, 6, 1, "地方平時"},
+        {"Europe/Paris", 1850, 3, 10, "地方平時"},       {"Asia/Kathmandu", 2024, 6, 1, "Asia/Kathmandu"},
     };
+    QHash<QString, QString> names{{QStringLiteral("Europe/London"), QStringLiteral("格林威治標準時間")},
+                                  {QStringLiteral("Asia/Singapore"), QStringLiteral("新加坡標準時間")},
+                                  {QStringLiteral("America/Chicago"), QStringLiteral("中部標準時間")},
+                                  {QStringLiteral("Asia/Taipei"), QStringLiteral("台北標準時間")},
+                                  {QStringLiteral("Europe/Paris"), QStringLiteral("中歐標準時間")}};
+    names.swap(VadTimeZoneDic->IDDic);
+    const auto restore = qScopeGuard([&] { names.swap(VadTimeZoneDic->IDDic); });
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.y) + "-" + std::to_string(c.m));
         TVadTimeZone zone;
@@ -227,7 +241,7 @@ TEST_F(SeldayPage, TermRowNamesTheZoneOfThatDay)
             if (S.SeldayDate->JHnToday >= 0)
                 break;
         }
-        ASSERT_GE(S.SeldayDate->JHnToday, 0);
+        EXPECT_GE(S.SeldayDate->JHnToday, 0);
         F->ShowSelday(true);
         const QString green = QStringLiteral("<span class=\"Green\">(") + QString::fromUtf8(c.name) + QStringLiteral(")</span>");
         const QString &html = F->PageHtml;

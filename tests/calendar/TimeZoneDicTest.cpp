@@ -1,5 +1,9 @@
 #include "calendar/TimeZoneDic.h"
 
+#include "calendar/DateFunc.h"
+#include "calendar/TimeZone.h"
+#include "foundation/Consts.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QDir>
@@ -10,6 +14,13 @@
 namespace {
 
 QString zdT(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// One interface language for a test; the Traditional vocabulary comes back after.
+struct zdLanguage {
+    TVadLang Lang{nullptr, QString()};
+    explicit zdLanguage(int ID) { EXPECT_TRUE(Lang.SetLangID(ID)); }
+    ~zdLanguage() { VadConstLoadFromStr(VadConstText()); }
+};
 
 bool zdWrite(const QString &path, const QByteArray &data)
 {
@@ -90,6 +101,70 @@ TEST_F(ZoneDicTest, BadFilesRaiseAndKeepTheDictionary)
         EXPECT_EQ(dic.IDList.size(), 3);
         EXPECT_EQ(dic.NameList.size(), 3);
         EXPECT_EQ(dic.DisplayName(QStringLiteral("Asia/Tokyo")), QStringLiteral("Japan Standard Time"));
+    }
+}
+
+// The name of the clock a moment is read on: the dictionary's name while the
+// moment keeps the zone's present standard offset (daylight time is read on
+// the standard clock), else the offset, or local mean time before the zone
+// had a standard time.
+TEST_F(ZoneDicTest, NamesTheClockOfTheMoment)
+{
+    ASSERT_TRUE(zdWrite(ids, "America/Chicago\nAsia/Singapore\nAsia/Taipei\nEurope/London\nEurope/Paris\n"));
+    ASSERT_TRUE(zdWrite(tw, zdT("中部標準時間\n新加坡標準時間\n台北標準時間\n格林威治標準時間\n中歐標準時間\n").toUtf8()));
+    const zdLanguage language(0);
+    TVadTimeZoneDic dic;
+    dic.Init(ids, tw);
+    const auto at = [](int y, int m, int d, int h = 12) { return VadEncodeDate(y, m, d) + h / 24.0; };
+    struct {
+        const char *zone;
+        double when;
+        const char *name;
+    } rows[] = {
+        {"Asia/Taipei", at(1985, 6, 1), "台北標準時間"},
+        {"Asia/Taipei", at(1975, 7, 15), "台北標準時間"}, // Taiwan's summer time
+        {"Asia/Taipei", at(1890, 7, 15), "地方平時"},
+        {"America/Chicago", at(2019, 7, 15), "中部標準時間"},
+        {"America/Chicago", at(2019, 1, 15), "中部標準時間"},
+        {"Asia/Singapore", VadNow(), "新加坡標準時間"},
+        {"Asia/Singapore", at(1975, 3, 1), "UTC+07:30"},
+        {"Europe/London", at(1969, 7, 1), "UTC+01:00"},  // British Standard Time
+        {"Europe/London", at(2019, 7, 15), "格林威治標準時間"},
+        {"Europe/London", at(1944, 7, 15), "格林威治標準時間"}, // double summer time
+        {"Europe/Paris", at(1850, 3, 10), "地方平時"},
+        {"Europe/Paris", at(1900, 3, 10), "UTC+00:09:21"}, // Paris mean time, the legal clock
+        {"America/Chicago", at(1880, 7, 15), "地方平時"},
+        {"Asia/Kathmandu", at(2019, 7, 15), "Asia/Kathmandu"}, // not in the dictionary
+        {"Asia/Kathmandu", at(1980, 7, 15), "UTC+05:30"},
+        {"America/St_Johns", at(1980, 1, 15), "America/St_Johns"},
+        {"Mars/Olympus", at(1985, 6, 1), "台北標準時間"}, // an unknown id is Taipei
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.zone) + " " + std::to_string(r.when));
+        TVadTimeZone z;
+        z.SetID(QString::fromLatin1(r.zone));
+        EXPECT_EQ(dic.ClockName(z, r.when).toStdString(), r.name);
+    }
+    // An empty dictionary (before the main window fills it) gives the id.
+    TVadTimeZone taipei;
+    EXPECT_EQ(TVadTimeZoneDic().ClockName(taipei, at(1985, 6, 1)), QStringLiteral("Asia/Taipei"));
+    EXPECT_EQ(TVadTimeZoneDic().ClockName(taipei, at(1975, 7, 15)), QStringLiteral("Asia/Taipei"));
+}
+
+// Local mean time is said in the interface's language and script.
+TEST_F(ZoneDicTest, LocalMeanTimeInEveryLanguage)
+{
+    TVadTimeZone paris;
+    paris.SetID(QStringLiteral("Europe/Paris"));
+    const double when = VadEncodeDate(1850, 3, 10) + 0.5;
+    struct {
+        int lang;
+        const char *name;
+    } rows[] = {{0, "地方平時"}, {1, "地方平时"}, {2, "地方平時"}, {3, "Local mean time"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.lang);
+        const zdLanguage language(r.lang);
+        EXPECT_EQ(TVadTimeZoneDic().ClockName(paris, when).toStdString(), r.name);
     }
 }
 

@@ -88,36 +88,41 @@ TEST(TimeZone, OffsetsAtPastMoments)
         EXPECT_EQ(z.UtcOffsetStr(false), QString::fromLatin1(r.withName).section(u' ', 0, 0)) << r.id;
         EXPECT_NEAR(z.ToUniversalTime(), r.when - r.bias / 1440, 1e-9) << r.id;
         EXPECT_NEAR(z.ZoneTime(), r.when, 1e-9) << r.id;
-        EXPECT_FALSE(z.GetDisplayName().isEmpty()) << r.id;
     }
 }
 
-// The name of the standard clock a moment is read on, from tzdata's names of
-// that time: daylight spans, double summer time and a negative daylight shift
-// take the name of the nearest span whose offset the moment is read with.
+// The standard clock a moment is read on, which names it: daylight spans,
+// double summer time and a negative daylight shift keep the standard offset;
+// before a zone kept a standard time its clock was local mean time.
 TEST(TimeZone, NamesTheStandardClockOfTheMoment)
 {
     struct {
         const char *id;
         double when;
-        const char *name;
+        int standard; // seconds
+        bool localMean;
+        int present;  // the zone's standard offset today
     } rows[] = {
-        {"America/New_York", at(2019, 7, 15), "EST"},
-        {"Asia/Taipei", at(1975, 7, 15), "CST"},      // Taiwan's summer time
-        {"Asia/Taipei", at(1890, 7, 15), "LMT"},      // before standard time
-        {"Europe/London", at(1944, 7, 15), "GMT"},    // double summer time
-        {"Europe/Dublin", at(2019, 1, 15), "IST"},    // winter is tzdata's negative shift
-        {"Europe/Dublin", at(2019, 7, 15), "IST"},
-        {"Australia/Lord_Howe", at(2019, 1, 15), "+1030"}, // half an hour of summer time
-        {"Asia/Kolkata", at(2019, 7, 15), "IST"},
-        {"Asia/Kathmandu", at(2019, 7, 15), "+0545"},
+        {"America/New_York", at(2019, 7, 15), -18000, false, -18000},
+        {"Asia/Taipei", at(1975, 7, 15), 28800, false, 28800}, // Taiwan's summer time
+        {"Asia/Taipei", at(1890, 7, 15), 29160, true, 28800},  // before standard time
+        {"Europe/London", at(1944, 7, 15), 0, false, 0},       // double summer time
+        {"Europe/London", at(1969, 7, 1), 3600, false, 0},     // British Standard Time
+        {"Europe/Dublin", at(2019, 1, 15), 3600, false, 3600}, // winter is tzdata's negative shift
+        {"Europe/Dublin", at(2019, 7, 15), 3600, false, 3600},
+        {"Australia/Lord_Howe", at(2019, 1, 15), 37800, false, 37800}, // half an hour of summer time
+        {"Asia/Kathmandu", at(1980, 7, 15), 19800, false, 20700},
+        {"Europe/Paris", at(1850, 3, 10), 561, true, 3600},
+        {"Europe/Paris", at(1900, 3, 10), 561, false, 3600}, // Paris mean time, the legal clock
     };
     for (auto r : rows) {
+        SCOPED_TRACE(std::string(r.id) + " " + std::to_string(r.when));
         TVadTimeZone z;
         z.SetID(QString::fromLatin1(r.id));
-        EXPECT_EQ(z.GetDisplayNameAt(r.when).toStdString(), r.name) << r.id;
-        z.SetDateTime(r.when);
-        EXPECT_EQ(z.GetDisplayName().toStdString(), r.name) << r.id;
+        EXPECT_EQ(z.StandardOffsetAt(r.when), r.standard);
+        EXPECT_EQ(z.GetBiasAt(r.when), r.standard / 60.0);
+        EXPECT_EQ(z.IsLocalMeanTimeAt(r.when), r.localMean);
+        EXPECT_EQ(z.PresentStandardOffset(), r.present);
     }
 }
 

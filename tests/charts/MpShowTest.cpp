@@ -1,5 +1,6 @@
 #include "ChartsTestEnv.h"
 
+#include "calendar/TimeZoneDic.h"
 #include "charts/MpShow.h"
 #include "rules/FateFunc.h"
 
@@ -13,6 +14,25 @@ using namespace chartstest;
 namespace {
 
 class MpShowTest : public ChartsEnv {};
+
+// The program's zone dictionary holding, for one test, the names the
+// Traditional dictionary gives these zones.
+struct ZoneNames {
+    QHash<QString, QString> Old;
+    ZoneNames()
+    {
+        Old.swap(VadTimeZoneDic->IDDic);
+        const char *const pairs[][2] = {
+            {"Europe/London", "格林威治標準時間"}, {"Australia/Sydney", "澳洲東部標準時間"},
+            {"America/New_York", "東部標準時間"},  {"America/Chicago", "中部標準時間"},
+            {"Asia/Singapore", "新加坡標準時間"},  {"Asia/Taipei", "台北標準時間"},
+            {"Europe/Paris", "中歐標準時間"},
+        };
+        for (const auto &p : pairs)
+            VadTimeZoneDic->IDDic.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
+    }
+    ~ZoneNames() { VadTimeZoneDic->IDDic.swap(Old); }
+};
 
 const QRectF Header(0, 0, 1600, 300);
 
@@ -103,41 +123,46 @@ TEST_F(MpShowTest, ConvertedDateShowsRedHourAndZoneRow)
     EXPECT_EQ(r2.kindCount(TCanvasRecord::Line), 1);
 }
 
-// The zone row names the birth's zone and shows its standard offset as tzdata
-// gives them for that day, not as the zone is named or set today. The hour is
-// read on the zone's standard clock, so a birth in daylight time is named by
-// that standard clock too.
+// The zone row names the clock the birth's hour is read on, with its standard
+// offset as tzdata gives them for that day: the zone's name from the zone
+// dictionary while the day keeps the zone's present standard offset (a birth
+// in daylight time is read on the standard clock), else the offset of that
+// day, or local mean time.
 TEST_F(MpShowTest, ZoneRowShowsTheBirthsZoneAndOffset)
 {
+    const ZoneNames names;
     struct Case {
         const char *zone;
         double longitude, latitude;
         double birth;
-        int stdMinutes; // published standard offset on that day
+        int stdSeconds; // published standard offset on that day
         const char *name, *gmt;
     };
     const Case cases[] = {
-        {"Europe/London", -0.1278, 51.5074, At(1910, 6, 15, 10, 0), 0, "GMT", "GMT：0.00"},
-        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 20, 3, 0), 60, "BST", "GMT：+1.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1910, 6, 15, 10, 0), 0, "格林威治標準時間", "GMT：0.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 20, 3, 0), 3600, "UTC+01:00", "GMT：+1.00"},
         // British Standard Time: +1 the whole year.
-        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 1, 12, 0), 60, "BST", "GMT：+1.00"},
-        {"Europe/London", -0.1278, 51.5074, At(1969, 1, 15, 12, 0), 60, "BST", "GMT：+1.00"},
-        {"Europe/London", -0.1278, 51.5074, At(1950, 1, 15, 12, 0), 0, "GMT", "GMT：0.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 7, 1, 12, 0), 3600, "UTC+01:00", "GMT：+1.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1969, 1, 15, 12, 0), 3600, "UTC+01:00", "GMT：+1.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1950, 1, 15, 12, 0), 0, "格林威治標準時間", "GMT：0.00"},
         // Summer time of 1950: the hour is read as Greenwich time.
-        {"Europe/London", -0.1278, 51.5074, At(1950, 5, 20, 8, 0), 0, "GMT", "GMT：0.00"},
-        {"Australia/Sydney", 151.2093, -33.8688, At(1922, 3, 10, 14, 0), 600, "AEST", "GMT：+10.00"},
-        {"America/New_York", -74.0060, 40.7128, At(1975, 8, 1, 9, 30), -300, "EST", "GMT：-5.00"},
-        {"America/Chicago", -87.6298, 41.8781, At(1980, 7, 1, 14, 0), -360, "CST", "GMT：-6.00"},
-        {"Asia/Singapore", 103.8198, 1.3521, At(1975, 3, 1, 12, 0), 450, "+0730", "GMT：+7.50"},
-        {"Asia/Singapore", 103.8198, 1.3521, At(1985, 3, 1, 12, 0), 480, "+08", "GMT：+8.00"},
-        {"Asia/Taipei", 121.5654, 25.0330, At(1984, 2, 5, 12, 0), 480, "CST", "GMT：+8.00"},
+        {"Europe/London", -0.1278, 51.5074, At(1950, 5, 20, 8, 0), 0, "格林威治標準時間", "GMT：0.00"},
+        {"Australia/Sydney", 151.2093, -33.8688, At(1922, 3, 10, 14, 0), 36000, "澳洲東部標準時間", "GMT：+10.00"},
+        {"America/New_York", -74.0060, 40.7128, At(1975, 8, 1, 9, 30), -18000, "東部標準時間", "GMT：-5.00"},
+        {"America/Chicago", -87.6298, 41.8781, At(1980, 7, 1, 14, 0), -21600, "中部標準時間", "GMT：-6.00"},
+        {"Asia/Singapore", 103.8198, 1.3521, At(1975, 3, 1, 12, 0), 27000, "UTC+07:30", "GMT：+7.50"},
+        {"Asia/Singapore", 103.8198, 1.3521, At(1985, 3, 1, 12, 0), 28800, "新加坡標準時間", "GMT：+8.00"},
+        {"Asia/Taipei", 121.5654, 25.0330, At(1984, 2, 5, 12, 0), 28800, "台北標準時間", "GMT：+8.00"},
+        // Paris before standard time, and on Paris mean time as the legal clock.
+        {"Europe/Paris", 2.3522, 48.8566, At(1850, 3, 10, 12, 0), 561, "地方平時", "GMT：+0.16"},
+        {"Europe/Paris", 2.3522, 48.8566, At(1900, 3, 10, 12, 0), 561, "UTC+00:09:21", "GMT：+0.16"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.birth));
         // tzdata agrees with the published offset.
         const QDateTime utc = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)
-                                  .addSecs(qint64((c.birth - VadEncodeDate(1899, 12, 30)) * 86400) - c.stdMinutes * 60);
-        EXPECT_EQ(QTimeZone(QByteArray(c.zone)).standardTimeOffset(utc), c.stdMinutes * 60);
+                                  .addSecs(qint64((c.birth - VadEncodeDate(1899, 12, 30)) * 86400) - c.stdSeconds);
+        EXPECT_EQ(QTimeZone(QByteArray(c.zone)).standardTimeOffset(utc), c.stdSeconds);
 
         TVadTimeZone &Z = *My().FateDateTimeZone;
         Z.SetID(QString::fromLatin1(c.zone));

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 577);
-    ASSERT_EQ(en.size(), 576);
+    ASSERT_EQ(tw.size(), 578);
+    ASSERT_EQ(en.size(), 577);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;

@@ -2,6 +2,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/TimeZone.h"
+#include "calendar/TimeZoneDic.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "engines/selday/FateSelday.h"
@@ -106,8 +107,8 @@ QString TermRow(const TVadSelday &S)
     if (t % 2 == 0 && d.DateTime() > term)
         s += JH0ABStr[1];
     s += Span("Blue", JHStr[((t % 24) + 24) % 24]);
-    // The zone's name on the day, whose standard clock the term's time is read on.
-    s += Span("Green", QStringLiteral("(") + d.VadTimeZone()->GetDisplayNameAt(d.InputDateTime()).toHtmlEscaped() +
+    // The clock of the day, on which the term's time is read.
+    s += Span("Green", QStringLiteral("(") + VadTimeZoneDic->ClockName(*d.VadTimeZone(), d.InputDateTime()).toHtmlEscaped() +
                            QStringLiteral(")"));
     s += HourMin(term, "Red");
     return Row(s);

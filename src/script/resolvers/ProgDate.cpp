@@ -195,7 +195,7 @@ void AccDate(TVadProg &P, TVadDate *D, int k, TProgValue &Value, bool IsString, 
     case 11:
         v = TProgValue::FromText(zone ? zone->GetID() : QString());
         if (IsString && zone && VadTimeZoneDic)
-            v = TProgValue::FromText(VadTimeZoneDic->DisplayName(zone->GetID()));
+            v = TProgValue::FromText(VadTimeZoneDic->ClockName(*zone, at));
         break;
     case 12: real(zone ? zone->GetBiasAt(at) : 0); break;
     case 13: v = TProgValue::FromText(zone ? zone->Location().Toponym() : QString()); break;

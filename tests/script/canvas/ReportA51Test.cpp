@@ -9,7 +9,9 @@
 // VELMORA_REPORT_DUMP=<folder> keeps every page and picture for a look.
 #include "ReportRun.h"
 #include "common/TestUtil.h"
+#include "calendar/TimeZoneDic.h"
 #include "foundation/FuncC2C.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
@@ -195,7 +197,7 @@ TEST(ReportA51, PlanetRowsEqualTheEphemeris)
             const QStringList cells = rowCells(r.Doc, QString::fromLatin1(PlanetsEn[p]));
             ASSERT_EQ(cells.size(), 5);
             EXPECT_EQ(cells[1], QString::fromLatin1(SignsEn[sign]));
-            EXPECT_EQ(cells[2], QStringLiteral("%1°%2′").arg(degree).arg(minute));
+            EXPECT_EQ(cells[2], QStringLiteral("%1°%2′").arg(degree).arg(minute, 2, 10, QLatin1Char('0')));
             if (p < 10) {
                 ++elements[size_t(sign % 4)];
                 ++modes[size_t(sign % 3)];
@@ -246,6 +248,66 @@ TEST(ReportA51, HeadNamesTheHouseSystemOfTheCusps)
         const ReportResult r =
             RunReport(QString::fromLatin1(c.Lang), QStringLiteral("a51"), c.Birth, c.HouseSys);
         EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(c.Row))) << r.Doc.left(2000).toStdString();
+    }
+}
+
+// Minutes of arc have two digits in every table, as on the place line.
+TEST(ReportA51, MinutesOfArcHaveTwoDigits)
+{
+    const QRegularExpression oneDigit(QStringLiteral("°\\d′"));
+    const QRegularExpression arc(QStringLiteral("\\d+°\\d\\d′"));
+    for (const char *lang : Langs)
+        for (int b = 0; b < int(ReportBirths.size()); ++b) {
+            SCOPED_TRACE(birthTrace(lang, b).toStdString());
+            const ReportResult r = RunReport(QString::fromLatin1(lang), QStringLiteral("a51"), b);
+            ASSERT_EQ(r.Error.ID, 0);
+            const QRegularExpressionMatch bad = oneDigit.match(r.Doc);
+            EXPECT_FALSE(bad.hasMatch()) << r.Doc.mid(std::max<qsizetype>(0, bad.capturedStart() - 60), 80).toStdString();
+            // 18 planet rows and 12 cusps at least.
+            EXPECT_GE(r.Doc.count(arc), 30);
+        }
+}
+
+// The head's zone row names the clock the birth's hour is read on, as the
+// chart head and the almanac page do: the dictionary's name of the zone while
+// the birth keeps the zone's present standard offset, else that day's offset
+// or local mean time.
+TEST(ReportA51, ZoneRowNamesTheClockOfTheBirth)
+{
+    QHash<QString, QString> names{{QStringLiteral("Europe/London"), QStringLiteral("格林威治標準時間")},
+                                  {QStringLiteral("Europe/Paris"), QStringLiteral("中歐標準時間")},
+                                  {QStringLiteral("America/Chicago"), QStringLiteral("中部標準時間")},
+                                  {QStringLiteral("Asia/Taipei"), QStringLiteral("台北標準時間")}};
+    names.swap(VadTimeZoneDic->IDDic);
+    const auto restore = qScopeGuard([&] { names.swap(VadTimeZoneDic->IDDic); });
+    static constexpr ReportBirth births[] = {
+        {"London 1969", "Ann Lee", 0, 1969, 7, 1, 12, 0, "Europe/London", "London", -0.13, 51.51},
+        {"Paris 1850", "Jean Roux", 1, 1850, 3, 10, 12, 0, "Europe/Paris", "Paris", 2.35, 48.86},
+        {"Taipei 1985", "Lin Mei", 0, 1985, 6, 1, 12, 0, "Asia/Taipei", "Taipei", 121.5, 25.05},
+        {"Chicago July", "Dan Cole", 1, 1980, 7, 1, 14, 0, "America/Chicago", "Chicago", -87.63, 41.88},
+        {"London 2019", "Ann Lee", 0, 2019, 7, 15, 12, 0, "Europe/London", "London", -0.13, 51.51},
+    };
+    struct Case {
+        const char *Lang;
+        int Birth;
+        const char *Row;
+    };
+    static constexpr Case cases[] = {
+        {"tw", 0, "<tr><td>時區</td><td>UTC+01:00</td></tr>"},
+        {"tw", 1, "<tr><td>時區</td><td>地方平時</td></tr>"},
+        {"tw", 2, "<tr><td>時區</td><td>台北標準時間</td></tr>"},
+        {"tw", 3, "<tr><td>時區</td><td>中部標準時間</td></tr>"},
+        {"tw", 4, "<tr><td>時區</td><td>格林威治標準時間</td></tr>"},
+        {"cn", 1, "<tr><td>时区</td><td>地方平时</td></tr>"},
+        {"jp", 0, "<tr><td>時區</td><td>UTC+01:00</td></tr>"},
+        {"en_", 0, "<tr><td>Time zone</td><td>UTC+01:00</td></tr>"},
+        {"en_", 1, "<tr><td>Time zone</td><td>Local mean time</td></tr>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Lang) + " " + births[c.Birth].Key);
+        const ReportResult r = RunReport(QString::fromLatin1(c.Lang), QStringLiteral("a51"), births[c.Birth]);
+        EXPECT_EQ(r.Error.ID, 0);
+        EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(c.Row))) << r.Doc.left(1500).toStdString();
     }
 }
 

@@ -74,8 +74,13 @@ public:
 
 ReportResult RunReport(const QString &Lang, const QString &Name, int Birth, int HouseSys)
 {
+    return RunReport(Lang, Name, ReportBirths.at(size_t(Birth)), HouseSys);
+}
+
+ReportResult RunReport(const QString &Lang, const QString &Name, const ReportBirth &Birth, int HouseSys)
+{
     Vocabulary v(Lang);
-    BirthHost host(ReportBirths.at(size_t(Birth)));
+    BirthHost host(Birth);
     host.Fate->MyData->HouseSys = HouseSys;
     TVadProg prog(&host);
     TProgCanvas canvas(prog);

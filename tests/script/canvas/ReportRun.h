@@ -39,6 +39,8 @@ struct ReportResult {
 // house system HouseSys, with the language's tables and vocabulary switched
 // on for the run.
 ReportResult RunReport(const QString &Lang, const QString &Name, int Birth = 0, int HouseSys = 0);
+// The same on a birth of the caller's.
+ReportResult RunReport(const QString &Lang, const QString &Name, const ReportBirth &Birth, int HouseSys = 0);
 
 // The page as a golden file keeps it: the image folder (the style's link) as "IMAGE/".
 QString GoldenText(const ReportResult &Result);
