@@ -5,8 +5,9 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
-#include "foundation/XML.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/XML.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 
@@ -16,8 +17,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QStorageInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -46,6 +47,28 @@ QString backupZipError(zip_t *z)
     return QString::fromLocal8Bit(zip_strerror(z));
 }
 
+// Why libzip could not write the archive: a full disk or a place that takes no
+// writes in the interface's words, anything else in libzip's.
+QString backupZipWriteError(zip_t *z)
+{
+    zip_error_t *e = zip_get_error(z);
+    const int code = zip_error_code_zip(e);
+    const bool writing = code == ZIP_ER_WRITE || code == ZIP_ER_TMPOPEN || code == ZIP_ER_RENAME || code == ZIP_ER_CLOSE;
+    if (writing && zip_error_system_type(e) == ZIP_ET_SYS) {
+        const QString words = WriteErrorText(zip_error_code_system(e));
+        if (!words.isEmpty())
+            return words;
+    }
+    return backupZipError(z);
+}
+
+// Why Target could not be written, from the system's error of the failed call.
+QString cannotWrite(const QString &Target, int SysError)
+{
+    const QString words = WriteErrorText(SysError);
+    return words.isEmpty() ? QStringLiteral("cannot write %1").arg(Target) : words;
+}
+
 QString backupZipOpenError(int Code)
 {
     zip_error_t e;
@@ -57,12 +80,15 @@ QString backupZipOpenError(int Code)
 
 // An empty ZIP archive: the end-of-central-directory record alone (libzip
 // writes no file for an archive without entries).
-bool writeEmptyBackupZip(const QString &FileName)
+bool writeEmptyBackupZip(const QString &FileName, int &SysError)
 {
     QByteArray eocd("PK\x05\x06", 4);
     eocd.append(18, '\0');
     QFile f(FileName);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(eocd) == eocd.size() && f.flush();
+    errno = 0;
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(eocd) == eocd.size() && f.flush();
+    SysError = errno;
+    return ok;
 }
 
 // The option files the program writes, in their own case.
@@ -125,8 +151,9 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
 bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const QString &Target, QString &Error)
 {
     QFile out(Target);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Error = QStringLiteral("cannot write %1").arg(Target);
+        Error = cannotWrite(Target, errno);
         return false;
     }
     zip_file_t *zf = zip_fopen_index(Z, E.Index, 0);
@@ -150,8 +177,9 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
             Error = QStringLiteral("%1: larger than declared or allowed").arg(E.Target);
             return false;
         }
+        errno = 0;
         if (out.write(buf.constData(), got) != got) {
-            Error = QStringLiteral("cannot write %1").arg(Target);
+            Error = cannotWrite(Target, errno);
             return false;
         }
     }
@@ -159,24 +187,29 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
         Error = QStringLiteral("%1: truncated").arg(E.Target);
         return false;
     }
+    errno = 0;
     if (!out.flush()) {
-        Error = QStringLiteral("cannot write %1").arg(Target);
+        Error = cannotWrite(Target, errno);
         return false;
     }
     return true;
 }
 
 // Whether Total bytes may be unpacked into Folder: under the cap and within
-// the free space.
-bool restoreFits(const QString &Folder, qint64 Total, QString &Error)
+// the free space; an import needs room for the unpacked file and for the rows
+// it adds to the records.
+bool restoreFits(const QString &Folder, qint64 Total, QString &Error, TBackupType Type = TBackupType::Restore)
 {
     if (Total > BackupMaxTotalBytes) {
         Error = VadFormat(Translate(QStringLiteral("RestoreTooBig")), {byteText(Total), byteText(BackupMaxTotalBytes)});
         return false;
     }
-    const QStorageInfo disk(Folder);
-    if (disk.isValid() && disk.bytesAvailable() < Total) {
-        Error = VadFormat(Translate(QStringLiteral("RestoreNoRoom")), {byteText(Total), byteText(disk.bytesAvailable())});
+    const bool import = Type == TBackupType::Import;
+    const qint64 needed = import ? 2 * Total : Total;
+    const qint64 free = FolderBytesFree(Folder);
+    if (free >= 0 && free < needed) {
+        Error = VadFormat(Translate(import ? QStringLiteral("ImportNoRoom") : QStringLiteral("RestoreNoRoom")),
+                          {byteText(needed), byteText(free)});
         return false;
     }
     return true;
@@ -247,7 +280,7 @@ bool stageBackupArchive(const QString &File, const QString &Staging, const TBack
     qint64 total = 0;
     for (const auto &w : wanted)
         total += w.second;
-    if (!restoreFits(Staging, total, Error))
+    if (!restoreFits(Staging, total, Error, Type))
         return false;
     for (const auto &[e, size] : wanted) {
         if (!extractBackupEntry(zc.z, e, size, Staging + e.Target, Error))
@@ -359,8 +392,9 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
     QFile::remove(part);
     auto dropPart = qScopeGuard([&part] { QFile::remove(part); });
     if (Files.isEmpty()) {
-        if (!writeEmptyBackupZip(part)) {
-            Error = QStringLiteral("cannot write %1").arg(part);
+        int sys = 0;
+        if (!writeEmptyBackupZip(part, sys)) {
+            Error = cannotWrite(part, sys);
             return false;
         }
     } else {
@@ -394,7 +428,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
         }
         // The files are read and the archive written here.
         if (zip_close(z) != 0) {
-            Error = backupZipError(z);
+            Error = backupZipWriteError(z);
             zip_discard(z);
             return false;
         }
@@ -403,8 +437,9 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
         Error = QStringLiteral("cannot replace %1").arg(ZipFile);
         return false;
     }
+    errno = 0;
     if (!QFile::rename(part, ZipFile)) {
-        Error = QStringLiteral("cannot write %1").arg(ZipFile);
+        Error = cannotWrite(ZipFile, errno);
         return false;
     }
     dropPart.dismiss();

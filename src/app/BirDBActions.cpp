@@ -19,20 +19,20 @@ int runBatch(TSQLDB *DB, const QString &Sql, const QList<qint64> &Keys, const QV
         throw EVadDBError(QStringLiteral("no record database"));
     QSqlDatabase db = DB->Database();
     if (!db.transaction())
-        throw EVadDBError(db.lastError().text());
+        throw EVadDBError(DBErrorText(db.lastError()));
     int done = 0;
     QString error;
     {
         QSqlQuery q(db);
         if (!q.prepare(Sql)) {
-            error = q.lastError().text();
+            error = DBErrorText(q.lastError());
         } else {
             for (const qint64 k : Keys) {
                 q.bindValue(QStringLiteral(":k"), k);
                 if (Extra.isValid())
                     q.bindValue(QStringLiteral(":g"), Extra);
                 if (!q.exec()) {
-                    error = q.lastError().text();
+                    error = DBErrorText(q.lastError());
                     break;
                 }
                 done += std::max(0, q.numRowsAffected());
@@ -42,7 +42,7 @@ int runBatch(TSQLDB *DB, const QString &Sql, const QList<qint64> &Keys, const QV
     if (error.isEmpty() && db.commit())
         return done;
     if (error.isEmpty())
-        error = db.lastError().text();
+        error = DBErrorText(db.lastError());
     db.rollback();
     throw EVadDBError(error);
 }

@@ -145,17 +145,17 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
             // A consistent copy of the open database, not a copy of its file.
             QSqlQuery q(DB.VadBirDB->Database());
             if (!q.prepare(QStringLiteral("VACUUM INTO ?;")))
-                throw EVadDBError(q.lastError().text());
+                throw EVadDBError(DBErrorText(q.lastError()));
             q.addBindValue(file);
             if (!q.exec())
-                throw EVadDBError(q.lastError().text());
+                throw EVadDBError(DBErrorText(q.lastError()));
         }
         if (!Keys.isEmpty()) {
             TSQLDB ex(QStringLiteral("VadBirExport"));
             QSqlDatabase db = ex.Database();
             db.setDatabaseName(file);
             if (!db.open())
-                throw EVadDBError(db.lastError().text());
+                throw EVadDBError(DBErrorText(db.lastError()));
             QStringList keyText;
             for (const qint64 k : Keys)
                 keyText << QString::number(k);
@@ -163,7 +163,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
             {
                 QSqlQuery q(db);
                 if (!db.transaction())
-                    throw EVadDBError(db.lastError().text());
+                    throw EVadDBError(DBErrorText(db.lastError()));
                 try {
                     for (const char *kind : AttachTable) {
                         const QString k = QLatin1String(kind);
@@ -177,7 +177,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
                     exportExec(q, QStringLiteral("DELETE FROM Selday;"));
                     exportExec(q, QStringLiteral("DELETE FROM SeldayAttach;"));
                     if (!db.commit())
-                        throw EVadDBError(db.lastError().text());
+                        throw EVadDBError(DBErrorText(db.lastError()));
                 } catch (...) {
                     db.rollback();
                     throw;
@@ -200,6 +200,16 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
     const QString file = BirExportFileName(DB.DocDir);
     if (!QFileInfo::exists(file))
         return 0;
+    // The exchange file is only a copy out of the archive: it goes whatever the outcome.
+    auto dropExchange = qScopeGuard([&DB] { RemoveBirExportFile(DB.DocDir); });
+    // The people's rows need about as much room as the file that brings them.
+    const qint64 size = QFileInfo(file).size();
+    const qint64 free = FolderBytesFree(DB.DocDir);
+    if (free >= 0 && free < size) {
+        Error = VadFormat(Translate(QStringLiteral("ImportNoRoom")),
+                          {QLocale::system().formattedDataSize(size), QLocale::system().formattedDataSize(free)});
+        return -1;
+    }
     if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
         Error = QStringLiteral("the record database is closed");
         return -1;
@@ -214,7 +224,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
         QSqlDatabase src = ex.Database();
         QSqlDatabase dst = DB.VadBirDB->Database();
         if (!dst.transaction()) {
-            Error = dst.lastError().text();
+            Error = DBErrorText(dst.lastError());
             return -1;
         }
         try {
@@ -254,14 +264,14 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                     return q.join(u',');
                 }());
             if (!people.exec(select))
-                throw EVadDBError(people.lastError().text());
+                throw EVadDBError(DBErrorText(people.lastError()));
             while (people.next()) {
                 const qint64 oldKey = people.value(0).toLongLong();
                 ins.addBindValue(Group);
                 for (int i = 0; i < cols.size(); ++i)
                     ins.addBindValue(people.value(i + 1));
                 if (!ins.exec())
-                    throw EVadDBError(ins.lastError().text());
+                    throw EVadDBError(DBErrorText(ins.lastError()));
                 const qint64 newKey = ins.lastInsertId().toLongLong();
                 attach.Copy(oldKey, newKey);
                 for (size_t i = 0; i < subs.size(); ++i)
@@ -271,10 +281,10 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                 ++count;
             }
             if (people.lastError().isValid())
-                throw EVadDBError(people.lastError().text());
+                throw EVadDBError(DBErrorText(people.lastError()));
             people.finish();
             if (!dst.commit())
-                throw EVadDBError(dst.lastError().text());
+                throw EVadDBError(DBErrorText(dst.lastError()));
         } catch (const std::exception &e) {
             dst.rollback();
             Error = ex.TimedOut() ? Translate(QStringLiteral("OutsideDBTimeOut")) : QString::fromUtf8(e.what());
@@ -282,6 +292,5 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
         }
         src.close();
     }
-    RemoveBirExportFile(DB.DocDir);
     return count;
 }

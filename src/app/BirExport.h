@@ -32,8 +32,10 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error);
 // sub-records' attachments; columns the record database lacks are dropped.
 // The exchange file is read as an outside database (CheckBackupDatabase),
 // and checking and copying together get TimeLimitMs.
-// One transaction: on failure nothing is copied, the exchange file is kept,
-// Error says why and the result is -1. On success the exchange file is
-// deleted and the result is the number of people copied; no exchange file
+// Less free space in DocDir than the exchange file's size refuses the import
+// before anything is copied. One transaction: on failure nothing is copied,
+// Error says why (a full disk in the interface's words) and the result is -1;
+// otherwise the result is the number of people copied. Either way the
+// exchange file (with its "-wal" and "-shm") is deleted; no exchange file
 // gives 0 and changes nothing.
 int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs = OutsideDBTimeLimitMs);

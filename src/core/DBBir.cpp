@@ -250,7 +250,7 @@ public:
     {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("PRAGMA foreign_key_check;")))
-            throw EVadDBError(q.lastError().text());
+            throw EVadDBError(DBErrorText(q.lastError()));
         int n = 0;
         while (q.next())
             ++n;
@@ -420,7 +420,7 @@ public:
                 put.addBindValue(jpg);
                 put.addBindValue(key);
                 if (!put.exec())
-                    throw EVadDBError(put.lastError().text());
+                    throw EVadDBError(DBErrorText(put.lastError()));
             }
         }
     }
@@ -470,7 +470,7 @@ public:
                 q.addBindValue(QStringLiteral("台北市"));
                 q.addBindValue(QStringLiteral("Asia/Taipei"));
                 if (!q.exec())
-                    throw EVadDBError(q.lastError().text());
+                    throw EVadDBError(DBErrorText(q.lastError()));
             }
         }
     }
@@ -532,12 +532,12 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
     SQLiteParams(work, FileName);
     QSqlDatabase db = work.Database();
     if (!db.open())
-        throw EVadDBError(db.lastError().text());
+        throw EVadDBError(DBErrorText(db.lastError()));
     // One transaction: the upkeep is done whole or not at all. Foreign keys
     // stay off on this connection, so a rebuilt table keeps its children.
     runSQL(db, QStringLiteral("PRAGMA foreign_keys = OFF;"));
     if (!db.transaction())
-        throw EVadDBError(db.lastError().text());
+        throw EVadDBError(DBErrorText(db.lastError()));
     try {
         TBirSchema schema(db, UseAutoInc);
         for (const TVadBirTable &t : Tables)
@@ -545,7 +545,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
         if (NewFreeBir)
             schema.addFreeBir();
         if (!db.commit())
-            throw EVadDBError(db.lastError().text());
+            throw EVadDBError(DBErrorText(db.lastError()));
         schema.reorder(db);
     } catch (...) {
         db.rollback();

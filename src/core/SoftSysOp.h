@@ -64,7 +64,8 @@ public:
     void SetSystemSleep() {}
 
     // ---- option sets ----
-    // "#<n>:<first two characters of the name>" of the current set.
+    // "#<n>:<first two characters of the name>" of the current set; a set under
+    // its default name ("MpOpSect" with its number) shows the name whole.
     QString MpOpSectShow() const;
     // One entry per set 0..5, "#<n>:<name>", the name read alone from the
     // set's file (the default name when the file or key is missing); the

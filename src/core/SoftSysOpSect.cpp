@@ -35,7 +35,11 @@ QString storedSectName(int n, bool &Found)
 
 QString TSysOp::MpOpSectShow() const
 {
-    return VadFormat(QStringLiteral("#%d:%s"), {MpOpSectSrn + 1, UCS4LeftStr(MpOpSectName, 2)});
+    // A set under its default name shows it whole: its first two characters
+    // ("參數") would drop the number that tells the sets apart.
+    const bool byDefault = MpOpSectName == VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
+    return VadFormat(QStringLiteral("#%d:%s"),
+                     {MpOpSectSrn + 1, byDefault ? MpOpSectName : UCS4LeftStr(MpOpSectName, 2)});
 }
 
 QStringList TSysOp::MpOpSectItemAry() const

@@ -48,7 +48,16 @@ QString freeConnectionName(const QString &BaseName)
 
 QString DBErrorText(const QSqlError &E)
 {
+    // SQLite's result codes of a full disk and of a file or folder that takes no
+    // writes; a transaction error carries only SQLite's fixed text of them.
+    constexpr int sqliteReadOnly = 8, sqliteFull = 13;
     const QString t = E.databaseText().trimmed();
+    bool coded = false;
+    const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
+    if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
+        return Translate(QStringLiteral("DiskFull"));
+    if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))
+        return Translate(QStringLiteral("DiskReadOnly"));
     return t.isEmpty() ? E.text() : t;
 }
 
@@ -566,14 +575,14 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
             sdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             QSqlDatabase ddb = dst.Database();
             if (!ddb.open() || !sdb.open())
-                throw EVadDBError(ddb.lastError().text() + sdb.lastError().text());
+                throw EVadDBError(DBErrorText(ddb.lastError()) + DBErrorText(sdb.lastError()));
             if (!ddb.transaction())
-                throw EVadDBError(ddb.lastError().text());
+                throw EVadDBError(DBErrorText(ddb.lastError()));
             try {
                 QSqlQuery rows(sdb);
                 rows.setForwardOnly(true);
                 if (!rows.exec(QStringLiteral("SELECT * FROM Bir;")))
-                    throw EVadDBError(rows.lastError().text());
+                    throw EVadDBError(DBErrorText(rows.lastError()));
                 TMyData md;
                 while (rows.next()) {
                     olderRowToMyData(rows.record(), md);
@@ -581,7 +590,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
                 }
                 rows.finish();
                 if (!ddb.commit())
-                    throw EVadDBError(ddb.lastError().text());
+                    throw EVadDBError(DBErrorText(ddb.lastError()));
             } catch (...) {
                 ddb.rollback();
                 throw;
@@ -720,7 +729,7 @@ void TVadDB::RenewYearDays(bool UseTrueSunTime)
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral(
                 "SELECT iKey,rBirDate,iUseTimeZone,rLongitude,rLatitude,tToponym,tTimeZone FROM Bir;")))
-            throw EVadDBError(q.lastError().text());
+            throw EVadDBError(DBErrorText(q.lastError()));
         while (q.next())
             rows.append({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toInt() != 0,
                          q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toString(),
@@ -729,7 +738,7 @@ void TVadDB::RenewYearDays(bool UseTrueSunTime)
     // The birth instant as a read-back person's date computes it (see MyDataToDB).
     TMyData m;
     if (!db.transaction())
-        throw EVadDBError(db.lastError().text());
+        throw EVadDBError(DBErrorText(db.lastError()));
     try {
         QSqlQuery u(db);
         u.prepare(QStringLiteral("UPDATE Bir SET iYearDays=? WHERE iKey=?;"));
@@ -751,10 +760,10 @@ void TVadDB::RenewYearDays(bool UseTrueSunTime)
             u.addBindValue(days);
             u.addBindValue(r.Key);
             if (!u.exec())
-                throw EVadDBError(u.lastError().text());
+                throw EVadDBError(DBErrorText(u.lastError()));
         }
         if (!db.commit())
-            throw EVadDBError(db.lastError().text());
+            throw EVadDBError(DBErrorText(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;

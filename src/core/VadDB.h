@@ -43,7 +43,8 @@ void SQLiteParams(TSQLDB &SQLDB, const QString &FileName);
 void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName = QStringLiteral("VadWork"),
                bool ReadOnly = false);
 void SQLDBClose(TSQLDBPtr &SQLDB);
-// The database's own text of an error (the driver's when the database gave none).
+// The database's own text of an error (the driver's when the database gave none);
+// a full disk and a read-only file or folder in the interface's words.
 QString DBErrorText(const QSqlError &E);
 // One statement that returns no rows; errors raise EVadDBError.
 void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr);

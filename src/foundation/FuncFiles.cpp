@@ -1,5 +1,6 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include <QtCore/QBuffer>
@@ -11,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -19,6 +21,7 @@
 #include <QtNetwork/QNetworkRequest>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -163,6 +166,31 @@ QString KeepFileAside(const QString &FileName)
     for (int n = 1; QFileInfo::exists(kept); ++n)
         kept = FileName + QStringLiteral(".bad") + QString::number(n);
     return QFile::rename(FileName, kept) ? kept : QString();
+}
+
+std::function<qint64(const QString &Folder)> FolderBytesFreeHook;
+
+qint64 FolderBytesFree(const QString &Folder)
+{
+    if (FolderBytesFreeHook)
+        return FolderBytesFreeHook(Folder);
+    const QStorageInfo disk(Folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+QString WriteErrorText(int SysError)
+{
+    switch (SysError) {
+    case ENOSPC:
+    case EDQUOT:
+        return Translate(QStringLiteral("DiskFull"));
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return Translate(QStringLiteral("DiskReadOnly"));
+    default:
+        return QString();
+    }
 }
 
 qint64 VadFileSize(const QString &FileName)

@@ -6,6 +6,7 @@
 #include <QtCore/QStringConverter>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
+#include <functional>
 
 class QSaveFile;
 class TVadXMLDocument;
@@ -34,6 +35,14 @@ bool VadCommitSaveFile(QSaveFile &File);
 QString KeepFileAside(const QString &FileName);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
+// Free bytes for this user on the file system that holds Folder; -1 when the
+// folder cannot be looked at. Tests set FolderBytesFreeHook to play a full disk.
+qint64 FolderBytesFree(const QString &Folder);
+extern std::function<qint64(const QString &Folder)> FolderBytesFreeHook;
+// The interface's words for a system error (errno) of writing: the disk is full
+// (ENOSPC, EDQUOT) or the place takes no writes (EROFS, EACCES, EPERM); empty
+// for any other error, whose own text is then the only detail there is.
+QString WriteErrorText(int SysError);
 // Last-write time as a day-number date-time (1899-12-30 = 693595), 0 when missing.
 double FileDateTime(const QString &FileName);
 // "1024 bytes", "1 KB", "1.5 GB"; fractions only with ShowPoint.

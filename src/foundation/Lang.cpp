@@ -29,10 +29,12 @@ const QString GoogleLangStr[LangIDCount] = {QStringLiteral("zh-TW"), QStringLite
 namespace {
 
 // Qt's own texts (file dialog, standard buttons) in the language just set, from
-// Qt's translations when they are installed.
+// Qt's translations when they are installed; the default locale (file types,
+// dates of the file dialogs) follows the language too.
 void langLoadQtTranslation(int LangID)
 {
     static const char *const qtNames[LangIDCount] = {"zh_TW", "zh_CN", "ja", "en"};
+    QLocale::setDefault(QLocale(QLatin1String(qtNames[LangID])));
     static std::unique_ptr<QTranslator> current;
     if (!QCoreApplication::instance())
         return;

@@ -2,6 +2,7 @@
 
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
+#include "ui/FileDialogLocale.h"
 #include "ui/FrameHost.h"
 #include "ui/MessageBoxFrame.h"
 
@@ -18,6 +19,8 @@ int ActionErrorCount = 0;
 TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
     FrameKeysRoutedByApp = true;
+    // Qt's file dialogs write their type and date columns in the interface's language.
+    installEventFilter(new TFileDialogLocale(this));
 }
 
 TVadApplication::~TVadApplication() { FrameKeysRoutedByApp = false; }

@@ -3,12 +3,16 @@
 // object with its own folders.
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
+#include "app/BirDB.h"
 #include "app/BirExport.h"
+#include "foundation/FuncFiles.h"
+#include "ui/MenuFrame.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
 
+#include <QtCore/QLocale>
 #include <QtSql/QSqlError>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -301,6 +305,30 @@ TEST_F(AppBackupFrame, FailuresEndInAMessage)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='current'")), 1);
 }
 
+// A backup into a folder that takes no writes (sysfs refuses new files, to root
+// as well): the cause in the interface's words, without the system's English;
+// an archive of records and one of nothing alike.
+TEST_F(AppBackupFrame, BackupIntoAFolderThatTakesNoWritesSaysSo)
+{
+    if (QFile f(QStringLiteral("/sys/velmora-probe")); f.open(QIODevice::WriteOnly)) {
+        f.remove();
+        GTEST_SKIP() << "/sys takes writes here";
+    }
+    BackupPath = QStringLiteral("/sys/");
+    for (const bool records : {true, false}) {
+        SCOPED_TRACE(records);
+        soft->SysOp->BackupItem = {records, false, false};
+        show(TBackupType::Backup);
+        clickOk();
+        EXPECT_EQ(message(), Translate(QStringLiteral("BackupError")) + u'\n' + Translate(QStringLiteral("DiskReadOnly")));
+        for (const char *english : {"Permission", "denied", "Failure", "cannot"})
+            EXPECT_FALSE(message().contains(QLatin1String(english))) << message().toStdString();
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
 // An option or group file of the archive that the program cannot read refuses
 // the whole archive, by name, before anything is replaced.
 TEST_F(AppBackupFrame, UnreadableOptionOrGroupFileRefusesTheArchive)
@@ -405,6 +433,89 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(imported, -2);
+}
+
+// An import onto a disk too full for it, from the records screen's "+" menu as a
+// user starts it: the backup screen refuses an archive whose exchange file and
+// rows do not fit, before anything is unpacked; a disk that fills while the
+// rows are copied is said in the interface's words, not SQLite's (played by a
+// page limit on the records). No exchange file stays behind either way.
+TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
+    const int xia = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Xia'"));
+    exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, bAttach) VALUES (%1, 'big', randomblob(262144))").arg(xia));
+    QString error;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
+    const QByteArray exchange = readFile(BirExportFileName(DocPath));
+    const qint64 size = exchange.size();
+    QFile::remove(BirExportFileName(DocPath));
+    writeZip(BackupPath + QStringLiteral("VadBirExport.bir"), {{QStringLiteral("VadBirExport.sqlite"), exchange}});
+    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    const auto sized = [](qint64 Bytes) { return QLocale::system().formattedDataSize(Bytes); };
+
+    struct Case {
+        const char *what;
+        qint64 free;      // what the documents folder has left; -1: the real figure
+        bool pageLimit;   // the records cannot grow
+        QString said;     // after the import's failure sentence
+        bool backupScreen; // said by the backup screen, before the records screen imports
+    };
+    const Case cases[] = {
+        {"room for the file but not for its rows", size + size / 2, false,
+         VadFormat(Translate(QStringLiteral("ImportNoRoom")), {sized(2 * size), sized(size + size / 2)}), true},
+        {"the disk fills while the rows are copied", -1, true, Translate(QStringLiteral("DiskFull")), false},
+    };
+    auto records = std::make_unique<TBirDBFrame>();
+    TBirDBFrame *f = records.get();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.free >= 0)
+            FolderBytesFreeHook = [free = c.free](const QString &) { return free; };
+        if (c.pageLimit) {
+            QSqlQuery q(soft->VadDB->VadBirDB->Database());
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
+            const QString pages = q.value(0).toString();
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA max_page_count=") + pages));
+        }
+        // "+", then its import row.
+        QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+        ASSERT_NE(f->MenuFrame, nullptr);
+        QListWidget *rows = f->MenuFrame->MenuListView;
+        const QList<QListWidgetItem *> importRow = rows->findItems(Translate(QStringLiteral("MenuBirImport")), Qt::MatchExactly);
+        ASSERT_EQ(importRow.size(), 1);
+        QCoreApplication::processEvents(); // the list is laid out
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(importRow.first()).center());
+        TBackupFrame *b = f->BackupFrame;
+        ASSERT_TRUE(b && b->IsAttached());
+        ASSERT_NE(b->RestoreFileListView->currentItem(), nullptr);
+        EXPECT_EQ(b->RestoreFileListView->currentItem()->text(), QStringLiteral("VadBirExport.bir"));
+        QTest::mouseClick(b->OkButton, Qt::LeftButton);
+        const QString expected = Translate(QStringLiteral("ImportError")) + u'\n' + c.said;
+        if (c.backupScreen) {
+            ASSERT_TRUE(b->MessageBoxFrame && b->MessageBoxFrame->isVisible());
+            EXPECT_EQ(b->MessageBoxFrame->CaptionLabel->text(), expected);
+            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+            QTest::mouseClick(b->MessageBoxFrame->OkButton, Qt::LeftButton);
+            QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+        } else {
+            // The screen closes by its own timer; the records screen imports.
+            ASSERT_TRUE(QTest::qWaitFor([f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }, 10000));
+            EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), expected);
+            EXPECT_FALSE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral("database or disk")));
+            QTest::mouseClick(f->MessageBoxFrame->OkButton, Qt::LeftButton);
+        }
+        FolderBytesFreeHook = nullptr;
+        QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("PRAGMA max_page_count=1073741823"));
+        ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 5000));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+        for (const char *side : {"", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath) + QLatin1String(side))) << side;
+    }
+    f->Close();
 }
 
 // The first session has written no option file yet: a backup of the settings

@@ -4,7 +4,12 @@
 #include "AppTestEnv.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+
+#include <QtCore/QLocale>
+#include <functional>
 
 #include <QtSql/QSqlError>
 
@@ -164,26 +169,47 @@ TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
     EXPECT_TRUE(before[1].first().contains(QString::fromLatin1(photo.toHex().toUpper())));
 }
 
-TEST_F(AppBirExport, FailedImportChangesNothingAndKeepsTheFile)
+// The exchange file is only a copy out of the archive: a failed import changes
+// nothing in the records and leaves no exchange file (nor its side files).
+TEST_F(AppBirExport, FailedImportChangesNothingAndDropsTheFile)
 {
-    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
     const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
-    // A rule of the record database that Carol's gold record breaks, after Alice is in.
-    insert(QStringLiteral("CREATE TRIGGER NoGold BEFORE INSERT ON BirGold BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
-    EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(exportFile()));
-    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
-    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("3")});
-
-    // An exchange file that is no database: refused, kept.
-    QFile f(exportFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("<html>not a database</html>");
-    f.close();
-    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
-    EXPECT_TRUE(QFileInfo::exists(exportFile()));
-    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+    const QStringList sides{exportFile() + QStringLiteral("-wal"), exportFile() + QStringLiteral("-shm")};
+    struct Case {
+        const char *what;
+        std::function<void()> spoil; // after the export
+        const char *said;            // a part of the error
+    };
+    const Case cases[] = {
+        // A rule of the record database that Carol's gold record breaks, after Alice is in.
+        {"refused part way",
+         [&] { insert(QStringLiteral("CREATE TRIGGER NoGold BEFORE INSERT ON BirGold BEGIN SELECT RAISE(ABORT, 'refused'); END")); },
+         "refused"},
+        {"no database",
+         [&] {
+             QFile f(exportFile());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("<html>not a database</html>");
+         },
+         ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
+        for (const QString &f : sides) {
+            QFile side(f);
+            ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+        }
+        k.spoil();
+        EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+        EXPECT_TRUE(error.contains(QLatin1String(k.said))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(exportFile()));
+        for (const QString &f : sides)
+            EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("3")});
+        insert(QStringLiteral("DROP TRIGGER IF EXISTS NoGold"));
+    }
 }
 
 TEST_F(AppBirExport, ImportStopsAtItsTimeLimit)
@@ -193,10 +219,54 @@ TEST_F(AppBirExport, ImportStopsAtItsTimeLimit)
     // No time left: the first statement on the exchange database stops.
     EXPECT_EQ(BirImport(*soft->VadDB, 5, error, 0), -1);
     EXPECT_EQ(error, Translate(QStringLiteral("OutsideDBTimeOut")));
-    EXPECT_TRUE(QFileInfo::exists(exportFile()));
+    EXPECT_FALSE(QFileInfo::exists(exportFile()));
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
     // In time it goes through.
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
     EXPECT_EQ(BirImport(*soft->VadDB, 5, error), 2) << error.toStdString();
+}
+
+// A disk too full for the import: refused before anything is copied when the
+// free space is less than the exchange file, and in the interface's words when
+// the disk fills part way (SQLite's "database or disk is full", played by a
+// page limit on the records). The exchange file goes in both cases.
+TEST_F(AppBirExport, ImportOnAFullDiskSaysSoAndDropsTheFile)
+{
+    // Alice's picture needs pages the records do not have free.
+    insert(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, bAttach) VALUES (%1, 'big', randomblob(262144))").arg(a));
+    const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    struct Case {
+        const char *what;
+        qint64 free;     // bytes the documents folder has left; -2: the real figure
+        bool pageLimit;  // the records cannot grow by a page
+    };
+    for (const Case &k : {Case{"less free space than the exchange file", 4096, false},
+                          Case{"no free space at all", 0, false},
+                          Case{"the disk fills part way", -2, true}}) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
+        const qint64 size = QFileInfo(exportFile()).size();
+        ASSERT_GT(size, k.free);
+        if (k.free >= -1)
+            FolderBytesFreeHook = [free = k.free](const QString &) { return free; };
+        if (k.pageLimit) {
+            const QString pages = local(QStringLiteral("PRAGMA page_count")).value(0);
+            local(QStringLiteral("PRAGMA max_page_count=") + pages);
+        }
+        error.clear();
+        EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+        FolderBytesFreeHook = nullptr;
+        local(QStringLiteral("PRAGMA max_page_count=1073741823"));
+        if (k.pageLimit)
+            EXPECT_EQ(error, Translate(QStringLiteral("DiskFull")));
+        else
+            EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("ImportNoRoom")),
+                                       {QLocale::system().formattedDataSize(size),
+                                        QLocale::system().formattedDataSize(k.free)}));
+        EXPECT_FALSE(error.contains(QStringLiteral("database or disk"))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(exportFile()));
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
+    }
 }
 
 } // namespace

@@ -84,14 +84,15 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     ASSERT_TRUE(editor && editor->IsAttached()) << LastActionError.toStdString();
     EXPECT_EQ(ActionErrorCount, errors) << LastActionError.toStdString();
 
-    // The save is refused with the program's sentence and the database's own
-    // text, never the statement; the editor keeps the name.
+    // The save is refused with the program's sentence and the cause in the
+    // interface's words, never SQLite's English or the statement; the editor
+    // keeps the name.
     editor->NameEdit->setFocus();
     QTest::keyClicks(editor->NameEdit, QStringLiteral("Reader"));
     QTest::mouseClick(editor->OkButton, Qt::LeftButton);
     ASSERT_EQ(ActionErrorCount, errors + 1);
-    EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("DBSaveError")))) << LastActionError.toStdString();
-    EXPECT_TRUE(LastActionError.contains(QStringLiteral("readonly"))) << LastActionError.toStdString();
+    EXPECT_EQ(LastActionError, Translate(QStringLiteral("DBSaveError")) + u'\n' + Translate(QStringLiteral("DiskReadOnly")));
+    EXPECT_FALSE(LastActionError.contains(QStringLiteral("readonly"))) << LastActionError.toStdString();
     EXPECT_FALSE(LastActionError.contains(QStringLiteral("INSERT"))) << LastActionError.toStdString();
     EXPECT_TRUE(editor->IsAttached());
     EXPECT_EQ(editor->NameEdit->text(), QStringLiteral("Reader"));

@@ -28,7 +28,9 @@
 #include "ui/VadApplication.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QTextDocumentFragment>
@@ -45,6 +47,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 
 #include <sstream>
@@ -122,6 +125,8 @@ const std::pair<const char16_t *, const char16_t *> kTaiwanWords[] = {
     {u"搜寻", u"搜索"},   {u"预设", u"默认"},     {u"设定", u"设置"},   {u"字型", u"字体"},
     {u"视窗", u"窗口"},   {u"剪贴簿", u"剪贴板"}, {u"登入", u"登录"},   {u"汇入", u"导入"},
     {u"汇出", u"导出"},   {u"载入", u"加载"},     {u"逾时", u"超时"},   {u"档案", u"文件"},
+    {u"清单", u"列表"},   {u"选取", u"选择"},     {u"语系", u"语言"},   {u"资料", u"数据"},
+    {u"唯读", u"只读"},   {u" 笔", u" 条"},       {u"一笔", u"一条"},   {u"笔数", u"条数"},
 };
 
 // The Taiwan words of Text, empty when there are none.
@@ -183,7 +188,7 @@ TEST_F(SimplifiedWalkTest, RecordsAddMenuEditorAndPlaceDialog)
     // The people listed are records, shown as they were stored.
     f->BirListView->clear();
     expectSimplified("records", shownTexts(f.get()));
-    expectShown("records", shownTexts(f.get()), {QStringLiteral("阳历生日 (小到大)"), QStringLiteral("前 200 笔（建议）")});
+    expectShown("records", shownTexts(f.get()), {QStringLiteral("阳历生日 (小到大)"), QStringLiteral("前 200 条（建议）")});
 
     QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
     ASSERT_NE(f->MenuFrame, nullptr);
@@ -352,6 +357,69 @@ TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
     QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
 }
 
+// The photo dialog's detail columns follow the interface's language, not the
+// system's locale: a folder's type, and a file's date in the Chinese form.
+TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
+{
+    const QString shown = DocPath + QStringLiteral("Shown/");
+    ASSERT_TRUE(QDir().mkpath(shown + QStringLiteral("Trip")));
+    const QDateTime when(QDate(2026, 12, 13), QTime(16, 0));
+    {
+        QFile photo(shown + QStringLiteral("a.png"));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("x");
+        ASSERT_TRUE(photo.flush());
+        ASSERT_TRUE(photo.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    f = std::make_unique<TBirDBFrame>();
+    f->BindRoot();
+    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f->ShowFrame(QString(), {});
+    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+    ASSERT_NE(f->MenuFrame, nullptr);
+    QListWidget *rows = f->MenuFrame->MenuListView;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    ASSERT_TRUE(editor && editor->IsAttached());
+    QMap<QString, QStringList> columns; // name -> type, date
+    bool done = false;
+    QTimer::singleShot(300, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            done = true;
+            return;
+        }
+        // The user goes to the folder of the pictures and looks at the details.
+        d->setDirectory(shown);
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (view) {
+            QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            QAbstractItemModel *m = view->model();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+                const QString name = m->index(r, 0, view->rootIndex()).data().toString();
+                columns[name] = {m->index(r, 2, view->rootIndex()).data().toString(),
+                                 m->index(r, 3, view->rootIndex()).data().toString()};
+            }
+        }
+        d->reject();
+        done = true;
+    });
+    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
+    QAbstractItemView *menu = editor->ImageCB->view();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    ASSERT_TRUE(columns.contains(QStringLiteral("Trip"))) << columns.keys().join(u' ').toStdString();
+    ASSERT_TRUE(columns.contains(QStringLiteral("a.png")));
+    EXPECT_EQ(columns[QStringLiteral("Trip")].value(0), QStringLiteral("文件夹"));
+    const QString date = columns[QStringLiteral("a.png")].value(1);
+    EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China).toString(when, QLocale::ShortFormat));
+    EXPECT_FALSE(date.contains(QStringLiteral("Dec"))) << date.toStdString();
+    for (const QStringList &c : columns)
+        expectSimplified("file dialog", c);
+    QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
+}
+
 // Qt's own dialogs speak the interface's language: Qt's translations are loaded
 // with it, and follow a switch back to Traditional.
 TEST_F(SimplifiedWalkTest, QtDialogTextsFollowTheLanguage)
@@ -458,7 +526,7 @@ TEST(AppSimplifiedWalk, OptionSetNameInTheCaption)
         ASSERT_EQ(VadLang->LangID(), 1);
         tapMenuLine(*form, 0);
         ASSERT_TRUE(form->SysOpFrame && form->SysOpFrame->IsAttached());
-        EXPECT_EQ(form->SysOpFrame->CaptionLabel->text(), Translate(QStringLiteral("Option")) + QStringLiteral("#1:参数"));
+        EXPECT_EQ(form->SysOpFrame->CaptionLabel->text(), Translate(QStringLiteral("Option")) + QStringLiteral("#1:参数1"));
         form->SysOpFrame->Close();
         EXPECT_TRUE(form->close());
     }
@@ -484,7 +552,7 @@ TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
     ASSERT_TRUE(form->SysOpFrame && form->SysOpFrame->IsAttached());
     const QStringList options = shownTexts(form->SysOpFrame);
     expectSimplified("options", options);
-    expectShown("options", options, {QStringLiteral("界面语系"), QStringLiteral("字体设置")});
+    expectShown("options", options, {QStringLiteral("界面语言"), QStringLiteral("字体设置"), QStringLiteral("生日加载条数")});
     form->SysOpFrame->Close();
 
     // The backup and restore screens.

@@ -274,6 +274,16 @@ TEST_F(SoftTest, SetListReadsOnlyEachSetsName)
     d.SysOp->MpOpSectName = QStringLiteral("工作用");
     d.SysOp->OpSave();
     EXPECT_EQ(d.SysOp->MpOpSectShow(), QStringLiteral("#1:工作"));
+    // A set under its default name shows it whole: two characters would drop its number.
+    TVadLang tw(nullptr, QString());
+    ASSERT_TRUE(tw.SetLangID(0));
+    for (int set : {0, 4}) {
+        d.SysOp->MpOpSectSrn = set;
+        d.SysOp->MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {set + 1});
+        EXPECT_EQ(d.SysOp->MpOpSectShow(), VadFormat(QStringLiteral("#%d:%s"), {set + 1, d.SysOp->MpOpSectName}));
+        EXPECT_TRUE(d.SysOp->MpOpSectShow().endsWith(QString::number(set + 1))) << d.SysOp->MpOpSectShow().toStdString();
+    }
+    d.SysOp->MpOpSectName = QStringLiteral("工作用");
     // Set 1 with another language in its file.
     d.SysOp->MpOpSectSrn = 1;
     d.SysOp->MpOpSectName = QStringLiteral("Home");

@@ -7,6 +7,7 @@
 #include "calendar/TimeZone.h"
 #include "core/DBBir.h"
 #include "engines/FateBase.h"
+#include "foundation/Lang.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QBuffer>
@@ -15,6 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
 using coretest::TFileDB;
@@ -477,3 +479,40 @@ TEST_F(VadDBRowTest, TheBirthdayFollowsTheComputedInstant)
 }
 
 } // namespace
+
+// SQLite's errors of a full disk and of a read-only file or folder are said in
+// the interface's words, by their result code (extended codes too) or, where
+// the driver passes no code, by SQLite's fixed text; any other keeps its text.
+TEST(VadDBErrorText, FullDiskAndReadOnlyInTheInterfacesWords)
+{
+    const QString full = Translate(QStringLiteral("DiskFull"));
+    const QString readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const struct {
+        const char *what, *text, *code;
+        QString said;
+    } cases[] = {
+        {"full", "database or disk is full", "13", full},
+        {"read-only", "attempt to write a readonly database", "8", readOnly},
+        {"read-only, moved (extended code)", "attempt to write a readonly database", "1032", readOnly},
+        {"full, no code (a commit)", "database or disk is full", "", full},
+        {"read-only, no code", "attempt to write a readonly database", "", readOnly},
+        {"a refused rule", "refused", "19", QStringLiteral("refused")},
+        {"busy", "database is locked", "5", QStringLiteral("database is locked")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DBErrorText(QSqlError(QStringLiteral("Unable to fetch row"), QLatin1String(c.text),
+                                        QSqlError::StatementError, QLatin1String(c.code))),
+                  c.said)
+            << c.what;
+    // The real thing: a write on a connection that only reads.
+    QTemporaryDir dir;
+    TSQLDB db(QStringLiteral("ReadOnlyCheck"));
+    QSqlDatabase d = db.Database();
+    d.setDatabaseName(dir.filePath(QStringLiteral("r.sqlite")));
+    ASSERT_TRUE(d.open());
+    QSqlQuery q(d);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (a)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA query_only=1")));
+    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+    EXPECT_EQ(DBErrorText(q.lastError()), readOnly);
+}

@@ -1,4 +1,5 @@
 #include "foundation/FuncFiles.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "common/TestUtil.h"
 #include <QtCore/QDateTime>
@@ -8,6 +9,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -221,4 +223,32 @@ TEST_F(FilesTest, UniqueFileNameIsNewEveryTime)
         EXPECT_FALSE(QFile::exists(root + n + QStringLiteral(".png")));
         touch(n + QStringLiteral(".png"));
     }
+}
+
+// A write that the system refused: a full disk and a place that takes no writes
+// have the interface's words; any other cause has none, so its own text stays.
+TEST(FuncFiles, WriteErrorTextNamesAFullDiskAndAReadOnlyPlace)
+{
+    const QString full = Translate(QStringLiteral("DiskFull"));
+    const QString readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    ASSERT_NE(full, readOnly);
+    const struct {
+        int error;
+        QString said;
+    } cases[] = {
+        {ENOSPC, full}, {EDQUOT, full},        {EROFS, readOnly}, {EACCES, readOnly}, {EPERM, readOnly},
+        {EIO, QString()}, {ENOENT, QString()}, {0, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WriteErrorText(c.error), c.said) << c.error;
+}
+
+// The free space of a folder's file system, unless a test plays another figure.
+TEST(FuncFiles, FolderBytesFreeAsksTheSystemOrTheHook)
+{
+    EXPECT_GT(FolderBytesFree(QDir::tempPath()), 0);
+    FolderBytesFreeHook = [](const QString &Folder) { return Folder == QLatin1String("/x") ? 7 : 0; };
+    EXPECT_EQ(FolderBytesFree(QStringLiteral("/x")), 7);
+    FolderBytesFreeHook = nullptr;
+    EXPECT_GT(FolderBytesFree(QDir::tempPath()), 0);
 }

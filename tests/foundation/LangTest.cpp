@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 578);
-    ASSERT_EQ(en.size(), 577);
+    ASSERT_EQ(tw.size(), 582);
+    ASSERT_EQ(en.size(), 581);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
@@ -149,6 +149,44 @@ TEST(Lang, LookupServesTheChosenTable)
     for (auto r : rows) {
         ASSERT_TRUE(lang.SetLangID(r.id));
         EXPECT_EQ(Translate(langText(r.key)), langText(r.text)) << r.id << " " << r.key;
+    }
+}
+
+// The Simplified table in the mainland's words: 笔 as a counter is 条, and
+// 清单, 选取, 语系 and 资料 (stored data) are 列表, 选择, 语言 and 数据. Every
+// text but the lines of script names is walked.
+TEST(Lang, SimplifiedTableSaysTheMainlandsWords)
+{
+    TVadLang lang(nullptr, QString());
+    ASSERT_TRUE(lang.SetLangID(1));
+    const struct {
+        const char *key, *text;
+    } rows[] = {
+        {"BirCount", " (%d 条)"},
+        {"MenuBirGroupLast", "第一条"},
+        {"MenuBirGroupFirst", "最后一条"},
+        {"DBSelDelDlg", "是否删除复选的 %d 条记录？"},
+        {"BirGroupChgMsg", "已将 %d 条生日记录转换到「%s」类别！"},
+        {"ShareMulti", "分享多条"},
+        {"AddFileHint", "请按列表下方左侧的 [＋] 按钮来新增记录"},
+        {"mmPhoto", "选择照片"},
+        {"DBDelMsg", "选择记录来「删除」"},
+        {"MenuBackup", "备份数据"},
+        {"MenuRestore", "还原数据"},
+        {"DBSaveError", "数据保存失败！"},
+        {"DiskReadOnly", "无法写入：文件夹或文件是只读的。"},
+        {"Note", "笔记"}, // a note, not a counter
+        {"StrokeAll", "总笔划: %d"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(Translate(langText(r.key)), langText(r.text)) << r.key;
+    static const char *const taiwan[] = {"清单", "选取", "语系", "资料", "唯读", " 笔", "一笔", "两笔", "多笔", "笔数"};
+    for (const auto &e : langEntries(LangStrTW)) {
+        if (e.first.startsWith(QStringLiteral("MenuSyntax_")) || e.first.endsWith(QStringLiteral("DocRefMsg")))
+            continue;
+        const QString cn = Translate(e.first);
+        for (const char *w : taiwan)
+            EXPECT_FALSE(cn.contains(langText(w))) << qPrintable(e.first) << ": " << qPrintable(cn);
     }
 }
 
