@@ -389,6 +389,13 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
         const QImage i = icon(row);
         return !i.isNull() && qGreen(i.pixel(i.width() / 2, i.height() / 2)) > 200;
     };
+    const auto stored = [&] {
+        QSqlQuery q(db.VadBirDB->Database());
+        return q.exec(QStringLiteral("SELECT bPhotos FROM Bir WHERE tName='BigThumb'")) && q.next()
+                   ? QImage::fromData(q.value(0).toByteArray()).size()
+                   : QSize();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QSize(60, 60), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(green(1), 20000);
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(names().at(row).toStdString());
@@ -398,9 +405,6 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
         else
             EXPECT_TRUE(green(row));
     }
-    QSqlQuery q(db.VadBirDB->Database());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT bPhotos FROM Bir WHERE tName='BigThumb'")) && q.next());
-    EXPECT_EQ(QImage::fromData(q.value(0).toByteArray()).size(), QSize(60, 60));
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (4)"));
 }
 
