@@ -6,12 +6,17 @@
 //   older file with 2,000 such photos (a restore of an older backup);
 // - the import of 2,000 persons with 4 MB photos, and the list of all of them;
 // - the default list and the start over 200 persons with 4 MB photos, beside
-//   the same 200 without photos.
+//   the same 200 without photos;
+// - the pick of a person whose stored photo is 600 MB (past the byte bound),
+//   and the upkeep of an older file with 2,000 photos of 4470 x 4470 (just
+//   within the picture bound), whose thumbnails stop at the upkeep's budget.
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
+#include "core/SoftBir.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "ui/FrameHost.h"
@@ -24,6 +29,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <benchmark/benchmark.h>
@@ -172,6 +178,80 @@ void BM_UpkeepHugePhotos2000(benchmark::State &State)
 }
 BENCHMARK(BM_UpkeepHugePhotos2000)->Unit(benchmark::kSecond)->Iterations(1);
 
+// A one-colour PNG of Side x Side.
+QByteArray plainPng(int Side)
+{
+    QImage img(Side, Side, QImage::Format_RGB32);
+    img.fill(QColor(200, 120, 60));
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+struct TBigPhotoEnv {
+    QTemporaryDir dir;
+    QString pickDoc = dir.path() + QStringLiteral("/pick/");
+    QString nearFile = dir.path() + QStringLiteral("/near.sqlite");
+    TBigPhotoEnv()
+    {
+        QDir().mkpath(pickDoc);
+        // One person whose photo is a picture followed by 600 MB of padding, as an archive may bring.
+        const QString file = pickDoc + QStringLiteral("VadBir.sqlite");
+        makeRecords(file, 1, true, [&](int) { return std::pair{plainPng(400), QByteArray()}; });
+        {
+            TSQLDB conn(QStringLiteral("PictureBenchPad"));
+            QSqlDatabase d = conn.Database();
+            d.setDatabaseName(file);
+            d.open();
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("UPDATE Bir SET bPhoto=CAST(bPhoto||zeroblob(600*1024*1024) AS BLOB)"));
+            q.finish();
+            d.close();
+        }
+        const QByteArray near = plainPng(4470);
+        makeRecords(nearFile, 2000, false, [&](int) { return std::pair{near, QByteArray()}; });
+    }
+};
+
+TBigPhotoEnv &bigPhotoEnv()
+{
+    static TBigPhotoEnv e;
+    return e;
+}
+
+void BM_PickHugePhotos600MB(benchmark::State &State)
+{
+    TBigPhotoEnv &e = bigPhotoEnv();
+    for (auto _ : State)
+        report(State, runChild(QStringLiteral("pick"), e.pickDoc, QStringLiteral("1")));
+}
+BENCHMARK(BM_PickHugePhotos600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void BM_UpkeepNearBoundPhotos2000(benchmark::State &State)
+{
+    TBigPhotoEnv &e = bigPhotoEnv();
+    const QString file = e.dir.path() + QStringLiteral("/upkeep.sqlite");
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(file);
+        QFile::copy(e.nearFile, file);
+        State.ResumeTiming();
+        Create_VadBir_sqlite(file, false, true);
+    }
+    TSQLDB conn(QStringLiteral("PictureBenchCount"));
+    QSqlDatabase d = conn.Database();
+    d.setDatabaseName(file);
+    d.open();
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0"));
+    State.counters["thumbnails"] = q.next() ? q.value(0).toDouble() : -1;
+    q.finish();
+    d.close();
+}
+BENCHMARK(BM_UpkeepNearBoundPhotos2000)->Unit(benchmark::kSecond)->Iterations(1);
+
 // 2,000 persons with 4 MB photos in an exchange file (8 GB on disk).
 struct TImportEnv {
     QTemporaryDir dir;
@@ -291,8 +371,10 @@ BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->
 } // namespace
 
 // The child: "list <doc> <load mode>" shows the records screen on group 1
-// and lists it again three times; "import <doc>" imports the exchange file
-// into group 1; "start <doc>" opens the records as the start does. Prints the mean time in ms, the peak and the starting
+// and lists it again three times; "pick <doc> <load mode>" shows it and
+// picks the first person into a record; "import <doc>" imports the exchange
+// file into group 1; "start <doc>" opens the records as the start does.
+// Prints the mean time in ms, the peak and the starting
 // memory in MB and the rows.
 int RunPictureBenchChild(int argc, char **argv)
 {
@@ -341,12 +423,22 @@ int RunPictureBenchChild(int argc, char **argv)
         f.SysOp = &sysOp;
         f.NowDidIriz = [] { return 18; };
         f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        TMyData person;
+        f.LoadPerson = [&](const QSqlQuery &Row) { DBToMyData(Row.record(), person, false); };
         f.ShowFrame(QString(), {});
-        t.start();
-        for (int k = 0; k < 3; ++k)
-            f.BirGroupTreeViewChange();
-        ms = double(t.nsecsElapsed()) / 1e6 / 3;
-        rows = f.BirListView->count();
+        if (mode == QLatin1String("pick")) {
+            t.start();
+            f.BirListView->setCurrentRow(0);
+            f.BirListViewChange_();
+            ms = double(t.nsecsElapsed()) / 1e6;
+            rows = person.PhotoKept || !person.Photo.isEmpty() ? 1 : 0;
+        } else {
+            t.start();
+            for (int k = 0; k < 3; ++k)
+                f.BirGroupTreeViewChange();
+            ms = double(t.nsecsElapsed()) / 1e6 / 3;
+            rows = f.BirListView->count();
+        }
     }
     std::printf("%.3f %.1f %.1f %.0f\n", ms, peakMB(), base, rows);
     return 0;

@@ -44,6 +44,8 @@
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QDate>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -165,7 +167,9 @@ QString BirListColumns(const TBirListParams &P)
     QString c = QStringLiteral("iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo");
     // length() of a blob is read without reading the blob.
     if (P.Photos)
-        c += QStringLiteral(",CASE WHEN length(bPhotos)<=%1 THEN bPhotos END AS bPhotos").arg(BirThumbnailMaxBytes);
+        c += QStringLiteral(",CASE WHEN length(bPhotos)<=%1 THEN bPhotos END AS bPhotos,%2 AS nPhotoLength")
+                 .arg(BirThumbnailMaxBytes)
+                 .arg(BirPhotoLengthSQL());
     if (!P.CountField.isEmpty())
         c += u',' + P.CountField;
     return c;
@@ -649,6 +653,7 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
               cYearFG = rec.indexOf(QStringLiteral("iYearFG")), cBir = rec.indexOf(QStringLiteral("rBirDate")),
               cDays = rec.indexOf(QStringLiteral("iYearDays")), cZone = rec.indexOf(QStringLiteral("iUseTimeZone")),
               cMemo = rec.indexOf(QStringLiteral("tMemo")), cPhotos = rec.indexOf(QStringLiteral("bPhotos")),
+              cPhotoLength = rec.indexOf(QStringLiteral("nPhotoLength")),
               cCount = countField.isEmpty() ? -1 : rec.indexOf(countField);
     const bool photos = !SysOp || SysOp->ShowBirPhoto != 0;
     std::vector<TBirData> rows;
@@ -670,6 +675,8 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         if (photos && cPhotos >= 0)
             d.Photos = ReadPicture(q.value(cPhotos).toByteArray(), QSize(FBirIconSize, FBirIconSize),
                                    BirThumbnailMaxPixels); // null when no picture or past the bound
+        if (photos && cPhotoLength >= 0)
+            d.PhotoLength = q.value(cPhotoLength).toLongLong();
         rows.push_back(std::move(d));
     }
     const TBirOrderBy order = SysOp ? SysOp->LastBirOrderBy : TBirOrderBy::Name_ASC;
@@ -684,6 +691,7 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         AddItem(d, Group);
     Rows.insert(Rows.end(), rows.begin(), rows.end());
     BirListView->setUpdatesEnabled(true);
+    queueThumbnails(rows);
     AddLabel->setVisible(BirListView->count() == 0);
     if (AddLabel->isVisible())
         AddLabel->setGeometry(BirListView->rect());
@@ -694,6 +702,64 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
             BirListView->setCurrentRow(0);
     }
     return int(rows.size());
+}
+
+void TBirDBFrame::queueThumbnails(const std::vector<TBirData> &Listed)
+{
+    // The rows listed last come first; a new list replaces what waits.
+    FThumbQueue.clear();
+    for (const TBirData &d : Listed)
+        if (d.Photos.isNull() && d.PhotoLength > 0 && d.PhotoLength <= PictureMaxBytes &&
+            !FThumbTried.contains(d.iKey))
+            FThumbQueue << d.iKey;
+    makeNextThumbnail();
+}
+
+void TBirDBFrame::makeNextThumbnail()
+{
+    while (!FThumbBusy && !FThumbQueue.isEmpty()) {
+        const qint64 key = FThumbQueue.takeFirst();
+        if (FThumbTried.contains(key) || !VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected())
+            continue;
+        FThumbTried << key;
+        QSqlDatabase db = VadDB->VadBirDB->Database();
+        const QByteArray photo = ReadBirPhoto(db, key);
+        if (photo.isEmpty())
+            continue;
+        FThumbBusy = true;
+        const QPointer<TBirDBFrame> self(this);
+        QThreadPool::globalInstance()->start([self, key, photo] {
+            const QByteArray jpg = BirThumbnailJPEG(ReadPicture(photo, QSize(60, 60)));
+            // The result is stored and shown on the main thread only.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, key, photo, jpg] {
+                    if (self)
+                        self->thumbnailMade(key, photo, jpg);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void TBirDBFrame::thumbnailMade(qint64 Key, const QByteArray &Photo, const QByteArray &Jpeg)
+{
+    FThumbBusy = false;
+    // Stored only while the row still holds the photo it was made from.
+    if (!Jpeg.isEmpty() && VadDB && VadDB->VadBirDB && VadDB->VadBirDB->Connected()) {
+        QSqlDatabase db = VadDB->VadBirDB->Database();
+        if (WriteBirThumbnail(db, Key, Jpeg, Photo)) {
+            const QImage thumb = ReadPicture(Jpeg, QSize(FBirIconSize, FBirIconSize), BirThumbnailMaxPixels);
+            for (size_t k = 0; k < Rows.size() && int(k) < BirListView->count(); ++k) {
+                if (Rows[k].iKey != Key || thumb.isNull())
+                    continue;
+                Rows[k].Photos = thumb;
+                BirListView->item(int(k))->setData(Qt::DecorationRole,
+                                                   CreateCircle(thumb, FBirIconSize, FBirIconSize, 0, 0, 0.16f));
+            }
+        }
+    }
+    makeNextThumbnail();
 }
 
 QString TBirDBFrame::Detail1(const TBirData &D)
@@ -793,7 +859,7 @@ void TBirDBFrame::BirListViewChange_()
     if (!VadDB || !VadDB->VadBirDB)
         return;
     QSqlQuery q(VadDB->VadBirDB->Database());
-    q.prepare(QStringLiteral("SELECT * FROM Bir WHERE iKey=?"));
+    q.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir WHERE iKey=?"));
     q.addBindValue(SelKey);
     if (!q.exec() || !q.next())
         return; // gone since it was listed

@@ -55,6 +55,7 @@ struct TBirData {
     int iUseTimeZone = 0;
     QString tMemo;
     QImage Photos; // the thumbnail, decoded at the icon size
+    qint64 PhotoLength = 0; // the stored photo's length in bytes (0: none)
     int BirsCount = 0;
 };
 
@@ -80,7 +81,8 @@ struct TBirListParams {
 // its own "\", "%" and "_" escaped.
 QString BirLikePattern(const QString &Text);
 // The list's columns of table Bir: only what a row shows (no photo; the
-// thumbnail only when photos are shown and not past BirThumbnailMaxBytes).
+// thumbnail only when photos are shown and not past BirThumbnailMaxBytes,
+// with the photo's length as nPhotoLength).
 QString BirListColumns(const TBirListParams &P);
 // "SELECT <the list's columns> FROM Bir ..." with the search, group and
 // birthday terms; search texts are bound, never written into the statement.
@@ -265,6 +267,15 @@ private:
     bool FKeepSel = false;
     int FPressX = -1;
     QListWidgetItem *AddItem(const TBirData &D, int Group);
+    // Thumbnails of listed rows whose photo has none (or none the list can
+    // show): one photo at a time is read here, decoded at 60 x 60 on a worker
+    // and stored, and the row's icon follows. Tried keys are not tried again.
+    void queueThumbnails(const std::vector<TBirData> &Listed);
+    void makeNextThumbnail();
+    void thumbnailMade(qint64 Key, const QByteArray &Photo, const QByteArray &Jpeg);
+    QList<qint64> FThumbQueue;
+    QList<qint64> FThumbTried;
+    bool FThumbBusy = false;
     QString Detail1(const TBirData &D);
     bool AskText(const QString &Caption, QString &Value);
     QString FBirGroupFindStr;

@@ -1,5 +1,6 @@
 #include "app/BirDBActions.h"
 
+#include "core/DBBir.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
@@ -65,7 +66,7 @@ int LoadBirPersons(TDidIriz &Root, const QList<qint64> &Keys)
     if (!Root.VadDB || !Root.VadDB->VadBirDB || !Root.VadDB->VadBirDB->Connected())
         return 0;
     QSqlQuery q(Root.VadDB->VadBirDB->Database());
-    q.prepare(QStringLiteral("SELECT * FROM Bir WHERE iKey=?"));
+    q.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir WHERE iKey=?"));
     for (const qint64 k : Keys) {
         q.bindValue(0, k);
         if (!q.exec() || !q.next())

@@ -8,6 +8,7 @@
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
+#include "core/DBBir.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -603,6 +604,9 @@ void TBirFrame::CameraButtonClick()
         ImageCB->addItem(Translate(QStringLiteral("mmPhotoEdit")));
         SaveMpMenuID = ImageCB->count();
         ImageCB->addItem(Translate(QStringLiteral("SaveMp")));
+    }
+    // A photo left in the database can only be deleted or replaced.
+    if (!MyData().Photo.isEmpty() || MyData().PhotoKept) {
         PhotoDelMenuID = ImageCB->count();
         ImageCB->addItem(Translate(QStringLiteral("mmPhotoDel")));
     }
@@ -626,25 +630,37 @@ void TBirFrame::ImageCBChange()
         const QString f = GetOpenPhotoFile ? GetOpenPhotoFile() : QString();
         if (f.isEmpty())
             return;
-        // A file that is no picture, or one past the picture bound, leaves
-        // the photo as it was; it is read only when its size allows.
+        // Any picture is taken: one past the picture bounds is decoded scaled
+        // to fit them and stored so. A file that is no picture leaves the
+        // photo as it was.
         QFile file(f);
         QByteArray bytes;
-        if (file.size() <= PictureMaxBytes && file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (ReadPicture(bytes, PhotoImage->size()).isNull()) {
+        QImage img;
+        if (file.open(QIODevice::ReadOnly)) {
+            if (file.size() <= PictureMaxBytes) {
+                bytes = file.readAll();
+                QBuffer buf(&bytes);
+                buf.open(QIODevice::ReadOnly);
+                img = ReadPictureFitted(&buf);
+            } else {
+                img = ReadPictureFitted(&file);
+            }
+        }
+        if (img.isNull()) {
             if (!MessageBoxFrame)
                 MessageBoxFrame = new TMessageBoxFrame();
-            MessageBoxFrame->ShowFrame(VadFormat(Translate(QStringLiteral("PhotoBad")), {int(PictureMaxPixels / 1000000)}),
+            MessageBoxFrame->ShowFrame(Translate(QStringLiteral("PhotoBad")),
                                        [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
             return;
         }
-        MyData().Photo = bytes;
+        const bool whole = !bytes.isEmpty() && PictureSize(bytes) == img.size();
+        MyData().Photo = whole ? bytes : BirPhotoJPEG(img);
+        MyData().PhotoKept = false;
         UpdatePhotoImage();
     } else if (r == PhotoEditMenuID) {
         if (!PhotoEditFrame)
             PhotoEditFrame = new TPhotoEditFrame();
-        FPhotoImage = QImage::fromData(MyData().Photo);
+        FPhotoImage = storedPhoto();
         PhotoEditFrame->PhotoBitmap = &FPhotoImage;
         PhotoEditFrame->ShowFrame(QString(), [this](TVadFrame *) {
             DialogPanel->show();
@@ -670,6 +686,7 @@ void TBirFrame::ImageCBChange()
                                    [this](TVadFrame *) {
                                        if (MessageDlgFrame->ModalResult == mrOk) {
                                            MyData().Photo.clear();
+                                           MyData().PhotoKept = false;
                                            UpdatePhotoImage();
                                        }
                                        MessageDlgFrame->DetachLater();
@@ -694,7 +711,15 @@ void TBirFrame::SaveMp(bool)
     if (f.isEmpty())
         return;
     // The format follows the file's extension; a failed write says nothing.
-    QImage::fromData(MyData().Photo).save(f);
+    storedPhoto().save(f);
+}
+
+QImage TBirFrame::storedPhoto() const
+{
+    QByteArray bytes = MyData().Photo;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    return ReadPictureFitted(&buf);
 }
 
 // ---- pillar mode ----

@@ -141,4 +141,6 @@ private:
     void selectMyBgDu(int Row);
     QString FDesignMyBgCaption;
     QImage FPhotoImage; // the picture the photo editor works on
+    // The record's photo decoded within the picture bounds (scaled to fit).
+    QImage storedPhoto() const;
 };

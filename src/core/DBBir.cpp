@@ -526,6 +526,47 @@ QByteArray BirThumbnailJPEG(const QImage &Photo)
     return jpeg(CreateCircle(Photo, 60, 60, 0, 0, 0));
 }
 
+QString BirPhotoLengthSQL() { return QStringLiteral("length(bPhoto)"); }
+
+QString BirPersonColumns()
+{
+    QStringList l;
+    for (const TVadBirField &f : Bir_Field) {
+        const QLatin1String name(f.FieldName);
+        if (name == QLatin1String("bPhotos"))
+            continue; // the list's; read after the photo it would walk the photo's pages
+        if (name == QLatin1String("bPhoto"))
+            l << QStringLiteral("CASE WHEN %1<=%2 THEN bPhoto END AS bPhoto,%1 AS nPhotoLength")
+                     .arg(BirPhotoLengthSQL())
+                     .arg(PictureMaxBytes);
+        else
+            l << name;
+    }
+    return l.join(u',');
+}
+
+QByteArray ReadBirPhoto(QSqlDatabase &DB, qint64 Key)
+{
+    QSqlQuery q(DB);
+    q.prepare(QStringLiteral("SELECT CASE WHEN %1<=? THEN bPhoto END FROM Bir WHERE iKey=?;").arg(BirPhotoLengthSQL()));
+    q.addBindValue(PictureMaxBytes);
+    q.addBindValue(Key);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0).toByteArray();
+}
+
+bool WriteBirThumbnail(QSqlDatabase &DB, qint64 Key, const QByteArray &Jpeg, const QByteArray &Photo)
+{
+    QSqlQuery q(DB);
+    q.prepare(QStringLiteral("UPDATE Bir SET bPhotos=? WHERE iKey=? AND %1=? AND bPhoto=?;").arg(BirPhotoLengthSQL()));
+    q.addBindValue(Jpeg);
+    q.addBindValue(Key);
+    q.addBindValue(Photo.size());
+    q.addBindValue(Photo);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc, QDeadlineTimer ThumbnailDeadline)
 {
     TSQLDB work;

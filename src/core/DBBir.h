@@ -39,19 +39,37 @@ struct TFreeBir {
 };
 std::span<const TFreeBir> FreeBir();
 
+// How long the upkeep of an older file makes thumbnails before it leaves the
+// rest to the person list.
+inline constexpr qint64 BirThumbnailUpkeepMs = 5'000;
+
 // Creates or brings up to date every table of the record database in FileName
 // (created when missing), adds the sample persons when NewFreeBir, and keeps
 // AUTOINCREMENT in the key columns when UseAutoInc. Works on a connection of
 // its own; SQL errors raise EVadDBError.
-// Thumbnails made for an older file stop at ThumbnailDeadline (the rest keep
-// none) and skip photos past the picture bound.
+// Thumbnails made for an older file stop at ThumbnailDeadline (the rest are
+// made by the person list when it shows them) and skip photos past the
+// picture bound.
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc,
-                          QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(OutsideDBTimeLimitMs));
+                          QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(BirThumbnailUpkeepMs));
 
 // The bound of a stored thumbnail that the person list decodes: the program
-// writes 60 x 60; anything past these came from elsewhere and is not shown.
-inline constexpr qint64 BirThumbnailMaxPixels = 512 * 512;
-inline constexpr qint64 BirThumbnailMaxBytes = 1 << 20;
+// writes 60 x 60; anything past these came from elsewhere and is not shown
+// (the list makes its own from the photo instead).
+inline constexpr qint64 BirThumbnailMaxPixels = 120 * 120;
+inline constexpr qint64 BirThumbnailMaxBytes = 64 << 10;
+
+// The SQL of a person's stored photo length (no photo byte is read).
+QString BirPhotoLengthSQL();
+// The columns of a person row for DBToMyData: every column of Bir but the
+// thumbnail, the photo only when it is at most PictureMaxBytes long (else
+// NULL), and its stored length as nPhotoLength.
+QString BirPersonColumns();
+// The photo of person Key when it is 1 to PictureMaxBytes long, else empty.
+QByteArray ReadBirPhoto(class QSqlDatabase &DB, qint64 Key);
+// Stores Jpeg as the thumbnail of person Key, only while the stored photo is
+// still Photo (the photo it was made from). True when stored.
+bool WriteBirThumbnail(class QSqlDatabase &DB, qint64 Key, const QByteArray &Jpeg, const QByteArray &Photo);
 
 // The person list's 60 x 60 thumbnail of a photo as JPEG of quality 70;
 // empty when the photo is empty.

@@ -134,16 +134,17 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     M.TagList = R.l("tTag");
     ReadDataXML(M, R.t("tData"), "BirDataBad");
 
-    // A photo that cannot be decoded is dropped; the row stays as it is. One
-    // past the picture bound is not decoded here and kept as it came, so
-    // that the next save does not lose it.
+    // The photo is known by its header alone: one that is no picture is
+    // dropped. One past the byte bound came as NULL with its length
+    // (BirPersonColumns) and stays in the database; one past the pixel
+    // bound is kept as it came. Either way the next save does not lose it.
     const QByteArray photo = R.value("bPhoto").toByteArray();
-    const QSize size = PictureSize(photo);
-    if (size.isValid() && (qint64(size.width()) * size.height() > PictureMaxPixels ||
-                           !ReadPicture(photo, QSize(60, 60)).isNull()))
+    const int lengthColumn = Row.indexOf(QLatin1String("nPhotoLength"));
+    const qint64 stored = lengthColumn >= 0 ? Row.value(lengthColumn).toLongLong() : photo.size();
+    if (photo.isEmpty() && stored > 0)
+        M.PhotoKept = true;
+    else if (PictureSize(photo).isValid())
         M.Photo = photo;
-    else
-        M.Photo.clear();
 
     TVadDate &d = *M.FateDate;
     d.SetUseDateType(TUseDateType::Input);

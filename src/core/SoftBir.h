@@ -43,7 +43,9 @@ QString BirText(const QString &Text);
 extern const char *const BirFGColumns[4];
 
 // Fills MyData1 from Row (a row of Bir): the record reset, every column,
-// the photo (dropped when it cannot be decoded) and the birth moment as
+// the photo (dropped when its header is no picture's, left in the database
+// with PhotoKept when Row, read with BirPersonColumns, holds only its
+// length) and the birth moment as
 // entered, rebuilt with the record's place and zone; a zone-bound birth is
 // read in true solar time when UseTrueSunTime, else in the zone's clock. A
 // column the row lacks raises EVadDBError.

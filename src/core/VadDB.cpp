@@ -25,6 +25,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
 #include <cstdlib>
 
 // ---- connections ----
@@ -274,14 +275,26 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
     if (IsNew1)
         MyData1.Group = LastBirGroup;
 
-    const auto values = birRowValues(MyData1, photo, thumb);
+    auto values = birRowValues(MyData1, photo, thumb);
+    // A photo left in the database stays there: an update does not touch it,
+    // a new row (a copy) takes it from the row it was read from.
+    const bool kept = MyData1.PhotoKept && MyData1.Photo.isEmpty();
+    const auto isPhoto = [](const auto &v) { return qstrncmp(v.first, "bPhoto", 6) == 0; };
+    if (kept)
+        values.erase(std::remove_if(values.begin(), values.end(), isPhoto), values.end());
     QString sql;
     if (IsNew1) {
         QStringList cols{QStringLiteral("iGroup")};
         for (const auto &v : values)
             cols << QLatin1String(v.first);
-        sql = QStringLiteral("INSERT INTO Bir (") + cols.join(u',') + QStringLiteral(") VALUES (") +
-              QStringList(cols.size(), QStringLiteral("?")).join(u',') + QStringLiteral(");");
+        QStringList marks(cols.size(), QStringLiteral("?"));
+        if (kept)
+            for (const char *c : {"bPhoto", "bPhotos"}) {
+                cols << QLatin1String(c);
+                marks << QStringLiteral("(SELECT %1 FROM Bir WHERE iKey=%2)").arg(QLatin1String(c)).arg(MyData1.Key);
+            }
+        sql = QStringLiteral("INSERT INTO Bir (") + cols.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
+              QStringLiteral(");");
     } else {
         QStringList sets;
         for (const auto &v : values)

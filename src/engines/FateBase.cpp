@@ -149,6 +149,7 @@ void TMyData::Init()
     for (QStringList *l : {&Undergo, &Memo, &Note, &Senior, &Seal, &VarList, &TagList})
         l->clear();
     Photo.clear();
+    PhotoKept = false;
     DateType = 0;
     Tag = 0;
     InitDataXML();
@@ -264,6 +265,7 @@ void TMyData::Assign(const TMyData &S)
     VarList = S.VarList;
     TagList = S.TagList;
     Photo = S.Photo;
+    PhotoKept = S.PhotoKept;
     DateType = S.DateType;
     Tag = S.Tag;
     MyBgSUS = S.MyBgSUS;

@@ -132,6 +132,9 @@ public:
         SixzCount = 0, SealCount = 0, BgDivinCount = 0, GvDivinCount = 0;
     QStringList Undergo, Memo, Note, Senior, Seal, VarList, TagList;
     QByteArray Photo; // encoded picture; empty = none
+    // The stored photo is too long to be read and stays in the database as
+    // it is (Photo is empty then); a save leaves it there.
+    bool PhotoKept = false;
     int DateType = 0;
     int Tag = 0;
 

@@ -101,7 +101,7 @@ QSize PictureSize(const QByteArray &Data)
 
 QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
 {
-    if (Data.isEmpty())
+    if (Data.isEmpty() || Data.size() > PictureMaxBytes)
         return QImage();
     QBuffer buf;
     buf.setData(Data);
@@ -118,6 +118,54 @@ QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
                                        std::max(1, int(std::ceil(size.height() * f)))));
     }
     return reader.read();
+}
+
+QSize FitPictureSize(QSize Size, qint64 MaxPixels)
+{
+    if (Size.isEmpty() || MaxPixels <= 0)
+        return QSize();
+    const qint64 w = Size.width(), h = Size.height();
+    if (w * h <= MaxPixels)
+        return Size;
+    const double f = std::sqrt(double(MaxPixels) / double(w * h));
+    qint64 nw = std::max<qint64>(1, qint64(std::floor(w * f))), nh = std::max<qint64>(1, qint64(std::floor(h * f)));
+    // A side rounded up to one pixel leaves the other the rest of the bound.
+    if (nw * nh > MaxPixels) {
+        if (nh < nw)
+            nw = std::max<qint64>(1, MaxPixels / nh);
+        else
+            nh = std::max<qint64>(1, MaxPixels / nw);
+    }
+    return QSize(int(nw), int(nh));
+}
+
+QImage ReadPictureFitted(QIODevice *Device, qint64 MaxPixels)
+{
+    if (!Device)
+        return QImage();
+    QImageReader reader(Device);
+    const QSize size = reader.size();
+    if (size.isEmpty())
+        return QImage();
+    const QSize fit = FitPictureSize(size, MaxPixels);
+    // A decoder that cannot scale while it reads (PNG) holds the whole picture
+    // first: the reader's allocation limit is raised for this read to what
+    // that takes, up to kMaxDecodeMB; a picture needing more is not read.
+    constexpr qint64 kMaxDecodeMB = 1024;
+    const int oldLimit = QImageReader::allocationLimit();
+    const qint64 needMB = qint64(size.width()) * size.height() * 4 / (1 << 20) + 1;
+    const bool raise = fit != size && oldLimit > 0 && needMB > oldLimit && needMB <= kMaxDecodeMB;
+    if (fit != size)
+        reader.setScaledSize(fit);
+    if (raise)
+        QImageReader::setAllocationLimit(int(needMB));
+    const QImage img = reader.read();
+    if (raise)
+        QImageReader::setAllocationLimit(oldLimit);
+    // A reader that cannot scale gives the picture whole: cut it down here.
+    if (!img.isNull() && qint64(img.width()) * img.height() > MaxPixels)
+        return img.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return img;
 }
 
 QImage CreateCircle(const QImage &Source, int AWidth, int AHeight, float Radius,

@@ -37,10 +37,19 @@ inline constexpr qint64 PictureMaxBytes = 64 << 20;
 // invalid when Data is no picture.
 QSize PictureSize(const QByteArray &Data);
 // Decodes the picture in Data when its header gives a size of at most
-// MaxPixels; null when Data is no picture or the picture is past the bound.
+// MaxPixels and Data is at most PictureMaxBytes long; null when Data is no
+// picture or the picture is past the bounds.
 // With a valid Shown size a larger picture is decoded only as large as needed
 // to cover Shown (aspect kept), so a thumbnail never holds the full picture.
 QImage ReadPicture(const QByteArray &Data, QSize Shown = QSize(), qint64 MaxPixels = PictureMaxPixels);
+// Size scaled down, aspect kept, to at most MaxPixels; unchanged when within.
+QSize FitPictureSize(QSize Size, qint64 MaxPixels = PictureMaxPixels);
+// Decodes the picture Device holds at FitPictureSize of its header's size
+// (a JPEG is decoded at that size, never whole; a PNG whole, up to 1 GB of
+// pixels, then scaled); null when it is no picture. Nothing is read but what
+// the decoder needs, whatever the device's length. Main thread only (it
+// raises the readers' allocation limit for the one read).
+QImage ReadPictureFitted(class QIODevice *Device, qint64 MaxPixels = PictureMaxPixels);
 
 // A round or rounded AWidth x AHeight thumbnail of the source's centre square.
 // Radius >= 0: rounded corners of Radius x the smaller side (0 gives a square);

@@ -17,6 +17,7 @@
 #include "engines/FateOp.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/ProgressFrame.h"
 
@@ -150,7 +151,7 @@ TEST(BirListQuery, SearchTextIsBoundAndEscaped)
     const TBirQuery q = BirListQuery(p);
     EXPECT_FALSE(q.SQL.contains(QStringLiteral("a'"))) << q.SQL.toStdString();
     const QString cols = QStringLiteral("iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo,"
-                                        "CASE WHEN length(bPhotos)<=1048576 THEN bPhotos END AS bPhotos");
+                                        "CASE WHEN length(bPhotos)<=65536 THEN bPhotos END AS bPhotos,length(bPhoto) AS nPhotoLength");
     EXPECT_EQ(q.SQL, QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM Bir WHERE (tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
                                     "tEName LIKE ? ESCAPE '\\' OR tEName LIKE ? ESCAPE '\\') AND (iGroup=5) "
                                     "ORDER BY tName ASC LIMIT 200"));
@@ -337,8 +338,9 @@ TEST_F(BirDBTest, TaggedRecordsAndPhotos)
 }
 
 // Pictures brought in by a restore or an import: one past the picture bound
-// is never decoded (the row is listed with its sex image), one larger than
-// the icon is shown; a restored older file gets thumbnails the same way.
+// is never decoded (the row is listed with its sex image); a thumbnail past
+// the list's bound is not shown, and the list makes its own from the photo;
+// a restored older file gets thumbnails the same way.
 TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
 {
     clear();
@@ -349,6 +351,7 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
     const QByteArray hugePng = testutil::encodedImage(huge, "PNG"), bigJpeg = testutil::encodedImage(big, "JPEG");
     add({"HugeThumb", 1, 1, "", 100, "", hugePng});
     add({"BigThumb", 0, 1, "", 100, "", bigJpeg});
+    exec("UPDATE Bir SET bPhoto=bPhotos WHERE tName='BigThumb'");
     // A restored file of an older layout: photos without thumbnails.
     add({"HugePhoto", 1, 1});
     add({"BigPhoto", 0, 1});
@@ -381,15 +384,26 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
     show();
     ASSERT_EQ(names(), (QStringList{QStringLiteral("HugeThumb"), QStringLiteral("BigThumb"), QStringLiteral("HugePhoto"),
                                     QStringLiteral("BigPhoto")}));
+    const auto icon = [&](int row) { return f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>(); };
+    const auto green = [&](int row) {
+        const QImage i = icon(row);
+        return !i.isNull() && qGreen(i.pixel(i.width() / 2, i.height() / 2)) > 200;
+    };
+    const auto stored = [&] {
+        QSqlQuery q(db.VadBirDB->Database());
+        return q.exec(QStringLiteral("SELECT bPhotos FROM Bir WHERE tName='BigThumb'")) && q.next()
+                   ? QImage::fromData(q.value(0).toByteArray()).size()
+                   : QSize();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QSize(60, 60), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(green(1), 20000);
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(names().at(row).toStdString());
-        const QImage icon = f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>();
-        ASSERT_FALSE(icon.isNull());
-        const QImage sexImage = BirSexImage(row % 2 == 0 ? 1 : 0, icon.width());
+        ASSERT_FALSE(icon(row).isNull());
         if (row % 2 == 0)
-            EXPECT_EQ(icon, sexImage);
+            EXPECT_EQ(icon(row), BirSexImage(1, icon(row).width()));
         else
-            EXPECT_GT(qGreen(icon.pixel(icon.width() / 2, icon.height() / 2)), 200);
+            EXPECT_TRUE(green(row));
     }
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (4)"));
 }
@@ -443,6 +457,72 @@ TEST_F(BirDBTest, APersonWhosePhotoIsDamagedListsWithItsThumbnail)
     // Searching runs the same reading.
     QTest::keyClicks(f->SearchEdit, QStringLiteral("Pho"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Photo")});
+}
+
+// Photos left without a thumbnail (an upkeep that ran out of its time) get
+// one when the list shows them, made off the screen's thread and stored at
+// 60 x 60; a photo that is no picture or is past the bound keeps none, and a
+// pick never reads a photo past the byte bound.
+TEST_F(BirDBTest, MissingThumbnailsAreMadeWhenListed)
+{
+    clear();
+    QImage red(300, 200, QImage::Format_RGB32), blue(90, 160, QImage::Format_RGB32), huge(5000, 5000, QImage::Format_Mono);
+    red.fill(QColor(230, 20, 20));
+    blue.fill(QColor(20, 20, 230));
+    huge.fill(1);
+    struct Case {
+        const char *name;
+        QByteArray photo;
+        bool made;
+    };
+    const Case cases[] = {
+        {"Red", testutil::encodedImage(red, "JPEG"), true},
+        {"Blue", testutil::encodedImage(blue, "PNG"), true},
+        {"NoPicture", QByteArray("not a picture"), false},
+        {"PastTheBound", testutil::encodedImage(huge, "PNG"), false},
+    };
+    for (const Case &c : cases) {
+        const int key = add({c.name, 1, 1});
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=? WHERE iKey=?"));
+        q.addBindValue(c.photo);
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec());
+    }
+    const int far = add({"PastTheBytes", 1, 1});
+    exec(QStringLiteral("UPDATE Bir SET bPhoto=zeroblob(%1) WHERE iKey=%2").arg(PictureMaxBytes + 1).arg(far).toUtf8().constData());
+    QSqlRecord picked;
+    f->LoadPerson = [&](const QSqlQuery &r) { picked = r.record(); };
+    sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    host->show();
+    show();
+    ASSERT_EQ(names().size(), 5);
+    const auto shown = [&](int row) {
+        const QImage i = f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>();
+        return i != BirSexImage(1, i.width());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(0) && shown(1), 20000);
+    QTest::qWait(200); // the rest has had its turn
+    for (int row = 0; row < 4; ++row) {
+        const Case &c = cases[row];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(row), c.made);
+        QSqlQuery q(db.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT bPhotos FROM Bir WHERE tName='%1'").arg(QLatin1String(c.name))) && q.next());
+        EXPECT_EQ(QImage::fromData(q.value(0).toByteArray()).size(), c.made ? QSize(60, 60) : QSize(0, 0));
+    }
+    const QImage icon = f->BirListView->item(0)->data(Qt::DecorationRole).value<QImage>();
+    EXPECT_GT(qRed(icon.pixel(icon.width() / 2, icon.height() / 2)), 180);
+    EXPECT_FALSE(shown(4));
+
+    // The pick of the person whose photo is past the byte bound reads its length only.
+    f->BirListView->setCurrentRow(4);
+    QTest::mouseClick(f->BirListView->viewport(), Qt::LeftButton, {},
+                      f->BirListView->visualItemRect(f->BirListView->item(4)).center());
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(picked.value(QStringLiteral("tName")).toString(), QStringLiteral("PastTheBytes"));
+    EXPECT_TRUE(picked.value(QStringLiteral("bPhoto")).isNull());
+    EXPECT_EQ(picked.value(QStringLiteral("nPhotoLength")).toLongLong(), PictureMaxBytes + 1);
 }
 
 // The list reads only the columns it shows; the module's count and the memo

@@ -17,6 +17,7 @@
 #include "screens/MyFGsFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/TreeFrame.h"
 #include "ui/VirtualKeyboard.h"
@@ -487,44 +488,77 @@ TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
     EXPECT_TRUE(f->MyData().Photo.isEmpty());
 }
 
-// A chosen file that is no picture or is past the picture bound (a 6000 x
-// 6000 scan) is refused with a message and leaves the photo as it was; a
-// stored photo past the bound opens the editor without being decoded and
-// stays in the record.
-TEST_F(BirFrameTest, PhotoPastThePictureBoundIsRefusedWithAMessageAndKept)
+// Any picture the user chooses is taken: a camera photo or a scan past the
+// picture bounds (in pixels or in bytes) is stored scaled to fit them, its
+// aspect kept, and saved so. Only a file that is no picture is refused, with
+// a message, leaving the photo as it was.
+TEST_F(BirFrameTest, BigPhotoIsTakenScaledWithinTheBound)
 {
     host->show();
     TBirFrame *f = open(10);
+    const auto choose = [&](const QString &File) {
+        f->GetOpenPhotoFile = [File] { return File; };
+        // Apart from the last click, as a user's: two quick ones make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+        ASSERT_TRUE(f->ImageCB->view()->isVisible());
+        // The menu's first row, "mmPhoto", whichever row lies under the pointer.
+        QTest::keyClick(f->ImageCB->view(), Qt::Key_Home);
+        QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
+    };
     const QString junk = dir.filePath(QStringLiteral("junk.png"));
-    const QString scan = dir.filePath(QStringLiteral("scan.png"));
     {
         QFile j(junk);
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
         j.write("not a picture");
     }
-    QImage huge(6000, 6000, QImage::Format_Mono);
-    huge.fill(0);
-    ASSERT_TRUE(huge.save(scan));
     const QByteArray kept = testutil::encodedImage(QImage(40, 30, QImage::Format_RGB32), "PNG");
     f->MyData().Photo = kept;
-    for (const QString &file : {junk, scan}) {
-        SCOPED_TRACE(file.toStdString());
-        f->GetOpenPhotoFile = [&] { return file; };
-        QTest::mouseClick(f->CameraButton, Qt::LeftButton);
-        ASSERT_TRUE(f->ImageCB->view()->isVisible());
-        QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
-        EXPECT_EQ(f->MyData().Photo, kept);
-        ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
-        EXPECT_TRUE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral(" 20 ")));
-        f->MessageBoxFrame->OkButtonClick();
-    }
+    choose(junk);
+    EXPECT_EQ(f->MyData().Photo, kept);
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("PhotoBad")));
+    f->MessageBoxFrame->OkButtonClick();
+    QTRY_VERIFY(!f->MessageBoxFrame->IsAttached());
 
-    QFile s(scan);
-    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
-    f->MyData().Photo = s.readAll();
-    f->UpdatePhotoImage();
-    EXPECT_FALSE(f->PhotoImage->isVisible());
-    EXPECT_EQ(f->MyData().Photo.size(), s.size());
+    struct Case {
+        const char *name;
+        QSize size;
+        QImage::Format format;
+        const char *type;
+    };
+    const Case cases[] = {
+        {"camera.jpg", QSize(6000, 4000), QImage::Format_RGB32, "JPEG"},      // 24 MP
+        {"scan.png", QSize(6000, 6000), QImage::Format_Mono, "PNG"},          // 36 MP in a few kB
+        {"panorama.png", QSize(12000, 2000), QImage::Format_Mono, "PNG"},     // 24 MP, 6:1
+        {"raw.bmp", QSize(4700, 4700), QImage::Format_RGB888, "BMP"},         // 22 MP in 66 MB
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QLatin1String(c.name));
+        {
+            QImage img(c.size, c.format);
+            img.fill(c.format == QImage::Format_Mono ? 0 : 0xFF3070B0);
+            ASSERT_TRUE(img.save(file, c.type));
+        }
+        f->MyData().Photo = kept;
+        choose(file);
+        EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+        const QImage photo = QImage::fromData(f->MyData().Photo);
+        ASSERT_FALSE(photo.isNull());
+        EXPECT_LE(qint64(photo.width()) * photo.height(), PictureMaxPixels);
+        EXPECT_GT(qint64(photo.width()) * photo.height(), PictureMaxPixels * 99 / 100);
+        EXPECT_NEAR(double(photo.width()) / photo.height(), double(c.size.width()) / c.size.height(), 0.01);
+        EXPECT_LE(f->MyData().Photo.size(), PictureMaxBytes);
+        EXPECT_TRUE(f->PhotoImage->isVisible());
+    }
+    // Saved as chosen: the stored photo is the scaled one, with its thumbnail.
+    f->NameEdit->setText(QStringLiteral("林小明"));
+    f->OkButton->click();
+    ASSERT_GT(savedKey, 0);
+    auto q = row(QStringLiteral("SELECT bPhoto, bPhotos FROM Bir WHERE iKey=%1").arg(savedKey));
+    EXPECT_EQ(QImage::fromData(q->value(0).toByteArray()).size(), QSize(4472, 4472));
+    EXPECT_EQ(QImage::fromData(q->value(1).toByteArray()).size(), QSize(60, 60));
 }
 
 // The share of pixels of Area in the editor as drawn that are close to Colour.

@@ -1,5 +1,7 @@
 #include "CoreTestUtil.h"
 #include "core/SoftBir.h"
+#include "core/DBBir.h"
+#include "ui/GraphicsHelper.h"
 #include "core/VadDB.h"
 
 #include "calendar/Date.h"
@@ -287,6 +289,64 @@ TEST_F(PersonRowTest, PhotoPastTheBoundIsKeptUndecoded)
     EXPECT_EQ(after.value(QStringLiteral("bPhoto")).toByteArray(), png);
     EXPECT_TRUE(after.value(QStringLiteral("bPhotos")).toByteArray().isEmpty());
     EXPECT_EQ(after.value(QStringLiteral("tName")).toString(), QStringLiteral("王"));
+}
+
+// A photo past the byte bound (brought by an archive) is never read: the row
+// read with the person columns holds only its length, and a save, or a save
+// as a new person, leaves the stored bytes as they are.
+TEST_F(PersonRowTest, PhotoPastTheByteBoundStaysInTheDatabase)
+{
+    TMyData m;
+    m.NameSrc = QStringLiteral("甲");
+    const int key = vdb.MyDataToDB(m, true, 1);
+    QSqlQuery q(vdb.VadBirDB->Database());
+    q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=CAST(?||zeroblob(?) AS BLOB), bPhotos=x'0102' WHERE iKey=?"));
+    q.addBindValue(pngPhoto());
+    q.addBindValue(PictureMaxBytes);
+    q.addBindValue(key);
+    ASSERT_TRUE(q.exec());
+    const qint64 length = pngPhoto().size() + PictureMaxBytes;
+    const auto photoOf = [&](int Key) -> QString {
+        QSqlQuery r(vdb.VadBirDB->Database());
+        EXPECT_TRUE(r.exec(QStringLiteral("SELECT length(bPhoto), hex(substr(bPhoto,1,8)), hex(bPhotos) FROM Bir "
+                                          "WHERE iKey=%1").arg(Key)) && r.next());
+        return r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString();
+    };
+    const QString before = photoOf(key);
+    ASSERT_TRUE(before.startsWith(QString::number(length) + QStringLiteral("|89504E47"))) << before.toStdString();
+
+    QSqlQuery p(vdb.VadBirDB->Database());
+    p.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir WHERE iKey=?"));
+    p.addBindValue(key);
+    ASSERT_TRUE(p.exec() && p.next());
+    EXPECT_EQ(p.record().indexOf(QStringLiteral("bPhotos")), -1);
+    TMyData r;
+    DBToMyData(p.record(), r, false);
+    EXPECT_TRUE(r.Photo.isEmpty());
+    EXPECT_TRUE(r.PhotoKept);
+    EXPECT_EQ(r.NameSrc, QStringLiteral("甲"));
+
+    r.Key = key;
+    r.NameSrc = QStringLiteral("乙");
+    vdb.MyDataToDB(r, false, 1);
+    EXPECT_EQ(photoOf(key), before);
+    EXPECT_EQ(row(key).value(QStringLiteral("tName")).toString(), QStringLiteral("乙"));
+    const int copy = vdb.MyDataToDB(r, true, 1);
+    ASSERT_NE(copy, key);
+    EXPECT_EQ(photoOf(copy), before);
+
+    // A photo within the bound is read as before; a new photo or none replaces a kept one.
+    TMyData within;
+    within.Key = key;
+    within.Photo = pngPhoto();
+    within.PhotoKept = true;
+    vdb.MyDataToDB(within, false, 1);
+    EXPECT_EQ(row(key).value(QStringLiteral("bPhoto")).toByteArray().left(3), QByteArray("\xFF\xD8\xFF"));
+    p.addBindValue(key);
+    ASSERT_TRUE(p.exec() && p.next());
+    DBToMyData(p.record(), r, false);
+    EXPECT_FALSE(r.Photo.isEmpty());
+    EXPECT_FALSE(r.PhotoKept);
 }
 
 TEST_F(PersonRowTest, NameAndCompanyWritersTouchOnlyTheirColumns)

@@ -69,6 +69,55 @@ TEST(BitmapHelper, ReadPictureDecodesWithinTheBoundAtTheShownSize)
     EXPECT_GT(qRed(small.pixel(1, 1)) + qBlue(small.pixel(1, 1)), 100);
 }
 
+// A picture past the bound is decoded scaled to fit it, aspect kept; one within
+// is decoded as it is; only what is no picture gives nothing.
+TEST(BitmapHelper, ReadPictureFittedScalesPastTheBoundKeepingTheAspect)
+{
+    QImage wide(1200, 300, QImage::Format_RGB32);
+    wide.fill(QColor(20, 90, 200));
+    struct Case {
+        const char *what;
+        QByteArray data;
+        qint64 maxPixels;
+        QSize expected; // invalid: no picture
+    };
+    const Case cases[] = {
+        {"within the bound: as it is", testutil::encodedImage(wide, "JPEG"), 1200 * 300, QSize(1200, 300)},
+        {"JPEG past the bound", testutil::encodedImage(wide, "JPEG"), 90'000, QSize(600, 150)},
+        {"PNG past the bound", testutil::encodedImage(wide, "PNG"), 90'000, QSize(600, 150)},
+        {"6000 x 6000 at the default bound", hugePng(6000), PictureMaxPixels, QSize(4472, 4472)},
+        {"one pixel tall", testutil::encodedImage(QImage(3000, 1, QImage::Format_RGB32), "PNG"), 1000, QSize(1000, 1)},
+        {"not a picture", QByteArray("not a picture"), PictureMaxPixels, QSize()},
+        {"empty", QByteArray(), PictureMaxPixels, QSize()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer buf;
+        buf.setData(c.data);
+        buf.open(QIODevice::ReadOnly);
+        const QImage img = ReadPictureFitted(&buf, c.maxPixels);
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(img.isNull());
+            continue;
+        }
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), c.expected);
+        EXPECT_LE(qint64(img.width()) * img.height(), c.maxPixels);
+    }
+    EXPECT_EQ(FitPictureSize(QSize(6000, 4000)), QSize(5477, 3651));
+    EXPECT_LE(5477LL * 3651, PictureMaxPixels);
+    EXPECT_EQ(FitPictureSize(QSize(40, 30)), QSize(40, 30));
+}
+
+// Data past the byte bound is not decoded, whatever its header says.
+TEST(BitmapHelper, ReadPictureRefusesDataPastTheByteBound)
+{
+    QByteArray data = testutil::encodedImage(QImage(40, 30, QImage::Format_RGB32), "PNG");
+    ASSERT_FALSE(ReadPicture(data).isNull());
+    data.append(QByteArray(PictureMaxBytes, '\0')); // trailing bytes after the picture's end
+    EXPECT_TRUE(ReadPicture(data).isNull());
+}
+
 TEST(BitmapHelper, Base64RoundTripAndBadText)
 {
     const QImage src = checker(37, 21);
