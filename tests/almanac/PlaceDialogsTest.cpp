@@ -315,14 +315,14 @@ TEST_F(PlaceHost, ZoneListFromThePlaceEditor)
     EXPECT_EQ(zone.GetID(), QStringLiteral("Asia/Taipei"));
     // The closed list is taken off the host, and freed when closed frames are freed.
     // The close animation runs on timers, so wait for it rather than for a fixed time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.TimeZoneFrame == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.TimeZoneFrame == nullptr; }, 30000));
     const bool savedFree = NowFrameFree;
     NowFrameFree = false;
     f.ShowFrame(QString(), onClose(), &zone, false);
     f.TimeZoneButton->click();
     list = f.TimeZoneFrame;
     list->CancelButton->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->IsAttached(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->IsAttached(); }, 30000));
     EXPECT_EQ(f.TimeZoneFrame, list);
     NowFrameFree = savedFree;
 }
@@ -354,7 +354,7 @@ TEST_F(PlaceHost, ZoneListSearchStartsEmptyAndOkTakesOnlyAShownRow)
             click(List->OkButton);
             const int result = List->ModalResult;
             toastsAfterOk = toasts();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 30000));
             return result;
         };
         const auto clickRow = [&](TTimeZoneFrame *List, const QString &Id) {
@@ -404,7 +404,7 @@ TEST_F(PlaceHost, ZoneListSearchStartsEmptyAndOkTakesOnlyAShownRow)
         list = search(QStringLiteral("Tokyo"));
         ASSERT_NE(list, nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.TimeZoneFrame || !f.TimeZoneFrame->IsAttached(); }, 30000));
         EXPECT_TRUE(f.DialogPanel->isVisible());
         EXPECT_EQ(closed, closedBefore);
         EXPECT_EQ(f.TimeZoneLabel->text().toStdString(), "Europe/London");

@@ -92,8 +92,7 @@ protected:
     {
         F->FindButton->click();
         F->WaitSearch();
-        for (int i = 0; i < 50 && F->Searching(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return !F->Searching(); }, 30000);
         ASSERT_FALSE(F->Searching());
     }
     TFindBook Book;
@@ -312,13 +311,12 @@ TEST_F(SeldayFindScreen, StopFromTheProgressKeepsTheDays)
     ASSERT_NE(F->ProgressFrame, nullptr);
     // Stop once the first days are reported: a fixed pause let an idle machine
     // search most of the range before the stop.
-    QDeadlineTimer started(5000);
+    QDeadlineTimer started(30000);
     while (F->ProgressFrame->ProgressBar->value() <= 0 && !started.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     F->ProgressFrame->OkButton->click();
     F->WaitSearch();
-    for (int i = 0; i < 50 && F->Searching(); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return !F->Searching(); }, 30000);
     ASSERT_FALSE(F->Searching());
     EXPECT_TRUE(F->DateRangePanel->isEnabled());
     const int n = F->DateListView->count();
@@ -483,8 +481,7 @@ TEST_F(SeldayFindScreen, DrawerModeFollowsTheWidth)
     EXPECT_TRUE(master->isVisible());
     EXPECT_EQ(master->property("StyleLookup").toString(), QStringLiteral("searchtoolbutton"));
     EXPECT_EQ(F->SeldayFrame->ShowCount, 0); // drawn once the drawer is away
-    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
     EXPECT_FALSE(F->MultiView1->isVisible());
     EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
     EXPECT_TRUE(F->SeldayFrame->PageHtml.contains(QStringLiteral("BackRed.png")));
@@ -494,14 +491,12 @@ TEST_F(SeldayFindScreen, DrawerModeFollowsTheWidth)
     EXPECT_TRUE(F->DrawerShown());
     EXPECT_TRUE(F->MultiView1->isVisible());
     EXPECT_TRUE(F->DrawerShade->isVisible());
-    QTest::qWait(300);
-    EXPECT_EQ(F->MultiView1->x(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->MultiView1->x() == 0; }, 30000));
     // A tap beside it closes it and the page is drawn again.
     QTest::mouseClick(F->DrawerShade, Qt::LeftButton, Qt::NoModifier,
                       QPoint(F->DrawerShade->width() - 10, F->DrawerShade->height() / 2));
     EXPECT_FALSE(F->DrawerShown());
-    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
     EXPECT_EQ(F->SeldayFrame->ShowCount, 2);
 
     // Wide again: a panel, shown, with no drawer button.
@@ -554,8 +549,7 @@ TEST_F(SeldayFindScreen, DrawerCutShortAndBackKey)
     QCoreApplication::processEvents();
     ASSERT_TRUE(F->DrawerMode());
     F->DateListItemClick(F->DateListView->item(0));
-    for (int i = 0; i < 100 && F->MultiView1->isVisible(); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
     ASSERT_FALSE(F->DrawerShown());
     ASSERT_TRUE(F->ResultMode());
     F->CancelButton->click();

@@ -349,7 +349,8 @@ TEST_F(SeldayPage, HourListChangesRedrawOnceAfter100ms)
     F->HourCB->setCurrentIndex(4);
     EXPECT_EQ(F->ShowCount, before);
     EXPECT_TRUE(F->Timer1->isActive());
-    QTest::qWait(250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->ShowCount > before; }, 30000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(F->ShowCount, before + 1);
     EXPECT_EQ(S.SeldayDate->Hour(), IndexToHour(4, 0));
 }

@@ -411,8 +411,7 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_TRUE(asked[0].startsWith(Translate(QStringLiteral("BirImportDlg"))));
     EXPECT_EQ(closed, 0);
     // The screen closes by its own timer a second later.
-    for (int i = 0; i < 40 && closed == 0; ++i)
-        QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed > 0; }, 30000));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(imported, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Xia' AND iGroup=5")), 1);

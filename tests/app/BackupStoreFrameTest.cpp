@@ -38,8 +38,9 @@ protected:
         frame->StoreConfig.Base = server.base();
         frame->StoreConfig.DeviceID = QStringLiteral("ABCDEFGH");
         frame->StoreConfig.Salt = QStringLiteral("pepper");
-        frame->StoreConfig.TimeOut = 800;
-        frame->StoreConfig.FileTimeOut = 800;
+        // Far above any answer of the local store; the time-out tests shorten them.
+        frame->StoreConfig.TimeOut = 60000;
+        frame->StoreConfig.FileTimeOut = 60000;
     }
     void TearDown() override
     {
@@ -63,7 +64,7 @@ protected:
     bool busyShown() const { return busy.property("visible").toBool(); }
     QString waitMessage()
     {
-        QTest::qWaitFor([&] { return !message().isEmpty(); }, 5000);
+        QTest::qWaitFor([&] { return !message().isEmpty(); }, 30000);
         return message();
     }
     // A real backup archive of the records as they are now.
@@ -210,7 +211,7 @@ TEST_F(BackupStoreScreen, CountWarnings)
     showStore(TBackupType::Backup);
     answers = {true, true};
     clickOk();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 30000));
     EXPECT_EQ(asked[1], VadFormat(Translate(QStringLiteral("BackupNumMeg")).replace(QStringLiteral("\\n"), QStringLiteral("\n")),
                                   {local + 48, local}));
     EXPECT_TRUE(asked[1].contains(QString::number(local + 48)));
@@ -230,7 +231,7 @@ TEST_F(BackupStoreScreen, CountWarnings)
     server.queries.clear();
     server.answers[QStringLiteral("ls")] = {200, "2,100,2026-03-01,10:20:30,17,ABCDEFGH,1\n"};
     showStore(TBackupType::Restore);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 30000));
     answers = {true};
     clickOk();
     ASSERT_EQ(asked.size(), 1);
@@ -247,7 +248,7 @@ TEST_F(BackupStoreScreen, ListingIntoTheList)
                                                  "0,80,2026-03-03,12:00:00\n"};
     showStore(TBackupType::Restore);
     EXPECT_TRUE(busyShown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 2; }, 30000));
     EXPECT_FALSE(busyShown());
     EXPECT_EQ(listed(), QStringList({Translate(QStringLiteral("BackupMode2")) + QStringLiteral(" (50 筆)\n2026-03-01 10:20:30-AEFGH"),
                                      Translate(QStringLiteral("BackupMode0")) + QStringLiteral("\n2026-03-03 12:00:00")}));
@@ -260,13 +261,13 @@ TEST_F(BackupStoreScreen, ListingIntoTheList)
 
     show(TBackupType::Import);
     QTest::mouseClick(frame->StorageSB[0], Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 30000));
     EXPECT_TRUE(listed()[0].startsWith(Translate(QStringLiteral("BackupMode3")))) << "exports only in Import";
 
     // The store has none: an empty list, and OK says so and closes.
     server.answers[QStringLiteral("ls")] = {200, "no backup"};
     showStore(TBackupType::Restore);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !busyShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !busyShown(); }, 30000));
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(frame->NoFileLabel->isVisible());
     EXPECT_TRUE(message().isEmpty());
@@ -311,7 +312,7 @@ TEST_F(BackupStoreScreen, DownloadRestoresOnlyACheckedArchive)
         const QByteArray before = databaseBytes();
         server.answers[QStringLiteral("dn")] = {c.status, c.body};
         showStore(TBackupType::Restore);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 5000)) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 30000)) << c.what;
         clickOk();
         ASSERT_EQ(asked.size(), 1) << c.what;
         EXPECT_EQ(asked[0], Translate(QStringLiteral("RestoreDlg")) + QStringLiteral("\nVadBackup.zip"));
@@ -344,7 +345,7 @@ TEST_F(BackupStoreScreen, DeleteAnEntry)
                                                  "2,100,2026-03-02,10:20:30,21,ABCDEFGH,6\n"};
     server.answers[QStringLiteral("del")] = {200, "deleted"};
     showStore(TBackupType::Restore);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 2; }, 30000));
     const QString second = listed()[1];
     frame->RestoreFileListView->setCurrentRow(1);
     QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
@@ -377,6 +378,7 @@ TEST_F(BackupStoreScreen, DeleteAnEntry)
 TEST_F(BackupStoreScreen, SilentStoreTimesOutAndHidesTheBusyImage)
 {
     server.silent = true;
+    frame->StoreConfig.TimeOut = 800;
     struct Case {
         TBackupType type;
         const char *what;
@@ -407,10 +409,11 @@ TEST_F(BackupStoreScreen, UnansweredUploadSaysUpdateErrorAndKeepsTheModifiedMark
     server.answers[QStringLiteral("num")] = {200, "0"};
     server.answers[QStringLiteral("up")] = {200, "upload ok"};
     server.held << QStringLiteral("up");
+    frame->StoreConfig.FileTimeOut = 800;
     soft->SysOp->LastBirModify = true;
     showStore(TBackupType::Backup);
     clickOk();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.pending() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.pending() == 1; }, 30000));
     EXPECT_TRUE(busyShown());
     EXPECT_TRUE(frame->ProgressBar1->isVisible());
     EXPECT_EQ(waitMessage(), Translate(QStringLiteral("UpdateError")));
@@ -427,7 +430,7 @@ TEST_F(BackupStoreScreen, CancelWhileListingStopsTheRequest)
     server.held << QStringLiteral("ls");
     server.answers[QStringLiteral("ls")] = {200, "2,100,2026-03-01,10:20:30,17,ABCDEFGH,5\n"};
     showStore(TBackupType::Restore);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.pending() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.pending() == 1; }, 30000));
     EXPECT_TRUE(busyShown());
     clickOk();
     EXPECT_TRUE(asked.isEmpty()) << "OK waits for the listing";

@@ -32,8 +32,10 @@ protected:
         c.Base = server.base();
         c.DeviceID = QStringLiteral("ABCDEFGH");
         c.Salt = QStringLiteral("pepper");
-        c.TimeOut = 700;
-        c.FileTimeOut = 700;
+        // Far above any answer of the local store, however loaded the machine; the
+        // time-out tests shorten them.
+        c.TimeOut = 60000;
+        c.FileTimeOut = 60000;
         return c;
     }
     QString path(const QString &Name) const { return dir.filePath(Name); }
@@ -235,13 +237,15 @@ TEST_F(BackupStoreTest, ListAnswers)
 TEST_F(BackupStoreTest, SilentStoreTimesOut)
 {
     server.silent = true;
-    TVadBackupStore store(&net, config());
+    TBackupStoreConfig c = config();
+    c.TimeOut = 700;
+    TVadBackupStore store(&net, c);
     std::optional<TResult> got;
     store.ListDone = [&](TResult R, const QList<TVadBackupFile> &) { got = R; };
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(store.List(TBackupType::Restore));
-    ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 5000));
+    ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 30000));
     EXPECT_EQ(*got, TResult::NoAnswer) << "a time-out is no answer, not a refusal";
     EXPECT_GE(t.elapsed(), 600);
     EXPECT_FALSE(store.Busy());
@@ -259,7 +263,7 @@ TEST_F(BackupStoreTest, RefusedConnectionIsNoAnswer)
     std::optional<std::pair<TResult, int>> got;
     store.CountDone = [&](TResult R, int N) { got = {R, N}; };
     ASSERT_TRUE(store.Count(TBackupType::Backup));
-    ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 5000));
+    ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }, 30000));
     EXPECT_EQ(got->first, TResult::NoAnswer);
 }
 

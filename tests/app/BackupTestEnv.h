@@ -70,11 +70,14 @@ protected:
         return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
                                                                              : QString();
     }
+    // The box leaves on its frame timer: wait until it has, or a later message()
+    // would still read this one.
     void dismiss()
     {
         ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
         QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->MessageBoxFrame->isVisible(); }, 30000));
+        QCoreApplication::processEvents();
     }
     QStringList listed() const
     {

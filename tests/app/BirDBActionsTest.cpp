@@ -247,7 +247,7 @@ TEST_F(BirDBActionsTest, MoveToAGroupWhenTheGroupFileTakesNoWrites)
         if (round == 2)
             break;
         QTest::mouseClick(f->TreeFrame->CancelButton, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !f->TreeFrame->IsAttached(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !f->TreeFrame->IsAttached(); }, 30000));
     }
     QTreeWidget *t = f->TreeFrame->TreeView1;
     const QList<QTreeWidgetItem *> found = t->findItems(QStringLiteral("新類"), Qt::MatchExactly | Qt::MatchRecursive);
@@ -365,7 +365,7 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'r')").arg(c));
     openScreen();
     auto waitClosed = [this] {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !f->BackupFrame->IsAttached(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !f->BackupFrame->IsAttached(); }, 30000));
         QTest::qWait(50);
     };
 

@@ -46,7 +46,7 @@ TEST_F(BirDBAddMenuTest, AddByDateAndByPillars)
     EXPECT_TRUE(soft->SysOp->LastBirModify);
     ASSERT_NE(f->BirListView->currentItem(), nullptr);
     EXPECT_EQ(f->BirListView->currentItem()->data(Qt::UserRole).toInt(), f->BirFrameShow->ModifyBirKey);
-    EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
 
     f->BirMenuButton->click();
     f->MenuFrame->ItemClick(1, false);

@@ -716,7 +716,7 @@ TEST_F(BirDBTest, StoppedReportGoesBackToTheListWithANotice)
         EXPECT_FALSE(f->DialogPanel->isHidden());
         EXPECT_TRUE(toastShown(Translate(QStringLiteral("ProgStopped"))));
         // The notice goes by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(Translate(QStringLiteral("ProgStopped"))), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(Translate(QStringLiteral("ProgStopped"))), 30000);
     }
 }
 
@@ -731,7 +731,7 @@ QString pageValue(THtmlViewFrame *Viewer, const QString &Expr)
         got = r.toString();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 5000);
+    QTest::qWaitFor([&] { return done; }, 30000);
     return got;
 }
 

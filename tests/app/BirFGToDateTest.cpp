@@ -142,7 +142,7 @@ TEST(BirFGToDateThread, StopKeepsTheRowsAndDestroyJoins)
     s.OnEnd = [&] { ended = true; };
     // The whole range first: the rows of a stopped run are a prefix of these.
     ASSERT_TRUE(s.Start(moment, moment.P4, 1, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
     EXPECT_EQ(lastYear, 3000);
     const std::vector<double> all = rows;
     ASSERT_GT(all.size(), 2u);
@@ -153,7 +153,7 @@ TEST(BirFGToDateThread, StopKeepsTheRowsAndDestroyJoins)
     ASSERT_TRUE(s.Start(moment, moment.P4, 1, 3000));
     EXPECT_FALSE(s.Start(moment, moment.P4, 1, 3000)); // one search at a time
     s.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
     EXPECT_LT(lastYear, 3000);
     ASSERT_LE(rows.size(), all.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -184,7 +184,7 @@ protected:
     }
     bool waitIdle(TBirFrame *F)
     {
-        return QTest::qWaitFor([F] { return !F->FGToDateButton->isHidden(); }, 20000);
+        return QTest::qWaitFor([F] { return !F->FGToDateButton->isHidden(); }, 30000);
     }
     TBirFrameShow shows;
 };

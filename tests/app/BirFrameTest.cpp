@@ -100,7 +100,7 @@ protected:
     // A frame is reused only once its detaching timer has run.
     static void waitDetached(TVadFrame *F)
     {
-        EXPECT_TRUE(QTest::qWaitFor([F] { return !F->IsAttached(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([F] { return !F->IsAttached(); }, 30000));
     }
 
     TBirFrameShow shows;
@@ -209,7 +209,7 @@ TEST_F(BirFrameTest, FormRoundTripThroughTheRecordDatabase)
             EXPECT_EQ(back->MonthGv, 7);
             EXPECT_EQ(back->DayGv, 15);
         }
-        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 5000)); // detached
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 30000)); // detached
     }
 }
 
@@ -817,7 +817,7 @@ TEST_F(BirFrameTest, KeypadTakesTapsWhileTheEraNoticeShows)
         tapped = true;
     });
     tap(k->YearSB);
-    ASSERT_TRUE(QTest::qWaitFor([&tapped] { return tapped; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&tapped] { return tapped; }, 30000));
     EXPECT_TRUE(shown);
     EXPECT_EQ(k->YearLabel->text(), QStringLiteral("1850"));
     EXPECT_EQ(k->MonthLabel->text(), QStringLiteral("05"));

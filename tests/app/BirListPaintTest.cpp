@@ -87,7 +87,7 @@ TEST(BirListFontScale, GroupLineFitsAfterALiveChangeOfTheTextSize)
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(fits(b->BirGroupLabel)) << b->BirGroupLabel->text().toStdString();
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
 
     f->SysOpOpener = [] {};
     f->SysOpFrameShow();

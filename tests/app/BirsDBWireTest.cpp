@@ -156,7 +156,9 @@ protected:
             f->MpDivinFrame->CancelButtonClick();
         if (f->HouseFrame && f->HouseFrame->IsAttached())
             f->HouseFrame->CancelButtonClick();
-        QTest::qWait(150); // the page detaches on the frame timer
+        // The page detaches on the frame timer.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !pageOpen(); }, 30000));
+        QCoreApplication::processEvents();
     }
 
     qint64 owner = 0;

@@ -33,8 +33,9 @@ protected:
     {
         drive = MakeCloudDrive(GetParam(), &net, fake.Urls());
         drive->SetAccessToken(QStringLiteral("AT1"));
-        drive->TimeOut = 2000;
-        drive->FileTimeOut = 2000;
+        // Far above any answer of the local fake, however loaded the machine.
+        drive->TimeOut = 30000;
+        drive->FileTimeOut = 30000;
     }
     void TearDown() override { EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString(); }
 
@@ -321,7 +322,7 @@ protected:
         std::optional<bool> ok;
         Auth.OpenBrowser = oauth.Browser(&net);
         Auth.Connect([&ok](bool Ok) { ok = Ok; });
-        WaitFor([&ok] { return ok.has_value(); }, 8000);
+        WaitFor([&ok] { return ok.has_value(); }, 30000);
         return ok;
     }
 

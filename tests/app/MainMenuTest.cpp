@@ -65,7 +65,14 @@ void menuTap(TMainForm &F, int Line)
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(item).center());
 }
 
-void menuSettle() { QTest::qWait(150); }
+// Lets the 100 ms detach timers of closed frames run: the wait may end on a late
+// wake-up on a loaded machine, so the timers then due run once more.
+void menuSettle()
+{
+    QTest::qWait(150);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 // Runs one statement on the record database through a connection of its own.
 void menuExec(const QString &Sql)
@@ -186,7 +193,7 @@ TEST(AppMainMenu, AboutPageWrittenAndShown)
     TProgramFolder dir;
     auto f = menuStart();
     menuTap(*f, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 30000);
     EXPECT_TRUE(f->IsHideMain());
     QFile file(TempPath + QStringLiteral("about.htm"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -283,7 +290,7 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
                        "URL=\"" + maker.server.url(QStringLiteral("/android.zip")).toUtf8() + "\"/></StyleList>");
     auto f = menuStart();
     // The start's update check asks the same host on a worker first.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->UpdateChecksDone > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->UpdateChecksDone > 0; }, 30000));
     int restarts = 0;
     f->StartDetached = [&](const QString &, const QStringList &) {
         ++restarts;
@@ -309,7 +316,7 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
         ASSERT_TRUE(style->IsAttached());
         EXPECT_TRUE(f->IsHideMain());
         EXPECT_EQ(DidIriz1->NowDidIriz, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return style->StyleListView->count() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return style->StyleListView->count() == 1; }, 30000));
         QTest::mouseClick(install ? style->OkButton : style->CancelButton, Qt::LeftButton);
         menuSettle();
         EXPECT_FALSE(style->IsAttached());

@@ -87,7 +87,7 @@ TEST_F(MyBgFrameTest, DefaultsClearRolesAndPatternButKeepStrengths)
     f->DayWonSpinBox->setValue(300);
     f->OkButton->click();
     ASSERT_EQ(rec().MyBgDayWon, 300);
-    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 30000));
     editor->SetMyBgSUSButton->click();
     f->ModalResult = 42;
     f->DefButton->click();
@@ -97,7 +97,7 @@ TEST_F(MyBgFrameTest, DefaultsClearRolesAndPatternButKeepStrengths)
     EXPECT_EQ(rec().MyBgDayWon, 300);
     EXPECT_TRUE(editor->SetMyBgSUSButton->text().startsWith(QStringLiteral("無")));
     // Cancel writes nothing.
-    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->IsAttached(); }, 30000));
     editor->SetMyBgSUSButton->click();
     f->MyBgSUSCB[0]->setCurrentIndex((f->MySUS[0] + 1) % 5);
     f->CancelButton->click();

@@ -104,9 +104,9 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     // Leaving the editor and the records screen: the groups could not be
     // written, said once.
     QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
     pressEscape(b);
-    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
     ASSERT_EQ(ActionErrorCount, errors + 2);
     EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
         << LastActionError.toStdString();
@@ -115,13 +115,13 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     box = actionErrorBox(f.get());
     ASSERT_NE(box, nullptr);
     QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !actionErrorBox(f.get()); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !actionErrorBox(f.get()); }, 30000));
 
     // Into the records screen and out again: the same cause is not said again.
     clickRow(f->SoftListView, 1);
     ASSERT_TRUE(b->IsAttached());
     pressEscape(b);
-    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
     EXPECT_EQ(ActionErrorCount, errors + 2) << LastActionError.toStdString();
 
     // Escape twice on the module list ends the program; the options that
@@ -129,7 +129,7 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     pressEscape(f.get());
     EXPECT_TRUE(f->isVisible());
     pressEscape(f.get());
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f->isVisible(); }, 30000));
     EXPECT_EQ(ActionErrorCount, errors + 2) << LastActionError.toStdString();
     ASSERT_EQ(closeTold.size(), 1);
     // Both option files are named, in the program's words only.

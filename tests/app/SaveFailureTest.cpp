@@ -117,7 +117,7 @@ TEST_F(SaveFailureTest, RefusedWriteKeepsEditorAndDatabase)
         EXPECT_EQ(ActionErrorCount, errorsBefore + 1);
         EXPECT_EQ(soft->VadDB->BirRecordCount(), before + (c.isNew ? 1 : 0));
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(typed))->value(0).toInt(), 1);
-        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
         errorsBefore = ActionErrorCount;
         f.reset();
     }
@@ -135,7 +135,7 @@ TEST_F(SaveFailureTest, EscapeInTheNameFieldClosesTheEditor)
     editor->NameEdit->setText(QStringLiteral("不要了"));
     QTest::keyClick(editor->NameEdit, Qt::Key_Escape);
     EXPECT_EQ(editor->ModalResult, mrCancel);
-    EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
     EXPECT_EQ(soft->VadDB->BirRecordCount(), before);
     // The search box too: Escape there leaves the records screen.
     bool closed = false;

@@ -139,7 +139,7 @@ ScreenLook openAndLook(TMainForm &F)
         look.Selected = look.Rows.value(list->currentRow()).Background;
     look.Count = labelLook(b->BirLabel);
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
     look.Name = labelLook(F.FoLabel1);
     look.Disclaimer = labelLook(F.FoLabel2);
     return look;

@@ -350,9 +350,9 @@ TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
     });
     QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
     QAbstractItemView *menu = editor->ImageCB->view();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000));
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&filters] { return !filters.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&filters] { return !filters.isEmpty(); }, 30000));
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("图片 ("))) << filters.first().toStdString();
     QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
 }
@@ -562,11 +562,11 @@ TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
         ASSERT_TRUE(form->BackupFrame && form->BackupFrame->IsAttached());
         expectSimplified("backup", shownTexts(form->BackupFrame));
         QTest::keyClick(form->BackupFrame, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form->BackupFrame->IsAttached(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form->BackupFrame->IsAttached(); }, 30000));
     }
 
     tapMenuLine(*form, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return form->HtmlViewFrame && form->HtmlViewFrame->IsAttached(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form->HtmlViewFrame && form->HtmlViewFrame->IsAttached(); }, 30000));
     QFile page(TempPath + QStringLiteral("about.htm"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString about = QTextDocumentFragment::fromHtml(QString::fromUtf8(page.readAll())).toPlainText();
@@ -588,7 +588,7 @@ TEST(AppSimplifiedWalk, FirstStartScreensSayTheMainlandsWords)
     EXPECT_FALSE(form->HtmlViewFrame->isVisible());
     // The window closes once the page's browser has closed.
     form->close();
-    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 30000));
 }
 
 // A documents folder that takes no writes: one notice at the start, naming the

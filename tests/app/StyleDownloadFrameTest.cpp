@@ -58,7 +58,7 @@ protected:
         };
         host->show();
         frame = std::make_unique<TStyleDownloadFrame>();
-        frame->TimeOut = 800;
+        frame->TimeOut = 30000; // far above any local answer; the silent server's test shortens it
         frame->ListUrl = QUrl(server.url(QStringLiteral("/list.xml")));
     }
     void TearDown() override
@@ -98,12 +98,14 @@ protected:
         return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
                                                                              : QString();
     }
-    bool waitMessage() { return QTest::qWaitFor([&] { return !message().isEmpty(); }, 5000); }
+    bool waitMessage() { return QTest::qWaitFor([&] { return !message().isEmpty(); }, 30000); }
     void dismiss()
     {
         ASSERT_TRUE(frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible());
         QTest::mouseClick(frame->MessageBoxFrame->OkButton, Qt::LeftButton);
-        QTest::qWait(100);
+        // Gone on its frame timer; until then message() still reads it.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->MessageBoxFrame->isVisible(); }, 30000));
+        QCoreApplication::processEvents();
     }
     void clickRow(int Row)
     {
@@ -118,14 +120,14 @@ TEST_F(StyleDownloadScreen, ListsStylesMarksInstalledAndSelectsTheOneInUse)
     serveList({style("Wood", "Wood.fsf", "/wood.zip", "/p1.png"), "<Other/>",
                style("Android", "Android.fsf", "/android.zip")});
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 30000));
     QListWidget *v = frame->StyleListView;
     EXPECT_EQ(v->currentRow(), 1) << "the style in use";
     EXPECT_TRUE(v->item(1)->text().contains(Translate(QStringLiteral("Installed"))));
     EXPECT_FALSE(v->item(0)->text().contains(Translate(QStringLiteral("Installed"))));
     EXPECT_TRUE(v->item(0)->text().endsWith(QStringLiteral("2 KB")));
     clickRow(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 30000));
     clickRow(1);
     EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
 }
@@ -133,6 +135,7 @@ TEST_F(StyleDownloadScreen, ListsStylesMarksInstalledAndSelectsTheOneInUse)
 TEST_F(StyleDownloadScreen, SilentServerSaysTimeOutAndStays)
 {
     LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+    frame->TimeOut = 800;
     frame->ListUrl = QUrl(silent.url(QStringLiteral("/list.xml")));
     show();
     ASSERT_TRUE(waitMessage());
@@ -148,7 +151,7 @@ TEST_F(StyleDownloadScreen, EmptyListSaysNoStyleAndCloses)
     ASSERT_TRUE(waitMessage());
     EXPECT_EQ(message(), Translate(QStringLiteral("NoStyle")));
     dismiss();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000));
 }
 
 TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
@@ -157,9 +160,9 @@ TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
                                                {QStringLiteral("wood.png"), stylePreviewPng()}});
     serveList({style("Wood", "Wood.fsf", "/wood.zip")});
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
     QTest::mouseClick(frame->OkButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 5000)) << message().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000)) << message().toStdString();
     EXPECT_EQ(frame->ModalResult, mrOk);
     EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
     EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("wood.png")));
@@ -184,7 +187,7 @@ TEST_F(StyleDownloadScreen, BadPackagesSayUpdateErrorAndChangeNothing)
             server.route(QStringLiteral("/evil.zip"), c.status, "<html>server error</html>");
         serveList({style("Evil", "Evil.qss", "/evil.zip")});
         show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 5000)) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000)) << c.what;
         QTest::mouseClick(frame->OkButton, Qt::LeftButton);
         ASSERT_TRUE(waitMessage()) << c.what;
         EXPECT_EQ(message(), Translate(QStringLiteral("UpdateError"))) << c.what;
@@ -202,7 +205,7 @@ TEST_F(StyleDownloadScreen, RemoveDeletesOnlyPlainNames)
     ASSERT_TRUE(QFileInfo::exists(db));
     serveList({style("Evil", "../doc/VadBir.sqlite", "/x.zip"), style("Android", "Android.fsf", "/a.zip")});
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 30000));
     clickRow(0);
     QTest::mouseClick(frame->DelSB, Qt::LeftButton);
     ASSERT_TRUE(waitMessage());
@@ -232,23 +235,22 @@ TEST_F(StyleDownloadScreen, PreviewOfAnOldListIsDropped)
 
     // A slow picture of the current list shows when it comes.
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 30000));
     EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
     pictures.Release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PreviewImage->pixmap().isNull(); }, 30000));
 
     // One asked for by a list that was fetched again meanwhile does not.
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pending() == 1; }, 30000));
     EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
     serveList({style("Wood", "Wood.fsf", "/w.zip")});
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits.count(QStringLiteral("/list.xml")) == 3; }, 5000));
-    QTest::qWait(200);
-    ASSERT_EQ(frame->StyleListView->count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits.count(QStringLiteral("/list.xml")) == 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
     pictures.Release();
     QTest::qWait(500);
     EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
@@ -267,7 +269,7 @@ TEST_F(StyleDownloadScreen, LandscapeSideBySidePortraitListOnTop)
     for (const Case &c : {Case{{900, 500}, true}, Case{{480, 720}, false}, Case{{1000, 600}, true}}) {
         host->resize(c.window);
         show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 3; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 3; }, 30000));
         QTest::qWait(50);
         const QWidget *main = frame->MainLayout;
         const QRect list(frame->StyleListView->mapTo(main, QPoint()), frame->StyleListView->size());

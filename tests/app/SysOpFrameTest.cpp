@@ -196,7 +196,7 @@ protected:
                           Qt::LeftButton);
         QTest::qWait(350);
         if (UntilCloses > 0)
-            QTest::qWaitFor([&] { return closes.size() >= UntilCloses; }, 5000);
+            QTest::qWaitFor([&] { return closes.size() >= UntilCloses; }, 30000);
     }
 
     std::unique_ptr<TSysOpFrame> frame;

@@ -3,11 +3,11 @@
 #include "calendar/TimeZone.h"
 #include "foundation/ConstsFolders.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <gtest/gtest.h>
@@ -95,6 +95,10 @@ TEST(GeoConfigTest, NothingIsBuiltInAndNothingIsSentByDefault)
     // A configured key without a configured host is not enough either.
     const TVadGeoConfig saved = VadGeoConfig();
     const bool savedGoogle = HaveGoogle;
+    // Every request would go through this proxy, which notes it.
+    GeoServer proxy;
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), QUrl(proxy.base()).port()));
     VadGeoConfig() = defaults;
     VadGeoConfig().GoogleKey = QStringLiteral("k");
     for (bool google : {true, false}) {
@@ -102,16 +106,21 @@ TEST(GeoConfigTest, NothingIsBuiltInAndNothingIsSentByDefault)
         TVadTimeZone zone;
         zone.SetID(QStringLiteral("Asia/Taipei"));
         zone.Location().SetToponym(QStringLiteral("P"));
-        QElapsedTimer t;
-        t.start();
         EXPECT_FALSE(LLToTimeZone(zone));
         EXPECT_FALSE(ToponymToLL(zone, QStringLiteral("Taipei"), TMapType::Sys));
         EXPECT_FALSE(ToponymToLL(zone, QStringLiteral("Taipei"), TMapType::Baidu));
         EXPECT_FALSE(LLToAddress(zone, 0, 0));
         EXPECT_FALSE(LLToAddress(zone, 1, 0));
-        EXPECT_LT(t.elapsed(), 100); // answered at once, no request tried
+        EXPECT_TRUE(proxy.targets.isEmpty()) << "no request tried";
         EXPECT_EQ(zone.GetID(), QStringLiteral("Asia/Taipei"));
     }
+    // The proxy does see a request to a configured service.
+    VadGeoConfig().GoogleURL = QStringLiteral("http://geo.velmora.example");
+    HaveGoogle = true;
+    TVadTimeZone zone;
+    EXPECT_FALSE(ToponymToLL(zone, QStringLiteral("Taipei"), TMapType::Sys));
+    EXPECT_EQ(proxy.targets.size(), 1);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     VadGeoConfig() = saved;
     HaveGoogle = savedGoogle;
 }
@@ -132,7 +141,7 @@ protected:
         c.BaiduKey = QStringLiteral("bkey");
         c.AmapKey = QStringLiteral("akey");
         c.GeoNamesUser = QStringLiteral("guser");
-        c.TimeOut = 2000;
+        c.TimeOut = 30000; // far above any answer of a local server, however loaded the machine
         HaveGoogle = true;
         zone.SetID(QStringLiteral("Asia/Taipei"));
         zone.Location().SetToponym(QStringLiteral("P"));

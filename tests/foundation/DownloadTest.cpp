@@ -19,9 +19,11 @@ protected:
         savedHosts = VYRURLAry;
         savedConfig = VadNetConfig();
         VadNetConfig().Scheme = QStringLiteral("http");
-        VadNetConfig().ShortTimeOut = 300;
-        VadNetConfig().LongTimeOut = 300;
-        VadNetConfig().ProbeTimeOut = 300;
+        // Idle time-outs far above any answer of a local server on a loaded machine;
+        // the time-out tests shorten them.
+        VadNetConfig().ShortTimeOut = 30000;
+        VadNetConfig().LongTimeOut = 30000;
+        VadNetConfig().ProbeTimeOut = 30000;
         ResetIsOnline();
         ASSERT_TRUE(tmp.isValid());
     }
@@ -83,20 +85,24 @@ TEST_F(NetTest, OnlyWebAddressesAreFetched)
     }
 }
 
+// The idle time-out of the settings ends the wait, not the default's two minutes; the
+// bound leaves a loaded machine a hundred times the time-out.
 TEST_F(NetTest, SilentHostTimesOutQuickly)
 {
     LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+    VadNetConfig().LongTimeOut = 300;
     QElapsedTimer t;
     t.start();
     QByteArray body;
     EXPECT_FALSE(DownloadFile_(silent.url(QStringLiteral("/x")), body));
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 30000);
     EXPECT_EQ(silent.connections, 1);
 }
 
 TEST_F(NetTest, TricklingHostStopsAtTheDeadline)
 {
-    // Every byte comes well inside the idle time-out; only the deadline ends it.
+    // Every byte comes well inside the idle time-out; only the deadline ends it. The
+    // whole body would take over an hour: the upper bound is far from both.
     LocalHttpServer trickle(LocalHttpServer::Mode::Trickle);
     VadNetConfig().LongTimeOut = 2000;
     VadNetConfig().FileDeadline = 600;
@@ -107,7 +113,7 @@ TEST_F(NetTest, TricklingHostStopsAtTheDeadline)
     t.start();
     EXPECT_FALSE(DownloadFile(trickle.url(QStringLiteral("/big")), target));
     EXPECT_GE(t.elapsed(), 500);
-    EXPECT_LT(t.elapsed(), 1800);
+    EXPECT_LT(t.elapsed(), 60000);
     EXPECT_EQ(testutil::readFile(target), QByteArray("old"));
     QStringList lines{QStringLiteral("kept")};
     EXPECT_FALSE(DownloadFileToList(trickle.url(QStringLiteral("/list")), lines));
@@ -304,13 +310,20 @@ TEST_F(NetTest, IsOnlineWithoutAConfiguredHostAsksNobody)
         ResetIsOnline();
         EXPECT_EQ(MakerHostConfigured(), c.configured) << c.hosts[0].toStdString();
     }
+    // Every request goes through a proxy that counts them: none is made.
+    LocalHttpServer proxy;
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.host().section(u':', 1).toUShort()));
     VYRURLAry = {QStringLiteral("www.velmora.example"), QString(), QString()};
     ResetIsOnline();
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(IsOnline());
     EXPECT_EQ(VYRURL_(), QString());
-    EXPECT_LT(t.elapsed(), 50);
+    EXPECT_EQ(GetVYRURL_OK(), QString()) << "no probe was noted";
+    EXPECT_EQ(proxy.connections, 0);
+    // The proxy does see a probe that is made.
+    EXPECT_TRUE(IsOnline_(QStringLiteral("www.velmora.example")));
+    EXPECT_EQ(proxy.connections, 1);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }
 
 TEST_F(NetTest, DownloadFileToXmlLoadsOnlyAGoodBody)

@@ -265,8 +265,7 @@ TEST_F(CMDJFindTest, StopAndClose)
     range(At(2024, 1, 1), At(2026, 12, 31));
     const double before = Rec().CMDJDate->InputDateTime();
     QTest::mouseClick(frame->FindButton, Qt::LeftButton);
-    for (int i = 0; i < 500 && frame->DateListView->count() < 3; ++i)
-        QTest::qWait(2);
+    QTest::qWaitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }, 30000);
     frame->ProgressFrame->OkButton->click();
     frame->WaitSearch();
     QCoreApplication::processEvents();

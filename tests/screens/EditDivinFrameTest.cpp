@@ -29,6 +29,7 @@ public:
         std::deque<std::array<double, 3>> Readings;
         bool Present = true;
         bool Active = false;
+        int Reads = 0; // readings handed out
     };
     explicit TFakeShake(std::shared_ptr<State> S) : FState(std::move(S)) {}
     bool SetActive(bool Value) override
@@ -41,6 +42,7 @@ public:
     {
         if (!FState->Active || FState->Readings.empty())
             return false;
+        ++FState->Reads;
         const auto r = FState->Readings.front();
         if (FState->Readings.size() > 1)
             FState->Readings.pop_front();
@@ -129,12 +131,14 @@ TEST_F(EditDivinTest, ShakeCastsByThreshold)
     for (const Case &c : cases) {
         Op().SharkThreshold = c.Threshold;
         shake->Readings.assign(c.Readings.begin(), c.Readings.end());
+        shake->Reads = 0;
         TDivin6Frame f;
         int draws = 0;
         f.Random = [&draws](int) { ++draws; return 0; };
         f.OpToForm(TDivin6Type{});
         EXPECT_TRUE(f.ShakeRectangle->isVisibleTo(&f));
-        QTest::qWait(50 * int(c.Readings.size()) + 200);
+        // Every reading and two more ticks of the last, however slow the machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shake->Reads >= int(c.Readings.size()) + 2; }, 30000));
         EXPECT_EQ(draws / 6, c.Casts) << "threshold " << c.Threshold;
         TDivin6Type d{};
         f.FormToOp(d);

@@ -239,8 +239,7 @@ TEST_F(GvFindTest, StopKeepsTheHitsFoundSoFar)
     range(At(2024, 1, 1), At(2024, 12, 31));
     tap(frame->FindButton);
     ASSERT_TRUE(frame->ProgressFrame);
-    for (int i = 0; i < 500 && frame->DateListView->count() < 3; ++i)
-        QTest::qWait(2);
+    QTest::qWaitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }, 30000);
     frame->ProgressFrame->OkButton->click();
     finish();
     const int n = frame->DateListView->count();
@@ -317,8 +316,7 @@ TEST_F(GvFindTest, OnANarrowFrameThePaneIsADrawerOverThePage)
     EXPECT_TRUE(frame->DrawerShown());
     EXPECT_TRUE(frame->MultiView1->isVisible());
     const auto slid = [this] {
-        for (int i = 0; i < 100 && frame->MultiView1->isVisible(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return !frame->MultiView1->isVisible(); }, 30000);
     };
     searchADay(0);
     tapHit(0);

@@ -223,8 +223,7 @@ TEST_F(HouseDrawScreens, AFailedSaveSaysSoAndStays)
     d.MessageBoxFrame->Close();
     saveAnswer = mrNo;
     tap(d.CancelButton);
-    QTest::qWait(150);
-    EXPECT_FALSE(d.IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsAttached(); }, 30000));
 }
 
 } // namespace

@@ -414,6 +414,7 @@ TEST_F(HouseExtras, UserChartZoomsPansAndALongPressResetsIt)
     // Held still: back to 1.
     QTest::mousePress(view, Qt::LeftButton, {}, from);
     QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
     QTest::mouseRelease(view, Qt::LeftButton, {}, from);
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }

@@ -459,8 +459,7 @@ TEST_F(HouseDrawScreens, SavedOverlayComesBackAndACorruptOneReadsPlain)
     tap(d.CancelButton);
     EXPECT_EQ(saveAsked, 1);
     EXPECT_FALSE(d.HouseDrawModify);
-    QTest::qWait(150);
-    EXPECT_FALSE(d.IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsAttached(); }, 30000));
     EXPECT_NEAR(houseColumn(QStringLiteral("rAngle")).toDouble(), 0, 1e-9);
     QTest::qWait(150);
 

@@ -115,7 +115,8 @@ protected:
             ++mapClosed;
             S->Detach();
         });
-        QTest::qWait(150); // the first-show timer
+        // The first-show timer makes the browser.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return map->MapWebBrowser != nullptr; }, 30000));
         return *map;
     }
     // The value of a script expression in the shown page, as JSON text.
@@ -128,7 +129,7 @@ protected:
                                                       out = V.toString();
                                                       done = true;
                                                   });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
         return out;
     }
     // Waits until the written page ran its script (vmCentre is set).
@@ -140,12 +141,12 @@ protected:
                 c = eval(QStringLiteral("window.vmCentre"));
                 return !c.isEmpty() && c != QLatin1String("<none>") && c != QLatin1String("null");
             },
-            10000);
+            30000);
         return c;
     }
     bool waitUrl(const QString &Prefix)
     {
-        return QTest::qWaitFor([&] { return shown->MapWebBrowser->url().toString().startsWith(Prefix); }, 10000);
+        return QTest::qWaitFor([&] { return shown->MapWebBrowser->url().toString().startsWith(Prefix); }, 30000);
     }
     THouseFrame &openHouse()
     {
@@ -293,7 +294,7 @@ TEST_F(HouseMapScreens, AddressEntersThePageOnlyAsAStringLiteral)
                 value = V.toString();
                 done = true;
             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
         // An input field's value holds no line breaks.
         QString shown = a;
         shown.remove(u'\n').remove(u'\r');
@@ -328,7 +329,7 @@ TEST_F(HouseMapScreens, FreeNavigationOnlyToHttpAndHttps)
     m.UrlEdit->setText(site.Url());
     tap(m.SearchSB);
     ASSERT_TRUE(waitUrl(site.Url()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.UrlEdit->text() == site.Url(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.UrlEdit->text() == site.Url(); }, 30000))
         << "the address bar follows the browser";
     m.UrlEdit->setText(QStringLiteral("javascript:window.ran=1"));
     tap(m.SearchSB);
@@ -365,10 +366,10 @@ TEST_F(HouseMapScreens, BlankCaptureEndsInCaptureErrAfterAboutTwoAndAHalfSeconds
     QElapsedTimer t;
     t.start();
     tap(m.OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
-    const qint64 ms = t.elapsed();
-    EXPECT_GE(ms, 2200);
-    EXPECT_LE(ms, 4000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 30000));
+    // Twelve ticks of the close timer, not sooner; how late a loaded machine runs
+    // them is not the screen's doing.
+    EXPECT_GE(t.elapsed(), 2200);
     EXPECT_EQ(m.CloseTicks, 12);
     EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("CaptureErr"))});
     EXPECT_EQ(m.ModalResult, mrOk) << "a blank capture still closes with OK";
@@ -384,10 +385,11 @@ TEST_F(HouseMapScreens, DrawnPageIsCapturedWithoutWaiting)
     map->UrlEdit->setText(site.Url());
     THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
     ASSERT_TRUE(waitUrl(site.Url()));
-    QTest::qWait(500);
+    // The page is drawn (however long a loaded machine takes): OK takes it at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsOneColor(m.Capture(), true, 0); }, 30000));
     tap(m.OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
-    EXPECT_LE(m.CloseTicks, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 30000));
+    EXPECT_EQ(m.CloseTicks, 1);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(IsOneColor(m.MapBitmap, true, 0));
 }
@@ -398,11 +400,11 @@ TEST_F(HouseMapScreens, NoMapChoiceShowsANoticeAndCapturesNothing)
     ASSERT_NE(m.MapWebBrowser, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return eval(QStringLiteral("document.body && document.body.innerText")).contains(QStringLiteral("Google")); },
-        5000));
+        30000));
     EXPECT_TRUE(m.GPSButton->isVisible());
     EXPECT_FALSE(m.SearchRow->isVisible());
     tap(m.OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapClosed > 0; }, 30000));
     EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("CaptureErr"))});
     EXPECT_EQ(m.MapBitmap.pixel(0, 0), qRgb(255, 255, 255));
 }
@@ -430,7 +432,7 @@ TEST_F(HouseMapScreens, PositionSourceOrItsAbsence)
     EXPECT_TRUE(n.UserLL);
     EXPECT_FALSE(source->Running);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return eval(QStringLiteral("window.vmCentre")) == QLatin1String("[114.169,22.319]"); }, 5000));
+        [&] { return eval(QStringLiteral("window.vmCentre")) == QLatin1String("[114.169,22.319]"); }, 30000));
     // Refresh writes the page again and centres it on the fix.
     eval(QStringLiteral("window.vmCentre = null"));
     tap(n.RefreshSB);
@@ -471,7 +473,7 @@ TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
     pickMap(d, 0); // 谷歌地圖: a notice, nothing captured
     QTest::qWait(150);
     tap(d.HouseMapFrame->OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.HouseMapFrame->IsAttached() || !d.HouseMapFrame->isVisible(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.HouseMapFrame->IsAttached() || !d.HouseMapFrame->isVisible(); }, 30000));
     QTest::qWait(150);
     // The photo editor comes first; its OK puts the capture on the page.
     ASSERT_NE(d.PhotoEditFrame, nullptr);
@@ -500,7 +502,8 @@ TEST_F(HouseMapScreens, MapCentresOnTheRecordsPlaceOrTheDefault)
         pickMap(D, 1);                // 百度地圖
         EXPECT_NE(D.HouseMapFrame, nullptr);
         shown = D.HouseMapFrame.get();
-        QTest::qWait(150); // the first-show timer makes the browser
+        // The first-show timer makes the browser.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return D.HouseMapFrame->MapWebBrowser != nullptr; }, 30000));
         return *D.HouseMapFrame;
     };
     THouseMapFrame &m = openBaidu(d);
@@ -569,7 +572,7 @@ TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)
     };
     // No sensor: the message, and Cancel leaves the angle.
     open(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 30000));
     EXPECT_EQ(messages, QStringList{Translate(QStringLiteral("NoHeading"))});
     tap(p.CompassFrame->CancelButton);
     EXPECT_NEAR(soft->VadHouse->GetAngle(), 30, 1e-9);

@@ -154,8 +154,7 @@ TEST_F(MpDivinCMDJFindTest, SearchOverThePageAndItsChartAfterwards)
     tap(s.CancelButton);
     EXPECT_TRUE(s.IsAttached());
     tap(s.CancelButton);
-    QTest::qWait(150);
-    EXPECT_FALSE(s.IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.IsAttached(); }, 30000));
     EXPECT_FALSE(p.DialogPanel->isHidden());
     EXPECT_TRUE(h.isHidden());
     EXPECT_EQ(Qm().CMDJDate->InputDateTime(), before);
@@ -185,8 +184,7 @@ TEST_F(MpDivinCMDJFindTest, OnANarrowFrameTheCriteriaAreADrawerOverThePage)
     openQiMen(3);
     F &s = openSearch();
     const auto slid = [&s] {
-        for (int i = 0; i < 100 && s.MultiView1->isVisible(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return !s.MultiView1->isVisible(); }, 30000);
     };
     // 480 wide: the 250 criteria lie over the page area, under the range.
     ASSERT_TRUE(s.DrawerMode());
@@ -262,8 +260,7 @@ TEST_F(MpDivinCMDJFindTest, OnANarrowFrameTheCriteriaAreADrawerOverThePage)
     EXPECT_FALSE(s.ResultMode());
     EXPECT_TRUE(s.DrawerShown());
     tap(s.CancelButton);
-    QTest::qWait(150);
-    EXPECT_FALSE(s.IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.IsAttached(); }, 30000));
     EXPECT_TRUE(h->isHidden());
     F &again = openSearch();
     EXPECT_TRUE(again.ToolBar1->isVisible());
@@ -291,8 +288,7 @@ TEST_F(MpDivinCMDJFindTest, NoRedrawFromTheSharedEngineWhileASearchRuns)
     soft->ForegroundUpdate(nullptr);
     EXPECT_EQ(soft->VadCMDJ->TP, tp);
 
-    for (int i = 0; i < 500 && s.DateListView->count() < 3; ++i)
-        QTest::qWait(2);
+    QTest::qWaitFor([&] { return s.DateListView->count() >= 3 || !s.Searching(); }, 30000);
     s.ProgressFrame->OkButton->click();
     s.WaitSearch();
     QCoreApplication::processEvents();

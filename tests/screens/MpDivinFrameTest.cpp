@@ -377,8 +377,7 @@ TEST_F(MpDivinTest, CardReadingShowsItsTextsOrTheUserChart)
     ASSERT_TRUE(p.ProgListFrame->IsAttached());
     EXPECT_TRUE(p.ProgListFrame->SelectionMode);
     p.ProgListFrame->CancelButtonClick();
-    QTest::qWait(150);
-    EXPECT_FALSE(p.ProgListFrame->IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.ProgListFrame->IsAttached(); }, 30000));
     EXPECT_TRUE(shown().contains(QStringLiteral("換工作<好嗎>")));
 
     // With a user chart script the row runs it in the panel.
@@ -391,7 +390,7 @@ TEST_F(MpDivinTest, CardReadingShowsItsTextsOrTheUserChart)
     tap(p.MpButton);
     tapMenuRowOf(p, p.UserMenuID);
     EXPECT_EQ(Op().LastMp[22], TMpDivinFrame::UserKind(22));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("card chart")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("card chart")); }, 30000));
     EXPECT_FALSE(shown().contains(QStringLiteral("換工作")));
 }
 

@@ -142,9 +142,7 @@ TEST_F(MpFateEnv, TwoRedrawsWithinASecondFreeBoth)
     EXPECT_EQ(first->parentWidget(), nullptr);
     EXPECT_EQ(second->parentWidget(), nullptr);
     EXPECT_EQ(p.MpLayout->layout()->indexOf(second), -1);
-    QTest::qWait(1200);
-    EXPECT_TRUE(first.isNull());
-    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 30000));
     EXPECT_EQ(p.FreeMp, nullptr);
     EXPECT_NE(p.NowMp, nullptr);
 }
@@ -167,8 +165,7 @@ TEST_F(MpFateEnv, TapWhoseHandlerRedrawsKeepsTheTappedControl)
     EXPECT_FALSE(tapped.isNull());
     QCoreApplication::processEvents();
     EXPECT_FALSE(tapped.isNull());
-    QTest::qWait(1200);
-    EXPECT_TRUE(tapped.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tapped.isNull(); }, 30000));
 }
 
 TEST_F(MpFateEnv, PaperShapeOfTheChartImage)
@@ -524,8 +521,7 @@ TEST_F(MpFateEnv, ChartRowSwitchesLayoutAndBirHideToggles)
     tap(p.GvMpSB);
     EXPECT_EQ(soft->NowDidIriz, 3);
     EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpGv");
-    QTest::qWait(150);
-    EXPECT_FALSE(p.MenuFrame->IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.MenuFrame->IsAttached(); }, 30000));
 }
 
 TEST_F(MpFateEnv, ReportListFoldersAndDateTapReport)
@@ -847,8 +843,7 @@ TEST_F(MpFateEnv, ZiWeiRowsOpenTheSearchAndTheCustomSettings)
     EXPECT_TRUE(p.DialogPanel->isHidden());
     tap(p.GvFindFrame->CancelButton);
     EXPECT_FALSE(p.DialogPanel->isHidden());
-    QTest::qWait(150);
-    EXPECT_FALSE(p.GvFindFrame->IsAttached());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.GvFindFrame->IsAttached(); }, 30000));
     // The custom settings, through the chart's strip.
     openKindMenu();
     ASSERT_GE(p.GvMpZZMenuID, 0);
@@ -919,6 +914,7 @@ TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
     EXPECT_NEAR(zoom->Zoom(), 1.1, 1e-9);
     QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
     QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
     QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }

@@ -426,6 +426,7 @@ TEST_F(WordPage, KangxiPageZoomsAndALongPressResetsIt)
     EXPECT_NEAR(zoom->Zoom(), 1.21, 1e-9);
     QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
     QTest::qWait(THtmlZoom::LongPressMs + 200);
+    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
     QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
     f.CancelButton->click();

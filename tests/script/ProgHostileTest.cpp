@@ -32,7 +32,9 @@ constexpr bool kSanitized = false;
 // A worker's stack well below the 8 MiB of the program's threads; the
 // sanitizers' larger frames get more.
 constexpr uint kWorkerStack = kSanitized ? 8u << 20 : 1u << 20;
-constexpr unsigned long kTimeLimitMs = kSanitized ? 300000 : 30000;
+// The guard is for a hang only: the slowest corpus script takes about 11 s on an
+// idle machine, so the limit stays far above what a loaded one needs.
+constexpr unsigned long kTimeLimitMs = 300000;
 
 // Runs Fn on a worker thread with a small stack. A script that never returns
 // cannot be taken back: the test program then ends at once with a failure.

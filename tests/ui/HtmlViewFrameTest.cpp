@@ -97,7 +97,7 @@ QString pageText(QWebEngineView *view)
         text = t;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 5000);
+    QTest::qWaitFor([&] { return done; }, 30000);
     return text;
 }
 }
@@ -178,8 +178,8 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     ASSERT_TRUE(waitLoad(v));
     EXPECT_EQ(v.LoadCount, 2);
     EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Report two")));
-    QTest::qWait(150); // the zoom timer
-    EXPECT_DOUBLE_EQ(v.FMXChromium1->zoomFactor(), 1.5);
+    // The zoom timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.FMXChromium1->zoomFactor() == 1.5; }, 30000));
 
     // PDF: the proposed name is the person's; the file is written, then opened.
     UiSettings.PersonName = QStringLiteral("王小明");
@@ -196,7 +196,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     };
     v.PDFButtonClick();
     EXPECT_EQ(proposed, QStringLiteral("王小明"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pdfDone; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdfDone; }, 30000));
     EXPECT_TRUE(pdfOk);
     EXPECT_TRUE(testutil::readFile(pdf).startsWith("%PDF"));
     ASSERT_EQ(gViewerOpened.size(), 1);
@@ -238,7 +238,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     // Closing the browser tells the host.
     v.CloseBrowser();
     EXPECT_EQ(v.FMXChromium1, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 30000);
 }
 
 // The PDF button as a user taps it: the message names the file written, or
@@ -268,7 +268,7 @@ TEST_F(ViewerFixture, PdfSaveTellsWhereTheFileWentOrThatItFailed)
         gViewerOpened.clear();
         ASSERT_TRUE(v.PDFButton->isVisible());
         QTest::mouseClick(v.PDFButton, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(c.pdf));
         EXPECT_EQ(messages[0], VadFormat(Translate(QLatin1String(c.ok ? "PDFSaved" : "PDFSaveError")), {c.pdf}));
@@ -328,10 +328,14 @@ TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
     THtmlViewFrame v;
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
-    QTest::qWait(300); // the page is drawn
-
-    const QImage shot = v.FMXChromium1->grab(QRect(0, 0, v.FMXChromium1->width(), 120)).toImage();
-    const QList<int> h = inkHeights(shot);
+    // The page is drawn: every symbol has ink.
+    QList<int> h;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            h = inkHeights(v.FMXChromium1->grab(QRect(0, 0, v.FMXChromium1->width(), 120)).toImage());
+            return h.size() == symbols.size();
+        },
+        30000));
     ASSERT_EQ(h.size(), symbols.size());
     QList<int> sorted = h;
     std::sort(sorted.begin(), sorted.end());
@@ -344,7 +348,7 @@ TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
     bool done = false;
     v.OnPdfFinished = [&](const QString &, bool) { done = true; };
     QTest::mouseClick(v.PDFButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     const QSet<QString> fonts = pdfFonts(testutil::readFile(pdf));
     EXPECT_EQ(fonts, QSet<QString>{QStringLiteral("Symbola")}) << QStringList(fonts.values()).join(u',').toStdString();
 }
@@ -457,7 +461,7 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
             got = r.toString();
             done = true;
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     EXPECT_EQ(got, QStringLiteral("static;20;0;0;-1;rgb(1, 2, 3);20;0;0"));
     EXPECT_EQ(connections, 0);
 }

@@ -123,6 +123,7 @@ TEST_F(HtmlZoomTest, ALongPressResetsTheZoomAndADragPans)
         if (c0.moveBy)
             QTest::mouseMove(view(), c - QPoint(0, c0.moveBy));
         QTest::qWait(THtmlZoom::LongPressMs + 200);
+        QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
         QTest::mouseRelease(view(), Qt::LeftButton, {}, c - QPoint(0, c0.moveBy));
         EXPECT_DOUBLE_EQ(zoom->Zoom(), c0.reset ? 1.0 : 3.0);
         EXPECT_EQ(panel.verticalScrollBar()->value() > 0, c0.scrolled);
@@ -131,6 +132,7 @@ TEST_F(HtmlZoomTest, ALongPressResetsTheZoomAndADragPans)
     zoom->SetZoom(3);
     QTest::mouseClick(view(), Qt::LeftButton, {}, c);
     QTest::qWait(THtmlZoom::LongPressMs + 100);
+    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 3.0);
 }
 

@@ -45,7 +45,7 @@ protected:
     }
     static void settle(const TVadPageScroll &S)
     {
-        QTest::qWaitFor([&] { return !S.Sliding(); }, 3000);
+        QTest::qWaitFor([&] { return !S.Sliding(); }, 30000);
     }
 
     float oldScale = 1;

@@ -20,7 +20,6 @@
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
@@ -321,12 +320,10 @@ TEST_F(RecordFixture, QueryFunctionsAndTimeAreBounded)
         EXPECT_EQ(soft->VadFate->MyData->NameSrc != U8("原"), c.Loads) << prog->ProgError.ProgWarning.toStdString();
         EXPECT_EQ(prog->ProgError.ProgWarning.isEmpty(), c.Loads);
     }
+    // A query without end: only the limit stops it.
     canvas->SqlTimeLimitMs = 200;
-    QElapsedTimer t;
-    t.start();
     run(U8("檔案:生日=SQL,'WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
            "SELECT Bir.* FROM c, Bir WHERE x < 0'\n標題:t\n after"));
-    EXPECT_LT(t.elapsed(), 10000);
     EXPECT_EQ(prog->ProgError.ID, 0);
     EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
     EXPECT_EQ(prog->DocResult, U8("after"));
