@@ -9,6 +9,7 @@
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -204,6 +205,23 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
 
 TBackupFrame::~TBackupFrame() { delete MessageBoxFrame; }
 
+namespace {
+// The selected row's text in the style's colour for it where that reads on the
+// selection, else darkened or lightened. A style sheet of the list's own, so
+// that the style applied again keeps it.
+void ReadableSelection(QListWidget *List)
+{
+    List->setStyleSheet(QString());
+    List->ensurePolished();
+    const QPalette &pal = List->palette();
+    const QRgb text = pal.color(QPalette::HighlightedText).rgba();
+    const QRgb readable = ReadableOn(text, pal.color(QPalette::Highlight).rgba());
+    if (readable != text)
+        List->setStyleSheet(QStringLiteral("QListWidget { selection-color: %1; }")
+                                .arg(QColor::fromRgba(readable).name(QColor::HexArgb)));
+}
+} // namespace
+
 QDate TBackupFrame::NowDate() const { return Today.isValid() ? Today : QDate::currentDate(); }
 
 QString TBackupFrame::NowPath() const
@@ -231,6 +249,12 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     else if (BackupType == TBackupType::Export)
         BackupFileEdit->setText(QStringLiteral("VadBirExport.bir"));
     const bool backupMode = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;
+    // Green for a backup, red for a restore, each darkened or lightened until it
+    // reads on the style's list; the chosen archive likewise on the selection.
+    BackupListView->ensurePolished();
+    const QRgb itemColor = ReadableOn(backupMode ? 0xFF008000 : 0xFFFF0000,
+                                      BackupListView->palette().color(QPalette::Base).rgba());
+    ReadableSelection(RestoreFileListView);
     BackupListView->clear();
     for (int i = 0; i < 3; ++i) {
         QString text = Translate(QStringLiteral("BackupItem%1").arg(i));
@@ -238,7 +262,7 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
             text += Translate(QStringLiteral("BackupItem2hint"));
         auto *item = new QListWidgetItem(text, BackupListView);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setForeground(backupMode ? QColor(0x00, 0x80, 0x00) : QColor(0xFF, 0x00, 0x00));
+        item->setForeground(QColor::fromRgba(itemColor));
     }
     OpToForm();
     if (FrameManager)

@@ -373,6 +373,7 @@ void TBirDBFrame::BuildWidgets()
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     SearchEdit->setPlaceholderText(Translate(QStringLiteral("FindText")));
     SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->installEventFilter(this);
     rv->addWidget(SearchEdit);
     BirListView = new QListWidget(FBirSide);
     BirListView->setItemDelegate(new TBirItemDelegate(BirListView, &StyleLight));
@@ -621,13 +622,16 @@ void TBirDBFrame::UpdateBirCount()
     if (read != BirRecordCount)
         line += u'/' + QString::number(read);
     line += u')';
-    QPalette pal = BirLabel->palette();
     const QRgb band = L < 0 ? 0xFFFF0000 : 0xFF808080;
     if (L < 0)
         line = BirRecordLoadCB->itemText(6) + QStringLiteral("：") + line;
-    pal.setColor(QPalette::Window, QColor::fromRgba(band));
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(ReadableOn(0xFFFFFFFF, band)));
-    BirLabel->setPalette(pal);
+    // The label's own style sheet, not its palette: the style applied again (the
+    // window coming back to the front) would put the style's window colour back.
+    const auto hex = [](QRgb c) { return QColor::fromRgba(c).name(QColor::HexArgb); };
+    const QString look = QStringLiteral("QLabel { background-color: %1; color: %2; }")
+                             .arg(hex(band), hex(ReadableOn(0xFFFFFFFF, band)));
+    if (BirLabel->styleSheet() != look)
+        BirLabel->setStyleSheet(look);
     BirLabel->setText(line);
 }
 
@@ -1001,10 +1005,31 @@ void TBirDBFrame::BirSelAllSBClick(bool All)
 
 bool TBirDBFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // The search prompt in the style's prompt colour where that is readable on the
+    // box, else darkened or lightened: again whenever the style changes the box.
+    if (Watched == SearchEdit && (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange ||
+                                  Event->type() == QEvent::Polish))
+        SearchPromptColor();
     if (Watched == BirListView->viewport() &&
         (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease))
         FPressX = int(static_cast<QMouseEvent *>(Event)->position().x());
     return TVadFrame::eventFilter(Watched, Event);
+}
+
+void TBirDBFrame::SearchPromptColor()
+{
+    QPalette pal = SearchEdit->palette();
+    const QRgb base = pal.color(QPalette::Base).rgba();
+    // The prompt colour is often the text's at half opacity: judge it as drawn.
+    const QRgb p = pal.color(QPalette::PlaceholderText).rgba();
+    const int a = qAlpha(p);
+    const auto over = [a](int f, int b) { return (f * a + b * (255 - a) + 127) / 255; };
+    const QRgb prompt = qRgb(over(qRed(p), qRed(base)), over(qGreen(p), qGreen(base)), over(qBlue(p), qBlue(base)));
+    const QRgb readable = ReadableOn(prompt, base);
+    if (readable == prompt)
+        return;
+    pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(readable));
+    SearchEdit->setPalette(pal);
 }
 
 void TBirDBFrame::Relist(bool KeepSel)

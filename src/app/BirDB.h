@@ -259,6 +259,8 @@ private:
     void BuildWidgets();
     TDBFuncButtons funcButtons() const;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // The search box's prompt made readable on the box.
+    void SearchPromptColor();
     void MessageDlgFrameClose(int Tag);
     void TreeFrameClose();
     void DeleteKeys(const QList<qint64> &Keys, bool KeepSel);

@@ -25,6 +25,7 @@
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/DialogHooks.h"
 #include "ui/PhotoEditFrame.h"
 #include "ui/Toast.h"
 #include "ui/TreeFrame.h"
@@ -207,13 +208,11 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
 
     LoadGroupTree = [](QTreeWidget *Tree) { LoadBirGroupPicker(Tree, BirGroupFileName()); };
     GetOpenPhotoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(),
-                                            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        return QFileDialog::getOpenFileName(this, QString(), FileDialogFolder(QStandardPaths::PicturesLocation),
                                             imageFilter());
     };
     GetSavePhotoFile = [this] {
-        QFileDialog dlg(this, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                        imageFilter());
+        QFileDialog dlg(this, QString(), FileDialogFolder(QStandardPaths::PicturesLocation), imageFilter());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("png"));
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()

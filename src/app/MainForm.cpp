@@ -316,6 +316,10 @@ void TMainForm::SetFooterColors()
 
 void TMainForm::StyleChanged()
 {
+    // The style file is read again at the options' font, not at its own sizes:
+    // coming back to the window must not undo the user's text size.
+    GlobeStyleFontFamily = DidIriz1->SysOp->Font[0];
+    GlobeStyleFontScale = DidIriz1->SysOp->FontScale > 0 ? DidIriz1->SysOp->FontScale : 1.0f;
     TVadStyle style;
     const QString stored = DidIriz1->SysOp->StyleFile;
     const QString file = StyleFileName(stored);
@@ -338,8 +342,10 @@ void TMainForm::StyleChanged()
 
 void TMainForm::SetStyleFont()
 {
-    const TSysOp &op = *DidIriz1->SysOp;
-    ApplyStyleFont(op.Font[0], op.FontScale, op.FontScaleLast);
+    TSysOp &op = *DidIriz1->SysOp;
+    ApplyStyleFont(op.Font[0], op.FontScale);
+    op.FontScaleLast = op.FontScale;
+    UiSettings.FontScale = op.FontScale;
 }
 
 void TMainForm::InitTimeZone()

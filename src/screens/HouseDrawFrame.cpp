@@ -14,6 +14,7 @@
 #include "rules/FateFunc.h"
 #include "screens/HouseMapFrame.h"
 #include "screens/MpChartPage.h"
+#include "ui/DialogHooks.h"
 #include "ui/FuncPrint.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -22,6 +23,7 @@
 #include "foundation/ConstsFolders.h"
 #include "rules/FateConsts.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
@@ -714,8 +716,10 @@ void THouseDrawFrame::BackMenuShow()
                          QStringList patterns;
                          for (const QByteArray &f : QImageReader::supportedImageFormats())
                              patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-                         return QFileDialog::getOpenFileName(this, QString(), SnapPath,
-                                                             patterns.join(u' '));
+                         const QString start = QFileInfo(SnapPath).isDir()
+                                                   ? SnapPath
+                                                   : FileDialogFolder(QStandardPaths::PicturesLocation);
+                         return QFileDialog::getOpenFileName(this, QString(), start, patterns.join(u' '));
                      }();
                      if (!name.isEmpty())
                          LoadBackImage(name);

@@ -1,4 +1,6 @@
 #include "ui/DialogHooks.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -28,6 +30,8 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
         return DialogHooks.SaveFileName(Parent, ProposedName, DefaultExt, Filter);
     QFileDialog d(Parent);
     d.setAcceptMode(QFileDialog::AcceptSave);
+    if (!QFileInfo(ProposedName).isAbsolute())
+        d.setDirectory(FileDialogFolder());
     d.setDefaultSuffix(DefaultExt);
     d.setNameFilter(Filter);
     d.selectFile(ProposedName);
@@ -36,4 +40,14 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();
     return d.selectedFiles().constFirst();
+}
+
+QString FileDialogFolder(QStandardPaths::StandardLocation Preferred)
+{
+    for (const auto where : {Preferred, QStandardPaths::DocumentsLocation}) {
+        const QString dir = QStandardPaths::writableLocation(where);
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::homePath();
 }

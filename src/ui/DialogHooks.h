@@ -1,6 +1,7 @@
 #pragma once
 // The platform's message box, confirmation and save dialogs, replaceable so that
 // tests answer them without a modal loop.
+#include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <functional>
 
@@ -23,3 +24,8 @@ void PlatformShowMessage(QWidget *Parent, const QString &Text);
 bool PlatformConfirm(QWidget *Parent, const QString &Text);
 QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const QString &DefaultExt,
                              const QString &Filter);
+
+// The folder a file dialog opens in: Preferred when it exists, else the user's
+// documents folder, else the home folder; never the folder the program happened
+// to be started from.
+QString FileDialogFolder(QStandardPaths::StandardLocation Preferred = QStandardPaths::DocumentsLocation);

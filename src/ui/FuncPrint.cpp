@@ -2,7 +2,9 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/VadMath.h"
+#include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
@@ -93,7 +95,11 @@ bool ImageToSavedPhotosAlbum(const QImage &ABitmap, bool SaveAs, const QString &
         names << pairs[i];
     const int index = FilterIndexOf(filter, QStringLiteral("x.png"));
     QString selected = index > 0 ? names.value(index - 1) : QString();
-    QFileDialog dlg(Parent, QString(), FileName, names.join(QStringLiteral(";;")));
+    // A bare or missing name starts in the pictures folder, not the working folder.
+    const QString start = QFileInfo(FileName).isAbsolute()
+                              ? FileName
+                              : QDir(FileDialogFolder(QStandardPaths::PicturesLocation)).filePath(FileName);
+    QFileDialog dlg(Parent, QString(), start, names.join(QStringLiteral(";;")));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("png"));
     if (!selected.isEmpty())

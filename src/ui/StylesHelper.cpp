@@ -133,6 +133,7 @@ void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr,
     if (!FamilyStr.isEmpty())
         Style.Font.setFamily(FamilyStr);
     if (FontScale != 1.0f && FontScale > 0) {
+        Style.FontScale *= FontScale;
         if (Style.Font.pointSizeF() > 0)
             Style.Font.setPointSizeF(Style.Font.pointSizeF() * FontScale);
         static const QRegularExpression fs(QStringLiteral("font-size\\s*:\\s*([0-9.]+)(pt|px)"));
@@ -150,11 +151,17 @@ void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr,
     }
 }
 
-void ApplyStyleFont(const QString &FamilyStr, float FontScale, float FontScaleLast)
+void ApplyStyleFont(const QString &FamilyStr, float FontScale)
 {
+    if (FontScale <= 0)
+        FontScale = 1;
     GlobelFontScale = FontScale;
-    const float k = FontScaleLast != 0 ? FontScale / FontScaleLast : FontScale;
-    ApplyStyleProperty(ActiveStyle, 0, FamilyStr, k);
+    GlobeStyleFontFamily = FamilyStr;
+    GlobeStyleFontScale = FontScale;
+    const float carried = ActiveStyle.FontScale > 0 ? ActiveStyle.FontScale : 1.0f;
+    const float k = FontScale / carried;
+    ApplyStyleProperty(ActiveStyle, 0, FamilyStr, std::fabs(k - 1.0f) < 1e-5f ? 1.0f : k);
+    ActiveStyle.FontScale = FontScale; // not k's product: no drift from rounding
     ApplyStyle(ActiveStyle);
 }
 

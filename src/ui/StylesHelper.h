@@ -11,8 +11,8 @@
 
 // The font scale last applied to the style.
 extern float GlobelFontScale;
-// Applied to every style loaded (the shell sets them from the options): empty, 1
-// and 0 keep the style's own.
+// Applied to every style loaded (the shell sets them from the options, so a style
+// read again keeps the user's text size): empty, 1 and 0 keep the style's own.
 extern QString GlobeStyleFontFamily;
 extern float GlobeStyleFontScale;
 extern QRgb GlobeStyleColor;
@@ -22,6 +22,7 @@ struct TVadStyle {
     QPalette Palette;
     QMap<QString, QRgb> Colors; // by element path, e.g. "listviewstyle background"
     QFont Font;
+    float FontScale = 1; // of its font sizes over the file's
 };
 
 // The style in use.
@@ -37,8 +38,10 @@ QRgb ColorShift(QRgb c, QRgb Tint);
 // and font sizes times FontScale (when not 1), through palette, named colours and
 // style sheet.
 void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr, float FontScale);
-// Refonts the active style; FontScale / FontScaleLast so repeated changes do not compound.
-void ApplyStyleFont(const QString &FamilyStr, float FontScale, float FontScaleLast);
+// Refonts the active style to FontScale times the file's sizes (measured from the
+// scale it carries, so repeated changes and reloads never compound) and keeps
+// family and scale for every style loaded afterwards.
+void ApplyStyleFont(const QString &FamilyStr, float FontScale);
 // Makes Style the active style of the application; the number of widgets restyled.
 int ApplyStyle(const TVadStyle &Style);
 // The active style's list background ("listviewstyle background"); white when missing.

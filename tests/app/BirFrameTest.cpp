@@ -1,5 +1,7 @@
 #include "common/TestImage.h"
 #include "AppTestEnv.h"
+#include "common/FileDialogProbe.h"
+#include <QtCore/QBuffer>
 #include "app/MyBgFrame.h"
 
 #include "almanac/dates/DatesFrame.h"
@@ -430,6 +432,45 @@ TEST_F(BirFrameTest, GroupOneIsNeverTagged)
     f->TreeFrame->OkButtonClick();
     EXPECT_TRUE(f->MyData().TagList.isEmpty());
     EXPECT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+}
+
+// The photo menu's open and save dialogs start in the user's pictures folder,
+// or documents, or home, whatever folder the program was started from.
+TEST_F(BirFrameTest, PhotoDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
+{
+    TBirFrame *f = open(10);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(&png, "PNG"));
+    struct Case {
+        const char *Name;
+        QStringList Folders;
+        QString Expected; // under the home folder; empty: the home folder itself
+    };
+    const Case cases[] = {
+        {"pictures", {QStringLiteral("Pictures"), QStringLiteral("Documents")}, QStringLiteral("Pictures")},
+        {"documents", {QStringLiteral("Documents")}, QStringLiteral("Documents")},
+        {"a bare home folder", {}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        testutil::TFileDialogProbe probe(c.Folders);
+        const auto menu = [f](int TBirFrame::*Entry) {
+            QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+            ASSERT_GE(f->*Entry, 0);
+            f->ImageCB->setCurrentIndex(f->*Entry);
+            f->ImageCBChange();
+        };
+        f->MyData().Photo.clear();
+        const QString opened = probe.folderOf([&] { menu(&TBirFrame::PhotoMenuID); });
+        EXPECT_EQ(opened.toStdString(), probe.home(c.Expected).toStdString());
+        EXPECT_NE(opened.toStdString(), probe.startedIn().toStdString());
+        f->MyData().Photo = png.data();
+        const QString saved = probe.folderOf([&] { menu(&TBirFrame::SaveMpMenuID); });
+        EXPECT_EQ(saved.toStdString(), probe.home(c.Expected).toStdString());
+    }
 }
 
 TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)

@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
@@ -52,6 +53,60 @@ TextLook labelLook(QLabel *L)
             }
     if (far == 1)
         return look; // nothing drawn
+    look.Worst = 1e9;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                look.Worst = std::min(look.Worst, contrast(look.Text, without.pixel(x, y)));
+    return look;
+}
+
+// The commonest colour of a widget's area as drawn: what its texts lie on.
+QRgb commonest(const QImage &Img)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x)
+            ++counts[Img.pixel(x, y)];
+    QRgb best = 0;
+    int n = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > n) {
+            n = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// The count line's band: the colour it is filled with.
+QRgb bandOf(QLabel *L)
+{
+    QWidget *w = L->window();
+    return commonest(shot(w, QRect(L->mapTo(w, QPoint(0, 0)), L->size())));
+}
+
+// The empty search box drawn with and without its prompt, as labelLook does
+// (without the focus: a blinking cursor is no prompt).
+TextLook placeholderLook(QLineEdit *E)
+{
+    E->clearFocus();
+    QWidget *w = E->window();
+    const QRect r(E->mapTo(w, QPoint(0, 0)), E->size());
+    const QString prompt = E->placeholderText();
+    const QImage with = shot(w, r);
+    E->setPlaceholderText(QString());
+    const QImage without = shot(w, r);
+    E->setPlaceholderText(prompt);
+    TextLook look;
+    double far = 1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (const double c = contrast(with.pixel(x, y), without.pixel(x, y)); c > far) {
+                far = c;
+                look.Text = with.pixel(x, y);
+            }
+    if (far == 1)
+        return look;
     look.Worst = 1e9;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
@@ -100,9 +155,9 @@ RowLook rowLook(QListWidget *List, int Row)
 }
 
 struct ScreenLook {
-    QRgb Selected = 0;
+    QRgb Selected = 0, Band = 0;
     QList<RowLook> Rows;
-    TextLook Count, Name, Disclaimer;
+    TextLook Count, Prompt, Name, Disclaimer;
 };
 
 void expectReadable(const ScreenLook &L, const char *Opening)
@@ -112,6 +167,7 @@ void expectReadable(const ScreenLook &L, const char *Opening)
         EXPECT_GE(L.Rows[i].Worst, ReadableContrast)
             << "row " << i << " on #" << std::hex << (L.Rows[i].Background & 0xFFFFFF);
     EXPECT_GE(L.Count.Worst, ReadableContrast) << "count line in #" << std::hex << (L.Count.Text & 0xFFFFFF);
+    EXPECT_GE(L.Prompt.Worst, ReadableContrast) << "search prompt in #" << std::hex << (L.Prompt.Text & 0xFFFFFF);
     EXPECT_GE(L.Name.Worst, ReadableContrast) << "footer name in #" << std::hex << (L.Name.Text & 0xFFFFFF);
     EXPECT_GE(L.Disclaimer.Worst, ReadableContrast)
         << "footer notice in #" << std::hex << (L.Disclaimer.Text & 0xFFFFFF);
@@ -138,6 +194,8 @@ ScreenLook openAndLook(TMainForm &F)
     if (list->currentItem())
         look.Selected = look.Rows.value(list->currentRow()).Background;
     look.Count = labelLook(b->BirLabel);
+    look.Band = bandOf(b->BirLabel);
+    look.Prompt = placeholderLook(b->SearchEdit);
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
     look.Name = labelLook(F.FoLabel1);
@@ -165,6 +223,41 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
         for (int i = 0; i < first.Rows.size(); ++i)
             EXPECT_EQ(first.Rows[i].Background, second.Rows[i].Background) << "row " << i;
         EXPECT_EQ(first.Count.Text, second.Count.Text);
+        EXPECT_EQ(first.Band, second.Band) << "count band #" << std::hex << (first.Band & 0xFFFFFF) << " then #"
+                                           << (second.Band & 0xFFFFFF);
+        EXPECT_EQ(first.Prompt.Text, second.Prompt.Text);
+
+        // A search typed into the box: the count line keeps its band and stays readable.
+        {
+            QListWidget *l = f->SoftListView;
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+            TBirDBFrame *b = f->BirDBFrame;
+            QTest::mouseClick(b->SearchEdit, Qt::LeftButton);
+            QTest::keyClicks(b->SearchEdit, QStringLiteral("a"));
+            QTest::qWait(20);
+            const TextLook found = labelLook(b->BirLabel);
+            EXPECT_GE(found.Worst, ReadableContrast) << "count line after a search in #" << std::hex
+                                                     << (found.Text & 0xFFFFFF);
+            EXPECT_EQ(bandOf(b->BirLabel), first.Band) << "count band after a search #" << std::hex
+                                                        << (bandOf(b->BirLabel) & 0xFFFFFF);
+            QTest::keyClick(b->SearchEdit, Qt::Key_Backspace);
+            QTest::qWait(20);
+            EXPECT_EQ(bandOf(b->BirLabel), first.Band);
+            const TextLook prompt = placeholderLook(b->SearchEdit);
+            EXPECT_GE(prompt.Worst, ReadableContrast) << "search prompt after a search";
+            // The window becomes active again while the screen is open (the first tap
+            // after a start does so): the style is applied again under it.
+            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            QTest::qWait(20);
+            EXPECT_EQ(bandOf(b->BirLabel), first.Band) << "count band while the window comes back #" << std::hex
+                                                        << (bandOf(b->BirLabel) & 0xFFFFFF);
+            const TextLook back = labelLook(b->BirLabel);
+            EXPECT_GE(back.Worst, ReadableContrast) << "count line while the window comes back";
+            EXPECT_GE(placeholderLook(b->SearchEdit).Worst, ReadableContrast) << "search prompt, window back";
+            QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+        }
         EXPECT_EQ(first.Name.Text, second.Name.Text);
         EXPECT_EQ(first.Disclaimer.Text, second.Disclaimer.Text);
 

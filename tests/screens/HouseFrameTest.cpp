@@ -1,5 +1,7 @@
 // The house page driven as a user drives it: school buttons, the view table,
 // the angle texts and tools, saving and the question on leaving.
+#include "common/FileDialogProbe.h"
+#include "foundation/ConstsFolders.h"
 #include "screens/HouseTestEnv.h"
 
 #include "ui/PhotoEditFrame.h"
@@ -440,6 +442,20 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
     EXPECT_EQ(d.Draw.PageSize, QSizeF(3000, 2000));
     EXPECT_EQ(d.MinObjSize, 400);
     EXPECT_EQ(d.Draw.Chart.Size, QSizeF(1000, 1000));
+    // The platform's picture dialog, the pictures folder of the program's options
+    // missing: it opens in the user's pictures, not in the working folder.
+    {
+        testutil::TFileDialogProbe probe({QStringLiteral("Pictures")});
+        const QString oldSnap = SnapPath;
+        SnapPath = dir.filePath(QStringLiteral("no such folder/"));
+        d.AskFile = nullptr;
+        const QString shown = probe.folderOf([&] {
+            tap(d.BackImageSB);
+            tapDrawMenu(d, 1);
+        });
+        EXPECT_EQ(shown.toStdString(), probe.home(QStringLiteral("Pictures")).toStdString());
+        SnapPath = oldSnap;
+    }
     // Start again: plain page.
     tap(d.RestartSB);
     EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000));

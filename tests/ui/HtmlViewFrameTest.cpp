@@ -1,3 +1,4 @@
+#include "common/FileDialogProbe.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
@@ -5,6 +6,7 @@
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
+#include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
@@ -275,6 +277,41 @@ TEST_F(ViewerFixture, PdfSaveTellsWhereTheFileWentOrThatItFailed)
         EXPECT_EQ(QFileInfo::exists(c.pdf), c.ok);
         EXPECT_EQ(gViewerOpened.size(), c.ok ? 1 : 0);
     }
+}
+
+// The save dialogs of the report viewer's PDF button and of a chart picture open
+// in the user's folders, whatever folder the program was started from.
+TEST_F(ViewerFixture, SaveDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
+{
+    THtmlViewFrame v;
+    const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, true,
+                1.0f);
+    UiSettings.PersonName = QStringLiteral("王小明");
+    struct Case {
+        const char *Name;
+        QStringList Folders;
+        QString Pdf, Picture; // under the home folder; empty: the home folder itself
+    };
+    const Case cases[] = {
+        {"documents and pictures", {QStringLiteral("Documents"), QStringLiteral("Pictures")}, QStringLiteral("Documents"),
+         QStringLiteral("Pictures")},
+        {"documents only", {QStringLiteral("Documents")}, QStringLiteral("Documents"), QStringLiteral("Documents")},
+        {"a bare home folder", {}, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        testutil::TFileDialogProbe probe(c.Folders);
+        const QString pdf = probe.folderOf([&] { QTest::mouseClick(v.PDFButton, Qt::LeftButton); });
+        EXPECT_EQ(pdf.toStdString(), probe.home(c.Pdf).toStdString());
+        EXPECT_NE(pdf.toStdString(), probe.startedIn().toStdString());
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString picture = probe.folderOf([&] { EXPECT_FALSE(ImageToSavedPhotosAlbum(img, true, QString(), &v)); });
+        EXPECT_EQ(picture.toStdString(), probe.home(c.Picture).toStdString());
+        EXPECT_NE(picture.toStdString(), probe.startedIn().toStdString());
+    }
+    v.Close();
 }
 
 // The fonts a PDF embeds, by name without the subset prefix.

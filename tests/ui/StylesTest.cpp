@@ -88,12 +88,39 @@ TEST(Styles, ApplyStyleFontDoesNotCompound)
     TVadStyle s;
     ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", s));
     ApplyStyle(s);
-    ApplyStyleFont(QString(), 1.5f, 1.0f);
+    ApplyStyleFont(QString(), 1.5f);
     EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 16.5, 1e-4);
-    ApplyStyleFont(QString(), 2.0f, 1.5f);
+    ApplyStyleFont(QString(), 2.0f);
     EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 22.0, 1e-4);
     EXPECT_FLOAT_EQ(GlobelFontScale, 2.0f);
-    ApplyStyleFont(QString(), 1.0f, 2.0f);
+    ApplyStyleFont(QString(), 1.0f);
+    EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 11.0, 1e-4);
+    ApplyStyle(TVadStyle());
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QPalette());
+}
+
+// A style read again after the text size was chosen (the window coming back to
+// the front reloads it) carries that size, and applying the size once more to it
+// changes nothing.
+TEST(Styles, StyleReadAfterAFontScaleKeepsIt)
+{
+    TVadStyle s;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", s));
+    ApplyStyle(s);
+    ApplyStyleFont(QString(), 1.2f);
+    TVadStyle again;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", again));
+    EXPECT_NEAR(again.Font.pointSizeF(), 13.2, 1e-4);
+    EXPECT_TRUE(again.Qss.contains(QStringLiteral("font-size: 16.80pt"))) << again.Qss.toStdString();
+    ApplyStyle(again);
+    ApplyStyleFont(QString(), 1.2f);
+    EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 13.2, 1e-4);
+    ApplyStyleFont(QString(), 1.0f);
+    EXPECT_NEAR(ActiveStyle.Font.pointSizeF(), 11.0, 1e-4);
+    TVadStyle plain;
+    ASSERT_TRUE(LoadStyleFile(styleDir() + "Android.fsf", plain));
+    EXPECT_NEAR(plain.Font.pointSizeF(), 11.0, 1e-4);
     ApplyStyle(TVadStyle());
     qApp->setStyleSheet(QString());
     qApp->setPalette(QPalette());

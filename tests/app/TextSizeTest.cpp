@@ -1,0 +1,147 @@
+// The interface text size of the options holds for the whole session: a start
+// with options saved at 120 % shows every text at 120 %, and coming back to the
+// window (the platform reports the application active again) keeps it there,
+// in either shipped style and either Chinese script.
+#include "ShellTestEnv.h"
+#include "app/MainForm.h"
+#include "app/SysOpBind.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "ui/StylesHelper.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+#include <memory>
+
+namespace {
+
+// The font sizes a user reads: the application's, the caption (its size comes
+// from the style sheet), the module list and the footer.
+struct TextSizes {
+    double App = 0, Caption = 0, List = 0, Footer = 0;
+};
+
+TextSizes sizesOf(TMainForm &F)
+{
+    QCoreApplication::processEvents(); // restyled widgets take their fonts on the next events
+    return {qApp->font().pointSizeF(), F.CaptionLabel->font().pointSizeF(), F.SoftListView->font().pointSizeF(),
+            F.FoLabel2->font().pointSizeF()};
+}
+
+void expectScaled(const TextSizes &Got, const TextSizes &Base, double Scale, const char *When)
+{
+    SCOPED_TRACE(When);
+    EXPECT_NEAR(Got.App, Base.App * Scale, 0.05);
+    EXPECT_NEAR(Got.Caption, Base.Caption * Scale, 0.05);
+    EXPECT_NEAR(Got.List, Base.List * Scale, 0.05);
+    EXPECT_NEAR(Got.Footer, Base.Footer * Scale, 0.05);
+}
+
+// A start of the program over options saved with the given style, language and
+// text size (the options' index: 0 = 100 %, 2 = 120 %).
+std::unique_ptr<TMainForm> startWith(const char *Style, int LangID, int ScaleIndex)
+{
+    {
+        TSysOp op;
+        op.StyleFile = QString::fromLatin1(Style);
+        op.LangID = LangID;
+        op.FontScale = 1.0f + 0.1f * float(ScaleIndex);
+        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+    }
+    auto f = std::make_unique<TMainForm>();
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->FirstRunTimerTimer();
+    return f;
+}
+
+// The user leaves the window for another program and comes back.
+void leaveAndComeBack()
+{
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
+// The sizes at 100 % are the style's own; whatever a test left, back to them.
+void resetStyleFont()
+{
+    GlobeStyleFontScale = 1.0f;
+    GlobeStyleFontFamily.clear();
+    GlobelFontScale = 1.0f;
+}
+
+struct RestartCase {
+    const char *Name;
+    const char *Style;
+    int LangID;
+    int ScaleIndex;
+};
+
+const RestartCase RestartCases[] = {
+    {"plain restart, light style, Simplified", "AndroidDiamondWood.fsf", 1, 2},
+    {"restart into Traditional", "AndroidDiamondWood.fsf", 0, 2},
+    {"dark style at 130 %", "Android.fsf", 1, 3},
+};
+
+} // namespace
+
+TEST(TextSize, SavedSizeHoldsAfterTheWindowBecomesActiveAgain)
+{
+    for (const RestartCase &c : RestartCases) {
+        SCOPED_TRACE(c.Name);
+        TextSizes base;
+        {
+            apptest::TProgramFolder dir;
+            auto f = startWith(c.Style, c.LangID, 0);
+            base = sizesOf(*f);
+            EXPECT_TRUE(f->close());
+        }
+        ASSERT_GT(base.App, 0);
+        apptest::TProgramFolder dir;
+        auto f = startWith(c.Style, c.LangID, c.ScaleIndex);
+        const double scale = 1.0 + 0.1 * c.ScaleIndex;
+        ASSERT_FLOAT_EQ(DidIriz1->SysOp->FontScale, float(scale));
+        expectScaled(sizesOf(*f), base, scale, "first screen");
+        leaveAndComeBack();
+        expectScaled(sizesOf(*f), base, scale, "window active again");
+        // The first tap on the window after coming back, and the records screen of
+        // a star-chart module opened from the list.
+        QListWidget *l = f->SoftListView;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        leaveAndComeBack();
+        expectScaled(sizesOf(*f), base, scale, "active again a second time");
+        EXPECT_FLOAT_EQ(DidIriz1->SysOp->FontScale, float(scale)) << "the options read the same size";
+        EXPECT_TRUE(f->close());
+        resetStyleFont();
+    }
+}
+
+// The size changed in the options while the program runs grows every text at
+// once; coming back to the window keeps it, and a change back to 100 % after
+// that returns to the style's own sizes (nothing compounds).
+TEST(TextSize, LiveChangeHoldsAfterTheWindowBecomesActiveAgain)
+{
+    apptest::TProgramFolder dir;
+    auto f = startWith("AndroidDiamondWood.fsf", 1, 0);
+    const TextSizes base = sizesOf(*f);
+    f->SysOpOpener = [] {};
+    f->SysOpFrameShow();
+    SetOpVar(*DidIriz1, 0, QStringLiteral("FontScale"), 2);
+    f->SysOpFrameClose();
+    expectScaled(sizesOf(*f), base, 1.2, "after the options");
+    leaveAndComeBack();
+    leaveAndComeBack();
+    expectScaled(sizesOf(*f), base, 1.2, "window active again");
+    f->SysOpFrameShow();
+    SetOpVar(*DidIriz1, 0, QStringLiteral("FontScale"), 0);
+    f->SysOpFrameClose();
+    expectScaled(sizesOf(*f), base, 1.0, "back to 100 %");
+    leaveAndComeBack();
+    expectScaled(sizesOf(*f), base, 1.0, "back to 100 %, active again");
+    EXPECT_TRUE(f->close());
+    resetStyleFont();
+}
