@@ -174,12 +174,14 @@ TEST_F(AgreeHost, DocumentDownloadRunsOffTheWindowWithinItsDeadline)
         QTest::mouseClick(f.UserSB, Qt::LeftButton);
         EXPECT_TRUE(f.Downloading());
     }
-    // The orphaned download ends at its deadline and lets go of its connection.
+    // The orphaned download ends at its deadline and lets go of any connection it
+    // made (on a loaded machine its deadline can pass before it connects at all).
+    QTest::qWaitFor([&] { return sockets.size() == 2; }, 5000);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return sockets.size() == 2 && std::all_of(sockets.begin(), sockets.end(), [](QTcpSocket *s) {
-                       return s->state() != QAbstractSocket::ConnectedState;
-                   });
+            return std::all_of(sockets.begin(), sockets.end(), [](QTcpSocket *s) {
+                return s->state() != QAbstractSocket::ConnectedState;
+            });
         },
         60000));
     TempPath = savedTemp;
