@@ -32,17 +32,17 @@ struct TextLook {
     double Worst = 0; // the text against the lightest or darkest spot under it
 };
 
-// A label drawn with and without its text: where the two differ a glyph covers
+// A widget drawn with and without its text: where the two differ a glyph covers
 // the background. The text's colour is its pixel farthest from what lies under it.
-TextLook labelLook(QLabel *L)
+template <typename SetText>
+TextLook textLook(QWidget *W, SetText Set, const QString &Text)
 {
-    QWidget *w = L->window();
-    const QRect r(L->mapTo(w, QPoint(0, 0)), L->size());
+    QWidget *w = W->window();
+    const QRect r(W->mapTo(w, QPoint(0, 0)), W->size());
     const QImage with = shot(w, r);
-    const QString t = L->text();
-    L->setText(QString());
+    Set(QString());
     const QImage without = shot(w, r);
-    L->setText(t);
+    Set(Text);
     TextLook look;
     double far = 1;
     for (int y = 0; y < with.height(); ++y)
@@ -60,6 +60,8 @@ TextLook labelLook(QLabel *L)
                 look.Worst = std::min(look.Worst, contrast(look.Text, without.pixel(x, y)));
     return look;
 }
+
+TextLook labelLook(QLabel *L) { return textLook(L, [L](const QString &T) { L->setText(T); }, L->text()); }
 
 // The commonest colour of a widget's area as drawn: what its texts lie on.
 QRgb commonest(const QImage &Img)
@@ -85,34 +87,12 @@ QRgb bandOf(QLabel *L)
     return commonest(shot(w, QRect(L->mapTo(w, QPoint(0, 0)), L->size())));
 }
 
-// The empty search box drawn with and without its prompt, as labelLook does
-// (without the focus: a blinking cursor is no prompt).
+// The empty search box drawn with and without its prompt (without the focus:
+// a blinking cursor is no prompt).
 TextLook placeholderLook(QLineEdit *E)
 {
     E->clearFocus();
-    QWidget *w = E->window();
-    const QRect r(E->mapTo(w, QPoint(0, 0)), E->size());
-    const QString prompt = E->placeholderText();
-    const QImage with = shot(w, r);
-    E->setPlaceholderText(QString());
-    const QImage without = shot(w, r);
-    E->setPlaceholderText(prompt);
-    TextLook look;
-    double far = 1;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x)
-            if (const double c = contrast(with.pixel(x, y), without.pixel(x, y)); c > far) {
-                far = c;
-                look.Text = with.pixel(x, y);
-            }
-    if (far == 1)
-        return look;
-    look.Worst = 1e9;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y))
-                look.Worst = std::min(look.Worst, contrast(look.Text, without.pixel(x, y)));
-    return look;
+    return textLook(E, [E](const QString &T) { E->setPlaceholderText(T); }, E->placeholderText());
 }
 
 struct RowLook {
