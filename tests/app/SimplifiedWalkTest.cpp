@@ -169,6 +169,20 @@ protected:
         f.reset();
         AppEnv::TearDown();
     }
+    // The records screen, "+" and its first row: the editor of a new record.
+    TBirFrame *openEditor()
+    {
+        f = std::make_unique<TBirDBFrame>();
+        f->BindRoot();
+        f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        f->ShowFrame(QString(), {});
+        QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+        if (!f->MenuFrame)
+            return nullptr;
+        QListWidget *rows = f->MenuFrame->MenuListView;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+        return f->BirFrameShow ? f->BirFrameShow->BirFrame : nullptr;
+    }
     std::unique_ptr<TBirDBFrame> f;
 };
 
@@ -331,15 +345,7 @@ TEST_F(SimplifiedWalkTest, DeletingAPersonSpeaksOfARecord)
 // The picture type of the editor's photo dialog is named in the interface's words.
 TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
 {
-    f = std::make_unique<TBirDBFrame>();
-    f->BindRoot();
-    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
-    f->ShowFrame(QString(), {});
-    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
-    ASSERT_NE(f->MenuFrame, nullptr);
-    QListWidget *rows = f->MenuFrame->MenuListView;
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
-    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    TBirFrame *editor = openEditor();
     ASSERT_TRUE(editor && editor->IsAttached());
     QStringList filters;
     QTimer::singleShot(300, [&filters] {
@@ -371,15 +377,7 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
         ASSERT_TRUE(photo.flush());
         ASSERT_TRUE(photo.setFileTime(when, QFileDevice::FileModificationTime));
     }
-    f = std::make_unique<TBirDBFrame>();
-    f->BindRoot();
-    f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
-    f->ShowFrame(QString(), {});
-    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
-    ASSERT_NE(f->MenuFrame, nullptr);
-    QListWidget *rows = f->MenuFrame->MenuListView;
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
-    TBirFrame *editor = f->BirFrameShow->BirFrame;
+    TBirFrame *editor = openEditor();
     ASSERT_TRUE(editor && editor->IsAttached());
     QMap<QString, QStringList> columns; // name -> type, date
     bool done = false;
