@@ -438,7 +438,7 @@ BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->
 } // namespace
 
 // The child: "list <doc> <load mode>" shows the records screen on group 1
-// and lists it again three times; "pick <doc> <load mode>" shows it and
+// and lists and draws it again three times; "pick <doc> <load mode>" shows it and
 // picks the first person into a record; "import <doc>" imports the exchange
 // file into group 1; "start <doc>" opens the records as the start does.
 // Prints the mean time in ms, the peak and the starting
@@ -492,6 +492,7 @@ int RunPictureBenchChild(int argc, char **argv)
         f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
         TMyData person;
         f.LoadPerson = [&](const QSqlQuery &Row) { DBToMyData(Row.record(), person, false); };
+        host.show();
         f.ShowFrame(QString(), {});
         if (mode == QLatin1String("pick")) {
             t.start();
@@ -501,8 +502,12 @@ int RunPictureBenchChild(int argc, char **argv)
             rows = person.PhotoKept || !person.Photo.isEmpty() ? 1 : 0;
         } else {
             t.start();
-            for (int k = 0; k < 3; ++k)
+            // What the user waits for: the list filled and its rows drawn.
+            for (int k = 0; k < 3; ++k) {
                 f.BirGroupTreeViewChange();
+                f.BirListView->doItemsLayout();
+                f.BirListView->viewport()->grab();
+            }
             ms = double(t.nsecsElapsed()) / 1e6 / 3;
             rows = f.BirListView->count();
         }
