@@ -262,9 +262,9 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
             }
 
             // Person by person inside the one transaction: only one row is held
-            // at a time, and no blob past the picture bound: a row that has one
-            // is read without its blobs, which follow in chunks.
-            QStringList reads, chunked;
+            // at a time, and never a blob past the picture bound: a row that has
+            // one gets zeros in place of its blobs, whose bytes follow in chunks.
+            QStringList reads, chunked{QStringLiteral("0")};
             for (const QString &c : cols) {
                 const QString q = exportQuoted(c);
                 if (!blobs.contains(c)) {
@@ -278,8 +278,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
             QSqlQuery people(src);
             people.setForwardOnly(true);
             const QString select = QStringLiteral("SELECT iKey,%1,%2 FROM Bir ORDER BY iKey;")
-                                       .arg(chunked.isEmpty() ? QStringLiteral("0") : chunked.join(QStringLiteral(" OR ")),
-                                            reads.join(u','));
+                                       .arg(chunked.join(QStringLiteral(" OR ")), reads.join(u','));
             if (!people.exec(select))
                 throw EVadDBError(DBErrorText(people.lastError()));
             while (people.next()) {
@@ -306,8 +305,9 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                     throw EVadDBError(DBErrorText(ins.lastError()));
                 const qint64 newKey = ins.lastInsertId().toLongLong();
                 QString error;
+                const QString bir = QStringLiteral("Bir");
                 for (const QString &c : later)
-                    if (!CopyBlobInChunks(src, QStringLiteral("Bir"), oldKey, dst, QStringLiteral("Bir"), newKey, c, error))
+                    if (!CopyBlobInChunks(src, bir, oldKey, dst, bir, newKey, c, error))
                         throw EVadDBError(error);
                 attach.Copy(oldKey, newKey);
                 for (size_t i = 0; i < subs.size(); ++i)

@@ -12,7 +12,9 @@
 QString ChunkedBlobLengthSQL(const QString &Column)
 {
     // typeof() and length() of a blob read no byte of it.
-    return QStringLiteral("CASE WHEN typeof(%1)='blob' AND length(%1)>%2 THEN length(%1) END").arg(Column).arg(PictureMaxBytes);
+    return QStringLiteral("CASE WHEN typeof(%1)='blob' AND length(%1)>%2 THEN length(%1) END")
+        .arg(Column)
+        .arg(PictureMaxBytes);
 }
 
 QString BlobLengthSQL(const QString &Column)

@@ -293,13 +293,13 @@ public:
                                 QStringLiteral(") SELECT ") + l + QStringLiteral(" FROM ") + name;
         // A row with a blob past the picture bound gets zeroblobs in place of
         // its blobs, and their bytes follow in chunks.
-        QStringList blobs, chunked, zeroed;
+        QStringList blobs, zeroed, chunked{QStringLiteral("0")};
         for (const TVadBirField &f : t.Fields)
             if (qstrcmp(f.DataType, tB) == 0)
                 blobs << fieldName(f, t);
+        const QString zero = QStringLiteral("CASE WHEN typeof(%1)='blob' THEN zeroblob(length(%1)) ELSE %1 END");
         for (const QString &c : fieldStr(t).split(u','))
-            zeroed << (blobs.contains(c) ? QStringLiteral("CASE WHEN typeof(%1)='blob' THEN zeroblob(length(%1)) ELSE %1 END").arg(c)
-                                         : c);
+            zeroed << (blobs.contains(c) ? zero.arg(c) : c);
         for (const QString &c : blobs)
             chunked << ChunkedBlobLengthSQL(c) + QStringLiteral(" IS NOT NULL");
         const QString copyZeroed = QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l +
@@ -310,8 +310,8 @@ public:
         {
             QSqlQuery q(db_);
             q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("SELECT rowid,%1 FROM ").arg(chunked.isEmpty() ? QStringLiteral("0") : chunked.join(QStringLiteral(" OR "))) +
-                       name + QStringLiteral(" ORDER BY rowid;"))) {
+            if (q.exec(QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid;")
+                           .arg(chunked.join(QStringLiteral(" OR ")), name))) {
                 byRow = true;
                 while (q.next())
                     rows.append({q.value(0).toLongLong(), q.value(1).toBool()});
