@@ -1,5 +1,5 @@
 // Records from outside with large pictures and photos, each measured in a
-// fresh child process of this program, so that its peak memory (ru_maxrss)
+// fresh child process of this program, so that its peak memory (VmHWM)
 // is the work's own:
 // - the list of 200 persons whose thumbnails and photos are 5700 x 5700
 //   pictures (130 kB PNG, 130 MB decoded), and the thumbnail upkeep of an
@@ -8,13 +8,16 @@
 // - the default list and the start over 200 persons with 4 MB photos, beside
 //   the same 200 without photos;
 // - the pick of a person whose stored photo is 600 MB (past the byte bound),
-//   and the upkeep of an older file with 2,000 photos of 4470 x 4470 (just
-//   within the picture bound), whose thumbnails stop at the upkeep's budget.
+//   also after a start that lays an earlier file out anew, and the import of
+//   that person from an exchange file (each within 300 MB); the upkeep of
+//   an older file with 2,000 photos of 4470 x 4470 (just within the picture
+//   bound), whose thumbnails stop at the upkeep's budget.
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
 #include "core/SoftBir.h"
 #include "core/SoftSysOp.h"
+#include "core/OutsideDB.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
@@ -33,7 +36,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -41,11 +44,17 @@
 
 namespace {
 
+// The process's own peak: VmHWM of its address space. ru_maxrss would also
+// count the parent's resident size when this child was forked.
 double peakMB()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
+    return -1;
 }
 
 // A 5700 x 5700 picture of one colour: 130 kB as PNG, 130 MB decoded.
@@ -190,26 +199,55 @@ QByteArray plainPng(int Side)
     return out;
 }
 
+// Gives every person of File a photo of Head followed by Pad zero bytes,
+// written in place (a zeroblob, then the head through SQLite's blob I/O) so
+// that this process never holds it either.
+void padPhotos(const QString &File, const QByteArray &Head, qint64 Pad)
+{
+    TSQLDB conn(QStringLiteral("PictureBenchPad"));
+    QSqlDatabase d = conn.Database();
+    d.setDatabaseName(File);
+    d.open();
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("UPDATE Bir SET bPhoto=zeroblob(%1)").arg(Head.size() + Pad));
+    q.exec(QStringLiteral("SELECT iKey FROM Bir"));
+    QList<qint64> keys;
+    while (q.next())
+        keys << q.value(0).toLongLong();
+    q.finish();
+    for (qint64 key : keys) {
+        sqlite3_blob *b = nullptr;
+        if (sqlite3_blob_open(SQLiteHandle(d), "main", "Bir", "bPhoto", key, 1, &b) == SQLITE_OK)
+            sqlite3_blob_write(b, Head.constData(), int(Head.size()), 0);
+        sqlite3_blob_close(b);
+    }
+    d.close();
+}
+
 struct TBigPhotoEnv {
     QTemporaryDir dir;
     QString pickDoc = dir.path() + QStringLiteral("/pick/");
+    QString olderFile = dir.path() + QStringLiteral("/olderhuge.sqlite");
+    QString olderDoc = dir.path() + QStringLiteral("/olderpick/");
+    QString exchange = dir.path() + QStringLiteral("/exchangehuge.sqlite");
+    QString importDoc = dir.path() + QStringLiteral("/importhuge/");
     QString nearFile = dir.path() + QStringLiteral("/near.sqlite");
     TBigPhotoEnv()
     {
-        QDir().mkpath(pickDoc);
-        // One person whose photo is a picture followed by 600 MB of padding, as an archive may bring.
-        const QString file = pickDoc + QStringLiteral("VadBir.sqlite");
-        makeRecords(file, 1, true, [&](int) { return std::pair{plainPng(400), QByteArray()}; });
-        {
-            TSQLDB conn(QStringLiteral("PictureBenchPad"));
-            QSqlDatabase d = conn.Database();
-            d.setDatabaseName(file);
-            d.open();
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("UPDATE Bir SET bPhoto=CAST(bPhoto||zeroblob(600*1024*1024) AS BLOB)"));
-            q.finish();
-            d.close();
-        }
+        for (const QString &d : QStringList{pickDoc, olderDoc, importDoc})
+            QDir().mkpath(d);
+        // One person whose photo is a picture followed by 600 MB of padding,
+        // as an archive may bring: in the present layout, in the layout of
+        // earlier releases (photo before thumbnail, laid out anew at the
+        // start) and in an exchange file.
+        const QByteArray head = plainPng(400);
+        const auto one = [&](int) { return std::pair{head, QByteArray()}; };
+        makeRecords(pickDoc + QStringLiteral("VadBir.sqlite"), 1, true, one);
+        makeRecords(olderFile, 1, false, one);
+        makeRecords(exchange, 1, true, one);
+        for (const QString &f : QStringList{pickDoc + QStringLiteral("VadBir.sqlite"), olderFile, exchange})
+            padPhotos(f, head, 600 << 20);
+        Create_VadBir_sqlite(importDoc + QStringLiteral("VadBir.sqlite"), false, true);
         const QByteArray near = plainPng(4470);
         makeRecords(nearFile, 2000, false, [&](int) { return std::pair{near, QByteArray()}; });
     }
@@ -228,6 +266,35 @@ void BM_PickHugePhotos600MB(benchmark::State &State)
         report(State, runChild(QStringLiteral("pick"), e.pickDoc, QStringLiteral("1")));
 }
 BENCHMARK(BM_PickHugePhotos600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The start over a file of the earlier layout (its table laid out anew), then the pick.
+void BM_StartPickEarlierLayout600MB(benchmark::State &State)
+{
+    TBigPhotoEnv &e = bigPhotoEnv();
+    const QString file = e.olderDoc + QStringLiteral("VadBir.sqlite");
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(file);
+        QFile::copy(e.olderFile, file);
+        State.ResumeTiming();
+        report(State, runChild(QStringLiteral("pick"), e.olderDoc, QStringLiteral("1")));
+    }
+}
+BENCHMARK(BM_StartPickEarlierLayout600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The import of that person from an exchange archive.
+void BM_ImportHugePhoto600MB(benchmark::State &State)
+{
+    TBigPhotoEnv &e = bigPhotoEnv();
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(BirExportFileName(e.importDoc));
+        QFile::copy(e.exchange, BirExportFileName(e.importDoc));
+        State.ResumeTiming();
+        report(State, runChild(QStringLiteral("import"), e.importDoc));
+    }
+}
+BENCHMARK(BM_ImportHugePhoto600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_UpkeepNearBoundPhotos2000(benchmark::State &State)
 {
@@ -371,7 +438,7 @@ BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->
 } // namespace
 
 // The child: "list <doc> <load mode>" shows the records screen on group 1
-// and lists it again three times; "pick <doc> <load mode>" shows it and
+// and lists and draws it again three times; "pick <doc> <load mode>" shows it and
 // picks the first person into a record; "import <doc>" imports the exchange
 // file into group 1; "start <doc>" opens the records as the start does.
 // Prints the mean time in ms, the peak and the starting
@@ -425,6 +492,7 @@ int RunPictureBenchChild(int argc, char **argv)
         f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
         TMyData person;
         f.LoadPerson = [&](const QSqlQuery &Row) { DBToMyData(Row.record(), person, false); };
+        host.show();
         f.ShowFrame(QString(), {});
         if (mode == QLatin1String("pick")) {
             t.start();
@@ -434,8 +502,12 @@ int RunPictureBenchChild(int argc, char **argv)
             rows = person.PhotoKept || !person.Photo.isEmpty() ? 1 : 0;
         } else {
             t.start();
-            for (int k = 0; k < 3; ++k)
+            // What the user waits for: the list filled and its rows drawn.
+            for (int k = 0; k < 3; ++k) {
                 f.BirGroupTreeViewChange();
+                f.BirListView->doItemsLayout();
+                f.BirListView->viewport()->grab();
+            }
             ms = double(t.nsecsElapsed()) / 1e6 / 3;
             rows = f.BirListView->count();
         }

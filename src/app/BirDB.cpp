@@ -146,6 +146,41 @@ private:
 
 bool StyleLight = true;
 
+// A row of the list whose icon is its thumbnail, decoded when the row is
+// first drawn (so a list costs the rows on screen) and then kept; without a
+// thumbnail it can show, the sex image. An icon set on the item wins.
+class TBirListItem : public QListWidgetItem {
+public:
+    TBirListItem(QListWidget *View, const QByteArray &Thumb, const QImage &Sex, int Size,
+                 std::function<void()> Unreadable)
+        : QListWidgetItem(View), FThumb(Thumb), FSex(Sex), FSize(Size), FUnreadable(std::move(Unreadable))
+    {
+    }
+    QVariant data(int Role) const override
+    {
+        const QVariant own = QListWidgetItem::data(Role);
+        if (Role != Qt::DecorationRole || own.isValid())
+            return own;
+        if (!FDecoded) {
+            FDecoded = true;
+            const QImage thumb = ReadPicture(FThumb, QSize(FSize, FSize), BirThumbnailMaxPixels);
+            FIcon = thumb.isNull() ? FSex : CreateCircle(thumb, FSize, FSize, 0, 0, 0.16f);
+            if (thumb.isNull() && !FThumb.isEmpty() && FUnreadable)
+                FUnreadable();
+            FThumb.clear();
+        }
+        return FIcon;
+    }
+
+private:
+    mutable QByteArray FThumb;
+    QImage FSex;
+    int FSize;
+    std::function<void()> FUnreadable;
+    mutable bool FDecoded = false;
+    mutable QImage FIcon;
+};
+
 } // namespace
 
 // ---- statements ----
@@ -677,8 +712,7 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         if (cCount >= 0)
             d.BirsCount = q.value(cCount).toInt();
         if (photos && cPhotos >= 0)
-            d.Photos = ReadPicture(q.value(cPhotos).toByteArray(), QSize(FBirIconSize, FBirIconSize),
-                                   BirThumbnailMaxPixels); // null when no picture or past the bound
+            d.Photos = q.value(cPhotos).toByteArray(); // null past the byte bound
         if (photos && cPhotoLength >= 0)
             d.PhotoLength = q.value(cPhotoLength).toLongLong();
         rows.push_back(std::move(d));
@@ -693,9 +727,12 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
     }
     for (const TBirData &d : rows)
         AddItem(d, Group);
-    Rows.insert(Rows.end(), rows.begin(), rows.end());
     BirListView->setUpdatesEnabled(true);
     queueThumbnails(rows);
+    // The items keep the thumbnails until their rows are drawn.
+    for (TBirData &d : rows)
+        d.Photos.clear();
+    Rows.insert(Rows.end(), rows.begin(), rows.end());
     AddLabel->setVisible(BirListView->count() == 0);
     if (AddLabel->isVisible())
         AddLabel->setGeometry(BirListView->rect());
@@ -713,10 +750,22 @@ void TBirDBFrame::queueThumbnails(const std::vector<TBirData> &Listed)
     // The rows listed last come first; a new list replaces what waits.
     FThumbQueue.clear();
     for (const TBirData &d : Listed)
-        if (d.Photos.isNull() && d.PhotoLength > 0 && d.PhotoLength <= PictureMaxBytes &&
+        if (d.Photos.isEmpty() && d.PhotoLength > 0 && d.PhotoLength <= PictureMaxBytes &&
             !FThumbTried.contains(d.iKey))
             FThumbQueue << d.iKey;
     makeNextThumbnail();
+}
+
+void TBirDBFrame::thumbnailUnreadable(qint64 Key)
+{
+    // A thumbnail that is no picture or past the list's bound: made anew from the photo.
+    for (const TBirData &d : Rows)
+        if (d.iKey == Key && d.PhotoLength > 0 && d.PhotoLength <= PictureMaxBytes && !FThumbTried.contains(Key) &&
+            !FThumbQueue.contains(Key)) {
+            FThumbQueue << Key;
+            makeNextThumbnail();
+            return;
+        }
 }
 
 void TBirDBFrame::makeNextThumbnail()
@@ -757,7 +806,6 @@ void TBirDBFrame::thumbnailMade(qint64 Key, const QByteArray &Photo, const QByte
             for (size_t k = 0; k < Rows.size() && int(k) < BirListView->count(); ++k) {
                 if (Rows[k].iKey != Key || thumb.isNull())
                     continue;
-                Rows[k].Photos = thumb;
                 BirListView->item(int(k))->setData(Qt::DecorationRole,
                                                    CreateCircle(thumb, FBirIconSize, FBirIconSize, 0, 0, 0.16f));
             }
@@ -799,12 +847,19 @@ QString TBirDBFrame::Detail1(const TBirData &D)
 
 QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
 {
-    auto *item = new QListWidgetItem(BirListView);
+    const int sex = (D.iSex != 0 ? 1 : 0) + (Group != 1 && D.iGroup != Group ? 2 : 0);
+    const QPointer<TBirDBFrame> self(this);
+    const qint64 key = D.iKey;
+    // Found while the row is drawn: its thumbnail is made after the drawing.
+    auto *item = new TBirListItem(BirListView, D.Photos, FSexBitmap[sex], FBirIconSize, [self, key] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, key] { self->thumbnailUnreadable(key); }, Qt::QueuedConnection);
+    });
     // Check marks change only by a tap on the item (the screen's own toggle).
     item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     if (DBFuncType == TDBFuncType::Sel)
         item->setCheckState(Qt::Unchecked);
-    const int sex = (D.iSex != 0 ? 1 : 0) + (Group != 1 && D.iGroup != Group ? 2 : 0);
     QString text = D.tName;
     if (!D.tEName.isEmpty())
         text += QStringLiteral(" (") + D.tEName + u')';
@@ -812,8 +867,6 @@ QListWidgetItem *TBirDBFrame::AddItem(const TBirData &D, int Group)
     item->setData(roleKey, D.iKey);
     item->setData(roleSex, sex);
     item->setData(roleGroup, D.iGroup);
-    item->setData(Qt::DecorationRole, D.Photos.isNull() ? FSexBitmap[sex]
-                                                        : CreateCircle(D.Photos, FBirIconSize, FBirIconSize, 0, 0, 0.16f));
     item->setData(roleDetail1, Detail1(D));
     const int mode = SysOp ? SysOp->ShowBirDateMode : 0;
     if (Group == 1) {

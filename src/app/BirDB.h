@@ -54,7 +54,7 @@ struct TBirData {
     int iYearDays = 0;
     int iUseTimeZone = 0;
     QString tMemo;
-    QImage Photos; // the thumbnail, decoded at the icon size
+    QByteArray Photos; // the stored thumbnail as read; its item decodes it when its row is first drawn
     qint64 PhotoLength = 0; // the stored photo's length in bytes (0: none)
     int BirsCount = 0;
 };
@@ -269,10 +269,12 @@ private:
     bool FKeepSel = false;
     int FPressX = -1;
     QListWidgetItem *AddItem(const TBirData &D, int Group);
-    // Thumbnails of listed rows whose photo has none (or none the list can
-    // show): one photo at a time is read here, decoded at 60 x 60 on a worker
-    // and stored, and the row's icon follows. Tried keys are not tried again.
+    // Thumbnails of listed rows whose photo has none (or, once the row is
+    // shown, none the list can show): one photo at a time is read here,
+    // decoded at 60 x 60 on a worker and stored, and the row's icon follows.
+    // Tried keys are not tried again.
     void queueThumbnails(const std::vector<TBirData> &Listed);
+    void thumbnailUnreadable(qint64 Key);
     void makeNextThumbnail();
     void thumbnailMade(qint64 Key, const QByteArray &Photo, const QByteArray &Jpeg);
     QList<qint64> FThumbQueue;

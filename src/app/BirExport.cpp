@@ -1,6 +1,8 @@
 #include "app/BirExport.h"
 
 #include "app/BackupArchive.h"
+#include "core/BlobChunks.h"
+#include "core/DBBir.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
 
@@ -231,12 +233,18 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
             // The people themselves: every common column but the key, in the shown group.
             const QStringList dstCols = exportColumns(dst, QStringLiteral("Bir"));
             const QStringList srcCols = exportColumns(src, QStringLiteral("Bir"));
+            QStringList blobs;
+            for (const TVadBirField &f : VadBirFields(QStringLiteral("Bir")))
+                if (QByteArray(f.DataType) == "BLOB")
+                    blobs << QLatin1String(f.FieldName);
             QStringList cols, names{QStringLiteral("iGroup")}, marks{QStringLiteral("?")};
             for (const QString &c : dstCols)
                 if (c != QLatin1String("iKey") && c != QLatin1String("iGroup") && srcCols.contains(c)) {
                     cols << c;
                     names << exportQuoted(c);
-                    marks << QStringLiteral("?");
+                    // A blob's length when it goes in chunks (then zeros in its place), else its value.
+                    marks << (blobs.contains(c) ? QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END")
+                                                : QStringLiteral("?"));
                 }
             QSqlQuery ins(dst);
             const QString insSql =
@@ -253,26 +261,54 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                                                                  QStringLiteral("i%1Key").arg(k)));
             }
 
-            // Person by person inside the one transaction: only one row is held at a time.
+            // Person by person inside the one transaction: only one row is held
+            // at a time, and never a blob past the picture bound: a row that has
+            // one gets zeros in place of its blobs, whose bytes follow in chunks.
+            QStringList reads, chunked{QStringLiteral("0")};
+            for (const QString &c : cols) {
+                const QString q = exportQuoted(c);
+                if (!blobs.contains(c)) {
+                    reads << q;
+                    continue;
+                }
+                chunked << ChunkedBlobLengthSQL(q) + QStringLiteral(" IS NOT NULL");
+                reads << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(ChunkedBlobLengthSQL(q), q)
+                      << BlobLengthSQL(q);
+            }
             QSqlQuery people(src);
             people.setForwardOnly(true);
-            const QString select = QStringLiteral("SELECT iKey,%1 FROM Bir ORDER BY iKey;").arg(
-                [&] {
-                    QStringList q;
-                    for (const QString &c : cols)
-                        q << exportQuoted(c);
-                    return q.join(u',');
-                }());
+            const QString select = QStringLiteral("SELECT iKey,%1,%2 FROM Bir ORDER BY iKey;")
+                                       .arg(chunked.join(QStringLiteral(" OR ")), reads.join(u','));
             if (!people.exec(select))
                 throw EVadDBError(DBErrorText(people.lastError()));
             while (people.next()) {
                 const qint64 oldKey = people.value(0).toLongLong();
+                const bool big = people.value(1).toBool();
+                QStringList later; // the blobs that follow in chunks
                 ins.addBindValue(Group);
-                for (int i = 0; i < cols.size(); ++i)
-                    ins.addBindValue(people.value(i + 1));
+                int at = 2;
+                for (const QString &c : cols) {
+                    const QVariant v = people.value(at++);
+                    if (!blobs.contains(c)) {
+                        ins.addBindValue(v);
+                        continue;
+                    }
+                    const QVariant length = people.value(at++);
+                    const bool zeros = big && !length.isNull() && length.toLongLong() > 0;
+                    if (zeros)
+                        later << c;
+                    ins.addBindValue(zeros ? length : QVariant(QMetaType(QMetaType::LongLong)));
+                    ins.addBindValue(zeros ? QVariant() : v);
+                    ins.addBindValue(zeros ? length : QVariant(QMetaType(QMetaType::LongLong)));
+                }
                 if (!ins.exec())
                     throw EVadDBError(DBErrorText(ins.lastError()));
                 const qint64 newKey = ins.lastInsertId().toLongLong();
+                QString error;
+                const QString bir = QStringLiteral("Bir");
+                for (const QString &c : later)
+                    if (!CopyBlobInChunks(src, bir, oldKey, dst, bir, newKey, c, error))
+                        throw EVadDBError(error);
                 attach.Copy(oldKey, newKey);
                 for (size_t i = 0; i < subs.size(); ++i)
                     subs[i]->Copy(oldKey, newKey, [&, i](qint64 OldSub, qint64 NewSub) {

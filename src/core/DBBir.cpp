@@ -1,6 +1,7 @@
 #include "core/DBBir.h"
 
 #include "calendar/DateFunc.h"
+#include "core/BlobChunks.h"
 #include "core/VadDB.h"
 #include "ui/GraphicsHelper.h"
 
@@ -290,28 +291,50 @@ public:
             runSQL(db_, QStringLiteral("DROP INDEX \"") + index + QStringLiteral("\";"));
         const QString copyAll = QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l +
                                 QStringLiteral(") SELECT ") + l + QStringLiteral(" FROM ") + name;
-        QList<qint64> rows;
+        // A row with a blob past the picture bound gets zeroblobs in place of
+        // its blobs, and their bytes follow in chunks.
+        QStringList blobs, zeroed, chunked{QStringLiteral("0")};
+        for (const TVadBirField &f : t.Fields)
+            if (qstrcmp(f.DataType, tB) == 0)
+                blobs << fieldName(f, t);
+        const QString zero = QStringLiteral("CASE WHEN typeof(%1)='blob' THEN zeroblob(length(%1)) ELSE %1 END");
+        for (const QString &c : fieldStr(t).split(u','))
+            zeroed << (blobs.contains(c) ? zero.arg(c) : c);
+        for (const QString &c : blobs)
+            chunked << ChunkedBlobLengthSQL(c) + QStringLiteral(" IS NOT NULL");
+        const QString copyZeroed = QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (") + l +
+                                   QStringLiteral(") SELECT ") + zeroed.join(u',') + QStringLiteral(" FROM ") + name +
+                                   QStringLiteral(" WHERE rowid=?;");
+        QList<std::pair<qint64, bool>> rows; // rowid, whether its blobs go in chunks
         bool byRow = false;
         {
             QSqlQuery q(db_);
             q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("SELECT rowid FROM ") + name + QStringLiteral(" ORDER BY rowid;"))) {
+            if (q.exec(QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid;")
+                           .arg(chunked.join(QStringLiteral(" OR ")), name))) {
                 byRow = true;
                 while (q.next())
-                    rows << q.value(0).toLongLong();
+                    rows.append({q.value(0).toLongLong(), q.value(1).toBool()});
             }
         }
         if (byRow) {
             // Row by row, each row deleted once copied: the pages it frees take
             // the next row, so the file does not grow by the table's photos.
-            QSqlQuery copy(db_), drop(db_);
-            if (!copy.prepare(copyAll + QStringLiteral(" WHERE rowid=?;")) ||
+            QSqlQuery copy(db_), copyBig(db_), drop(db_);
+            if (!copy.prepare(copyAll + QStringLiteral(" WHERE rowid=?;")) || !copyBig.prepare(copyZeroed) ||
                 !drop.prepare(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE rowid=?;")))
-                throw EVadDBError(DBErrorText(copy.lastError()) + DBErrorText(drop.lastError()));
-            for (qint64 r : rows) {
-                copy.addBindValue(r);
-                if (!copy.exec())
-                    throw EVadDBError(DBErrorText(copy.lastError()));
+                throw EVadDBError(DBErrorText(copy.lastError()) + DBErrorText(copyBig.lastError()) +
+                                  DBErrorText(drop.lastError()));
+            for (const auto &[r, big] : rows) {
+                QSqlQuery &c = big ? copyBig : copy;
+                c.addBindValue(r);
+                if (!c.exec())
+                    throw EVadDBError(DBErrorText(c.lastError()));
+                // The key column is the rowid: the copy keeps it.
+                QString error;
+                for (const QString &b : big ? blobs : QStringList())
+                    if (hasBlob(name, b, r) && !CopyBlobInChunks(db_, name, r, db_, work, r, b, error))
+                        throw EVadDBError(error);
                 drop.addBindValue(r);
                 if (!drop.exec())
                     throw EVadDBError(DBErrorText(drop.lastError()));
@@ -340,6 +363,15 @@ public:
         newIndexes(t, IndexStr, false);
         if (foreignKeyFaults() > before)
             throw EVadDBError(QStringLiteral("Foreign key check failed after rebuilding ") + name);
+    }
+
+    // Whether Column of row Row holds a blob of at least one byte.
+    bool hasBlob(const QString &Table, const QString &Column, qint64 Row)
+    {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT %1>0 FROM %2 WHERE rowid=?;").arg(BlobLengthSQL(Column), Table));
+        q.addBindValue(Row);
+        return q.exec() && q.next() && q.value(0).toBool();
     }
 
     // The table's counter of keys; invalid when it has none.

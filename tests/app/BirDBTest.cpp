@@ -381,6 +381,8 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
                                           "WHERE tName IN ('HugeThumb','BigThumb')")));
     }
     sysOp.LastBirOrderBy = TBirOrderBy::CreateDate_ASC;
+    // A thumbnail the list cannot show is found when its row is drawn.
+    host->show();
     show();
     ASSERT_EQ(names(), (QStringList{QStringLiteral("HugeThumb"), QStringLiteral("BigThumb"), QStringLiteral("HugePhoto"),
                                     QStringLiteral("BigPhoto")}));
@@ -395,8 +397,9 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
                    ? QImage::fromData(q.value(0).toByteArray()).size()
                    : QSize();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), QSize(60, 60), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(green(1), 20000);
+    // Waits that fail the test when they run out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == QSize(60, 60); }, 20000)) << stored().width();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return green(1); }, 20000));
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(names().at(row).toStdString());
         ASSERT_FALSE(icon(row).isNull());
@@ -501,7 +504,7 @@ TEST_F(BirDBTest, MissingThumbnailsAreMadeWhenListed)
         const QImage i = f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>();
         return i != BirSexImage(1, i.width());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(0) && shown(1), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(0) && shown(1); }, 20000));
     QTest::qWait(200); // the rest has had its turn
     for (int row = 0; row < 4; ++row) {
         const Case &c = cases[row];

@@ -4,6 +4,7 @@
 #include "AppTestEnv.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
+#include "common/SQLiteHeapLimit.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
@@ -167,6 +168,42 @@ TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
         EXPECT_EQ(content(fresh[i].toLongLong()), before[i]);
     }
     EXPECT_TRUE(before[1].first().contains(QString::fromLatin1(photo.toHex().toUpper())));
+}
+
+// Persons whose photo or thumbnail is past the byte bound, as an archive may
+// bring them: the import copies them byte for byte without holding such a
+// blob in memory (SQLite's heap kept below its size), with their records.
+TEST_F(AppBirExport, BlobsPastTheBoundAreImportedUntouched)
+{
+    struct Case {
+        qint64 key;
+        QString photo, thumb; // SQL of the values
+    };
+    const Case cases[] = {
+        {a, testutil::PastBoundBlobSQL('P'), QStringLiteral("x'FFD8FFD9'")},
+        {b, QStringLiteral("x'0A0B0C'"), testutil::PastBoundBlobSQL('T')},
+        {c, QStringLiteral("zeroblob(300000)"), QStringLiteral("NULL")},
+    };
+    for (const Case &p : cases)
+        insert(QStringLiteral("UPDATE Bir SET bPhoto=%1, bPhotos=%2 WHERE iKey=%3").arg(p.photo, p.thumb).arg(p.key));
+    ASSERT_TRUE(BirExport(*soft->VadDB, {a, b, c}, error)) << error.toStdString();
+    {
+        testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+        ASSERT_EQ(BirImport(*soft->VadDB, 7, error), 3) << error.toStdString();
+    }
+    const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=7 ORDER BY iKey"));
+    ASSERT_EQ(fresh.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString row = QStringLiteral(" FROM Bir WHERE iKey=") + fresh[i];
+        EXPECT_EQ(local(QStringLiteral("SELECT bPhoto IS %1").arg(cases[i].photo) + row), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(local(QStringLiteral("SELECT bPhotos IS %1").arg(cases[i].thumb) + row), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(local(QStringLiteral("SELECT tName") + row), local(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(cases[i].key)));
+    }
+    // Alice's records came along.
+    EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey").arg(fresh[0])),
+              (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
+    EXPECT_FALSE(QFileInfo::exists(exportFile()));
 }
 
 // The exchange file is only a copy out of the archive: a failed import changes

@@ -6,8 +6,10 @@
 #include "app/SysOpBind.h"
 #include "app/BirDB.h"
 #include "ui/GraphicsHelper.h"
+#include "common/TestImage.h"
 
 #include <QtGui/QImage>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -43,6 +45,51 @@ TEST_F(BirListPaintTest, SelectedRowDrawsItsTextsInTheHighlightedTextColour)
     ASSERT_FALSE(row.isEmpty());
     EXPECT_GT(inText(QRect(row.center().x(), row.top(), row.width() / 2 - 4, row.height())), 5);
     EXPECT_GT(inText(QRect(row.left() + 36, row.top(), row.width() / 3, row.height())), 5);
+}
+
+// Each row draws its person's thumbnail when it comes into view: the rows
+// below the first screen show theirs once the list is scrolled to its end.
+TEST_F(BirListPaintTest, RowsScrolledIntoViewDrawTheirThumbnails)
+{
+    QImage red(60, 60, QImage::Format_RGB32), blue(60, 60, QImage::Format_RGB32);
+    red.fill(QColor(230, 20, 20));
+    blue.fill(QColor(20, 20, 230));
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhotos=CASE WHEN iKey%2=0 THEN ? ELSE ? END"));
+        q.addBindValue(testutil::encodedImage(red, "JPEG"));
+        q.addBindValue(testutil::encodedImage(blue, "JPEG"));
+        ASSERT_TRUE(q.exec());
+    }
+    TBirDBFrame f;
+    f.BindRoot();
+    f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    host->show();
+    f.ShowFrame(QString(), {});
+    QListWidget *l = f.BirListView;
+    ASSERT_GT(l->count(), 20);
+    // The icon's centre as drawn: red for even keys, blue for odd ones.
+    const auto drawn = [&](int Row) {
+        const QImage shot = l->viewport()->grab().toImage();
+        const QRect r = l->visualItemRect(l->item(Row));
+        return shot.pixelColor(r.left() + 2 + 15, r.center().y());
+    };
+    const auto expected = [&](int Row) {
+        return l->item(Row)->data(Qt::UserRole).toLongLong() % 2 == 0 ? QColor(230, 20, 20) : QColor(20, 20, 230);
+    };
+    const auto near = [](const QColor &A, const QColor &B) {
+        return std::abs(A.red() - B.red()) < 40 && std::abs(A.green() - B.green()) < 40 && std::abs(A.blue() - B.blue()) < 40;
+    };
+    EXPECT_TRUE(near(drawn(0), expected(0))) << drawn(0).name().toStdString();
+    const int last = l->count() - 1;
+    ASSERT_FALSE(l->viewport()->rect().intersects(l->visualItemRect(l->item(last))));
+    l->setFocus();
+    QTest::keyClick(l, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l->viewport()->rect().contains(l->visualItemRect(l->item(last))); }, 10000));
+    for (int row : {last, last - 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(near(drawn(row), expected(row))) << drawn(row).name().toStdString();
+    }
 }
 
 // The eight group buttons at the default width of the group side: each sign

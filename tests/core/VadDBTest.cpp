@@ -1,4 +1,5 @@
 #include "CoreTestUtil.h"
+#include "common/SQLiteHeapLimit.h"
 #include "common/TestUtil.h"
 #include "core/VadDB.h"
 
@@ -225,6 +226,53 @@ TEST_F(VadDBTest, TheStartFindsDamageInWhatItReadsAndLeavesPhotosUnread)
         EXPECT_TRUE(note.OpenError.isEmpty()) << note.OpenError.toStdString();
         EXPECT_EQ(vdb.BirRecordCount(), c.setAside ? 30 : 33);
     }
+}
+
+// A file of the earlier layout (thumbnail after photo) in which an archive
+// brought photos past the byte bound: the start lays the table out anew
+// without holding such a photo in memory (SQLite's heap kept below its size),
+// and every photo and thumbnail stays byte for byte, the large ones included
+// when the thumbnail is the one past the bound.
+TEST_F(VadDBTest, AStartLaysOutAnEarlierFileWithoutHoldingAPhotoPastTheBound)
+{
+    struct Case {
+        const char *name;
+        QString photo, thumb; // SQL of the values
+    };
+    const Case cases[] = {
+        {"photo past the bound", testutil::PastBoundBlobSQL('P'), QStringLiteral("x'FFD8FFD9'")},
+        {"thumbnail past the bound", QStringLiteral("x'0A0B0C'"), testutil::PastBoundBlobSQL('T')},
+        {"within the bound", QStringLiteral("zeroblob(300000)"), QStringLiteral("x''")},
+        {"no photo", QStringLiteral("NULL"), QStringLiteral("NULL")},
+    };
+    vdb.OpenDB();
+    vdb.CloseDB();
+    {
+        TFileDB db(doc(QStringLiteral("VadBir.sqlite")));
+        for (const QString &s : coretest::EarlierBirLayout())
+            db.exec(s);
+        for (const Case &c : cases)
+            db.exec(QStringLiteral("INSERT INTO Bir (tName,bPhoto,bPhotos) VALUES ('%1',%2,%3)")
+                        .arg(QLatin1String(c.name), c.photo, c.thumb));
+    }
+    {
+        testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+        const TOpenDBNote note = vdb.OpenDB();
+        EXPECT_TRUE(note.OpenError.isEmpty()) << note.OpenError.toStdString();
+        EXPECT_TRUE(note.SetAsideFile.isEmpty());
+        EXPECT_EQ(vdb.BirRecordCount(), 30 + int(std::size(cases)));
+        vdb.CloseDB();
+    }
+    TFileDB db(doc(QStringLiteral("VadBir.sqlite")));
+    const QStringList cols = db.column(QStringLiteral("SELECT name FROM pragma_table_info('Bir')"));
+    EXPECT_EQ(cols.indexOf(QStringLiteral("bPhotos")) + 1, cols.indexOf(QStringLiteral("bPhoto")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString row = QStringLiteral(" FROM Bir WHERE tName='%1'").arg(QLatin1String(c.name));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT bPhoto IS %1").arg(c.photo) + row).toInt(), 1);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT bPhotos IS %1").arg(c.thumb) + row).toInt(), 1);
+    }
+    EXPECT_EQ(db.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 // ---- the older store ----

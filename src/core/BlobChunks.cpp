@@ -1,0 +1,69 @@
+#include "core/BlobChunks.h"
+
+#include "core/OutsideDB.h"
+#include "core/VadDB.h"
+#include "ui/GraphicsHelper.h"
+
+#include <QtCore/QByteArray>
+#include <QtSql/QSqlError>
+
+#include <sqlite3.h>
+
+QString ChunkedBlobLengthSQL(const QString &Column)
+{
+    // typeof() and length() of a blob read no byte of it.
+    return QStringLiteral("CASE WHEN typeof(%1)='blob' AND length(%1)>%2 THEN length(%1) END")
+        .arg(Column)
+        .arg(PictureMaxBytes);
+}
+
+QString BlobLengthSQL(const QString &Column)
+{
+    return QStringLiteral("CASE WHEN typeof(%1)='blob' THEN length(%1) END").arg(Column);
+}
+
+bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 SrcRow, const QSqlDatabase &Dst,
+                      const QString &DstTable, qint64 DstRow, const QString &Column, QString &Error)
+{
+    sqlite3 *src = SQLiteHandle(Src), *dst = SQLiteHandle(Dst);
+    if (!src || !dst) {
+        Error = QStringLiteral("no SQLite connection");
+        return false;
+    }
+    const auto failed = [&Error](sqlite3 *Db, int Code) {
+        Error = DBErrorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(Db)), QSqlError::StatementError,
+                                      QString::number(Code)));
+        return false;
+    };
+    const QByteArray col = Column.toUtf8();
+    sqlite3_blob *from = nullptr, *to = nullptr;
+    int rc = sqlite3_blob_open(src, "main", SrcTable.toUtf8().constData(), col.constData(), SrcRow, 0, &from);
+    if (rc != SQLITE_OK) {
+        sqlite3_blob_close(from);
+        return failed(src, rc);
+    }
+    rc = sqlite3_blob_open(dst, "main", DstTable.toUtf8().constData(), col.constData(), DstRow, 1, &to);
+    if (rc != SQLITE_OK) {
+        sqlite3_blob_close(from);
+        sqlite3_blob_close(to);
+        return failed(dst, rc);
+    }
+    const int size = sqlite3_blob_bytes(from);
+    bool ok = true;
+    if (sqlite3_blob_bytes(to) != size) {
+        Error = QStringLiteral("blob lengths differ");
+        ok = false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (int at = 0; ok && at < size; at += chunk.size()) {
+        const int n = std::min<int>(chunk.size(), size - at);
+        if ((rc = sqlite3_blob_read(from, chunk.data(), n, at)) != SQLITE_OK)
+            ok = failed(src, rc);
+        else if ((rc = sqlite3_blob_write(to, chunk.constData(), n, at)) != SQLITE_OK)
+            ok = failed(dst, rc);
+    }
+    sqlite3_blob_close(from);
+    if ((rc = sqlite3_blob_close(to)) != SQLITE_OK && ok)
+        ok = failed(dst, rc);
+    return ok;
+}
