@@ -719,7 +719,7 @@ TEST_F(BirDBTest, StoppedReportGoesBackToTheListWithANotice)
         EXPECT_FALSE(f->DialogPanel->isHidden());
         EXPECT_TRUE(toastShown(Translate(QStringLiteral("ProgStopped"))));
         // The notice goes by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(Translate(QStringLiteral("ProgStopped"))), 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toastShown(Translate(QStringLiteral("ProgStopped"))); }, 30000));
     }
 }
 

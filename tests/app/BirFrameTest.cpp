@@ -560,7 +560,7 @@ TEST_F(BirFrameTest, BigPhotoIsTakenScaledWithinTheBound)
     ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
     EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("PhotoBad")));
     f->MessageBoxFrame->OkButtonClick();
-    QTRY_VERIFY(!f->MessageBoxFrame->IsAttached());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->MessageBoxFrame->IsAttached(); }, 30000));
 
     struct Case {
         const char *name;

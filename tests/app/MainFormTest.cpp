@@ -271,7 +271,7 @@ TEST(AppMainForm, ScriptModuleRunsIntoTheReportViewer)
     DidIriz1->UseBirDB = true;
     f->GotoSoft();
     EXPECT_EQ(f->LastSoftAction, TSoftAction::ProgRun);
-    QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(); }, 30000));
     EXPECT_TRUE(f->IsHideMain());
     EXPECT_TRUE(QFileInfo::exists(TempPath + QStringLiteral("a91.htm")));
     // A second run while the first is going does nothing; here the runner is idle again.
@@ -306,8 +306,8 @@ TEST(AppMainForm, StoppedScriptModuleOpensNoPage)
     DidIriz1->NowDidIriz = 31;
     DidIriz1->UseBirDB = true;
     f->GotoSoft();
-    QTRY_VERIFY_WITH_TIMEOUT(stops == 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(f->VadProg1->ProgStop, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->VadProg1->ProgStop; }, 30000));
     poll.stop();
     EXPECT_TRUE(f->VadProg1->ProgCancel);
     EXPECT_TRUE(!f->HtmlViewFrame || !f->HtmlViewFrame->IsAttached());
@@ -375,7 +375,7 @@ TEST(AppMainForm, RightPasswordOpensListAndMenu)
     EXPECT_TRUE(f->PasswordOk);
     EXPECT_TRUE(f->RemindersStarted);
     EXPECT_TRUE(f->PasswordFrame->PasswordEdit1->text().isEmpty());
-    QTRY_VERIFY(!f->PasswordFrame->IsAttached());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->PasswordFrame->IsAttached(); }, 30000));
     f->MenuFrameShow();
     ASSERT_NE(f->MenuFrame, nullptr);
     EXPECT_TRUE(f->MenuFrame->IsAttached());
@@ -398,7 +398,7 @@ TEST(AppMainForm, EscapeTwiceCloses)
     EXPECT_FALSE(f->IsFirstBack);
     EXPECT_TRUE(f->isVisible());
     // The toast ends: the next Escape only warns again.
-    QTRY_VERIFY_WITH_TIMEOUT(f->IsFirstBack, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->IsFirstBack; }, 30000));
     QTest::keyRelease(f.get(), Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
     QTest::keyRelease(f.get(), Qt::Key_Escape);
@@ -418,7 +418,7 @@ TEST(AppMainForm, LeavingMinimisedShowsTheBrowserOnce)
     f->setWindowState(Qt::WindowNoState);
     f->setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(f->ShowBrowserPosts, 1);
-    QTRY_COMPARE(shown, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 30000));
     GlobeShowBrowser_ = nullptr;
 }
 
@@ -432,7 +432,7 @@ TEST(AppMainForm, CloseWaitsForTheReportBrowserAndWritesOnce)
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->OpSaveCount, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, 30000));
     EXPECT_EQ(f->HtmlViewFrame->FMXChromium1, nullptr);
     EXPECT_EQ(f->OpSaveCount, 1);
     EXPECT_EQ(f->FormSaveCount, 1);
@@ -454,7 +454,7 @@ TEST(AppMainForm, SilentBrowserTimesOutAfterThreeSeconds)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(f->close());
-    QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, 30000));
     EXPECT_GE(t.elapsed(), 2900);
     FrameHost_ = host;
     EXPECT_EQ(f->OpSaveCount, 1);

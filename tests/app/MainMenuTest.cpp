@@ -193,7 +193,7 @@ TEST(AppMainMenu, AboutPageWrittenAndShown)
     TProgramFolder dir;
     auto f = menuStart();
     menuTap(*f, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(); }, 30000));
     EXPECT_TRUE(f->IsHideMain());
     QFile file(TempPath + QStringLiteral("about.htm"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

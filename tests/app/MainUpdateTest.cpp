@@ -193,7 +193,7 @@ TEST(AppUpdate, SavedOnlyWholeAndMatchingNeverRun)
         f->OpenURL = [&](const QString &U) { return opened = U, true; };
         QTest::mouseClick(f->MessageDlgFrame->OkButton, Qt::LeftButton);
         EXPECT_TRUE(f->DownloadProgressBar->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(f->UpdateDownloadsDone == 1, 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->UpdateDownloadsDone == 1; }, 30000));
         EXPECT_FALSE(f->DownloadProgressBar->isVisible());
         const QString file = downloads.path() + QStringLiteral("/VelmoraSetup-2.1.9.tar.gz");
         EXPECT_EQ(QFileInfo::exists(file), c.kept);
@@ -278,7 +278,7 @@ TEST(AppReminders, BackupReminderOnceAndNotOverTheLock)
     EXPECT_EQ(f->BackupRemindFrame->CaptionLabel->text(),
               VadFormat(Translate(QStringLiteral("BackupRemind")), {1}));
     QTest::mouseClick(f->BackupRemindFrame->NoButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->BackupRemindFrame->IsAttached(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->BackupRemindFrame->IsAttached(); }, 30000));
     EXPECT_FALSE(f->BackupFrame && f->BackupFrame->IsAttached());
     // "No" does not bring it back in this run.
     f->ForegroundUpdate();
@@ -355,7 +355,7 @@ TEST(AppReminders, BirthdayCountWrapsOverTheYearEnd)
     updExec(QStringLiteral("UPDATE Bir SET iYearDays=360 WHERE rowid IN (SELECT rowid FROM Bir LIMIT 1 OFFSET 5)"));
     DidIriz1->SysOp->FindYearDays = 30;
     f->BirRemindTimer->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!updBox(*f).isEmpty(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updBox(*f).isEmpty(); }, 30000));
     EXPECT_EQ(updBox(*f), VadFormat(Translate(QStringLiteral("BirRemind")), {30, 3}));
     EXPECT_FALSE(f->BirRemindTimer->isActive());
     f->MessageBoxFrame->OkButtonClick();
@@ -384,7 +384,7 @@ TEST(AppUpdate, ClosingDuringTheDownloadKeepsNoFile)
     auto f = updStartChecked(QStringLiteral("2.1.8"));
     ASSERT_TRUE(updOfferShown(*f));
     QTest::mouseClick(f->MessageDlgFrame->OkButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(slow.connections > 0, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.connections > 0; }, 30000));
     QTest::qWait(200);
     ASSERT_NE(f->UpdateReply, nullptr);
     f.reset();

@@ -288,7 +288,7 @@ TEST_F(HostFixture, EachFrameDetachesOnItsOwnTimer)
     a.OkButton->click();
     EXPECT_TRUE(a.IsAttached()); // still there while the owner reads the result
     EXPECT_TRUE(b.IsAttached());
-    QTRY_VERIFY_WITH_TIMEOUT(!a.IsAttached() && !b.IsAttached(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !a.IsAttached() && !b.IsAttached(); }, 30000));
     EXPECT_EQ(b.ModalResult, mrCancel);
     // Shown again: the same object returns to the top.
     a.ShowFrame(QString(), onClose());

@@ -181,7 +181,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     EXPECT_EQ(v.LoadCount, 2);
     EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Report two")));
     // The zoom timer.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.FMXChromium1->zoomFactor() == 1.5; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.FMXChromium1->zoomFactor() == 1.5; }, 30000));
 
     // PDF: the proposed name is the person's; the file is written, then opened.
     UiSettings.PersonName = QStringLiteral("王小明");
@@ -240,7 +240,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     // Closing the browser tells the host.
     v.CloseBrowser();
     EXPECT_EQ(v.FMXChromium1, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(host->BrowserClosedCount, 1, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->BrowserClosedCount == 1; }, 30000));
 }
 
 // The PDF button as a user taps it: the message names the file written, or

@@ -76,6 +76,6 @@ TEST(Toast, SeveralAtOnceEachFinishesOnceAfterLeavingTheScreen)
     EXPECT_EQ(finished, 3);
     EXPECT_EQ(procs, 3);
     EXPECT_TRUE(removedFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(last.isNull(), 30000); // freed itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last.isNull(); }, 30000)); // freed itself
     EXPECT_EQ(finished, 3);
 }
