@@ -164,14 +164,15 @@ void BM_ListHugePictures200(benchmark::State &State)
 }
 BENCHMARK(BM_ListHugePictures200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-void BM_UpkeepHugePhotos2000(benchmark::State &State)
+// The thumbnail upkeep at open over a copy of an older records file; counts
+// the thumbnails it made.
+void upkeepOlderFile(benchmark::State &State, const QString &Dir, const QString &Older)
 {
-    TPictureEnv &e = pictureEnv();
-    const QString file = e.dir.path() + QStringLiteral("/upkeep.sqlite");
+    const QString file = Dir + QStringLiteral("/upkeep.sqlite");
     for (auto _ : State) {
         State.PauseTiming();
         QFile::remove(file);
-        QFile::copy(e.olderFile, file);
+        QFile::copy(Older, file);
         State.ResumeTiming();
         Create_VadBir_sqlite(file, false, true);
     }
@@ -184,6 +185,12 @@ void BM_UpkeepHugePhotos2000(benchmark::State &State)
     State.counters["thumbnails"] = q.next() ? q.value(0).toDouble() : -1;
     q.finish();
     d.close();
+}
+
+void BM_UpkeepHugePhotos2000(benchmark::State &State)
+{
+    TPictureEnv &e = pictureEnv();
+    upkeepOlderFile(State, e.dir.path(), e.olderFile);
 }
 BENCHMARK(BM_UpkeepHugePhotos2000)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -299,23 +306,7 @@ BENCHMARK(BM_ImportHugePhoto600MB)->Unit(benchmark::kMillisecond)->UseManualTime
 void BM_UpkeepNearBoundPhotos2000(benchmark::State &State)
 {
     TBigPhotoEnv &e = bigPhotoEnv();
-    const QString file = e.dir.path() + QStringLiteral("/upkeep.sqlite");
-    for (auto _ : State) {
-        State.PauseTiming();
-        QFile::remove(file);
-        QFile::copy(e.nearFile, file);
-        State.ResumeTiming();
-        Create_VadBir_sqlite(file, false, true);
-    }
-    TSQLDB conn(QStringLiteral("PictureBenchCount"));
-    QSqlDatabase d = conn.Database();
-    d.setDatabaseName(file);
-    d.open();
-    QSqlQuery q(d);
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE length(bPhotos)>0"));
-    State.counters["thumbnails"] = q.next() ? q.value(0).toDouble() : -1;
-    q.finish();
-    d.close();
+    upkeepOlderFile(State, e.dir.path(), e.nearFile);
 }
 BENCHMARK(BM_UpkeepNearBoundPhotos2000)->Unit(benchmark::kSecond)->Iterations(1);
 
