@@ -260,13 +260,24 @@ TEST(AppMainForm, GotoSoftTableForEveryModule)
     EXPECT_EQ(SoftActionOf(41, false), A::None);
 }
 
+// Module 31's script in the language the started window uses.
+QString scriptModuleFile()
+{
+    const QString folder = ProgPath + LangIDStr[VadLang->LangID()] + QStringLiteral("/a91/");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("a91.prg");
+}
+
 TEST(AppMainForm, ScriptModuleRunsIntoTheReportViewer)
 {
     TProgramFolder dir;
-    const QString folder = ProgPath + LangIDStr[VadLang->LangID()] + QStringLiteral("/a91/");
-    QDir().mkpath(folder);
-    testutil::writeFile(folder + QStringLiteral("a91.prg"), "a91\n  Hello report\n");
+    writeOptions([](TSysOp &Op) { Op.LangID = 0; }); // the script's commands in Traditional
     auto f = startForm();
+    {
+        TVadProg p;
+        p.LoadFromText(QString::fromUtf8("標題:Hello report\n<b>Hello report</b>\n"));
+        ASSERT_TRUE(p.SaveToFile(scriptModuleFile(), false));
+    }
     DidIriz1->NowDidIriz = 31;
     DidIriz1->UseBirDB = true;
     f->GotoSoft();
@@ -285,14 +296,13 @@ TEST(AppMainForm, ScriptModuleRunsIntoTheReportViewer)
 TEST(AppMainForm, StoppedScriptModuleOpensNoPage)
 {
     TProgramFolder dir;
-    const QString folder = ProgPath + LangIDStr[VadLang->LangID()] + QStringLiteral("/a91/");
-    QDir().mkpath(folder);
+    writeOptions([](TSysOp &Op) { Op.LangID = 0; }); // the script's commands in Traditional
+    auto f = startForm();
     {
         TVadProg p;
         p.LoadFromText(QString::fromUtf8("迴圈:i=1到2000000000\n 設定:x=i\n"));
-        ASSERT_TRUE(p.SaveToFile(folder + QStringLiteral("a91.prg"), false));
+        ASSERT_TRUE(p.SaveToFile(scriptModuleFile(), false));
     }
-    auto f = startForm();
     int stops = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
