@@ -918,8 +918,12 @@ void TBirDBFrame::BirListViewChange_()
     QSqlQuery q(VadDB->VadBirDB->Database());
     q.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir WHERE iKey=?"));
     q.addBindValue(SelKey);
-    if (!q.exec() || !q.next())
-        return; // gone since it was listed
+    if (!q.exec() || !q.next()) {
+        // Gone since it was listed says nothing; a page that cannot be read is told.
+        if (q.lastError().isValid())
+            MessageBoxFrameShow(Translate(QStringLiteral("DBReadError")) + u'\n' + DBErrorText(q.lastError()));
+        return;
+    }
     if (TVadTreeViewItem *g = BirGroup->Selected()) {
         g->SetData_(QStringLiteral("Last"), SelKey);
         BirGroup->Modify = true;

@@ -16,6 +16,7 @@
 #include "script/ScriptFateHost.h"
 #include "engines/FateOp.h"
 #include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
@@ -460,6 +461,15 @@ TEST_F(BirDBTest, APersonWhosePhotoIsDamagedListsWithItsThumbnail)
     // Searching runs the same reading.
     QTest::keyClicks(f->SearchEdit, QStringLiteral("Pho"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Photo")});
+    // Picking that person reads the photo: the damage is told, nothing is loaded.
+    QStringList loaded;
+    f->LoadPerson = [&](const QSqlQuery &r) { loaded << r.value(QStringLiteral("tName")).toString(); };
+    QTest::mouseClick(f->BirListView->viewport(), Qt::LeftButton, {},
+                      f->BirListView->visualItemRect(f->BirListView->item(0)).center());
+    EXPECT_TRUE(loaded.isEmpty());
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    EXPECT_TRUE(f->MessageBoxFrame->CaptionLabel->text().startsWith(Translate(QStringLiteral("DBReadError"))))
+        << f->MessageBoxFrame->CaptionLabel->text().toStdString();
 }
 
 // Photos left without a thumbnail (an upkeep that ran out of its time) get

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 582);
-    ASSERT_EQ(en.size(), 581);
+    ASSERT_EQ(tw.size(), 583);
+    ASSERT_EQ(en.size(), 582);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
