@@ -34,6 +34,7 @@ public:
     void route(const QString &path, int status, const QByteArray &body) { routes_[path] = {status, body}; }
 
     int connections = 0;
+    int trickled = 0; // body bytes a trickling host has sent
     QStringList hits; // request targets, in order
 
 private:
@@ -59,7 +60,10 @@ private:
             if (mode_ == Mode::Trickle) {
                 s->write("HTTP/1.1 200 X\r\nContent-Length: 100000\r\n\r\n");
                 auto *timer = new QTimer(s);
-                QObject::connect(timer, &QTimer::timeout, s, [s] { s->write("x"); });
+                QObject::connect(timer, &QTimer::timeout, s, [this, s] {
+                    s->write("x");
+                    ++trickled;
+                });
                 timer->start(50);
                 return;
             }
