@@ -1,9 +1,11 @@
 #include "app/SysOpFrame.h"
 
+#include "almanac/dates/LLFrame.h"
 #include "almanac/screens/MenuA08Frame.h"
 #include "app/SysOpBind.h"
 #include "app/SysOpDesc.h"
 #include "app/SysOpPages.h"
+#include "calendar/TimeZone.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"
@@ -133,6 +135,16 @@ bool isNumberKey(const QString &Key, int &Tag)
 QString fmt2(double v)
 {
     return QString::asprintf("%0.2f", v);
+}
+
+// The row that shows and edits the options' zone, the default place.
+const QLatin1String kPlaceKey("GlobeVadTimeZone");
+
+// A place as the place rows show one: its name, then longitude , latitude.
+QString placeText(const TVadLocation &Loc)
+{
+    const QString angles = Loc.Longitude().GetDisplayAngle() + QStringLiteral(" , ") + Loc.Latitude().GetDisplayAngle();
+    return Loc.Toponym().isEmpty() ? angles : Loc.Toponym() + QChar(0x3000) + angles;
 }
 
 } // namespace
@@ -307,6 +319,9 @@ void TSysOpFrame::showDetail(TOpItem &It)
         detail = plain.size() >= 16 ? plain.left(15) + QStringLiteral("...") : plain;
     } else if (CheckMode) {
         row->setCheckState(0, It.Value.toInt() != 0 ? Qt::Checked : Qt::Unchecked);
+    } else if (key == kPlaceKey) {
+        if (GlobeVadTimeZone)
+            detail = placeText(GlobeVadTimeZone->Location());
     } else if (key == QLatin1String("MpOpSectName")) {
         detail = DidIriz1 ? DidIriz1->SysOp->MpOpSectName : QString();
     } else if (prefix == QLatin1String("TenStarShow")) {
@@ -522,6 +537,8 @@ void TSysOpFrame::OpListViewItemClick(QTreeWidgetItem *Row)
         MessageDlgShow(it->Text, QStringLiteral("CMDJSect"));
     } else if (prefix == QLatin1String("NowCMDJOp")) {
         MessageDlgShow(it->Text, QStringLiteral("NowCMDJOp"));
+    } else if (key == kPlaceKey) {
+        LLFrameShow(it->Text);
     } else if (key == QLatin1String("MpOpSectName")) {
         InputBox(it->Text + u':', 10);
     } else if (isNumberKey(key, tag)) {
@@ -624,6 +641,25 @@ void TSysOpFrame::afterDialog(TVadFrame *Dialog, bool)
 {
     OpListView->clearSelection();
     Dialog->DetachLater();
+}
+
+void TSysOpFrame::LLFrameShow(const QString &Caption)
+{
+    if (!GlobeVadTimeZone)
+        return;
+    if (!LLFrame)
+        LLFrame = std::make_unique<TLLFrame>();
+    DialogPanel->hide();
+    // OK has written the zone; Cancel has put back what it was. The options
+    // file takes it when the screen closes, as it takes every option.
+    LLFrame->ShowFrame(Caption, [this](TVadFrame *S) {
+        DialogPanel->show();
+        if (S->ModalResult == mrOk) {
+            OpToForm();
+            IsModify = true;
+        }
+        afterDialog(S, true);
+    }, GlobeVadTimeZone, false);
 }
 
 void TSysOpFrame::SysOpFrameShow(TOpItem &It)

@@ -18,6 +18,7 @@ class QPushButton;
 class TColorFrame;
 class TDgHideFrame;
 class TFontFrame;
+class TLLFrame;
 class TMemoFrame;
 class TMessageDlgFrame;
 
@@ -78,6 +79,7 @@ public:
     std::unique_ptr<TMemoFrame> MemoFrame;
     std::unique_ptr<TMessageDlgFrame> MessageDlgFrame;
     std::unique_ptr<TVadFrame> Change4Frame;
+    std::unique_ptr<TLLFrame> LLFrame; // the default place
 
     // The four-transformation dialog belongs to the Zi Wei screens, which set
     // these: Show opens it (creating it into Frame on first use) for stem TG
@@ -100,6 +102,8 @@ public:
     // Asks for a text or number row's value; the text of a refused number, else empty.
     QString InputBox(const QString &Caption, int Tag);
     void MessageDlgShow(const QString &Caption, const QString &Tag);
+    // The place dialog on the options' zone, without the birth-time switch.
+    void LLFrameShow(const QString &Caption);
 
 private:
     TOpItem *rowOf(QTreeWidgetItem *Row);

@@ -15,6 +15,7 @@ const TPageLines kSysOp = {
     u8"BirRemind,TG,生日提醒,關閉,開啟",
     u8"FindYearDays,TG,生日提醒幾天內生日,1,2,3,4,5,6,7,8,9,10",
     u8"-,,系統",
+    u8"GlobeVadTimeZone,Time,預設地點",
     u8"LangID,Lang,介面語系,繁體,簡體",
     u8"PrintMargin,Doc,列印邊界",
     u8"SysFontOp,Word,字型設定",
