@@ -255,8 +255,8 @@ protected:
         form->FirstRunTimerTimer();
     }
 
-    // Main menu, options.
-    TSysOpFrame &openOptions()
+    // Main menu, options; null when they did not open.
+    TSysOpFrame *openOptions()
     {
         tap(form->MenuButton);
         EXPECT_TRUE(form->MenuFrame && form->MenuFrame->IsAttached());
@@ -264,7 +264,7 @@ protected:
         QCoreApplication::processEvents(); // the list is laid out
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(0)).center());
         EXPECT_TRUE(QTest::qWaitFor([this] { return form->SysOpFrame && form->SysOpFrame->IsAttached(); }, kWait));
-        return *form->SysOpFrame;
+        return form->SysOpFrame && form->SysOpFrame->IsAttached() ? form->SysOpFrame : nullptr;
     }
 
     QTreeWidgetItem *placeRow(TSysOpFrame &O)
@@ -338,7 +338,9 @@ TEST_F(SysOpDefaultPlaceTest, PlaceSetOnTheSystemPageHoldsAfterARestartAndCharts
         start();
         ASSERT_EQ(VadLang->LangID(), s.LangID);
 
-        TSysOpFrame &o = openOptions();
+        TSysOpFrame *oScreen = openOptions();
+        ASSERT_NE(oScreen, nullptr);
+        TSysOpFrame &o = *oScreen;
         QTreeWidgetItem *row = placeRow(o);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->text(0), u8(s.Caption));
@@ -376,7 +378,9 @@ TEST_F(SysOpDefaultPlaceTest, PlaceSetOnTheSystemPageHoldsAfterARestartAndCharts
         // A new start reads the place from the option file.
         start();
         expectGlobalPlace(London);
-        TSysOpFrame &again = openOptions();
+        TSysOpFrame *againScreen = openOptions();
+        ASSERT_NE(againScreen, nullptr);
+        TSysOpFrame &again = *againScreen;
         ASSERT_NE(placeRow(again), nullptr);
         EXPECT_EQ(placeRow(again)->text(TSysOpFrame::ColDetail), u8(London.Row));
         closeOptions(again, again.CancelButton);
@@ -440,7 +444,9 @@ TEST_F(SysOpDefaultPlaceTest, CancelKeepsThePlace)
         saveOptions(0, &London);
         start();
         expectGlobalPlace(London);
-        TSysOpFrame &o = openOptions();
+        TSysOpFrame *oScreen = openOptions();
+        ASSERT_NE(oScreen, nullptr);
+        TSysOpFrame &o = *oScreen;
         TLLFrame *d = openPlace(o);
         ASSERT_NE(d, nullptr);
         enterPlace(*d, Santiago);
@@ -466,7 +472,9 @@ TEST_F(SysOpDefaultPlaceTest, ResettingEveryOptionBringsTheCentreBack)
     saveOptions(0, &London);
     start();
     expectGlobalPlace(London);
-    TSysOpFrame &o = openOptions();
+    TSysOpFrame *oScreen = openOptions();
+    ASSERT_NE(oScreen, nullptr);
+    TSysOpFrame &o = *oScreen;
     TOpItem *all = o.Item(QStringLiteral("Def.All"));
     ASSERT_NE(all, nullptr);
     tapRow(o.OpListView, all->ListViewItem_);
@@ -476,7 +484,9 @@ TEST_F(SysOpDefaultPlaceTest, ResettingEveryOptionBringsTheCentreBack)
     expectGlobalPlace(Centre);
     start();
     expectGlobalPlace(Centre);
-    TSysOpFrame &again = openOptions();
+    TSysOpFrame *againScreen = openOptions();
+    ASSERT_NE(againScreen, nullptr);
+    TSysOpFrame &again = *againScreen;
     ASSERT_NE(placeRow(again), nullptr);
     EXPECT_EQ(placeRow(again)->text(TSysOpFrame::ColDetail), VadLang->ConvertC2C(u8(Centre.Row), true));
     closeOptions(again, again.CancelButton);
