@@ -61,7 +61,7 @@ TEST(SysOpPages, PageLengths)
 {
     EXPECT_EQ(ParseOpText(SysOpPages::BgOpStr()).size(), 37u);
     EXPECT_EQ(ParseOpText(SysOpPages::GvOpStr()).size(), 94u);
-    EXPECT_EQ(ParseOpText(SysOpPages::SysOpStr()).size(), 16u);
+    EXPECT_EQ(ParseOpText(SysOpPages::SysOpStr()).size(), 17u);
     // The school list nested in the Qi Men page starts at the help row.
     SysOpPages::TNestedPage p;
     ASSERT_TRUE(SysOpPages::NestedPage(QStringLiteral("CMDJSect_"), p));
