@@ -83,7 +83,10 @@ BoxLook boxLook(const QImage &Img, const QRect &Row, const QRect &Box)
 
 QImage shotOf(QAbstractItemView *View)
 {
-    QTest::qWait(30); // the view repaints once events run
+    // The view lays its rows out once events run.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [View] { return View->model()->rowCount() > 0 && !View->visualRect(View->model()->index(0, 0)).isEmpty(); },
+        10000));
     return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -148,7 +151,6 @@ TBirDBFrame *openRecords(TMainForm &F)
     QListWidget *l = F.SoftListView;
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     EXPECT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached());
-    QTest::qWait(50);
     return F.BirDBFrame;
 }
 

@@ -161,7 +161,6 @@ apptest::InkLook chosenInk(QListWidget *List)
         return {};
     const QRect r = List->visualItemRect(item);
     const auto shot = [&] {
-        QTest::qWait(20);
         return List->viewport()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const QString name = item->text();

@@ -210,9 +210,10 @@ TEST(TextSize, RecordRowsKeepTheirSmallLinesApartAndWhole)
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
         TBirDBFrame *b = f->BirDBFrame;
         ASSERT_TRUE(b && b->IsAttached());
-        QTest::qWait(50);
         QListWidget *list = b->BirListView;
         ASSERT_GE(list->count(), 3);
+        // The list lays its rows out once events run.
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->visualItemRect(list->item(0)).isEmpty(); }, 10000));
         // The small lines are four fifths of the list's text; a line whole shows
         // at least the ink of its closing bracket or of 年.
         QFont small = list->font();
