@@ -207,15 +207,18 @@ TBackupFrame::~TBackupFrame() { delete MessageBoxFrame; }
 
 namespace {
 // The selected row's text in the style's colour for it where that reads on the
-// selection, else darkened or lightened. A style sheet of the list's own, so
-// that the style applied again keeps it.
+// selection, else black or white, whichever stands out more: a colour only just
+// at the ratio falls below it at its glyphs' soft edges and under the focus
+// frame's tint of the tapped row. A style sheet of the list's own, so that the
+// style applied again keeps it.
 void ReadableSelection(QListWidget *List)
 {
     List->setStyleSheet(QString());
     List->ensurePolished();
     const QPalette &pal = List->palette();
     const QRgb text = pal.color(QPalette::HighlightedText).rgba();
-    const QRgb readable = ReadableOn(text, pal.color(QPalette::Highlight).rgba());
+    const QRgb back = pal.color(QPalette::Highlight).rgba();
+    const QRgb readable = ContrastRatio(text, back) >= 4.5 ? text : ReadableOn(text, back, 21);
     if (readable != text)
         List->setStyleSheet(QStringLiteral("QListWidget { selection-color: %1; }")
                                 .arg(QColor::fromRgba(readable).name(QColor::HexArgb)));

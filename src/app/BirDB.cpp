@@ -95,6 +95,18 @@ public:
     int IconSize = 30;
 
 protected:
+    QRgb RowFill(const QStyleOptionViewItem &Opt) const override
+    {
+        const bool selected = Opt.state & QStyle::State_Selected;
+        const bool alternate = Opt.features & QStyleOptionViewItem::Alternate;
+        // The list's own colours when it has them: a palette the style sheet
+        // puts back on a repolish must not change the rows between openings.
+        const TListViewColors own = ListViewColors(qobject_cast<const QAbstractItemView *>(Opt.widget));
+        if (own.SelectionStyleColor)
+            return selected ? own.SelectionStyleColor : alternate ? own.ItemStyleFillAltColor : own.ItemStyleFillColor;
+        return TListRowDelegate::RowFill(Opt);
+    }
+
     void PaintRow(QPainter *P, const QStyleOptionViewItem &Opt, const QModelIndex &I, const QRect &r,
                   const QImage &img) const override
     {
@@ -104,22 +116,10 @@ protected:
         // or blue and red details would vanish in a blue highlight. Each text keeps
         // to what stands out from the row's fill.
         const bool selected = Opt.state & QStyle::State_Selected;
-        const bool alternate = Opt.features & QStyleOptionViewItem::Alternate;
-        // The list's own colours when it has them: a palette the style sheet
-        // puts back on a repolish must not change the rows between openings.
         const TListViewColors own = ListViewColors(qobject_cast<const QAbstractItemView *>(Opt.widget));
-        const QPalette &pal = Opt.palette;
-        const QRgb fill = own.SelectionStyleColor
-                              ? (selected ? own.SelectionStyleColor : alternate ? own.ItemStyleFillAltColor
-                                                                                : own.ItemStyleFillColor)
-                              : pal.color(selected ? QPalette::Highlight
-                                          : alternate ? QPalette::AlternateBase
-                                                      : QPalette::Base)
-                                    .rgba();
+        const QRgb fill = RowFill(Opt);
         const QRgb onSelection =
-            own.SelectionTextColor ? own.SelectionTextColor : pal.color(QPalette::HighlightedText).rgba();
-        // The row's own fill under its texts: what a style sheet paints below may differ.
-        P->fillRect(r, QColor::fromRgba(fill));
+            own.SelectionTextColor ? own.SelectionTextColor : Opt.palette.color(QPalette::HighlightedText).rgba();
         if (!img.isNull())
             P->drawImage(QRect(r.left() + 2, r.top() + (r.height() - IconSize) / 2, IconSize, IconSize), img);
         const auto pen = [&](QRgb c) {

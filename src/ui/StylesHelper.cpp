@@ -1,9 +1,14 @@
 #include "ui/StylesHelper.h"
+#include "ui/GraphicsHelper.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +45,24 @@ int roleOf(const QString &Name)
     const QMetaEnum e = QMetaEnum::fromType<QPalette::ColorRole>();
     return e.keyToValue(Name.toLatin1().constData());
 }
+
+// The platform's item check box is drawn in the palette's shades of the row
+// (a frame barely darker than the base): every item view draws ours instead.
+class TCheckBoxStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *P,
+                       const QWidget *Widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(Option);
+        if (Element != PE_IndicatorItemViewItemCheck || !item) {
+            QProxyStyle::drawPrimitive(Element, Option, P, Widget);
+            return;
+        }
+        const int state = Option->state & State_On ? Qt::Checked : Option->state & State_NoChange ? Qt::PartiallyChecked
+                                                                                                  : Qt::Unchecked;
+        PaintCheckBox(P, Option->rect, state, ItemFill(*item), ItemInk(*item));
+    }
+};
 }
 
 QString StyleFileName(const QString &Name)
@@ -171,6 +194,11 @@ int ApplyStyle(const TVadStyle &Style)
         ActiveStyle = Style;
     if (!qApp)
         return 0;
+    // Set once, under the style sheet (which keeps it as its base).
+    if (!qApp->property("VadCheckBoxStyle").toBool()) {
+        qApp->setProperty("VadCheckBoxStyle", true);
+        QApplication::setStyle(new TCheckBoxStyle);
+    }
     qApp->setPalette(Style.Palette);
     qApp->setFont(Style.Font);
     qApp->setStyleSheet(Style.Qss);
@@ -180,4 +208,51 @@ int ApplyStyle(const TVadStyle &Style)
 QRgb StyleBaseColor()
 {
     return ActiveStyle.Colors.value(QStringLiteral("listviewstyle background"), 0xFFFFFFFF);
+}
+
+QRgb ItemFill(const QStyleOptionViewItem &Opt)
+{
+    const QPalette &p = Opt.palette;
+    if (Opt.state & QStyle::State_Selected)
+        return p.color(QPalette::Highlight).rgba();
+    if (Opt.backgroundBrush.style() == Qt::SolidPattern)
+        return Opt.backgroundBrush.color().rgba();
+    return p.color(Opt.features & QStyleOptionViewItem::Alternate ? QPalette::AlternateBase : QPalette::Base).rgba();
+}
+
+QRgb ItemInk(const QStyleOptionViewItem &Opt)
+{
+    return Opt.palette.color(Opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text).rgba();
+}
+
+void PaintCheckBox(QPainter *P, const QRect &Box, int State, QRgb Fill, QRgb Ink)
+{
+    const QColor ink = QColor::fromRgb(ReadableOn(Ink | 0xFF000000u, Fill | 0xFF000000u, 3.0));
+    const QColor fill = QColor::fromRgb(Fill);
+    P->save();
+    const int frame = std::max(2, Box.width() / 8);
+    if (State == Qt::Unchecked) {
+        // The frame only: the row shows through, whatever painted it.
+        P->fillRect(QRect(Box.left(), Box.top(), Box.width(), frame), ink);
+        P->fillRect(QRect(Box.left(), Box.bottom() - frame + 1, Box.width(), frame), ink);
+        P->fillRect(QRect(Box.left(), Box.top(), frame, Box.height()), ink);
+        P->fillRect(QRect(Box.right() - frame + 1, Box.top(), frame, Box.height()), ink);
+    } else {
+        P->fillRect(Box, ink);
+        P->setRenderHint(QPainter::Antialiasing);
+        QPen pen(fill, std::max(2.0, Box.width() / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        P->setPen(pen);
+        const QRectF b = QRectF(Box).adjusted(Box.width() * 0.2, Box.height() * 0.2, -Box.width() * 0.2,
+                                              -Box.height() * 0.2);
+        if (State == Qt::PartiallyChecked) {
+            P->drawLine(QPointF(b.left(), b.center().y()), QPointF(b.right(), b.center().y()));
+        } else {
+            QPainterPath tick;
+            tick.moveTo(b.left(), b.top() + b.height() * 0.55);
+            tick.lineTo(b.left() + b.width() * 0.38, b.bottom() - b.height() * 0.05);
+            tick.lineTo(b.right(), b.top() + b.height() * 0.1);
+            P->drawPath(tick);
+        }
+    }
+    P->restore();
 }

@@ -9,6 +9,10 @@
 #include <QtGui/QPalette>
 #include <QtGui/QRgb>
 
+class QPainter;
+class QRect;
+class QStyleOptionViewItem;
+
 // The font scale last applied to the style.
 extern float GlobelFontScale;
 // Applied to every style loaded (the shell sets them from the options, so a style
@@ -46,3 +50,14 @@ void ApplyStyleFont(const QString &FamilyStr, float FontScale);
 int ApplyStyle(const TVadStyle &Style);
 // The active style's list background ("listviewstyle background"); white when missing.
 QRgb StyleBaseColor();
+
+// What an item view paints under an item in the option's state: the selection,
+// the item's own background, the alternate rows' colour or the base.
+QRgb ItemFill(const QStyleOptionViewItem &Opt);
+// The colour of an item's text in the option's state.
+QRgb ItemInk(const QStyleOptionViewItem &Opt);
+// An item's check box in Box over Fill: a frame in Ink, filled with Ink and a
+// tick (a bar when partly checked) in Fill once checked. Ink is darkened or
+// lightened where it stands out from Fill by less than 3:1, which a control's
+// outline needs.
+void PaintCheckBox(QPainter *P, const QRect &Box, int State, QRgb Fill, QRgb Ink);

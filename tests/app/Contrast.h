@@ -5,6 +5,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,35 @@ inline double contrast(QRgb a, QRgb b)
 }
 
 constexpr double ReadableContrast = 4.5;
+
+// A text's own pixels: the same place drawn with and without it. Where the two
+// differ a glyph covers the background; the text's colour is its pixel farthest
+// from what lies under it, and Worst its contrast with the lightest or darkest
+// spot under the text. Worst stays 0 when nothing was drawn.
+struct InkLook {
+    QRgb Text = 0;
+    double Worst = 0;
+};
+
+inline InkLook inkLook(const QImage &With, const QImage &Without)
+{
+    InkLook look;
+    double far = 1;
+    for (int y = 0; y < With.height(); ++y)
+        for (int x = 0; x < With.width(); ++x)
+            if (const double c = contrast(With.pixel(x, y), Without.pixel(x, y)); c > far) {
+                far = c;
+                look.Text = With.pixel(x, y);
+            }
+    if (far == 1)
+        return look;
+    look.Worst = 1e9;
+    for (int y = 0; y < With.height(); ++y)
+        for (int x = 0; x < With.width(); ++x)
+            if (With.pixel(x, y) != Without.pixel(x, y))
+                look.Worst = std::min(look.Worst, contrast(look.Text, Without.pixel(x, y)));
+    return look;
+}
 
 // The main window of a program folder whose options choose Style, shown and
 // past its first start.

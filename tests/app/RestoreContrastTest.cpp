@@ -153,4 +153,75 @@ TEST(RestoreContrast, ItemsAndChosenFileAreReadableInEveryStyleAndOpening)
     }
 }
 
+// The chosen backup file's own pixels: its row drawn with and without its name.
+apptest::InkLook chosenInk(QListWidget *List)
+{
+    QListWidgetItem *item = List->currentItem();
+    if (!item)
+        return {};
+    const QRect r = List->visualItemRect(item);
+    const auto shot = [&] {
+        return List->viewport()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QString name = item->text();
+    const QImage with = shot();
+    item->setText(QStringLiteral(" ")); // a blank keeps the row's height
+    const QImage without = shot();
+    item->setText(name);
+    return apptest::inkLook(with, without);
+}
+
+// The chosen file as a user meets it: chosen at the opening, tapped, current
+// after the focus moved on, and while another window is active.
+TEST(RestoreContrast, ChosenFileReadsInEveryState)
+{
+    for (const char *style : {"AndroidDiamondWood.fsf", "Android.fsf"}) {
+        SCOPED_TRACE(style);
+        apptest::TProgramFolder dir;
+        QDir().mkpath(BackupPath);
+        for (const char *name : {"20260301.zip", "20260307.zip"}) {
+            QFile z(BackupPath + QLatin1String(name));
+            ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+        }
+        std::unique_ptr<TMainForm> f;
+        ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(style, f));
+        f->MenuFrameShow();
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+        QListWidget *menu = f->MenuFrame->MenuListView;
+        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(5)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f->BackupFrame && f->BackupFrame->IsAttached(); }, 2000));
+        TBackupFrame *b = f->BackupFrame;
+        QListWidget *files = b->RestoreFileListView;
+        ASSERT_TRUE(files->isVisible());
+        ASSERT_EQ(files->count(), 2);
+        const auto expectReadable = [&](const char *State) {
+            const apptest::InkLook ink = chosenInk(files);
+            EXPECT_GE(ink.Worst, ReadableContrast)
+                << State << ": " << files->currentItem()->text().toStdString() << " in #" << std::hex
+                << (ink.Text & 0xFFFFFF);
+        };
+        expectReadable("chosen at the opening");
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
+        ASSERT_EQ(files->currentRow(), 0);
+        ASSERT_TRUE(files->hasFocus());
+        expectReadable("tapped");
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+        expectReadable("tapped again");
+        QTest::keyClick(files, Qt::Key_Tab);
+        ASSERT_FALSE(files->hasFocus());
+        expectReadable("current without the focus");
+        {
+            QWidget other;
+            other.resize(100, 100);
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            expectReadable("another window active");
+        }
+        QTest::mouseClick(b->CancelButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+        EXPECT_TRUE(f->close());
+    }
+}
+
 } // namespace restorecontrast

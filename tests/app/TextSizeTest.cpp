@@ -3,13 +3,17 @@
 // window (the platform reports the application active again) keeps it there,
 // in either shipped style and either Chinese script.
 #include "ShellTestEnv.h"
+#include "app/BirDB.h"
 #include "app/MainForm.h"
 #include "app/SysOpBind.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "ui/StylesHelper.h"
 
+#include <QtCore/QHash>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -144,4 +148,102 @@ TEST(TextSize, LiveChangeHoldsAfterTheWindowBecomesActiveAgain)
     expectScaled(sizesOf(*f), base, 1.0, "back to 100 %, active again");
     EXPECT_TRUE(f->close());
     resetStyleFont();
+}
+
+namespace {
+
+// The runs of rows (top, bottom) in which a strip of a list row holds ink.
+QList<QPair<int, int>> inkRuns(const QImage &Img, const QRect &Strip, QRgb Background)
+{
+    QList<QPair<int, int>> runs;
+    for (int y = Strip.top(); y <= Strip.bottom(); ++y) {
+        bool ink = false;
+        for (int x = Strip.left(); x <= Strip.right() && !ink; ++x)
+            ink = Img.pixel(x, y) != Background;
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == y - 1)
+            runs.last().second = y;
+        else
+            runs << qMakePair(y, y);
+    }
+    return runs;
+}
+
+QRgb commonest(const QImage &Img, const QRect &R)
+{
+    QHash<QRgb, int> counts;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            ++counts[Img.pixel(x, y)];
+    QRgb best = 0;
+    int n = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > n) {
+            n = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+struct RowsCase {
+    const char *Style;
+    int ScaleIndex;
+};
+
+} // namespace
+
+// The records list at 100, 120 and 130 %: in every row the small lines at its
+// right end (the birth year over "(类别：…)") stand apart, each whole, and the
+// rows grow with the text.
+TEST(TextSize, RecordRowsKeepTheirSmallLinesApartAndWhole)
+{
+    const RowsCase cases[] = {{"AndroidDiamondWood.fsf", 0}, {"AndroidDiamondWood.fsf", 2},
+                              {"AndroidDiamondWood.fsf", 3}, {"Android.fsf", 0},
+                              {"Android.fsf", 2},            {"Android.fsf", 3}};
+    int heightAt100 = 0;
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Style) + " at " + std::to_string(100 + 10 * c.ScaleIndex) + " %");
+        apptest::TProgramFolder dir;
+        auto f = startWith(c.Style, 1, c.ScaleIndex);
+        QListWidget *l = f->SoftListView;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        TBirDBFrame *b = f->BirDBFrame;
+        ASSERT_TRUE(b && b->IsAttached());
+        QListWidget *list = b->BirListView;
+        ASSERT_GE(list->count(), 3);
+        // The list lays its rows out once events run.
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->visualItemRect(list->item(0)).isEmpty(); }, 10000));
+        // The small lines are four fifths of the list's text; a line whole shows
+        // at least the ink of its closing bracket or of 年.
+        QFont small = list->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        const QFontMetricsF fm(small);
+        const double whole = std::min(fm.tightBoundingRect(QStringLiteral(")")).height(),
+                                      fm.tightBoundingRect(QStringLiteral("年")).height()) - 1;
+        const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int rows = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect r = list->visualItemRect(list->item(i));
+            if (!list->viewport()->rect().contains(r))
+                continue;
+            ++rows;
+            SCOPED_TRACE("row " + std::to_string(i) + " " + list->item(i)->text().toStdString());
+            const QRgb back = commonest(img, r);
+            const QList<QPair<int, int>> runs = inkRuns(img, QRect(r.right() - 23, r.top(), 20, r.height()), back);
+            ASSERT_GE(runs.size(), 2) << "the year and the group line run together";
+            EXPECT_GT(runs.first().first, r.top()) << "the top line touches the row's edge";
+            EXPECT_LT(runs.last().second, r.bottom()) << "the bottom line touches the row's edge";
+            for (const auto &run : runs)
+                EXPECT_GE(run.second - run.first + 1, whole) << "a line cut at rows " << run.first << ".." << run.second;
+        }
+        EXPECT_GE(rows, 3);
+        const int h = list->visualItemRect(list->item(0)).height();
+        if (c.ScaleIndex == 0)
+            heightAt100 = h;
+        else
+            EXPECT_GE(h, heightAt100 * (1.0 + 0.1 * c.ScaleIndex) - 1) << "rows grow with the text";
+        EXPECT_TRUE(f->close());
+        resetStyleFont();
+    }
 }
