@@ -1,6 +1,7 @@
 #include "app/BackupArchive.h"
 
 #include "app/BirExport.h"
+#include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -573,7 +574,7 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
         Error = QStringLiteral("cannot replace %1").arg(BirExportFileName(DocDir));
         return false;
     }
-    if (!QFile::rename(staging + kBackupExport, DocDir + kBackupExport)) {
+    if (!MoveDB(staging + kBackupExport, DocDir + kBackupExport, Error)) {
         Error = QStringLiteral("cannot move the exported records in");
         return false;
     }

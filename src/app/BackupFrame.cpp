@@ -288,7 +288,7 @@ void TBackupFrame::Close()
     DriveReset();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
-        QFile::remove(BirExportFileName(DidIriz1->VadDB->DocDir));
+        RemoveBirExportFile(DidIriz1->VadDB->DocDir);
     TVadToolFrame::Close();
 }
 

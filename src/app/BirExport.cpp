@@ -3,6 +3,8 @@
 #include "app/BackupArchive.h"
 #include "core/BlobChunks.h"
 #include "core/DBBir.h"
+#include "core/DBFiles.h"
+#include "core/RestoreJournal.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
 
@@ -121,20 +123,14 @@ private:
 
 } // namespace
 
-QString BirExportFileName(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
+QString BirExportFileName(const QString &DocDir) { return ImportExchangeFile(DocDir); }
 
-bool RemoveBirExportFile(const QString &DocDir)
-{
-    const QString file = BirExportFileName(DocDir);
-    for (const char *side : {"-wal", "-shm"})
-        QFile::remove(file + QLatin1String(side));
-    return !QFileInfo::exists(file) || QFile::remove(file);
-}
+bool RemoveBirExportFile(const QString &DocDir) { return RemoveDB(BirExportFileName(DocDir)); }
 
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
 {
     const QString file = BirExportFileName(DB.DocDir);
-    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+    if (!RemoveBirExportFile(DB.DocDir)) {
         Error = QStringLiteral("cannot replace ") + file;
         return false;
     }
@@ -189,7 +185,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
             db.close();
         }
     } catch (const std::exception &e) {
-        QFile::remove(file);
+        RemoveBirExportFile(DB.DocDir);
         Error = QString::fromUtf8(e.what());
         return false;
     }

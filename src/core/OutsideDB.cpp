@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/DBBir.h"
+#include "core/DBFiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -298,6 +299,12 @@ bool TOutsideDB::Open(const QString &File, QDeadlineTimer Deadline, QString &Err
 {
     FDeadline = Deadline;
     FTimedOut = false;
+    // A read-only connection cannot roll a hot journal back: a read-write one
+    // on the file finishes what a killed writer left first.
+    if (!SettleDB(File)) {
+        Error = QStringLiteral("the journal beside the database cannot be rolled back");
+        return false;
+    }
     QSqlDatabase db = FConn.Database();
     db.setDatabaseName(File);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

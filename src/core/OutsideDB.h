@@ -37,8 +37,9 @@ inline constexpr qint64 OutsideDBTimeLimitMs = 5 * 60 * 1000;
 class TOutsideDB {
 public:
     explicit TOutsideDB(const QString &BaseName);
-    // Opens File; every statement is stopped once Deadline has passed.
-    // False with Error when it cannot be opened so.
+    // Opens File (what a killed writer left beside it finished first by a
+    // read-write connection); every statement is stopped once Deadline has
+    // passed. False with Error when it cannot be opened so.
     bool Open(const QString &File, QDeadlineTimer Deadline, QString &Error);
     QSqlDatabase Database() const;
     // A statement was stopped by the time limit.

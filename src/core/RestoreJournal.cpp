@@ -1,13 +1,16 @@
 #include "core/RestoreJournal.h"
 
+#include "core/DBFiles.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,24 +127,50 @@ bool readSmallFile(const QString &Path, QByteArray &Out)
     return ok;
 }
 
-// Renames without replacing whatever stands at To, and never copies.
-bool renameEntry(const QString &From, const QString &To)
-{
-    const QByteArray from = pathBytes(From), to = pathBytes(To);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system without the flag: the check and the rename apart.
-    if (errno == EINVAL && entryKind(To) == TEntry::None)
-        return ::rename(from.constData(), to.constData()) == 0;
-    return false;
-}
+// A database moves settled, alone, to a name no side file stands beside.
+bool isDatabaseName(const QString &Path) { return Path.endsWith(QStringLiteral(".sqlite")); }
 
 bool move(const QString &From, const QString &To, QString &Error)
 {
     step();
-    if (renameEntry(From, To))
+    if (isDatabaseName(From) && entryKind(From) == TEntry::File)
+        return MoveDB(From, To, Error);
+    if (RenameNoReplace(From, To))
         return true;
     Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
+    return false;
+}
+
+// Writes a small file whole and flushed: the text goes to a new temporary
+// beside Path (made exclusively, so never through a link) that then takes
+// Path's place. A link, pipe or device under the name is removed as itself,
+// never written through.
+bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
+{
+    const TEntry kind = entryKind(Path);
+    if (kind == TEntry::Link || kind == TEntry::Other)
+        ::unlink(pathBytes(Path).constData());
+    QByteArray temp = pathBytes(Path) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < Text.size();) {
+        const ssize_t n = ::write(fd, Text.constData() + done, size_t(Text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    const int err = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), pathBytes(Path).constData()) == 0)
+        return true;
+    Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(ok ? errno : err)));
+    ::unlink(temp.constData());
     return false;
 }
 
@@ -185,12 +214,8 @@ bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
     for (int i = 0; i < J.Files.size(); ++i)
         text += J.Files[i].toUtf8() + (J.Had[i] ? " 1\n" : " 0\n");
     step();
-    // Written whole and flushed to the disk (QSaveFile syncs before its rename).
-    QSaveFile f(RestoreJournalFile(DocDir));
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
-        Error = QStringLiteral("cannot write %1: %2").arg(RestoreJournalFile(DocDir), f.errorString());
+    if (!writeSmallFile(RestoreJournalFile(DocDir), text, Error))
         return false;
-    }
     syncPath(DocDir, true);
     return true;
 }
@@ -411,9 +436,8 @@ void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes)
     for (qsizetype i = lines.size() - 1; i >= 0 && text.size() + lines[i].size() + 1 <= kSmallFileMax; --i)
         text.prepend(lines[i] + '\n');
     step();
-    QSaveFile f(noteFile(DocDir));
-    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size())
-        f.commit();
+    QString error;
+    writeSmallFile(noteFile(DocDir), text, error);
     syncPath(DocDir, true);
 }
 
@@ -433,12 +457,22 @@ void salvage(const QString &DocDir, bool JournalPresent)
         RemoveRestoreEntry(staging);
     const TEntry keptKind = entryKind(kept);
     const TEntry stagingKind = entryKind(staging);
+    // What a killed writer left beside a database there is finished first,
+    // so a database that goes anywhere goes alone.
+    for (const QString &dir : {kept, staging})
+        for (const QString &n : entriesOf(dir))
+            if (isDatabaseName(n) && entryKind(dir + n) == TEntry::File)
+                SettleDB(dir + n);
     const QStringList keptNames = entriesOf(kept);
     const QStringList stagedNames = entriesOf(staging);
 
+    // A kept file whose name is missing from the folder goes back; the notice
+    // names only those that did.
     QStringList putBack, waiting;
+    QString error;
     for (const QString &n : keptNames) {
-        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None)
+        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None &&
+            move(kept + n, DocDir + n, error))
             putBack << n;
         else
             waiting << n;
@@ -469,9 +503,6 @@ void salvage(const QString &DocDir, bool JournalPresent)
     if (!notes.isEmpty())
         addNotes(DocDir, notes);
 
-    QString error;
-    for (const QString &n : putBack)
-        move(kept + n, DocDir + n, error);
     if (!toDated) {
         if (JournalPresent && !move(journal, aside, error))
             return;
@@ -505,7 +536,8 @@ void salvage(const QString &DocDir, bool JournalPresent)
 }
 
 // Leftovers of cut writes: the journal's and the note's temporaries, an
-// import's staging folder.
+// import's staging folder and its exchange file (a copy out of an archive that
+// lives only until the import has read it).
 void removeTemporaries(const QString &DocDir)
 {
     const QStringList names = QDir(DocDir).entryList({QStringLiteral("Restore.journal.*"), QStringLiteral("Restore.note.*")},
@@ -513,6 +545,7 @@ void removeTemporaries(const QString &DocDir)
     for (const QString &n : names)
         RemoveRestoreEntry(DocDir + n);
     RemoveRestoreEntry(ImportStagingDir(DocDir));
+    RemoveDB(ImportExchangeFile(DocDir));
 }
 
 } // namespace
@@ -521,6 +554,7 @@ QString RestoreJournalFile(const QString &DocDir) { return DocDir + QStringLiter
 QString RestoreStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreStaging/"); }
 QString RestoreKeptDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreKept/"); }
 QString ImportStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("ImportStaging/"); }
+QString ImportExchangeFile(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
 bool RestoreJournalPending(const QString &DocDir) { return entryKind(RestoreJournalFile(DocDir)) != TEntry::None; }
 
@@ -586,7 +620,7 @@ bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringLi
     if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty()))
         RemoveRestoreEntry(kept);
     else if (keptKind != TEntry::None)
-        renameEntry(kept, datedFolder(DocDir));
+        RenameNoReplace(kept, datedFolder(DocDir));
     if (!QDir().mkdir(kept)) {
         Error = QStringLiteral("cannot make %1").arg(kept);
         return false;
@@ -654,6 +688,13 @@ void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, c
     }
     const QString source = QDir::toNativeSeparators(j.Source);
     if (j.State == TState::Done) {
+        // Trusted only when the swap it says is complete is: every file in
+        // place, none still staged.
+        for (const QString &f : j.Files)
+            if (entryKind(DocDir + f) != TEntry::File || entryIn(RestoreStagingDir(DocDir), f) != TEntry::None) {
+                salvage(DocDir, true);
+                return;
+            }
         addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
         finishSwap(DocDir, j);
         return;

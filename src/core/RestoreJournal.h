@@ -8,7 +8,9 @@
 // checks) before anything of the set is opened, so the set is all old or all
 // new. Kept files are deleted only under a journal marked complete; links are
 // never followed; what cannot be carried out is kept, never deleted, and the
-// user is told where it waits.
+// user is told where it waits. A database moves only once a read-write
+// connection has finished what a killed writer left beside it (DBFiles.h), so
+// no journal ever stays beside another database.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -20,6 +22,9 @@ QString RestoreStagingDir(const QString &DocDir);
 QString RestoreKeptDir(const QString &DocDir);
 // DocDir + "ImportStaging/": where an import unpacks; no part of a restore.
 QString ImportStagingDir(const QString &DocDir);
+// DocDir + "VadBirExport.sqlite": the exchange file an export builds and an
+// import takes its persons from; a start finds none but a killed one's.
+QString ImportExchangeFile(const QString &DocDir);
 // Something stands under the journal's name (a link or a folder too).
 bool RestoreJournalPending(const QString &DocDir);
 
@@ -57,9 +62,11 @@ struct TRestoreNote {
 using TRestoreFileCheck = std::function<QString(const QString &File, const QString &Name)>;
 
 // At start, before any file of the set is opened: removes the journal's
-// temporaries; finishes a swap left by a killed restore after checking each
-// new file (CheckFile) and that the new set opens (NewSetOpens), else undoes
-// it. A journal that cannot be read or carried out, and kept files without a
+// temporaries and a killed import's exchange file; finishes a swap left by a
+// killed restore after checking each new file (CheckFile) and that the new
+// set opens (NewSetOpens), else undoes it. A journal marked complete is
+// trusted only while every file it names stands in DocDir and none is still
+// staged. A journal that cannot be read or carried out, and kept files without a
 // journal, are handled without deleting a kept file: a kept file whose name is
 // missing from DocDir goes back; the journal is set aside when nothing waits
 // for it any more, else it and the waiting files go to a dated folder

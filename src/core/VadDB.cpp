@@ -4,6 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/DBBir.h"
+#include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
@@ -574,7 +575,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
     // The import goes into a work file in one transaction; the older store is
     // replaced only when it has succeeded, and then kept under a free name.
     const QString work = DocDir + QStringLiteral("VadBir.converting");
-    QFile::remove(work);
+    RemoveDB(work);
     try {
         Create_VadBir_sqlite(work, false, true);
         QList<TOlderGroup> groups;
@@ -621,17 +622,18 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
             ddb.close();
         }
         const QString kept = uniqueFileName(DocDir, QStringLiteral("VadBir_older"), QStringLiteral(".sqlite"));
-        if (!QFile::rename(bir, kept))
-            throw EVadFileError(QStringLiteral("Cannot rename ") + bir);
-        if (!QFile::rename(work, bir)) {
-            QFile::rename(kept, bir);
-            throw EVadFileError(QStringLiteral("Cannot rename ") + work);
+        QString error;
+        if (!MoveDB(bir, kept, error))
+            throw EVadFileError(error);
+        if (!MoveDB(work, bir, error)) {
+            MoveDB(kept, bir, error);
+            throw EVadFileError(error);
         }
         Note.OldStoreFile = kept;
         if (haveGroups)
             writeGroupFile(DocDir + QStringLiteral("VadBirGroup.dat"), groups);
     } catch (const std::exception &e) {
-        QFile::remove(work);
+        RemoveDB(work);
         Note.ConvertFailed = true;
         const auto *ve = dynamic_cast<const EVadError *>(&e);
         Note.ConvertError = ve ? ve->message() : QString::fromLocal8Bit(e.what());
@@ -647,17 +649,19 @@ void TVadDB::openBir(const QString &bir)
         if (RestoreKeepsRecords(DocDir))
             throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
                                           {QDir::toNativeSeparators(RestoreKeptDir(DocDir))}));
-        // Built beside it first, so a half-built database never stands under the name.
+        // Built beside it first, so a half-built database never stands under
+        // the name; side files a removed one left there go first.
         const QString work = DocDir + QStringLiteral("VadBir.building");
-        QFile::remove(work);
+        RemoveDB(work);
         try {
             Create_VadBir_sqlite(work, true, true);
         } catch (...) {
-            QFile::remove(work);
+            RemoveDB(work);
             throw;
         }
-        if (!QFile::rename(work, bir))
-            QFile::remove(work);
+        QString error;
+        if (!MoveDB(work, bir, error))
+            RemoveDB(work);
     }
     SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
     if (VadBirDB->Connected())
@@ -668,12 +672,13 @@ TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
     const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
-    // A file that is no database is set aside, never deleted; a new one is built.
-    if (QFileInfo::exists(bir) && !isDatabaseFile(bir)) {
-        const QString aside = uniqueFileName(DocDir, QStringLiteral("VadBir_unreadable"), QStringLiteral(".sqlite"));
-        if (QFile::rename(bir, aside))
-            note.SetAsideFile = aside;
-    }
+    // What a killed save left beside the records is rolled back on them
+    // before the checks below read them read-only.
+    SettleDB(bir);
+    // A file that is no database is set aside with its side files, never
+    // deleted; a new one is built.
+    if (QFileInfo::exists(bir) && !isDatabaseFile(bir))
+        note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
     Convert_Touch_VadBir(note);
     OpenError.clear();
     if (note.ConvertFailed)
@@ -701,6 +706,7 @@ TOpenDBNote TVadDB::OpenDB()
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
     if (QFileInfo::exists(master) && !QFileInfo::exists(word)) {
         // A failed copy leaves no file: the next start tries again.
+        DropOrphanDBSides(word);
         QFile from(master);
         if (!from.copy(word)) {
             note.WordCopyError = from.errorString();

@@ -92,9 +92,11 @@ public:
     TVadDB &operator=(const TVadDB &) = delete;
 
     // Converts an older record store, then opens the three databases,
-    // building a new record database when there is none. A record file that
-    // is no database or has a damaged page is set aside; a failed conversion
-    // or upkeep leaves the records closed (OpenError says why).
+    // building a new record database when there is none. What a killed save
+    // left beside the record file is rolled back on it first. A record file
+    // that is no database or has a damaged page is set aside with its side
+    // files; a failed conversion or upkeep leaves the records closed
+    // (OpenError says why).
     TOpenDBNote OpenDB();
     void CloseDB();
 

@@ -322,6 +322,149 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
     }
 }
 
+// The outcome's note is never written through what stands under its name: a
+// link to a file elsewhere, a link to a pipe, a pipe. What stood there is
+// removed as itself, the outside files stay as they were, and the outcome is
+// told.
+TEST(RestoreJournalStart, TheNoteIsNeverWrittenThroughALink)
+{
+    const QList<TJournalCase> cases{
+        {"a link to a file elsewhere", [](const QString &N, const QString &O) {
+             writeFile(O + QStringLiteral("/precious.txt"), "precious");
+             ASSERT_EQ(::symlink(QFile::encodeName(O + QStringLiteral("/precious.txt")).constData(), QFile::encodeName(N).constData()), 0);
+         }},
+        {"a link to a pipe elsewhere", [](const QString &N, const QString &O) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(O + QStringLiteral("/pipe")).constData(), 0600), 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(O + QStringLiteral("/pipe")).constData(), QFile::encodeName(N).constData()), 0);
+         }},
+        {"a pipe", [](const QString &N, const QString &) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(N).constData(), 0600), 0);
+         }},
+    };
+    for (const TJournalCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        const QString outside = dir.path() + QStringLiteral("/outside");
+        QDir().mkpath(outside);
+        makeRecords(DocPath + kBir, QStringLiteral("mine"));
+        writeFile(RestoreJournalFile(DocPath), randomBytes(100));
+        c.Make(DocPath + QStringLiteral("Restore.note"), outside);
+        const QMap<QString, QByteArray> before = folderDigest(outside);
+        struct stat pipe;
+        const bool outsidePipe = ::lstat(QFile::encodeName(outside + QStringLiteral("/pipe")).constData(), &pipe) == 0;
+        THangGuard guard;
+        auto root = std::make_unique<TDidIriz>(1, true);
+        EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreJournalSetAside")});
+        EXPECT_EQ(folderDigest(outside), before);
+        if (outsidePipe) {
+            ASSERT_EQ(::lstat(QFile::encodeName(outside + QStringLiteral("/pipe")).constData(), &pipe), 0);
+            EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+        }
+        EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+        EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+    }
+}
+
+// A journal marked complete whose swap is not (damaged so, or written by
+// something else): the user's files are never taken for finished ones.
+// The records moved aside while the restored ones are still staged: they go
+// back (the staged copy goes); a restored option file still staged beside
+// restored records in place: it waits, with the kept records, in a dated folder.
+TEST(RestoreJournalStart, AJournalMarkedCompleteIsTrustedOnlyWhenItsFilesStandInPlace)
+{
+    struct TCase {
+        const char *Name;
+        QByteArray Files;
+        bool RecordsInPlace; // the restored records moved in, the user's kept
+        QString Marker;
+        QStringList Notes;
+    };
+    const QList<TCase> cases{
+        {"cut after the records went aside", "VadBir.sqlite 1\n", false, QStringLiteral("mine"),
+         {QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreKeptPutBack")}},
+        {"cut before the options moved", "VadBir.sqlite 1\nSysOp0.set 1\n", true, QStringLiteral("theirs"),
+         {QStringLiteral("RestoreJournalUnreadable"), QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        QDir().mkpath(RestoreKeptDir(DocPath));
+        QDir().mkpath(RestoreStagingDir(DocPath));
+        makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
+        makeRecords((c.RecordsInPlace ? DocPath : RestoreStagingDir(DocPath)) + kBir, QStringLiteral("theirs"));
+        writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
+        const QByteArray staged = settingsFile(QStringLiteral("TSysOp")) + "restored";
+        if (c.RecordsInPlace)
+            writeFile(RestoreStagingDir(DocPath) + kSysOp, staged);
+        writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\ndone\n%2Fhome%2Fold.zip\n" + c.Files);
+        auto root = std::make_unique<TDidIriz>(1, true);
+        EXPECT_EQ(noteKeys(*root), c.Notes);
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+        EXPECT_EQ(markerCount(*root->VadDB, c.Marker), 1);
+        EXPECT_EQ(root->VadDB->BirRecordCount(), 31);
+        const QStringList dated = datedFolders();
+        if (c.RecordsInPlace) {
+            ASSERT_EQ(dated.size(), 1);
+            const QString wait = DocPath + dated.first() + u'/';
+            EXPECT_TRUE(entryExists(wait + QStringLiteral("Restore_unreadable.journal")));
+            EXPECT_TRUE(QFileInfo(wait + kBir).isFile());
+            EXPECT_EQ(readFile(wait + QStringLiteral("RestoreStaging/") + kSysOp), staged);
+        } else {
+            EXPECT_TRUE(dated.isEmpty());
+            EXPECT_TRUE(entryExists(DocPath + QStringLiteral("Restore_unreadable.journal")));
+        }
+        EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+        EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+        EXPECT_FALSE(entryExists(RestoreStagingDir(DocPath)));
+    }
+}
+
+// The exchange file of an import killed before it was read, with its side
+// files, is gone at the next start; the records are untouched.
+TEST(RestoreJournalStart, AKilledImportsExchangeFileIsRemovedAtStart)
+{
+    TProgramFolder dir;
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    const QString exchange = DocPath + QStringLiteral("VadBirExport.sqlite");
+    makeRecords(exchange, QStringLiteral("theirs"));
+    for (const char *s : {"-journal", "-wal", "-shm"})
+        writeFile(exchange + QLatin1String(s), randomBytes(512));
+    auto root = std::make_unique<TDidIriz>(1, true);
+    EXPECT_TRUE(noteKeys(*root).isEmpty());
+    for (const char *s : {"", "-journal", "-wal", "-shm"})
+        EXPECT_FALSE(entryExists(exchange + QLatin1String(s))) << s;
+    EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+    EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("theirs")), 0);
+}
+
+// A kept file whose move back fails (its name was taken meanwhile) is not
+// said to be back: it waits in a dated folder, named there.
+TEST(RestoreJournalStart, AKeptFileIsSaidToBeBackOnlyOnceItIs)
+{
+    TProgramFolder dir;
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    const QString group = QStringLiteral("VadBirGroup.dat");
+    QDir().mkpath(RestoreKeptDir(DocPath));
+    const QByteArray kept = "<?xml version=\"1.0\"?><BirGroup></BirGroup>";
+    writeFile(RestoreKeptDir(DocPath) + group, kept);
+    bool taken = false;
+    RestoreStepHook = [&taken, group](int) {
+        if (!taken)
+            writeFile(DocPath + group, "taken meanwhile");
+        taken = true;
+    };
+    auto root = std::make_unique<TDidIriz>(1, true);
+    RestoreStepHook = nullptr;
+    ASSERT_TRUE(taken);
+    const QStringList keys = noteKeys(*root);
+    EXPECT_FALSE(keys.contains(QStringLiteral("RestoreKeptPutBack"))) << keys.join(u' ').toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("RestoreFilesWait"))) << keys.join(u' ').toStdString();
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 1);
+    EXPECT_EQ(readFile(DocPath + dated.first() + u'/' + group), kept);
+    EXPECT_TRUE(root->StartNotesText().contains(group));
+}
+
 // Links are never followed: restore folders that are links to folders
 // elsewhere lose none of those folders' files, and a staged entry that is a
 // link to a records file elsewhere is never taken in as the records.

@@ -5,6 +5,7 @@
 #include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
+#include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -120,6 +121,26 @@ TEST(AppStartRecovery, DamagedPageIsSetAside)
     TVadDB db;
     const TOpenDBNote note = db.OpenDB();
     EXPECT_EQ(note.SetAsideFile, DocPath + QStringLiteral("VadBir_unreadable.sqlite"));
+    EXPECT_TRUE(db.VadBirDB->Connected());
+    EXPECT_EQ(db.BirRecordCount(), 30);
+}
+
+// A records file set aside takes along what stands beside it (here the log
+// index of a file that is no database, which no connection can settle), under
+// its new name; the new records have nothing beside them and open.
+TEST(AppStartRecovery, ARecordsFileSetAsideTakesItsSideFilesAlong)
+{
+    TProgramFolder dir;
+    const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+    writeFile(bir, randomBytes(8192));
+    const QByteArray shm = randomBytes(32768);
+    writeFile(bir + QStringLiteral("-shm"), shm);
+    TVadDB db;
+    const TOpenDBNote note = db.OpenDB();
+    const QString aside = DocPath + QStringLiteral("VadBir_unreadable.sqlite");
+    EXPECT_EQ(note.SetAsideFile, aside);
+    EXPECT_EQ(QFile(aside + QStringLiteral("-shm")).size(), shm.size());
+    EXPECT_TRUE(DBSideFiles(bir).isEmpty());
     EXPECT_TRUE(db.VadBirDB->Connected());
     EXPECT_EQ(db.BirRecordCount(), 30);
 }

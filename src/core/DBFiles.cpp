@@ -1,0 +1,149 @@
+#include "core/DBFiles.h"
+
+#include <QtCore/QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray dbPath(const QString &Path) { return QFile::encodeName(Path); }
+
+// Something dbStands at Path itself (a link not followed).
+bool dbStands(const QString &Path, struct stat *St = nullptr)
+{
+    struct stat st;
+    return ::lstat(dbPath(Path).constData(), St ? St : &st) == 0;
+}
+
+bool dbIsFile(const QString &Path)
+{
+    struct stat st;
+    return dbStands(Path, &st) && S_ISREG(st.st_mode);
+}
+
+qint64 dbFileSize(const QString &Path)
+{
+    struct stat st;
+    return dbStands(Path, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
+void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
+
+// A free name Dir + Stem[_n] + ".sqlite" with none of its side files standing.
+QString dbFreeName(const QString &Dir, const QString &Stem)
+{
+    for (int n = 1;; ++n) {
+        const QString p = Dir + Stem + (n == 1 ? QString() : u'_' + QString::number(n)) + QStringLiteral(".sqlite");
+        if (!dbStands(p) && DBSideFiles(p).isEmpty())
+            return p;
+    }
+}
+
+} // namespace
+
+const QStringList &DBSideSuffixes()
+{
+    static const QStringList s{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return s;
+}
+
+QStringList DBSideFiles(const QString &File)
+{
+    QStringList out;
+    for (const QString &s : DBSideSuffixes())
+        if (dbStands(File + s))
+            out << File + s;
+    return out;
+}
+
+bool SettleDB(const QString &File)
+{
+    if (DBSideFiles(File).isEmpty())
+        return true;
+    if (!dbIsFile(File))
+        return false;
+    bool ok = false;
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(dbPath(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_db_readonly(h, "main") == 0) {
+        // Nothing of the file's schema runs: only its header is read.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        // Taking the write lock rolls a hot journal back (or reads a log in);
+        // held, no other writer has a journal: one left holds nothing.
+        if (sqlite3_exec(h, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            if (dbIsFile(File + QStringLiteral("-journal")))
+                dbUnlink(File + QStringLiteral("-journal"));
+            ok = sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    // The last connection's close folds the log into the file and removes it.
+    ok = sqlite3_close(h) == SQLITE_OK && ok;
+    if (ok) {
+        const QString wal = File + QStringLiteral("-wal"), shm = File + QStringLiteral("-shm");
+        if (dbFileSize(wal) == 0)
+            dbUnlink(wal);
+        if (!dbStands(wal) && dbIsFile(shm))
+            dbUnlink(shm);
+    }
+    return DBSideFiles(File).isEmpty();
+}
+
+bool RenameNoReplace(const QString &From, const QString &To)
+{
+    const QByteArray from = dbPath(From), to = dbPath(To);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the flag: the check and the rename apart.
+    if (errno == EINVAL && !dbStands(To))
+        return ::rename(from.constData(), to.constData()) == 0;
+    return false;
+}
+
+bool MoveDB(const QString &From, const QString &To, QString &Error)
+{
+    if (!SettleDB(From)) {
+        Error = QStringLiteral("cannot move %1: its journal cannot be rolled back").arg(From);
+        return false;
+    }
+    if (!DropOrphanDBSides(To) || !RenameNoReplace(From, To)) {
+        Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
+        return false;
+    }
+    return true;
+}
+
+QString SetAsideDB(const QString &File, const QString &Stem)
+{
+    const int slash = File.lastIndexOf(u'/');
+    SettleDB(File);
+    const QString aside = dbFreeName(File.left(slash + 1), Stem);
+    for (const QString &s : DBSideSuffixes())
+        if (dbStands(File + s) && !RenameNoReplace(File + s, aside + s))
+            return QString();
+    return RenameNoReplace(File, aside) ? aside : QString();
+}
+
+bool RemoveDB(const QString &File)
+{
+    // The file first: side files without it hold nothing.
+    dbUnlink(File);
+    for (const QString &s : DBSideSuffixes())
+        dbUnlink(File + s);
+    return !dbStands(File) && DBSideFiles(File).isEmpty();
+}
+
+bool DropOrphanDBSides(const QString &File)
+{
+    if (dbStands(File))
+        return true;
+    for (const QString &s : DBSideFiles(File))
+        dbUnlink(s);
+    return DBSideFiles(File).isEmpty();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A database file and SQLite's files beside it: the rollback journal, the
+// write-ahead log and its index. They belong to that one file (a hot journal
+// beside another database would be rolled back into it), so a database never
+// moves without them and none stays beside another database; and what a
+// killed writer left is finished by a read-write connection on the file
+// itself before anything reads it read-only (which cannot roll a journal back).
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// "-journal", "-wal", "-shm".
+const QStringList &DBSideSuffixes();
+// The side files standing beside File (links and anything else too).
+QStringList DBSideFiles(const QString &File);
+
+// Finishes what a killed writer left beside File: a read-write connection on
+// File rolls a hot journal back and folds a log in; what stays beside it and
+// holds nothing any more (a journal that is no longer hot, an index) is
+// removed. True when no side file stands beside File afterwards (also when
+// there was none).
+bool SettleDB(const QString &File);
+
+// Renames From to To without replacing whatever stands at To (a link is moved
+// as itself), never copying.
+bool RenameNoReplace(const QString &From, const QString &To);
+
+// Moves the database From to To, where neither a file nor a side file may
+// stand: settled first, so that it moves alone. False with Error, and nothing
+// moved, when its side files cannot be settled.
+bool MoveDB(const QString &From, const QString &To, QString &Error);
+
+// Moves the database File, and whatever side files it has, to a free name
+// Stem[_n].sqlite in its folder (no file nor side file under that name): the
+// side files first, so a cut never leaves them beside a database of another.
+// The new name, or empty when File could not be moved.
+QString SetAsideDB(const QString &File, const QString &Stem);
+
+// Removes the database File and its side files (links as links). True when
+// none of them stands afterwards.
+bool RemoveDB(const QString &File);
+
+// Side files of File standing without File (a database removed by hand):
+// they belong to no database, and go before a database is put under the name.
+bool DropOrphanDBSides(const QString &File);

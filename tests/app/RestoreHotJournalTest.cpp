@@ -1,0 +1,312 @@
+// A restore killed at each of its steps while a write on the records file in
+// the documents folder stood half done: a transaction whose pages spilled into
+// the file, so that SQLite's journal beside it is hot. The program started
+// again keeps every database with its own journal: the user's 200 persons come
+// back whole, or the backup's 300 are in place whole, never a mix of the two.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BackupArchive.h"
+#include "core/RestoreJournal.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QProcess>
+#include <QtSql/QSqlError>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace backuptest;
+
+namespace {
+
+// "<documents folder>\n<archive>\n<step to be killed at>\n<step at which the
+// restored option file turns unreadable>" for the child of a restore.
+constexpr char kHotChildEnv[] = "VELMORA_HOT_RESTORE_CHILD";
+// "<documents folder>\n<step to be killed at>" for a child that starts the program.
+constexpr char kHotStartEnv[] = "VELMORA_HOT_START_CHILD";
+
+const QString kHotBir = QStringLiteral("VadBir.sqlite");
+const QString kHotSysOp = QStringLiteral("SysOp0.set");
+const QString kHotGroup = QStringLiteral("VadBirGroup.dat");
+
+bool hotIsFile(const QString &Path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Begins a write on the records file File that spills its pages into the file
+// (a cache far smaller than the change), then the process dies inside it.
+[[noreturn]] void hotDieInsideAWrite(const QString &File)
+{
+    sqlite3 *h = nullptr;
+    if (hotIsFile(File) &&
+        sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(h,
+                     "PRAGMA cache_size=4; BEGIN; "
+                     "UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300)); "
+                     "INSERT INTO Bir (tName, tMemo) SELECT 'torn', tMemo FROM Bir;",
+                     nullptr, nullptr, nullptr);
+    std::raise(SIGKILL);
+    std::abort();
+}
+
+void hotChildLanguage(TVadLang &Lang)
+{
+    Lang.SetLangID(0);
+    VadLang = &Lang;
+}
+
+// The child: restores the archive into the folder, dying inside a write on
+// the records file in place at the step.
+TEST(AppRestoreHotChild, Restore)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kHotChildEnv)).split(u'\n');
+    if (spec.size() != 4)
+        GTEST_SKIP() << "runs as the child of the hot journal tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    hotChildLanguage(lang);
+    TVadDB db;
+    db.OpenDB();
+    const int killAt = spec[2].toInt();
+    const int breakAt = spec[3].toInt();
+    RestoreStepHook = [killAt, breakAt](int Step) {
+        if (Step == breakAt)
+            writeFile(DocPath + kHotSysOp, "<TSysOp><x></TSysOp>");
+        if (Step == killAt)
+            hotDieInsideAWrite(DocPath + kHotBir);
+    };
+    QStringList restored;
+    QString error;
+    RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
+    RestoreStepHook = nullptr;
+    VadLang = nullptr;
+}
+
+// The child: starts the program on the folder and is killed at the step.
+TEST(AppRestoreHotChild, Start)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kHotStartEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the hot journal tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    hotChildLanguage(lang);
+    const int killAt = spec[1].toInt();
+    RestoreStepHook = [killAt](int Step) {
+        if (Step == killAt)
+            std::raise(SIGKILL);
+    };
+    { TDidIriz root(1, true); }
+    RestoreStepHook = nullptr;
+    VadLang = nullptr;
+}
+
+class AppRestoreHot : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        soft->OpSave();
+        soft->VadDB->CloseDB();
+        pristine = dir.filePath(QStringLiteral("pristine/"));
+        QDir().mkpath(pristine);
+        // The user's 200 persons (the 30 samples and 170 more), each with a memo.
+        const QString mine = DocPath + kHotBir;
+        addPersons(mine, QStringLiteral("mine"), 170);
+        writeFile(DocPath + kHotGroup, groupFile({QStringLiteral("Old")}));
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            ASSERT_TRUE(QFile::copy(DocPath + f, pristine + f)) << f.toStdString();
+        oldRows = rowDigest(mine);
+        // The backup: 300 persons.
+        const QString theirs = dir.filePath(QStringLiteral("theirs.sqlite"));
+        ASSERT_TRUE(QFile::copy(mine, theirs));
+        addPersons(theirs, QStringLiteral("theirs"), 100);
+        newRows = rowDigest(theirs);
+        ASSERT_NE(oldRows, newRows);
+        zip = dir.filePath(QStringLiteral("backup.zip"));
+        writeZip(zip, {{kHotBir, readFile(theirs)},
+                       {kHotSysOp, readFile(DocPath + kHotSysOp)},
+                       {kHotGroup, groupFile({QStringLiteral("New")})}});
+        soft->VadDB->OpenDB();
+    }
+    void TearDown() override
+    {
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        AppEnv::TearDown();
+    }
+    static void addPersons(const QString &File, const QString &Name, int Count)
+    {
+        TSQLDB c(QStringLiteral("HotAdd"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(File);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                          "INSERT INTO Bir (tName, iGroup, tMemo) SELECT '%2'||i, 1, hex(randomblob(400)) FROM n")
+                               .arg(Count)
+                               .arg(Name)))
+            << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        d.close();
+    }
+    // The persons of a records file, after its integrity check passed; empty
+    // when it fails.
+    static QByteArray rowDigest(const QString &File)
+    {
+        TSQLDB c(QStringLiteral("HotDigest"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(File);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!d.open())
+            return {};
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        {
+            QSqlQuery q(d);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QStringLiteral("ok"))
+                return {};
+            if (!q.exec(QStringLiteral("SELECT iKey, tName, tMemo FROM Bir ORDER BY iKey")))
+                return {};
+            int n = 0;
+            while (q.next()) {
+                ++n;
+                for (int i = 0; i < 3; ++i)
+                    h.addData(QByteArray(q.value(i).toString().toUtf8() + '\t'));
+            }
+            h.addData(QByteArray::number(n));
+        }
+        d.close();
+        return h.result();
+    }
+    QProcessEnvironment childEnv() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child writes no report of its own and runs its one test whatever the sharding.
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        return env;
+    }
+    bool runChild(const char *Test, const char *Env, const QString &Spec)
+    {
+        QProcess child;
+        QProcessEnvironment env = childEnv();
+        env.insert(QString::fromLatin1(Env), Spec);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(Test)});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+    // A fresh copy of the user's set; the child restores there and dies at
+    // Step inside a write. True when it died.
+    bool runRestore(const QString &Doc, int Step, int BreakAt = -1)
+    {
+        QDir(Doc).removeRecursively();
+        QDir().mkpath(Doc);
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            QFile::copy(pristine + f, Doc + f);
+        return runChild("AppRestoreHotChild.Restore", kHotChildEnv,
+                        Doc + u'\n' + zip + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt));
+    }
+    static void copyTree(const QString &From, const QString &To)
+    {
+        QDir().mkpath(To);
+        for (const QFileInfo &e : QDir(From).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (e.isDir())
+                copyTree(e.filePath() + u'/', To + e.fileName() + u'/');
+            else
+                ASSERT_TRUE(QFile::copy(e.filePath(), To + e.fileName()));
+        }
+    }
+    // A hot journal (or any side file) stands beside a database of the folder or its restore folders.
+    static bool hasSideFile(const QString &Doc)
+    {
+        for (const QString &d : {Doc, RestoreKeptDir(Doc), RestoreStagingDir(Doc)})
+            for (const char *s : {"-journal", "-wal"})
+                if (QFileInfo(d + kHotBir + QLatin1String(s)).size() > 0)
+                    return true;
+        return false;
+    }
+    // Starts the program on Doc: its records are Rows whole, the journal and
+    // the restore's folders are gone, and no side file is left anywhere.
+    void checkStart(const QString &Doc, const QByteArray &Rows, const QString &Note)
+    {
+        DocPath = Doc;
+        {
+            TDidIriz root(1, true);
+            QStringList keys;
+            for (const auto &n : root.StartNotes)
+                keys << n.Key;
+            EXPECT_EQ(keys.join(u' ').toStdString(), Note.toStdString());
+            ASSERT_TRUE(root.VadDB->VadBirDB->Connected());
+        }
+        const QByteArray rows = rowDigest(Doc + kHotBir);
+        EXPECT_FALSE(rows.isEmpty()) << "the records fail their integrity check";
+        EXPECT_EQ(rows == oldRows ? "the user's" : rows == newRows ? "the backup's" : "neither",
+                  std::string(Rows == oldRows ? "the user's" : "the backup's"));
+        EXPECT_FALSE(hasSideFile(Doc));
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Doc)));
+        EXPECT_FALSE(QFileInfo::exists(RestoreStagingDir(Doc)));
+        EXPECT_FALSE(QFileInfo::exists(RestoreKeptDir(Doc)));
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+    }
+
+    QString pristine, zip;
+    QByteArray oldRows, newRows;
+};
+
+// Killed before the journal: the user's persons (their own save rolled back);
+// at any later step, the first open after the moves included: the backup's.
+TEST_F(AppRestoreHot, EveryStepOfARestoreWithAHotJournalLeavesOneWholeSet)
+{
+    int step = 0, hot = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("run%1/").arg(step));
+        const bool killed = runRestore(doc, step);
+        if (!killed) {
+            checkStart(doc, newRows, QString());
+            break;
+        }
+        if (hasSideFile(doc))
+            ++hot;
+        checkStart(doc, step == 0 ? oldRows : newRows, step == 0 ? QString() : QStringLiteral("RestoreFinished"));
+    }
+    // The journal, two moves per file, the journal marked complete, its removal.
+    EXPECT_EQ(step, 1 + 2 * 3 + 2);
+    // Every step but those with no records file in place had a hot journal.
+    EXPECT_GE(hot, 5);
+}
+
+// A restore killed inside a write on its restored records after its moves,
+// whose restored option file then fails the start's check: the start undoes
+// it, and the user's 200 persons come back whole, also when that start is
+// itself killed at each of its steps.
+TEST_F(AppRestoreHot, AnUndoneRestoreWithAHotJournalGivesBackTheUsersPersons)
+{
+    const QString cut = dir.filePath(QStringLiteral("cut/"));
+    // The step that marks the journal complete: every file has moved in.
+    const int done = 1 + 2 * 3;
+    ASSERT_TRUE(runRestore(cut, done, done));
+    ASSERT_TRUE(hasSideFile(cut));
+    int step = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("start%1/").arg(step));
+        QDir(doc).removeRecursively();
+        copyTree(cut, doc);
+        const bool killed = runChild("AppRestoreHotChild.Start", kHotStartEnv, doc + u'\n' + QString::number(step));
+        checkStart(doc, oldRows, QStringLiteral("RestoreUndone"));
+        if (!killed)
+            break;
+    }
+    EXPECT_GT(step, 2);
+    EXPECT_LT(step, 40);
+}
+
+} // namespace

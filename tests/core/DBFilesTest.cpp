@@ -1,0 +1,171 @@
+// A database and SQLite's files beside it: a journal left hot by a writer
+// that died is rolled back on its own file (also before a read-only check of
+// a database from outside), a database moves alone or not at all, a set-aside
+// takes its side files along, and side files without their database never
+// meet another one.
+#include "CoreTestUtil.h"
+#include "core/DBBir.h"
+#include "core/DBFiles.h"
+#include "core/OutsideDB.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using coretest::TFileDB;
+
+namespace {
+
+// A record database as the program builds it, with 200 persons holding a memo.
+void makeRecords(const QString &File)
+{
+    Create_VadBir_sqlite(File, true, true);
+    TFileDB db(File);
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<170) "
+                           "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(400)) FROM n"));
+}
+
+// The persons of File after an integrity check that passed; empty when it fails.
+QByteArray rows(const QString &File)
+{
+    TFileDB db(File);
+    if (db.value(QStringLiteral("PRAGMA integrity_check")).toString() != QStringLiteral("ok"))
+        return {};
+    const QStringList r = db.column(QStringLiteral("SELECT iKey||','||tName||','||tMemo FROM Bir ORDER BY iKey"));
+    return QCryptographicHash::hash(r.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
+}
+
+// A process that dies inside a write on File whose pages spilled into the
+// file: the journal beside it is hot and the file torn.
+void dieInsideAWrite(const QString &File)
+{
+    const QByteArray name = QFile::encodeName(File);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300));",
+                         nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
+}
+
+class CoreDBFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+        makeRecords(file);
+        before = rows(file);
+        ASSERT_FALSE(before.isEmpty());
+        dieInsideAWrite(file);
+    }
+    QTemporaryDir dir;
+    QString file;
+    QByteArray before;
+};
+
+TEST_F(CoreDBFiles, AHotJournalIsRolledBackOnItsOwnFile)
+{
+    EXPECT_TRUE(SettleDB(file));
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+    EXPECT_EQ(rows(file), before);
+}
+
+// The check of a database from outside reads it read-only; it finds the
+// persons as they were before the killed write, not a file it cannot read.
+TEST_F(CoreDBFiles, TheOutsideCheckRollsAHotJournalBackFirst)
+{
+    QString detail;
+    EXPECT_EQ(CheckOutsideDB(file, TOutsideKind::Records, QDeadlineTimer(OutsideDBTimeLimitMs), detail), TOutsideCheck::Ok)
+        << detail.toStdString();
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+    EXPECT_EQ(rows(file), before);
+}
+
+// A move takes the database alone, its journal rolled back where it stood:
+// nothing is left beside the old name, and a database later put under that
+// name opens whole.
+TEST_F(CoreDBFiles, ADatabaseMovesWithoutLeavingItsJournalBehind)
+{
+    const QString to = dir.filePath(QStringLiteral("moved.sqlite"));
+    QString error;
+    ASSERT_TRUE(MoveDB(file, to, error)) << error.toStdString();
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+    EXPECT_TRUE(DBSideFiles(to).isEmpty());
+    EXPECT_EQ(rows(to), before);
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    Create_VadBir_sqlite(other, true, true);
+    const QByteArray otherRows = rows(other);
+    ASSERT_TRUE(MoveDB(other, file, error)) << error.toStdString();
+    EXPECT_EQ(rows(file), otherRows);
+}
+
+// A side file that cannot be settled (here a folder stands under the
+// journal's name): the database does not move.
+TEST_F(CoreDBFiles, ADatabaseWhoseJournalCannotBeSettledStays)
+{
+    ASSERT_TRUE(SettleDB(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("-journal")));
+    const QString to = dir.filePath(QStringLiteral("moved.sqlite"));
+    QString error;
+    EXPECT_FALSE(MoveDB(file, to, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_FALSE(QFileInfo::exists(to));
+}
+
+// A set-aside goes under a name none of whose side files stand, and takes
+// the side files along under that name.
+TEST_F(CoreDBFiles, ASetAsideTakesItsSideFilesAlong)
+{
+    // A name taken by a side file alone is not free.
+    QFile stray(dir.filePath(QStringLiteral("Aside.sqlite-wal")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    // A side file left that no connection settles: a folder under the log's name.
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("-shm")));
+    const QString aside = SetAsideDB(file, QStringLiteral("Aside"));
+    EXPECT_EQ(aside, dir.filePath(QStringLiteral("Aside_2.sqlite")));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+    EXPECT_TRUE(QFileInfo(aside).isFile());
+    EXPECT_TRUE(QFileInfo(aside + QStringLiteral("-shm")).isDir());
+}
+
+// Side files whose database is gone hold nothing: they go before another
+// database takes the name; side files of a database that stands stay.
+TEST_F(CoreDBFiles, SideFilesWithoutTheirDatabaseGoBeforeAnotherTakesTheName)
+{
+    const QString hot = file + QStringLiteral("-journal");
+    const QString gone = dir.filePath(QStringLiteral("gone.sqlite"));
+    ASSERT_TRUE(QFile::rename(hot, gone + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::copy(gone + QStringLiteral("-journal"), hot));
+    EXPECT_TRUE(DropOrphanDBSides(file));
+    EXPECT_TRUE(QFileInfo::exists(hot));
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    Create_VadBir_sqlite(other, true, true);
+    const QByteArray otherRows = rows(other);
+    QString error;
+    ASSERT_TRUE(MoveDB(other, gone, error)) << error.toStdString();
+    EXPECT_TRUE(DBSideFiles(gone).isEmpty());
+    EXPECT_EQ(rows(gone), otherRows);
+    EXPECT_TRUE(RemoveDB(file));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+}
+
+} // namespace
