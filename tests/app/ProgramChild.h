@@ -157,4 +157,17 @@ inline QMap<QString, QString> folderState(const QString &Dir)
     return state;
 }
 
+// The entries that differ between two states of a folder, one line each.
+inline std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
+{
+    QStringList changes;
+    for (auto it = After.cbegin(); it != After.cend(); ++it)
+        if (Before.value(it.key()) != it.value())
+            changes << (Before.contains(it.key()) ? QStringLiteral("changed ") : QStringLiteral("new ")) + it.key();
+    for (auto it = Before.cbegin(); it != Before.cend(); ++it)
+        if (!After.contains(it.key()))
+            changes << QStringLiteral("gone ") + it.key();
+    return changes.join(u'\n').toStdString();
+}
+
 } // namespace apptest

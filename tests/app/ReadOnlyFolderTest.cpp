@@ -211,7 +211,7 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         if (c.Records) {
             EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
             EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Velmora")));
-            EXPECT_EQ(apptest::folderState(program), before);
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
         } else {
             EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
             EXPECT_TRUE(QFileInfo::exists(userDocs + QStringLiteral("VadBir.sqlite")));

@@ -76,7 +76,7 @@ TEST(AppSingleInstance, SecondStartSaysSoRaisesTheRunningWindowAndChangesNoFile)
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
         EXPECT_TRUE(second.err().contains(runningText(lang))) << second.err().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == form.get(); }, 30000));
-        EXPECT_EQ(apptest::folderState(dir.path()), before);
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
     }
     EXPECT_NE(runningText(0), runningText(1));
 }
