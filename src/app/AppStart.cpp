@@ -17,10 +17,14 @@
 #include "charts/calendar/CalendarScroll.h"
 #include "charts/calendar/DateLayout.h"
 #include "compass/Compass.h"
+#include "core/SoftSysOp.h"
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 #include "screens/GvFlowFrame.h"
 #include "ui/FuncSys.h"
 #include "ui/Graphics.h"
@@ -28,9 +32,19 @@
 #include "ui/Objects.h"
 #include "ui/VirtualKeyboard.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QtGlobal>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <cstdio>
 
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
 
@@ -98,4 +112,64 @@ void AppDone()
     VadEra1 = nullptr;
     VadFete1 = nullptr;
     SweClose();
+}
+
+QString AppSayRunning()
+{
+    // The language the start would take from the options; a damaged or
+    // missing file gives the default, as at a start.
+    TSysOp op;
+    try {
+        op.LoadFromFile(TSysOp::SysOpSectPathFile(0));
+    } catch (const EVadError &) {
+    }
+    if (VadLang)
+        VadLang->SetLangID(op.LangID);
+    const QString text = VadFormat(Translate(QStringLiteral("AlreadyRunning")), {QDir::toNativeSeparators(DocPath)});
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
+    std::fflush(stderr);
+    // No one could answer a box on a display nobody sees.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::information(nullptr, Translate(QStringLiteral("Velmora")), text);
+    return text;
+}
+
+namespace {
+QPointer<QLabel> &startWait()
+{
+    static QPointer<QLabel> w;
+    return w;
+}
+} // namespace
+
+void AppShowStartWait()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    if (startWait() && startWait()->isVisible())
+        return;
+    // Only while nothing else is on screen.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return;
+    auto *wait = new QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    wait->setObjectName(QStringLiteral("StartWait"));
+    wait->setAttribute(Qt::WA_ShowWithoutActivating);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    QImage img;
+    LoadResourceImage(img, QStringLiteral("tgWait"));
+    wait->setPixmap(QPixmap::fromImage(img));
+    wait->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        wait->move(screen->availableGeometry().center() - wait->rect().center());
+    wait->show();
+    // Painted now: what follows holds the thread for a while.
+    const QDeadlineTimer exposed(2000);
+    while ((!wait->windowHandle() || !wait->windowHandle()->isExposed()) && !exposed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    wait->repaint();
+    startWait() = wait;
+    // Gone once the start is back in the event loop, its window shown.
+    QTimer::singleShot(0, wait, &QWidget::close);
 }

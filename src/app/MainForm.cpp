@@ -1,10 +1,12 @@
 #include "app/MainForm.h"
 
+#include "app/AppStart.h"
 #include "app/BackupFrame.h"
 #include "app/PasswordFrame.h"
 #include "app/SysOpFrame.h"
 #include "app/SoftProgHost.h"
 #include "app/StyleDownloadFrame.h"
+#include "core/DBBir.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -37,9 +39,11 @@
 #include "ui/VadApplication.h"
 #include "ui/VirtualKeyboard.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkReply>
@@ -203,7 +207,26 @@ void TMainForm::FormCreate()
     WaitImage->setPixmap(resourcePixmap("tgWait"));
     WaitImage->adjustSize();
 
-    DidIriz1 = new TDidIriz(40, true);
+    // Records made afresh in the user's data folder because the program's own
+    // folder takes no writes: said once, naming both folders.
+    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
+    const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !QFileInfo::exists(records);
+    {
+        // Long work on an older records file shows the wait image first: the
+        // window comes only after the records are open.
+        const std::function<void()> outer = BirLongUpkeepHook;
+        BirLongUpkeepHook = [outer] {
+            AppShowStartWait();
+            if (outer)
+                outer();
+        };
+        const auto restore = qScopeGuard([outer] { BirLongUpkeepHook = outer; });
+        DidIriz1 = new TDidIriz(40, true);
+    }
+    if (newSetElsewhere && QFileInfo::exists(records))
+        DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{QStringLiteral("UserFilesElsewhere"),
+                                                          {QDir::toNativeSeparators(ProgramDocPathRefused),
+                                                           QDir::toNativeSeparators(DocPath)}});
     // Runners made without a host (the script catalogue's) run on the program's.
     static TSoftProgHost programHost;
     ProgSetProgramHost(&programHost);
@@ -398,6 +421,9 @@ void TMainForm::FirstRunTimerTimer()
 
 void TMainForm::AppEvent(Qt::ApplicationState State)
 {
+    // The start's wait image may be on screen before the root object exists.
+    if (!DidIriz1)
+        return;
     switch (State) {
     case Qt::ApplicationActive:
         VadMpDateTimer->start();

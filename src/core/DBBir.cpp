@@ -14,7 +14,15 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
+std::function<void()> BirLongUpkeepHook;
+
 namespace {
+
+void longUpkeepStarts()
+{
+    if (BirLongUpkeepHook)
+        BirLongUpkeepHook();
+}
 
 // Type texts of the columns.
 constexpr const char *tK = "INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -282,6 +290,7 @@ public:
         const QString name = latin(t.Name);
         const QString work = QStringLiteral("_new_") + name;
         const QString l = fieldStr(t);
+        longUpkeepStarts();
         const int before = foreignKeyFaults();
         const QVariant seq = sequence(name);
         runSQL(db_, QStringLiteral("DROP TABLE IF EXISTS ") + work + u';');
@@ -432,6 +441,7 @@ public:
         keys.finish();
         if (list.isEmpty())
             return;
+        longUpkeepStarts();
         {
             QSqlQuery get(db_), put(db_);
             get.prepare(QStringLiteral("SELECT bPhoto FROM Bir WHERE iKey=?;"));

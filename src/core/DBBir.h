@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
+#include <functional>
 #include <span>
 
 class QImage;
@@ -52,6 +53,10 @@ inline constexpr qint64 BirThumbnailUpkeepMs = 5'000;
 // picture bound.
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc,
                           QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(BirThumbnailUpkeepMs));
+// Called on the opening thread before the upkeep starts work that takes long on
+// a large older file (a table laid out anew, thumbnails made), so that the
+// start can show that it waits. Empty: nothing is called.
+extern std::function<void()> BirLongUpkeepHook;
 
 // The bound of a stored thumbnail that the person list decodes: the program
 // writes 60 x 60; anything past these came from elsewhere and is not shown

@@ -21,6 +21,7 @@ QString ShareDocPath;
 QString BackupPath;
 QString SnapPath;
 QString DownloadPath;
+QString ProgramDocPathRefused;
 
 int ShowDateOrder = 0;
 
@@ -133,6 +134,11 @@ QString UserFilesFolder(const QString &ProgramDir)
         return dir;
     // The documents folder decides once it exists; before that, the program folder.
     const QFileInfo docs(dir + QStringLiteral("Documents"));
+    // Records there are the user's, writable or not: never replaced by a new set
+    // elsewhere (a restore cut short keeps them in RestoreKept).
+    for (const char *records : {"Documents/VadBir.sqlite", "Documents/RestoreKept/VadBir.sqlite"})
+        if (QFileInfo::exists(dir + QLatin1String(records)))
+            return dir;
     const bool writable = docs.exists() ? docs.isWritable() : QFileInfo(dir).isWritable();
     if (writable)
         return dir;
@@ -150,6 +156,7 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     // An installed program's folder is read-only: the user's files go to the
     // user's data folder instead.
     const QString userDir = UserFilesFolder(SysPath);
+    ProgramDocPathRefused = userDir == SysPath ? QString() : SysPath + QStringLiteral("Documents/");
     DocPath = userDir + QStringLiteral("Documents/");
     TempPath = userDir + QStringLiteral("tmp/");
     SDCardPath = DocPath;

@@ -73,9 +73,13 @@ void InitConstsFolders(const QString &BaseDir = QString(), const QString &Pictur
 // The folder that holds prog, style, lang, ... for an executable in ExeDir:
 // ExeDir itself, or <prefix>/share/velmora for an executable in <prefix>/bin.
 QString ProgramFolderOf(const QString &ExeDir);
-// Where Documents, tmp and Backup live (ending with "/"): the program folder when
+// Where Documents, tmp and Backup live (ending with "/"): the program folder
+// when its documents folder holds records (whether it takes writes or not) or
 // the user can write it, else the user's data folder.
 QString UserFilesFolder(const QString &ProgramDir);
+// The program folder's documents folder when InitConstsFolders chose the user's
+// data folder instead (it takes no writes and holds no records); else empty.
+extern QString ProgramDocPathRefused;
 
 // Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
 void ConstCreateDir();

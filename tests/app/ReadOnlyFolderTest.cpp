@@ -5,20 +5,25 @@
 // modes, so each file is a link into a folder that does not exist (it reads as
 // missing and cannot be written), and the records database is switched to
 // query-only, which refuses writes as a read-only file does.
+#include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "app/MainForm.h"
+#include "app/SingleInstance.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QLockFile>
+#include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -136,6 +141,106 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     for (const char *name : {"SysOp0.set", "MpOp0.set"})
         EXPECT_TRUE(closeTold.first().contains(QLatin1String(name))) << closeTold.first().toStdString();
     EXPECT_FALSE(closeTold.first().contains(QStringLiteral("Cannot"))) << closeTold.first().toStdString();
+}
+
+// A text of the program in the language LangID.
+QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
+{
+    const int before = VadLang->LangID();
+    VadLang->SetLangID(LangID);
+    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
+    VadLang->SetLangID(before);
+    return text;
+}
+
+// The real program on a program folder that its user cannot write: as root the
+// folder is left to root and the program runs as nobody (a start with sudo
+// left it so); as anyone else the folders are made read-only. Where the
+// documents folder holds records they are opened there and the start says once
+// that the folder takes no writes; only where it holds none is a new set made
+// in the user's data folder, and the start says where. In the read-only
+// folder a second program is still kept out, its lock lying in the user's
+// runtime folder.
+TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
+{
+    struct TCase {
+        const char *Name;
+        bool Records; // the documents folder holds records of 3 persons
+    };
+    for (const TCase &c : {TCase{"records there", true}, TCase{"no documents folder", false}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        const QString docs = program + QStringLiteral("/Documents/");
+        apptest::linkProgramInto(program);
+        if (c.Records) {
+            // The program's folders there, as a start made them.
+            AppInit(program);
+            TVadDB db;
+            db.OpenDB();
+            QSqlQuery q(db.VadBirDB->Database());
+            ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
+        }
+        const bool root = apptest::runningAsRoot();
+        QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const auto readOnly = [&](bool On) {
+            if (root)
+                return;
+            for (const QString &d : {program, docs})
+                if (QFileInfo::exists(d))
+                    QFile::setPermissions(d, On ? QFile::permissions(d) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                                          QFileDevice::WriteGroup | QFileDevice::WriteOther)
+                                                : QFile::permissions(d) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        };
+        readOnly(true);
+        const auto before = apptest::folderState(program);
+        const int lang = TSysOp().LangID;
+        const QString userDocs = home.path() + QStringLiteral("/.local/share/Velmora/Documents/");
+
+        apptest::TProgramChild start(program, home.path(), true, root);
+        start.run();
+        readOnly(false);
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const QString note = c.Records ? textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
+                                       : textIn(lang, "UserFilesElsewhere",
+                                                {QDir::toNativeSeparators(docs), QDir::toNativeSeparators(userDocs)});
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
+        if (c.Records) {
+            EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Velmora")));
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
+        } else {
+            EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(userDocs + QStringLiteral("VadBir.sqlite")));
+            EXPECT_FALSE(QFileInfo::exists(docs));
+            continue;
+        }
+
+        // Two programs on the read-only folder.
+        readOnly(true);
+        apptest::TProgramChild first(program, home.path(), false, root);
+        first.start();
+        const QString lock = TSingleInstance::RuntimeLockFile(docs, home.path() + QStringLiteral("/run"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                qint64 pid = 0;
+                QString host, app;
+                return !first.running() || (QLockFile(lock).getLockInfo(&pid, &host, &app) && pid == first.pid());
+            },
+            120000));
+        ASSERT_TRUE(first.running()) << first.err().toStdString();
+        apptest::TProgramChild second(program, home.path(), true, root);
+        second.run();
+        first.kill();
+        readOnly(false);
+        EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+        EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+        EXPECT_TRUE(second.err().contains(textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
+            << second.err().toStdString();
+    }
 }
 
 } // namespace

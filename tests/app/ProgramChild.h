@@ -1,0 +1,173 @@
+#pragma once
+// The real program run as a child process on a program folder of a test: the
+// executable is hard-linked into the folder (the program takes its folders
+// from where it lies) and the build's read-only folders that the test did not
+// make are linked beside it. Runs on the offscreen platform with a home of the
+// test's own, optionally as the user nobody (root writes anything).
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace apptest {
+
+inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// The executable and the missing read-only folders, into Dir.
+inline void linkProgramInto(const QString &Dir)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString exe = Dir + QStringLiteral("/velmora");
+    if (::link(QFile::encodeName(bin + QStringLiteral("/velmora")).constData(), QFile::encodeName(exe).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/velmora"), exe)) << "no program beside the tests";
+    }
+    for (const char *sub : {"data", "ephe", "prog", "style", "lang", "image"}) {
+        const QString name = QLatin1String(sub);
+        if (!QFileInfo::exists(Dir + u'/' + name) && QFileInfo::exists(bin + u'/' + name)) {
+            ASSERT_TRUE(QFile::link(bin + u'/' + name, Dir + u'/' + name));
+        }
+    }
+}
+
+// A child program: its environment, and as whom it runs.
+class TProgramChild {
+public:
+    // Home: the child's home folder; ExitAfterPaint: it quits once painted.
+    TProgramChild(const QString &ProgramDir, const QString &Home, bool ExitAfterPaint, bool AsNobody = false)
+        : exe_(ProgramDir + QStringLiteral("/velmora")), asNobody_(AsNobody)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("HOME"), Home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home + QStringLiteral("/run"));
+        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            env.remove(QLatin1String(xdg));
+        if (ExitAfterPaint)
+            env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+        else
+            env.remove(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"));
+        process_.setProcessEnvironment(env);
+        QDir().mkpath(Home + QStringLiteral("/run"));
+        ::chmod(QFile::encodeName(Home + QStringLiteral("/run")).constData(), 0700);
+        if (AsNobody)
+            ownByNobody(Home);
+    }
+    ~TProgramChild()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(30000);
+        }
+    }
+
+    void start(const QStringList &Args = {})
+    {
+        if (asNobody_)
+            process_.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"),
+                                                                  QStringLiteral("--regid=nogroup"),
+                                                                  QStringLiteral("--clear-groups"), exe_} + Args);
+        else
+            process_.start(exe_, Args);
+        ASSERT_TRUE(process_.waitForStarted(30000)) << process_.errorString().toStdString();
+    }
+    // Waits for the end, the event loop running meanwhile (the test's own
+    // window may be asked to come up). False when it did not end in time.
+    bool finish(int Ms = 120000)
+    {
+        const bool ended = QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, Ms);
+        out_ += process_.readAllStandardOutput();
+        err_ += process_.readAllStandardError();
+        return ended;
+    }
+    // Runs to its end with Args.
+    void run(const QStringList &Args = {})
+    {
+        start(Args);
+        ASSERT_TRUE(finish()) << "the program did not end";
+    }
+    void kill()
+    {
+        ::kill(pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished(30000);
+    }
+    qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    bool endedWell() const { return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0; }
+    QString out() const { return QString::fromUtf8(out_); }
+    QString err() const { return QString::fromUtf8(err_); }
+    // The persons the painted window counted; -1 when it never painted.
+    int paintedPersons() const
+    {
+        const int at = out_.indexOf("painted, ");
+        if (at < 0)
+            return -1;
+        const QByteArray line = out_.mid(at, out_.indexOf('\n', at) - at);
+        return line.split(',').value(2).trimmed().split(' ').value(0).toInt();
+    }
+
+    // Files and folders under Dir made over to nobody.
+    static void ownByNobody(const QString &Dir)
+    {
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Dir});
+    }
+
+private:
+    QString exe_;
+    bool asNobody_;
+    QProcess process_;
+    QByteArray out_, err_;
+};
+
+// Every entry under Dir (hidden ones too, links not followed): its kind, size,
+// modification time and, for files, content digest.
+inline QMap<QString, QString> folderState(const QString &Dir)
+{
+    QMap<QString, QString> state;
+    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString v = QStringLiteral("%1 %2 %3.%4").arg(st.st_mode).arg(qint64(st.st_size)).arg(qint64(st.st_mtim.tv_sec)).arg(qint64(st.st_mtim.tv_nsec));
+        // The program itself is large and only read.
+        if (S_ISREG(st.st_mode) && st.st_size < (16 << 20)) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) {
+                QCryptographicHash h(QCryptographicHash::Sha256);
+                h.addData(&f);
+                v += u' ' + QString::fromLatin1(h.result().toHex());
+            }
+        }
+        state.insert(QDir(Dir).relativeFilePath(path), v);
+    }
+    return state;
+}
+
+// The entries that differ between two states of a folder, one line each.
+inline std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
+{
+    QStringList changes;
+    for (auto it = After.cbegin(); it != After.cend(); ++it)
+        if (Before.value(it.key()) != it.value())
+            changes << (Before.contains(it.key()) ? QStringLiteral("changed ") : QStringLiteral("new ")) + it.key();
+    for (auto it = Before.cbegin(); it != Before.cend(); ++it)
+        if (!After.contains(it.key()))
+            changes << QStringLiteral("gone ") + it.key();
+    return changes.join(u'\n').toStdString();
+}
+
+} // namespace apptest
