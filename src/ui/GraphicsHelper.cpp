@@ -26,11 +26,9 @@ void BitmapFromString(QImage &Bitmap, const QString &Str)
 {
     if (Str.isEmpty())
         return;
-    QImage img;
-    if (img.loadFromData(QByteArray::fromBase64(Str.toLatin1())))
-        Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        Bitmap = QImage();
+    // Within the picture bounds: Qt's own limit is as wide as a chosen picture needs.
+    const QImage img = ReadPicture(QByteArray::fromBase64(Str.toLatin1()));
+    Bitmap = img.isNull() ? QImage() : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight)
@@ -77,8 +75,8 @@ void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> Fi
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             return;
-        QImage img;
-        if (img.loadFromData(bytes)) {
+        const QImage img = ReadPicture(bytes);
+        if (!img.isNull()) {
             *Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (FinishProc)
                 FinishProc();

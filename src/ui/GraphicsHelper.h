@@ -10,8 +10,9 @@
 
 // The picture as Base64 of its PNG form; empty for a picture without width or height.
 QString BitmapToString(const QImage &Bitmap);
-// Decodes Base64 text into Bitmap; text that is no picture leaves an empty
-// bitmap, an empty text leaves Bitmap unchanged.
+// Decodes Base64 text into Bitmap; text that is no picture, or a picture past
+// the bounds of ReadPicture, leaves an empty bitmap, an empty text leaves
+// Bitmap unchanged.
 void BitmapFromString(QImage &Bitmap, const QString &Str);
 
 // Sizes Bitmap to the rounded values (cleared to transparent); when the memory
@@ -20,7 +21,8 @@ void BitmapFromString(QImage &Bitmap, const QString &Str);
 QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight);
 
 // Fetches URLStr in the background and, on the main thread, loads the bytes
-// into *Bitmap and calls FinishProc, or FailProc when they are no picture.
+// into *Bitmap and calls FinishProc, or FailProc when they are no picture
+// or one past the bounds of ReadPicture.
 // A failed request calls neither. Nothing happens for an empty URL. The
 // bitmap must outlive the request; Context (when given) cancels the callbacks
 // when it is destroyed.

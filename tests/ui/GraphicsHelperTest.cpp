@@ -142,6 +142,10 @@ TEST(BitmapHelper, Base64RoundTripAndBadText)
     EXPECT_EQ(keep, src);
     BitmapFromString(keep, QStringLiteral("bm90IGEgcGljdHVyZQ==")); // "not a picture"
     EXPECT_TRUE(keep.isNull());
+    // A picture past the bounds (a few kB of text, 144 MB as a bitmap) is not decoded.
+    keep = src;
+    BitmapFromString(keep, QString::fromLatin1(hugePng(6000).toBase64()));
+    EXPECT_TRUE(keep.isNull());
 }
 
 TEST(BitmapHelper, TrySetSizeRoundsAndShrinksWhenRefused)
