@@ -48,19 +48,20 @@ QString backupZipError(zip_t *z)
     return QString::fromLocal8Bit(zip_strerror(z));
 }
 
-// Why libzip could not write the archive: a full disk or a place that takes no
-// writes in the interface's words, anything else in libzip's.
+// Why the archive file itself could not be made, in the interface's words.
+QString cannotWriteArchive(int SysError)
+{
+    const QString words = WriteErrorText(SysError);
+    return words.isEmpty() ? Translate(QStringLiteral("BackupWriteFailed")) : words;
+}
+
+// Why libzip could not write the archive, in the interface's words.
 QString backupZipWriteError(zip_t *z)
 {
     zip_error_t *e = zip_get_error(z);
-    const int code = zip_error_code_zip(e);
-    const bool writing = code == ZIP_ER_WRITE || code == ZIP_ER_TMPOPEN || code == ZIP_ER_RENAME || code == ZIP_ER_CLOSE;
-    if (writing && zip_error_system_type(e) == ZIP_ET_SYS) {
-        const QString words = WriteErrorText(zip_error_code_system(e));
-        if (!words.isEmpty())
-            return words;
-    }
-    return backupZipError(z);
+    // Only a system error carries an errno; zlib's codes are not one.
+    const int sys = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+    return BackupWriteErrorText(zip_error_code_zip(e), sys);
 }
 
 // Why Target could not be written, from the system's error of the failed call.
@@ -395,20 +396,21 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
     if (Files.isEmpty()) {
         int sys = 0;
         if (!writeEmptyBackupZip(part, sys)) {
-            Error = cannotWrite(part, sys);
+            Error = cannotWriteArchive(sys);
             return false;
         }
     } else {
         int err = 0;
+        errno = 0;
         zip_t *z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
         if (!z) {
-            Error = backupZipOpenError(err);
+            Error = err == ZIP_ER_MEMORY ? Translate(QStringLiteral("LowMemory")) : cannotWriteArchive(errno);
             return false;
         }
         for (const QString &f : Files) {
             zip_source_t *src = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
             if (!src) {
-                Error = QStringLiteral("%1: %2").arg(f, backupZipError(z));
+                Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
             }
@@ -416,13 +418,13 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
             const zip_int64_t idx = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (idx < 0) {
                 zip_source_free(src);
-                Error = QStringLiteral("%1: %2").arg(f, backupZipError(z));
+                Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
             }
             // The fastest deflate level: photos, most of a record database, do not shrink further.
             if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1) != 0) {
-                Error = backupZipError(z);
+                Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
             }
@@ -434,17 +436,30 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
             return false;
         }
     }
+    errno = 0;
     if (QFileInfo::exists(ZipFile) && !QFile::remove(ZipFile)) {
-        Error = QStringLiteral("cannot replace %1").arg(ZipFile);
+        Error = cannotWriteArchive(errno);
         return false;
     }
     errno = 0;
     if (!QFile::rename(part, ZipFile)) {
-        Error = cannotWrite(ZipFile, errno);
+        Error = cannotWriteArchive(errno);
         return false;
     }
     dropPart.dismiss();
     return true;
+}
+
+QString BackupWriteErrorText(int ZipError, int SysError)
+{
+    if (ZipError == ZIP_ER_MEMORY || SysError == ENOMEM)
+        return Translate(QStringLiteral("LowMemory"));
+    // The user's files the archive is made of could not be read.
+    const bool reading = ZipError == ZIP_ER_OPEN || ZipError == ZIP_ER_READ || ZipError == ZIP_ER_NOENT ||
+                         ZipError == ZIP_ER_CHANGED;
+    if (reading && SysError != EIO)
+        return Translate(QStringLiteral("BackupReadFailed"));
+    return cannotWriteArchive(SysError);
 }
 
 bool IsUnsafeEntryName(const QString &Name)

@@ -43,6 +43,12 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
 // ZipFile. The archive is built beside it and replaces it only when complete;
 // on any error nothing is left behind, Error says why and the result is false.
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
+// The interface's words for a failure of the archive writer: ZipError is
+// libzip's code (ZIP_ER_...), SysError the system's error (errno) libzip gives
+// with it, else 0. A full disk, a read-only place, a file too large, a failing
+// disk, unreadable data files and short memory each have their words; any
+// other cause says that the backup file could not be written. Never empty.
+QString BackupWriteErrorText(int ZipError, int SysError);
 
 // A name of an archive entry that no file may be made from: empty, absolute,
 // with a drive, a backslash or "..".

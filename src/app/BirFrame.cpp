@@ -629,9 +629,9 @@ void TBirFrame::ImageCBChange()
         const QString f = GetOpenPhotoFile ? GetOpenPhotoFile() : QString();
         if (f.isEmpty())
             return;
-        // Any picture is taken: one past the picture bounds is decoded scaled
-        // to fit them and stored so. A file that is no picture leaves the
-        // photo as it was.
+        // Any picture is taken upright (the camera's orientation tag applied):
+        // one past the picture bounds is decoded scaled to fit them and stored
+        // so. A file that is no picture leaves the photo as it was.
         QFile file(f);
         QByteArray bytes;
         QImage img;
@@ -652,7 +652,9 @@ void TBirFrame::ImageCBChange()
                                        [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
             return;
         }
-        const bool whole = !bytes.isEmpty() && PictureSize(bytes) == img.size();
+        // The file's own bytes only when they are the picture as taken: a
+        // turned one is stored turned, without its tag.
+        const bool whole = !bytes.isEmpty() && PictureSize(bytes) == img.size() && !PictureIsTurned(bytes);
         MyData().Photo = whole ? bytes : BirPhotoJPEG(img);
         MyData().PhotoKept = false;
         UpdatePhotoImage();

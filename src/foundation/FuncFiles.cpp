@@ -188,6 +188,10 @@ QString WriteErrorText(int SysError)
     case EACCES:
     case EPERM:
         return Translate(QStringLiteral("DiskReadOnly"));
+    case EFBIG:
+        return Translate(QStringLiteral("FileTooBig"));
+    case EIO:
+        return Translate(QStringLiteral("DiskIOError"));
     default:
         return QString();
     }

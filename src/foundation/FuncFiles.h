@@ -40,8 +40,9 @@ qint64 VadFileSize(const QString &FileName);
 qint64 FolderBytesFree(const QString &Folder);
 extern std::function<qint64(const QString &Folder)> FolderBytesFreeHook;
 // The interface's words for a system error (errno) of writing: the disk is full
-// (ENOSPC, EDQUOT) or the place takes no writes (EROFS, EACCES, EPERM); empty
-// for any other error, whose own text is then the only detail there is.
+// (ENOSPC, EDQUOT), the file is past what the place takes (EFBIG), the place
+// takes no writes (EROFS, EACCES, EPERM) or the disk failed (EIO); empty for
+// any other error, which the caller then tells in words of its own.
 QString WriteErrorText(int SysError);
 // Last-write time as a day-number date-time (1899-12-30 = 693595), 0 when missing.
 double FileDateTime(const QString &FileName);

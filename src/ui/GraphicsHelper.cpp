@@ -26,11 +26,9 @@ void BitmapFromString(QImage &Bitmap, const QString &Str)
 {
     if (Str.isEmpty())
         return;
-    QImage img;
-    if (img.loadFromData(QByteArray::fromBase64(Str.toLatin1())))
-        Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        Bitmap = QImage();
+    // Within the picture bounds: Qt's own limit is as wide as a chosen picture needs.
+    const QImage img = ReadPicture(QByteArray::fromBase64(Str.toLatin1()));
+    Bitmap = img.isNull() ? QImage() : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight)
@@ -77,8 +75,8 @@ void LoadFromUrl(QImage *Bitmap, const QString &URLStr, std::function<void()> Fi
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             return;
-        QImage img;
-        if (img.loadFromData(bytes)) {
+        const QImage img = ReadPicture(bytes);
+        if (!img.isNull()) {
             *Bitmap = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (FinishProc)
                 FinishProc();
@@ -107,11 +105,15 @@ QImage ReadPicture(const QByteArray &Data, QSize Shown, qint64 MaxPixels)
     buf.setData(Data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
+    reader.setAutoTransform(true);
     // The size comes from the header; nothing is decoded past the bound.
     const QSize size = reader.size();
     if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPixels)
         return QImage();
     if (Shown.isValid() && !Shown.isEmpty()) {
+        // Shown is upright, the header's size that of the pixels as stored.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            Shown.transpose();
         const double f = std::max(double(Shown.width()) / size.width(), double(Shown.height()) / size.height());
         if (f < 1)
             reader.setScaledSize(QSize(std::max(1, int(std::ceil(size.width() * f))),
@@ -139,32 +141,37 @@ QSize FitPictureSize(QSize Size, qint64 MaxPixels)
     return QSize(int(nw), int(nh));
 }
 
+void FixPictureDecodeLimit()
+{
+    QImageReader::setAllocationLimit(PictureDecodeMaxMB);
+}
+
+bool PictureIsTurned(const QByteArray &Data)
+{
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    return QImageReader(&buf).transformation() != QImageIOHandler::TransformationNone;
+}
+
 QImage ReadPictureFitted(QIODevice *Device, qint64 MaxPixels)
 {
     if (!Device)
         return QImage();
     QImageReader reader(Device);
+    reader.setAutoTransform(true);
+    // The header's size is that of the pixels as stored; the fit keeps their
+    // count, which a quarter turn does not change.
     const QSize size = reader.size();
     if (size.isEmpty())
         return QImage();
     const QSize fit = FitPictureSize(size, MaxPixels);
-    // A decoder that cannot scale while it reads (PNG) holds the whole picture
-    // first: the reader's allocation limit is raised for this read to what
-    // that takes, up to kMaxDecodeMB; a picture needing more is not read.
-    constexpr qint64 kMaxDecodeMB = 1024;
-    const int oldLimit = QImageReader::allocationLimit();
-    const qint64 needMB = qint64(size.width()) * size.height() * 4 / (1 << 20) + 1;
-    const bool raise = fit != size && oldLimit > 0 && needMB > oldLimit && needMB <= kMaxDecodeMB;
     if (fit != size)
         reader.setScaledSize(fit);
-    if (raise)
-        QImageReader::setAllocationLimit(int(needMB));
     const QImage img = reader.read();
-    if (raise)
-        QImageReader::setAllocationLimit(oldLimit);
-    // A reader that cannot scale gives the picture whole: cut it down here.
+    // A reader that cannot scale gives the picture whole (and turned): cut it down here.
     if (!img.isNull() && qint64(img.width()) * img.height() > MaxPixels)
-        return img.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return img.scaled(FitPictureSize(img.size(), MaxPixels), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return img;
 }
 

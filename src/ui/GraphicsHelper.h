@@ -10,8 +10,9 @@
 
 // The picture as Base64 of its PNG form; empty for a picture without width or height.
 QString BitmapToString(const QImage &Bitmap);
-// Decodes Base64 text into Bitmap; text that is no picture leaves an empty
-// bitmap, an empty text leaves Bitmap unchanged.
+// Decodes Base64 text into Bitmap; text that is no picture, or a picture past
+// the bounds of ReadPicture, leaves an empty bitmap, an empty text leaves
+// Bitmap unchanged.
 void BitmapFromString(QImage &Bitmap, const QString &Str);
 
 // Sizes Bitmap to the rounded values (cleared to transparent); when the memory
@@ -20,7 +21,8 @@ void BitmapFromString(QImage &Bitmap, const QString &Str);
 QSizeF TrySetSize(QImage &Bitmap, float AWidth, float AHeight);
 
 // Fetches URLStr in the background and, on the main thread, loads the bytes
-// into *Bitmap and calls FinishProc, or FailProc when they are no picture.
+// into *Bitmap and calls FinishProc, or FailProc when they are no picture
+// or one past the bounds of ReadPicture.
 // A failed request calls neither. Nothing happens for an empty URL. The
 // bitmap must outlive the request; Context (when given) cancels the callbacks
 // when it is destroyed.
@@ -36,19 +38,29 @@ inline constexpr qint64 PictureMaxBytes = 64 << 20;
 // The size of the picture in Data as its header gives it, without decoding;
 // invalid when Data is no picture.
 QSize PictureSize(const QByteArray &Data);
-// Decodes the picture in Data when its header gives a size of at most
-// MaxPixels and Data is at most PictureMaxBytes long; null when Data is no
-// picture or the picture is past the bounds.
+// Decodes the picture in Data, upright (an orientation tag applied), when its
+// header gives a size of at most MaxPixels and Data is at most PictureMaxBytes
+// long; null when Data is no picture or the picture is past the bounds.
 // With a valid Shown size a larger picture is decoded only as large as needed
 // to cover Shown (aspect kept), so a thumbnail never holds the full picture.
 QImage ReadPicture(const QByteArray &Data, QSize Shown = QSize(), qint64 MaxPixels = PictureMaxPixels);
+// Whether the picture in Data carries an orientation tag that turns or
+// mirrors it: its bytes are then not the upright picture.
+bool PictureIsTurned(const QByteArray &Data);
 // Size scaled down, aspect kept, to at most MaxPixels; unchanged when within.
 QSize FitPictureSize(QSize Size, qint64 MaxPixels = PictureMaxPixels);
-// Decodes the picture Device holds at FitPictureSize of its header's size
-// (a JPEG is decoded at that size, never whole; a PNG whole, up to 1 GB of
-// pixels, then scaled); null when it is no picture. Nothing is read but what
-// the decoder needs, whatever the device's length. Main thread only (it
-// raises the readers' allocation limit for the one read).
+// The most memory one decode may take: what the chosen picture of
+// ReadPictureFitted needs when its decoder cannot scale (a PNG is held whole).
+inline constexpr int PictureDecodeMaxMB = 1024;
+// Fixes the picture readers' process-wide allocation limit at
+// PictureDecodeMaxMB, once, at the start before any worker decodes: Qt's
+// limit is one unguarded number that every decoder of every thread reads.
+void FixPictureDecodeLimit();
+// Decodes the picture Device holds upright (the camera's orientation tag
+// applied) at FitPictureSize of its size (a JPEG is decoded at that size,
+// never whole; a PNG whole, within the decode limit above, then scaled); null
+// when it is no picture. Nothing is read but what the decoder needs,
+// whatever the device's length.
 QImage ReadPictureFitted(class QIODevice *Device, qint64 MaxPixels = PictureMaxPixels);
 
 // A round or rounded AWidth x AHeight thumbnail of the source's centre square.

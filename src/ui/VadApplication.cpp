@@ -4,6 +4,7 @@
 #include "foundation/VadError.h"
 #include "ui/FileDialogLocale.h"
 #include "ui/FrameHost.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QPointer>
@@ -19,6 +20,7 @@ int ActionErrorCount = 0;
 TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
     FrameKeysRoutedByApp = true;
+    FixPictureDecodeLimit();
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
 }

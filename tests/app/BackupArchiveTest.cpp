@@ -5,7 +5,9 @@
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <cerrno>
 #include <QtSql/QSqlError>
 
 using namespace backuptest;
@@ -99,6 +101,50 @@ TEST(AppBackupArchive, WrittenWholeOrNotAtAll)
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(zip_get_num_entries(z, 0), 0);
     zip_discard(z);
+}
+
+// Every failure of the archive writer, libzip's code with the system's error
+// it carries, is told in the interface's words: never libzip's or the
+// system's English ("Seek error: No space left on device"), in any language.
+TEST(AppBackupArchive, WriterFailuresInTheInterfacesWords)
+{
+    const struct {
+        const char *what;
+        int zip, sys;
+        const char *key;
+    } cases[] = {
+        {"the disk fills while the archive is flushed", ZIP_ER_SEEK, ENOSPC, "DiskFull"},
+        {"the disk fills while writing", ZIP_ER_WRITE, ENOSPC, "DiskFull"},
+        {"the disk fills at the close", ZIP_ER_CLOSE, ENOSPC, "DiskFull"},
+        {"the user's quota is spent", ZIP_ER_WRITE, EDQUOT, "DiskFull"},
+        {"the file is past what the place takes", ZIP_ER_WRITE, EFBIG, "FileTooBig"},
+        {"a read-only disk", ZIP_ER_TMPOPEN, EROFS, "DiskReadOnly"},
+        {"a folder the user may not write", ZIP_ER_TMPOPEN, EACCES, "DiskReadOnly"},
+        {"the archive may not be renamed", ZIP_ER_RENAME, EPERM, "DiskReadOnly"},
+        {"a failing disk while writing", ZIP_ER_WRITE, EIO, "DiskIOError"},
+        {"a failing disk while reading a data file", ZIP_ER_READ, EIO, "DiskIOError"},
+        {"a data file the user may not read", ZIP_ER_READ, EACCES, "BackupReadFailed"},
+        {"a data file gone", ZIP_ER_OPEN, ENOENT, "BackupReadFailed"},
+        {"a data file changed while it was read", ZIP_ER_CHANGED, 0, "BackupReadFailed"},
+        {"short memory", ZIP_ER_MEMORY, 0, "LowMemory"},
+        {"short memory of the system", ZIP_ER_WRITE, ENOMEM, "LowMemory"},
+        {"compression failed", ZIP_ER_ZLIB, 0, "BackupWriteFailed"},
+        {"a place that cannot seek", ZIP_ER_SEEK, ESPIPE, "BackupWriteFailed"},
+        {"a position that cannot be told", ZIP_ER_TELL, EINVAL, "BackupWriteFailed"},
+        {"libzip's own fault", ZIP_ER_INTERNAL, 0, "BackupWriteFailed"},
+    };
+    for (const int id : {0, 1, 3}) {
+        TVadLang lang(nullptr, QString());
+        lang.SetLangID(id);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString said = BackupWriteErrorText(c.zip, c.sys);
+            EXPECT_EQ(said, Translate(QLatin1String(c.key))) << id;
+            EXPECT_NE(said, QLatin1String(c.key)) << "no words for " << c.key;
+            if (id != 3)
+                EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said.toStdString();
+        }
+    }
 }
 
 class AppBackupRestore : public apptest::AppEnv {

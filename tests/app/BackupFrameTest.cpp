@@ -13,6 +13,10 @@
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtSql/QSqlQuery>
+#include <csignal>
+#include <sys/resource.h>
 #include <QtSql/QSqlError>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -325,6 +329,55 @@ TEST_F(AppBackupFrame, BackupIntoAFolderThatTakesNoWritesSaysSo)
             EXPECT_FALSE(message().contains(QLatin1String(english))) << message().toStdString();
         dismiss();
         EXPECT_EQ(closed, 0);
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
+// A backup onto a disk that fills while the archive is written. A limit on
+// the size of the files this process writes stands for the full disk (writes
+// past it fail as they fail there, whoever runs the test): the cause is told in
+// the interface's words, never in the system's English; the earlier archive of
+// that name stays as it was and nothing is left beside it.
+TEST_F(AppBackupFrame, BackupOntoADiskThatFillsSaysSoInTheInterfacesWords)
+{
+    // A photo that does not shrink makes the archive larger than the room left.
+    QByteArray noise(256 << 10, '\0');
+    quint32 x = 12345;
+    for (char &c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("INSERT INTO Bir (tName, iGroup, bPhoto) VALUES ('Ann', 1, ?)"));
+        q.addBindValue(noise);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const QString zip = BackupPath + QStringLiteral("20260307.zip");
+    writeFile(zip, "the earlier backup");
+    soft->SysOp->BackupItem = {true, false, false};
+    for (const int lang : {0, 1, 3}) {
+        SCOPED_TRACE(lang);
+        VadLang->SetLangID(lang);
+        show(TBackupType::Backup);
+        {
+            rlimit old{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 64 << 10;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            clickOk();
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_EQ(message(), Translate(QStringLiteral("BackupError")) + u'\n' + Translate(QStringLiteral("FileTooBig")));
+        if (lang != 3)
+            EXPECT_FALSE(message().contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << message().toStdString();
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(readFile(zip), QByteArray("the earlier backup"));
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20260307.zip")});
         QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     }
 }

@@ -8,6 +8,7 @@
 #include "almanac/dates/LLFrame.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
+#include "app/BirDB.h"
 #include "calendar/Date.h"
 #include "calendar/DateEra.h"
 #include "calendar/DateFunc.h"
@@ -28,8 +29,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtTest/QTest>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <QtSql/QSqlQuery>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -643,6 +648,139 @@ TEST_F(BirFrameTest, ChosenPhotoShowsBeforeTheSave)
     f->ImageCBChange();
     f->MessageDlgFrame->OkButtonClick();
     EXPECT_FALSE(f->PhotoImage->isVisible());
+}
+
+// A phone photo lies in the file as the sensor saw it, with the camera's
+// orientation tag saying how to turn it: the editor takes it upright, and what
+// it stores carries no tag, so every later reader sees it upright too.
+TEST_F(BirFrameTest, ChosenPhotoIsStoredUprightAsTheCameraTagSays)
+{
+    host->show();
+    TBirFrame *f = open(10);
+    struct Case {
+        const char *name;
+        quint16 orientation;
+        QSize pixels;   // as the file holds them, red in the top-left corner
+        QSize upright;  // as the photo is stored
+        QPoint red;     // where the red corner is then
+    };
+    const Case cases[] = {
+        {"landscape pixels, turned right", 6, QSize(120, 60), QSize(60, 120), QPoint(45, 15)},
+        {"square pixels, turned right", 6, QSize(80, 80), QSize(80, 80), QPoint(65, 15)},
+        {"upside down", 3, QSize(120, 60), QSize(120, 60), QPoint(105, 45)},
+        {"turned left", 8, QSize(120, 60), QSize(60, 120), QPoint(15, 105)},
+        {"tagged upright", 1, QSize(120, 60), QSize(120, 60), QPoint(15, 15)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pixels(c.pixels, QImage::Format_RGB32);
+        pixels.fill(QColor(20, 20, 230));
+        for (int y = 0; y < c.pixels.height() / 2; ++y)
+            for (int x = 0; x < c.pixels.width() / 3; ++x)
+                pixels.setPixel(x, y, qRgb(230, 20, 20));
+        const QString file = dir.filePath(QStringLiteral("phone%1.jpg").arg(c.orientation));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(testutil::orientedJpeg(pixels, c.orientation));
+        }
+        f->MyData().Photo.clear();
+        f->GetOpenPhotoFile = [file] { return file; };
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+        ASSERT_TRUE(f->ImageCB->view()->isVisible());
+        QTest::keyClick(f->ImageCB->view(), Qt::Key_Home);
+        QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
+
+        const QByteArray stored = f->MyData().Photo;
+        QBuffer buf;
+        buf.setData(stored);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader plain(&buf);
+        EXPECT_EQ(plain.transformation(), QImageIOHandler::TransformationNone) << "no tag is stored";
+        const QImage photo = plain.read();
+        ASSERT_EQ(photo.size(), c.upright);
+        const QColor red = photo.pixelColor(c.red);
+        EXPECT_GT(red.red(), 180) << c.red.x() << "," << c.red.y();
+        EXPECT_LT(red.blue(), 80);
+        // The opposite corner is blue.
+        const QColor other = photo.pixelColor(c.upright.width() - 1 - c.red.x(), c.upright.height() - 1 - c.red.y());
+        EXPECT_GT(other.blue(), 180);
+        // The editor shows it as stored: upright.
+        ASSERT_TRUE(f->PhotoImage->isVisible());
+        const QSize shown = f->PhotoImage->pixmap().size();
+        EXPECT_EQ(shown.width() > shown.height(), c.upright.width() > c.upright.height());
+    }
+}
+
+// The records list makes its thumbnails on worker threads while the editor
+// takes a big chosen picture on the screen's thread: both succeed, and the
+// picture readers' process-wide allocation limit, which the workers' decoders
+// read, stays as the start fixed it (a change under them is a data race).
+TEST_F(BirFrameTest, BigPhotoIsTakenWhileTheListMakesThumbnails)
+{
+    host->show();
+    // Persons whose photos wait for their thumbnails: a PNG is decoded whole.
+    QImage portrait(2600, 2600, QImage::Format_RGB32);
+    for (int y = 0; y < portrait.height(); ++y)
+        for (int x = 0; x < portrait.width(); ++x)
+            portrait.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    const QByteArray photo = testutil::encodedImage(portrait, "PNG");
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=?, bPhotos=NULL WHERE iKey IN (SELECT iKey FROM Bir LIMIT 12)"));
+        q.addBindValue(photo);
+        ASSERT_TRUE(q.exec());
+    }
+    const auto waiting = [&] {
+        return row(QStringLiteral("SELECT count(*) FROM Bir WHERE bPhoto IS NOT NULL AND bPhotos IS NULL"))
+            ->value(0).toInt();
+    };
+    ASSERT_EQ(waiting(), 12);
+    // A scan whose whole decode is past what Qt's readers allow by default.
+    const QString scan = dir.filePath(QStringLiteral("scan.png"));
+    {
+        QImage img(8500, 8200, QImage::Format_Mono);
+        img.fill(0);
+        ASSERT_TRUE(img.save(scan, "PNG"));
+    }
+
+    const int limit = QImageReader::allocationLimit();
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{limit};
+    std::thread watcher([&] {
+        while (!stop.load()) {
+            const int now = QImageReader::allocationLimit();
+            if (now != limit)
+                seen.store(now);
+        }
+    });
+    auto join = qScopeGuard([&] {
+        stop.store(true);
+        watcher.join();
+    });
+
+    TBirDBFrame list;
+    list.BindRoot();
+    list.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    list.ShowFrame(QString(), {});
+    // The list's worker is decoding when the editor reads the scan.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() < 12; }, 30000));
+    TBirFrame *f = open(10);
+    f->GetOpenPhotoFile = [scan] { return scan; };
+    QTest::mouseClick(f->CameraButton, Qt::LeftButton);
+    ASSERT_TRUE(f->ImageCB->view()->isVisible());
+    QTest::keyClick(f->ImageCB->view(), Qt::Key_Home);
+    QTest::keyClick(f->ImageCB->view(), Qt::Key_Return);
+    const QImage taken = QImage::fromData(f->MyData().Photo);
+    EXPECT_LE(qint64(taken.width()) * taken.height(), PictureMaxPixels);
+    EXPECT_GT(qint64(taken.width()) * taken.height(), PictureMaxPixels * 99 / 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiting() == 0; }, 60000)) << waiting() << " thumbnails not made";
+    EXPECT_EQ(row(QStringLiteral("SELECT count(*) FROM Bir WHERE length(bPhotos) > 0"))->value(0).toInt(), 12);
+    stop.store(true);
+    watcher.join();
+    join.dismiss();
+    EXPECT_EQ(seen.load(), limit) << "the allocation limit changed while the workers decoded";
 }
 
 TEST_F(BirFrameTest, GoodHourAndLuckStartCaptions)

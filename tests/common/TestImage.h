@@ -17,3 +17,23 @@ inline QByteArray encodedImage(const QImage &Img, const char *Format)
 }
 
 } // namespace testutil
+
+namespace testutil {
+
+// Img as a JPEG that carries the camera's orientation tag (EXIF 0x0112) with
+// Orientation (6: the pixels lie turned left; shown upright after a quarter
+// turn clockwise), the tag's segment set right after the start marker.
+inline QByteArray orientedJpeg(const QImage &Img, quint16 Orientation)
+{
+    const QByteArray jpeg = encodedImage(Img, "JPEG");
+    // "Exif\0\0", a big-endian TIFF header, one IFD with one SHORT entry, no next IFD.
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    exif.append(char(Orientation >> 8)).append(char(Orientation & 0xff)).append(2, '\0');
+    exif.append(4, '\0');
+    const int length = int(exif.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+} // namespace testutil

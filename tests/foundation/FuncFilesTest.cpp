@@ -225,19 +225,22 @@ TEST_F(FilesTest, UniqueFileNameIsNewEveryTime)
     }
 }
 
-// A write that the system refused: a full disk and a place that takes no writes
-// have the interface's words; any other cause has none, so its own text stays.
+// A write that the system refused: a full disk, a file past what the place
+// takes, a place that takes no writes and a failing disk have the interface's
+// words; any other cause has none, so the caller tells it in its own.
 TEST(FuncFiles, WriteErrorTextNamesAFullDiskAndAReadOnlyPlace)
 {
     const QString full = Translate(QStringLiteral("DiskFull"));
     const QString readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const QString tooBig = Translate(QStringLiteral("FileTooBig"));
+    const QString failing = Translate(QStringLiteral("DiskIOError"));
     ASSERT_NE(full, readOnly);
     const struct {
         int error;
         QString said;
     } cases[] = {
-        {ENOSPC, full}, {EDQUOT, full},        {EROFS, readOnly}, {EACCES, readOnly}, {EPERM, readOnly},
-        {EIO, QString()}, {ENOENT, QString()}, {0, QString()},
+        {ENOSPC, full},    {EDQUOT, full},     {EROFS, readOnly},     {EACCES, readOnly}, {EPERM, readOnly},
+        {EFBIG, tooBig},   {EIO, failing},     {ENOENT, QString()},   {0, QString()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(WriteErrorText(c.error), c.said) << c.error;

@@ -50,6 +50,11 @@ TEST(BitmapHelper, ReadPictureDecodesWithinTheBoundAtTheShownSize)
          QSize(40, 20)},
         {"exactly at the bound", photo, QSize(60, 60), 400 * 300, QSize(80, 60)},
         {"one pixel past the bound", photo, QSize(60, 60), 400 * 300 - 1, QSize()},
+        // A camera's orientation tag turns the picture upright, still covering the shown size.
+        {"turned by its tag", testutil::orientedJpeg(checker(400, 300), 6), QSize(60, 60), PictureMaxPixels,
+         QSize(60, 80)},
+        {"turned by its tag, wide shown size", testutil::orientedJpeg(checker(400, 300), 6), QSize(90, 30),
+         PictureMaxPixels, QSize(90, 120)},
         {"5700 x 5700 past the default bound", hugePng(5700), QSize(60, 60), PictureMaxPixels, QSize()},
         {"not a picture", QByteArray("not a picture"), QSize(60, 60), PictureMaxPixels, QSize()},
         {"empty", QByteArray(), QSize(60, 60), PictureMaxPixels, QSize()},
@@ -85,6 +90,8 @@ TEST(BitmapHelper, ReadPictureFittedScalesPastTheBoundKeepingTheAspect)
         {"within the bound: as it is", testutil::encodedImage(wide, "JPEG"), 1200 * 300, QSize(1200, 300)},
         {"JPEG past the bound", testutil::encodedImage(wide, "JPEG"), 90'000, QSize(600, 150)},
         {"PNG past the bound", testutil::encodedImage(wide, "PNG"), 90'000, QSize(600, 150)},
+        {"turned by its tag, past the bound", testutil::orientedJpeg(wide, 6), 90'000, QSize(150, 600)},
+        {"turned by its tag, within the bound", testutil::orientedJpeg(wide, 8), 1200 * 300, QSize(300, 1200)},
         {"6000 x 6000 at the default bound", hugePng(6000), PictureMaxPixels, QSize(4472, 4472)},
         {"one pixel tall", testutil::encodedImage(QImage(3000, 1, QImage::Format_RGB32), "PNG"), 1000, QSize(1000, 1)},
         {"not a picture", QByteArray("not a picture"), PictureMaxPixels, QSize()},
@@ -134,6 +141,10 @@ TEST(BitmapHelper, Base64RoundTripAndBadText)
     BitmapFromString(keep, QString()); // empty text: unchanged
     EXPECT_EQ(keep, src);
     BitmapFromString(keep, QStringLiteral("bm90IGEgcGljdHVyZQ==")); // "not a picture"
+    EXPECT_TRUE(keep.isNull());
+    // A picture past the bounds (a few kB of text, 144 MB as a bitmap) is not decoded.
+    keep = src;
+    BitmapFromString(keep, QString::fromLatin1(hugePng(6000).toBase64()));
     EXPECT_TRUE(keep.isNull());
 }
 
