@@ -9,6 +9,7 @@
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
 
@@ -196,9 +197,10 @@ void TStyleDownloadFrame::fillList(const QList<TStyleItem> &List)
                 r->deleteLater();
                 if (generation != generation_ || !ok200(r))
                     return; // the list was fetched again, or no picture
-                QPixmap pm;
-                if (pm.loadFromData(r->read(StyleEntryMaxBytes)) && slot < PreviewBMP.size()) {
-                    PreviewBMP[slot] = pm;
+                // Within the picture bounds read from the header, as any picture from outside.
+                const QImage img = ReadPicture(r->read(StyleEntryMaxBytes));
+                if (!img.isNull() && slot < PreviewBMP.size()) {
+                    PreviewBMP[slot] = QPixmap::fromImage(img);
                     if (StyleListView->currentRow() == slot)
                         showPreview();
                 }
