@@ -25,6 +25,13 @@ QString BlobLengthSQL(const QString &Column)
 bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 SrcRow, const QSqlDatabase &Dst,
                       const QString &DstTable, qint64 DstRow, const QString &Column, QString &Error)
 {
+    return CopyBlobInChunks(Src, SrcTable, Column, SrcRow, Dst, DstTable, Column, DstRow, Error);
+}
+
+bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QString &SrcColumn, qint64 SrcRow,
+                      const QSqlDatabase &Dst, const QString &DstTable, const QString &DstColumn, qint64 DstRow,
+                      QString &Error)
+{
     sqlite3 *src = SQLiteHandle(Src), *dst = SQLiteHandle(Dst);
     if (!src || !dst) {
         Error = QStringLiteral("no SQLite connection");
@@ -35,14 +42,14 @@ bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 S
                                       QString::number(Code)));
         return false;
     };
-    const QByteArray col = Column.toUtf8();
     sqlite3_blob *from = nullptr, *to = nullptr;
-    int rc = sqlite3_blob_open(src, "main", SrcTable.toUtf8().constData(), col.constData(), SrcRow, 0, &from);
+    int rc = sqlite3_blob_open(src, "main", SrcTable.toUtf8().constData(), SrcColumn.toUtf8().constData(), SrcRow, 0,
+                               &from);
     if (rc != SQLITE_OK) {
         sqlite3_blob_close(from);
         return failed(src, rc);
     }
-    rc = sqlite3_blob_open(dst, "main", DstTable.toUtf8().constData(), col.constData(), DstRow, 1, &to);
+    rc = sqlite3_blob_open(dst, "main", DstTable.toUtf8().constData(), DstColumn.toUtf8().constData(), DstRow, 1, &to);
     if (rc != SQLITE_OK) {
         sqlite3_blob_close(from);
         sqlite3_blob_close(to);
