@@ -321,7 +321,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                     }
                     const QVariant length = people.value(at++);
                     const bool zeros = big && !length.isNull() && length.toLongLong() > 0;
-                    if (zeros && c == QLatin1String("bPhoto")) {
+                    if (zeros && c == QLatin1String("bPhoto") && length.toLongLong() > PictureMaxBytes) {
                         // A photo past the bound goes beside the row (DBBir.h), not into it.
                         photoBeside = true;
                         ins.addBindValue(noLength);
