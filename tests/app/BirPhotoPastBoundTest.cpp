@@ -229,8 +229,9 @@ TEST_F(AppBigPhoto, CopyingThePersonCopiesThePhotoInChunks)
     EXPECT_EQ(copy->value(1).toString(), QStringLiteral("memo"));
     EXPECT_EQ(photoDigest(copy->value(0).toLongLong()), stored);
     EXPECT_EQ(photoDigest(big), stored);
-    // Deleting the person keeps the copy's photo.
+    // Deleting the person takes its photo along and keeps the copy's.
     exec(QStringLiteral("DELETE FROM Bir WHERE iKey=%1").arg(big));
+    EXPECT_EQ(photoDigest(big), (std::pair<QByteArray, qint64>{}));
     EXPECT_EQ(photoDigest(copy->value(0).toLongLong()), stored);
 }
 
