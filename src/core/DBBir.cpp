@@ -424,6 +424,7 @@ public:
         }
         if (keys.isEmpty() || !db.transaction())
             return;
+        longUpkeepStarts();
         try {
             QSqlQuery clear(db_);
             if (!clear.prepare(QStringLiteral("UPDATE Bir SET bPhoto=x'' WHERE iKey=?;")))

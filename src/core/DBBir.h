@@ -55,8 +55,9 @@ inline constexpr qint64 BirThumbnailUpkeepMs = 5'000;
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc,
                           QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(BirThumbnailUpkeepMs));
 // Called on the opening thread before the upkeep starts work that takes long on
-// a large older file (a table laid out anew, thumbnails made), so that the
-// start can show that it waits. Empty: nothing is called.
+// a large older file (a table laid out anew, thumbnails made, a photo past the
+// byte bound moved beside its row), so that the start can show that it waits.
+// Empty: nothing is called.
 extern std::function<void()> BirLongUpkeepHook;
 
 // The bound of a stored thumbnail that the person list decodes: the program
