@@ -11,7 +11,10 @@
 //   also after a start that lays an earlier file out anew, and the import of
 //   that person from an exchange file (each within 300 MB); the upkeep of
 //   an older file with 2,000 photos of 4470 x 4470 (just within the picture
-//   bound), whose thumbnails stop at the upkeep's budget.
+//   bound), whose thumbnails stop at the upkeep's budget;
+// - saving that person unchanged and copying it as a new person, each over
+//   the records as a restore leaves them (the open moves the photo beside
+//   the person's row once), within 300 MB.
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
@@ -106,7 +109,7 @@ void makeRecords(const QString &File, int Count, bool WithThumbColumn,
 
 struct TChildResult {
     bool ok = false;
-    double ms = 0, peak = 0, base = 0, rows = 0;
+    double ms = 0, peak = 0, base = 0, rows = 0, openMs = -1;
 };
 
 // Runs this program as a child in Mode on the documents folder Doc.
@@ -119,9 +122,9 @@ TChildResult runChild(const QString &Mode, const QString &Doc, const QString &Ar
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return r;
     const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
-    if (v.size() != 4)
+    if (v.size() != 4 && v.size() != 5)
         return r;
-    r = {true, v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble()};
+    r = {true, v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v.value(4, QStringLiteral("-1")).toDouble()};
     return r;
 }
 
@@ -135,6 +138,8 @@ void report(benchmark::State &State, const TChildResult &R)
     State.counters["peak_MB"] = R.peak;
     State.counters["start_MB"] = R.base;
     State.counters["rows"] = R.rows;
+    if (R.openMs >= 0)
+        State.counters["open_ms"] = R.openMs;
 }
 
 struct TPictureEnv {
@@ -239,9 +244,11 @@ struct TBigPhotoEnv {
     QString exchange = dir.path() + QStringLiteral("/exchangehuge.sqlite");
     QString importDoc = dir.path() + QStringLiteral("/importhuge/");
     QString nearFile = dir.path() + QStringLiteral("/near.sqlite");
+    QString restored = dir.path() + QStringLiteral("/restored.sqlite");
+    QString saveDoc = dir.path() + QStringLiteral("/save/");
     TBigPhotoEnv()
     {
-        for (const QString &d : QStringList{pickDoc, olderDoc, importDoc})
+        for (const QString &d : QStringList{pickDoc, olderDoc, importDoc, saveDoc})
             QDir().mkpath(d);
         // One person whose photo is a picture followed by 600 MB of padding,
         // as an archive may bring: in the present layout, in the layout of
@@ -254,6 +261,8 @@ struct TBigPhotoEnv {
         makeRecords(exchange, 1, true, one);
         for (const QString &f : QStringList{pickDoc + QStringLiteral("VadBir.sqlite"), olderFile, exchange})
             padPhotos(f, head, 600 << 20);
+        // The photo in the person's row, as a restore of a backup brings it.
+        QFile::copy(pickDoc + QStringLiteral("VadBir.sqlite"), restored);
         Create_VadBir_sqlite(importDoc + QStringLiteral("VadBir.sqlite"), false, true);
         const QByteArray near = plainPng(4470);
         makeRecords(nearFile, 2000, false, [&](int) { return std::pair{near, QByteArray()}; });
@@ -302,6 +311,27 @@ void BM_ImportHugePhoto600MB(benchmark::State &State)
     }
 }
 BENCHMARK(BM_ImportHugePhoto600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Saving that person unchanged ("save") or as a new person ("copy") over the
+// records as a restore leaves them; open_ms is the open that moves the photo.
+void saveBigPhotoPerson(benchmark::State &State, const QString &Mode)
+{
+    TBigPhotoEnv &e = bigPhotoEnv();
+    const QString file = e.saveDoc + QStringLiteral("VadBir.sqlite");
+    for (auto _ : State) {
+        State.PauseTiming();
+        QFile::remove(file);
+        QFile::copy(e.restored, file);
+        State.ResumeTiming();
+        report(State, runChild(Mode, e.saveDoc));
+    }
+}
+
+void BM_SaveHugePhotoPerson600MB(benchmark::State &State) { saveBigPhotoPerson(State, QStringLiteral("save")); }
+BENCHMARK(BM_SaveHugePhotoPerson600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_CopyHugePhotoPerson600MB(benchmark::State &State) { saveBigPhotoPerson(State, QStringLiteral("copy")); }
+BENCHMARK(BM_CopyHugePhotoPerson600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_UpkeepNearBoundPhotos2000(benchmark::State &State)
 {
@@ -431,7 +461,9 @@ BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->
 // The child: "list <doc> <load mode>" shows the records screen on group 1
 // and lists and draws it again three times; "pick <doc> <load mode>" shows it and
 // picks the first person into a record; "import <doc>" imports the exchange
-// file into group 1; "start <doc>" opens the records as the start does.
+// file into group 1; "start <doc>" opens the records as the start does;
+// "save <doc>" and "copy <doc>" save the first person unchanged, or as a new
+// person, and print the open's time too.
 // Prints the mean time in ms, the peak and the starting
 // memory in MB and the rows.
 int RunPictureBenchChild(int argc, char **argv)
@@ -457,6 +489,27 @@ int RunPictureBenchChild(int argc, char **argv)
     if (mode == QLatin1String("start")) {
         ms = openMs;
         rows = db.BirRecordCount();
+    } else if (mode == QLatin1String("save") || mode == QLatin1String("copy")) {
+        // The person read as the records screen reads it, saved as the editor's OK does.
+        QSqlQuery q(db.VadBirDB->Database());
+        q.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir ORDER BY iKey LIMIT 1"));
+        if (!q.exec() || !q.next())
+            return 1;
+        TMyData person;
+        DBToMyData(q.record(), person, false);
+        person.Key = q.value(QStringLiteral("iKey")).toLongLong();
+        q.finish();
+        t.start();
+        try {
+            db.MyDataToDB(person, mode == QLatin1String("copy"), 1);
+        } catch (const std::exception &x) {
+            std::fprintf(stderr, "%s\n", x.what());
+            return 1;
+        }
+        ms = double(t.nsecsElapsed()) / 1e6;
+        rows = db.BirRecordCount();
+        std::printf("%.3f %.1f %.1f %.0f %.1f\n", ms, peakMB(), base, rows, openMs);
+        return 0;
     } else if (mode == QLatin1String("import")) {
         QString error;
         t.start();

@@ -56,7 +56,7 @@ QStringList exportColumns(const QSqlDatabase &Db, const QString &Table)
 class TRowCopier {
 public:
     TRowCopier(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent)
-        : FSrc(Src), FTable(Table), FParent(Parent), FInsert(Dst), FSelect(Src)
+        : FSrc(Src), FDst(Dst), FTable(Table), FParent(Parent), FInsert(Dst), FSelect(Src)
     {
         const QStringList dstCols = exportColumns(Dst, Table);
         const QStringList srcCols = exportColumns(Src, Table);
@@ -65,20 +65,33 @@ public:
         if (srcCols.isEmpty())
             return; // an exchange file without the table adds no rows of it
         FHasSource = true;
-        QStringList names{exportQuoted(Parent)}, marks{QStringLiteral("?")};
+        // A blob that ends the row goes in chunks when it is past the picture
+        // bound (a photo kept beside its person, an attachment): zeros in its
+        // place, then its bytes. SQLite would hold the zeros of any other.
+        const std::span<const TVadBirField> own = VadBirFields(Table);
+        if (!own.empty() && QByteArray(own.back().DataType) == "BLOB" && dstCols.endsWith(QLatin1String(own.back().FieldName)))
+            FChunked = QLatin1String(own.back().FieldName);
+        QStringList names{exportQuoted(Parent)}, marks{QStringLiteral("?")}, reads{QStringLiteral("iKey")};
         for (const QString &c : dstCols) {
             if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
                 continue;
             FColumns << c;
             names << exportQuoted(c);
-            marks << QStringLiteral("?");
+            if (c == FChunked) {
+                const QString length = ChunkedBlobLengthSQL(exportQuoted(c));
+                marks << QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END");
+                reads << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(length, exportQuoted(c)) << length;
+            } else {
+                marks << QStringLiteral("?");
+                reads << exportQuoted(c);
+            }
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
                                 .arg(exportQuoted(Table), names.join(u','), marks.join(u','));
         if (!FInsert.prepare(sql))
             throw EVadDBError(DBErrorText(FInsert.lastError()));
-        const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY iKey;")
-                                .arg(exportQuoted(Table), exportQuoted(Parent));
+        const QString sel = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY iKey;")
+                                .arg(reads.join(u','), exportQuoted(Table), exportQuoted(Parent));
         FSelect.setForwardOnly(true);
         if (!FSelect.prepare(sel))
             throw EVadDBError(DBErrorText(FSelect.lastError()));
@@ -96,13 +109,28 @@ public:
         // callback's copier steps a statement of its own on the same file.
         int n = 0;
         while (FSelect.next()) {
-            const qint64 oldKey = FSelect.value(QStringLiteral("iKey")).toLongLong();
+            const qint64 oldKey = FSelect.value(0).toLongLong();
             FInsert.addBindValue(NewParent);
-            for (const QString &c : FColumns)
-                FInsert.addBindValue(FSelect.value(c));
+            int at = 1;
+            QVariant chunked;
+            for (const QString &c : FColumns) {
+                const QVariant v = FSelect.value(at++);
+                if (c != FChunked) {
+                    FInsert.addBindValue(v);
+                    continue;
+                }
+                chunked = FSelect.value(at++);
+                FInsert.addBindValue(chunked.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : chunked);
+                FInsert.addBindValue(v);
+                FInsert.addBindValue(chunked.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : chunked);
+            }
             if (!FInsert.exec())
                 throw EVadDBError(DBErrorText(FInsert.lastError()));
             const qint64 newKey = FInsert.lastInsertId().toLongLong();
+            QString error;
+            if (!chunked.isNull() && !CopyBlobInChunks(FSrc, FTable, oldKey, FDst,
+                                                       FTable, newKey, FChunked, error))
+                throw EVadDBError(error);
             ++n;
             if (OnRow)
                 OnRow(oldKey, newKey);
@@ -114,8 +142,8 @@ public:
     }
 
 private:
-    QSqlDatabase FSrc;
-    QString FTable, FParent;
+    QSqlDatabase FSrc, FDst;
+    QString FTable, FParent, FChunked;
     QStringList FColumns;
     QSqlQuery FInsert, FSelect;
     bool FHasSource = false;
@@ -281,6 +309,8 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                 const qint64 oldKey = people.value(0).toLongLong();
                 const bool big = people.value(1).toBool();
                 QStringList later; // the blobs that follow in chunks
+                bool photoBeside = false;
+                const QVariant noLength(QMetaType(QMetaType::LongLong));
                 ins.addBindValue(Group);
                 int at = 2;
                 for (const QString &c : cols) {
@@ -291,11 +321,19 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                     }
                     const QVariant length = people.value(at++);
                     const bool zeros = big && !length.isNull() && length.toLongLong() > 0;
+                    if (zeros && c == QLatin1String("bPhoto") && length.toLongLong() > PictureMaxBytes) {
+                        // A photo past the bound goes beside the row (DBBir.h), not into it.
+                        photoBeside = true;
+                        ins.addBindValue(noLength);
+                        ins.addBindValue(QByteArray(""));
+                        ins.addBindValue(noLength);
+                        continue;
+                    }
                     if (zeros)
                         later << c;
-                    ins.addBindValue(zeros ? length : QVariant(QMetaType(QMetaType::LongLong)));
+                    ins.addBindValue(zeros ? length : noLength);
                     ins.addBindValue(zeros ? QVariant() : v);
-                    ins.addBindValue(zeros ? length : QVariant(QMetaType(QMetaType::LongLong)));
+                    ins.addBindValue(zeros ? length : noLength);
                 }
                 if (!ins.exec())
                     throw EVadDBError(DBErrorText(ins.lastError()));
@@ -305,6 +343,8 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
                 for (const QString &c : later)
                     if (!CopyBlobInChunks(src, bir, oldKey, dst, bir, newKey, c, error))
                         throw EVadDBError(error);
+                if (photoBeside)
+                    StoreBirPhotoBeside(src, bir, QStringLiteral("bPhoto"), oldKey, dst, newKey);
                 attach.Copy(oldKey, newKey);
                 for (size_t i = 0; i < subs.size(); ++i)
                     subs[i]->Copy(oldKey, newKey, [&, i](qint64 OldSub, qint64 NewSub) {

@@ -2,12 +2,17 @@
 
 #include "core/OutsideDB.h"
 #include "core/VadDB.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QTemporaryFile>
 #include <QtSql/QSqlError>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 QString ChunkedBlobLengthSQL(const QString &Column)
 {
@@ -25,6 +30,13 @@ QString BlobLengthSQL(const QString &Column)
 bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 SrcRow, const QSqlDatabase &Dst,
                       const QString &DstTable, qint64 DstRow, const QString &Column, QString &Error)
 {
+    return CopyBlobInChunks(Src, SrcTable, Column, SrcRow, Dst, DstTable, Column, DstRow, Error);
+}
+
+bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QString &SrcColumn, qint64 SrcRow,
+                      const QSqlDatabase &Dst, const QString &DstTable, const QString &DstColumn, qint64 DstRow,
+                      QString &Error)
+{
     sqlite3 *src = SQLiteHandle(Src), *dst = SQLiteHandle(Dst);
     if (!src || !dst) {
         Error = QStringLiteral("no SQLite connection");
@@ -35,31 +47,67 @@ bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 S
                                       QString::number(Code)));
         return false;
     };
-    const QByteArray col = Column.toUtf8();
     sqlite3_blob *from = nullptr, *to = nullptr;
-    int rc = sqlite3_blob_open(src, "main", SrcTable.toUtf8().constData(), col.constData(), SrcRow, 0, &from);
+    int rc = sqlite3_blob_open(src, "main", SrcTable.toUtf8().constData(), SrcColumn.toUtf8().constData(), SrcRow, 0,
+                               &from);
     if (rc != SQLITE_OK) {
         sqlite3_blob_close(from);
         return failed(src, rc);
     }
-    rc = sqlite3_blob_open(dst, "main", DstTable.toUtf8().constData(), col.constData(), DstRow, 1, &to);
+    const int size = sqlite3_blob_bytes(from);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    // A write to the table that is read makes SQLite find each next read
+    // anew from the blob's first page: within one table the bytes go through
+    // a file of ours first, read whole before the first write.
+    std::unique_ptr<QTemporaryFile> spool;
+    if (src == dst && SrcTable == DstTable) {
+        // The program's own temporary folder lies on a disk; the system's may be memory.
+        spool = TempPath.isEmpty() ? std::make_unique<QTemporaryFile>()
+                                   : std::make_unique<QTemporaryFile>(TempPath + QStringLiteral("BlobCopy.XXXXXX"));
+        bool ok = spool->open();
+        if (!ok) {
+            spool = std::make_unique<QTemporaryFile>();
+            ok = spool->open();
+        }
+        for (int at = 0; ok && at < size; at += chunk.size()) {
+            const int n = std::min<int>(chunk.size(), size - at);
+            if ((rc = sqlite3_blob_read(from, chunk.data(), n, at)) != SQLITE_OK) {
+                sqlite3_blob_close(from);
+                return failed(src, rc);
+            }
+            ok = spool->write(chunk.constData(), n) == n;
+        }
+        sqlite3_blob_close(from);
+        from = nullptr;
+        if (!ok || !spool->flush() || !spool->seek(0)) {
+            Error = Translate(QStringLiteral("DiskFull"));
+            return false;
+        }
+    }
+    rc = sqlite3_blob_open(dst, "main", DstTable.toUtf8().constData(), DstColumn.toUtf8().constData(), DstRow, 1, &to);
     if (rc != SQLITE_OK) {
         sqlite3_blob_close(from);
         sqlite3_blob_close(to);
         return failed(dst, rc);
     }
-    const int size = sqlite3_blob_bytes(from);
     bool ok = true;
     if (sqlite3_blob_bytes(to) != size) {
         Error = QStringLiteral("blob lengths differ");
         ok = false;
     }
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (int at = 0; ok && at < size; at += chunk.size()) {
         const int n = std::min<int>(chunk.size(), size - at);
-        if ((rc = sqlite3_blob_read(from, chunk.data(), n, at)) != SQLITE_OK)
+        if (spool) {
+            if (spool->read(chunk.data(), n) != n) {
+                Error = QStringLiteral("cannot read back ") + spool->fileName();
+                ok = false;
+                break;
+            }
+        } else if ((rc = sqlite3_blob_read(from, chunk.data(), n, at)) != SQLITE_OK) {
             ok = failed(src, rc);
-        else if ((rc = sqlite3_blob_write(to, chunk.constData(), n, at)) != SQLITE_OK)
+            break;
+        }
+        if ((rc = sqlite3_blob_write(to, chunk.constData(), n, at)) != SQLITE_OK)
             ok = failed(dst, rc);
     }
     sqlite3_blob_close(from);

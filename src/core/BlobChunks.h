@@ -21,3 +21,7 @@ QString BlobLengthSQL(const QString &Column);
 // interface's words for a full disk) when it could not be copied.
 bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 SrcRow, const QSqlDatabase &Dst,
                       const QString &DstTable, qint64 DstRow, const QString &Column, QString &Error);
+// The same from column SrcColumn into column DstColumn.
+bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QString &SrcColumn, qint64 SrcRow,
+                      const QSqlDatabase &Dst, const QString &DstTable, const QString &DstColumn, qint64 DstRow,
+                      QString &Error);

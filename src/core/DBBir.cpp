@@ -406,6 +406,42 @@ public:
         return r;
     }
 
+    // Photos past the byte bound leave their persons' rows once (a file an
+    // archive brought), a megabyte at a time: a save of the person then never
+    // rewrites them. A failure (a full disk) keeps the file as it was, and a
+    // later start tries again.
+    void photosBeside(QSqlDatabase &db)
+    {
+        QList<qint64> keys;
+        {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT iKey FROM Bir WHERE %1 IS NOT NULL;")
+                            .arg(ChunkedBlobLengthSQL(QStringLiteral("bPhoto")))))
+                return;
+            while (q.next())
+                keys << q.value(0).toLongLong();
+        }
+        if (keys.isEmpty() || !db.transaction())
+            return;
+        longUpkeepStarts();
+        try {
+            QSqlQuery clear(db_);
+            if (!clear.prepare(QStringLiteral("UPDATE Bir SET bPhoto=x'' WHERE iKey=?;")))
+                throw EVadDBError(DBErrorText(clear.lastError()));
+            for (const qint64 key : keys) {
+                StoreBirPhotoBeside(db_, QStringLiteral("Bir"), QStringLiteral("bPhoto"), key, db_, key);
+                clear.addBindValue(key);
+                if (!clear.exec())
+                    throw EVadDBError(DBErrorText(clear.lastError()));
+            }
+            if (!db.commit())
+                throw EVadDBError(DBErrorText(db.lastError()));
+        } catch (const EVadDBError &) {
+            db.rollback();
+        }
+    }
+
     // An earlier layout of the person table is laid out anew, once. The
     // records open in either layout, so a failure here (a full disk) keeps
     // the file as it was, and a later start tries again.
@@ -568,7 +604,69 @@ QByteArray BirThumbnailJPEG(const QImage &Photo)
     return jpeg(CreateCircle(Photo, 60, 60, 0, 0, 0));
 }
 
-QString BirPhotoLengthSQL() { return QStringLiteral("length(bPhoto)"); }
+QString BirPhotoLengthSQL()
+{
+    return QStringLiteral("CASE WHEN length(Bir.bPhoto)>0 THEN length(Bir.bPhoto) ELSE (SELECT length(bAttach) FROM "
+                          "BirAttach WHERE iBirKey=Bir.iKey AND tItem='%1' ORDER BY iKey DESC LIMIT 1) END")
+        .arg(QLatin1String(BirPhotoItem));
+}
+
+void StoreBirPhotoBeside(const QSqlDatabase &Src, const QString &Table, const QString &Column, qint64 Row,
+                         const QSqlDatabase &Dst, qint64 BirKey)
+{
+    QSqlQuery length(Src);
+    length.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?;").arg(BlobLengthSQL(Column), Table));
+    length.addBindValue(Row);
+    if (!length.exec() || !length.next())
+        throw EVadDBError(DBErrorText(length.lastError()));
+    const qint64 n = length.value(0).toLongLong();
+    length.finish();
+    if (n <= 0)
+        return;
+    // Zeros first (the blob ends the row, so SQLite never holds them), then the bytes.
+    QSqlQuery add(Dst);
+    add.prepare(QStringLiteral("INSERT INTO BirAttach (iBirKey,tItem,tFileName,bAttach) VALUES (?,?,?,zeroblob(?));"));
+    add.addBindValue(BirKey);
+    add.addBindValue(QString::fromLatin1(BirPhotoItem));
+    add.addBindValue(QString::fromLatin1(BirPhotoItem));
+    add.addBindValue(n);
+    if (!add.exec())
+        throw EVadDBError(DBErrorText(add.lastError()));
+    QString error;
+    if (!CopyBlobInChunks(Src, Table, Column, Row, Dst, QStringLiteral("BirAttach"), QStringLiteral("bAttach"),
+                          add.lastInsertId().toLongLong(), error))
+        throw EVadDBError(error);
+}
+
+void CopyBirPhotoBeside(const QSqlDatabase &DB, qint64 From, qint64 To)
+{
+    QSqlQuery q(DB);
+    q.prepare(QStringLiteral("SELECT 'Bir','bPhoto',iKey FROM Bir WHERE iKey=? AND %1 IS NOT NULL UNION ALL "
+                             "SELECT 'BirAttach','bAttach',max(iKey) FROM BirAttach WHERE iBirKey=? AND tItem=? "
+                             "GROUP BY iBirKey;")
+                  .arg(ChunkedBlobLengthSQL(QStringLiteral("bPhoto"))));
+    q.addBindValue(From);
+    q.addBindValue(From);
+    q.addBindValue(QString::fromLatin1(BirPhotoItem));
+    if (!q.exec())
+        throw EVadDBError(DBErrorText(q.lastError()));
+    if (!q.next())
+        return;
+    const QString table = q.value(0).toString(), column = q.value(1).toString();
+    const qint64 row = q.value(2).toLongLong();
+    q.finish();
+    StoreBirPhotoBeside(DB, table, column, row, DB, To);
+}
+
+void DropBirPhotoBeside(const QSqlDatabase &DB, qint64 Key)
+{
+    QSqlQuery q(DB);
+    q.prepare(QStringLiteral("DELETE FROM BirAttach WHERE iBirKey=? AND tItem=?;"));
+    q.addBindValue(Key);
+    q.addBindValue(QString::fromLatin1(BirPhotoItem));
+    if (!q.exec())
+        throw EVadDBError(DBErrorText(q.lastError()));
+}
 
 QString BirPersonColumns()
 {
@@ -629,6 +727,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
             schema.addFreeBir();
         if (!db.commit())
             throw EVadDBError(DBErrorText(db.lastError()));
+        schema.photosBeside(db);
         schema.reorder(db);
     } catch (...) {
         db.rollback();

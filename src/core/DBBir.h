@@ -10,6 +10,7 @@
 #include <span>
 
 class QImage;
+class QSqlDatabase;
 
 // One column: its name and the SQL type text that follows it. A name "?"
 // stands for an attachment table's key column, a "%s" in a type for its master.
@@ -54,8 +55,9 @@ inline constexpr qint64 BirThumbnailUpkeepMs = 5'000;
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc,
                           QDeadlineTimer ThumbnailDeadline = QDeadlineTimer(BirThumbnailUpkeepMs));
 // Called on the opening thread before the upkeep starts work that takes long on
-// a large older file (a table laid out anew, thumbnails made), so that the
-// start can show that it waits. Empty: nothing is called.
+// a large older file (a table laid out anew, thumbnails made, a photo past the
+// byte bound moved beside its row), so that the start can show that it waits.
+// Empty: nothing is called.
 extern std::function<void()> BirLongUpkeepHook;
 
 // The bound of a stored thumbnail that the person list decodes: the program
@@ -64,17 +66,37 @@ extern std::function<void()> BirLongUpkeepHook;
 inline constexpr qint64 BirThumbnailMaxPixels = 120 * 120;
 inline constexpr qint64 BirThumbnailMaxBytes = 64 << 10;
 
-// The SQL of a person's stored photo length (no photo byte is read).
+// A photo past PictureMaxBytes is kept out of its person's row, so that a
+// save of the person never rewrites it: it is the person's row of BirAttach
+// whose tItem is BirPhotoItem (every release reads and carries that table in
+// backups and exchange files; none shows a photo past the bound).
+inline constexpr const char *BirPhotoItem = "bPhoto";
+
+// The SQL of a person's stored photo length, in its row or beside it; NULL
+// when there is none. No photo byte is read.
 QString BirPhotoLengthSQL();
+// Stores the blob in Column of row Row of Table (connection Src) as the
+// photo of person BirKey beside its row in Dst, a megabyte at a time;
+// nothing when it holds no blob. Raises EVadDBError (a full disk in the
+// interface's words).
+void StoreBirPhotoBeside(const QSqlDatabase &Src, const QString &Table, const QString &Column, qint64 Row,
+                         const QSqlDatabase &Dst, qint64 BirKey);
+// Copies the photo past PictureMaxBytes of person From (beside its row, or
+// in it in a file not yet laid out) to person To, in chunks; nothing when
+// From has none. Raises EVadDBError.
+void CopyBirPhotoBeside(const QSqlDatabase &DB, qint64 From, qint64 To);
+// Drops the photo kept beside person Key's row. Raises EVadDBError.
+void DropBirPhotoBeside(const QSqlDatabase &DB, qint64 Key);
+
 // The columns of a person row for DBToMyData: every column of Bir but the
 // thumbnail, the photo only when it is at most PictureMaxBytes long (else
 // NULL), and its stored length as nPhotoLength.
 QString BirPersonColumns();
 // The photo of person Key when it is 1 to PictureMaxBytes long, else empty.
-QByteArray ReadBirPhoto(class QSqlDatabase &DB, qint64 Key);
+QByteArray ReadBirPhoto(QSqlDatabase &DB, qint64 Key);
 // Stores Jpeg as the thumbnail of person Key, only while the stored photo is
 // still Photo (the photo it was made from). True when stored.
-bool WriteBirThumbnail(class QSqlDatabase &DB, qint64 Key, const QByteArray &Jpeg, const QByteArray &Photo);
+bool WriteBirThumbnail(QSqlDatabase &DB, qint64 Key, const QByteArray &Jpeg, const QByteArray &Photo);
 
 // The person list's 60 x 60 thumbnail of a photo as JPEG of quality 70;
 // empty when the photo is empty.

@@ -141,7 +141,9 @@ void DBToMyData(const QSqlRecord &Row, TMyData &M, bool UseTrueSunTime)
     const QByteArray photo = R.value("bPhoto").toByteArray();
     const int lengthColumn = Row.indexOf(QLatin1String("nPhotoLength"));
     const qint64 stored = lengthColumn >= 0 ? Row.value(lengthColumn).toLongLong() : photo.size();
-    if (photo.isEmpty() && stored > 0)
+    // A row read without that length (a script's own query) may have its
+    // photo beside it: the save leaves whatever is stored.
+    if (photo.isEmpty() && (stored > 0 || lengthColumn < 0))
         M.PhotoKept = true;
     else if (PictureSize(photo).isValid())
         M.Photo = photo;

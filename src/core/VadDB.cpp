@@ -291,8 +291,12 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
         QStringList marks(cols.size(), QStringLiteral("?"));
         if (kept)
             for (const char *c : {"bPhoto", "bPhotos"}) {
+                // What lies within the bound comes along here; a photo past it follows in chunks.
                 cols << QLatin1String(c);
-                marks << QStringLiteral("(SELECT %1 FROM Bir WHERE iKey=%2)").arg(QLatin1String(c)).arg(MyData1.Key);
+                marks << QStringLiteral("(SELECT CASE WHEN length(%1)<=%3 THEN %1 ELSE x'' END FROM Bir WHERE iKey=%2)")
+                             .arg(QLatin1String(c))
+                             .arg(MyData1.Key)
+                             .arg(PictureMaxBytes);
             }
         sql = QStringLiteral("INSERT INTO Bir (") + cols.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
               QStringLiteral(");");
@@ -313,11 +317,28 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
         q.addBindValue(typed(v.first, v.second));
     if (!IsNew1)
         q.addBindValue(QVariant(qlonglong(MyData1.Key)));
-    if (!q.exec())
-        throw EVadDBError(DBErrorText(q.lastError()));
-    if (!IsNew1)
-        return MyData1.Key;
-    return q.lastInsertId().toLongLong();
+    // The row and a photo kept beside it change together.
+    QSqlDatabase db = SQLDB.Database();
+    QSqlQuery tx(db);
+    if (!tx.exec(QStringLiteral("SAVEPOINT MyDataToDB;")))
+        throw EVadDBError(DBErrorText(tx.lastError()));
+    try {
+        if (!q.exec())
+            throw EVadDBError(DBErrorText(q.lastError()));
+        const qint64 key = IsNew1 ? q.lastInsertId().toLongLong() : MyData1.Key;
+        q.finish();
+        if (kept && IsNew1)
+            CopyBirPhotoBeside(db, MyData1.Key, key);
+        else if (!kept && !IsNew1)
+            DropBirPhotoBeside(db, key); // replaced or deleted
+        if (!tx.exec(QStringLiteral("RELEASE MyDataToDB;")))
+            throw EVadDBError(DBErrorText(tx.lastError()));
+        return key;
+    } catch (...) {
+        tx.exec(QStringLiteral("ROLLBACK TO MyDataToDB;"));
+        tx.exec(QStringLiteral("RELEASE MyDataToDB;"));
+        throw;
+    }
 }
 
 // ---- the database set ----

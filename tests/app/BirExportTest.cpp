@@ -191,19 +191,36 @@ TEST_F(AppBirExport, BlobsPastTheBoundAreImportedUntouched)
         testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
         ASSERT_EQ(BirImport(*soft->VadDB, 7, error), 3) << error.toStdString();
     }
-    const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=7 ORDER BY iKey"));
-    ASSERT_EQ(fresh.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const QString row = QStringLiteral(" FROM Bir WHERE iKey=") + fresh[i];
-        EXPECT_EQ(local(QStringLiteral("SELECT bPhoto IS %1").arg(cases[i].photo) + row), QStringList{QStringLiteral("1")});
-        EXPECT_EQ(local(QStringLiteral("SELECT bPhotos IS %1").arg(cases[i].thumb) + row), QStringList{QStringLiteral("1")});
-        EXPECT_EQ(local(QStringLiteral("SELECT tName") + row), local(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(cases[i].key)));
+    // A photo past the bound lies beside the person's row (so that a save
+    // never rewrites it), every other blob in the row. Imported again from
+    // an archive of ours, where the photo lies beside its row, it stays so.
+    for (const int group : {7, 8}) {
+        SCOPED_TRACE(group);
+        const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=%1 ORDER BY iKey").arg(group));
+        ASSERT_EQ(fresh.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString row = QStringLiteral(" FROM Bir WHERE iKey=") + fresh[i];
+            const QString beside = QStringLiteral("(SELECT bAttach FROM BirAttach WHERE iBirKey=%1 AND tItem='bPhoto')").arg(fresh[i]);
+            EXPECT_EQ(local(QStringLiteral("SELECT coalesce(%1, bPhoto) IS %2").arg(beside, cases[i].photo) + row),
+                      QStringList{QStringLiteral("1")});
+            EXPECT_EQ(local(QStringLiteral("SELECT coalesce(length(bPhoto),0)=0") + row), QStringList{i == 0 ? QStringLiteral("1") : QStringLiteral("0")});
+            EXPECT_EQ(local(QStringLiteral("SELECT bPhotos IS %1").arg(cases[i].thumb) + row), QStringList{QStringLiteral("1")});
+            EXPECT_EQ(local(QStringLiteral("SELECT tName") + row), local(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(cases[i].key)));
+        }
+        // Alice's records came along.
+        EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey").arg(fresh[0])),
+                  (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
+        EXPECT_FALSE(QFileInfo::exists(exportFile()));
+        if (group == 7) {
+            QList<qint64> keys;
+            for (const QString &k : fresh)
+                keys << k.toLongLong();
+            ASSERT_TRUE(BirExport(*soft->VadDB, keys, error)) << error.toStdString();
+            testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+            ASSERT_EQ(BirImport(*soft->VadDB, 8, error), 3) << error.toStdString();
+        }
     }
-    // Alice's records came along.
-    EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey").arg(fresh[0])),
-              (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
-    EXPECT_FALSE(QFileInfo::exists(exportFile()));
 }
 
 // The exchange file is only a copy out of the archive: a failed import changes

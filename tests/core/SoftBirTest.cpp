@@ -1,4 +1,5 @@
 #include "CoreTestUtil.h"
+#include "common/SQLiteHeapLimit.h"
 #include "core/SoftBir.h"
 #include "core/DBBir.h"
 #include "ui/GraphicsHelper.h"
@@ -291,9 +292,11 @@ TEST_F(PersonRowTest, PhotoPastTheBoundIsKeptUndecoded)
     EXPECT_EQ(after.value(QStringLiteral("tName")).toString(), QStringLiteral("王"));
 }
 
-// A photo past the byte bound (brought by an archive) is never read: the row
-// read with the person columns holds only its length, and a save, or a save
-// as a new person, leaves the stored bytes as they are.
+// A photo past the byte bound (brought by a restore or an import) is never
+// read: the next open moves it beside the person's row, the row read with
+// the person columns holds only its length, and a save, or a save as a new
+// person, leaves the stored bytes as they are without holding them (SQLite's
+// heap kept below their size). A new photo, or none, replaces it.
 TEST_F(PersonRowTest, PhotoPastTheByteBoundStaysInTheDatabase)
 {
     TMyData m;
@@ -305,33 +308,48 @@ TEST_F(PersonRowTest, PhotoPastTheByteBoundStaysInTheDatabase)
     q.addBindValue(PictureMaxBytes);
     q.addBindValue(key);
     ASSERT_TRUE(q.exec());
+    q.finish();
     const qint64 length = pngPhoto().size() + PictureMaxBytes;
+    // Length, first bytes and thumbnail of the photo, wherever it lies; and where.
     const auto photoOf = [&](int Key) -> QString {
         QSqlQuery r(vdb.VadBirDB->Database());
-        EXPECT_TRUE(r.exec(QStringLiteral("SELECT length(bPhoto), hex(substr(bPhoto,1,8)), hex(bPhotos) FROM Bir "
-                                          "WHERE iKey=%1").arg(Key)) && r.next());
-        return r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString();
+        EXPECT_TRUE(r.exec(QStringLiteral("SELECT length(p), hex(substr(p,1,8)), hex(bPhotos), beside FROM (SELECT "
+                                          "coalesce((SELECT bAttach FROM BirAttach WHERE iBirKey=%1 AND tItem='bPhoto'),"
+                                          " bPhoto) AS p, bPhotos, length(bPhoto)=0 AS beside FROM Bir WHERE iKey=%1)")
+                               .arg(Key)) && r.next());
+        return r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString() + u'|' +
+               r.value(3).toString();
     };
+    ASSERT_TRUE(photoOf(key).startsWith(QString::number(length) + QStringLiteral("|89504E47"))) << photoOf(key).toStdString();
+    vdb.CloseDB();
+    vdb.OpenDB();
     const QString before = photoOf(key);
-    ASSERT_TRUE(before.startsWith(QString::number(length) + QStringLiteral("|89504E47"))) << before.toStdString();
+    EXPECT_TRUE(before.startsWith(QString::number(length) + QStringLiteral("|89504E47"))) << before.toStdString();
+    EXPECT_TRUE(before.endsWith(QStringLiteral("|0102|1"))) << before.toStdString();
 
     QSqlQuery p(vdb.VadBirDB->Database());
     p.prepare(QStringLiteral("SELECT ") + BirPersonColumns() + QStringLiteral(" FROM Bir WHERE iKey=?"));
     p.addBindValue(key);
     ASSERT_TRUE(p.exec() && p.next());
     EXPECT_EQ(p.record().indexOf(QStringLiteral("bPhotos")), -1);
+    EXPECT_EQ(p.record().value(QStringLiteral("nPhotoLength")).toLongLong(), length);
     TMyData r;
     DBToMyData(p.record(), r, false);
+    p.finish();
     EXPECT_TRUE(r.Photo.isEmpty());
     EXPECT_TRUE(r.PhotoKept);
     EXPECT_EQ(r.NameSrc, QStringLiteral("甲"));
 
     r.Key = key;
     r.NameSrc = QStringLiteral("乙");
-    vdb.MyDataToDB(r, false, 1);
+    int copy = 0;
+    {
+        testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+        vdb.MyDataToDB(r, false, 1);
+        copy = vdb.MyDataToDB(r, true, 1);
+    }
     EXPECT_EQ(photoOf(key), before);
     EXPECT_EQ(row(key).value(QStringLiteral("tName")).toString(), QStringLiteral("乙"));
-    const int copy = vdb.MyDataToDB(r, true, 1);
     ASSERT_NE(copy, key);
     EXPECT_EQ(photoOf(copy), before);
 
@@ -347,6 +365,31 @@ TEST_F(PersonRowTest, PhotoPastTheByteBoundStaysInTheDatabase)
     DBToMyData(p.record(), r, false);
     EXPECT_FALSE(r.Photo.isEmpty());
     EXPECT_FALSE(r.PhotoKept);
+    TMyData none;
+    none.Key = copy;
+    vdb.MyDataToDB(none, false, 1);
+    EXPECT_TRUE(photoOf(copy).startsWith(QStringLiteral("0||"))) << photoOf(copy).toStdString();
+    QSqlQuery left(vdb.VadBirDB->Database());
+    ASSERT_TRUE(left.exec(QStringLiteral("SELECT COUNT(*) FROM BirAttach")) && left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+}
+
+// A person read by a query of its own (a script's, without the photo's
+// length) keeps a photo that lies beside its row when it is saved.
+TEST_F(PersonRowTest, AScriptsRowKeepsAPhotoBesideIt)
+{
+    TMyData m;
+    const int key = vdb.MyDataToDB(m, true, 1);
+    exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (%1, 'bPhoto', 'bPhoto', "
+                        "zeroblob(%2))").arg(key).arg(PictureMaxBytes + 1));
+    TMyData r;
+    DBToMyData(row(key), r, false);
+    EXPECT_TRUE(r.PhotoKept);
+    r.NameSrc = QStringLiteral("丙");
+    vdb.MyDataToDB(r, false, 1);
+    QSqlQuery q(vdb.VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT length(bAttach) FROM BirAttach WHERE iBirKey=%1").arg(key)) && q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), PictureMaxBytes + 1);
 }
 
 TEST_F(PersonRowTest, NameAndCompanyWritersTouchOnlyTheirColumns)

@@ -269,7 +269,9 @@ TEST_F(VadDBTest, AStartLaysOutAnEarlierFileWithoutHoldingAPhotoPastTheBound)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString row = QStringLiteral(" FROM Bir WHERE tName='%1'").arg(QLatin1String(c.name));
-        EXPECT_EQ(db.value(QStringLiteral("SELECT bPhoto IS %1").arg(c.photo) + row).toInt(), 1);
+        // A photo past the bound lies beside the person's row.
+        EXPECT_EQ(db.value(QStringLiteral("SELECT coalesce((SELECT bAttach FROM BirAttach WHERE iBirKey=Bir.iKey AND "
+                                          "tItem='bPhoto'), bPhoto) IS %1").arg(c.photo) + row).toInt(), 1);
         EXPECT_EQ(db.value(QStringLiteral("SELECT bPhotos IS %1").arg(c.thumb) + row).toInt(), 1);
     }
     EXPECT_EQ(db.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
