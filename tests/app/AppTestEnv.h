@@ -1,6 +1,7 @@
 #pragma once
 // A root object on folders of its own (the word base is the generated one)
 // and a plain widget as the frame host: what the record screens need.
+#include "common/Wait.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"

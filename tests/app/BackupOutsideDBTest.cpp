@@ -224,8 +224,7 @@ TEST_F(AppBackupOutsideDB, BackupsAndExchangeArchivesOfEitherLayoutKeepPhotos)
                  {{QStringLiteral("VadBirExport.sqlite"), recordsWith(layout, exported)}});
         show(TBackupType::Import);
         clickOk();
-        for (int i = 0; i < 40 && imported == -2; ++i)
-            QTest::qWait(100);
+        ASSERT_TRUE(testutil::waitFor([&imported] { return imported != -2; }));
         EXPECT_EQ(imported, 1) << error.toStdString();
         EXPECT_EQ(count(withPhoto), 2);
         exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann' AND iKey<>%1").arg(ann));

@@ -311,7 +311,7 @@ TEST_F(BirDBActionsTest, RecordMenuByGroup)
         } else {
             f->MenuFrame->Close();
         }
-        QTest::qWait(50);
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(BirDBActionsTest, PairReportNeedsTwoCheckedInListOrder)
     ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
     EXPECT_EQ(f->ProgListFrame, nullptr);
     f->MessageBoxFrame->OkButtonClick();
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
 
     tap(0);
     f->BirSelMenuButton->click();

@@ -105,10 +105,7 @@ protected:
     }
 
     // A frame is reused only once its detaching timer has run.
-    static void waitDetached(TVadFrame *F)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([F] { return !F->IsAttached(); }, 30000));
-    }
+    static void waitDetached(TVadFrame *F) { EXPECT_TRUE(testutil::waitDetached(F)); }
 
     TBirFrameShow shows;
     int savedKey = -1;

@@ -206,7 +206,7 @@ TEST_F(BirsDBTest, RecordsScreenOpensTheListAndShowsTheCount)
     const QRect r2 = screen.BirsDBFrame->DBListView->visualItemRect(screen.BirsDBFrame->DBListView->item(0));
     QTest::mouseClick(screen.BirsDBFrame->DBListView->viewport(), Qt::LeftButton, {}, r2.center());
     screen.BirsDBFrame->MessageDlgFrame->OkButton->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::waitDetached(screen.BirsDBFrame->MessageDlgFrame));
     screen.BirsDBFrame->CancelButton->click();
     EXPECT_TRUE(screen.DialogPanel->isVisible());
     EXPECT_EQ(screen.BirListView->item(0)->data(Qt::UserRole + 5).toString(), QString());

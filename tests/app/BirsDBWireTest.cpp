@@ -25,6 +25,7 @@
 #include "screens/HouseFrame.h"
 #include "screens/MpDivinFrame.h"
 #include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/ToolFrame.h"
 #include "ui/VadApplication.h"
 
@@ -39,6 +40,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -146,6 +148,16 @@ protected:
             return f->EditSSSFrame;
         return f->EditDivinFrame;
     }
+    // Until every overlay the list opened has left the host.
+    bool waitOverlaysGone() const
+    {
+        const TVadFrame *frames[] = {f->MenuFrame,    f->EditDivinFrame, f->EditSSSFrame,    f->GvDivinFrontFrame,
+                                     f->MpDivinFrame, f->HouseFrame,     f->MessageBoxFrame, f->MessageDlgFrame};
+        return testutil::waitFor([&frames] {
+            return std::none_of(std::begin(frames), std::end(frames),
+                                [](const TVadFrame *F) { return F && F->IsAttached(); });
+        });
+    }
     bool pageOpen() const
     {
         return (f->MpDivinFrame && f->MpDivinFrame->IsAttached()) || (f->HouseFrame && f->HouseFrame->IsAttached());
@@ -186,7 +198,7 @@ TEST_F(BirsDBWireTest, AddThroughTheEditorInsertsOneRowAndCancelNothing)
         ASSERT_TRUE(e && e->IsAttached());
         EXPECT_EQ(c.sss ? f->EditSSSFrame->IsNew : f->EditDivinFrame->IsNew, true);
         tap(e->CancelButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(e));
         EXPECT_EQ(rows(c.module), 0);
         EXPECT_EQ(f->DBListView->count(), 0);
         EXPECT_FALSE(soft->SysOp->LastBirModify);
@@ -205,7 +217,7 @@ TEST_F(BirsDBWireTest, AddThroughTheEditorInsertsOneRowAndCancelNothing)
         closePage();
         EXPECT_TRUE(f->DialogPanel->isVisible());
         f->CancelButtonClick();
-        QTest::qWait(150);
+        ASSERT_TRUE(waitOverlaysGone());
     }
 }
 
@@ -275,7 +287,7 @@ TEST_F(BirsDBWireTest, EditOpensTheEditorOfTheRecordsKind)
         ASSERT_TRUE(e && e->IsAttached());
         EXPECT_EQ(sss ? int(f->EditSSSFrame->NowEditType) : int(f->EditDivinFrame->Type), c.type);
         tap(e->CancelButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(e));
         EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
         EXPECT_FALSE(pageOpen());
         EXPECT_EQ(rows(c.module), 1);
@@ -346,7 +358,7 @@ TEST_F(BirsDBWireTest, CardMenuOpensTheSpreadsWithoutAPokerRow)
     ASSERT_TRUE(f->GvDivinFrontFrame && f->GvDivinFrontFrame->IsAttached());
     EXPECT_EQ(f->GvDivinFrontFrame->InputType, 1);
     f->GvDivinFrontFrame->CancelButtonClick();
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(f->GvDivinFrontFrame));
     EXPECT_EQ(rows(22), 0);
 }
 
@@ -413,7 +425,7 @@ TEST_F(BirsDBWireTest, CardReadingIsEditedInPlace)
     ASSERT_TRUE(e->IsAttached());
     type(e->ItemEdit, QStringLiteral("別的"));
     tap(e->CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(e));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirGvDivin WHERE tItem='新問'")), 1);
     EXPECT_FALSE(pageOpen());
 }
@@ -449,7 +461,7 @@ TEST_F(BirsDBWireTest, NextOpensTheModulesPage)
         EXPECT_TRUE(f->DialogPanel->isVisible());
         EXPECT_EQ(f->DBListView->count(), 1);
         f->CancelButtonClick();
-        QTest::qWait(150);
+        ASSERT_TRUE(waitOverlaysGone());
     }
 }
 
@@ -505,7 +517,7 @@ TEST_F(BirsDBWireTest, DamagedSettingsOpenWithDefaultsAndAMessage)
         EXPECT_EQ(seen.data, seen.fresh);
         closePage();
         f->CancelButtonClick();
-        QTest::qWait(150);
+        ASSERT_TRUE(waitOverlaysGone());
     }
 }
 

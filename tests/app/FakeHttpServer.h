@@ -2,8 +2,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests: each whole
 // request (head and Content-Length body) goes to Handle, whose answer is sent
 // and the connection closed. A silent server reads and never answers.
+#include "common/Wait.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -122,13 +122,9 @@ private:
     QTcpServer server_;
 };
 
-template <typename Pred> bool WaitFor(Pred Done, int Ms = 10000)
+template <typename Pred> bool WaitFor(Pred Done, int Ms = testutil::WaitMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
+    return testutil::waitFor(Done, Ms);
 }
 
 } // namespace apptest

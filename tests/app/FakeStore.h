@@ -96,4 +96,4 @@ private:
     QList<std::function<void()>> pending_;
 };
 
-template <typename Pred> bool storeWaitFor(Pred Done, int Ms = 10000) { return apptest::WaitFor(Done, Ms); }
+template <typename Pred> bool storeWaitFor(Pred Done, int Ms = testutil::WaitMs) { return apptest::WaitFor(Done, Ms); }

@@ -62,15 +62,6 @@ QString boxText(TMainForm &F)
                : QString();
 }
 
-// Lets the 100 ms detach timers of closed frames run: the wait may end on a late
-// wake-up on a loaded machine, so the timers then due run once more.
-void settle()
-{
-    QTest::qWait(150);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST(AppMainForm, FirstStartMaximisedThenSavedBoundsRestored)
@@ -251,7 +242,7 @@ TEST(AppMainForm, GotoSoftTableForEveryModule)
             }
             if (f->MessageBoxFrame && f->MessageBoxFrame->IsAttached()) {
                 f->MessageBoxFrame->OkButtonClick();
-                settle();
+                ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
             }
         }
     }
@@ -367,7 +358,7 @@ TEST(AppMainForm, LockAllowsThreeAttemptsThenCloses)
         EXPECT_FALSE(f->PasswordOk);
         EXPECT_EQ(boxText(*f), Translate(QStringLiteral("PasswordError")));
         f->MessageBoxFrame->OkButtonClick();
-        settle();
+        ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
         --left;
     }
     EXPECT_EQ(f->PasswordCount, 0);
@@ -396,7 +387,7 @@ TEST(AppMainForm, RightPasswordOpensListAndMenu)
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(boxText(*f), Translate(QStringLiteral("IsOnline")));
     f->MessageBoxFrame->OkButtonClick();
-    settle();
+    ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
     EXPECT_TRUE(f->isVisible()) << "a message after the lock never counts as an attempt";
 }
 
@@ -560,7 +551,7 @@ TEST(AppFirstScreen, Screenshot)
     auto f = std::make_unique<TMainForm>();
     f->show();
     f->FirstRunTimerTimer();
-    QTest::qWait(300);
+    ASSERT_TRUE(testutil::waitExposed(f.get()));
     const QPixmap shot = f->grab();
     const QImage img = shot.toImage();
     ASSERT_FALSE(img.isNull());

@@ -65,13 +65,11 @@ void menuTap(TMainForm &F, int Line)
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(item).center());
 }
 
-// Lets the 100 ms detach timers of closed frames run: the wait may end on a late
-// wake-up on a loaded machine, so the timers then due run once more.
+// Lets the 100 ms detach timers of closed frames run, however late the machine
+// runs them.
 void menuSettle()
 {
-    QTest::qWait(150);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testutil::letFrameTimersRun());
 }
 
 // Runs one statement on the record database through a connection of its own.
@@ -131,12 +129,12 @@ TEST(AppMainMenu, NoHostConfiguredLinesSayOfflineOrOpenLocalScreens)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         menuTap(*f, c.line);
-        menuSettle();
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
         if (c.offline) {
             ASSERT_EQ(menuBox(*f), Translate(QStringLiteral("IsOnline")));
             EXPECT_FALSE(f->IsHideMain());
             f->MessageBoxFrame->OkButtonClick();
-            menuSettle();
+            ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
             EXPECT_TRUE(f->isVisible()) << "a message after the lock is no attempt";
         } else {
             ASSERT_NE(f->BackupFrame, nullptr);
@@ -146,9 +144,8 @@ TEST(AppMainMenu, NoHostConfiguredLinesSayOfflineOrOpenLocalScreens)
             EXPECT_TRUE(menuBox(*f).isEmpty());
             TBackupFrame *first = f->BackupFrame;
             f->BackupFrame->Close();
-            menuSettle();
+            ASSERT_TRUE(testutil::waitDetached(first));
             EXPECT_FALSE(f->IsHideMain());
-            EXPECT_FALSE(f->BackupFrame->IsAttached()) << "detached one tick after closing";
             EXPECT_EQ(f->BackupFrame, first) << "kept for the next use";
         }
     }
@@ -171,7 +168,7 @@ TEST(AppMainMenu, ScreensNotBuiltInStayDisabled)
     menuSettle();
     EXPECT_FALSE(f->IsHideMain());
     f->MenuFrame->Close();
-    menuSettle();
+    ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
 
     // With an options screen the line opens it and hides the main screen.
     int shown = 0;
@@ -179,9 +176,9 @@ TEST(AppMainMenu, ScreensNotBuiltInStayDisabled)
     op = menuLineOf(*f, 0);
     EXPECT_TRUE(op->flags() & Qt::ItemIsEnabled);
     f->MenuFrame->Close();
-    menuSettle();
+    ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
     menuTap(*f, 0);
-    menuSettle();
+    ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(f->IsHideMain());
     f->SysOpFrameClose();
@@ -309,7 +306,7 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
     for (const bool install : {false, true}) {
         SCOPED_TRACE(install);
         menuTap(*f, 7);
-        menuSettle();
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
         ASSERT_TRUE(menuBox(*f).isEmpty()) << menuBox(*f).toStdString();
         TStyleDownloadFrame *style = f->StyleDownloadFrame;
         ASSERT_NE(style, nullptr);
@@ -318,7 +315,7 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
         EXPECT_EQ(DidIriz1->NowDidIriz, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return style->StyleListView->count() == 1; }, 30000));
         QTest::mouseClick(install ? style->OkButton : style->CancelButton, Qt::LeftButton);
-        menuSettle();
+        ASSERT_TRUE(testutil::waitDetached(style));
         EXPECT_FALSE(style->IsAttached());
         EXPECT_FALSE(style->isVisible());
         EXPECT_FALSE(f->IsHideMain());
@@ -326,14 +323,14 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
         if (install) {
             EXPECT_EQ(DidIriz1->SysOp->StyleFile, QStringLiteral("Android.fsf"));
             QTest::mouseClick(f->MessageDlgFrame->CancelButton, Qt::LeftButton);
-            menuSettle();
+            ASSERT_TRUE(testutil::waitDetached(f->MessageDlgFrame));
             EXPECT_FALSE(restartAsked());
         }
         EXPECT_TRUE(menuButtonReachable());
         QTest::mouseClick(f->MenuButton, Qt::LeftButton);
         EXPECT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
         f->MenuFrame->Close();
-        menuSettle();
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
     }
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(f->isVisible());

@@ -68,7 +68,7 @@ std::unique_ptr<TMainForm> updStartChecked(const QString &Running)
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
     f->FirstRunTimerTimer();
-    QTest::qWaitFor([&] { return f->UpdateChecksDone > 0; }, 30000);
+    EXPECT_TRUE(testutil::waitFor([&] { return f->UpdateChecksDone > 0; }));
     EXPECT_EQ(f->UpdateChecksDone, 1);
     return f;
 }
@@ -359,13 +359,13 @@ TEST(AppReminders, BirthdayCountWrapsOverTheYearEnd)
     EXPECT_EQ(updBox(*f), VadFormat(Translate(QStringLiteral("BirRemind")), {30, 3}));
     EXPECT_FALSE(f->BirRemindTimer->isActive());
     f->MessageBoxFrame->OkButtonClick();
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
     EXPECT_TRUE(f->isVisible());
 
     // No birthday in the window: nothing shown.
     updExec(QStringLiteral("UPDATE Bir SET iYearDays=92"));
     f->BirRemindTimer->start();
-    QTest::qWait(1300);
+    ASSERT_TRUE(testutil::waitFor([&] { return !f->BirRemindTimer->isActive(); })); // the count has run
     EXPECT_TRUE(updBox(*f).isEmpty());
 }
 
@@ -385,9 +385,7 @@ TEST(AppUpdate, ClosingDuringTheDownloadKeepsNoFile)
     ASSERT_TRUE(updOfferShown(*f));
     QTest::mouseClick(f->MessageDlgFrame->OkButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return slow.connections > 0; }, 30000));
-    QTest::qWait(200);
-    ASSERT_NE(f->UpdateReply, nullptr);
+    ASSERT_TRUE(testutil::waitFor([&] { return f->UpdateReply != nullptr; }));
     f.reset();
-    QTest::qWait(100);
-    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(testutil::waitFor([&] { return QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }));
 }

@@ -5,6 +5,7 @@
 // is in tests/foundation/LocalHttpServer.h; the maker's host can point at one.)
 #include "app/AppStart.h"
 #include "common/TestUtil.h"
+#include "common/Wait.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"

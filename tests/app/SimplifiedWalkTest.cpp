@@ -348,17 +348,18 @@ TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
     TBirFrame *editor = openEditor();
     ASSERT_TRUE(editor && editor->IsAttached());
     QStringList filters;
+    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
+    QAbstractItemView *menu = editor->ImageCB->view();
+    ASSERT_TRUE(testutil::waitFor([menu] { return menu->isVisible(); }));
+    // Read from inside the dialog's own loop, which the tap below opens.
     QTimer::singleShot(300, [&filters] {
         if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             filters = d->nameFilters();
             d->reject();
         }
     });
-    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
-    QAbstractItemView *menu = editor->ImageCB->view();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000));
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&filters] { return !filters.isEmpty(); }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&filters] { return !filters.isEmpty(); }));
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("图片 ("))) << filters.first().toStdString();
     QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
 }
@@ -381,6 +382,10 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
     ASSERT_TRUE(editor && editor->IsAttached());
     QMap<QString, QStringList> columns; // name -> type, date
     bool done = false;
+    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
+    QAbstractItemView *menu = editor->ImageCB->view();
+    ASSERT_TRUE(testutil::waitFor([menu] { return menu->isVisible(); }));
+    // Read from inside the dialog's own loop, which the tap below opens.
     QTimer::singleShot(300, [&] {
         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!d) {
@@ -391,7 +396,7 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
         d->setDirectory(shown);
         auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
         if (view) {
-            QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            testutil::waitFor([view] { return view->model()->rowCount(view->rootIndex()) >= 2; });
             QAbstractItemModel *m = view->model();
             for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
                 const QString name = m->index(r, 0, view->rootIndex()).data().toString();
@@ -402,11 +407,8 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
         d->reject();
         done = true;
     });
-    QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
-    QAbstractItemView *menu = editor->ImageCB->view();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    ASSERT_TRUE(testutil::waitFor([&done] { return done; }));
     ASSERT_TRUE(columns.contains(QStringLiteral("Trip"))) << columns.keys().join(u' ').toStdString();
     ASSERT_TRUE(columns.contains(QStringLiteral("a.png")));
     EXPECT_EQ(columns[QStringLiteral("Trip")].value(0), QStringLiteral("文件夹"));
@@ -482,15 +484,19 @@ TEST_F(SimplifiedWalkTest, StartNoticesAndRestoreRefusals)
     }
 }
 
-// Opens the main menu and taps a line where it is shown.
+// Opens the main menu of the shown window and taps a line where it is shown.
 void tapMenuLine(TMainForm &F, int Line)
 {
+    // Until then the window may still take its size, and a resize closes the menu.
+    ASSERT_TRUE(testutil::waitExposed(&F));
     F.MenuFrameShow();
     ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
     QListWidget *lv = F.MenuFrame->MenuListView;
     QCoreApplication::processEvents(); // the list is laid out
     lv->scrollToItem(lv->item(Line));
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(Line)).center());
+    const QPoint at = lv->visualItemRect(lv->item(Line)).center();
+    ASSERT_TRUE(F.rect().contains(lv->viewport()->mapTo(&F, at))) << "the line is in the window";
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, at);
 }
 
 // A first start on a system whose language is not Traditional Chinese takes the

@@ -186,17 +186,20 @@ protected:
         frame->OpCB->hidePopup();
         frame->OpCB->setCurrentIndex(n);
     }
-    // The frame timer detaches the question, then closes the screen: with
-    // UntilCloses the wait lasts until that many closes were seen (a loaded
-    // machine can take longer than the pause).
+    // The frame timer detaches the question; an answer that closes the screen
+    // does so on a timer of its own after that, so the wait lasts until the
+    // screen is closed UntilCloses times in all, or else until that timer would
+    // have run.
     void answerDialog(bool Ok, std::size_t UntilCloses = 0)
     {
         ASSERT_TRUE(frame->MessageDlgFrame && frame->MessageDlgFrame->isVisible());
         QTest::mouseClick(Ok ? frame->MessageDlgFrame->OkButton : frame->MessageDlgFrame->CancelButton,
                           Qt::LeftButton);
-        QTest::qWait(350);
+        ASSERT_TRUE(testutil::waitDetached(frame->MessageDlgFrame));
         if (UntilCloses > 0)
-            QTest::qWaitFor([&] { return closes.size() >= UntilCloses; }, 30000);
+            ASSERT_TRUE(testutil::waitFor([&] { return closes.size() >= UntilCloses; }));
+        else
+            ASSERT_TRUE(testutil::letFrameTimersRun());
     }
 
     std::unique_ptr<TSysOpFrame> frame;

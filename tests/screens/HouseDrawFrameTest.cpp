@@ -182,7 +182,7 @@ TEST_F(HouseDrawGestures, ItemsComeBackAndOversizedPagesReadPlain)
         EXPECT_EQ(d.Draw.Chart.Position, QPointF(10, 20)) << "only the selected object moves";
         saveAnswer = mrNo;
         tap(d.CancelButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(&d));
     }
     // Page sides beyond 20,000 read as no drawing.
     for (const QSizeF &side : {QSizeF(20001, 500), QSizeF(500, 1e6)}) {
@@ -196,7 +196,7 @@ TEST_F(HouseDrawGestures, ItemsComeBackAndOversizedPagesReadPlain)
         EXPECT_TRUE(d.Draw.Items.empty());
         saveAnswer = mrNo;
         tap(d.CancelButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(&d));
     }
 }
 

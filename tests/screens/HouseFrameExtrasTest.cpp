@@ -163,7 +163,7 @@ TEST_F(HouseExtras, CustomSeatAndFacingStars)
     EXPECT_EQ(l.ListView2->currentRow(), 0);
     l.ListView1->setCurrentRow(3);
     tap(l.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&l));
     EXPECT_EQ(engine().MyHouse->MySKSeat, -1);
 
     tap(p.SKSeatTowardSB);
@@ -174,7 +174,7 @@ TEST_F(HouseExtras, CustomSeatAndFacingStars)
     EXPECT_EQ(engine().MyHouse->MySKToward, 7);
     EXPECT_FALSE(p.HouseDataModify) << "stars do not mark the record";
     EXPECT_FALSE(p.DialogPanel->isHidden());
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&l));
     // Reopened on the stored stars; row 0 gives automatic again.
     tap(p.SKSeatTowardSB);
     EXPECT_EQ(l.ListView1->currentRow(), 3);
@@ -271,12 +271,12 @@ TEST_F(HouseExtras, DateDialogsWorkOnCopiesAndOnlyTheRecordDateMarksTheRecord)
     EXPECT_NE(f.InputVadDate.get(), engine().MyHouse->HouseDate.get());
     tap(f.CancelButton);
     EXPECT_FALSE(p.HouseDataModify);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&f));
     tap(p.YunSB);
     tapHouseMenu(p, 0);
     tap(f.OkButton);
     EXPECT_TRUE(p.HouseDataModify);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&f));
 
     // The flow-date callout's date button: the record stays unmarked.
     house.reset();
@@ -413,8 +413,7 @@ TEST_F(HouseExtras, UserChartZoomsPansAndALongPressResetsIt)
     EXPECT_DOUBLE_EQ(zoom->Zoom(), THtmlZoom::MaxZoom);
     // Held still: back to 1.
     QTest::mousePress(view, Qt::LeftButton, {}, from);
-    QTest::qWait(THtmlZoom::LongPressMs + 200);
-    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
+    ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
     QTest::mouseRelease(view, Qt::LeftButton, {}, from);
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }

@@ -250,7 +250,7 @@ TEST_F(HouseScreens, BurialPersonIsEditedOnACopy)
     tap(f.CancelButton);
     EXPECT_TRUE(dead.NameSrc.isEmpty());
     EXPECT_FALSE(p.HouseDataModify);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&f));
 
     tap(p.Inter60SB);
     f.NameEdit->setText(QStringLiteral("先祖"));
@@ -304,7 +304,7 @@ TEST_F(HouseScreens, RecordEditorEditsOccupantsOnACopy)
         b.TabControl->setCurrentIndex(0);
         b.YearListView->setCurrentRow(o.Year - 1800);
         tap(b.OkButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(&b));
     }
     ASSERT_EQ(d.BirListView->count(), 3);
     EXPECT_EQ(d.BirListView->currentRow(), -1);
@@ -330,7 +330,7 @@ TEST_F(HouseScreens, RecordEditorEditsOccupantsOnACopy)
     EXPECT_EQ(engine().MyHouse->ItemText, QStringLiteral("新家"));
     EXPECT_TRUE(p.HouseDataModify);
     // The man born 1984 is listed by his occupant line in the life-trigram list.
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&d));
     tap(p.UserBJSB);
     ASSERT_EQ(p.UserBJCB->count(), 3);
     EXPECT_EQ(p.UserBJCB->itemText(2), Translate(QStringLiteral("ShowBJDivin")));
@@ -475,9 +475,8 @@ TEST_F(HouseDrawScreens, SavedOverlayComesBackAndACorruptOneReadsPlain)
     tap(d.CancelButton);
     EXPECT_EQ(saveAsked, 1);
     EXPECT_FALSE(d.HouseDrawModify);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsAttached(); }, 30000));
+    ASSERT_TRUE(testutil::waitDetached(&d));
     EXPECT_NEAR(houseColumn(QStringLiteral("rAngle")).toDouble(), 0, 1e-9);
-    QTest::qWait(150);
 
     THouseDrawFrame &e = openDraw(8, 1);
     EXPECT_EQ(e.Draw.PageSize, QSizeF(800, 600));
@@ -486,7 +485,7 @@ TEST_F(HouseDrawScreens, SavedOverlayComesBackAndACorruptOneReadsPlain)
     EXPECT_NEAR(e.NowAngle, 33, 1e-4);
     saveAnswer = mrNo;
     tap(e.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&e));
 
     // A damaged blob reads as no drawing.
     QSqlQuery q(soft->VadDB->VadBirDB->Database());

@@ -462,24 +462,23 @@ TEST_F(HouseMapScreens, OverlayBackgroundMenuOpensTheMapWithTheRecordsPlace)
         EXPECT_TRUE(m.UserLL);
         EXPECT_DOUBLE_EQ(m.Longitude, 121.5654);
         EXPECT_EQ(m.AddressEdit->text(), QStringLiteral("台北市信義路五段7號"));
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitFor([&m] { return m.MapWebBrowser != nullptr; })); // the first-show timer
         tap(m.CancelButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(&m));
         EXPECT_EQ(d.Draw.PageSize, QSizeF(1000, 1000)) << "a cancelled map changes nothing";
     }
     // OK: the capture, blank or not, becomes the page and the chart turns to 180.
     tap(d.BackImageSB);
     tapRow(d.MenuFrame.get(), 0);
     pickMap(d, 0); // 谷歌地圖: a notice, nothing captured
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitFor([&d] { return d.HouseMapFrame->MapWebBrowser != nullptr; }));
     tap(d.HouseMapFrame->OkButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.HouseMapFrame->IsAttached() || !d.HouseMapFrame->isVisible(); }, 30000));
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(d.HouseMapFrame));
     // The photo editor comes first; its OK puts the capture on the page.
     ASSERT_NE(d.PhotoEditFrame, nullptr);
     ASSERT_TRUE(d.PhotoEditFrame->IsAttached());
     tap(d.PhotoEditFrame->OkButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::waitDetached(d.PhotoEditFrame));
     EXPECT_EQ(d.Draw.PageSize, QSizeF(d.HouseMapFrame->MapBitmap.size()));
     EXPECT_NEAR(d.NowAngle, 180, 1e-9);
     EXPECT_TRUE(d.DialogPanel->isVisible());
@@ -510,7 +509,7 @@ TEST_F(HouseMapScreens, MapCentresOnTheRecordsPlaceOrTheDefault)
     EXPECT_TRUE(m.UserLL);
     EXPECT_EQ(centre(), QStringLiteral("[121.565,25.033]"));
     tap(m.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&m));
     TMyHouse &h = *soft->VadHouse->MyHouse;
     h.Longitude = h.Latitude = 0;
     h.Address.clear();
@@ -519,9 +518,9 @@ TEST_F(HouseMapScreens, MapCentresOnTheRecordsPlaceOrTheDefault)
     EXPECT_TRUE(m.AddressEdit->text().isEmpty());
     EXPECT_EQ(centre(), QStringLiteral("[116.404,39.915]"));
     tap(m.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&m));
     tap(d.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&d));
 
     // The Qi Men page's overlay: the Qi Men record's place and place name.
     TMyCMDJ &q = *soft->VadCMDJ->MyCMDJ;
@@ -545,13 +544,13 @@ TEST_F(HouseMapScreens, MapCentresOnTheRecordsPlaceOrTheDefault)
     EXPECT_EQ(n.AddressEdit->text(), QStringLiteral("香港"));
     EXPECT_EQ(centre(), QStringLiteral("[114.169,22.319]"));
     tap(n.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&n));
     q.Longitude = q.Latitude = 0;
     openBaidu(e);
     EXPECT_FALSE(n.UserLL);
     EXPECT_EQ(centre(), QStringLiteral("[116.404,39.915]"));
     tap(n.CancelButton);
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&n));
     EXPECT_TRUE(e.DialogPanel->isVisible());
 }
 
@@ -566,8 +565,7 @@ TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)
         p.CompassFrame->SetSensors(std::move(s));
         tap(p.AngleSB);
         tapRow(p.MenuFrame.get(), 4);
-        QTest::qWait(100);
-        EXPECT_TRUE(p.CompassFrame->IsAttached());
+        ASSERT_TRUE(testutil::waitFor([&p] { return p.CompassFrame->IsAttached(); }));
         EXPECT_FALSE(p.DialogPanel->isVisible());
     };
     // No sensor: the message, and Cancel leaves the angle.

@@ -115,7 +115,7 @@ TEST_F(MpDivinCMDJFindTest, SearchOverThePageAndItsChartAfterwards)
     const int mapRow = p.CMDJMapMenuID;
     EXPECT_EQ(p.CMDJFindMenuID, mapRow - 1);
     tapRow(menuOf(p), 2); // the day chart again
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(p.MenuFrame));
     F &s = openSearch();
     ASSERT_TRUE(s.IsAttached());
     EXPECT_TRUE(p.DialogPanel->isHidden());

@@ -199,7 +199,7 @@ TEST_F(MpDivinMoreTest, QiMenOverlaySavesIntoTheQiMenRow)
     EXPECT_FALSE(cell(QStringLiteral("BirCMDJ"), QStringLiteral("bDraw"), q.Key).toByteArray().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirHouse WHERE bDraw IS NOT NULL")), houses);
     // Reopened, the stored drawing comes back from that row.
-    QTest::qWait(150); // the overlay leaves the host after its delay
+    ASSERT_TRUE(testutil::waitDetached(&d));
     chartMenu(&TMpDivinFrame::CMDJMapMenuID);
     EXPECT_TRUE(d.IsAttached());
     EXPECT_NE(soft->DBToHouseDraw(int(q.Key), QStringLiteral("BirCMDJ"), QStringLiteral("bDraw")), nullptr);
@@ -245,7 +245,7 @@ TEST_F(MpDivinMoreTest, QiMenOverlayKeepsItsOwnTurn)
     house.SetAngle(200);
     house.MyHouse->HouseAngle = 5;
     house.AccHouse();
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(&d));
     chartMenu(&TMpDivinFrame::CMDJMapMenuID);
     ASSERT_TRUE(d.IsAttached());
     EXPECT_NEAR(d.NowAngle, 33, 1e-9);
@@ -494,7 +494,7 @@ TEST_F(MpDivinMoreTest, OptionSetSideButtonGoesOnToTheOptions)
         }
         EXPECT_EQ(Op().MpOpSectSrn, c.Row);
         EXPECT_EQ(opened, c.Opened);
-        QTest::qWait(150);
+        ASSERT_TRUE(testutil::waitDetached(p.ListViewFrame));
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(MpDivinMoreTest, HintsStepOverWhatIsHiddenThenOpenTheCastMenu)
         EXPECT_EQ(menuList() != nullptr, c.CastMenu);
         if (TMenuFrame *m = p.MenuFrame.get(); m && m->IsAttached())
             m->Close();
-        QTest::qWait(150); // the menu leaves the host after its delay
+        ASSERT_TRUE(!p.MenuFrame || testutil::waitDetached(p.MenuFrame));
         p.CancelButtonClick();
         QCoreApplication::processEvents();
         // Remembered: the next opening shows none.

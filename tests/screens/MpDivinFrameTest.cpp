@@ -367,7 +367,7 @@ TEST_F(MpDivinTest, CardReadingShowsItsTextsOrTheUserChart)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("new note"));
 
     // The chart menu: "mmUser" first, with its script button; no other chart row.
-    QTest::qWait(150);
+    ASSERT_TRUE(testutil::waitDetached(p.MemoFrame));
     tap(p.MpButton);
     ASSERT_EQ(p.UserMenuID, 0);
     EXPECT_EQ(p.MenuFrame->MenuListView->item(0)->text(), Translate(QStringLiteral("mmUser")));

@@ -913,8 +913,7 @@ TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
     p.UpdateMp();
     EXPECT_NEAR(zoom->Zoom(), 1.1, 1e-9);
     QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
-    QTest::qWait(THtmlZoom::LongPressMs + 200);
-    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
+    ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
     QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }

@@ -1,5 +1,6 @@
 // The character search list and the character page, driven as a user does.
 #include "WordToolsEnv.h"
+#include "common/Wait.h"
 
 #include "engines/fate/FateFate.h"
 #include "screens/WordFrame.h"
@@ -425,8 +426,7 @@ TEST_F(WordPage, KangxiPageZoomsAndALongPressResetsIt)
     ASSERT_NE(zoom, nullptr);
     EXPECT_NEAR(zoom->Zoom(), 1.21, 1e-9);
     QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
-    QTest::qWait(THtmlZoom::LongPressMs + 200);
-    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
+    ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
     QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
     f.CancelButton->click();

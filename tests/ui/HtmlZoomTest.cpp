@@ -1,4 +1,5 @@
 // Zoom and pan of an HTML panel by hand: Ctrl+wheel, pinch, drag, long press.
+#include "common/Wait.h"
 #include "ui/HtmlZoom.h"
 
 #include <QtGui/QImage>
@@ -122,8 +123,7 @@ TEST_F(HtmlZoomTest, ALongPressResetsTheZoomAndADragPans)
         QTest::mousePress(view(), Qt::LeftButton, {}, c);
         if (c0.moveBy)
             QTest::mouseMove(view(), c - QPoint(0, c0.moveBy));
-        QTest::qWait(THtmlZoom::LongPressMs + 200);
-        QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
+        ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
         QTest::mouseRelease(view(), Qt::LeftButton, {}, c - QPoint(0, c0.moveBy));
         EXPECT_DOUBLE_EQ(zoom->Zoom(), c0.reset ? 1.0 : 3.0);
         EXPECT_EQ(panel.verticalScrollBar()->value() > 0, c0.scrolled);
@@ -131,8 +131,7 @@ TEST_F(HtmlZoomTest, ALongPressResetsTheZoomAndADragPans)
     // A short tap changes nothing.
     zoom->SetZoom(3);
     QTest::mouseClick(view(), Qt::LeftButton, {}, c);
-    QTest::qWait(THtmlZoom::LongPressMs + 100);
-    QCoreApplication::processEvents(); // the hold timer, due by now however late the wait woke
+    ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 3.0);
 }
 
