@@ -414,7 +414,7 @@ void TMainForm::FirstRunTimerTimer()
     ShowFO();
     // Without a configured host the program is offline at once and asks nobody.
     if (MakerHostConfigured())
-        QThreadPool::globalInstance()->start([] { CheckGoogle(); });
+        NetworkTasks().start([] { CheckGoogle(); });
     CheckUpdate();
     VadMpDateTimerTimer();
 }

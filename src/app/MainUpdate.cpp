@@ -79,7 +79,7 @@ void TMainForm::CheckUpdate()
     if (!MakerHostConfigured())
         return;
     QPointer<TMainForm> self(this);
-    QThreadPool::globalInstance()->start([self] {
+    NetworkTasks().start([self] {
         QStringList lines;
         bool ok = false;
         if (IsOnline())

@@ -3,6 +3,7 @@
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
+#include <QtCore/QThreadPool>
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -558,6 +559,12 @@ bool IsOnline()
         SetVYRURL_OK(VYRURLAry[0]);
     s.lastFail.start();
     return false;
+}
+
+QThreadPool &NetworkTasks()
+{
+    static QThreadPool pool;
+    return pool;
 }
 
 void ResetIsOnline()

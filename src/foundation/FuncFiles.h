@@ -118,3 +118,7 @@ QString VYRURL_();
 bool IsOnline();
 // Forgets the remembered host and the last probe.
 void ResetIsOnline();
+// The threads that wait on the network (the probes, the update check). Not Qt's
+// global pool: the painter waits on that one, so a blocked download there froze
+// the window on a machine with one or two cores.
+class QThreadPool &NetworkTasks();

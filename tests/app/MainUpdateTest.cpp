@@ -389,3 +389,20 @@ TEST(AppUpdate, ClosingDuringTheDownloadKeepsNoFile)
     f.reset();
     EXPECT_TRUE(testutil::waitFor([&] { return QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }));
 }
+
+// On a machine with one core Qt's global pool has one thread, and the window's
+// painting waits on that pool: the check's download must not hold it.
+TEST(AppUpdate, TheCheckAnswersWhenQtsPoolHasOneThread)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    {
+        TProgramFolder dir;
+        TUpdFakeHost host;
+        host.server.route(URLData[udUpdateInf], 200, (updPlatform() + QStringLiteral("=2.1.9\n")).toUtf8());
+        auto f = updStartChecked(QStringLiteral("2.1.8"));
+        EXPECT_TRUE(updOfferShown(*f));
+    }
+    pool->setMaxThreadCount(threads);
+}

@@ -121,7 +121,7 @@ public:
     ~TFakeMakerHost()
     {
         // The probe runs on the pool; it must end before the configuration it reads goes back.
-        QThreadPool::globalInstance()->waitForDone();
+        NetworkTasks().waitForDone();
         VYRURLAry = saved_;
         VadNetConfig().Scheme = scheme_;
         VadNetConfig().GoogleURL = google_;
