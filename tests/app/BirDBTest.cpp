@@ -5,6 +5,7 @@
 #include "app/BirDB.h"
 #include "app/BirGroup.h"
 #include "calendar/SweEph.h"
+#include "core/DBBir.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Consts.h"
@@ -152,7 +153,8 @@ TEST(BirListQuery, SearchTextIsBoundAndEscaped)
     const TBirQuery q = BirListQuery(p);
     EXPECT_FALSE(q.SQL.contains(QStringLiteral("a'"))) << q.SQL.toStdString();
     const QString cols = QStringLiteral("iKey,iGroup,tName,tEName,iSex,iUseFG,iYearFG,rBirDate,iYearDays,iUseTimeZone,tMemo,"
-                                        "CASE WHEN length(bPhotos)<=65536 THEN bPhotos END AS bPhotos,length(bPhoto) AS nPhotoLength");
+                                        "CASE WHEN length(bPhotos)<=65536 THEN bPhotos END AS bPhotos,") +
+                         BirPhotoLengthSQL() + QStringLiteral(" AS nPhotoLength");
     EXPECT_EQ(q.SQL, QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM Bir WHERE (tName LIKE ? ESCAPE '\\' OR tName LIKE ? ESCAPE '\\' OR "
                                     "tEName LIKE ? ESCAPE '\\' OR tEName LIKE ? ESCAPE '\\') AND (iGroup=5) "
                                     "ORDER BY tName ASC LIMIT 200"));
