@@ -1,8 +1,9 @@
 // Start-up as a user waits for it: the real executable launched on the offscreen
 // platform until its module list has been painted (VELMORA_EXIT_AFTER_PAINT),
 // dynamic loading and all. The program's folders are those of the build.
-// Measured: 206 ms a launch on a quiet 8-core machine (RelWithDebInfo), 750-870 ms
-// with the machine's load at 16-27.
+// The paint counted is the one after the first-run sequence (module list filled,
+// start messages said), which runs from a 200 ms timer after the window shows.
+// Measured: 483 ms a launch on a quiet 8-core machine (RelWithDebInfo).
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
