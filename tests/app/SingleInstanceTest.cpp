@@ -133,6 +133,8 @@ TEST(AppSingleInstance, LockCases)
         ASSERT_TRUE(closing.tryLock());
         TSingleInstance restart(DocPath);
         EXPECT_EQ(restart.Lock(), TSingleInstance::TLock::Running);
+        // The check below holds whenever the holder lets go within the wait; the
+        // pause only makes it let go while the wait runs.
         std::thread ends([&closing] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             closing.unlock();
