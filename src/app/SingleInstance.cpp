@@ -2,15 +2,19 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +29,19 @@ QString folderKey(const QString &DocDir)
     if (path.isEmpty())
         path = QDir::cleanPath(fi.absoluteFilePath());
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
+}
+// Whether the program named in a lock file of this machine has ended: its
+// process is gone, or its number now belongs to another program.
+bool holderGone(qint64 Pid, const QString &Host, const QString &App)
+{
+    if (Pid <= 0 || Host != QSysInfo::machineHostName())
+        return false;
+    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // The lock names its program by its executable's file name, as /proc tells it
+    // (unreadable for another user's process: then it is taken as running).
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
+    return !exe.isEmpty() && QFileInfo(exe).fileName() != QFileInfo(App).fileName();
 }
 } // namespace
 
@@ -65,11 +82,18 @@ bool TSingleInstance::tryLockAt(const QString &File, int WaitMs, bool &Refused)
             Refused = true;
             return false;
         }
-        // A file whose holder never wrote its name (killed at once) is stale
-        // when no process holds its lock.
+        // A holder that is still there keeps the folder. A file whose holder
+        // never wrote its name (killed at once), or is gone, is taken over.
         qint64 pid = 0;
         QString host, app;
-        if (lock->getLockInfo(&pid, &host, &app) || !lock->removeStaleLockFile() || !lock->tryLock(0)) {
+        if (lock->getLockInfo(&pid, &host, &app) && !holderGone(pid, host, app)) {
+            lockFile_ = File;
+            return false;
+        }
+        if (!lock->removeStaleLockFile() || !lock->tryLock(0)) {
+            // A stale lock left before the folder stopped taking writes (a disk
+            // remounted read-only after a crash) cannot go: the folder takes no writes.
+            Refused = QFileInfo::exists(File) && ::access(QFile::encodeName(QFileInfo(File).absolutePath()).constData(), W_OK) != 0;
             lockFile_ = File;
             return false;
         }

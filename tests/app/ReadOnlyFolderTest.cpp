@@ -21,6 +21,8 @@
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"
 
+#include <QtCore/QSysInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QDir>
 #include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
@@ -165,9 +167,11 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
 {
     struct TCase {
         const char *Name;
-        bool Records; // the documents folder holds records of 3 persons
+        bool Records;   // the documents folder holds records of 3 persons
+        bool StaleLock; // and the lock of a program killed while it could still write there
     };
-    for (const TCase &c : {TCase{"records there", true}, TCase{"no documents folder", false}}) {
+    for (const TCase &c : {TCase{"records there", true, false}, TCase{"records there, a killed program's lock", true, true},
+                           TCase{"no documents folder", false, false}}) {
         SCOPED_TRACE(c.Name);
         QTemporaryDir base, home;
         const QString program = base.path() + QStringLiteral("/velmora");
@@ -181,6 +185,17 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             db.OpenDB();
             QSqlQuery q(db.VadBirDB->Database());
             ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
+        }
+        if (c.StaleLock) {
+            QProcess gone;
+            gone.start(QStringLiteral("true"), {});
+            ASSERT_TRUE(gone.waitForStarted());
+            const qint64 pid = gone.processId();
+            ASSERT_TRUE(gone.waitForFinished());
+            QFile lock(TSingleInstance::FolderLockFile(docs));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(pid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
+                       QSysInfo::machineUniqueId() + '\n');
         }
         const bool root = apptest::runningAsRoot();
         QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther |
