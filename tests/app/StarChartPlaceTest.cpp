@@ -3,6 +3,7 @@
 // at the person's place. Planets, angles and cusps of the page are checked
 // against direct ephemeris calls at the standard-time UT of the birth.
 #include "AppTestEnv.h"
+#include "StarChartRows.h"
 #include "almanac/dates/DatesFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
@@ -29,6 +30,9 @@
 #include <cmath>
 
 namespace starchartplace {
+
+using starchartrows::expectRow;
+using starchartrows::rowCells;
 
 struct Birth {
     const char *Name;
@@ -75,30 +79,7 @@ double pageLongitude(const QString &Sign, const QString &DegMin)
     return s * 30 + m.captured(1).toInt() + m.captured(2).toInt() / 60.0;
 }
 
-// The page truncates to the minute: the ephemeris lies at most 1' past the row.
-void expectRow(double Page, double Swe, const QString &What)
-{
-    ASSERT_GE(Page, 0) << What.toStdString();
-    double d = std::fmod(Swe - Page + 720, 360.0);
-    if (d > 180)
-        d -= 360;
-    EXPECT_GT(d, -1e-6) << What.toStdString() << " page " << Page << " ephemeris " << Swe;
-    EXPECT_LT(d, 1.0 / 60 + 1e-6) << What.toStdString() << " page " << Page << " ephemeris " << Swe;
-}
 
-QStringList rowCells(const QString &Doc, const QString &First)
-{
-    const QRegularExpression row(QStringLiteral("<tr><td>") + QRegularExpression::escape(First) +
-                                 QStringLiteral("</td>(.*?)</tr>"));
-    const QRegularExpressionMatch m = row.match(Doc);
-    QStringList out;
-    if (!m.hasMatch())
-        return out;
-    static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"));
-    for (auto it = cell.globalMatch(m.captured(1)); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
-}
 
 QString u8(const char *S)
 {

@@ -4,6 +4,7 @@
 // without a place of their own is charted there, Cancel changes nothing and
 // resetting every option brings back 中原.
 #include "ShellTestEnv.h"
+#include "StarChartRows.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
@@ -41,6 +42,9 @@
 #include <memory>
 
 namespace sysopplace {
+
+using starchartrows::expectRow;
+using starchartrows::rowCells;
 
 constexpr int kWait = 30000; // ms; a wait that runs out fails the test
 
@@ -175,30 +179,7 @@ double pageLongitude(const QString &Sign, const QString &DegMin)
     return s * 30 + m.captured(1).toInt() + m.captured(2).toInt() / 60.0;
 }
 
-QStringList rowCells(const QString &Doc, const QString &First)
-{
-    const QRegularExpression row(QStringLiteral("<tr><td>") + QRegularExpression::escape(First) +
-                                 QStringLiteral("</td>(.*?)</tr>"));
-    const QRegularExpressionMatch m = row.match(Doc);
-    QStringList out;
-    if (!m.hasMatch())
-        return out;
-    static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"));
-    for (auto it = cell.globalMatch(m.captured(1)); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
-}
 
-// The page truncates to the minute: the ephemeris lies at most 1' past the row.
-void expectRow(double Page, double Swe, const char *What)
-{
-    ASSERT_GE(Page, 0) << What;
-    double d = std::fmod(Swe - Page + 720, 360.0);
-    if (d > 180)
-        d -= 360;
-    EXPECT_GT(d, -1e-6) << What << " page " << Page << " ephemeris " << Swe;
-    EXPECT_LT(d, 1.0 / 60 + 1e-6) << What << " page " << Page << " ephemeris " << Swe;
-}
 
 class SysOpDefaultPlaceTest : public ::testing::Test {
 protected:
