@@ -1,17 +1,25 @@
 #include "ui/MessageBoxFrame.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include <QtWidgets/QLabel>
+#include "ui/WrapLabel.h"
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr int kPanelWidth = 300;
 constexpr int kButtonLayoutHeight = 64;
 constexpr int kButtonTop = (kButtonLayoutHeight - 48) / 2;
 constexpr int kBoxMargin = 5;     // the caption's side margins in the message box
+constexpr int kDlgMargin = 15;    // and in the question dialog
 constexpr int kWindowMargin = 10; // kept free around a panel that fills the window
 
 QPushButton *makeButton(QWidget *Parent, const char *Name, const QString &Text, int X, int W = 100)
@@ -22,30 +30,106 @@ QPushButton *makeButton(QWidget *Parent, const char *Name, const QString &Text, 
     return b;
 }
 
-// The caption above the button row, buttons at the panel's bottom.
-void layoutPanel(QWidget *Panel, QLabel *Caption, int SideMargin, const QList<QPushButton *> &Buttons)
+// Puts a wrapping caption in place of the frame's label, inside a scroll area
+// that shows it whole or lets it scroll.
+QScrollArea *wrapCaption(TVadFrame &F)
 {
-    const int h = Panel->height();
-    Caption->setGeometry(SideMargin, 0, Panel->width() - 2 * SideMargin, h - kButtonLayoutHeight);
+    auto *label = new TWrapLabel;
+    label->setObjectName(QStringLiteral("CaptionLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(false);
+    delete F.CaptionLabel;
+    F.CaptionLabel = label;
+    auto *scroll = new QScrollArea(F.DialogPanel);
+    scroll->setObjectName(QStringLiteral("CaptionScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(label);
+    return scroll;
+}
+
+// The panel's height for the whole caption at TextWidth, from Least up to what
+// the frame holds; the caption and the buttons placed in it.
+void fitPanel(TVadFrame &F, QScrollArea *Scroll, int Width, int Side, int Least,
+              const QList<QPushButton *> &Buttons)
+{
+    const int textWidth = Width - 2 * Side;
+    const int textHeight = F.CaptionLabel->heightForWidth(textWidth);
+    const int room = std::max(Least, F.height() - 2 * kWindowMargin);
+    const int h = std::clamp(textHeight + kButtonLayoutHeight + 2 * kBoxMargin, Least, room);
+    F.DialogPanel->resize(Width, h);
+    Scroll->setGeometry(Side, kBoxMargin, textWidth, h - kButtonLayoutHeight - 2 * kBoxMargin);
     for (QPushButton *b : Buttons)
         b->move(b->x(), h - kButtonLayoutHeight + kButtonTop);
 }
+
+std::optional<bool> &boxesAnswerable()
+{
+    static std::optional<bool> on;
+    return on;
 }
+
+// Shows Frame through Show and runs events until it closes, then frees it (the
+// window it lay over may have gone meanwhile). Dismiss answers for a window of
+// its own closed by its title bar.
+int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
+             const std::function<void()> &Dismiss)
+{
+    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool hostShown = host && host->isVisible();
+    const bool over = hostShown && (!modal || modal->window() == host->window());
+    TFrameHost *const keptHost = FrameHost_;
+    std::unique_ptr<QDialog> window;
+    std::unique_ptr<TPlainFrameHost> ownHost;
+    if (!over) {
+        window = std::make_unique<QDialog>(modal ? modal : hostShown ? host->window() : nullptr);
+        window->setObjectName(QStringLiteral("MessageWindow"));
+        window->setWindowTitle(Translate(QStringLiteral("Velmora")));
+        window->setModal(true);
+        ownHost = std::make_unique<TPlainFrameHost>(window.get());
+        FrameHost_ = ownHost.get();
+        Frame->BackRectangle->Dim = false;
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const int tall = screen ? screen->availableGeometry().height() * 3 / 4 : 480;
+        window->resize(kPanelWidth + 2 * kWindowMargin, std::max(tall, 200));
+    }
+    QEventLoop loop;
+    bool closed = false;
+    Show([&closed, &loop](TVadFrame *) {
+        closed = true;
+        loop.quit();
+    });
+    if (window) {
+        // The window as large as the panel the text needs.
+        window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
+                       Frame->DialogPanel->height() + 2 * kWindowMargin);
+        QObject::connect(window.get(), &QDialog::rejected, Frame, [&closed, &Dismiss] {
+            if (!closed)
+                Dismiss();
+        });
+        window->show();
+    }
+    const QPointer<TVadFrame> alive(Frame);
+    if (!closed)
+        loop.exec();
+    FrameHost_ = keptHost;
+    if (!alive)
+        return mrCancel;
+    const int result = Frame->ModalResult;
+    Frame->Detach();
+    delete Frame;
+    return result;
+}
+} // namespace
 
 TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 480)
 {
     setObjectName(QStringLiteral("MessageBoxFrame"));
     DialogPanel->resize(kPanelWidth, 140);
-    CaptionLabel->setWordWrap(true);
-    // The caption sits in a scroll area that shows it whole or lets it scroll.
-    FCaptionScroll = new QScrollArea(DialogPanel);
-    FCaptionScroll->setObjectName(QStringLiteral("CaptionScroll"));
-    FCaptionScroll->setFrameShape(QFrame::NoFrame);
-    FCaptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FCaptionScroll->setWidgetResizable(true);
-    FCaptionScroll->viewport()->setAutoFillBackground(false);
-    FCaptionScroll->setWidget(CaptionLabel);
-    CaptionLabel->setAutoFillBackground(false);
+    FCaptionScroll = wrapCaption(*this);
     OkButton = makeButton(DialogPanel, "OkButton", QStringLiteral("確定"), 100);
     QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     BackRectangle->OnClick = [this] { OkButtonClick(); };
@@ -66,15 +150,9 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
 
 void TMessageBoxFrame::FrameResize()
 {
-    // Height for the whole text at the panel's width, within the window.
     const int width = std::min(kPanelWidth, std::max(100, this->width() - 2 * kWindowMargin));
-    const int textWidth = width - 2 * kBoxMargin;
-    const int textHeight = CaptionLabel->heightForWidth(textWidth);
-    const int room = std::max(FLeastHeight, height() - 2 * kWindowMargin);
-    const int h = std::clamp(textHeight + kButtonLayoutHeight + 2 * kBoxMargin, FLeastHeight, room);
-    DialogPanel->resize(width, h);
-    FCaptionScroll->setGeometry(kBoxMargin, kBoxMargin, textWidth, h - kButtonLayoutHeight - 2 * kBoxMargin);
-    OkButton->move((width - OkButton->width()) / 2, h - kButtonLayoutHeight + kButtonTop);
+    OkButton->move((width - OkButton->width()) / 2, OkButton->y());
+    fitPanel(*this, FCaptionScroll, width, kBoxMargin, FLeastHeight, {OkButton});
     TVadFrame::FrameResize();
 }
 
@@ -87,7 +165,7 @@ TMessageDlgFrame::TMessageDlgFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
 {
     setObjectName(QStringLiteral("MessageDlgFrame"));
     DialogPanel->resize(kPanelWidth, 140);
-    CaptionLabel->setWordWrap(true);
+    FCaptionScroll = wrapCaption(*this);
     CancelButton = makeButton(DialogPanel, "CancelButton", QStringLiteral("取消"), 45);
     OkButton = makeButton(DialogPanel, "OkButton", QStringLiteral("確定"), 155);
     YesButton = makeButton(DialogPanel, "YesButton", QStringLiteral("是"), 45);
@@ -108,13 +186,12 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
 {
     AttachToHost();
     SetCaption(Caption);
-    DialogPanel->resize(kPanelWidth, int(Height));
+    FLeastHeight = int(Height);
     YesButton->setText(Translate(QStringLiteral("Yes")));
     NoButton->setText(Translate(QStringLiteral("No")));
     OkButton->setText(Translate(QStringLiteral("OK")));
     CancelButton->setText(Translate(QStringLiteral("Cancel")));
     InstallKeys(DoClose1);
-    FrameResize();
     struct Place {
         QPushButton *b;
         bool visible;
@@ -138,8 +215,14 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
         apply({{YesButton, true, 20, 80}, {NoButton, true, 110, 80}, {CancelButton, true, 200, 80},
                {OkButton, false, 155, 100}});
     // Any other set keeps the previous layout.
-    layoutPanel(DialogPanel, CaptionLabel, 15, {OkButton, CancelButton, YesButton, NoButton});
+    FrameResize();
     AniIndicatorHide();
+}
+
+void TMessageDlgFrame::FrameResize()
+{
+    fitPanel(*this, FCaptionScroll, kPanelWidth, kDlgMargin, FLeastHeight, {OkButton, CancelButton, YesButton, NoButton});
+    TVadFrame::FrameResize();
 }
 
 void TMessageDlgFrame::YesButtonClick()
@@ -153,3 +236,26 @@ void TMessageDlgFrame::NoButtonClick()
     ModalResult = mrNo;
     Close();
 }
+
+void RunMessageBox(const QString &Text, float Height)
+{
+    auto *box = new TMessageBoxFrame;
+    runModal(box, [&](const TVadFrame::TNotify &Done) { box->ShowFrame(Text, Done, Height); },
+             [box] { box->OkButtonClick(); });
+}
+
+int RunMessageDlg(const QString &Text, TMsgDlgButtons Buttons, float Height)
+{
+    auto *dlg = new TMessageDlgFrame;
+    return runModal(dlg, [&](const TVadFrame::TNotify &Done) { dlg->ShowFrame(Text, Done, Buttons, Height); },
+                    [dlg] { dlg->CancelButtonClick(); });
+}
+
+bool BoxesAnswerable()
+{
+    if (boxesAnswerable())
+        return *boxesAnswerable();
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void SetBoxesAnswerable(bool On) { boxesAnswerable() = On; }
