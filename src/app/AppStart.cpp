@@ -29,6 +29,7 @@
 #include "ui/FuncSys.h"
 #include "ui/Graphics.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -43,7 +44,6 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMessageBox>
 #include <cstdio>
 
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
@@ -128,9 +128,9 @@ QString AppSayRunning()
     const QString text = VadFormat(Translate(QStringLiteral("AlreadyRunning")), {QDir::toNativeSeparators(DocPath)});
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
     std::fflush(stderr);
-    // No one could answer a box on a display nobody sees.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QMessageBox::information(nullptr, Translate(QStringLiteral("Velmora")), text);
+    // No window of the program is there yet: the box comes in one of its own.
+    if (BoxesAnswerable())
+        RunMessageBox(text);
     return text;
 }
 

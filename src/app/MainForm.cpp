@@ -54,7 +54,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -241,9 +240,8 @@ void TMainForm::FormCreate()
     };
     CloseMessage = [this](const QString &Text) {
         std::fprintf(stderr, "velmora: %s\n", qPrintable(Text));
-        // No one could answer a box on a display nobody sees.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QMessageBox::warning(this, Translate(QStringLiteral("Warning")), Text);
+        if (BoxesAnswerable())
+            RunMessageBox(Text);
     };
     InitOwners();
 }

@@ -37,6 +37,9 @@ class TSoftProgHost;
 // List rows: what a row of the module list is.
 enum class TSoftItemPurpose { Item = 0, Header = 1, Footer = 2 };
 
+// The modules the main window lists (this edition's), in their order.
+QList<int> ListedModules();
+
 class TMainForm : public QMainWindow, public TFrameHost {
 public:
     explicit TMainForm(QWidget *Parent = nullptr);
@@ -190,7 +193,8 @@ public:
     // Actions of the main menu lines, by line.
     std::array<std::function<void()>, 8> MenuActions;
     // Tells the user what could not be done while closing (the options not
-    // written); a modal box, or stderr alone on the offscreen platform.
+    // written): the program's box over the window, waited for, or stderr alone
+    // where no box can be answered.
     std::function<void(const QString &Text)> CloseMessage;
     // The options screen's opener: shows the system options and calls
     // SysOpFrameClose when they close. Empty: the menu line is disabled.

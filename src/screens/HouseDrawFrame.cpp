@@ -40,7 +40,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
@@ -236,9 +235,7 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     QObject::connect(BackOpacityTB, &QSlider::valueChanged, this, [this] { PageView->update(); });
     QObject::connect(RestartSB, &QPushButton::clicked, this, [this] {
         const QString text = Translate(QStringLiteral("HouseRenew"));
-        const bool ok = Confirm ? Confirm(text)
-                                : QMessageBox::question(this, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-                                      QMessageBox::Ok;
+        const bool ok = Confirm ? Confirm(text) : PlatformConfirm(this, text);
         if (ok)
             InitHouseImage(true);
     });
@@ -429,7 +426,7 @@ void THouseDrawFrame::Close()
 {
     ModalResult = mrCancel;
     if (HouseDrawModify && DidIriz1 && DidIriz1->UseBirDB) {
-        const int a = AskSaveHouse(AskSave, this);
+        const int a = AskSaveHouse(AskSave);
         if (a == mrCancel)
             return;
         if (a == mrYes) {
@@ -835,9 +832,7 @@ void THouseDrawFrame::SaveMp()
 void THouseDrawFrame::PrintMp()
 {
     const QString text = Translate(QStringLiteral("PrintMpDlg"));
-    const bool ok = Confirm ? Confirm(text)
-                            : QMessageBox::question(this, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-                                  QMessageBox::Ok;
+    const bool ok = Confirm ? Confirm(text) : PlatformConfirm(this, text);
     if (!ok)
         return;
     QPrinter printer(QPrinter::HighResolution);

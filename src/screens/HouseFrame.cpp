@@ -335,7 +335,7 @@ void THouseFrame::Close()
 {
     ModalResult = mrCancel;
     if (HouseDataModify && DidIriz1 && DidIriz1->UseBirDB) {
-        const int a = AskSaveHouse(AskSave, this);
+        const int a = AskSaveHouse(AskSave);
         if (a == mrCancel)
             return;
         if (a == mrYes) {

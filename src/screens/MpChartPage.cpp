@@ -30,7 +30,6 @@
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
@@ -202,13 +201,12 @@ void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QStrin
         ShowChartMessage(Box, QStringLiteral("Error"));
 }
 
-int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave, QWidget *Page)
+int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave)
 {
     const QString text = Translate(QStringLiteral("SaveHouseDlg"));
     if (AskSave)
         return AskSave(text);
-    const auto r = QMessageBox::question(Page, QString(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    return r == QMessageBox::Yes ? mrYes : r == QMessageBox::No ? mrNo : mrCancel;
+    return RunMessageDlg(text, TMsgDlgButtons(TMsgDlgBtn::mbYes) | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel);
 }
 
 bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,

@@ -90,8 +90,8 @@ void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QStrin
                       std::unique_ptr<TMessageBoxFrame> &Box);
 
 // The "SaveHouseDlg" question on leaving changed house data: through AskSave,
-// without it a Yes/No/Cancel box over Page. mrYes, mrNo or mrCancel.
-int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave, QWidget *Page);
+// without it the program's Yes/No/Cancel question. mrYes, mrNo or mrCancel.
+int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave);
 
 // Asks for a text with Prompt, Text as given: through AskText, without it in an
 // input dialog over Page. False when cancelled; Text then as it was.

@@ -60,7 +60,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTextBrowser>
@@ -909,8 +908,7 @@ void TMpDivinFrame::CMDJSaveSBClick()
     if (r->UseBirDB) {
         const QString text = Translate(QStringLiteral("Resave"));
         const bool yes = Confirm ? Confirm(text)
-                                 : QMessageBox::question(this, QString(), text, QMessageBox::Yes | QMessageBox::No,
-                                                         QMessageBox::Yes) == QMessageBox::Yes;
+                                 : RunMessageDlg(text, TMsgDlgButtons(TMsgDlgBtn::mbYes) | TMsgDlgBtn::mbNo) == mrYes;
         if (!yes)
             return;
         try {

@@ -51,7 +51,6 @@
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -790,7 +789,7 @@ bool TMpFateFrame::Ask(const QString &Key)
     const QString text = Translate(Key);
     if (Confirm)
         return Confirm(text);
-    return QMessageBox::question(this, QString(), text) == QMessageBox::Yes;
+    return RunMessageDlg(text, TMsgDlgButtons(TMsgDlgBtn::mbYes) | TMsgDlgBtn::mbNo) == mrYes;
 }
 
 void TMpFateFrame::OnDateAdjSave()

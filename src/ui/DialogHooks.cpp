@@ -1,8 +1,8 @@
 #include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 
 TDialogHooks DialogHooks;
 
@@ -12,15 +12,14 @@ void PlatformShowMessage(QWidget *Parent, const QString &Text)
         DialogHooks.ShowMessage(Parent, Text);
         return;
     }
-    QMessageBox::information(Parent, QString(), Text);
+    RunMessageBox(Text);
 }
 
 bool PlatformConfirm(QWidget *Parent, const QString &Text)
 {
     if (DialogHooks.Confirm)
         return DialogHooks.Confirm(Parent, Text);
-    return QMessageBox::question(Parent, QString(), Text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-           QMessageBox::Ok;
+    return RunMessageDlg(Text, TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel) == mrOk;
 }
 
 QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const QString &DefaultExt,

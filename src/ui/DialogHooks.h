@@ -1,6 +1,7 @@
 #pragma once
-// The platform's message box, confirmation and save dialogs, replaceable so that
-// tests answer them without a modal loop.
+// The message box and the OK/Cancel question that a caller waits for (the
+// program's own, Cancel at the left), and the platform's save dialog; each
+// replaceable so that tests answer them without a modal loop.
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <functional>
@@ -17,7 +18,7 @@ struct TDialogHooks {
         SaveFileName;
 };
 
-// Empty members use the platform dialogs.
+// Empty members use the program's boxes and the platform's save dialog.
 extern TDialogHooks DialogHooks;
 
 void PlatformShowMessage(QWidget *Parent, const QString &Text);
