@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -37,7 +38,7 @@ table { font-size: 100%; }
 <table><tr>
 <td><img src="%5" height="%6" style="max-width:%7px"></td>
 <td><span class="large">命理與星象軟件</span><br>
-<span class="small">八字、紫微、占卜、風水與星盤的個人工具</span></td>
+<span class="small">本版提供：%11</span></td>
 </tr></table>
 <p class="small">本軟件內容僅供參考，命運掌握在自己手裡！</p>
 <p class="small">版權所有 &copy; %8 本軟件的作者</p>
@@ -61,7 +62,7 @@ QString AboutHtml(const TAboutValues &V, const std::function<QString(const QStri
     // One pass, so a value that holds "%n" is never read as a placeholder.
     return t.arg(QString::number(V.HtmlViewScale * 100, 'f', 1), htmlEscaped(V.FontFamily), V.ImagePath,
                  V.ImagePath, V.MarkFile, QString::number(V.MarkHeight), QString::number(V.MarkWidth), years,
-                 htmlEscaped(V.Caption), V.SysInfoHtml);
+                 htmlEscaped(V.Caption), V.SysInfoHtml, htmlEscaped(V.Modules.join(QStringLiteral("、"))));
 }
 
 void TMainForm::AboutShow()
@@ -80,6 +81,8 @@ void TMainForm::AboutShow()
     v.ThisYear = Now().date().year();
     v.Caption = CaptionLabel->text();
     v.SysInfoHtml = SysInfo(this, true);
+    for (int m : ListedModules())
+        v.Modules << DidIrizNameStr[m];
     const QString html =
         AboutHtml(v, [](const QString &S) { return VadLang ? VadLang->ConvertC2C(S, false) : S; });
     const QString file = TempPath + QStringLiteral("about.htm");

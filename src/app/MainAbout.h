@@ -2,6 +2,7 @@
 // The About page of the main window: our own neutral texts, the program's
 // caption and the device's diagnostic table.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 
 struct TAboutValues {
@@ -14,6 +15,7 @@ struct TAboutValues {
     int ThisYear = 2026;
     QString Caption;     // product name, platform letter and version
     QString SysInfoHtml; // the diagnostic table
+    QStringList Modules; // the modules this edition holds, by name
 };
 
 // The page's HTML; ConvertC2C adapts the template to the current script first

@@ -201,7 +201,7 @@ void TMainForm::MenuFrameClose(TVadFrame *)
     // Help and the style download need the maker's host; backup and restore
     // work on local folders and never ask the network.
     if ((index == 1 || index == 7) && !(MakerHostConfigured() && IsOnline())) {
-        MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")), 140);
+        MessageBoxFrameShow(OfflineText(), 140);
         return;
     }
     if (MenuActions[size_t(index)])

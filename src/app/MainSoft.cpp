@@ -25,15 +25,22 @@ constexpr int kSoftPurposeRole = Qt::UserRole + 1;
 constexpr int kSoftModuleRole = Qt::UserRole;
 } // namespace
 
+QList<int> ListedModules()
+{
+    QList<int> out;
+    for (int m : DidIrizGroup)
+        if (m >= 0 && m < DidIrizCount && DidIrizData[size_t(m)].Enabled)
+            out << m;
+    return out;
+}
+
 void TMainForm::InitSoftItem()
 {
     MenuButton->setVisible(true);
     SoftListView->setUpdatesEnabled(false);
     SoftListView->clear();
     bool header = false;
-    for (int m : DidIrizGroup) {
-        if (m < 0 || m >= DidIrizCount || !DidIrizData[size_t(m)].Enabled)
-            continue;
+    for (int m : ListedModules()) {
         if (!header) {
             auto *h = new QListWidgetItem(DidIrizGroupStr[0], SoftListView);
             h->setData(kSoftPurposeRole, int(TSoftItemPurpose::Header));
@@ -134,7 +141,7 @@ void TMainForm::GotoSoft()
         if (MakerHostConfigured() && IsOnline())
             TVadOpen::Open(QStringLiteral("https://") + GetVYRURL_OK() + URLData[udBooks]);
         else
-            MessageBoxFrameShow(Translate(QStringLiteral("IsOnline")), 140);
+            MessageBoxFrameShow(OfflineText(), 140);
         return;
     default:
         break;

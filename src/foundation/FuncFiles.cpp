@@ -527,6 +527,11 @@ bool MakerHostConfigured()
     return std::any_of(VYRURLAry.begin(), VYRURLAry.end(), hostConfigured);
 }
 
+QString OfflineText()
+{
+    return Translate(MakerHostConfigured() ? QStringLiteral("IsOnline") : QStringLiteral("NoSite"));
+}
+
 QString VYRURL_()
 {
     for (const QString &host : VYRURLAry)

@@ -110,6 +110,9 @@ bool IsOnline_(const QString &Host);
 // The maker's hosts count as configured unless empty or under the reserved
 // ".example" domain; without one the program is offline from the start.
 bool MakerHostConfigured();
+// What an entry that needs the maker's site says when it cannot go on: that no
+// site is set up ("NoSite"), or that none answers ("IsOnline").
+QString OfflineText();
 // First of the configured maker's hosts that answers; empty when none does.
 QString VYRURL_();
 // False at once without a configured host. True once one of the maker's hosts has answered (remembered in VYRURL_OK). After a

@@ -595,6 +595,7 @@ SysInfoHaveGoogle=可連 Google
 SysInfoTablet=平板
 ImageFilter=圖片 (%s)
 PDFFilter=PDF 檔案 (%s)
+NoSite=未設定網站，此功能無法使用。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考, 命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾, 古意應有今解！</span></p>'
 )LNG";
@@ -1169,6 +1170,7 @@ SysInfoHaveGoogle=Have Google
 SysInfoTablet=Table
 ImageFilter=Images (%s)
 PDFFilter=PDF files (%s)
+NoSite=No website is set up; this feature is not available.
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";

@@ -236,7 +236,7 @@ TEST(AppMainForm, GotoSoftTableForEveryModule)
                 EXPECT_TRUE(boxText(*f).contains(DidIrizIDa(c.Module) + QStringLiteral(".prg")));
             } else if (want == A::Books) {
                 // No maker's host configured: offline at once.
-                EXPECT_EQ(boxText(*f), Translate(QStringLiteral("IsOnline")));
+                EXPECT_EQ(boxText(*f), Translate(QStringLiteral("NoSite")));
             } else if (want != A::None) {
                 EXPECT_EQ(opened[size_t(want)], before[size_t(want)] + 1);
             }
@@ -385,7 +385,7 @@ TEST(AppMainForm, RightPasswordOpensListAndMenu)
     f->MenuActions[1] = [&] { ++opened; };
     f->MenuFrame->ItemClick(1, false);
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(boxText(*f), Translate(QStringLiteral("IsOnline")));
+    EXPECT_EQ(boxText(*f), Translate(QStringLiteral("NoSite")));
     f->MessageBoxFrame->OkButtonClick();
     ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));
     EXPECT_TRUE(f->isVisible()) << "a message after the lock never counts as an attempt";

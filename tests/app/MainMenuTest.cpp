@@ -131,7 +131,7 @@ TEST(AppMainMenu, NoHostConfiguredLinesSayOfflineOrOpenLocalScreens)
         menuTap(*f, c.line);
         ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
         if (c.offline) {
-            ASSERT_EQ(menuBox(*f), Translate(QStringLiteral("IsOnline")));
+            ASSERT_EQ(menuBox(*f), Translate(QStringLiteral("NoSite")));
             EXPECT_FALSE(f->IsHideMain());
             f->MessageBoxFrame->OkButtonClick();
             ASSERT_TRUE(testutil::waitDetached(f->MessageBoxFrame));

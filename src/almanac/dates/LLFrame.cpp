@@ -275,7 +275,7 @@ void TLLFrame::NetTimeZoneButtonClick()
 {
     TLLFrameNet &net = LLFrameNet();
     if (!net.IsOnline || !net.IsOnline()) {
-        VadToast(Translate(QStringLiteral("IsOnline")), ToastNoteColor);
+        VadToast(OfflineText(), ToastNoteColor);
         return;
     }
     if (!VadTimeZone_)
@@ -299,7 +299,7 @@ void TLLFrame::LocationButtonClick()
 {
     TLLFrameNet &net = LLFrameNet();
     if (!net.IsOnline || !net.IsOnline())
-        VadToast(Translate(QStringLiteral("IsOnline")), ToastNoteColor);
+        VadToast(OfflineText(), ToastNoteColor);
 }
 
 void TLLFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)

@@ -485,7 +485,7 @@ void TProgListFrame::ProgEnd()
 void TProgListFrame::ProgDownloadButtonClick()
 {
     if (ProgCatalogueURL().isEmpty() || !IsOnline()) {
-        MessageBoxShow(Translate(QStringLiteral("IsOnline")), 140);
+        MessageBoxShow(OfflineText(), 140);
         return;
     }
     if (!ProgDownloadFrame)

@@ -270,7 +270,7 @@ TEST_F(ProgListFixture, OptionsAndTheOfflineDownloadButton)
     show({dir("a51")});
     frame->ProgDownloadButtonClick();
     ASSERT_TRUE(frame->MessageBoxFrame);
-    EXPECT_EQ(frame->MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("IsOnline")));
+    EXPECT_EQ(frame->MessageBoxFrame->CaptionLabel->text(), Translate(QStringLiteral("NoSite")));
     EXPECT_FALSE(frame->ProgDownloadFrame);
     VYRURLAry = hosts;
 }
