@@ -6,6 +6,7 @@
 #include "common/Wait.h"
 #include "ui/MessageBoxFrame.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -42,7 +43,7 @@ struct TSeen {
     QString Text;
     QStringList Buttons; // visible buttons, left to right
     QList<QPushButton *> Widgets;
-    QWidget *Window = nullptr; // the window it lies in
+    QPointer<QWidget> Window; // the window it lies in
     // Why the text is not shown whole; empty when it is.
     QString Cut;
 };

@@ -236,9 +236,8 @@ TEST(QuestionOrder, SecondStartAndReadOnlyCloseUseTheProgramsBox)
     EXPECT_EQ(seen.Text, said);
     EXPECT_EQ(seen.Buttons, QStringList{qoOk()});
     EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
-    ASSERT_NE(seen.Window, nullptr);
-    EXPECT_EQ(dynamic_cast<TMainForm *>(seen.Window), nullptr) << "a window of its own";
     EXPECT_TRUE(testutil::waitFor([] { return !msgtest::shownBox(); }));
+    EXPECT_TRUE(seen.Window.isNull()) << "a window of its own, gone with the box";
     VadLang->SetLangID(lang);
 
     // The close over option files that cannot be written.
@@ -257,7 +256,7 @@ TEST(QuestionOrder, SecondStartAndReadOnlyCloseUseTheProgramsBox)
     EXPECT_TRUE(seen.Text.contains(QStringLiteral("MpOp0.set"))) << seen.Text.toStdString();
     EXPECT_EQ(seen.Buttons, QStringList{qoOk()});
     EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
-    EXPECT_EQ(seen.Window, f.get()) << "over the program's window";
+    EXPECT_EQ(seen.Window.data(), f.get()) << "over the program's window";
     f.reset();
     SetBoxesAnswerable(false);
 }
