@@ -43,8 +43,10 @@ inline void linkProgramInto(const QString &Dir)
 // A child program: its environment, and as whom it runs.
 class TProgramChild {
 public:
-    // Home: the child's home folder; ExitAfterPaint: it quits once painted.
-    TProgramChild(const QString &ProgramDir, const QString &Home, bool ExitAfterPaint, bool AsNobody = false)
+    // Home: the child's home folder. ExitAfterPaint: 0 it runs on; 1 it quits once
+    // its module list is painted; 2 it quits after the start's first-run
+    // sequence, its notices said on stderr.
+    TProgramChild(const QString &ProgramDir, const QString &Home, int ExitAfterPaint, bool AsNobody = false)
         : exe_(ProgramDir + QStringLiteral("/velmora")), asNobody_(AsNobody)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,7 +57,7 @@ public:
         for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             env.remove(QLatin1String(xdg));
         if (ExitAfterPaint)
-            env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+            env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QString::number(ExitAfterPaint));
         else
             env.remove(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"));
         process_.setProcessEnvironment(env);
@@ -70,6 +72,14 @@ public:
             process_.kill();
             process_.waitForFinished(30000);
         }
+    }
+
+    // Before start: one variable of the child's environment.
+    void setEnv(const QString &Name, const QString &Value)
+    {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.insert(Name, Value);
+        process_.setProcessEnvironment(env);
     }
 
     void start(const QStringList &Args = {})
