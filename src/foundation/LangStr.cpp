@@ -596,8 +596,8 @@ SysInfoTablet=平板
 ImageFilter=圖片 (%s)
 PDFFilter=PDF 檔案 (%s)
 InstalledDocsUnused=安裝的程式不使用資料夾 %s；資料與設定存於 %s，並已在那裡建立新的資料檔。
-LockOtherMachine=鎖定檔 %s 屬於另一部電腦（%s）上的程式。若那裡的程式已經關閉，請刪除此檔；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
-LockStuck=鎖定檔 %s 無法移除，程式仍照常啟動。請刪除此檔；在那之前，請勿同時開啟兩個程式。
+LockOtherMachine=鎖定檔案 %s 屬於另一部電腦（%s）上的程式。若那裡的程式已經關閉，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
+LockStuck=鎖定檔案 %s 無法移除，程式仍照常啟動。請刪除這個檔案；在那之前，請勿同時開啟兩個程式。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考, 命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾, 古意應有今解！</span></p>'
 )LNG";

@@ -4,6 +4,10 @@
 // from where it lies) and the build's read-only folders that the test did not
 // make are linked beside it. Runs on the offscreen platform with a home of the
 // test's own, optionally as the user nobody (root writes anything).
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -165,6 +169,16 @@ inline QMap<QString, QString> folderState(const QString &Dir)
         state.insert(QDir(Dir).relativeFilePath(path), v);
     }
     return state;
+}
+
+// A text of the program in the language LangID.
+inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
+{
+    const int before = VadLang->LangID();
+    VadLang->SetLangID(LangID);
+    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
+    VadLang->SetLangID(before);
+    return text;
 }
 
 // The entries that differ between two states of a folder, one line each.

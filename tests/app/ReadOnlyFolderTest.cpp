@@ -145,16 +145,6 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     EXPECT_FALSE(closeTold.first().contains(QStringLiteral("Cannot"))) << closeTold.first().toStdString();
 }
 
-// A text of the program in the language LangID.
-QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
-{
-    const int before = VadLang->LangID();
-    VadLang->SetLangID(LangID);
-    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
-    VadLang->SetLangID(before);
-    return text;
-}
-
 // The real program on a program folder that its user cannot write: as root the
 // folder is left to root and the program runs as nobody (a start with sudo
 // left it so); as anyone else the folders are made read-only. Where the
@@ -224,8 +214,8 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         readOnly(false);
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         if (c.Docs) {
-            const QString note = c.Records ? textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
-                                           : textIn(lang, "UserFilesElsewhere",
+            const QString note = c.Records ? apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
+                                           : apptest::textIn(lang, "UserFilesElsewhere",
                                                     {QDir::toNativeSeparators(docs), QDir::toNativeSeparators(userDocs)});
             EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
         } else {
@@ -261,7 +251,7 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         readOnly(false);
         EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
-        EXPECT_TRUE(second.err().contains(textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
+        EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
             << second.err().toStdString();
     }
 }

@@ -32,18 +32,8 @@ using apptest::TProgramFolder;
 
 namespace {
 
-// A text of the program in the language LangID.
-QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
-{
-    const int before = VadLang->LangID();
-    VadLang->SetLangID(LangID);
-    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
-    VadLang->SetLangID(before);
-    return text;
-}
-
 // What a second start says, in the language LangID.
-QString runningText(int LangID) { return textIn(LangID, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)}); }
+QString runningText(int LangID) { return apptest::textIn(LangID, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)}); }
 
 qint64 lockHolder(const QString &File)
 {
@@ -264,8 +254,8 @@ TEST(AppSingleInstance, NoThingAtTheLocksNameKeepsTheProgramOut)
         EXPECT_FALSE(start.err().contains(runningText(lang))) << start.err().toStdString();
         if (c.Note) {
             const QString note = QString::fromLatin1(c.Note) == QStringLiteral("LockOtherMachine")
-                                     ? textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QStringLiteral("elsewhere.example")})
-                                     : textIn(lang, c.Note, {QDir::toNativeSeparators(lock)});
+                                     ? apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QStringLiteral("elsewhere.example")})
+                                     : apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock)});
             EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << note.toStdString();
         }
         struct stat st {};
