@@ -1,9 +1,11 @@
 // Start-up as a user waits for it: the real executable launched on the offscreen
-// platform until its module list has been painted (VELMORA_EXIT_AFTER_PAINT),
-// dynamic loading and all. The program's folders are those of the build.
-// The paint counted is the one after the first-run sequence (module list filled,
-// start messages said), which runs from a 200 ms timer after the window shows.
-// Measured: 483 ms a launch on a quiet 8-core machine (RelWithDebInfo).
+// platform until its window has been painted (VELMORA_EXIT_AFTER_PAINT), dynamic
+// loading and all. The program's folders are those of the build.
+// LaunchToPaint: to the first paint of the filled module list (mode 1).
+// LaunchToFirstRun: to the paint after the first-run sequence (start messages
+// said), which runs from a 200 ms timer after the window shows (mode 2).
+// Measured on an 8-core machine while other builds ran (load 3 to 5),
+// RelWithDebInfo: 283 ms to the paint, 472 ms to the first-run paint.
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -11,12 +13,12 @@
 
 namespace {
 
-void BM_LaunchToPaint(benchmark::State &State)
+void launchUntil(benchmark::State &State, const char *Mode)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QLatin1String(Mode));
     const QString exe = QStringLiteral(VELMORA_BIN_DIR "/velmora");
     int rows = 0;
     for (auto _ : State) {
@@ -40,6 +42,10 @@ void BM_LaunchToPaint(benchmark::State &State)
     }
     State.counters["module_rows"] = rows;
 }
+
+void BM_LaunchToPaint(benchmark::State &State) { launchUntil(State, "1"); }
+void BM_LaunchToFirstRun(benchmark::State &State) { launchUntil(State, "2"); }
 BENCHMARK(BM_LaunchToPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LaunchToFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

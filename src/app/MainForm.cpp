@@ -206,8 +206,8 @@ void TMainForm::FormCreate()
     WaitImage->setPixmap(resourcePixmap("tgWait"));
     WaitImage->adjustSize();
 
-    // Records made afresh in the user's data folder because the program's own
-    // folder takes no writes: said once, naming both folders.
+    // Records made afresh in the user's data folder while a documents folder of
+    // the program's own folder was there: said once, naming both folders.
     const QString records = DocPath + QStringLiteral("VadBir.sqlite");
     const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !QFileInfo::exists(records);
     {
@@ -223,7 +223,8 @@ void TMainForm::FormCreate()
         DidIriz1 = new TDidIriz(40, true);
     }
     if (newSetElsewhere && QFileInfo::exists(records))
-        DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{QStringLiteral("UserFilesElsewhere"),
+        DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{ProgramInstalled ? QStringLiteral("InstalledDocsUnused")
+                                                                           : QStringLiteral("UserFilesElsewhere"),
                                                           {QDir::toNativeSeparators(ProgramDocPathRefused),
                                                            QDir::toNativeSeparators(DocPath)}});
     // Runners made without a host (the script catalogue's) run on the program's.

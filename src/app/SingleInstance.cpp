@@ -4,18 +4,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLockFile>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
-
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 const QByteArray kRaiseWord = QByteArrayLiteral("raise\n");
@@ -30,19 +24,11 @@ QString folderKey(const QString &DocDir)
         path = QDir::cleanPath(fi.absoluteFilePath());
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
 }
-// Whether the program named in a lock file of this machine has ended: its
-// process is gone, or its number now belongs to another program.
-bool holderGone(qint64 Pid, const QString &Host, const QString &App)
-{
-    if (Pid <= 0 || Host != QSysInfo::machineHostName())
-        return false;
-    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
-        return true;
-    // The lock names its program by its executable's file name, as /proc tells it
-    // (unreadable for another user's process: then it is taken as running).
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
-    return !exe.isEmpty() && QFileInfo(exe).fileName() != QFileInfo(App).fileName();
-}
+
+// The user's own runtime folder (private to the user); where the session sets
+// none, Qt's fallback in the temporary folder, made private; empty when even
+// that cannot be had.
+QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &DocDir) : docDir_(DocDir) {}
@@ -51,8 +37,7 @@ TSingleInstance::~TSingleInstance()
 {
     if (server_)
         server_->close();
-    if (lock_)
-        lock_->unlock();
+    lock_.Unlock();
 }
 
 QString TSingleInstance::FolderLockFile(const QString &DocDir)
@@ -67,68 +52,57 @@ QString TSingleInstance::RuntimeLockFile(const QString &DocDir, const QString &R
 
 QString TSingleInstance::ServerName(const QString &DocDir)
 {
-    // The user's id keeps two users' programs apart in the shared temp folder.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-%1-%2").arg(::getuid()).arg(folderKey(DocDir)));
-}
-
-bool TSingleInstance::tryLockAt(const QString &File, int WaitMs, bool &Refused)
-{
-    Refused = false;
-    auto lock = std::make_unique<QLockFile>(File);
-    // Held for the whole run: only a holder that is gone makes it stale, never its age.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(WaitMs)) {
-        if (lock->error() != QLockFile::LockFailedError) {
-            Refused = true;
-            return false;
-        }
-        // A holder that is still there keeps the folder. A file whose holder
-        // never wrote its name (killed at once), or is gone, is taken over.
-        qint64 pid = 0;
-        QString host, app;
-        if (lock->getLockInfo(&pid, &host, &app) && !holderGone(pid, host, app)) {
-            lockFile_ = File;
-            return false;
-        }
-        if (!lock->removeStaleLockFile() || !lock->tryLock(0)) {
-            // A stale lock left before the folder stopped taking writes (a disk
-            // remounted read-only after a crash) cannot go: the folder takes no writes.
-            Refused = QFileInfo::exists(File) && ::access(QFile::encodeName(QFileInfo(File).absolutePath()).constData(), W_OK) != 0;
-            lockFile_ = File;
-            return false;
-        }
-    }
-    lockFile_ = File;
-    lock_ = std::move(lock);
-    return true;
+    const QString runtime = runtimeDir();
+    return runtime.isEmpty() ? QString() : QDir(runtime).filePath(QStringLiteral("velmora-%1").arg(folderKey(DocDir)));
 }
 
 TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
 {
-    bool refused = false;
-    if (tryLockAt(FolderLockFile(docDir_), WaitMs, refused))
+    using R = TProgramLock::TResult;
+    noteKey_.clear();
+    noteArgs_.clear();
+    const QString folderLock = FolderLockFile(docDir_);
+    lockFile_ = folderLock;
+    switch (lock_.Lock(folderLock, WaitMs)) {
+    case R::Taken:
         return TLock::Taken;
-    if (!refused)
+    case R::Running:
         return TLock::Running;
-    // The folder takes no writes (read-only, not ours, a read-only disk): the
-    // lock goes to the user's own runtime folder, named after the folder.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) {
-        lockFile_.clear();
-        return TLock::None;
+    case R::OtherMachine:
+        noteKey_ = QStringLiteral("LockOtherMachine");
+        noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
+        break;
+    case R::Stuck:
+        noteKey_ = QStringLiteral("LockStuck");
+        noteArgs_ = {QDir::toNativeSeparators(folderLock)};
+        break;
+    case R::Refused:
+        break; // the folder takes no writes: said by the start as such
     }
-    if (tryLockAt(RuntimeLockFile(docDir_, runtime), WaitMs, refused))
+    // The lock goes to the user's own runtime folder, named after the folder:
+    // it still keeps a second program of this user out.
+    const QString runtime = runtimeDir();
+    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(docDir_, runtime), WaitMs);
+    lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(docDir_, runtime);
+    if (r == R::Taken)
         return TLock::Taken;
-    if (!refused)
+    if (r == R::Running) {
+        // The running program has said what there was to say.
+        noteKey_.clear();
+        noteArgs_.clear();
         return TLock::Running;
+    }
     lockFile_.clear();
     return TLock::None;
 }
 
 bool TSingleInstance::AskToRaise(int WaitMs) const
 {
+    const QString name = ServerName(docDir_);
+    if (name.isEmpty())
+        return false;
     QLocalSocket s;
-    s.connectToServer(ServerName(docDir_));
+    s.connectToServer(name);
     if (!s.waitForConnected(WaitMs))
         return false;
     s.write(kRaiseWord);
@@ -142,8 +116,10 @@ void TSingleInstance::Listen(std::function<void()> OnRaise)
     onRaise_ = std::move(OnRaise);
     if (server_)
         return;
-    server_ = new QLocalServer(this);
     const QString name = ServerName(docDir_);
+    if (name.isEmpty())
+        return; // later starts still stop; they only cannot bring this window up
+    server_ = new QLocalServer(this);
     // A socket left by a program that was killed: ours now, since we hold the lock.
     QLocalServer::removeServer(name);
     if (!server_->listen(name))

@@ -2,22 +2,25 @@
 // One program per documents folder. The running program holds a lock file in
 // the documents folder; a documents folder that takes no writes cannot hold it,
 // so the lock then lies in the user's runtime folder, named after the folder's
-// path. A later start finds the lock taken, asks the running program through a
-// local socket (named after the same path) to show its window, and stops.
+// path, as it does when the folder's lock is another machine's or cannot be
+// removed (which the start tells). A later start finds the lock taken, asks
+// the running program through a local socket in the user's runtime folder
+// (named after the same path) to show its window, and stops.
+#include "app/ProgramLock.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QWidget;
 
 class TSingleInstance : public QObject {
 public:
     enum class TLock {
         Taken,   // this program is the one on the folder
-        Running, // another program holds the folder
+        Running, // another program of this machine holds the folder
         None,    // no lock could be made anywhere: the start goes on without one
     };
 
@@ -31,6 +34,10 @@ public:
     TLock Lock(int WaitMs = 0);
     // The lock file this program holds or found taken; empty when none.
     QString LockFile() const { return lockFile_; }
+    // What the start tells of the folder's lock it could not take over: the
+    // key of the text and its values (the file, the machine); empty when nothing.
+    QString NoteKey() const { return noteKey_; }
+    QStringList NoteArgs() const { return noteArgs_; }
 
     // The running program is asked to show its window; true once it has the word.
     bool AskToRaise(int WaitMs = 2000) const;
@@ -39,17 +46,17 @@ public:
 
     // The lock file inside a documents folder that takes writes.
     static QString FolderLockFile(const QString &DocDir);
-    // The lock file of a documents folder that takes no writes, in RuntimeDir.
+    // The lock file of a documents folder whose own lock cannot be, in RuntimeDir.
     static QString RuntimeLockFile(const QString &DocDir, const QString &RuntimeDir);
-    // The local socket's full name.
+    // The local socket's full name, in the user's runtime folder; empty without one.
     static QString ServerName(const QString &DocDir);
 
 private:
-    bool tryLockAt(const QString &File, int WaitMs, bool &Refused);
-
     QString docDir_;
     QString lockFile_;
-    std::unique_ptr<QLockFile> lock_;
+    QString noteKey_;
+    QStringList noteArgs_;
+    TProgramLock lock_;
     QLocalServer *server_ = nullptr;
     std::function<void()> onRaise_;
 };

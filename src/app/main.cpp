@@ -15,21 +15,22 @@
 #include <cstdio>
 
 namespace {
-// VELMORA_EXIT_AFTER_PAINT=1: quit once the window has been painted after the
-// start's first-run sequence (module list filled, start messages said), saying
-// what it shows; the start benchmark and the install test launch the program this way.
+// VELMORA_EXIT_AFTER_PAINT: quit once the window has been painted, saying what it
+// shows. 1: the first paint of the filled module list (the launch benchmark);
+// 2: the first paint after the start's first-run sequence, its notices said (the
+// tests and the install test that read them).
 class ExitAfterPaint : public QObject {
 public:
-    explicit ExitAfterPaint(TMainForm *Form) : QObject(Form), form_(Form)
+    ExitAfterPaint(TMainForm *Form, bool AfterFirstRun) : QObject(Form), form_(Form), afterFirstRun_(AfterFirstRun)
     {
         // The sequence's own changes paint again; this makes sure of one paint after it.
-        QObject::connect(Form->FirstRunTimer, &QTimer::timeout, this, [this] { form_->update(); }, Qt::QueuedConnection);
+        if (AfterFirstRun)
+            QObject::connect(Form->FirstRunTimer, &QTimer::timeout, this, [this] { form_->update(); }, Qt::QueuedConnection);
     }
     bool eventFilter(QObject *Watched, QEvent *E) override
     {
         // The update request paints the whole window; the posted call runs after it.
-        if (Watched == form_ && E->type() == QEvent::UpdateRequest && !done_ && !form_->FirstRun &&
-            !form_->FirstRunTimer->isActive()) {
+        if (Watched == form_ && E->type() == QEvent::UpdateRequest && !done_ && !form_->FirstRun && ready()) {
             done_ = true;
             QTimer::singleShot(0, form_, [this] {
                 const int modules = form_->SoftListView ? form_->SoftListView->count() : 0;
@@ -43,7 +44,14 @@ public:
     }
 
 private:
+    bool ready() const
+    {
+        if (afterFirstRun_)
+            return !form_->FirstRunTimer->isActive();
+        return form_->SoftListView && form_->SoftListView->count() > 0;
+    }
     TMainForm *form_;
+    bool afterFirstRun_;
     bool done_ = false;
 };
 
@@ -75,8 +83,12 @@ int main(int argc, char **argv)
     {
         auto *form = new TMainForm;
         window = form;
-        if (qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_PAINT") == 1)
-            form->installEventFilter(new ExitAfterPaint(form));
+        // A lock the start could not take over is told with the start's notices.
+        if (!instance.NoteKey().isEmpty())
+            DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{instance.NoteKey(), instance.NoteArgs()});
+        const int exitAfterPaint = qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_PAINT");
+        if (exitAfterPaint == 1 || exitAfterPaint == 2)
+            form->installEventFilter(new ExitAfterPaint(form, exitAfterPaint == 2));
         form->show();
         rc = QApplication::exec();
         delete form; // frees the root object: options written, databases closed

@@ -22,6 +22,7 @@ QString BackupPath;
 QString SnapPath;
 QString DownloadPath;
 QString ProgramDocPathRefused;
+bool ProgramInstalled = false;
 
 int ShowDateOrder = 0;
 
@@ -127,11 +128,25 @@ QString ProgramFolderOf(const QString &ExeDir)
     return ExeDir;
 }
 
+bool InstalledProgramFolder(const QString &ProgramDir)
+{
+    const QDir dir(QDir::cleanPath(QFileInfo(ProgramDir).absoluteFilePath()));
+    QDir share = dir;
+    if (dir.dirName() != QStringLiteral("velmora") || !share.cdUp() || share.dirName() != QStringLiteral("share"))
+        return false;
+    return QFileInfo(share.absoluteFilePath(QStringLiteral("../bin"))).isDir();
+}
+
 QString UserFilesFolder(const QString &ProgramDir)
 {
     const QString dir = withSlash(ProgramDir);
     if (dir.isEmpty() || !QDir(dir).exists())
         return dir;
+    const QString user = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // An installed program is shared by every user of the machine, root too:
+    // each keeps the files in the own data folder.
+    if (InstalledProgramFolder(dir) && !user.isEmpty())
+        return user;
     // The documents folder decides once it exists; before that, the program folder.
     const QFileInfo docs(dir + QStringLiteral("Documents"));
     // Records there are the user's, writable or not: never replaced by a new set
@@ -140,10 +155,9 @@ QString UserFilesFolder(const QString &ProgramDir)
         if (QFileInfo::exists(dir + QLatin1String(records)))
             return dir;
     const bool writable = docs.exists() ? docs.isWritable() : QFileInfo(dir).isWritable();
-    if (writable)
+    if (writable || user.isEmpty())
         return dir;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return user.isEmpty() ? dir : withSlash(user);
+    return user;
 }
 
 void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const QString &DownloadsDir)
@@ -153,10 +167,12 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     if (base.isEmpty() && QCoreApplication::instance())
         base = ProgramFolderOf(QCoreApplication::applicationDirPath());
     SysPath = withSlash(base);
-    // An installed program's folder is read-only: the user's files go to the
-    // user's data folder instead.
     const QString userDir = UserFilesFolder(SysPath);
-    ProgramDocPathRefused = userDir == SysPath ? QString() : SysPath + QStringLiteral("Documents/");
+    // Only a documents folder that is there was passed over; an installed
+    // program's own folder never holds one of its making.
+    const QString programDocs = SysPath + QStringLiteral("Documents/");
+    ProgramDocPathRefused = userDir != SysPath && QFileInfo(programDocs).isDir() ? programDocs : QString();
+    ProgramInstalled = userDir != SysPath && InstalledProgramFolder(SysPath);
     DocPath = userDir + QStringLiteral("Documents/");
     TempPath = userDir + QStringLiteral("tmp/");
     SDCardPath = DocPath;

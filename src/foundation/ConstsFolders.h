@@ -73,13 +73,19 @@ void InitConstsFolders(const QString &BaseDir = QString(), const QString &Pictur
 // The folder that holds prog, style, lang, ... for an executable in ExeDir:
 // ExeDir itself, or <prefix>/share/velmora for an executable in <prefix>/bin.
 QString ProgramFolderOf(const QString &ExeDir);
-// Where Documents, tmp and Backup live (ending with "/"): the program folder
-// when its documents folder holds records (whether it takes writes or not) or
-// the user can write it, else the user's data folder.
+// Whether ProgramDir is an installed program's folder: <prefix>/share/velmora
+// beside <prefix>/bin.
+bool InstalledProgramFolder(const QString &ProgramDir);
+// Where Documents, tmp and Backup live (ending with "/"): for an installed
+// program the user's data folder; else the program folder when its documents
+// folder holds records (whether it takes writes or not) or the user can write
+// it, else the user's data folder.
 QString UserFilesFolder(const QString &ProgramDir);
-// The program folder's documents folder when InitConstsFolders chose the user's
-// data folder instead (it takes no writes and holds no records); else empty.
+// The program folder's documents folder when InitConstsFolders found it there
+// and chose the user's data folder instead; else empty.
 extern QString ProgramDocPathRefused;
+// InitConstsFolders chose the user's data folder because the program is installed.
+extern bool ProgramInstalled;
 
 // Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
 void ConstCreateDir();

@@ -596,6 +596,9 @@ SysInfoTablet=平板
 ImageFilter=圖片 (%s)
 PDFFilter=PDF 檔案 (%s)
 NoSite=未設定網站，此功能無法使用。
+InstalledDocsUnused=安裝的程式不使用資料夾 %s；資料與設定存於 %s，並已在那裡建立新的資料檔。
+LockOtherMachine=鎖定檔案 %s 屬於另一部電腦（%s）上的程式。若那裡的程式已經關閉，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
+LockStuck=鎖定檔案 %s 無法移除，程式仍照常啟動。請刪除這個檔案；在那之前，請勿同時開啟兩個程式。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考, 命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾, 古意應有今解！</span></p>'
 )LNG";
@@ -1171,6 +1174,9 @@ SysInfoTablet=Table
 ImageFilter=Images (%s)
 PDFFilter=PDF files (%s)
 NoSite=No website is set up; this feature is not available.
+InstalledDocsUnused=An installed program does not use the folder %s; records and settings are kept in %s, where a new records file was made.
+LockOtherMachine=The lock file %s belongs to the program on another computer (%s). If the program there has been closed, delete the file; until then, do not use this documents folder on both computers at once.
+LockStuck=The lock file %s could not be removed; the program starts all the same. Delete the file, and until then do not open the program twice.
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";

@@ -4,6 +4,10 @@
 // from where it lies) and the build's read-only folders that the test did not
 // make are linked beside it. Runs on the offscreen platform with a home of the
 // test's own, optionally as the user nobody (root writes anything).
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -43,8 +47,10 @@ inline void linkProgramInto(const QString &Dir)
 // A child program: its environment, and as whom it runs.
 class TProgramChild {
 public:
-    // Home: the child's home folder; ExitAfterPaint: it quits once painted.
-    TProgramChild(const QString &ProgramDir, const QString &Home, bool ExitAfterPaint, bool AsNobody = false)
+    // Home: the child's home folder. ExitAfterPaint: 0 it runs on; 1 it quits once
+    // its module list is painted; 2 it quits after the start's first-run
+    // sequence, its notices said on stderr.
+    TProgramChild(const QString &ProgramDir, const QString &Home, int ExitAfterPaint, bool AsNobody = false)
         : exe_(ProgramDir + QStringLiteral("/velmora")), asNobody_(AsNobody)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,7 +61,7 @@ public:
         for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             env.remove(QLatin1String(xdg));
         if (ExitAfterPaint)
-            env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+            env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QString::number(ExitAfterPaint));
         else
             env.remove(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"));
         process_.setProcessEnvironment(env);
@@ -70,6 +76,14 @@ public:
             process_.kill();
             process_.waitForFinished(30000);
         }
+    }
+
+    // Before start: one variable of the child's environment.
+    void setEnv(const QString &Name, const QString &Value)
+    {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.insert(Name, Value);
+        process_.setProcessEnvironment(env);
     }
 
     void start(const QStringList &Args = {})
@@ -155,6 +169,16 @@ inline QMap<QString, QString> folderState(const QString &Dir)
         state.insert(QDir(Dir).relativeFilePath(path), v);
     }
     return state;
+}
+
+// A text of the program in the language LangID.
+inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
+{
+    const int before = VadLang->LangID();
+    VadLang->SetLangID(LangID);
+    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
+    VadLang->SetLangID(before);
+    return text;
 }
 
 // The entries that differ between two states of a folder, one line each.

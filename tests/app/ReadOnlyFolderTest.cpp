@@ -145,22 +145,13 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     EXPECT_FALSE(closeTold.first().contains(QStringLiteral("Cannot"))) << closeTold.first().toStdString();
 }
 
-// A text of the program in the language LangID.
-QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
-{
-    const int before = VadLang->LangID();
-    VadLang->SetLangID(LangID);
-    const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
-    VadLang->SetLangID(before);
-    return text;
-}
-
 // The real program on a program folder that its user cannot write: as root the
 // folder is left to root and the program runs as nobody (a start with sudo
 // left it so); as anyone else the folders are made read-only. Where the
 // documents folder holds records they are opened there and the start says once
 // that the folder takes no writes; only where it holds none is a new set made
-// in the user's data folder, and the start says where. In the read-only
+// in the user's data folder, and the start says where when it passed over a
+// documents folder that is there (none there: nothing to say). In the read-only
 // folder a second program is still kept out, its lock lying in the user's
 // runtime folder.
 TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
@@ -169,9 +160,10 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         const char *Name;
         bool Records;   // the documents folder holds records of 3 persons
         bool StaleLock; // and the lock of a program killed while it could still write there
+        bool Docs;      // a documents folder is there
     };
-    for (const TCase &c : {TCase{"records there", true, false}, TCase{"records there, a killed program's lock", true, true},
-                           TCase{"no documents folder", false, false}}) {
+    for (const TCase &c : {TCase{"records there", true, false, true}, TCase{"records there, a killed program's lock", true, true, true},
+                           TCase{"an empty documents folder", false, false, true}, TCase{"no documents folder", false, false, false}}) {
         SCOPED_TRACE(c.Name);
         QTemporaryDir base, home;
         const QString program = base.path() + QStringLiteral("/velmora");
@@ -186,6 +178,8 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             QSqlQuery q(db.VadBirDB->Database());
             ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
         }
+        if (c.Docs)
+            ASSERT_TRUE(QDir().mkpath(docs));
         if (c.StaleLock) {
             QProcess gone;
             gone.start(QStringLiteral("true"), {});
@@ -215,14 +209,18 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         const int lang = TSysOp().LangID;
         const QString userDocs = home.path() + QStringLiteral("/.local/share/Velmora/Documents/");
 
-        apptest::TProgramChild start(program, home.path(), true, root);
+        apptest::TProgramChild start(program, home.path(), 2, root);
         start.run();
         readOnly(false);
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        const QString note = c.Records ? textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
-                                       : textIn(lang, "UserFilesElsewhere",
-                                                {QDir::toNativeSeparators(docs), QDir::toNativeSeparators(userDocs)});
-        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
+        if (c.Docs) {
+            const QString note = c.Records ? apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
+                                           : apptest::textIn(lang, "UserFilesElsewhere",
+                                                    {QDir::toNativeSeparators(docs), QDir::toNativeSeparators(userDocs)});
+            EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
+        } else {
+            EXPECT_FALSE(start.err().contains(QStringLiteral("velmora: "))) << start.err().toStdString();
+        }
         if (c.Records) {
             EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
             EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Velmora")));
@@ -230,13 +228,13 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         } else {
             EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
             EXPECT_TRUE(QFileInfo::exists(userDocs + QStringLiteral("VadBir.sqlite")));
-            EXPECT_FALSE(QFileInfo::exists(docs));
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
             continue;
         }
 
         // Two programs on the read-only folder.
         readOnly(true);
-        apptest::TProgramChild first(program, home.path(), false, root);
+        apptest::TProgramChild first(program, home.path(), 0, root);
         first.start();
         const QString lock = TSingleInstance::RuntimeLockFile(docs, home.path() + QStringLiteral("/run"));
         ASSERT_TRUE(QTest::qWaitFor(
@@ -247,13 +245,13 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             },
             120000));
         ASSERT_TRUE(first.running()) << first.err().toStdString();
-        apptest::TProgramChild second(program, home.path(), true, root);
+        apptest::TProgramChild second(program, home.path(), 1, root);
         second.run();
         first.kill();
         readOnly(false);
         EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
-        EXPECT_TRUE(second.err().contains(textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
+        EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
             << second.err().toStdString();
     }
 }

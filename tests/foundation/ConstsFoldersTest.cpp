@@ -1,5 +1,6 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -93,6 +94,62 @@ TEST(ConstsFolders, InstalledLayoutFindsItsSharedFolders)
     // A build keeps prog beside the executable, which wins.
     QDir().mkpath(prefix + QStringLiteral("/bin/prog"));
     EXPECT_EQ(ProgramFolderOf(prefix + QStringLiteral("/bin")), prefix + QStringLiteral("/bin"));
+}
+
+// An installed program (<prefix>/share/velmora beside <prefix>/bin) keeps every
+// user's files in that user's data folder, whoever may write the prefix (root
+// can) and whatever an earlier start left there; a build or an unpacked copy
+// keeps them beside it. Only a documents folder that is there counts as passed over.
+TEST_F(ConstsFoldersInit, InstalledProgramKeepsEachUsersFilesInTheUsersDataFolder)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;     // the program folder under the temporary folder
+        const char *Made;        // made there before the start ("" nothing)
+        bool UserFolder;         // the files go to the user's data folder
+        bool Passed;             // a documents folder there was passed over
+    };
+    const TCase cases[] = {
+        {"installed", "prefix/share/velmora", "", true, false},
+        {"installed, root's records of an earlier start", "prefix/share/velmora", "Documents/VadBir.sqlite", true, true},
+        {"installed, an empty documents folder", "prefix/share/velmora", "Documents/", true, true},
+        {"a build", "build/bin", "", false, false},
+        {"an unpacked copy with its records", "copy/velmora", "Documents/VadBir.sqlite", false, false},
+        // Not <prefix>/share/velmora beside <prefix>/bin.
+        {"a folder named velmora elsewhere", "other/velmora", "", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir tmp;
+        const QString program = tmp.path() + u'/' + QLatin1String(c.Program);
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/prog")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prefix/bin")));
+        const QString made = QLatin1String(c.Made);
+        if (made.endsWith(u'/')) {
+            ASSERT_TRUE(QDir().mkpath(program + u'/' + made));
+        } else if (!made.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(program + u'/' + made).absolutePath()));
+            QFile f(program + u'/' + made);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const QString home = tmp.path() + QStringLiteral("/home/.local/share");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        const QString before = QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',');
+        InitConstsFolders(program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+        qunsetenv("XDG_DATA_HOME");
+        const QString user = home + u'/' + QCoreApplication::applicationName() + u'/';
+        const QString files = c.UserFolder ? user : program + u'/';
+        EXPECT_EQ(DocPath.toStdString(), QString(files + QStringLiteral("Documents/")).toStdString());
+        EXPECT_EQ(TempPath, files + QStringLiteral("tmp/"));
+        EXPECT_EQ(BackupPath, files + QStringLiteral("Backup/"));
+        EXPECT_TRUE(QFileInfo(DocPath).isDir());
+        EXPECT_EQ(ProgramDocPathRefused.toStdString(), (c.Passed ? QString(program + QStringLiteral("/Documents/")) : QString()).toStdString());
+        EXPECT_EQ(ProgramInstalled, c.UserFolder);
+        EXPECT_EQ(ProgPath, program + QStringLiteral("/prog/"));
+        // Nothing is made in an installed program's folder.
+        if (c.UserFolder)
+            EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u','), before);
+    }
 }
 
 TEST(ConstsFolders, UnwritableProgramFolderKeepsUserFilesElsewhere)

@@ -1,0 +1,167 @@
+#include "app/ProgramLock.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
+#include <QtCore/QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool sameFile(const struct stat &A, const struct stat &B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
+// Whether the folder of File takes writes at all: where it does not, nothing
+// there could have been removed or made, and the lock goes elsewhere unsaid.
+bool folderWritable(const QByteArray &File)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(File)).absolutePath());
+    return ::access(dir.constData(), W_OK) == 0;
+}
+
+// Where flock is not kept (some network and FUSE disks): the program named in
+// the lock is alive and still the one that wrote it.
+bool holderAlive(qint64 Pid, const QString &App)
+{
+    if (Pid <= 0)
+        return false;
+    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // Unreadable for another user's process: taken as alive.
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
+    return exe.isEmpty() || QFileInfo(exe).fileName() == App;
+}
+
+QByteArray thisProgram()
+{
+    return QFile::encodeName(QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                          : QStringLiteral("velmora"));
+}
+} // namespace
+
+TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
+{
+    Unlock();
+    const QDeadlineTimer deadline(WaitMs);
+    // Another start that changes the name between two steps makes a round go
+    // again; a few rounds settle any such race.
+    int again = 0;
+    for (;;) {
+        bool changed = false;
+        const TResult r = tryOnce(File, changed);
+        if (changed && ++again < 50)
+            continue;
+        if (r != TResult::Running || deadline.hasExpired())
+            return r;
+        QThread::msleep(50);
+    }
+}
+
+TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
+{
+    Changed = false;
+    const QByteArray name = QFile::encodeName(File);
+    host_.clear();
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            // Never opened: a pipe would hold the start, a link leads elsewhere.
+            if ((S_ISDIR(st.st_mode) ? ::rmdir(name.constData()) : ::unlink(name.constData())) != 0 && errno != ENOENT)
+                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+        } else {
+            const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                Changed = errno == ENOENT || errno == ELOOP;
+                if (Changed)
+                    return TResult::Running;
+                // Unreadable (another user's, made private): its holder cannot be told.
+                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+            }
+            struct stat fst {};
+            if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode) || !sameFile(st, fst)) {
+                ::close(fd);
+                Changed = true;
+                return TResult::Running;
+            }
+            QByteArray text(4096, '\0');
+            const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
+            text.truncate(n > 0 ? int(n) : 0);
+            const QList<QByteArray> lines = text.split('\n');
+            const qint64 pid = lines.value(0).trimmed().toLongLong();
+            const QString app = QFile::decodeName(lines.value(1).trimmed());
+            const QString host = QString::fromUtf8(lines.value(2).trimmed());
+            const bool thisMachine = host.isEmpty() || host == QSysInfo::machineHostName();
+            const int locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            // A live holder keeps its flock; where the disk keeps none, its
+            // process tells. A machine whose name changed while the program ran
+            // is still this one.
+            const bool running = locked == EWOULDBLOCK ? thisMachine || holderAlive(pid, app)
+                                                       : locked != 0 && thisMachine && holderAlive(pid, app);
+            if (running || !thisMachine) {
+                ::close(fd);
+                if (running)
+                    return TResult::Running;
+                host_ = host;
+                return TResult::OtherMachine;
+            }
+            // Gone: removed by its name while its lock is ours, so a second
+            // start that found it too cannot remove the next holder's file.
+            struct stat now {};
+            const bool same = ::lstat(name.constData(), &now) == 0 && sameFile(now, fst);
+            const int removed = same ? ::unlink(name.constData()) : 0;
+            const int error = errno;
+            ::close(fd);
+            if (removed != 0 && error != ENOENT)
+                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+        }
+    } else if (errno != ENOENT) {
+        return TResult::Refused; // the folder cannot be searched or is not one
+    }
+
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Changed = errno == EEXIST; // another start made it meanwhile
+        return Changed ? TResult::Running : TResult::Refused;
+    }
+    // Readable by another user's start, whatever the umask, so that it can tell
+    // whether the holder is gone.
+    ::fchmod(fd, 0644);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        Changed = true; // a start that took it for a gone holder's
+        return TResult::Running;
+    }
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + thisProgram() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n';
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
+    struct stat mine {}, now {};
+    // Still the file at the name: another start may have removed it while it was empty.
+    if (!written || ::fstat(fd, &mine) != 0 || ::lstat(name.constData(), &now) != 0 || !sameFile(mine, now)) {
+        if (!written && ::lstat(name.constData(), &now) == 0 && ::fstat(fd, &mine) == 0 && sameFile(mine, now))
+            ::unlink(name.constData());
+        ::close(fd);
+        Changed = written;
+        return written ? TResult::Running : TResult::Refused;
+    }
+    fd_ = fd;
+    file_ = File;
+    return TResult::Taken;
+}
+
+void TProgramLock::Unlock()
+{
+    if (fd_ < 0)
+        return;
+    struct stat mine {}, now {};
+    const QByteArray name = QFile::encodeName(file_);
+    if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && sameFile(mine, now))
+        ::unlink(name.constData());
+    ::close(fd_);
+    fd_ = -1;
+}

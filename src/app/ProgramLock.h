@@ -1,0 +1,40 @@
+#pragma once
+// A lock file that only a live program of this machine holds: the file carries
+// the holder's process number, program and machine (lines as QLockFile writes
+// them) and the holder keeps an flock on it for its whole run. Whatever else
+// stands at the name is dealt with by the name alone, never read through: a
+// link, a pipe, a device or an empty folder is removed as itself; a file whose
+// holder is gone is removed, whoever owns it, where the folder takes writes.
+#include <QtCore/QString>
+
+class TProgramLock {
+public:
+    enum class TResult {
+        Taken,        // held by this program until Unlock
+        Running,      // a live program of this machine holds it
+        Refused,      // the folder takes no writes (or is missing)
+        OtherMachine, // the lock of a program on another machine: kept
+        Stuck,        // the name cannot be removed or its lock cannot be read: kept
+    };
+
+    TProgramLock() = default;
+    TProgramLock(const TProgramLock &) = delete;
+    TProgramLock &operator=(const TProgramLock &) = delete;
+    ~TProgramLock() { Unlock(); }
+
+    // Takes the lock at File; a lock held by a program that is closing is
+    // waited for up to WaitMs.
+    TResult Lock(const QString &File, int WaitMs = 0);
+    // Removes the file this program holds.
+    void Unlock();
+    bool Held() const { return fd_ >= 0; }
+    // The machine named in the lock that was found (OtherMachine).
+    QString Host() const { return host_; }
+
+private:
+    // One look at the name; Changed: another start changed it meanwhile, look again.
+    TResult tryOnce(const QString &File, bool &Changed);
+    int fd_ = -1;
+    QString file_;
+    QString host_;
+};
