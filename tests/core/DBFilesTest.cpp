@@ -188,18 +188,22 @@ TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
     ASSERT_TRUE(o.open(QIODevice::WriteOnly));
     o.write("outside");
     o.close();
-    const QString wal = file + QStringLiteral("-wal"), shm = file + QStringLiteral("-shm");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
+    // The hot journal waits elsewhere while a pipe stands under its name.
+    const QString journal = file + QStringLiteral("-journal"), shm = file + QStringLiteral("-shm");
+    const QString hot = dir.filePath(QStringLiteral("hot"));
+    ASSERT_TRUE(QFile::rename(journal, hot));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(shm).constData()), 0);
     ::alarm(120); // a wait on the pipe fails the test instead of hanging it
     EXPECT_FALSE(SettleDB(file));
-    EXPECT_EQ(entryType(wal), mode_t(S_IFIFO));
+    EXPECT_EQ(entryType(journal), mode_t(S_IFIFO));
     const QList<std::pair<QString, QString>> moved = SetAsideOddDBSides(file);
     ::alarm(0);
-    EXPECT_EQ(moved, (QList<std::pair<QString, QString>>{{wal, wal + QStringLiteral(".unusable")},
+    EXPECT_EQ(moved, (QList<std::pair<QString, QString>>{{journal, journal + QStringLiteral(".unusable")},
                                                          {shm, shm + QStringLiteral(".unusable")}}));
-    EXPECT_EQ(entryType(wal + QStringLiteral(".unusable")), mode_t(S_IFIFO));
+    EXPECT_EQ(entryType(journal + QStringLiteral(".unusable")), mode_t(S_IFIFO));
     EXPECT_EQ(entryType(shm + QStringLiteral(".unusable")), mode_t(S_IFLNK));
+    ASSERT_TRUE(QFile::rename(hot, journal));
     EXPECT_TRUE(SettleDB(file));
     EXPECT_EQ(rows(file), before);
     QFile back(outside);

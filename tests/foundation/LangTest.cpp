@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 589);
-    ASSERT_EQ(en.size(), 588);
+    ASSERT_EQ(tw.size(), 593);
+    ASSERT_EQ(en.size(), 592);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
