@@ -1,6 +1,7 @@
 #include "app/BackupArchive.h"
 
 #include "app/BirExport.h"
+#include "core/DBBir.h"
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <cerrno>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -321,6 +323,60 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
     return true;
 }
 
+// Photo rows kept beside persons (DBBir.h) in the staged records File that
+// belong to no person: a person added later under that key would show them.
+bool dropOrphanPhotos(const QString &File, QString &Error)
+{
+    sqlite3 *h = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
+    if (ok) {
+        // An older layout has no photos beside its persons.
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(h,
+                                "SELECT (SELECT count(*) FROM pragma_table_info('Bir') WHERE name='iKey')+"
+                                "(SELECT count(*) FROM pragma_table_info('BirAttach') WHERE name IN ('iBirKey','tItem'));",
+                                -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW;
+        const bool beside = ok && sqlite3_column_int(st, 0) == 3;
+        sqlite3_finalize(st);
+        if (beside) {
+            ok = sqlite3_prepare_v2(h, "DELETE FROM BirAttach WHERE tItem=? AND iBirKey NOT IN (SELECT iKey FROM Bir);", -1,
+                                    &st, nullptr) == SQLITE_OK &&
+                 sqlite3_bind_text(st, 1, BirPhotoItem, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+        }
+    }
+    if (!ok)
+        Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {kBackupBir}) + QStringLiteral(" (") +
+                QString::fromUtf8(sqlite3_errmsg(h)) + u')';
+    return sqlite3_close(h) == SQLITE_OK && ok;
+}
+
+// A copy of the records file File at Target, with what a killed writer left
+// beside it (regular files only): the copy is then settled and checked, and
+// File itself is only read (it may lie on media that takes no writes).
+bool copyRecordsFile(const QString &File, const QString &Target, QString &Error)
+{
+    QStringList from{File}, to{Target};
+    for (const QString &s : DBSideSuffixes())
+        if (QFileInfo(File + s).isFile() && !QFileInfo(File + s).isSymLink()) {
+            from << File + s;
+            to << Target + s;
+        }
+    for (int i = 0; i < from.size(); ++i) {
+        QFile f(from[i]);
+        errno = 0;
+        if (!f.copy(to[i])) {
+            Error = cannotWrite(to[i], errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 // A fresh staging folder inside Dir (same file system, so files move by rename),
 // whatever stood under its name removed without following a link. A restore
 // makes none while an earlier restore's journal waits, whose files it may
@@ -332,10 +388,8 @@ QString makeBackupStaging(const QString &Dir, QString &Error, bool Import = fals
         return QString();
     }
     const QString staging = Import ? ImportStagingDir(Dir) : RestoreStagingDir(Dir);
-    if (!MakeRestoreFolder(staging, Error)) {
-        Error = QStringLiteral("cannot make a staging folder");
+    if (!MakeRestoreFolder(staging, Error))
         return QString();
-    }
     return staging;
 }
 
@@ -516,22 +570,22 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
             Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
+        qint64 sides = 0;
+        for (const QString &s : DBSideFiles(File))
+            sides += QFileInfo(s).size();
+        if (!restoreFits(staging, size + sides, Error) || !copyRecordsFile(File, staging + kBackupBir, Error))
+            return false;
         // A database whose schema is not the program's says so; anything else is no backup.
-        if (CheckBackupDatabase(File, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
+        if (CheckBackupDatabase(staging + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;
-        if (!restoreFits(staging, size, Error))
-            return false;
-        if (!QFile::copy(File, staging + kBackupBir)) {
-            Error = QStringLiteral("cannot copy the database");
-            return false;
-        }
         staged = {kBackupBir};
-    }
-    if (staged.isEmpty()) {
+    } else if (staged.isEmpty()) {
         Error = Translate(QStringLiteral("RestoreNothing"));
         return false;
+    } else if (!checkStagedFiles(staging, staged, Error)) {
+        return false;
     }
-    if (!checkStagedFiles(staging, staged, Error))
+    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging + kBackupBir, Error))
         return false;
 
     DB.CloseDB();
@@ -564,7 +618,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     return false;
 }
 
-bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error)
+bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice)
 {
     if (!QFileInfo(File).isFile()) {
         Error = QStringLiteral("no such file");
@@ -585,8 +639,12 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
     }
     if (!checkStagedFiles(staging, staged, Error))
         return false;
-    if (!RemoveBirExportFile(DocDir)) {
-        Error = QStringLiteral("cannot replace %1").arg(BirExportFileName(DocDir));
+    QString notice;
+    const bool freed = FreeBirExportName(DocDir, notice);
+    if (Notice)
+        *Notice = notice;
+    if (!freed) {
+        Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(BirExportFileName(DocDir))});
         return false;
     }
     if (!MoveDB(staging + kBackupExport, DocDir + kBackupExport, Error)) {

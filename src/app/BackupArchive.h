@@ -69,8 +69,9 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
 
 // Import: takes "VadBirExport.sqlite" out of the exchange archive File into
 // DocDir (ending with "/"), checked like a restored record database; an
-// existing exchange file is replaced only by a checked one.
-bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error);
+// existing exchange file is replaced only by a checked one. Notice, when
+// given, says what stood in the way and was set aside (FreeBirExportName).
+bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB
 // within Deadline); Error says why not, in the interface language when its

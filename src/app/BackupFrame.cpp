@@ -517,7 +517,8 @@ void TBackupFrame::StartRestore(const QString &FileName)
     QString error;
     if (BackupType == TBackupType::Import) {
         // With the records item off nothing is taken and nothing imported.
-        if (op.BackupItem[0] && !ExtractExportArchive(FileName, DidIriz1->VadDB->DocDir, error)) {
+        QString notice;
+        if (op.BackupItem[0] && !ExtractExportArchive(FileName, DidIriz1->VadDB->DocDir, error, &notice)) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
@@ -526,6 +527,12 @@ void TBackupFrame::StartRestore(const QString &FileName)
             ModalResult = mrCancel;
         else
             op.LastBirModify = true;
+        if (!notice.isEmpty()) {
+            // What was set aside is read first; the screen closes after it.
+            AniIndicatorHide();
+            MessageBoxFrameShow(notice, true, 180);
+            return;
+        }
         CloseTimer->start();
         return;
     }

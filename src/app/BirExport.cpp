@@ -7,7 +7,9 @@
 #include "core/RestoreJournal.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
@@ -154,6 +156,18 @@ private:
 QString BirExportFileName(const QString &DocDir) { return ImportExchangeFile(DocDir); }
 
 bool RemoveBirExportFile(const QString &DocDir) { return RemoveDB(BirExportFileName(DocDir)); }
+
+bool FreeBirExportName(const QString &DocDir, QString &Notice)
+{
+    const QString file = BirExportFileName(DocDir);
+    if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink()) {
+        const QString aside = SetAsideAsItself(file);
+        if (!aside.isEmpty())
+            Notice = VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
+                               {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)});
+    }
+    return RemoveBirExportFile(DocDir);
+}
 
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
 {

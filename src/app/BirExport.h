@@ -19,6 +19,11 @@ QString BirExportFileName(const QString &DocDir);
 // Removes the exchange database with its "-wal" and "-shm" files; false when
 // the database itself stays.
 bool RemoveBirExportFile(const QString &DocDir);
+// Frees the exchange database's name for a new one: the database and its side
+// files removed, anything else standing under the name (a folder) set aside
+// as itself, and Notice then says where, in the interface's words. False when
+// something still stands there.
+bool FreeBirExportName(const QString &DocDir, QString &Notice);
 
 // Builds the exchange database from the record database of DB: a consistent
 // copy (VACUUM INTO) reduced to the people Keys with their attachments and

@@ -426,15 +426,8 @@ public:
             return;
         longUpkeepStarts();
         try {
-            QSqlQuery clear(db_);
-            if (!clear.prepare(QStringLiteral("UPDATE Bir SET bPhoto=x'' WHERE iKey=?;")))
-                throw EVadDBError(DBErrorText(clear.lastError()));
-            for (const qint64 key : keys) {
-                StoreBirPhotoBeside(db_, QStringLiteral("Bir"), QStringLiteral("bPhoto"), key, db_, key);
-                clear.addBindValue(key);
-                if (!clear.exec())
-                    throw EVadDBError(DBErrorText(clear.lastError()));
-            }
+            for (const qint64 key : keys)
+                MoveBirPhotoBeside(db_, key);
             if (!db.commit())
                 throw EVadDBError(DBErrorText(db.lastError()));
         } catch (const EVadDBError &) {
@@ -656,6 +649,24 @@ void CopyBirPhotoBeside(const QSqlDatabase &DB, qint64 From, qint64 To)
     const qint64 row = q.value(2).toLongLong();
     q.finish();
     StoreBirPhotoBeside(DB, table, column, row, DB, To);
+}
+
+void MoveBirPhotoBeside(const QSqlDatabase &DB, qint64 Key)
+{
+    QSqlQuery q(DB);
+    q.prepare(QStringLiteral("SELECT %1 IS NOT NULL FROM Bir WHERE iKey=?;").arg(ChunkedBlobLengthSQL(QStringLiteral("bPhoto"))));
+    q.addBindValue(Key);
+    if (!q.exec())
+        throw EVadDBError(DBErrorText(q.lastError()));
+    if (!q.next() || !q.value(0).toBool())
+        return;
+    q.finish();
+    StoreBirPhotoBeside(DB, QStringLiteral("Bir"), QStringLiteral("bPhoto"), Key, DB, Key);
+    // Setting the column reads none of its old bytes.
+    q.prepare(QStringLiteral("UPDATE Bir SET bPhoto=x'' WHERE iKey=?;"));
+    q.addBindValue(Key);
+    if (!q.exec())
+        throw EVadDBError(DBErrorText(q.lastError()));
 }
 
 void DropBirPhotoBeside(const QSqlDatabase &DB, qint64 Key)

@@ -85,6 +85,11 @@ void StoreBirPhotoBeside(const QSqlDatabase &Src, const QString &Table, const QS
 // in it in a file not yet laid out) to person To, in chunks; nothing when
 // From has none. Raises EVadDBError.
 void CopyBirPhotoBeside(const QSqlDatabase &DB, qint64 From, qint64 To);
+// Moves person Key's photo past PictureMaxBytes out of its row to beside it,
+// in chunks (the start does so for every person; one it had no room for goes
+// at the person's next save, which then never rewrites it in the row);
+// nothing when the row holds none. Raises EVadDBError.
+void MoveBirPhotoBeside(const QSqlDatabase &DB, qint64 Key);
 // Drops the photo kept beside person Key's row. Raises EVadDBError.
 void DropBirPhotoBeside(const QSqlDatabase &DB, qint64 Key);
 

@@ -11,7 +11,14 @@
 
 namespace {
 
-QByteArray dbPath(const QString &Path) { return QFile::encodeName(Path); }
+// The entry itself: a trailing separator would make the system follow a link,
+// or refuse a name that is no folder.
+QByteArray dbPath(QString Path)
+{
+    while (Path.size() > 1 && Path.endsWith(u'/'))
+        Path.chop(1);
+    return QFile::encodeName(Path);
+}
 
 // Something dbStands at Path itself (a link not followed).
 bool dbStands(const QString &Path, struct stat *St = nullptr)
@@ -63,10 +70,14 @@ QStringList DBSideFiles(const QString &File)
 
 bool SettleDB(const QString &File)
 {
-    if (DBSideFiles(File).isEmpty())
+    const QStringList sides = DBSideFiles(File);
+    if (sides.isEmpty())
         return true;
     if (!dbIsFile(File))
         return false;
+    for (const QString &s : sides)
+        if (!dbIsFile(s))
+            return false;
     bool ok = false;
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(dbPath(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
@@ -93,6 +104,30 @@ bool SettleDB(const QString &File)
             dbUnlink(shm);
     }
     return DBSideFiles(File).isEmpty();
+}
+
+QString SetAsideAsItself(const QString &Path)
+{
+    QString p = Path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    QString aside = p + QStringLiteral(".unusable");
+    for (int n = 2; dbStands(aside); ++n)
+        aside = p + QStringLiteral(".unusable_") + QString::number(n);
+    return RenameNoReplace(p, aside) ? aside : QString();
+}
+
+QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File)
+{
+    QList<std::pair<QString, QString>> moved;
+    for (const QString &s : DBSideFiles(File)) {
+        if (dbIsFile(s))
+            continue;
+        const QString aside = SetAsideAsItself(s);
+        if (!aside.isEmpty())
+            moved.append({s, aside});
+    }
+    return moved;
 }
 
 bool RenameNoReplace(const QString &From, const QString &To)
@@ -124,10 +159,20 @@ QString SetAsideDB(const QString &File, const QString &Stem)
     const int slash = File.lastIndexOf(u'/');
     SettleDB(File);
     const QString aside = dbFreeName(File.left(slash + 1), Stem);
+    QStringList moved;
+    bool ok = true;
     for (const QString &s : DBSideSuffixes())
-        if (dbStands(File + s) && !RenameNoReplace(File + s, aside + s))
-            return QString();
-    return RenameNoReplace(File, aside) ? aside : QString();
+        if (ok && dbStands(File + s)) {
+            ok = RenameNoReplace(File + s, aside + s);
+            if (ok)
+                moved << s;
+        }
+    if (ok && RenameNoReplace(File, aside))
+        return aside;
+    // The side files belong beside File, which stays.
+    for (const QString &s : moved)
+        RenameNoReplace(aside + s, File + s);
+    return QString();
 }
 
 bool RemoveDB(const QString &File)

@@ -5,8 +5,10 @@
 // moves without them and none stays beside another database; and what a
 // killed writer left is finished by a read-write connection on the file
 // itself before anything reads it read-only (which cannot roll a journal back).
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <utility>
 
 // "-journal", "-wal", "-shm".
 const QStringList &DBSideSuffixes();
@@ -17,8 +19,20 @@ QStringList DBSideFiles(const QString &File);
 // File rolls a hot journal back and folds a log in; what stays beside it and
 // holds nothing any more (a journal that is no longer hot, an index) is
 // removed. True when no side file stands beside File afterwards (also when
-// there was none).
+// there was none). No connection is opened while a side file is anything but
+// a regular file (SQLite would follow a link or wait on a pipe): false then.
 bool SettleDB(const QString &File);
+
+// Renames what stands at Path as itself (a link, a folder, a pipe: never
+// followed nor opened) to the free name Path.unusable[_n]. The new name, or
+// empty when it could not be renamed.
+QString SetAsideAsItself(const QString &Path);
+
+// A side file of File that is no regular file (a link, a folder, a pipe, a
+// device) holds nothing SQLite wrote and keeps the database from opening:
+// each is set aside as itself (SetAsideAsItself). The (side file, new name)
+// pairs that moved.
+QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File);
 
 // Renames From to To without replacing whatever stands at To (a link is moved
 // as itself), never copying.
@@ -31,8 +45,9 @@ bool MoveDB(const QString &From, const QString &To, QString &Error);
 
 // Moves the database File, and whatever side files it has, to a free name
 // Stem[_n].sqlite in its folder (no file nor side file under that name): the
-// side files first, so a cut never leaves them beside a database of another.
-// The new name, or empty when File could not be moved.
+// side files first, so a cut never leaves them beside a database of another;
+// when File itself does not move they go back beside it. The new name, or
+// empty when File could not be moved.
 QString SetAsideDB(const QString &File, const QString &Stem);
 
 // Removes the database File and its side files (links as links). True when

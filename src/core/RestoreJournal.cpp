@@ -1,6 +1,8 @@
 #include "core/RestoreJournal.h"
 
 #include "core/DBFiles.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -417,19 +419,22 @@ QList<QByteArray> noteLines(const QString &DocDir)
     return lines;
 }
 
-// The outcome is noted before the journal goes, so it outlives a killed start.
-void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes)
+// The outcome is noted before the journal goes, so it outlives a killed start;
+// Replaced are notes written earlier that no longer hold.
+void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes, const QList<TRestoreNote> &Replaced = {})
 {
     QList<QByteArray> lines = noteLines(DocDir);
-    bool added = false;
+    bool changed = false;
+    for (const TRestoreNote &n : Replaced)
+        changed = lines.removeAll(noteLine(n)) > 0 || changed;
     for (const TRestoreNote &n : Notes) {
         const QByteArray l = noteLine(n);
         if (!lines.contains(l)) {
             lines << l;
-            added = true;
+            changed = true;
         }
     }
-    if (!added)
+    if (!changed)
         return;
     // The oldest go first should the note ever grow past its cap.
     QByteArray text;
@@ -441,10 +446,36 @@ void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes)
     syncPath(DocDir, true);
 }
 
+// What a salvage does, for the user: each file named by itself (the notes
+// name a file only where it then stands, RestoreNotes).
+struct TSalvage {
+    bool JournalPresent = false;
+    QString Dated; // the dated folder, empty when nothing waits
+    QString Aside; // the journal set aside when nothing waits
+    QStringList PutBack, Waiting, Staged;
+
+    QList<TRestoreNote> notes() const
+    {
+        QList<TRestoreNote> n;
+        if (JournalPresent)
+            n << (!Dated.isEmpty() ? TRestoreNote{QStringLiteral("RestoreJournalUnreadable"), {native(Dated)}}
+                                   : TRestoreNote{QStringLiteral("RestoreJournalSetAside"), {native(Aside)}});
+        if (!PutBack.isEmpty())
+            n << TRestoreNote{QStringLiteral("RestoreKeptPutBack"), PutBack};
+        if (!Dated.isEmpty() && !Waiting.isEmpty())
+            n << TRestoreNote{QStringLiteral("RestoreFilesWait"), QStringList{native(Dated)} + Waiting};
+        if (!Dated.isEmpty() && !Staged.isEmpty())
+            n << TRestoreNote{QStringLiteral("RestoreStagedWait"), QStringList{native(Dated + kStagingInDated)} + Staged};
+        return n;
+    }
+};
+
 // No journal, or one that cannot be read or carried out. Kept files are the
 // user's: one whose name is missing from the folder goes back; the others,
 // and the staged files a swap may still need, wait in a dated folder with the
-// journal. A journal that nothing waits for any more is set aside.
+// journal. A journal that nothing waits for any more is set aside. What is
+// to be done is noted before the first move, and noted again when a move
+// back fails.
 void salvage(const QString &DocDir, bool JournalPresent)
 {
     const QString kept = RestoreKeptDir(DocDir);
@@ -464,47 +495,55 @@ void salvage(const QString &DocDir, bool JournalPresent)
             if (isDatabaseName(n) && entryKind(dir + n) == TEntry::File)
                 SettleDB(dir + n);
     const QStringList keptNames = entriesOf(kept);
-    const QStringList stagedNames = entriesOf(staging);
+    const QString keptName = native(kept).section(u'/', -1);
 
-    // A kept file whose name is missing from the folder goes back; the notice
-    // names only those that did.
-    QStringList putBack, waiting;
-    QString error;
+    // A kept file whose name is missing from the folder goes back.
+    TSalvage plan;
+    plan.JournalPresent = JournalPresent;
+    plan.Staged = entriesOf(staging);
     for (const QString &n : keptNames) {
-        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None &&
-            move(kept + n, DocDir + n, error))
-            putBack << n;
+        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None)
+            plan.PutBack << n;
         else
-            waiting << n;
+            plan.Waiting << n;
     }
     const bool keptOther = keptKind != TEntry::None && keptKind != TEntry::Folder;
     if (keptOther)
-        waiting << native(kept).section(u'/', -1);
-    bool stagedWait = false;
-    if (JournalPresent)
-        for (const QString &n : stagedNames)
-            if (entryKind(DocDir + n) == TEntry::None && !putBack.contains(n))
-                stagedWait = true;
-    const bool toDated = !waiting.isEmpty() || stagedWait;
+        plan.Waiting << keptName;
+    const auto stagedWait = [&] {
+        if (JournalPresent)
+            for (const QString &n : plan.Staged)
+                if (entryKind(DocDir + n) == TEntry::None && !plan.PutBack.contains(n))
+                    return true;
+        return false;
+    };
+    if (!plan.Waiting.isEmpty() || stagedWait())
+        plan.Dated = datedFolder(DocDir);
+    else if (JournalPresent)
+        plan.Aside = freeName(DocDir, kJournalAsideStem, kJournalAsideExt);
+    QList<TRestoreNote> noted = plan.notes();
+    addNotes(DocDir, noted);
 
-    QList<TRestoreNote> notes;
-    const QString dated = toDated ? datedFolder(DocDir) : QString();
-    const QString aside = JournalPresent && !toDated ? freeName(DocDir, kJournalAsideStem, kJournalAsideExt) : QString();
-    if (JournalPresent)
-        notes << (toDated ? TRestoreNote{QStringLiteral("RestoreJournalUnreadable"), {native(dated)}}
-                          : TRestoreNote{QStringLiteral("RestoreJournalSetAside"), {native(aside)}});
-    if (!putBack.isEmpty())
-        notes << TRestoreNote{QStringLiteral("RestoreKeptPutBack"), {putBack.join(QStringLiteral(", "))}};
-    if (toDated && !waiting.isEmpty())
-        notes << TRestoreNote{QStringLiteral("RestoreFilesWait"), {native(dated), waiting.join(QStringLiteral(", "))}};
-    if (toDated && !stagedNames.isEmpty())
-        notes << TRestoreNote{QStringLiteral("RestoreStagedWait"),
-                              {native(dated + kStagingInDated), stagedNames.join(QStringLiteral(", "))}};
-    if (!notes.isEmpty())
-        addNotes(DocDir, notes);
-
-    if (!toDated) {
-        if (JournalPresent && !move(journal, aside, error))
+    QString error;
+    QStringList back;
+    for (const QString &n : plan.PutBack) {
+        if (move(kept + n, DocDir + n, error))
+            back << n;
+        else
+            plan.Waiting << n;
+    }
+    if (back != plan.PutBack) {
+        // What did not go back waits with the rest; the notice says so.
+        plan.PutBack = back;
+        if (plan.Dated.isEmpty() && (!plan.Waiting.isEmpty() || stagedWait())) {
+            plan.Dated = datedFolder(DocDir);
+            plan.Aside.clear();
+        }
+        addNotes(DocDir, plan.notes(), noted);
+    }
+    const QString &dated = plan.Dated;
+    if (dated.isEmpty()) {
+        if (JournalPresent && !move(journal, plan.Aside, error))
             return;
         RemoveRestoreEntry(staging);
         if (keptKind == TEntry::Folder)
@@ -512,7 +551,7 @@ void salvage(const QString &DocDir, bool JournalPresent)
         syncPath(DocDir, true);
         return;
     }
-    if (keptKind == TEntry::Folder && !waiting.isEmpty()) {
+    if (keptKind == TEntry::Folder && !plan.Waiting.isEmpty()) {
         if (!move(kept, dated, error))
             return;
     } else {
@@ -520,18 +559,20 @@ void salvage(const QString &DocDir, bool JournalPresent)
         if (!QDir().mkdir(dated))
             return;
         if (keptOther)
-            move(kept, dated + native(kept).section(u'/', -1), error);
+            move(kept, dated + keptName, error);
         else if (keptKind == TEntry::Folder)
             ::rmdir(pathBytes(kept).constData());
     }
     if (JournalPresent)
         move(journal, freeName(dated, kJournalAsideStem, kJournalAsideExt), error);
     if (stagingKind == TEntry::Folder) {
-        if (stagedNames.isEmpty())
+        if (plan.Staged.isEmpty())
             ::rmdir(pathBytes(staging).constData());
         else
             move(staging, dated + kStagingInDated, error);
     }
+    // A folder nothing went into is not left for the user to wonder at.
+    ::rmdir(pathBytes(dated).constData());
     syncPath(DocDir, true);
 }
 
@@ -591,7 +632,7 @@ bool RemoveRestoreEntry(const QString &Path)
 bool MakeRestoreFolder(const QString &Path, QString &Error)
 {
     if (!RemoveRestoreEntry(Path) || !QDir().mkdir(Path) || entryKind(Path) != TEntry::Folder) {
-        Error = QStringLiteral("cannot make %1").arg(Path);
+        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(Path)});
         return false;
     }
     return true;
@@ -614,15 +655,21 @@ bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringLi
             return false;
         }
     }
-    // Kept files are the user's: a kept folder left over is moved aside whole, never emptied.
+    // Kept files are the user's: a kept folder left over is moved aside whole,
+    // never emptied; anything else under its name goes into a dated folder.
     const QString kept = RestoreKeptDir(DocDir);
     const TEntry keptKind = entryKind(kept);
-    if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty()))
+    if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty())) {
         RemoveRestoreEntry(kept);
-    else if (keptKind != TEntry::None)
+    } else if (keptKind == TEntry::Folder) {
         RenameNoReplace(kept, datedFolder(DocDir));
+    } else if (keptKind != TEntry::None) {
+        const QString dated = datedFolder(DocDir);
+        if (QDir().mkdir(dated))
+            RenameNoReplace(kept, dated + native(kept).section(u'/', -1));
+    }
     if (!QDir().mkdir(kept)) {
-        Error = QStringLiteral("cannot make %1").arg(kept);
+        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(kept)});
         return false;
     }
     TJournal j;
@@ -739,6 +786,20 @@ QList<TRestoreNote> RestoreNotes(const QString &DocDir)
         // A folder a killed start meant to make and never made is not named.
         if (kPathNoteKeys.contains(n.Key) && (n.Args.isEmpty() || entryKind(QDir::fromNativeSeparators(n.Args[0])) == TEntry::None))
             continue;
+        // The files are named one by one, each only where it stands: put back
+        // in the folder, or waiting in the folder the note names first.
+        const bool putBack = n.Key == QLatin1String("RestoreKeptPutBack");
+        if (putBack || n.Key == QLatin1String("RestoreFilesWait") || n.Key == QLatin1String("RestoreStagedWait")) {
+            const qsizetype first = putBack ? 0 : 1;
+            const QString where = putBack ? DocDir : QDir::fromNativeSeparators(n.Args[0]) + u'/';
+            QStringList names;
+            for (qsizetype i = first; i < n.Args.size(); ++i)
+                if (entryKind(where + n.Args[i]) != TEntry::None)
+                    names << n.Args[i];
+            if (names.isEmpty())
+                continue;
+            n.Args = n.Args.mid(0, first) << names.join(QStringLiteral(", "));
+        }
         notes << n;
     }
     return notes;

@@ -84,6 +84,9 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         const TOpenDBNote note = VadDB->OpenDB();
         if (!note.SetAsideFile.isEmpty())
             StartNotes << TStartNote{QStringLiteral("BirDBUnreadable"), {QDir::toNativeSeparators(note.SetAsideFile)}};
+        for (const auto &[side, aside] : note.SideFilesAside)
+            StartNotes << TStartNote{QStringLiteral("DBSideFileAside"),
+                                     {QDir::toNativeSeparators(side), QDir::toNativeSeparators(aside)}};
         // What the folder refuses has been said once: the records and the word
         // base there fail for the same cause.
         if (note.ConvertFailed)

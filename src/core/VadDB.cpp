@@ -323,6 +323,10 @@ qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup
     if (!tx.exec(QStringLiteral("SAVEPOINT MyDataToDB;")))
         throw EVadDBError(DBErrorText(tx.lastError()));
     try {
+        // A photo past the bound still in the row (no room for it at the start)
+        // leaves it first: the row is then written without its bytes.
+        if (kept && !IsNew1)
+            MoveBirPhotoBeside(db, MyData1.Key);
         if (!q.exec())
             throw EVadDBError(DBErrorText(q.lastError()));
         const qint64 key = IsNew1 ? q.lastInsertId().toLongLong() : MyData1.Key;
@@ -693,6 +697,10 @@ TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
     const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
+    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    // A side file that is no file at all goes first: nothing may open through it.
+    for (const QString &db : {bir, word})
+        note.SideFilesAside += SetAsideOddDBSides(db);
     // What a killed save left beside the records is rolled back on them
     // before the checks below read them read-only.
     SettleDB(bir);
@@ -723,7 +731,6 @@ TOpenDBNote TVadDB::OpenDB()
     }
 
     DropWordQueries();
-    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
     if (QFileInfo::exists(master) && !QFileInfo::exists(word)) {
         // A failed copy leaves no file: the next start tries again.

@@ -7,9 +7,11 @@
 
 #include <QtCore/QAtomicInt>
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <array>
 #include <memory>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -76,6 +78,8 @@ struct TOpenDBNote {
     QString ConvertError;  // the older store is left as it was
     QString OpenError;     // the record database could not be opened or kept up; it stays closed
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
+    // Side files of the records or the word base that were no regular files: (name, where it went).
+    QList<std::pair<QString, QString>> SideFilesAside;
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three

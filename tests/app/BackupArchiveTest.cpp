@@ -4,6 +4,8 @@
 #include "AppTestEnv.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
+#include "core/DBBir.h"
+#include "engines/FateBase.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -339,6 +341,32 @@ TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
     ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
     EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
     EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("now")));
+}
+
+// A backup whose records keep a photo beside a person who is not there (a
+// row of BirAttach for the key the next person takes): restored and then a
+// person added, the list shows that person with no photo, as an import would.
+TEST_F(AppBackupRestore, APhotoOfNoPersonIsDroppedAtTheRestore)
+{
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    QSqlQuery q(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='Bir'")) && q.next());
+    const qint64 next = q.value(0).toLongLong() + 1;
+    q.finish();
+    exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (%1, '%2', '%2', x'FFD8FFE000104A464946')")
+             .arg(next)
+             .arg(QLatin1String(BirPhotoItem)));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    const QString zip = dir.filePath(QStringLiteral("orphan.zip"));
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), recordBytes(QStringLiteral("restored"))}});
+    ASSERT_TRUE(restore(zip)) << error.toStdString();
+    TMyData later;
+    later.NameSrc = QStringLiteral("later");
+    const qint64 key = soft->VadDB->MyDataToDB(later, true, 1);
+    ASSERT_EQ(key, next);
+    QSqlQuery shown(soft->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(shown.exec(QStringLiteral("SELECT %1 FROM Bir WHERE iKey=%2").arg(BirPhotoLengthSQL()).arg(key)) && shown.next());
+    EXPECT_TRUE(shown.value(0).isNull()) << shown.value(0).toLongLong();
 }
 
 } // namespace

@@ -235,4 +235,34 @@ TEST_F(AppBigPhoto, CopyingThePersonCopiesThePhotoInChunks)
     EXPECT_EQ(photoDigest(copy->value(0).toLongLong()), stored);
 }
 
+// A person whose photo the start could not move beside the row (no room for
+// it then: it still sits in the row) and whose name is then changed in the
+// editor: the save holds no photo in memory either, and the photo stays whole.
+TEST_F(AppBigPhoto, SavingAPersonWhosePhotoIsStillInTheRowNeverHoldsIt)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, iSex, tMemo, bPhoto) VALUES ('Stuck', 1, 1, 'memo', %1)")
+             .arg(testutil::PastBoundBlobSQL('S')));
+    const qint64 stuck = row(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Stuck'"))->value(0).toLongLong();
+    const auto photo = photoDigest(stuck);
+    ASSERT_GT(photo.second, PictureMaxBytes);
+    showRecords();
+    QTest::mouseClick(f->BirEditFuncSB, Qt::LeftButton);
+    tapPerson(QStringLiteral("Stuck"));
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(editor()->IsAttached());
+    editor()->NameEdit->selectAll();
+    QTest::keyClicks(editor()->NameEdit, QStringLiteral("Moved"));
+    {
+        testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+        QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor()->IsAttached(); }, 10000));
+    EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
+        << f->MessageBoxFrame->CaptionLabel->text().toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(stuck))->value(0).toString(), QStringLiteral("Moved"));
+    EXPECT_EQ(photoDigest(stuck), photo);
+    EXPECT_EQ(photoDigest(big), stored);
+}
+
 } // namespace birphoto

@@ -4,6 +4,7 @@
 // again keeps every database with its own journal: the user's 200 persons come
 // back whole, or the backup's 300 are in place whole, never a mix of the two.
 #include "AppTestEnv.h"
+#include "ProgramChild.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "core/RestoreJournal.h"
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace backuptest;
 
@@ -53,6 +56,10 @@ bool hotIsFile(const QString &Path)
     std::abort();
 }
 
+// The file a killed start leaves beside the documents folder Doc when it was
+// killed with a hot journal beside the records under a journal that says "back".
+QString hotBackMarker(const QString &Doc) { return Doc.chopped(1) + QStringLiteral(".hotback"); }
+
 void hotChildLanguage(TVadLang &Lang)
 {
     Lang.SetLangID(0);
@@ -82,7 +89,8 @@ TEST(AppRestoreHotChild, Restore)
     };
     QStringList restored;
     QString error;
-    RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
+    const bool ok = RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
+    writeFile(DocPath.chopped(1) + QStringLiteral(".result"), ok ? QByteArray("restored") : error.toUtf8());
     RestoreStepHook = nullptr;
     VadLang = nullptr;
 }
@@ -99,8 +107,19 @@ TEST(AppRestoreHotChild, Start)
     hotChildLanguage(lang);
     const int killAt = spec[1].toInt();
     RestoreStepHook = [killAt](int Step) {
-        if (Step == killAt)
-            std::raise(SIGKILL);
+        if (Step != killAt)
+            return;
+        // Where the journal says "back" while the records in place still hold a
+        // hot journal, the parent is told so before the kill.
+        QByteArray journal;
+        {
+            QFile j(RestoreJournalFile(DocPath));
+            if (j.open(QIODevice::ReadOnly))
+                journal = j.readAll();
+        }
+        if (journal.contains("\nback\n") && QFileInfo(DocPath + kHotBir + QStringLiteral("-journal")).size() > 0)
+            writeFile(hotBackMarker(DocPath), "hot under back");
+        std::raise(SIGKILL);
     };
     { TDidIriz root(1, true); }
     RestoreStepHook = nullptr;
@@ -133,6 +152,13 @@ protected:
         writeZip(zip, {{kHotBir, readFile(theirs)},
                        {kHotSysOp, readFile(DocPath + kHotSysOp)},
                        {kHotGroup, groupFile({QStringLiteral("New")})}});
+        // The same backup with the option file first: a start checks it first,
+        // so a restored option file that fails turns the journal round before
+        // anything reads the records.
+        optionsFirstZip = dir.filePath(QStringLiteral("options-first.zip"));
+        writeZip(optionsFirstZip, {{kHotSysOp, readFile(DocPath + kHotSysOp)},
+                                   {kHotBir, readFile(theirs)},
+                                   {kHotGroup, groupFile({QStringLiteral("New")})}});
         soft->VadDB->OpenDB();
     }
     void TearDown() override
@@ -191,27 +217,41 @@ protected:
             env.remove(QString::fromLatin1(v));
         return env;
     }
-    bool runChild(const char *Test, const char *Env, const QString &Spec)
+    // AsNobodyHome: the child runs as the user nobody with that home.
+    bool runChild(const char *Test, const char *Env, const QString &Spec, const QString &AsNobodyHome = QString())
     {
         QProcess child;
         QProcessEnvironment env = childEnv();
         env.insert(QString::fromLatin1(Env), Spec);
-        child.setProcessEnvironment(env);
+        const QStringList args{QStringLiteral("--gtest_filter=") + QLatin1String(Test)};
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(Test)});
+        if (!AsNobodyHome.isEmpty()) {
+            env.insert(QStringLiteral("HOME"), AsNobodyHome);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), AsNobodyHome);
+            child.setProcessEnvironment(env);
+            child.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                               QStringLiteral("--clear-groups"),
+                                                               QCoreApplication::applicationFilePath()} +
+                                                       args);
+            EXPECT_TRUE(child.waitForFinished(120000));
+            return child.exitStatus() == QProcess::CrashExit;
+        }
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), args);
         EXPECT_TRUE(child.waitForFinished(120000));
         return child.exitStatus() == QProcess::CrashExit;
     }
     // A fresh copy of the user's set; the child restores there and dies at
     // Step inside a write. True when it died.
-    bool runRestore(const QString &Doc, int Step, int BreakAt = -1)
+    bool runRestore(const QString &Doc, int Step, int BreakAt = -1, QString Zip = QString())
     {
         QDir(Doc).removeRecursively();
         QDir().mkpath(Doc);
         for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
             QFile::copy(pristine + f, Doc + f);
         return runChild("AppRestoreHotChild.Restore", kHotChildEnv,
-                        Doc + u'\n' + zip + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt));
+                        Doc + u'\n' + (Zip.isEmpty() ? zip : Zip) + u'\n' + QString::number(Step) + u'\n' +
+                            QString::number(BreakAt));
     }
     static void copyTree(const QString &From, const QString &To)
     {
@@ -256,7 +296,7 @@ protected:
         DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
     }
 
-    QString pristine, zip;
+    QString pristine, zip, optionsFirstZip;
     QByteArray oldRows, newRows;
 };
 
@@ -284,29 +324,98 @@ TEST_F(AppRestoreHot, EveryStepOfARestoreWithAHotJournalLeavesOneWholeSet)
 }
 
 // A restore killed inside a write on its restored records after its moves,
-// whose restored option file then fails the start's check: the start undoes
-// it, and the user's 200 persons come back whole, also when that start is
-// itself killed at each of its steps.
+// whose restored option file (checked first) then fails the start's check:
+// the start turns the journal round while the records in place still hold a
+// hot journal, and undoes the swap. The user's 200 persons come back whole,
+// also when that start is itself killed at each of its steps, those with the
+// hot journal under a journal that says "back" among them.
 TEST_F(AppRestoreHot, AnUndoneRestoreWithAHotJournalGivesBackTheUsersPersons)
 {
     const QString cut = dir.filePath(QStringLiteral("cut/"));
     // The step that marks the journal complete: every file has moved in.
     const int done = 1 + 2 * 3;
-    ASSERT_TRUE(runRestore(cut, done, done));
+    ASSERT_TRUE(runRestore(cut, done, done, optionsFirstZip));
     ASSERT_TRUE(hasSideFile(cut));
-    int step = 0;
+    int step = 0, hotBack = 0;
     for (; step < 40; ++step) {
         SCOPED_TRACE(step);
         const QString doc = dir.filePath(QStringLiteral("start%1/").arg(step));
         QDir(doc).removeRecursively();
         copyTree(cut, doc);
         const bool killed = runChild("AppRestoreHotChild.Start", kHotStartEnv, doc + u'\n' + QString::number(step));
+        if (QFileInfo::exists(hotBackMarker(doc)))
+            ++hotBack;
         checkStart(doc, oldRows, QStringLiteral("RestoreUndone"));
         if (!killed)
             break;
     }
     EXPECT_GT(step, 2);
     EXPECT_LT(step, 40);
+    // Killed with the hot journal under "back": before each move of the
+    // option file and the group file back, and before the records' own move.
+    EXPECT_GE(hotBack, 3);
+}
+
+// A start that puts the user's kept records back without a journal (one a
+// user deleted), killed at each of its steps: the next start tells that they
+// were put back, whichever step the kill came at; the outcome is noted before
+// the first move.
+TEST_F(AppRestoreHot, AStartKilledAmongItsMovesStillTellsWhatItPutBack)
+{
+    const QString cut = dir.filePath(QStringLiteral("kept/"));
+    QDir().mkpath(RestoreKeptDir(cut));
+    ASSERT_TRUE(QFile::copy(pristine + kHotBir, RestoreKeptDir(cut) + kHotBir));
+    for (const QString &f : {kHotSysOp, kHotGroup})
+        ASSERT_TRUE(QFile::copy(pristine + f, cut + f));
+    int step = 0;
+    for (; step < 20; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("putback%1/").arg(step));
+        QDir(doc).removeRecursively();
+        copyTree(cut, doc);
+        const bool killed = runChild("AppRestoreHotChild.Start", kHotStartEnv, doc + u'\n' + QString::number(step));
+        checkStart(doc, oldRows, QStringLiteral("RestoreKeptPutBack"));
+        if (!killed)
+            break;
+    }
+    EXPECT_GE(step, 2);
+    EXPECT_LT(step, 20);
+}
+
+// A records file chosen for a restore on media that take no writes (a folder
+// the user cannot write), with the hot journal a killed program left beside
+// it: a copy of both is settled and checked, never the file in place, so the
+// restore takes the persons the file held before that write, and leaves the
+// file and its journal as they were.
+TEST_F(AppRestoreHot, ARecordsFileWithAHotJournalOnReadOnlyMediaIsRestored)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder another user cannot write";
+    const QString media = dir.filePath(QStringLiteral("media/"));
+    QDir().mkpath(media);
+    const QString raw = media + QStringLiteral("old.sqlite");
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("theirs.sqlite")), raw));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        hotDieInsideAWrite(raw);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(raw + QStringLiteral("-journal")).size(), 0);
+    const QByteArray rawBytes = readFile(raw), journalBytes = readFile(raw + QStringLiteral("-journal"));
+    const QString doc = dir.filePath(QStringLiteral("nobody/doc/"));
+    const QString home = dir.filePath(QStringLiteral("nobody/home/"));
+    QDir().mkpath(doc);
+    QDir().mkpath(home);
+    for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+        ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    apptest::TProgramChild::ownByNobody(dir.filePath(QStringLiteral("nobody")));
+    runChild("AppRestoreHotChild.Restore", kHotChildEnv, doc + u'\n' + raw + QStringLiteral("\n-1\n-1"), home);
+    EXPECT_EQ(readFile(doc.chopped(1) + QStringLiteral(".result")), QByteArray("restored"));
+    EXPECT_EQ(rowDigest(doc + kHotBir), newRows);
+    EXPECT_EQ(readFile(raw), rawBytes);
+    EXPECT_EQ(readFile(raw + QStringLiteral("-journal")), journalBytes);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>
@@ -525,6 +526,63 @@ TEST(RestoreJournalStart, AnImportIsNotRefusedForARestore)
     error.clear();
     EXPECT_FALSE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error));
     EXPECT_EQ(error, Translate(QStringLiteral("RestorePending")));
+}
+
+// A plain file under the kept folder's name, no journal (a user's, or one
+// left by something else): each start used to make a new empty dated folder
+// and say the file waited there, and every restore failed. The first start
+// moves it into one dated folder and names it there; the next start says
+// nothing and makes no folder; a restore and an import go on. One made
+// after the start does not stop a restore either.
+TEST(RestoreJournalStart, APlainFileNamedLikeTheKeptFolderIsMovedOnceAndBlocksNothing)
+{
+    TProgramFolder dir;
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    const QString kept = DocPath + QStringLiteral("RestoreKept");
+    writeFile(kept, "a plain file");
+    {
+        auto root = std::make_unique<TDidIriz>(1, true);
+        EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreFilesWait")});
+        const QStringList dated = datedFolders();
+        ASSERT_EQ(dated.size(), 1);
+        const QString wait = DocPath + dated.first() + u'/';
+        EXPECT_EQ(readFile(wait + QStringLiteral("RestoreKept")), QByteArray("a plain file"));
+        EXPECT_TRUE(root->StartNotesText().contains(QDir::toNativeSeparators(DocPath + dated.first())))
+            << root->StartNotesText().toStdString();
+        EXPECT_FALSE(entryExists(kept));
+        ForgetRestoreNotes(DocPath);
+    }
+    auto root = std::make_unique<TDidIriz>(1, true);
+    EXPECT_TRUE(noteKeys(*root).isEmpty()) << root->StartNotesText().toStdString();
+    EXPECT_EQ(datedFolders().size(), 1);
+    writeFile(kept, "made after the start");
+    expectRestoreAndImportGoOn(*root, dir.path());
+    EXPECT_FALSE(QFileInfo(kept).isFile());
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 2);
+    EXPECT_EQ(readFile(DocPath + dated.last() + QStringLiteral("/RestoreKept")), QByteArray("made after the start"));
+}
+
+// A folder under the exchange file's name (an import never removes a folder)
+// used to refuse every import with "cannot replace" in English: it is set
+// aside as itself, untouched, the import goes on, and the notice names it.
+TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheImport)
+{
+    TProgramFolder dir;
+    const QString exchange = DocPath + QStringLiteral("VadBirExport.sqlite");
+    ASSERT_TRUE(QDir().mkpath(exchange));
+    writeFile(exchange + QStringLiteral("/inside.txt"), "the user's");
+    const QString records = dir.path() + QStringLiteral("/x.sqlite");
+    makeRecords(records, QStringLiteral("x"));
+    const QString bir = dir.path() + QStringLiteral("/x.bir");
+    writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+    QString error, notice;
+    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice)) << error.toStdString();
+    const QString aside = exchange + QStringLiteral(".unusable");
+    EXPECT_EQ(notice, VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
+                                {QDir::toNativeSeparators(exchange), QDir::toNativeSeparators(aside)}));
+    EXPECT_TRUE(QFileInfo(exchange).isFile());
+    EXPECT_EQ(readFile(aside + QStringLiteral("/inside.txt")), QByteArray("the user's"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the defaults used, a records file that is no database (or has a damaged
 // page) is kept aside under a name the user is told, options that cannot be
 // written at close are reported and the window closes all the same.
+#include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
@@ -12,6 +13,7 @@
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/VadApplication.h"
 
@@ -26,6 +28,8 @@
 #include <memory>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using apptest::TProgramFolder;
@@ -46,6 +50,12 @@ QByteArray randomBytes(int Size)
     for (char &c : b)
         c = char(rng.bounded(256));
     return b;
+}
+
+QByteArray readBack(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::unique_ptr<TMainForm> startForm()
@@ -123,6 +133,77 @@ TEST(AppStartRecovery, DamagedPageIsSetAside)
     EXPECT_EQ(note.SetAsideFile, DocPath + QStringLiteral("VadBir_unreadable.sqlite"));
     EXPECT_TRUE(db.VadBirDB->Connected());
     EXPECT_EQ(db.BirRecordCount(), 30);
+}
+
+// What stands at Path itself (a link not followed): its file type bits, 0 when nothing.
+mode_t entryType(const QString &Path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// The real program started on records with something beside them under a
+// side file's name that is no file at all: a pipe (which a read waits on for
+// ever), a link to nothing, a link to a file elsewhere, a folder. The start
+// ends within its time, the user's persons are shown, and the one notice
+// names the side file and where it went, set aside as itself; what a link
+// pointed to is untouched.
+TEST(AppStartRecovery, ASideFileThatIsNoFileIsSetAsideAndTheRecordsOpen)
+{
+    struct TKind {
+        const char *Name;
+        mode_t Type;
+        std::function<void(const QString &Side, const QString &Outside)> Make;
+    };
+    const QList<TKind> kinds{
+        {"a pipe", S_IFIFO, [](const QString &S, const QString &) { ASSERT_EQ(::mkfifo(QFile::encodeName(S).constData(), 0600), 0); }},
+        {"a link to nothing", S_IFLNK,
+         [](const QString &S, const QString &O) {
+             ASSERT_EQ(::symlink(QFile::encodeName(O + QStringLiteral("/none")).constData(), QFile::encodeName(S).constData()), 0);
+         }},
+        {"a link to a file", S_IFLNK,
+         [](const QString &S, const QString &O) {
+             ASSERT_EQ(::symlink(QFile::encodeName(O + QStringLiteral("/precious")).constData(), QFile::encodeName(S).constData()), 0);
+         }},
+        {"a folder", S_IFDIR, [](const QString &S, const QString &) { ASSERT_TRUE(QDir().mkpath(S + QStringLiteral("/inside"))); }},
+    };
+    const QByteArray precious = randomBytes(4096);
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        for (const TKind &k : kinds) {
+            SCOPED_TRACE(std::string(suffix) + ", " + k.Name);
+            QTemporaryDir base, home;
+            const QString program = base.path() + QStringLiteral("/velmora");
+            const QString outside = base.path() + QStringLiteral("/outside");
+            ASSERT_TRUE(QDir().mkpath(program));
+            ASSERT_TRUE(QDir().mkpath(outside));
+            writeFile(outside + QStringLiteral("/precious"), precious);
+            apptest::linkProgramInto(program);
+            AppInit(program);
+            {
+                TVadDB db;
+                db.OpenDB();
+                QSqlQuery q(db.VadBirDB->Database());
+                ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 7)")));
+            }
+            const QString side = DocPath + QStringLiteral("VadBir.sqlite") + QLatin1String(suffix);
+            k.Make(side, outside);
+            const int lang = TSysOp().LangID;
+            const int before = VadLang->LangID();
+            VadLang->SetLangID(lang);
+            const QString note = VadFormat(Translate(QStringLiteral("DBSideFileAside")),
+                                           {QDir::toNativeSeparators(side), QDir::toNativeSeparators(side + QStringLiteral(".unusable"))});
+            VadLang->SetLangID(before);
+
+            apptest::TProgramChild start(program, home.path(), true);
+            start.start();
+            ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+            EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+            EXPECT_EQ(start.paintedPersons(), 7) << start.out().toStdString() << start.err().toStdString();
+            EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString();
+            EXPECT_EQ(entryType(side + QStringLiteral(".unusable")), k.Type);
+            EXPECT_EQ(readBack(outside + QStringLiteral("/precious")), precious);
+            EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{QStringLiteral("precious")});
+        }
 }
 
 // A records file set aside takes along what stands beside it (here the log

@@ -15,6 +15,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +168,80 @@ TEST_F(CoreDBFiles, SideFilesWithoutTheirDatabaseGoBeforeAnotherTakesTheName)
     EXPECT_TRUE(RemoveDB(file));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(DBSideFiles(file).isEmpty());
+}
+
+// What stands at Path itself (a link not followed): its type bits, 0 when nothing.
+mode_t entryType(const QString &Path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A side file that is no file at all (a pipe, which a read waits on for
+// ever; a link; a folder): no connection opens the database while it stands,
+// so nothing waits and nothing is followed; it is set aside as itself, then
+// the hot journal beside the database is rolled back as ever.
+TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QFile o(outside);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("outside");
+    o.close();
+    // The hot journal waits elsewhere while a pipe stands under its name.
+    const QString journal = file + QStringLiteral("-journal"), shm = file + QStringLiteral("-shm");
+    const QString hot = dir.filePath(QStringLiteral("hot"));
+    ASSERT_TRUE(QFile::rename(journal, hot));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(shm).constData()), 0);
+    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+    EXPECT_FALSE(SettleDB(file));
+    EXPECT_EQ(entryType(journal), mode_t(S_IFIFO));
+    const QList<std::pair<QString, QString>> moved = SetAsideOddDBSides(file);
+    ::alarm(0);
+    EXPECT_EQ(moved, (QList<std::pair<QString, QString>>{{journal, journal + QStringLiteral(".unusable")},
+                                                         {shm, shm + QStringLiteral(".unusable")}}));
+    EXPECT_EQ(entryType(journal + QStringLiteral(".unusable")), mode_t(S_IFIFO));
+    EXPECT_EQ(entryType(shm + QStringLiteral(".unusable")), mode_t(S_IFLNK));
+    ASSERT_TRUE(QFile::rename(hot, journal));
+    EXPECT_TRUE(SettleDB(file));
+    EXPECT_EQ(rows(file), before);
+    QFile back(outside);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("outside"));
+}
+
+// A set-aside whose database cannot move (a folder with the sticky bit where
+// the file is another user's, the journal the user's own) leaves the journal
+// beside its database, never apart from it under the new name.
+TEST_F(CoreDBFiles, ASetAsideWhoseDatabaseStaysKeepsItsJournalBesideIt)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QString shared = dir.filePath(QStringLiteral("shared/"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString db = shared + QStringLiteral("VadBir.sqlite");
+    ASSERT_TRUE(QFile::rename(file, db));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral("-journal"), db + QStringLiteral("-journal")));
+    ASSERT_EQ(::chown(QFile::encodeName(db + QStringLiteral("-journal")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(2);
+        ::_exit(SetAsideDB(db, QStringLiteral("Aside")).isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the database moved, or the child could not become nobody";
+    EXPECT_GT(QFileInfo(db + QStringLiteral("-journal")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("Aside.sqlite-journal")));
+    EXPECT_TRUE(SettleDB(db));
+    EXPECT_EQ(rows(db), before);
 }
 
 } // namespace
