@@ -1472,11 +1472,14 @@ void TBirDBFrame::MenuFrameClose()
                 MessageBoxFrameShow(Translate(QStringLiteral("DBNoSel")));
                 return;
             }
-            QString error;
-            if (!VadDB || !BirExport(*VadDB, CheckedKeys(), error))
+            QString error, notice;
+            if (!VadDB || !BirExport(*VadDB, CheckedKeys(), error, &notice)) {
                 MessageBoxFrameShow(error);
-            else
+            } else {
                 BackupFrameShow(int(TBackupType::Export));
+                if (!notice.isEmpty())
+                    MessageBoxFrameShow(notice);
+            }
         }
         return;
     case 3: {

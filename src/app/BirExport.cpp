@@ -169,13 +169,16 @@ bool FreeBirExportName(const QString &DocDir, QString &Notice)
     return RemoveBirExportFile(DocDir);
 }
 
-bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error)
+bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *Notice)
 {
     const QString file = BirExportFileName(DB.DocDir);
-    if (!RemoveBirExportFile(DB.DocDir)) {
-        Error = QStringLiteral("cannot replace ") + file;
+    QString notice;
+    if (!FreeBirExportName(DB.DocDir, notice)) {
+        Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(file)});
         return false;
     }
+    if (Notice)
+        *Notice = notice;
     if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
         Error = QStringLiteral("the record database is closed");
         return false;

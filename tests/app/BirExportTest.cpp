@@ -88,6 +88,27 @@ TEST_F(AppBirExport, ExportHoldsOnlyTheChosenPeople)
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirLink")), QStringList{QStringLiteral("1")});
 }
 
+// A folder under the exchange file's name no longer stops every export: it is
+// set aside untouched and the user told where.
+TEST_F(AppBirExport, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheExport)
+{
+    const QString file = exportFile();
+    ASSERT_TRUE(QDir().mkpath(file));
+    QFile inside(file + QStringLiteral("/inside.txt"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.write("the user's");
+    inside.close();
+    QString notice;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {int(a)}, error, &notice)) << error.toStdString();
+    const QString aside = file + QStringLiteral(".unusable");
+    EXPECT_EQ(notice, VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
+                                {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)}));
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    QFile kept(aside + QStringLiteral("/inside.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's"));
+}
+
 TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
 {
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(b)}, error)) << error.toStdString();
