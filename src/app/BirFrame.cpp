@@ -21,6 +21,7 @@
 #include "foundation/VadFormat.h"
 #include "screens/FG4sFrame.h"
 #include "screens/MyFGsFrame.h"
+#include "ui/ButtonGlyph.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
@@ -54,7 +55,7 @@ QPushButton *imageButton(QWidget *Parent, const char *Name, int Image)
     auto *b = new QPushButton(Parent);
     b->setObjectName(QLatin1String(Name));
     b->setFixedSize(40, 48);
-    b->setIcon(QIcon(QPixmap::fromImage(ResourceImageListItem(QStringLiteral("ButtonList"), Image))));
+    SetButtonGlyph(b, Image);
     b->setIconSize(QSize(32, 32));
     return b;
 }

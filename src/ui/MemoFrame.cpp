@@ -2,6 +2,7 @@
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/ButtonGlyph.h"
 #include "ui/Graphics.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
@@ -23,13 +24,10 @@ QPushButton *barButton(QWidget *Parent, const char *Name, const QString &Text, i
 {
     auto *b = new QPushButton(Parent);
     b->setObjectName(QLatin1String(Name));
-    const QImage img = Picture >= 0 ? ResourceImageListItem(QStringLiteral("ButtonList"), Picture) : QImage();
-    if (img.isNull()) {
+    if (Picture >= 0 && SetButtonGlyph(b, Picture))
+        b->setIconSize(QSize(30, 30)); // glyph centred, margins 5
+    else
         b->setText(Text);
-    } else {
-        b->setIcon(QIcon(QPixmap::fromImage(img)));
-        b->setIconSize(img.size() * 30 / std::max(1, img.height())); // glyph centred, margins 5
-    }
     return b;
 }
 

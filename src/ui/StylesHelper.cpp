@@ -46,21 +46,28 @@ int roleOf(const QString &Name)
     return e.keyToValue(Name.toLatin1().constData());
 }
 
-// The platform's item check box is drawn in the palette's shades of the row
-// (a frame barely darker than the base): every item view draws ours instead.
+// The platform's check box is drawn in the palette's shades of what it lies
+// on (a frame barely darker than the base): item views and stand-alone check
+// boxes draw ours instead, in the colour of their text.
 class TCheckBoxStyle : public QProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *P,
                        const QWidget *Widget) const override
     {
         const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(Option);
-        if (Element != PE_IndicatorItemViewItemCheck || !item) {
+        const bool itemBox = Element == PE_IndicatorItemViewItemCheck && item;
+        if (!itemBox && Element != PE_IndicatorCheckBox) {
             QProxyStyle::drawPrimitive(Element, Option, P, Widget);
             return;
         }
         const int state = Option->state & State_On ? Qt::Checked : Option->state & State_NoChange ? Qt::PartiallyChecked
                                                                                                   : Qt::Unchecked;
-        PaintCheckBox(P, Option->rect, state, ItemFill(*item), ItemInk(*item));
+        const QPalette &pal = Option->palette;
+        if (itemBox)
+            PaintCheckBox(P, Option->rect, state, ItemFill(*item), ItemInk(*item));
+        else
+            PaintCheckBox(P, Option->rect, state, pal.color(QPalette::Window).rgba(),
+                          pal.color(QPalette::WindowText).rgba());
     }
 };
 }

@@ -1,6 +1,7 @@
 #include "ui/TreeFrame.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/ButtonGlyph.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/Graphics.h"
 #include "ui/UiSettings.h"
@@ -14,13 +15,10 @@ QPushButton *glyphButton(QWidget *Parent, const char *Name, int Picture, const Q
 {
     auto *b = new QPushButton(Parent);
     b->setObjectName(QLatin1String(Name));
-    const QImage img = ResourceImageListItem(QStringLiteral("ButtonList"), Picture);
-    if (img.isNull()) {
-        b->setText(Fallback);
-    } else {
-        b->setIcon(QIcon(QPixmap::fromImage(img)));
+    if (SetButtonGlyph(b, Picture))
         b->setIconSize(QSize(34, 34)); // the glyph centred with margins 5
-    }
+    else
+        b->setText(Fallback);
     b->setFixedSize(44, 44);
     return b;
 }

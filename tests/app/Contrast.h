@@ -4,6 +4,9 @@
 #include "app/MainForm.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "ui/Frame.h"
+#include <QtCore/QHash>
+#include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -61,13 +64,82 @@ inline InkLook inkLook(const QImage &With, const QImage &Without)
     return look;
 }
 
-// The main window of a program folder whose options choose Style, shown and
-// past its first start.
-inline void startInStyle(const char *Style, std::unique_ptr<TMainForm> &Form)
+// The colour most pixels of Area outside Skip have.
+inline QRgb dominant(const QImage &Img, const QRect &Area, const QRect &Skip = QRect())
+{
+    QHash<QRgb, int> counts;
+    const QRect a = Area.intersected(Img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (!Skip.contains(x, y))
+                ++counts[Img.pixel(x, y)];
+    QRgb best = 0;
+    int n = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > n) {
+            n = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// The bounds of what is drawn on Back within Area: the pixels that stand out
+// from it by at least Min (antialiased edges below that are left out).
+inline QRect inkBounds(const QImage &Img, const QRect &Area, QRgb Back, double Min = 1.5)
+{
+    QRect out;
+    const QRect a = Area.intersected(Img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (contrast(Img.pixel(x, y), Back) >= Min)
+                out |= QRect(x, y, 1, 1);
+    return out;
+}
+
+// The strongest contrast of a pixel of Area with Back.
+inline double strongestOn(const QImage &Img, const QRect &Area, QRgb Back)
+{
+    double best = 1;
+    const QRect a = Area.intersected(Img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            best = std::max(best, contrast(Img.pixel(x, y), Back));
+    return best;
+}
+
+// How a control's outline around Box stands out from Back: each side (a band
+// three pixels wide over the edge) counts by its strongest pixel, the weakest
+// side gives the figure.
+inline double outlineOn(const QImage &Img, const QRect &Box, QRgb Back)
+{
+    const int w = 3;
+    const QRect sides[] = {QRect(Box.left() - 1, Box.top(), w, Box.height()),
+                           QRect(Box.right() - w + 2, Box.top(), w, Box.height()),
+                           QRect(Box.left(), Box.top() - 1, Box.width(), w),
+                           QRect(Box.left(), Box.bottom() - w + 2, Box.width(), w)};
+    double worst = 1e9;
+    for (const QRect &s : sides)
+        worst = std::min(worst, strongestOn(Img, s, Back));
+    return worst;
+}
+
+// What a frame's owner does when the frame closes: it leaves the window.
+inline void detachOnClose(TVadFrame *F)
+{
+    F->DetachLater();
+}
+
+// The main window of a program folder whose options choose Style (and the
+// text size and, unless -1, the language), shown and past its first start.
+inline void startInStyle(const char *Style, std::unique_ptr<TMainForm> &Form, float FontScale = 1.0f,
+                         int LangID = -1)
 {
     {
         TSysOp op;
         op.StyleFile = QString::fromLatin1(Style);
+        op.FontScale = FontScale;
+        if (LangID >= 0)
+            op.LangID = LangID;
         op.SaveToFile(TSysOp::SysOpSectPathFile(0));
     }
     Form = std::make_unique<TMainForm>();

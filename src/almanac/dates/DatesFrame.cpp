@@ -9,6 +9,8 @@
 #include "foundation/VadFormat.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -16,6 +18,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int kMaxDigits = 4;
@@ -28,11 +31,19 @@ struct TLabelColors {
 constexpr TLabelColors kRocColor = {0xFFFF0000, 0xFFFFFF00};
 constexpr TLabelColors kSolarColor = {0xFF0000FF, 0xFF00FFFF};
 constexpr TLabelColors kLunarColor = {0xFFA52A2A, 0xFFD5D55A};
+// The value labels' type, which the typed number shares.
+constexpr int kValuePoints = 20;
+
+QString valueFontSheet()
+{
+    return QStringLiteral("font-size: %1pt; font-weight: bold;").arg(kValuePoints);
+}
 
 QString colorSheet(const TLabelColors &C)
 {
-    return QStringLiteral("color: #%1; font-size: 20pt; font-weight: bold;")
-        .arg(QString::number((UiSettings.IsStyleLight ? C.Light : C.Dark) & 0xFFFFFF, 16).rightJustified(6, u'0'));
+    return QStringLiteral("color: #%1; ")
+               .arg(QString::number((UiSettings.IsStyleLight ? C.Light : C.Dark) & 0xFFFFFF, 16).rightJustified(6, u'0')) +
+           valueFontSheet();
 }
 
 int labelInt(const QLabel *L)
@@ -55,6 +66,23 @@ TSysOp *sysOpOf(TSysOp *Own)
     return DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
 }
 
+// A line whose drawn text stands on the label's foot at its right end (a
+// label leaves room for letters below the line, which digits never use).
+class TFootLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QRect ink = QFontMetrics(font()).tightBoundingRect(text());
+        p.drawText(QPoint(width() - 1 - ink.right(), height() - 1 - std::max(0, ink.bottom())), text());
+    }
+};
+
 QPushButton *dateKey(QWidget *Parent, const char *Name, const char *Text)
 {
     auto *b = new QPushButton(QString::fromUtf8(Text), Parent);
@@ -71,17 +99,16 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     DatesLayout = new QWidget(this);
     DatesLayout->setObjectName(QStringLiteral("DatesLayout"));
     DatesLayout->setFocusPolicy(Qt::StrongFocus);
-    outer->addStretch(1);
-    outer->addWidget(DatesLayout);
-    outer->addStretch(1);
+    // Centred at its own size: the host's room is left around it, never
+    // between the typed number and the keys.
+    outer->addWidget(DatesLayout, 0, Qt::AlignCenter);
 
     auto *grid = new QGridLayout(DatesLayout);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
-    // Left: the typed number over the keypad.
-    NumEdit = new QLabel(DatesLayout);
+    // Left: the typed number (the prompt while none) just over the keypad.
+    NumEdit = new TFootLabel(QStringLiteral("按數字,再點右方"), DatesLayout);
     NumEdit->setObjectName(QStringLiteral("NumEdit"));
-    NumEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NumEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(NumEdit, 0, 0, 1, 3);
     static constexpr const char *kDigitNames[10] = {"SB0", "SB1", "SB2", "SB3", "SB4",
@@ -128,7 +155,7 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     row(dayRow, "DayLayout", DayLabel, "DayLabel", "00", DaySB, "DaySB", "日 >");
     row(hourRow, "HourLayout", HourLabel, "HourLabel", "00", HourSB, "HourSB", "時 >");
     row(minuteRow, "MinuteLayout", MinuteLabel, "MinuteLabel", "00", MinuteSB, "MinuteSB", "分 >");
-    MinuteLabel->setStyleSheet(QStringLiteral("color: grey; font-size: 20pt; font-weight: bold;"));
+    MinuteLabel->setStyleSheet(QStringLiteral("color: grey; ") + valueFontSheet());
     grid->addWidget(YearLayout, 0, 3, 1, 2);
     grid->addWidget(YearTWLayout, 1, 3, 1, 2);
     grid->addWidget(monthRow, 2, 3, 1, 2);
@@ -155,7 +182,8 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
         b->setFocusPolicy(Qt::NoFocus);
     if (VadLang)
         VadLang->Translate(this);
-    NumEdit->setText(QString());
+    FPrompt = NumEdit->text();
+    showNum();
     InitHour();
 }
 
@@ -192,6 +220,17 @@ int TDatesFrame::HourMode() const
 QString TDatesFrame::NumText() const
 {
     return FNum;
+}
+
+void TDatesFrame::showNum()
+{
+    // The row keeps the number's height with the prompt too: nothing moves.
+    QFont value = NumEdit->font();
+    value.setPointSizeF(kValuePoints);
+    value.setBold(true);
+    NumEdit->setMinimumHeight(QFontMetrics(value).height());
+    NumEdit->setStyleSheet(FNum.isEmpty() ? QString() : valueFontSheet());
+    NumEdit->setText(FNum.isEmpty() ? FPrompt : FNum);
 }
 
 void TDatesFrame::InitHour()
@@ -280,14 +319,14 @@ void TDatesFrame::SB0Click(int Digit)
     HourCB->setFocus();
     if (FNum.size() < kMaxDigits && Digit >= 0 && Digit <= 9)
         FNum += QChar(u'0' + Digit);
-    NumEdit->setText(FNum);
+    showNum();
 }
 
 void TDatesFrame::ClearSBClick()
 {
     HourCB->setFocus();
     FNum.clear();
-    NumEdit->setText(FNum);
+    showNum();
 }
 
 void TDatesFrame::YearSBClick(QPushButton *Key)

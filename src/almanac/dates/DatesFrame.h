@@ -84,7 +84,11 @@ private:
     // and, when the date changed what was asked, a correction are told.
     void refresh(QStringList Notes = {});
 
+    // The typed number, or the prompt while nothing is typed.
+    void showNum();
+
     QString FNum;
+    QString FPrompt;
     int FLastInputDateType = 1; // without system options
     int FHourMode = 0;
 };

@@ -3,6 +3,7 @@
 #include "almanac/dates/LLFrame.h"
 #include "calendar/TimeZone.h"
 #include "foundation/Lang.h"
+#include "ui/ButtonGlyph.h"
 #include "ui/Graphics.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -34,7 +35,7 @@ TEditRecFrame::TEditRecFrame(TFrameShowType Kind, float DesignWidth, float Desig
     TimeZoneButton->setObjectName(QStringLiteral("TimeZoneButton"));
     TimeZoneButton->setFixedSize(40, 48);
     TimeZoneButton->setFocusPolicy(Qt::NoFocus);
-    TimeZoneButton->setIcon(QIcon(QPixmap::fromImage(ResourceImageListItem(QStringLiteral("ButtonList"), 4))));
+    SetButtonGlyph(TimeZoneButton, 4);
     TimeZoneButton->setIconSize(QSize(32, 32));
     TopToolBarLayout->insertWidget(1, TimeZoneButton);
     QObject::connect(TimeZoneButton, &QPushButton::clicked, this, [this] { TimeZoneButtonClick(); });

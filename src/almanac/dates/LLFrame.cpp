@@ -20,6 +20,8 @@
 #include <cmath>
 
 namespace {
+constexpr int kMargin = 10;
+
 TLLFrameNet programNet()
 {
     return {[] { return IsOnline(); },
@@ -77,6 +79,10 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     for (QPushButton *b : {OkButton, CancelButton, LocationButton})
         b->setFocusPolicy(Qt::NoFocus);
 
+    // The switch and the place panel keep the dialog's margin (what the
+    // dialog's height allows them: 10 around each).
+    ClientBox->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    ClientBox->setSpacing(kMargin);
     UseTimeZoneChk = new QCheckBox(QStringLiteral("使用經緯度調整出生時間"), ClientLayout);
     UseTimeZoneChk->setObjectName(QStringLiteral("UseTimeZoneChk"));
     UseTimeZoneChk->setChecked(true);
@@ -138,7 +144,7 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     BackRectangle->OnClick = [this] { DialogPanel->setFocus(); };
     if (VadLang)
         VadLang->Translate(this);
-    LLRectangleHeight = LLRectangle->sizeHint().height() + 20;
+    LLRectangleHeight = LLRectangle->sizeHint().height() + 2 * kMargin;
 }
 
 TLLFrame::~TLLFrame()
@@ -165,7 +171,7 @@ void TLLFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadT
     UseTimeZoneChk->setVisible(UseTimeZone1);
     float h = float(TopToolBar->height() + LLRectangleHeight);
     if (UseTimeZone1)
-        h += float(UseTimeZoneChk->sizeHint().height() + 10);
+        h += float(UseTimeZoneChk->sizeHint().height() + kMargin);
     FrameShowData.Height = h;
     DialogPanel->resize(DialogPanel->width(), int(h));
     // Without the switch the place panel is always shown, whatever an earlier
