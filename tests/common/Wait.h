@@ -27,8 +27,9 @@ inline bool waitExposed(QWidget *W)
 }
 
 // Until the widgets of W's window stand where their layouts put them: no layout
-// request for any of them is left waiting. A layout that changes a size asks
-// for its parent's layout on a later turn of the event loop.
+// request for any of them is left waiting (a layout that changes a size asks
+// for its parent's layout on a later turn of the event loop). What is still to
+// come from the window system or a timer is for the caller to wait for first.
 inline bool waitLaidOut(const QWidget *W)
 {
     struct Requests : QObject {
