@@ -12,6 +12,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/Frame.h"
 #include "ui/ProgressFrame.h"
+#include "common/Wait.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
@@ -92,8 +93,7 @@ protected:
     {
         F->FindButton->click();
         F->WaitSearch();
-        QTest::qWaitFor([&] { return !F->Searching(); }, 30000);
-        ASSERT_FALSE(F->Searching());
+        ASSERT_TRUE(testutil::waitFor([&] { return !F->Searching(); }));
     }
     TFindBook Book;
     TVadSelday S;
@@ -316,8 +316,7 @@ TEST_F(SeldayFindScreen, StopFromTheProgressKeepsTheDays)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     F->ProgressFrame->OkButton->click();
     F->WaitSearch();
-    QTest::qWaitFor([&] { return !F->Searching(); }, 30000);
-    ASSERT_FALSE(F->Searching());
+    ASSERT_TRUE(testutil::waitFor([&] { return !F->Searching(); }));
     EXPECT_TRUE(F->DateRangePanel->isEnabled());
     const int n = F->DateListView->count();
     EXPECT_LT(n, 3000); // far from the whole range
@@ -481,8 +480,7 @@ TEST_F(SeldayFindScreen, DrawerModeFollowsTheWidth)
     EXPECT_TRUE(master->isVisible());
     EXPECT_EQ(master->property("StyleLookup").toString(), QStringLiteral("searchtoolbutton"));
     EXPECT_EQ(F->SeldayFrame->ShowCount, 0); // drawn once the drawer is away
-    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
-    EXPECT_FALSE(F->MultiView1->isVisible());
+    ASSERT_TRUE(testutil::waitFor([&] { return !F->MultiView1->isVisible(); }));
     EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
     EXPECT_TRUE(F->SeldayFrame->PageHtml.contains(QStringLiteral("BackRed.png")));
 
@@ -491,12 +489,12 @@ TEST_F(SeldayFindScreen, DrawerModeFollowsTheWidth)
     EXPECT_TRUE(F->DrawerShown());
     EXPECT_TRUE(F->MultiView1->isVisible());
     EXPECT_TRUE(F->DrawerShade->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return F->MultiView1->x() == 0; }, 30000));
+    EXPECT_TRUE(testutil::waitFor([&] { return F->MultiView1->x() == 0; }));
     // A tap beside it closes it and the page is drawn again.
     QTest::mouseClick(F->DrawerShade, Qt::LeftButton, Qt::NoModifier,
                       QPoint(F->DrawerShade->width() - 10, F->DrawerShade->height() / 2));
     EXPECT_FALSE(F->DrawerShown());
-    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
+    ASSERT_TRUE(testutil::waitFor([&] { return !F->MultiView1->isVisible(); }));
     EXPECT_EQ(F->SeldayFrame->ShowCount, 2);
 
     // Wide again: a panel, shown, with no drawer button.
@@ -542,14 +540,14 @@ TEST_F(SeldayFindScreen, DrawerCutShortAndBackKey)
     QCoreApplication::processEvents();
     EXPECT_FALSE(F->DrawerMode());
     EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
-    QTest::qWait(300); // the stopped slide draws nothing more
+    ASSERT_TRUE(testutil::letTimersRun(300)); // the stopped slide draws nothing more
     EXPECT_EQ(F->SeldayFrame->ShowCount, 1);
 
     F->resize(560, 700);
     QCoreApplication::processEvents();
     ASSERT_TRUE(F->DrawerMode());
     F->DateListItemClick(F->DateListView->item(0));
-    QTest::qWaitFor([&] { return !F->MultiView1->isVisible(); }, 30000);
+    ASSERT_TRUE(testutil::waitFor([&] { return !F->MultiView1->isVisible(); }));
     ASSERT_FALSE(F->DrawerShown());
     ASSERT_TRUE(F->ResultMode());
     F->CancelButton->click();

@@ -1,4 +1,5 @@
 #include "almanac/screens/SeldayFrame.h"
+#include "common/Wait.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -422,9 +423,8 @@ TEST_F(SeldayPageStrip, StripRatioFollowsTheFrame)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.w);
         window->resize(c.w, c.h);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(F->size(), QSize(c.w, c.h));
+        ASSERT_TRUE(testutil::waitFor([&] { return F->size() == QSize(c.w, c.h); }));
+        ASSERT_TRUE(testutil::waitLaidOut(F.get()));
         EXPECT_EQ(F->VadDateLayout->Ratio(), c.ratio);
         const int W = F->ClientLayout->width();
         EXPECT_EQ(F->VadDateLayout->width(), W);

@@ -228,8 +228,9 @@ TEST_F(AppBackupDrive, SignInInProgressHoldsTheButtonsUntilCancel)
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(frame->NowEdit);
-    // Cancel ends the sign-in: nothing listens for the redirect any more.
-    QTest::qWait(50);
+    // Cancel ends the sign-in: nothing listens for the redirect any more, once
+    // the closed screen's timers have run too.
+    ASSERT_TRUE(testutil::letFrameTimersRun());
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
     EXPECT_FALSE(probe.waitForConnected(500));

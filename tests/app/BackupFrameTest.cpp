@@ -539,7 +539,7 @@ TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
         QListWidget *rows = f->MenuFrame->MenuListView;
         const QList<QListWidgetItem *> importRow = rows->findItems(Translate(QStringLiteral("MenuBirImport")), Qt::MatchExactly);
         ASSERT_EQ(importRow.size(), 1);
-        QCoreApplication::processEvents(); // the list is laid out
+        ASSERT_TRUE(testutil::waitLaidOut(rows));
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(importRow.first()).center());
         TBackupFrame *b = f->BackupFrame;
         ASSERT_TRUE(b && b->IsAttached());
@@ -555,14 +555,14 @@ TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
             QTest::mouseClick(b->CancelButton, Qt::LeftButton);
         } else {
             // The screen closes by its own timer; the records screen imports.
-            ASSERT_TRUE(QTest::qWaitFor([f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }, 10000));
+            ASSERT_TRUE(testutil::waitFor([f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }));
             EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), expected);
             EXPECT_FALSE(f->MessageBoxFrame->CaptionLabel->text().contains(QStringLiteral("database or disk")));
             QTest::mouseClick(f->MessageBoxFrame->OkButton, Qt::LeftButton);
         }
         FolderBytesFreeHook = nullptr;
         QSqlQuery(soft->VadDB->VadBirDB->Database()).exec(QStringLiteral("PRAGMA max_page_count=1073741823"));
-        ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 5000));
+        ASSERT_TRUE(testutil::waitDetached(b));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
         for (const char *side : {"", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath) + QLatin1String(side))) << side;
@@ -606,7 +606,7 @@ TEST_F(AppBackupFrame, StorageNamesFitTheirButtons)
         SCOPED_TRACE(width);
         host->resize(width, 900);
         show(TBackupType::Backup);
-        QTest::qWait(50);
+        ASSERT_TRUE(testutil::waitLaidOut(frame.get()));
         int seen = 0;
         for (QToolButton *b : frame->StorageSB) {
             if (!b->isVisible())

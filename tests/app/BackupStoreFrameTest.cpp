@@ -10,6 +10,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
 
+#include <QtNetwork/QNetworkReply>
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -64,7 +65,7 @@ protected:
     bool busyShown() const { return busy.property("visible").toBool(); }
     QString waitMessage()
     {
-        QTest::qWaitFor([&] { return !message().isEmpty(); }, 30000);
+        EXPECT_TRUE(testutil::waitFor([&] { return !message().isEmpty(); })) << "a message shows";
         return message();
     }
     // A real backup archive of the records as they are now.
@@ -145,7 +146,7 @@ TEST_F(BackupStoreScreen, ConsentRefusedSendsNothing)
         clickOk();
         EXPECT_EQ(asked, QStringList{Translate(QStringLiteral("VadBackupAgree"))});
         EXPECT_EQ(closed, 1) << "No closes the screen";
-        QTest::qWait(100);
+        ASSERT_TRUE(testutil::letTimersRun(100));
         EXPECT_TRUE(server.queries.isEmpty());
         EXPECT_TRUE(QDir(TempPath).isEmpty());
         EXPECT_FALSE(busyShown());
@@ -438,7 +439,8 @@ TEST_F(BackupStoreScreen, CancelWhileListingStopsTheRequest)
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(busyShown());
     server.Release();
-    QTest::qWait(200);
+    // The late answer has come and gone: the screen waits for no request.
+    ASSERT_TRUE(testutil::waitFor([&] { return frame->findChildren<QNetworkReply *>().isEmpty(); }));
     EXPECT_TRUE(message().isEmpty());
     EXPECT_EQ(frame->RestoreFileListView->count(), 0) << "a late answer is dropped";
 }

@@ -364,10 +364,6 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'q')").arg(a));
     exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'r')").arg(c));
     openScreen();
-    auto waitClosed = [this] {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !f->BackupFrame->IsAttached(); }, 30000));
-        QTest::qWait(50);
-    };
 
     // Export 甲 and 丙 into the backup folder.
     f->BirSelFuncSB->click();
@@ -380,7 +376,7 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     QTest::mouseClick(f->BackupFrame->OkButton, Qt::LeftButton);
     ASSERT_TRUE(f->BackupFrame->MessageBoxFrame && f->BackupFrame->MessageBoxFrame->isVisible());
     QTest::mouseClick(f->BackupFrame->MessageBoxFrame->OkButton, Qt::LeftButton);
-    waitClosed();
+    ASSERT_TRUE(testutil::waitDetached(f->BackupFrame));
     ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
     QFile::remove(BirExportFileName(DocPath));
     f->BirSelFuncSB->click();
@@ -394,7 +390,7 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
     ASSERT_EQ(f->BackupFrame->RestoreFileListView->count(), 1);
     QTest::mouseClick(f->BackupFrame->OkButton, Qt::LeftButton);
-    waitClosed();
+    ASSERT_TRUE(testutil::waitDetached(f->BackupFrame));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE iGroup=3")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirDivin b JOIN Bir p ON b.iBirKey=p.iKey WHERE p.iGroup=3")), 2);
@@ -434,7 +430,7 @@ TEST_F(BirDBActionsTest, GroupSideWidthKeepsEveryGroupButtonInTheWindow)
             ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
             f->MenuFrame->ItemClick(c.entry, false);
         }
-        QTest::qWait(20);
+        ASSERT_TRUE(testutil::waitLaidOut(f.get()));
         EXPECT_FLOAT_EQ(soft->SysOp->LastBirSplitX, c.savedAfter);
         EXPECT_EQ(f->BirGroupTreeView->width(), c.shown);
         for (int k = 0; k < 8; ++k) {

@@ -26,6 +26,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
@@ -401,8 +402,8 @@ TEST_F(BirDBTest, PicturesFromOutsideAreShownWithinTheBound)
                    : QSize();
     };
     // Waits that fail the test when they run out.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == QSize(60, 60); }, 20000)) << stored().width();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return green(1); }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return stored() == QSize(60, 60); })) << stored().width();
+    ASSERT_TRUE(testutil::waitFor([&] { return green(1); }));
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(names().at(row).toStdString());
         ASSERT_FALSE(icon(row).isNull());
@@ -516,8 +517,16 @@ TEST_F(BirDBTest, MissingThumbnailsAreMadeWhenListed)
         const QImage i = f->BirListView->item(row)->data(Qt::DecorationRole).value<QImage>();
         return i != BirSexImage(1, i.width());
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(0) && shown(1); }, 20000));
-    QTest::qWait(200); // the rest has had its turn
+    ASSERT_TRUE(testutil::waitFor([&] { return shown(0) && shown(1); }));
+    // The rest has had its turn: no thumbnail is being made and none has a
+    // result on its way (a result starts the next one).
+    ASSERT_TRUE(testutil::waitFor([] {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (pool->activeThreadCount() > 0)
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return pool->activeThreadCount() == 0;
+    }));
     for (int row = 0; row < 4; ++row) {
         const Case &c = cases[row];
         SCOPED_TRACE(c.name);
@@ -746,7 +755,7 @@ QString pageValue(THtmlViewFrame *Viewer, const QString &Expr)
         got = r.toString();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 30000);
+    EXPECT_TRUE(testutil::waitFor([&] { return done; })) << "the page answers " << Expr.toStdString();
     return got;
 }
 
@@ -776,11 +785,13 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         choose(row);
         ASSERT_NE(f->HtmlViewFrame, nullptr);
         THtmlViewFrame *v = f->HtmlViewFrame;
-        // The new page, not the one before it, has loaded.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return pageValue(v, QStringLiteral("window.seen ? 'old' : document.readyState")) == u"complete"; },
-            15000));
-        QTest::qWait(300);
+        // The new report, not the page before it nor the empty one a new view
+        // starts with, has loaded, at its zoom.
+        ASSERT_TRUE(testutil::waitFor([&] {
+            return pageValue(v, QStringLiteral("window.seen || location.protocol != 'file:' ? 'other' : "
+                                               "document.readyState")) == u"complete";
+        }));
+        ASSERT_TRUE(testutil::waitFor([&] { return !v->ZoomTimer->isActive(); }));
         // The report itself, longer than the window, shown from its heading on.
         EXPECT_EQ(pageValue(v, QStringLiteral("document.querySelector('h1').textContent + ';' + "
                                               "(document.body.scrollHeight > 2 * window.innerHeight)")),
@@ -788,8 +799,7 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         EXPECT_EQ(pageValue(v, QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
         // The user reads on to the end and goes back to the list.
         pageValue(v, QStringLiteral("window.seen = 1; window.scrollTo(0, document.body.scrollHeight); ''"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageValue(v, QStringLiteral("String(window.scrollY)")).toInt() > 0; },
-                                    5000));
+        ASSERT_TRUE(testutil::waitFor([&] { return pageValue(v, QStringLiteral("String(window.scrollY)")).toInt() > 0; }));
         QTest::mouseClick(v->CancelButton, Qt::LeftButton);
         EXPECT_FALSE(f->DialogPanel->isHidden());
     }

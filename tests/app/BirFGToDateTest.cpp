@@ -165,7 +165,7 @@ TEST(BirFGToDateThread, StopKeepsTheRowsAndDestroyJoins)
     t->OnRow = [&](const TBirFGToDate::TRow &) { ++delivered; };
     t->Start(moment, moment.P4, 1, 3000);
     t.reset();
-    QTest::qWait(50); // nothing arrives for the freed object
+    ASSERT_TRUE(testutil::letTimersRun(50)); // nothing arrives for the freed object
     SUCCEED();
 }
 
@@ -258,7 +258,7 @@ TEST_F(BirFGToDateEditorTest, DestroyingTheEditorMidSearchJoinsTheThread)
     f->FGToDateButtonClick();
     delete shows.BirFrame;
     shows.BirFrame = nullptr;
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::letTimersRun(50));
     SUCCEED();
 }
 

@@ -85,7 +85,7 @@ TEST_F(BirListPaintTest, RowsScrolledIntoViewDrawTheirThumbnails)
     ASSERT_FALSE(l->viewport()->rect().intersects(l->visualItemRect(l->item(last))));
     l->setFocus();
     QTest::keyClick(l, Qt::Key_End);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return l->viewport()->rect().contains(l->visualItemRect(l->item(last))); }, 10000));
+    ASSERT_TRUE(testutil::waitFor([&] { return l->viewport()->rect().contains(l->visualItemRect(l->item(last))); }));
     for (int row : {last, last - 1}) {
         SCOPED_TRACE(row);
         EXPECT_TRUE(near(drawn(row), expected(row))) << drawn(row).name().toStdString();
@@ -123,13 +123,14 @@ TEST(BirListFontScale, GroupLineFitsAfterALiveChangeOfTheTextSize)
     QListWidget *l = f->SoftListView;
     const auto openRecords = [&] {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-        QTest::qWait(20);
+        ASSERT_TRUE(testutil::waitFor([&] { return f->BirDBFrame && f->BirDBFrame->IsAttached(); }));
+        ASSERT_TRUE(testutil::waitLaidOut(f->BirDBFrame));
     };
     const auto fits = [](QLabel *L) {
         return L->contentsRect().width() >= L->fontMetrics().horizontalAdvance(L->text()) &&
                L->contentsRect().height() >= L->fontMetrics().height();
     };
-    openRecords();
+    ASSERT_NO_FATAL_FAILURE(openRecords());
     TBirDBFrame *b = f->BirDBFrame;
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(fits(b->BirGroupLabel)) << b->BirGroupLabel->text().toStdString();
@@ -142,7 +143,7 @@ TEST(BirListFontScale, GroupLineFitsAfterALiveChangeOfTheTextSize)
     f->SysOpFrameClose();
     ASSERT_FLOAT_EQ(DidIriz1->SysOp->FontScale, 1.2f);
 
-    openRecords();
+    ASSERT_NO_FATAL_FAILURE(openRecords());
     ASSERT_TRUE(b->IsAttached());
     const QFont before = b->BirGroupLabel->font();
     EXPECT_TRUE(fits(b->BirGroupLabel)) << b->BirGroupLabel->text().toStdString() << " in "

@@ -150,7 +150,7 @@ TEST_F(AppBigPhoto, SavingThePersonKeepsThePhotoWithoutHoldingIt)
             QCoreApplication::processEvents();
         }
         // The editor goes a tick later; a refused save keeps it open with a message.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor()->IsAttached(); }, 10000));
+        EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
         EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
             << f->MessageBoxFrame->CaptionLabel->text().toStdString();
         EXPECT_EQ(photoDigest(big), stored);
@@ -184,7 +184,7 @@ TEST_F(AppBigPhoto, DeletingThePhotoInTheEditorRemovesItsBytes)
     QTest::mouseClick(editor()->MessageDlgFrame->OkButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor()->IsAttached(); }, 10000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
     EXPECT_EQ(photoDigest(big), (std::pair<QByteArray, qint64>{}));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM BirAttach"))->value(0).toInt(), 0);
 }

@@ -153,7 +153,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     EXPECT_EQ(scalar(QStringLiteral("SELECT iPlumCount FROM Bir WHERE iKey=%1").arg(owner)), 2);
     EXPECT_EQ(f->DBFuncType, TDBFuncType::Next);
     EXPECT_TRUE(soft->SysOp->LastBirModify);
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::waitDetached(f->MessageDlgFrame));
 
     // Multi-delete with nothing ticked, then a refused one, then both.
     f->SelFuncSB->click();
@@ -173,7 +173,7 @@ TEST_F(BirsDBTest, DeletesRecountAndRefusalsKeepRecords)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BirPlum")), 2);
     EXPECT_EQ(f->DBListView->count(), 2);
     exec(QStringLiteral("DROP TRIGGER refuse"));
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::waitDetached(f->MessageDlgFrame));
     f->SelFuncSB->click();
     tap(0);
     tap(1);

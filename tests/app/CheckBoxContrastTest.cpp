@@ -84,9 +84,9 @@ BoxLook boxLook(const QImage &Img, const QRect &Row, const QRect &Box)
 QImage shotOf(QAbstractItemView *View)
 {
     // The view lays its rows out once events run.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [View] { return View->model()->rowCount() > 0 && !View->visualRect(View->model()->index(0, 0)).isEmpty(); },
-        10000));
+    EXPECT_TRUE(testutil::waitFor(
+        [View] { return View->model()->rowCount() > 0 && !View->visualRect(View->model()->index(0, 0)).isEmpty(); }));
+    EXPECT_TRUE(testutil::waitLaidOut(View));
     return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -157,7 +157,7 @@ TBirDBFrame *openRecords(TMainForm &F)
 void closeFrame(TVadFrame *F, QPushButton *Cancel)
 {
     QTest::mouseClick(Cancel, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([F] { return !F->IsAttached(); }, 30000));
+    EXPECT_TRUE(testutil::waitDetached(F));
 }
 
 const char *const Styles[] = {"AndroidDiamondWood.fsf", "Android.fsf"};
@@ -210,7 +210,7 @@ TEST(CheckBoxContrast, BackupAndRestoreItems)
             ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
             QListWidget *menu = f->MenuFrame->MenuListView;
             click(menu, menu->visualItemRect(menu->item(line)));
-            ASSERT_TRUE(QTest::qWaitFor([&f] { return f->BackupFrame && f->BackupFrame->IsAttached(); }, 2000));
+            ASSERT_TRUE(testutil::waitFor([&f] { return f->BackupFrame && f->BackupFrame->IsAttached(); }));
             TBackupFrame *bf = f->BackupFrame;
             QListWidget *items = bf->BackupListView;
             ASSERT_EQ(items->count(), 3);
@@ -242,7 +242,7 @@ TEST(CheckBoxContrast, EditorGroupTree)
         click(b->BirListView, b->BirListView->visualItemRect(b->BirListView->item(0)));
         ASSERT_TRUE(b->BirFrameShow && b->BirFrameShow->BirFrame);
         TBirFrame *editor = b->BirFrameShow->BirFrame;
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->IsAttached(); }, 2000));
+        ASSERT_TRUE(testutil::waitFor([editor] { return editor->IsAttached(); }));
         QTest::mouseClick(editor->TagButton, Qt::LeftButton);
         ASSERT_TRUE(editor->TreeFrame && editor->TreeFrame->IsAttached());
         QTreeWidget *tree = editor->TreeFrame->TreeView1;

@@ -485,7 +485,7 @@ TEST(AppMainForm, FirstStartBuildsTheSamplePersons)
     apptest::TNetworkGuard guard;
     {
         auto f = startForm();
-        QTest::qWait(300);
+        ASSERT_TRUE(testutil::letTimersRun(300));
         EXPECT_TRUE(f->close());
     }
     EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(QLatin1Char(' ')).toStdString();

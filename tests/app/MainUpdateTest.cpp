@@ -129,7 +129,7 @@ TEST(AppUpdate, AgreedDayAndUnconfiguredHostAskNothing)
         auto f = std::make_unique<TMainForm>();
         f->show();
         f->FirstRunTimerTimer();
-        QTest::qWait(200);
+        ASSERT_TRUE(testutil::letTimersRun(200));
         EXPECT_EQ(f->UpdateChecksDone, 0);
         EXPECT_TRUE(guard.hosts().isEmpty());
     }
@@ -249,7 +249,7 @@ TEST(AppReminders, BackupReminderOnceAndNotOverTheLock)
         auto f = std::make_unique<TMainForm>();
         f->show();
         f->FirstRunTimerTimer();
-        QTest::qWait(100);
+        ASSERT_TRUE(testutil::letTimersRun(100));
         f->close();
     }
     const QString dbFile = DocPath + QStringLiteral("VadBir.sqlite");
@@ -302,7 +302,7 @@ TEST(AppReminders, BackupReminderNeedsChangesAndTheInterval)
         auto f = std::make_unique<TMainForm>();
         f->show();
         f->FirstRunTimerTimer();
-        QTest::qWait(100);
+        ASSERT_TRUE(testutil::letTimersRun(100));
         f->close();
     }
     const QDate today = QDate::currentDate();

@@ -9,6 +9,7 @@
 #include "core/SoftSysOp.h"
 #include "ui/MenuFrame.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -28,19 +29,15 @@ struct RowLook {
 
 // Each row as drawn: the background is the row's commonest colour, the text
 // its pixel that differs most from it.
-QList<RowLook> rowLooks(QListWidget *List)
+QList<RowLook> rowLooks(QListWidget *List, const QImage &Img)
 {
-    QTest::qWait(50); // the list lays its rows out once events run
-    const QImage img = List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    static int n = 0;
-    img.save(QStringLiteral("/tmp/f5b_menu%1.png").arg(n++));
     QList<RowLook> out;
     for (int i = 0; i < List->count(); ++i) {
-        const QRect r = List->visualItemRect(List->item(i)).intersected(img.rect());
+        const QRect r = List->visualItemRect(List->item(i)).intersected(Img.rect());
         QHash<QRgb, int> counts;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                ++counts[img.pixel(x, y)];
+                ++counts[Img.pixel(x, y)];
         RowLook look;
         int best = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -55,14 +52,23 @@ QList<RowLook> rowLooks(QListWidget *List)
     return out;
 }
 
-void expectReadable(QListWidget *List, const char *Menu)
+// A menu that reads badly is kept as a picture where the run keeps its artefacts.
+void expectReadable(QListWidget *List, const QString &Name)
 {
-    SCOPED_TRACE(Menu);
+    SCOPED_TRACE(Name.toStdString());
     ASSERT_GE(List->count(), 2);
-    const QList<RowLook> rows = rowLooks(List);
-    for (int i = 0; i < rows.size(); ++i)
+    ASSERT_TRUE(testutil::waitLaidOut(List));
+    const QImage img = List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<RowLook> rows = rowLooks(List, img);
+    bool readable = true;
+    for (int i = 0; i < rows.size(); ++i) {
+        readable = readable && rows[i].Contrast >= 4.5;
         EXPECT_GE(rows[i].Contrast, 4.5) << "row " << i << " " << List->item(i)->text().toStdString() << " on #"
                                          << std::hex << (rows[i].Background & 0xFFFFFF);
+    }
+    const QString out = qEnvironmentVariable("VELMORA_ARTEFACT_DIR");
+    if (!readable && !out.isEmpty() && QDir().mkpath(out))
+        EXPECT_TRUE(img.save(out + u'/' + Name + QStringLiteral(".png")));
 }
 
 TEST(MenuContrast, MainAndAddMenuRowsAreReadableInBothStyles)
@@ -75,17 +81,19 @@ TEST(MenuContrast, MainAndAddMenuRowsAreReadableInBothStyles)
 
         QTest::mouseClick(f->MenuButton, Qt::LeftButton);
         ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
-        expectReadable(f->MenuFrame->MenuListView, "main menu");
+        const QString name = QStringLiteral("menu-contrast-") + QLatin1String(style).chopped(4);
+        expectReadable(f->MenuFrame->MenuListView, name + QStringLiteral("-main"));
         f->MenuFrame->FrameClick();
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
 
         // The records screen of the first module and its add menu.
         QListWidget *l = f->SoftListView;
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->BirDBFrame && f->BirDBFrame->IsAttached(); }));
         TBirDBFrame *b = f->BirDBFrame;
-        ASSERT_NE(b, nullptr);
         QTest::mouseClick(b->BirMenuButton, Qt::LeftButton);
         ASSERT_TRUE(b->MenuFrame && b->MenuFrame->IsAttached());
-        expectReadable(b->MenuFrame->MenuListView, "add menu");
+        expectReadable(b->MenuFrame->MenuListView, name + QStringLiteral("-add"));
         b->MenuFrame->FrameClick();
         b->Close();
         EXPECT_TRUE(f->close());

@@ -57,7 +57,7 @@ QWidget *actionErrorBox(QWidget *Form)
 
 void clickRow(QListWidget *List, int Row)
 {
-    QCoreApplication::processEvents(); // the list is laid out
+    EXPECT_TRUE(testutil::waitLaidOut(List));
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
 }
 

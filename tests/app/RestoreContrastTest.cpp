@@ -83,18 +83,18 @@ ScreenLook openRestore(TMainForm &F, int MenuLine)
         return look;
     QListWidget *menu = F.MenuFrame->MenuListView;
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(MenuLine)).center());
-    EXPECT_TRUE(QTest::qWaitFor([&F] { return F.BackupFrame && F.BackupFrame->IsAttached(); }, 2000));
+    EXPECT_TRUE(testutil::waitFor([&F] { return F.BackupFrame && F.BackupFrame->IsAttached(); }));
     TBackupFrame *b = F.BackupFrame;
     if (!b)
         return look;
-    QTest::qWait(50); // the lists lay their rows out once events run
+    EXPECT_TRUE(testutil::waitLaidOut(b));
     for (int i = 0; i < b->BackupListView->count(); ++i)
         if (!b->BackupListView->isHidden())
             look.Items << rowText(b->BackupListView, i);
     if (b->RestoreFileListView->isVisible() && b->RestoreFileListView->currentItem())
         look.Chosen = rowText(b->RestoreFileListView, b->RestoreFileListView->currentRow());
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+    EXPECT_TRUE(testutil::waitDetached(b));
     return look;
 }
 
@@ -189,7 +189,7 @@ TEST(RestoreContrast, ChosenFileReadsInEveryState)
         ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
         QListWidget *menu = f->MenuFrame->MenuListView;
         QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(5)).center());
-        ASSERT_TRUE(QTest::qWaitFor([&f] { return f->BackupFrame && f->BackupFrame->IsAttached(); }, 2000));
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->BackupFrame && f->BackupFrame->IsAttached(); }));
         TBackupFrame *b = f->BackupFrame;
         QListWidget *files = b->RestoreFileListView;
         ASSERT_TRUE(files->isVisible());
@@ -219,7 +219,7 @@ TEST(RestoreContrast, ChosenFileReadsInEveryState)
             expectReadable("another window active");
         }
         QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+        EXPECT_TRUE(testutil::waitDetached(b));
         EXPECT_TRUE(f->close());
     }
 }

@@ -154,17 +154,24 @@ void expectReadable(const ScreenLook &L, const char *Opening)
 }
 
 // Opens the records screen of the first module from the module list as a user
-// does and reads its looks and the footer's below it.
-ScreenLook openAndLook(TMainForm &F)
+// does; null when it did not open.
+TBirDBFrame *openRecords(TMainForm &F)
 {
     QListWidget *l = F.SoftListView;
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-    TBirDBFrame *b = F.BirDBFrame;
-    EXPECT_NE(b, nullptr);
+    const bool open = testutil::waitFor([&F] { return F.BirDBFrame && F.BirDBFrame->IsAttached(); }) &&
+                      testutil::waitLaidOut(F.BirDBFrame);
+    EXPECT_TRUE(open) << "the records screen opens and is laid out";
+    return open ? F.BirDBFrame : nullptr;
+}
+
+// Opens the records screen and reads its looks and the footer's below it.
+ScreenLook openAndLook(TMainForm &F)
+{
     ScreenLook look;
+    TBirDBFrame *b = openRecords(F);
     if (!b)
         return look;
-    QTest::qWait(50); // the list lays its rows out once events run
     QListWidget *list = b->BirListView;
     EXPECT_GE(list->count(), 2);
     EXPECT_NE(list->currentItem(), nullptr) << "a row is chosen at the opening";
@@ -177,7 +184,7 @@ ScreenLook openAndLook(TMainForm &F)
     look.Band = bandOf(b->BirLabel);
     look.Prompt = placeholderLook(b->SearchEdit);
     QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
+    EXPECT_TRUE(testutil::waitDetached(b));
     look.Name = labelLook(F.FoLabel1);
     look.Disclaimer = labelLook(F.FoLabel2);
     return look;
@@ -209,19 +216,18 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
 
         // A search typed into the box: the count line keeps its band and stays readable.
         {
-            QListWidget *l = f->SoftListView;
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-            TBirDBFrame *b = f->BirDBFrame;
+            TBirDBFrame *b = openRecords(*f);
+            ASSERT_NE(b, nullptr);
             QTest::mouseClick(b->SearchEdit, Qt::LeftButton);
             QTest::keyClicks(b->SearchEdit, QStringLiteral("a"));
-            QTest::qWait(20);
+            ASSERT_TRUE(testutil::waitLaidOut(b));
             const TextLook found = labelLook(b->BirLabel);
             EXPECT_GE(found.Worst, ReadableContrast) << "count line after a search in #" << std::hex
                                                      << (found.Text & 0xFFFFFF);
             EXPECT_EQ(bandOf(b->BirLabel), first.Band) << "count band after a search #" << std::hex
                                                         << (bandOf(b->BirLabel) & 0xFFFFFF);
             QTest::keyClick(b->SearchEdit, Qt::Key_Backspace);
-            QTest::qWait(20);
+            ASSERT_TRUE(testutil::waitLaidOut(b));
             EXPECT_EQ(bandOf(b->BirLabel), first.Band);
             const TextLook prompt = placeholderLook(b->SearchEdit);
             EXPECT_GE(prompt.Worst, ReadableContrast) << "search prompt after a search";
@@ -229,25 +235,25 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
             // after a start does so): the style is applied again under it.
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-            QTest::qWait(20);
+            ASSERT_TRUE(testutil::waitLaidOut(b));
             EXPECT_EQ(bandOf(b->BirLabel), first.Band) << "count band while the window comes back #" << std::hex
                                                         << (bandOf(b->BirLabel) & 0xFFFFFF);
             const TextLook back = labelLook(b->BirLabel);
             EXPECT_GE(back.Worst, ReadableContrast) << "count line while the window comes back";
             EXPECT_GE(placeholderLook(b->SearchEdit).Worst, ReadableContrast) << "search prompt, window back";
             QTest::mouseClick(b->CancelButton, Qt::LeftButton);
-            EXPECT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 2000));
+            EXPECT_TRUE(testutil::waitDetached(b));
         }
         EXPECT_EQ(first.Name.Text, second.Name.Text);
         EXPECT_EQ(first.Disclaimer.Text, second.Disclaimer.Text);
 
         // The birthday window as the load amount: the count line on its red band.
-        QListWidget *l = f->SoftListView;
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-        TBirDBFrame *b = f->BirDBFrame;
+        TBirDBFrame *b = openRecords(*f);
+        ASSERT_NE(b, nullptr);
         b->BirRecordLoadCB->setFocus();
         QTest::keyClick(b->BirRecordLoadCB, Qt::Key_End);
         ASSERT_EQ(b->BirRecordLoadCB->currentIndex(), 6);
+        ASSERT_TRUE(testutil::waitLaidOut(b));
         const TextLook birthdays = labelLook(b->BirLabel);
         EXPECT_GE(birthdays.Worst, ReadableContrast) << "count line in #" << std::hex << (birthdays.Text & 0xFFFFFF);
         QTest::keyClick(b->BirRecordLoadCB, Qt::Key_Home);

@@ -245,7 +245,7 @@ TEST(AppSimplifiedWalk, FromTheModuleListToTheEditor)
     form->FirstRunTimerTimer();
     ASSERT_EQ(VadLang->LangID(), 1);
     const auto click = [](QListWidget *List, int Row) {
-        QCoreApplication::processEvents(); // the list is laid out
+        EXPECT_TRUE(testutil::waitLaidOut(List));
         QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
     };
     expectSimplified("module list", shownTexts(form.get()));
@@ -492,7 +492,7 @@ void tapMenuLine(TMainForm &F, int Line)
     F.MenuFrameShow();
     ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
     QListWidget *lv = F.MenuFrame->MenuListView;
-    QCoreApplication::processEvents(); // the list is laid out
+    ASSERT_TRUE(testutil::waitLaidOut(lv));
     lv->scrollToItem(lv->item(Line));
     const QPoint at = lv->visualItemRect(lv->item(Line)).center();
     ASSERT_TRUE(F.rect().contains(lv->viewport()->mapTo(&F, at))) << "the line is in the window";

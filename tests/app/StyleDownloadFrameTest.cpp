@@ -11,6 +11,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -252,7 +253,8 @@ TEST_F(StyleDownloadScreen, PreviewOfAnOldListIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits.count(QStringLiteral("/list.xml")) == 3; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
     pictures.Release();
-    QTest::qWait(500);
+    // The late picture has come and gone: the screen waits for no answer.
+    ASSERT_TRUE(testutil::waitFor([&] { return frame->findChildren<QNetworkReply *>().isEmpty(); }));
     EXPECT_TRUE(frame->PreviewImage->pixmap().isNull());
     EXPECT_TRUE(frame->PreviewBMP.value(0).isNull());
     EXPECT_EQ(pictures.queries.size(), 2);
@@ -270,7 +272,7 @@ TEST_F(StyleDownloadScreen, LandscapeSideBySidePortraitListOnTop)
         host->resize(c.window);
         show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 3; }, 30000));
-        QTest::qWait(50);
+        ASSERT_TRUE(testutil::waitLaidOut(frame.get()));
         const QWidget *main = frame->MainLayout;
         const QRect list(frame->StyleListView->mapTo(main, QPoint()), frame->StyleListView->size());
         const QRect preview(frame->PreviewLayout->mapTo(main, QPoint()), frame->PreviewLayout->size());

@@ -242,7 +242,7 @@ protected:
         tap(form->MenuButton);
         EXPECT_TRUE(form->MenuFrame && form->MenuFrame->IsAttached());
         QListWidget *lv = form->MenuFrame->MenuListView;
-        QCoreApplication::processEvents(); // the list is laid out
+        EXPECT_TRUE(testutil::waitLaidOut(lv));
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(0)).center());
         EXPECT_TRUE(QTest::qWaitFor([this] { return form->SysOpFrame && form->SysOpFrame->IsAttached(); }, kWait));
         return form->SysOpFrame && form->SysOpFrame->IsAttached() ? form->SysOpFrame : nullptr;

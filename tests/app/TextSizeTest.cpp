@@ -213,7 +213,7 @@ TEST(TextSize, RecordRowsKeepTheirSmallLinesApartAndWhole)
         QListWidget *list = b->BirListView;
         ASSERT_GE(list->count(), 3);
         // The list lays its rows out once events run.
-        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->visualItemRect(list->item(0)).isEmpty(); }, 10000));
+        ASSERT_TRUE(testutil::waitFor([list] { return !list->visualItemRect(list->item(0)).isEmpty(); }));
         // The small lines are four fifths of the list's text; a line whole shows
         // at least the ink of its closing bracket or of 年.
         QFont small = list->font();

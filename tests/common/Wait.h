@@ -2,6 +2,7 @@
 // Waits for what a test needs. Each runs events until its condition holds and
 // returns false when the time runs out, so a test asserts on it: a loaded machine
 // makes a test slower, never wrong.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
@@ -23,6 +24,33 @@ template <typename Pred> bool waitFor(Pred Done, int Ms = WaitMs)
 inline bool waitExposed(QWidget *W)
 {
     return QTest::qWaitForWindowExposed(W, WaitMs);
+}
+
+// Until the widgets of W's window stand where their layouts put them: no layout
+// request for any of them is left waiting (a layout that changes a size asks
+// for its parent's layout on a later turn of the event loop). What is still to
+// come from the window system or a timer is for the caller to wait for first.
+inline bool waitLaidOut(const QWidget *W)
+{
+    struct Requests : QObject {
+        const QWidget *Top = nullptr;
+        int Seen = 0;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            if (E->type() == QEvent::LayoutRequest && O->isWidgetType())
+                Seen += O == Top || Top->isAncestorOf(static_cast<QWidget *>(O));
+            return false;
+        }
+    } requests;
+    requests.Top = W->window();
+    QCoreApplication::instance()->installEventFilter(&requests);
+    const bool done = waitFor([&requests] {
+        requests.Seen = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return requests.Seen == 0;
+    });
+    QCoreApplication::instance()->removeEventFilter(&requests);
+    return done;
 }
 
 // Until a closed overlay frame has left its host (its 100 ms detach timer has

@@ -1,4 +1,5 @@
 #include "GvTestEnv.h"
+#include "common/Wait.h"
 
 #include "core/SoftSysOp.h"
 #include "engines/cmdj/FateCMDJ.h"
@@ -265,7 +266,7 @@ TEST_F(CMDJFindTest, StopAndClose)
     range(At(2024, 1, 1), At(2026, 12, 31));
     const double before = Rec().CMDJDate->InputDateTime();
     QTest::mouseClick(frame->FindButton, Qt::LeftButton);
-    QTest::qWaitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }, 30000);
+    ASSERT_TRUE(testutil::waitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }));
     frame->ProgressFrame->OkButton->click();
     frame->WaitSearch();
     QCoreApplication::processEvents();
@@ -282,7 +283,7 @@ TEST_F(CMDJFindTest, StopAndClose)
     frame->Close();
     EXPECT_FALSE(frame->Searching());
     const int m = frame->DateListView->count();
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::letTimersRun(50));
     EXPECT_EQ(frame->DateListView->count(), m);
     EXPECT_TRUE(messages.isEmpty());
 }

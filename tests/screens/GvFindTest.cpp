@@ -1,4 +1,5 @@
 #include "GvTestEnv.h"
+#include "common/Wait.h"
 
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
@@ -239,7 +240,7 @@ TEST_F(GvFindTest, StopKeepsTheHitsFoundSoFar)
     range(At(2024, 1, 1), At(2024, 12, 31));
     tap(frame->FindButton);
     ASSERT_TRUE(frame->ProgressFrame);
-    QTest::qWaitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }, 30000);
+    ASSERT_TRUE(testutil::waitFor([&] { return frame->DateListView->count() >= 3 || !frame->Searching(); }));
     frame->ProgressFrame->OkButton->click();
     finish();
     const int n = frame->DateListView->count();
@@ -253,12 +254,12 @@ TEST_F(GvFindTest, ClosingDuringASearchLeavesNoHit)
     frame->FindProg[0] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
     range(At(2024, 1, 1), At(2024, 12, 31));
     tap(frame->FindButton);
-    QTest::qWait(30);
+    ASSERT_TRUE(testutil::waitFor([&] { return frame->DateListView->count() > 0 || !frame->Searching(); }));
     frame->Close();
     EXPECT_FALSE(frame->Searching());
     // The hits and the end the worker queued before it stopped are dropped.
     const int n = frame->DateListView->count();
-    QTest::qWait(50);
+    ASSERT_TRUE(testutil::letTimersRun(50));
     EXPECT_EQ(frame->DateListView->count(), n);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(frame->DateListView->isHidden());
@@ -315,9 +316,7 @@ TEST_F(GvFindTest, OnANarrowFrameThePaneIsADrawerOverThePage)
     ASSERT_TRUE(frame->DrawerMode());
     EXPECT_TRUE(frame->DrawerShown());
     EXPECT_TRUE(frame->MultiView1->isVisible());
-    const auto slid = [this] {
-        QTest::qWaitFor([&] { return !frame->MultiView1->isVisible(); }, 30000);
-    };
+    const auto slid = [this] { EXPECT_TRUE(testutil::waitFor([&] { return !frame->MultiView1->isVisible(); })); };
     searchADay(0);
     tapHit(0);
     // The drawer slides away; the page's back button is now the master button.

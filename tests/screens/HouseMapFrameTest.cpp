@@ -136,12 +136,10 @@ protected:
     QString centre()
     {
         QString c;
-        (void)QTest::qWaitFor(
-            [&] {
-                c = eval(QStringLiteral("window.vmCentre"));
-                return !c.isEmpty() && c != QLatin1String("<none>") && c != QLatin1String("null");
-            },
-            30000);
+        EXPECT_TRUE(testutil::waitFor([&] {
+            c = eval(QStringLiteral("window.vmCentre"));
+            return !c.isEmpty() && c != QLatin1String("<none>") && c != QLatin1String("null");
+        })) << "the written page runs its script";
         return c;
     }
     bool waitUrl(const QString &Prefix)
@@ -362,7 +360,11 @@ TEST_F(HouseMapScreens, BlankCaptureEndsInCaptureErrAfterAboutTwoAndAHalfSeconds
     map->UrlEdit->setText(site.Url());
     THouseMapFrame &m = openMap(THouseMapFrame::mmBrowser);
     ASSERT_TRUE(waitUrl(site.Url()));
-    QTest::qWait(300);
+    // The blank page is drawn: its captures are white, not the empty view's colour.
+    ASSERT_TRUE(testutil::waitFor([&] {
+        const QImage c = m.Capture();
+        return IsOneColor(c, true, 0) && c.pixelColor(0, 0) == QColor(Qt::white);
+    }));
     QElapsedTimer t;
     t.start();
     tap(m.OkButton);

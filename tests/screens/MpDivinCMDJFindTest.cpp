@@ -183,9 +183,7 @@ TEST_F(MpDivinCMDJFindTest, OnANarrowFrameTheCriteriaAreADrawerOverThePage)
 {
     openQiMen(3);
     F &s = openSearch();
-    const auto slid = [&s] {
-        QTest::qWaitFor([&] { return !s.MultiView1->isVisible(); }, 30000);
-    };
+    const auto slid = [&s] { EXPECT_TRUE(testutil::waitFor([&] { return !s.MultiView1->isVisible(); })); };
     // 480 wide: the 250 criteria lie over the page area, under the range.
     ASSERT_TRUE(s.DrawerMode());
     EXPECT_TRUE(s.DrawerShown());

@@ -668,7 +668,7 @@ TEST_F(MpFateScreens, EachLayout)
     for (const auto &s : shots) {
         SCOPED_TRACE(s.name);
         TMpFateFrame &p = open(s.module, s.layout);
-        QTest::qWait(50);
+        ASSERT_TRUE(testutil::waitLaidOut(&p));
         const QImage img = host->grab().toImage();
         ASSERT_FALSE(img.isNull());
         // Something is drawn: not one colour.

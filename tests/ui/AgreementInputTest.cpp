@@ -8,6 +8,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/HtmlViewFrame.h"
+#include "common/Wait.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -148,6 +149,7 @@ TEST_F(AgreeHost, DocumentDownloadRunsOffTheWindowWithinItsDeadline)
     VadNetConfig().Scheme = QStringLiteral("http");
     VadNetConfig().ServiceDeadline = 1500;
     SetVYRURL_OK(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    QElapsedTimer orphan;
     {
         TAgreementFrame f;
         f.ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
@@ -163,7 +165,7 @@ TEST_F(AgreeHost, DocumentDownloadRunsOffTheWindowWithinItsDeadline)
         QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhileDownloading += f.Downloading(); });
         tick.start(50);
         // The body would take hours: only the deadline ends it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Downloading(); }, 60000));
+        ASSERT_TRUE(testutil::waitFor([&] { return !f.Downloading(); }));
         EXPECT_GE(t.elapsed(), 1400);
         EXPECT_GE(ticksWhileDownloading, 1);
         EXPECT_TRUE(requests.contains("x=use"));
@@ -171,19 +173,17 @@ TEST_F(AgreeHost, DocumentDownloadRunsOffTheWindowWithinItsDeadline)
         EXPECT_EQ(f.HtmlViewFrame, nullptr);
         EXPECT_TRUE(f.DialogPanel->isVisible());
         // A frame gone before its document arrives is not reached.
+        orphan.start();
         QTest::mouseClick(f.UserSB, Qt::LeftButton);
         EXPECT_TRUE(f.Downloading());
     }
     // The orphaned download ends at its deadline and lets go of any connection it
     // made (on a loaded machine its deadline can pass before it connects at all).
-    QTest::qWaitFor([&] { return sockets.size() == 2; }, 5000);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::all_of(sockets.begin(), sockets.end(), [](QTcpSocket *s) {
-                return s->state() != QAbstractSocket::ConnectedState;
-            });
-        },
-        60000));
+    ASSERT_TRUE(testutil::waitFor([&] { return sockets.size() == 2 || orphan.elapsed() > VadNetConfig().ServiceDeadline; }));
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return std::all_of(sockets.begin(), sockets.end(),
+                           [](QTcpSocket *s) { return s->state() != QAbstractSocket::ConnectedState; });
+    }));
     TempPath = savedTemp;
     VadNetConfig() = savedNet;
 }

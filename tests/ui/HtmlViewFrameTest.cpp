@@ -1,5 +1,6 @@
 #include "common/FileDialogProbe.h"
 #include "common/TestUtil.h"
+#include "common/Wait.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -79,16 +80,16 @@ struct ViewerFixture : ::testing::Test {
     }
 };
 
-bool waitLoad(THtmlViewFrame &v, int ms = 10000)
+bool waitLoad(THtmlViewFrame &v)
 {
     bool done = false, ok = false;
     v.OnLoadFinished = [&](bool r) {
         done = true;
         ok = r;
     };
-    QTest::qWaitFor([&] { return done; }, ms);
+    const bool came = testutil::waitFor([&] { return done; });
     v.OnLoadFinished = nullptr;
-    return ok;
+    return came && ok;
 }
 
 QString pageText(QWebEngineView *view)
@@ -99,7 +100,7 @@ QString pageText(QWebEngineView *view)
         text = t;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 30000);
+    EXPECT_TRUE(testutil::waitFor([&] { return done; })) << "the page gives its text";
     return text;
 }
 }

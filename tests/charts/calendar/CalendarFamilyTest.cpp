@@ -3,6 +3,7 @@
 #include "charts/calendar/CalendarScroll.h"
 #include "charts/calendar/CustomCalendar.h"
 #include "charts/calendar/YearCalendar.h"
+#include "common/Wait.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtTest/QTest>
@@ -45,7 +46,7 @@ protected:
     }
     static void settle(const TVadPageScroll &S)
     {
-        QTest::qWaitFor([&] { return !S.Sliding(); }, 30000);
+        EXPECT_TRUE(testutil::waitFor([&] { return !S.Sliding(); })) << "the page comes to rest";
     }
 
     float oldScale = 1;

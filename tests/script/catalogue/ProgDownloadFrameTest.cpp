@@ -5,7 +5,7 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
-#include <QtCore/QElapsedTimer>
+#include "common/Wait.h"
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -115,13 +115,9 @@ struct DownloadFixture : ::testing::Test {
         for (const char *n : Names)
             frame->SetItemChecked(row(n), true);
     }
-    bool waitClosed(int Ms = 10000)
+    bool waitClosed()
     {
-        QElapsedTimer t;
-        t.start();
-        while (frameClosed == 0 && t.elapsed() < Ms)
-            QTest::qWait(20);
-        return frameClosed > 0;
+        return testutil::waitFor([this] { return frameClosed > 0; });
     }
 };
 }
@@ -334,10 +330,7 @@ TEST_F(DownloadFixture, CatalogueInstallRefreshesTheScriptList)
         if (d->Packages[i].Name == U8("八字進階"))
             d->SetItemChecked(i, true);
     d->OkButtonAction();
-    QElapsedTimer t;
-    t.start();
-    while (list.ProgListView->count() == 0 && t.elapsed() < 10000)
-        QTest::qWait(20);
+    ASSERT_TRUE(testutil::waitFor([&] { return list.ProgListView->count() > 0; }));
     EXPECT_EQ(d->ModalResult, mrOk);
     EXPECT_EQ(list.ProgListView->count(), 1);
 }
