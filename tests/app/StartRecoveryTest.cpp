@@ -194,7 +194,7 @@ TEST(AppStartRecovery, ASideFileThatIsNoFileIsSetAsideAndTheRecordsOpen)
                                            {QDir::toNativeSeparators(side), QDir::toNativeSeparators(side + QStringLiteral(".unusable"))});
             VadLang->SetLangID(before);
 
-            apptest::TProgramChild start(program, home.path(), true);
+            apptest::TProgramChild start(program, home.path(), 2);
             start.start();
             ASSERT_TRUE(start.finish(60000)) << "the start hangs";
             EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
