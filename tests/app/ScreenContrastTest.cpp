@@ -63,28 +63,12 @@ TextLook textLook(QWidget *W, SetText Set, const QString &Text)
 
 TextLook labelLook(QLabel *L) { return textLook(L, [L](const QString &T) { L->setText(T); }, L->text()); }
 
-// The commonest colour of a widget's area as drawn: what its texts lie on.
-QRgb commonest(const QImage &Img)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < Img.height(); ++y)
-        for (int x = 0; x < Img.width(); ++x)
-            ++counts[Img.pixel(x, y)];
-    QRgb best = 0;
-    int n = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > n) {
-            n = it.value();
-            best = it.key();
-        }
-    return best;
-}
-
 // The count line's band: the colour it is filled with.
 QRgb bandOf(QLabel *L)
 {
     QWidget *w = L->window();
-    return commonest(shot(w, QRect(L->mapTo(w, QPoint(0, 0)), L->size())));
+    const QImage img = shot(w, QRect(L->mapTo(w, QPoint(0, 0)), L->size()));
+    return apptest::dominant(img, img.rect());
 }
 
 // The empty search box drawn with and without its prompt (without the focus:

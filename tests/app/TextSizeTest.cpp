@@ -2,6 +2,7 @@
 // with options saved at 120 % shows every text at 120 %, and coming back to the
 // window (the platform reports the application active again) keeps it there,
 // in either shipped style and either Chinese script.
+#include "Contrast.h"
 #include "ShellTestEnv.h"
 #include "app/BirDB.h"
 #include "app/MainForm.h"
@@ -170,22 +171,6 @@ QList<QPair<int, int>> inkRuns(const QImage &Img, const QRect &Strip, QRgb Backg
     return runs;
 }
 
-QRgb commonest(const QImage &Img, const QRect &R)
-{
-    QHash<QRgb, int> counts;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            ++counts[Img.pixel(x, y)];
-    QRgb best = 0;
-    int n = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > n) {
-            n = it.value();
-            best = it.key();
-        }
-    return best;
-}
-
 struct RowsCase {
     const char *Style;
     int ScaleIndex;
@@ -229,7 +214,7 @@ TEST(TextSize, RecordRowsKeepTheirSmallLinesApartAndWhole)
                 continue;
             ++rows;
             SCOPED_TRACE("row " + std::to_string(i) + " " + list->item(i)->text().toStdString());
-            const QRgb back = commonest(img, r);
+            const QRgb back = apptest::dominant(img, r);
             const QList<QPair<int, int>> runs = inkRuns(img, QRect(r.right() - 23, r.top(), 20, r.height()), back);
             ASSERT_GE(runs.size(), 2) << "the year and the group line run together";
             EXPECT_GT(runs.first().first, r.top()) << "the top line touches the row's edge";
