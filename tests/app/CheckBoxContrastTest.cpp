@@ -53,31 +53,9 @@ QRect boxOf(QAbstractItemView *View, const QRect &Rect)
 BoxLook boxLook(const QImage &Img, const QRect &Row, const QRect &Box)
 {
     BoxLook look;
-    QHash<QRgb, int> counts;
     const QRect outer = Box.adjusted(-3, -3, 3, 3).intersected(Row), inner = Box.adjusted(-1, -1, 1, 1);
-    for (int y = outer.top(); y <= outer.bottom(); ++y)
-        for (int x = outer.left(); x <= outer.right(); ++x)
-            if (!inner.contains(x, y))
-                ++counts[Img.pixel(x, y)];
-    int n = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > n) {
-            n = it.value();
-            look.Row = it.key();
-        }
-    const int w = 3;
-    const QRect sides[] = {QRect(Box.left() - 1, Box.top(), w, Box.height()),
-                           QRect(Box.right() - w + 2, Box.top(), w, Box.height()),
-                           QRect(Box.left(), Box.top() - 1, Box.width(), w),
-                           QRect(Box.left(), Box.bottom() - w + 2, Box.width(), w)};
-    look.Worst = 1e9;
-    for (const QRect &s : sides) {
-        double strongest = 1;
-        for (int y = s.top(); y <= s.bottom(); ++y)
-            for (int x = s.left(); x <= s.right(); ++x)
-                strongest = std::max(strongest, contrast(Img.pixel(x, y), look.Row));
-        look.Worst = std::min(look.Worst, strongest);
-    }
+    look.Row = apptest::dominant(Img, outer, inner);
+    look.Worst = apptest::outlineOn(Img, Box, look.Row);
     return look;
 }
 
