@@ -96,16 +96,22 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 597);
-    ASSERT_EQ(en.size(), 596);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
     for (const auto &e : en)
         enKeys << e.first;
+    ASSERT_FALSE(twKeys.isEmpty());
     EXPECT_EQ(twKeys.removeDuplicates(), 0);
+    EXPECT_EQ(enKeys.removeDuplicates(), 0);
     EXPECT_EQ(twKeys.first(), "Warning");
-    EXPECT_EQ(twKeys.last(), "DocRefMsg");
+    // Every key of either table is in the other, in the same order; only the
+    // Traditional table's AI copy note has no English text.
+    for (const QString &k : enKeys)
+        EXPECT_TRUE(twKeys.contains(k)) << "missing in Traditional: " << qPrintable(k);
+    for (const QString &k : twKeys)
+        if (k != QLatin1String("AICopyOk"))
+            EXPECT_TRUE(enKeys.contains(k)) << "missing in English: " << qPrintable(k);
     QStringList expectEn = twKeys;
     expectEn.removeOne(QStringLiteral("AICopyOk"));
     EXPECT_EQ(enKeys, expectEn);

@@ -251,10 +251,13 @@ TEST_F(GvFindTest, StopKeepsTheHitsFoundSoFar)
 
 TEST_F(GvFindTest, ClosingDuringASearchLeavesNoHit)
 {
+    // Two centuries of hours: far more than the first hit needs, so the
+    // search still runs when the screen closes, however fast the machine.
     frame->FindProg[0] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
-    range(At(2024, 1, 1), At(2024, 12, 31));
+    range(At(1901, 1, 1), At(2099, 12, 31));
     tap(frame->FindButton);
     ASSERT_TRUE(testutil::waitFor([&] { return frame->DateListView->count() > 0 || !frame->Searching(); }));
+    ASSERT_TRUE(frame->Searching()) << "the search ended before the screen was closed";
     frame->Close();
     EXPECT_FALSE(frame->Searching());
     // The hits and the end the worker queued before it stopped are dropped.
