@@ -323,36 +323,15 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
     return true;
 }
 
-// Photo rows kept beside persons (DBBir.h) in the staged records File that
-// belong to no person: a person added later under that key would show them.
+// Photo rows of no person in the staged records File: a person added later
+// under that key would show them.
 bool dropOrphanPhotos(const QString &File, QString &Error)
 {
-    sqlite3 *h = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                              nullptr) == SQLITE_OK &&
-              sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
-              sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
-    if (ok) {
-        // An older layout has no photos beside its persons.
-        sqlite3_stmt *st = nullptr;
-        ok = sqlite3_prepare_v2(h,
-                                "SELECT (SELECT count(*) FROM pragma_table_info('Bir') WHERE name='iKey')+"
-                                "(SELECT count(*) FROM pragma_table_info('BirAttach') WHERE name IN ('iBirKey','tItem'));",
-                                -1, &st, nullptr) == SQLITE_OK &&
-             sqlite3_step(st) == SQLITE_ROW;
-        const bool beside = ok && sqlite3_column_int(st, 0) == 3;
-        sqlite3_finalize(st);
-        if (beside) {
-            ok = sqlite3_prepare_v2(h, "DELETE FROM BirAttach WHERE tItem=? AND iBirKey NOT IN (SELECT iKey FROM Bir);", -1,
-                                    &st, nullptr) == SQLITE_OK &&
-                 sqlite3_bind_text(st, 1, BirPhotoItem, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_finalize(st);
-        }
-    }
-    if (!ok)
-        Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {kBackupBir}) + QStringLiteral(" (") +
-                QString::fromUtf8(sqlite3_errmsg(h)) + u')';
-    return sqlite3_close(h) == SQLITE_OK && ok;
+    QString why;
+    if (DropOrphanBirPhotos(File, why))
+        return true;
+    Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {kBackupBir}) + QStringLiteral(" (") + why + u')';
+    return false;
 }
 
 // A copy of the records file File at Target, with what a killed writer left
@@ -369,7 +348,8 @@ bool copyRecordsFile(const QString &File, const QString &Target, QString &Error)
     for (int i = 0; i < from.size(); ++i) {
         QFile f(from[i]);
         errno = 0;
-        if (!f.copy(to[i])) {
+        // The copy is the user's own to write, whatever the source's mode.
+        if (!f.copy(to[i]) || !QFile::setPermissions(to[i], QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             Error = cannotWrite(to[i], errno);
             return false;
         }
@@ -543,7 +523,7 @@ TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QS
 }
 
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
-                          QString &Error)
+                          QString &Error, QString *Notice)
 {
     Restored.clear();
     if (!QFileInfo(File).isFile()) {
@@ -590,7 +570,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
 
     DB.CloseDB();
     QString openError;
-    const bool swapped = SwapInRestore(doc, QFileInfo(File).absoluteFilePath(), staged, Error);
+    const bool swapped = SwapInRestore(doc, QFileInfo(File).absoluteFilePath(), staged, Error, Notice);
     if (swapped) {
         try {
             DB.OpenDB();
@@ -645,10 +625,14 @@ bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &E
         *Notice = notice;
     if (!freed) {
         Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(BirExportFileName(DocDir))});
+        if (!notice.isEmpty())
+            Error += u'\n' + notice;
         return false;
     }
     if (!MoveDB(staging + kBackupExport, DocDir + kBackupExport, Error)) {
         Error = QStringLiteral("cannot move the exported records in");
+        if (!notice.isEmpty())
+            Error += u'\n' + notice;
         return false;
     }
     return true;

@@ -63,9 +63,9 @@ bool IsUnsafeEntryName(const QString &Name);
 // databases are closed and the files swapped in as one (RestoreJournal.h);
 // when the records do not open the old files are put back and opened.
 // Restored lists the file names put in place. False with Error when nothing
-// was changed.
+// was changed. Notice: what stood under the kept folder's name and where it went.
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
-                          QString &Error);
+                          QString &Error, QString *Notice = nullptr);
 
 // Import: takes "VadBirExport.sqlite" out of the exchange archive File into
 // DocDir (ending with "/"), checked like a restored record database; an

@@ -538,7 +538,8 @@ void TBackupFrame::StartRestore(const QString &FileName)
     }
     const TBackupItems items = op.BackupItem;
     QStringList restored;
-    if (!RestoreBackupArchive(*DidIriz1->VadDB, FileName, items, restored, error)) {
+    QString keptNotice;
+    if (!RestoreBackupArchive(*DidIriz1->VadDB, FileName, items, restored, error, &keptNotice)) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")) + u'\n' + error, false, 180);
         return;
@@ -554,6 +555,8 @@ void TBackupFrame::StartRestore(const QString &FileName)
         op.LastBirModify = false;
     op.LastBackupDate = backupDayNumber(NowDate());
     QString text = Translate(QStringLiteral("RestoreOk"));
+    if (!keptNotice.isEmpty())
+        text += u'\n' + keptNotice;
     if (!optionError.isEmpty())
         text += u'\n' + optionError;
     MessageBoxFrameShow(text, true);

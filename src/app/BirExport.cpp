@@ -173,16 +173,15 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
 {
     const QString file = BirExportFileName(DB.DocDir);
     QString notice;
-    if (!FreeBirExportName(DB.DocDir, notice)) {
-        Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(file)});
+    // What was set aside is said whatever comes after: with the error on a failure.
+    const auto fail = [&](const QString &Text) {
+        Error = notice.isEmpty() ? Text : Text + u'\n' + notice;
         return false;
-    }
-    if (Notice)
-        *Notice = notice;
-    if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
-        Error = QStringLiteral("the record database is closed");
-        return false;
-    }
+    };
+    if (!FreeBirExportName(DB.DocDir, notice))
+        return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(file)}));
+    if (!DB.VadBirDB || !DB.VadBirDB->Connected())
+        return fail(QStringLiteral("the record database is closed"));
     try {
         {
             // A consistent copy of the open database, not a copy of its file.
@@ -231,9 +230,10 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
         }
     } catch (const std::exception &e) {
         RemoveBirExportFile(DB.DocDir);
-        Error = QString::fromUtf8(e.what());
-        return false;
+        return fail(QString::fromUtf8(e.what()));
     }
+    if (Notice)
+        *Notice = notice;
     return true;
 }
 

@@ -29,8 +29,9 @@ bool FreeBirExportName(const QString &DocDir, QString &Notice);
 // copy (VACUUM INTO) reduced to the people Keys with their attachments and
 // sub-records (a kind none of them has is emptied), without links and almanac
 // records, compacted. No keys keep the whole copy. On failure no exchange
-// file is left and Error says why. Notice says where a folder that stood under
-// the exchange file's name was set aside.
+// file is left and Error says why. Where a folder that stood under the
+// exchange file's name was set aside is said in Notice, or after Error on a
+// failure.
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *Notice = nullptr);
 
 // Copies the people of the exchange database into group Group of the record

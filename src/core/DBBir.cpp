@@ -6,6 +6,7 @@
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
@@ -13,6 +14,8 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+
+#include <sqlite3.h>
 
 std::function<void()> BirLongUpkeepHook;
 
@@ -746,4 +749,33 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
         throw;
     }
     db.close();
+}
+
+bool DropOrphanBirPhotos(const QString &File, QString &Error)
+{
+    sqlite3 *h = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
+    if (ok) {
+        // An older layout has no photos beside its persons.
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(h,
+                                "SELECT (SELECT count(*) FROM pragma_table_info('Bir') WHERE name='iKey')+"
+                                "(SELECT count(*) FROM pragma_table_info('BirAttach') WHERE name IN ('iBirKey','tItem'));",
+                                -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW;
+        const bool beside = ok && sqlite3_column_int(st, 0) == 3;
+        sqlite3_finalize(st);
+        if (beside) {
+            ok = sqlite3_prepare_v2(h, "DELETE FROM BirAttach WHERE tItem=? AND iBirKey NOT IN (SELECT iKey FROM Bir);", -1,
+                                    &st, nullptr) == SQLITE_OK &&
+                 sqlite3_bind_text(st, 1, BirPhotoItem, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+        }
+    }
+    if (!ok)
+        Error = QString::fromUtf8(sqlite3_errmsg(h));
+    return sqlite3_close(h) == SQLITE_OK && ok;
 }

@@ -72,6 +72,11 @@ inline constexpr qint64 BirThumbnailMaxBytes = 64 << 10;
 // backups and exchange files; none shows a photo past the bound).
 inline constexpr const char *BirPhotoItem = "bPhoto";
 
+// Removes the photo rows of no person from the records file File (left by an
+// earlier restore or a file put in by hand): a person added later under that
+// key would show them. False with SQLite's Error when the file takes no writes.
+bool DropOrphanBirPhotos(const QString &File, QString &Error);
+
 // The SQL of a person's stored photo length, in its row or beside it; NULL
 // when there is none. No photo byte is read.
 QString BirPhotoLengthSQL();

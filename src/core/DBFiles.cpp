@@ -41,6 +41,42 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
+// Copies the regular file From to the new file To (owner read-write): From is
+// opened without following a link or waiting on a pipe.
+bool dbCopyFile(const QString &From, const QString &To)
+{
+    const int in = ::open(dbPath(From).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    const int out = ok ? ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+    ok = ok && out >= 0;
+    char buf[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += ok ? w : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    if (!ok && out >= 0)
+        dbUnlink(To);
+    return ok;
+}
+
 // A free name Dir + Stem[_n] + ".sqlite" with none of its side files standing.
 QString dbFreeName(const QString &Dir, const QString &Stem)
 {
@@ -104,6 +140,32 @@ bool SettleDB(const QString &File)
             dbUnlink(shm);
     }
     return DBSideFiles(File).isEmpty();
+}
+
+bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
+{
+    Odd.clear();
+    Carried = false;
+    RemoveDB(Copy);
+    bool ok = dbCopyFile(File, Copy);
+    for (const QString &s : DBSideSuffixes()) {
+        const QString side = File + s;
+        if (!dbStands(side))
+            continue;
+        if (!dbIsFile(side)) {
+            Odd << side;
+            continue;
+        }
+        // The log's index is rebuilt from the log.
+        if (!ok || s == QStringLiteral("-shm"))
+            continue;
+        Carried = Carried || dbFileSize(side) > 0;
+        ok = dbCopyFile(side, Copy + s);
+    }
+    ok = ok && SettleDB(Copy);
+    if (!ok)
+        RemoveDB(Copy);
+    return ok;
 }
 
 QString SetAsideAsItself(const QString &Path)

@@ -34,6 +34,15 @@ QString SetAsideAsItself(const QString &Path);
 // pairs that moved.
 QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File);
 
+// A private copy of the database File at Copy, for a folder that takes no
+// writes: File and its "-journal" and "-wal" that are regular files are copied
+// (the copies owner read-write), then settled by a read-write connection on
+// the copy, so a hot journal is rolled back there and File and its side files
+// are only read. A side file that is no regular file is never opened: it is
+// listed in Odd. Carried: a journal or log that held something came along.
+// False when the copy could not be made or settled (nothing left at Copy).
+bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried);
+
 // Renames From to To without replacing whatever stands at To (a link is moved
 // as itself), never copying.
 bool RenameNoReplace(const QString &From, const QString &To);

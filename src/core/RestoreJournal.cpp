@@ -37,7 +37,7 @@ const QString kStagingInDated = QStringLiteral("RestoreStaging");
 const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLiteral("RestoreUndone"),
                             QStringLiteral("RestoreJournalSetAside"),  QStringLiteral("RestoreJournalUnreadable"),
                             QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
-                            QStringLiteral("RestoreStagedWait")};
+                            QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside")};
 const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
                                 QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")};
 
@@ -576,6 +576,29 @@ void salvage(const QString &DocDir, bool JournalPresent)
     syncPath(DocDir, true);
 }
 
+// Something that is no regular file beside a database of the set (a pipe, a
+// folder, a link) keeps it from moving: each is set aside as itself before
+// any move, those in the restore's folders into DocDir, where they outlive
+// the folders, and noted.
+void setAsideOddSides(const QString &DocDir)
+{
+    QList<TRestoreNote> notes;
+    for (const QString &dir : {DocDir, RestoreKeptDir(DocDir), RestoreStagingDir(DocDir)}) {
+        if (entryKind(dir) != TEntry::Folder)
+            continue;
+        for (const QString &f : {QStringLiteral("VadBir.sqlite"), QStringLiteral("VadWord.sqlite")})
+            for (const QString &side : DBSideFiles(dir + f)) {
+                if (entryKind(side) == TEntry::File)
+                    continue;
+                const QString aside = freeName(DocDir, side.section(u'/', -1) + QStringLiteral(".unusable"), QString());
+                if (RenameNoReplace(side, aside))
+                    notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
+            }
+    }
+    if (!notes.isEmpty())
+        addNotes(DocDir, notes);
+}
+
 // Leftovers of cut writes: the journal's and the note's temporaries, an
 // import's staging folder and its exchange file (a copy out of an archive that
 // lives only until the import has read it).
@@ -638,7 +661,8 @@ bool MakeRestoreFolder(const QString &Path, QString &Error)
     return true;
 }
 
-bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error)
+bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error,
+                   QString *Notice)
 {
     if (RestoreJournalPending(DocDir)) {
         Error = QStringLiteral("an earlier restore is unfinished");
@@ -662,11 +686,15 @@ bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringLi
     if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty())) {
         RemoveRestoreEntry(kept);
     } else if (keptKind == TEntry::Folder) {
-        RenameNoReplace(kept, datedFolder(DocDir));
+        const QString dated = datedFolder(DocDir);
+        const QStringList names = entriesOf(kept);
+        if (RenameNoReplace(kept, dated) && Notice)
+            *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
     } else if (keptKind != TEntry::None) {
         const QString dated = datedFolder(DocDir);
-        if (QDir().mkdir(dated))
-            RenameNoReplace(kept, dated + native(kept).section(u'/', -1));
+        const QString to = dated + native(kept).section(u'/', -1);
+        if (QDir().mkdir(dated) && RenameNoReplace(kept, to) && Notice)
+            *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
     }
     if (!QDir().mkdir(kept)) {
         Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(kept)});
@@ -723,6 +751,9 @@ void EndRestore(const QString &DocDir)
 void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, const std::function<bool()> &NewSetOpens)
 {
     removeTemporaries(DocDir);
+    if (RestoreJournalPending(DocDir) || entryKind(RestoreKeptDir(DocDir)) != TEntry::None ||
+        entryKind(RestoreStagingDir(DocDir)) != TEntry::None)
+        setAsideOddSides(DocDir);
     if (!RestoreJournalPending(DocDir)) {
         // A restore killed before its moves, or a journal that is gone.
         salvage(DocDir, false);

@@ -42,8 +42,10 @@ bool MakeRestoreFolder(const QString &Path, QString &Error);
 // Writes the journal for Files (bare names, all staged as regular files) and
 // moves them in, the current ones to the kept folder. Source names the archive
 // for the start's notice. On a failed move the moves made are undone, the
-// journal removed, Error set and the result is false.
-bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error);
+// journal removed, Error set and the result is false. Notice: what stood
+// under the kept folder's name and went to a dated folder, for the user.
+bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error,
+                   QString *Notice = nullptr);
 // After a swap: the old files go back (the journal is first turned round, so
 // a start after a kill goes on undoing), the journal is removed.
 bool UndoRestore(const QString &DocDir, QString &Error);

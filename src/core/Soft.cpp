@@ -87,11 +87,15 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         for (const auto &[side, aside] : note.SideFilesAside)
             StartNotes << TStartNote{QStringLiteral("DBSideFileAside"),
                                      {QDir::toNativeSeparators(side), QDir::toNativeSeparators(aside)}};
+        for (const QString &side : note.SideFilesIgnored)
+            StartNotes << TStartNote{QStringLiteral("DBSideFileIgnored"), {QDir::toNativeSeparators(side)}};
+        if (!note.ReadOnlyCopyOf.isEmpty())
+            StartNotes << TStartNote{QStringLiteral("BirDBReadOnlyCopy"), {QDir::toNativeSeparators(note.ReadOnlyCopyOf)}};
         // What the folder refuses has been said once: the records and the word
         // base there fail for the same cause.
         if (note.ConvertFailed)
             StartNotes << TStartNote{QStringLiteral("BirDBConvertError"), {note.ConvertError}};
-        else if (!note.OpenError.isEmpty() && !docPathError)
+        else if (!note.OpenError.isEmpty() && (!docPathError || note.CopyFailed))
             StartNotes << TStartNote{QStringLiteral("BirDBOpenError"), {note.OpenError}};
         if (!note.WordCopyError.isEmpty() && !docPathError)
             StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {}};

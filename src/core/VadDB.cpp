@@ -669,6 +669,11 @@ void TVadDB::openBir(const QString &bir)
 {
     if (QFileInfo::exists(bir)) {
         Create_VadBir_sqlite(bir, false, true);
+        // A found file may hold photo rows of no person; a folder that takes
+        // no writes keeps them, and takes no new person either.
+        QString ignored;
+        if (QFileInfo(DocDir).isWritable())
+            DropOrphanBirPhotos(bir, ignored);
     } else {
         // The user's records wait in a restore's folders: none are made afresh.
         if (RestoreKeepsRecords(DocDir))
@@ -693,6 +698,32 @@ void TVadDB::openBir(const QString &bir)
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
 }
 
+void TVadDB::openBirCopy(const QString &FileName, TOpenDBNote &Note)
+{
+    FBirCopyDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-records-XXXXXX"));
+    const QString copy = FBirCopyDir->path() + QStringLiteral("/VadBir.sqlite");
+    bool carried = false;
+    if (!FBirCopyDir->isValid() || !SettledCopyOfDB(FileName, copy, Note.SideFilesIgnored, carried)) {
+        OpenError = VadFormat(Translate(QStringLiteral("BirDBCopyError")), {QDir::toNativeSeparators(FileName)});
+        Note.OpenError = OpenError;
+        Note.CopyFailed = true;
+        FBirCopyDir.reset();
+        return;
+    }
+    try {
+        // The copy is the program's to bring up to date; only its reads are shown.
+        Create_VadBir_sqlite(copy, false, true);
+    } catch (const EVadError &e) {
+        OpenError = e.message();
+        Note.OpenError = e.message();
+        return;
+    }
+    SQLDBOpen(VadBirDB, copy, QStringLiteral("VadBirDB"), true);
+    BirFile = copy;
+    if (carried)
+        Note.ReadOnlyCopyOf = FileName;
+}
+
 TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
@@ -701,25 +732,32 @@ TOpenDBNote TVadDB::OpenDB()
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
-    // What a killed save left beside the records is rolled back on them
-    // before the checks below read them read-only.
-    SettleDB(bir);
-    // A file that is no database is set aside with its side files, never
-    // deleted; a new one is built.
-    if (QFileInfo::exists(bir) && !isDatabaseFile(bir))
-        note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
-    Convert_Touch_VadBir(note);
     OpenError.clear();
-    if (note.ConvertFailed)
-        OpenError = note.ConvertError;
-    try {
-        if (!note.ConvertFailed)
-            openBir(bir);
-    } catch (const EVadError &e) {
-        // The upkeep failed: the records stay closed and saves say why.
-        SQLDBClose(VadBirDB);
-        OpenError = e.message();
-        note.OpenError = e.message();
+    BirFile = bir;
+    FBirCopyDir.reset();
+    if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
+        // Nothing beside the records can be finished or moved there.
+        openBirCopy(bir, note);
+    } else {
+        // What a killed save left beside the records is rolled back on them
+        // before the checks below read them read-only.
+        SettleDB(bir);
+        // A file that is no database is set aside with its side files, never
+        // deleted; a new one is built.
+        if (QFileInfo::exists(bir) && !isDatabaseFile(bir))
+            note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
+        Convert_Touch_VadBir(note);
+        if (note.ConvertFailed)
+            OpenError = note.ConvertError;
+        try {
+            if (!note.ConvertFailed)
+                openBir(bir);
+        } catch (const EVadError &e) {
+            // The upkeep failed: the records stay closed and saves say why.
+            SQLDBClose(VadBirDB);
+            OpenError = e.message();
+            note.OpenError = e.message();
+        }
     }
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));

@@ -9,6 +9,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <array>
 #include <memory>
 #include <utility>
@@ -80,6 +81,12 @@ struct TOpenDBNote {
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
     // Side files of the records or the word base that were no regular files: (name, where it went).
     QList<std::pair<QString, QString>> SideFilesAside;
+    // Beside records in a folder that takes no writes: side files that are no
+    // regular files, never opened; and the records file whose journal or log
+    // was finished in a private copy, shown read-only.
+    QStringList SideFilesIgnored;
+    QString ReadOnlyCopyOf;
+    bool CopyFailed = false; // no private copy could be made: OpenError says so
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -153,6 +160,8 @@ public:
     QString DocDir;  // the documents folder, ending with "/"
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
+    // The records file the connection reads: DocDir's, or a private copy.
+    QString BirFile;
 
     TSQLDBPtr VadBirDB;
     TSQLDBPtr VadWordDB;
@@ -160,6 +169,10 @@ public:
 
 private:
     void Convert_Touch_VadBir(TOpenDBNote &Note);
+    // Records beside side files in a folder that takes no writes: opened
+    // read-only from a settled private copy in the user's temporary folder.
+    void openBirCopy(const QString &FileName, TOpenDBNote &Note);
+    std::unique_ptr<QTemporaryDir> FBirCopyDir;
     // Brings the record file's schema up to date (building a new one when
     // missing) and opens it; upkeep errors raise.
     void openBir(const QString &FileName);

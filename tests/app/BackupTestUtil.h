@@ -10,6 +10,9 @@
 #include <QtCore/QMap>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <zip.h>
@@ -36,6 +39,24 @@ inline void writeZip(const QString &File, const QList<TEntry> &Entries)
             zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// Begins a write on the records file File that spills its pages into the file
+// (a cache far smaller than the change), then the process dies inside it: the
+// journal beside File is hot.
+[[noreturn]] inline void dieInsideAWrite(const QString &File)
+{
+    sqlite3 *h = nullptr;
+    struct stat st;
+    if (::lstat(QFile::encodeName(File).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(h,
+                     "PRAGMA cache_size=4; BEGIN; "
+                     "UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300)); "
+                     "INSERT INTO Bir (tName, tMemo) SELECT 'torn', tMemo FROM Bir;",
+                     nullptr, nullptr, nullptr);
+    std::raise(SIGKILL);
+    std::abort();
 }
 
 inline QByteArray readFile(const QString &File)

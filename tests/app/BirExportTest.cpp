@@ -109,6 +109,22 @@ TEST_F(AppBirExport, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheExport)
     EXPECT_EQ(kept.readAll(), QByteArray("the user's"));
 }
 
+// An export that fails after a folder under the exchange file's name was set
+// aside (here the records are closed) still says where the folder went.
+TEST_F(AppBirExport, AFolderSetAsideIsSaidWhenTheExportThenFails)
+{
+    const QString file = exportFile();
+    ASSERT_TRUE(QDir().mkpath(file));
+    soft->VadDB->CloseDB();
+    QString notice;
+    EXPECT_FALSE(BirExport(*soft->VadDB, {int(a)}, error, &notice));
+    const QString aside = file + QStringLiteral(".unusable");
+    EXPECT_TRUE(QFileInfo(aside).isDir());
+    EXPECT_TRUE(error.contains(VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
+                                         {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)})))
+        << error.toStdString();
+}
+
 TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
 {
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(b)}, error)) << error.toStdString();

@@ -257,7 +257,7 @@ TEST_F(AppBigPhoto, SavingAPersonWhosePhotoIsStillInTheRowNeverHoldsIt)
         QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor()->IsAttached(); }, 10000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
     EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
         << f->MessageBoxFrame->CaptionLabel->text().toStdString();
     EXPECT_EQ(row(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(stuck))->value(0).toString(), QStringLiteral("Moved"));

@@ -5,6 +5,7 @@
 // modes, so each file is a link into a folder that does not exist (it reads as
 // missing and cannot be written), and the records database is switched to
 // query-only, which refuses writes as a read-only file does.
+#include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
@@ -32,6 +33,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -253,6 +258,79 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
         EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
             << second.err().toStdString();
+    }
+}
+
+// Records of 3 persons in a documents folder that takes no writes, with
+// something beside them that SQLite would open as the records' journal: a
+// pipe (opening it waits for ever), the hot journal of a save cut short, a link
+// to such a journal. The start neither hangs nor shows an empty list: the
+// records as last saved whole are shown, read-only; a hot journal is rolled
+// back in a private copy and said, anything that is no regular file is never
+// opened and said; nothing in the folder changes.
+TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
+{
+    struct TCase {
+        const char *Name;
+        const char *Note; // the notice besides the folder's own
+    };
+    for (const TCase &c : {TCase{"a pipe", "DBSideFileIgnored"}, TCase{"a hot journal", "BirDBReadOnlyCopy"},
+                           TCase{"a link to a hot journal", "DBSideFileIgnored"}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        const QString outside = base.path() + QStringLiteral("/outside");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString bir = docs + QStringLiteral("VadBir.sqlite");
+        apptest::linkProgramInto(program);
+        AppInit(program);
+        {
+            TVadDB db;
+            db.OpenDB();
+            QSqlQuery q(db.VadBirDB->Database());
+            ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
+        }
+        const QString journal = bir + QStringLiteral("-journal");
+        if (QLatin1String(c.Name) == QLatin1String("a pipe")) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+        } else {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+                backuptest::dieInsideAWrite(bir);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_GT(QFileInfo(journal).size(), 0);
+            if (QLatin1String(c.Name) == QLatin1String("a link to a hot journal")) {
+                ASSERT_TRUE(QFile::rename(journal, outside + QStringLiteral("/journal")));
+                ASSERT_TRUE(QFile::link(outside + QStringLiteral("/journal"), journal));
+            }
+        }
+        const bool root = apptest::runningAsRoot();
+        QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = QFile::permissions(docs);
+        if (!root)
+            QFile::setPermissions(docs, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
+                                                QFileDevice::WriteOther));
+        const auto before = apptest::folderState(program);
+        const int lang = TSysOp().LangID;
+
+        apptest::TProgramChild start(program, home.path(), 2, root);
+        start.start();
+        const bool ended = start.finish(60000);
+        QFile::setPermissions(docs, was);
+        ASSERT_TRUE(ended) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_EQ(start.err().count(apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})), 1)
+            << start.err().toStdString();
+        const QString named = QDir::toNativeSeparators(QLatin1String(c.Note) == QLatin1String("DBSideFileIgnored") ? journal : bir);
+        EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {named})), 1) << start.err().toStdString();
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
     }
 }
 

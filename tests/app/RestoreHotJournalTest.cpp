@@ -34,28 +34,6 @@ const QString kHotBir = QStringLiteral("VadBir.sqlite");
 const QString kHotSysOp = QStringLiteral("SysOp0.set");
 const QString kHotGroup = QStringLiteral("VadBirGroup.dat");
 
-bool hotIsFile(const QString &Path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Begins a write on the records file File that spills its pages into the file
-// (a cache far smaller than the change), then the process dies inside it.
-[[noreturn]] void hotDieInsideAWrite(const QString &File)
-{
-    sqlite3 *h = nullptr;
-    if (hotIsFile(File) &&
-        sqlite3_open_v2(QFile::encodeName(File).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_exec(h,
-                     "PRAGMA cache_size=4; BEGIN; "
-                     "UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300)); "
-                     "INSERT INTO Bir (tName, tMemo) SELECT 'torn', tMemo FROM Bir;",
-                     nullptr, nullptr, nullptr);
-    std::raise(SIGKILL);
-    std::abort();
-}
-
 // The file a killed start leaves beside the documents folder Doc when it was
 // killed with a hot journal beside the records under a journal that says "back".
 QString hotBackMarker(const QString &Doc) { return Doc.chopped(1) + QStringLiteral(".hotback"); }
@@ -71,7 +49,7 @@ void hotChildLanguage(TVadLang &Lang)
 TEST(AppRestoreHotChild, Restore)
 {
     const QStringList spec = QString::fromUtf8(qgetenv(kHotChildEnv)).split(u'\n');
-    if (spec.size() != 4)
+    if (spec.size() != 4 && spec.size() != 5)
         GTEST_SKIP() << "runs as the child of the hot journal tests only";
     DocPath = spec[0];
     DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
@@ -85,12 +63,20 @@ TEST(AppRestoreHotChild, Restore)
         if (Step == breakAt)
             writeFile(DocPath + kHotSysOp, "<TSysOp><x></TSysOp>");
         if (Step == killAt)
-            hotDieInsideAWrite(DocPath + kHotBir);
+            dieInsideAWrite(DocPath + kHotBir);
     };
     QStringList restored;
     QString error;
     const bool ok = RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error);
-    writeFile(DocPath.chopped(1) + QStringLiteral(".result"), ok ? QByteArray("restored") : error.toUtf8());
+    QByteArray result = ok ? QByteArray("restored") : error.toUtf8();
+    // A fifth line: a person is then saved into the restored records.
+    if (ok && spec.size() == 5) {
+        QSqlQuery q(db.VadBirDB->Database());
+        result += q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('saved', 1)"))
+                      ? QByteArray(" and saved")
+                      : " but not saved: " + q.lastError().text().toUtf8();
+    }
+    writeFile(DocPath.chopped(1) + QStringLiteral(".result"), result);
     RestoreStepHook = nullptr;
     VadLang = nullptr;
 }
@@ -398,7 +384,7 @@ TEST_F(AppRestoreHot, ARecordsFileWithAHotJournalOnReadOnlyMediaIsRestored)
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
-        hotDieInsideAWrite(raw);
+        dieInsideAWrite(raw);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_GT(QFileInfo(raw + QStringLiteral("-journal")).size(), 0);
@@ -416,6 +402,48 @@ TEST_F(AppRestoreHot, ARecordsFileWithAHotJournalOnReadOnlyMediaIsRestored)
     EXPECT_EQ(rowDigest(doc + kHotBir), newRows);
     EXPECT_EQ(readFile(raw), rawBytes);
     EXPECT_EQ(readFile(raw + QStringLiteral("-journal")), journalBytes);
+}
+
+// A records file chosen for a restore that its user may only read (mode 0444,
+// as media that take no writes give it), with and without the hot journal of
+// a killed program beside it: the staged copies are the user's own, so the
+// restore is not refused and the restored records take saves.
+TEST_F(AppRestoreHot, ARecordsFileOfReadOnlyModeIsRestoredAsTheUsersOwn)
+{
+    const bool root = apptest::runningAsRoot();
+    for (const bool hot : {false, true}) {
+        SCOPED_TRACE(hot ? "with a hot journal" : "alone");
+        const QString run = dir.filePath(QStringLiteral("mode%1/").arg(int(hot)));
+        const QString media = run + QStringLiteral("media/");
+        QDir().mkpath(media);
+        const QString raw = media + QStringLiteral("old.sqlite");
+        ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("theirs.sqlite")), raw));
+        if (hot) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+                dieInsideAWrite(raw);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_GT(QFileInfo(raw + QStringLiteral("-journal")).size(), 0);
+        }
+        for (const QString &f : QStringList{raw, raw + QStringLiteral("-journal")})
+            ::chmod(QFile::encodeName(f).constData(), 0444);
+        const QString doc = run + QStringLiteral("user/doc/");
+        const QString home = run + QStringLiteral("user/home/");
+        QDir().mkpath(doc);
+        QDir().mkpath(home);
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+        // Root writes any file: the restore runs as nobody there.
+        if (root) {
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+            apptest::TProgramChild::ownByNobody(run + QStringLiteral("user"));
+        }
+        runChild("AppRestoreHotChild.Restore", kHotChildEnv, doc + u'\n' + raw + QStringLiteral("\n-1\n-1\nsave"),
+                 root ? home : QString());
+        EXPECT_EQ(readFile(doc.chopped(1) + QStringLiteral(".result")), QByteArray("restored and saved"));
+    }
 }
 
 } // namespace

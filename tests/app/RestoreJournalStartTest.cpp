@@ -563,6 +563,30 @@ TEST(RestoreJournalStart, APlainFileNamedLikeTheKeptFolderIsMovedOnceAndBlocksNo
     EXPECT_EQ(readFile(DocPath + dated.last() + QStringLiteral("/RestoreKept")), QByteArray("made after the start"));
 }
 
+// A plain file under the kept folder's name when a restore begins goes to a
+// dated folder untouched, and the restore says where.
+TEST(RestoreJournalStart, APlainFileUnderTheKeptFoldersNameIsSaidAtTheRestore)
+{
+    TProgramFolder dir;
+    makeRecords(DocPath + kBir, QStringLiteral("mine"));
+    auto root = std::make_unique<TDidIriz>(1, true);
+    const QString kept = DocPath + QStringLiteral("RestoreKept");
+    writeFile(kept, "a plain file");
+    const QString records = dir.path() + QStringLiteral("/backup-records.sqlite");
+    makeRecords(records, QStringLiteral("restored"));
+    const QString zip = dir.path() + QStringLiteral("/later.zip");
+    writeZip(zip, {{kBir, readFile(records)}});
+    QStringList restored;
+    QString error, notice;
+    ASSERT_TRUE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 1);
+    const QString moved = DocPath + dated.first() + QStringLiteral("/RestoreKept");
+    EXPECT_EQ(readFile(moved), QByteArray("a plain file"));
+    EXPECT_EQ(notice, VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")),
+                                {QDir::toNativeSeparators(kept), QDir::toNativeSeparators(moved)}));
+}
+
 // A folder under the exchange file's name (an import never removes a folder)
 // used to refuse every import with "cannot replace" in English: it is set
 // aside as itself, untouched, the import goes on, and the notice names it.
@@ -583,6 +607,62 @@ TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheImport)
                                 {QDir::toNativeSeparators(exchange), QDir::toNativeSeparators(aside)}));
     EXPECT_TRUE(QFileInfo(exchange).isFile());
     EXPECT_EQ(readFile(aside + QStringLiteral("/inside.txt")), QByteArray("the user's"));
+}
+
+// A restore cut among its moves with something that is no regular file beside
+// a records file it must move (a pipe, a folder): the start sets it aside as
+// itself and says so, then goes on as the journal says. An undo gives back the
+// user's records, a forward restore the backup's; nothing waits in a dated
+// folder and no sample set is made.
+TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAside)
+{
+    struct TCase {
+        const char *Name;
+        bool Back;       // the journal says "back": the backup's records are in place, the user's kept
+        const char *Dir; // where the side file stands: "doc", "kept" or "staging"
+        bool Pipe;       // a pipe, else a folder
+        const char *Marker;
+        const char *Note;
+    };
+    const THangGuard guard;
+    for (const TCase &c : {TCase{"undo, a pipe beside the kept records", true, "kept", true, "mine", "RestoreUndone"},
+                           TCase{"undo, a folder beside the records in place", true, "doc", false, "mine", "RestoreUndone"},
+                           TCase{"forward, a folder beside the user's records", false, "doc", false, "theirs", "RestoreFinished"},
+                           TCase{"forward, a pipe beside the staged records", false, "staging", true, "theirs", "RestoreFinished"}}) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        const QString kept = RestoreKeptDir(DocPath), staging = RestoreStagingDir(DocPath);
+        ASSERT_TRUE(QDir().mkpath(kept));
+        ASSERT_TRUE(QDir().mkpath(staging));
+        makeRecords(c.Back ? kept + kBir : DocPath + kBir, QStringLiteral("mine"));
+        makeRecords(c.Back ? DocPath + kBir : staging + kBir, QStringLiteral("theirs"));
+        writeFile(RestoreJournalFile(DocPath),
+                  QByteArray("VelmoraRestore 1\n") + (c.Back ? "back" : "forward") + "\n%2Fhome%2Fold.zip\nVadBir.sqlite 1\n");
+        const QString where = QLatin1String(c.Dir) == QLatin1String("kept")      ? kept
+                              : QLatin1String(c.Dir) == QLatin1String("staging") ? staging
+                                                                                : DocPath;
+        const QString side = where + kBir + QStringLiteral("-journal");
+        if (c.Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(side).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(side + QStringLiteral("/inside")));
+        auto root = std::make_unique<TDidIriz>(1, true);
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+        EXPECT_EQ(markerCount(*root->VadDB, QLatin1String(c.Marker)), 1);
+        EXPECT_EQ(root->VadDB->BirRecordCount(), 31);
+        // Beside the records in the documents folder, where it outlives the restore's folders.
+        const QString aside = DocPath + kBir + QStringLiteral("-journal.unusable");
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(aside).constData(), &st), 0) << "not set aside as itself";
+        EXPECT_EQ(st.st_mode & S_IFMT, c.Pipe ? S_IFIFO : S_IFDIR);
+        const QStringList keys = noteKeys(*root);
+        EXPECT_TRUE(keys.contains(QLatin1String(c.Note))) << keys.join(u' ').toStdString();
+        EXPECT_TRUE(keys.contains(QStringLiteral("DBSideFileAside"))) << keys.join(u' ').toStdString();
+        EXPECT_TRUE(root->StartNotesText().contains(QDir::toNativeSeparators(aside))) << root->StartNotesText().toStdString();
+        EXPECT_FALSE(keys.contains(QStringLiteral("RestoreJournalUnreadable"))) << keys.join(u' ').toStdString();
+        EXPECT_TRUE(datedFolders().isEmpty());
+        EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+    }
 }
 
 } // namespace

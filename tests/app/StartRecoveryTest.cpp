@@ -6,6 +6,11 @@
 #include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
+#include "ui/MenuFrame.h"
+#include "core/DBBir.h"
+#include "app/BirFrameShow.h"
+#include "app/BirFrame.h"
+#include "app/BirDB.h"
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
@@ -22,9 +27,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <memory>
 
 #include <csignal>
@@ -345,6 +353,52 @@ TEST(AppStartRecovery, UnwritableDocumentsFolderIsReported)
         EXPECT_TRUE(root.StartNotesText().contains(QDir::toNativeSeparators(DocPath)));
     }
     DocPath = oldDoc;
+}
+
+// A records file found at the start that holds a photo row of no person (an
+// earlier restore left it, or the file was put in by hand) under the key the
+// next person would take: a person the user adds through the editor has no
+// photo.
+TEST(AppStartRecovery, APersonAddedOverAPhotoRowOfNoPersonHasNoPhoto)
+{
+    TProgramFolder dir;
+    qint64 next = 0;
+    {
+        TVadDB db;
+        db.OpenDB();
+        QSqlQuery q(db.VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA foreign_keys = OFF;")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT MAX(iKey) FROM Bir")) && q.next());
+        next = q.value(0).toLongLong() + 1;
+        q.finish();
+        q.prepare(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (?, ?, '', ?)"));
+        q.addBindValue(next);
+        q.addBindValue(QString::fromLatin1(BirPhotoItem));
+        q.addBindValue(randomBytes(4096));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    auto f = startForm();
+    QListWidget *modules = f->SoftListView;
+    ASSERT_TRUE(testutil::waitLaidOut(modules));
+    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {}, modules->visualItemRect(modules->item(1)).center());
+    TBirDBFrame *b = f->BirDBFrame;
+    ASSERT_TRUE(b && b->IsAttached());
+    QTest::mouseClick(b->BirMenuButton, Qt::LeftButton);
+    ASSERT_TRUE(b->MenuFrame && b->MenuFrame->MenuListView->isVisible());
+    QListWidget *menu = b->MenuFrame->MenuListView;
+    ASSERT_TRUE(testutil::waitLaidOut(menu));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(0)).center());
+    ASSERT_TRUE(b->BirFrameShow && b->BirFrameShow->BirFrame);
+    TBirFrame *editor = b->BirFrameShow->BirFrame;
+    ASSERT_TRUE(editor->IsAttached());
+    editor->NameEdit->setFocus();
+    QTest::keyClicks(editor->NameEdit, QStringLiteral("Newcomer"));
+    QTest::mouseClick(editor->OkButton, Qt::LeftButton);
+    ASSERT_TRUE(testutil::waitFor([editor] { return !editor->IsAttached(); }));
+    QSqlQuery q(DidIriz1->VadDB->VadBirDB->Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT iKey, %1 FROM Bir WHERE tName='Newcomer'").arg(BirPhotoLengthSQL())) && q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), next) << "the person took another key: the test shows nothing";
+    EXPECT_TRUE(q.value(1).isNull()) << "the new person shows a photo of " << q.value(1).toLongLong() << " bytes";
 }
 
 } // namespace

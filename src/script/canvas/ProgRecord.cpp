@@ -445,7 +445,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
     // that the file is there and opens it read-only for itself.
     const QCoreApplication *app = QCoreApplication::instance();
     const bool mainThread = !app || QThread::currentThread() == app->thread();
-    const QString file = r->VadDB->DocDir + QStringLiteral("VadBir.sqlite");
+    const QString file = r->VadDB->BirFile;
     if (mainThread ? !r->VadDB->VadBirDB->Connected() : !QFileInfo(file).isFile())
         return false;
     CloseCursor(Kind);
