@@ -86,6 +86,12 @@ private:
 
     // The typed number, or the prompt while nothing is typed.
     void showNum();
+    void fitNumRow();
+
+protected:
+    void changeEvent(QEvent *E) override;
+
+private:
 
     QString FNum;
     QString FPrompt;
