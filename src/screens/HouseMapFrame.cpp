@@ -3,6 +3,7 @@
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
+#include "ui/ToolFrame.h"
 
 #include <QtCore/QFileInfo>
 #include <cmath>
@@ -304,7 +305,7 @@ THouseMapFrame::THouseMapFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         Row->addWidget(b);
         return b;
     };
-    CancelButton = button(top, QStringLiteral("ㄨ"), "CancelButton", "red");
+    CancelButton = button(top, QStringLiteral("ㄨ"), "CancelButton", nullptr);
     BusyIndicator = new QProgressBar(DialogPanel);
     BusyIndicator->setObjectName(QStringLiteral("BusyIndicator"));
     BusyIndicator->setRange(0, 0);
@@ -316,7 +317,8 @@ THouseMapFrame::THouseMapFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     ForwardSB = button(top, QStringLiteral("下一頁"), "ForwardSB", nullptr);
     RefreshSB = button(top, QStringLiteral("⟳"), "RefreshSB", nullptr);
     top->addStretch(1);
-    OkButton = button(top, QStringLiteral("✓"), "OkButton", "green");
+    OkButton = button(top, QStringLiteral("✓"), "OkButton", nullptr);
+    SetToolBarGlyphs(OkButton, CancelButton);
     FGPSText = QString::fromUtf16(GPSText);
     GPSButton = button(top, FGPSText, "GPSButton", "blue");
     box->addLayout(top);
