@@ -3,7 +3,7 @@
 // button by 3:1 (WCAG 2, non-text contrast) and keeps its hue; the questions'
 // 取消 and 確定 and the message box's 確定 read at 4.5:1. In both shipped
 // styles, at 100 and 130 % text, in the person editor and the other frames
-// with such a tool bar.
+// with such a tool bar, whose other buttons' texts read at 4.5:1 too.
 #include "Contrast.h"
 #include "ShellTestEnv.h"
 #include "almanac/dates/InputDateFrame.h"
@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -231,6 +232,13 @@ TEST(ToolGlyphContrast, OkAndCancelReadOnTheirButtons)
             ASSERT_TRUE(testutil::waitLaidOut(shown.Frame));
             for (const Glyph &g : shown.Glyphs)
                 expectReadable(*f, g, c.Name);
+            // Every other button with a text on the frame reads as text.
+            for (QPushButton *b : shown.Frame->findChildren<QPushButton *>()) {
+                const bool glyph = std::any_of(shown.Glyphs.begin(), shown.Glyphs.end(),
+                                               [b](const Glyph &g) { return g.Button == b; });
+                if (!glyph && b->isVisible() && !b->text().isEmpty())
+                    expectReadable(*f, {b, Look::Text}, c.Name);
+            }
             ASSERT_NO_FATAL_FAILURE(shown.Close());
         }
         EXPECT_TRUE(f->close());
