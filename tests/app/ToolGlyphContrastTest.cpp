@@ -16,6 +16,7 @@
 #include "screens/EditSSSFrame.h"
 #include "screens/MyGvFrame.h"
 #include "screens/WordFrame.h"
+#include "ui/AgreeFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtGui/QImage>
@@ -186,6 +187,12 @@ const FrameCase Frames[] = {
          auto d = std::make_shared<TWordFrame>();
          d->ShowFrame(QString(), 0x5927, detachOnClose);
          return owned(F, d);
+     }},
+    {"agreement",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TAgreeFrame>();
+         d->ShowFrame(QString(), detachOnClose, QStringLiteral("..."));
+         return owned(F, d, {{d->OkButton, Look::Text}, {d->CancelButton, Look::Text}});
      }},
     {"question",
      [](TMainForm &F) {
