@@ -14,6 +14,7 @@
 #include "core/Soft.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/EditSSSFrame.h"
+#include "screens/HouseMapFrame.h"
 #include "screens/MyGvFrame.h"
 #include "screens/WordFrame.h"
 #include "ui/AgreeFrame.h"
@@ -186,6 +187,13 @@ const FrameCase Frames[] = {
      [](TMainForm &F) {
          auto d = std::make_shared<TWordFrame>();
          d->ShowFrame(QString(), 0x5927, detachOnClose);
+         return owned(F, d);
+     }},
+    {"house map",
+     [](TMainForm &F) {
+         auto d = std::make_shared<THouseMapFrame>();
+         d->ShowFrame(THouseMapFrame::mmNone, detachOnClose);
+         EXPECT_TRUE(testutil::waitFor([d] { return d->GPSButton->isVisible(); }));
          return owned(F, d);
      }},
     {"agreement",
