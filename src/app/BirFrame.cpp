@@ -101,8 +101,6 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
 {
     setObjectName(QStringLiteral("BirFrame"));
     DialogPanel->setFocusPolicy(Qt::StrongFocus);
-    OkButton->setStyleSheet(QStringLiteral("color: green"));
-    CancelButton->setStyleSheet(QStringLiteral("color: red"));
     TagButton = imageButton(TopToolBar, "TagButton", 2);
     TimeZoneButton = imageButton(TopToolBar, "TimeZoneButton", 4);
     CameraButton = imageButton(TopToolBar, "CameraButton", 13);

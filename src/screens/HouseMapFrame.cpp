@@ -3,6 +3,7 @@
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
+#include "ui/ToolFrame.h"
 
 #include <QtCore/QFileInfo>
 #include <cmath>
@@ -296,15 +297,13 @@ THouseMapFrame::THouseMapFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
     auto *top = new QHBoxLayout();
-    const auto button = [this](QBoxLayout *Row, const QString &Text, const char *Name, const char *Colour) {
+    const auto button = [this](QBoxLayout *Row, const QString &Text, const char *Name) {
         auto *b = new QPushButton(Text, DialogPanel);
         b->setObjectName(QLatin1String(Name));
-        if (Colour)
-            b->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(Colour)));
         Row->addWidget(b);
         return b;
     };
-    CancelButton = button(top, QStringLiteral("ㄨ"), "CancelButton", "red");
+    CancelButton = button(top, QStringLiteral("ㄨ"), "CancelButton");
     BusyIndicator = new QProgressBar(DialogPanel);
     BusyIndicator->setObjectName(QStringLiteral("BusyIndicator"));
     BusyIndicator->setRange(0, 0);
@@ -312,13 +311,14 @@ THouseMapFrame::THouseMapFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     BusyIndicator->setMaximumWidth(40);
     BusyIndicator->hide();
     top->addWidget(BusyIndicator);
-    BackSB = button(top, QStringLiteral("上一頁"), "BackSB", nullptr);
-    ForwardSB = button(top, QStringLiteral("下一頁"), "ForwardSB", nullptr);
-    RefreshSB = button(top, QStringLiteral("⟳"), "RefreshSB", nullptr);
+    BackSB = button(top, QStringLiteral("上一頁"), "BackSB");
+    ForwardSB = button(top, QStringLiteral("下一頁"), "ForwardSB");
+    RefreshSB = button(top, QStringLiteral("⟳"), "RefreshSB");
     top->addStretch(1);
-    OkButton = button(top, QStringLiteral("✓"), "OkButton", "green");
+    OkButton = button(top, QStringLiteral("✓"), "OkButton");
+    SetToolBarGlyphs(OkButton, CancelButton);
     FGPSText = QString::fromUtf16(GPSText);
-    GPSButton = button(top, FGPSText, "GPSButton", "blue");
+    GPSButton = button(top, FGPSText, "GPSButton");
     box->addLayout(top);
 
     SearchRow = new QWidget(DialogPanel);

@@ -57,8 +57,6 @@ const QIcon &WordIcon()
 TWordFrame::TWordFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
 {
     setObjectName(QStringLiteral("WordFrame"));
-    CancelButton->setStyleSheet(QStringLiteral("color: red;"));
-    OkButton->setStyleSheet(QStringLiteral("color: green;"));
     TabControl1 = new QTabWidget(ClientLayout);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     ClientBox->addWidget(TabControl1, 1);

@@ -29,8 +29,11 @@ TAgreeFrame::TAgreeFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
     setObjectName(QStringLiteral("AgreeFrame"));
     CancelButton->setText(QStringLiteral("不同意"));
     OkButton->setText(QStringLiteral("同意"));
-    for (QPushButton *b : {CancelButton, OkButton})
+    for (QPushButton *b : {CancelButton, OkButton}) {
         b->setFixedSize(90, 38);
+        // Words, not the tool bar's glyphs: the buttons' own text colour.
+        b->setProperty("toolGlyph", QVariant());
+    }
     TopToolBarLayout->setContentsMargins(5, 5, 5, 5);
     CaptionLabel->setText(QStringLiteral("重要聲明"));
     if (VadLang)

@@ -3,6 +3,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+void SetToolBarGlyphs(QPushButton *Ok, QPushButton *Cancel)
+{
+    Ok->setProperty("toolGlyph", QStringLiteral("ok"));
+    Cancel->setProperty("toolGlyph", QStringLiteral("cancel"));
+}
+
 TVadToolFrame::TVadToolFrame(TFrameShowType Kind, float DesignWidth, float DesignHeight)
     : TVadFrame(Kind, DesignWidth, DesignHeight)
 {
@@ -20,6 +26,7 @@ TVadToolFrame::TVadToolFrame(TFrameShowType Kind, float DesignWidth, float Desig
     OkButton = new QPushButton(QStringLiteral("✓"), TopToolBar);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setFixedSize(48, 48);
+    SetToolBarGlyphs(OkButton, CancelButton);
     CaptionLabel->setParent(TopToolBar);
     TopToolBarLayout->addWidget(CancelButton);
     TopToolBarLayout->addWidget(CaptionLabel, 1);

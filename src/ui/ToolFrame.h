@@ -6,6 +6,11 @@
 class QHBoxLayout;
 class QVBoxLayout;
 
+class QPushButton;
+
+// Marks a tool bar's ✓ and ㄨ, which the style colours green and red.
+void SetToolBarGlyphs(QPushButton *Ok, QPushButton *Cancel);
+
 class TVadToolFrame : public TVadFrame {
 public:
     TVadToolFrame(TFrameShowType Kind, float DesignWidth, float DesignHeight);

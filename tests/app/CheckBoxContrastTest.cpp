@@ -123,15 +123,6 @@ void expectVisible(const QList<BoxLook> &Boxes, int AtLeast)
 
 void click(QAbstractItemView *View, const QRect &R) { QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, R.center()); }
 
-// The records screen of the first module, opened from the module list.
-TBirDBFrame *openRecords(TMainForm &F)
-{
-    QListWidget *l = F.SoftListView;
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-    EXPECT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached());
-    return F.BirDBFrame;
-}
-
 void closeFrame(TVadFrame *F, QPushButton *Cancel)
 {
     QTest::mouseClick(Cancel, Qt::LeftButton);
@@ -147,7 +138,7 @@ TEST(CheckBoxContrast, RecordsListInMultipleChoice)
         apptest::TProgramFolder dir;
         std::unique_ptr<TMainForm> f;
         ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(style, f));
-        TBirDBFrame *b = openRecords(*f);
+        TBirDBFrame *b = apptest::openRecords(*f);
         ASSERT_NE(b, nullptr);
         QListWidget *list = b->BirListView;
         ASSERT_GE(list->count(), 4);
@@ -213,7 +204,7 @@ TEST(CheckBoxContrast, EditorGroupTree)
         apptest::TProgramFolder dir;
         std::unique_ptr<TMainForm> f;
         ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(style, f));
-        TBirDBFrame *b = openRecords(*f);
+        TBirDBFrame *b = apptest::openRecords(*f);
         ASSERT_NE(b, nullptr);
         // The editor of the first person, and its group tags.
         QTest::mouseClick(b->BirEditFuncSB, Qt::LeftButton);

@@ -1,7 +1,12 @@
 #pragma once
 // Contrast of drawn texts as WCAG 2 measures it: relative luminance and the
-// ratio that readable text needs (4.5:1); the main window started in a style.
+// ratio that readable text needs (4.5:1); the main window started in a style,
+// and the person editor opened in it as a user opens it.
+#include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
 #include "app/MainForm.h"
+#include "common/Wait.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "ui/Frame.h"
@@ -10,6 +15,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +154,32 @@ inline void startInStyle(const char *Style, std::unique_ptr<TMainForm> &Form, fl
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->FirstRunTimerTimer();
     ASSERT_EQ(DidIriz1->SysOp->StyleFile, QString::fromLatin1(Style));
+}
+
+// Opens the records screen of the first module from the module list as a user
+// does; null when it did not open.
+inline TBirDBFrame *openRecords(TMainForm &F)
+{
+    QListWidget *l = F.SoftListView;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    const bool open = testutil::waitFor([&F] { return F.BirDBFrame && F.BirDBFrame->IsAttached(); }) &&
+                      testutil::waitLaidOut(F.BirDBFrame);
+    EXPECT_TRUE(open) << "the records screen opens and is laid out";
+    return open ? F.BirDBFrame : nullptr;
+}
+
+// The editor of the records screen's first person.
+inline TBirFrame *openEditor(TMainForm &F)
+{
+    TBirDBFrame *b = openRecords(F);
+    if (!b)
+        return nullptr;
+    QTest::mouseClick(b->BirEditFuncSB, Qt::LeftButton);
+    QListWidget *list = b->BirListView;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    TBirFrame *e = b->BirFrameShow ? b->BirFrameShow->BirFrame : nullptr;
+    EXPECT_TRUE(e && testutil::waitFor([e] { return e->IsAttached(); }));
+    return e;
 }
 
 } // namespace apptest

@@ -99,15 +99,6 @@ void typeAndLook(TMainForm &F, TDatesFrame *K, const QString &Prompt)
     EXPECT_EQ(K->NumEdit->text(), Prompt);
 }
 
-// The records screen of the first module, opened from the module list.
-TBirDBFrame *openRecords(TMainForm &F)
-{
-    QListWidget *l = F.SoftListView;
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-    EXPECT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached());
-    return F.BirDBFrame;
-}
-
 struct Start {
     const char *Style;
     float FontScale;
@@ -133,7 +124,7 @@ TEST(KeypadNumber, PromptAndTypedNumberJustAboveTheKeys)
         std::unique_ptr<TMainForm> f;
         ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(s.Style, f, s.FontScale, s.LangID));
         const QString prompt = QString::fromUtf16(s.Prompt);
-        TBirDBFrame *b = openRecords(*f);
+        TBirDBFrame *b = apptest::openRecords(*f);
         ASSERT_NE(b, nullptr);
         for (const QSize &size : Sizes) {
             SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));

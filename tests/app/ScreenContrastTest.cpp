@@ -137,23 +137,11 @@ void expectReadable(const ScreenLook &L, const char *Opening)
         << "footer notice in #" << std::hex << (L.Disclaimer.Text & 0xFFFFFF);
 }
 
-// Opens the records screen of the first module from the module list as a user
-// does; null when it did not open.
-TBirDBFrame *openRecords(TMainForm &F)
-{
-    QListWidget *l = F.SoftListView;
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-    const bool open = testutil::waitFor([&F] { return F.BirDBFrame && F.BirDBFrame->IsAttached(); }) &&
-                      testutil::waitLaidOut(F.BirDBFrame);
-    EXPECT_TRUE(open) << "the records screen opens and is laid out";
-    return open ? F.BirDBFrame : nullptr;
-}
-
 // Opens the records screen and reads its looks and the footer's below it.
 ScreenLook openAndLook(TMainForm &F)
 {
     ScreenLook look;
-    TBirDBFrame *b = openRecords(F);
+    TBirDBFrame *b = apptest::openRecords(F);
     if (!b)
         return look;
     QListWidget *list = b->BirListView;
@@ -200,7 +188,7 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
 
         // A search typed into the box: the count line keeps its band and stays readable.
         {
-            TBirDBFrame *b = openRecords(*f);
+            TBirDBFrame *b = apptest::openRecords(*f);
             ASSERT_NE(b, nullptr);
             QTest::mouseClick(b->SearchEdit, Qt::LeftButton);
             QTest::keyClicks(b->SearchEdit, QStringLiteral("a"));
@@ -232,7 +220,7 @@ TEST(ScreenContrast, RecordsListCountLineAndFooterAreReadableAndTheSameAtEveryOp
         EXPECT_EQ(first.Disclaimer.Text, second.Disclaimer.Text);
 
         // The birthday window as the load amount: the count line on its red band.
-        TBirDBFrame *b = openRecords(*f);
+        TBirDBFrame *b = apptest::openRecords(*f);
         ASSERT_NE(b, nullptr);
         b->BirRecordLoadCB->setFocus();
         QTest::keyClick(b->BirRecordLoadCB, Qt::Key_End);

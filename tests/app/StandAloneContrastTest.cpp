@@ -114,28 +114,6 @@ void expectIconStandsOut(TMainForm &F, const QPushButton *B, const std::string &
     EXPECT_GE(apptest::strongestOn(img, icon, face), NonTextContrast) << What << " on " << hexOf(face);
 }
 
-TBirDBFrame *openRecords(TMainForm &F)
-{
-    QListWidget *l = F.SoftListView;
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
-    EXPECT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached());
-    return F.BirDBFrame;
-}
-
-// The editor of the records screen's first person.
-TBirFrame *openEditor(TMainForm &F)
-{
-    TBirDBFrame *b = openRecords(F);
-    if (!b)
-        return nullptr;
-    QTest::mouseClick(b->BirEditFuncSB, Qt::LeftButton);
-    QListWidget *list = b->BirListView;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    TBirFrame *e = b->BirFrameShow ? b->BirFrameShow->BirFrame : nullptr;
-    EXPECT_TRUE(e && testutil::waitFor([e] { return e->IsAttached(); }));
-    return e;
-}
-
 void closeFrame(TMainForm &F, TVadFrame *Frame, QPushButton *Cancel)
 {
     tap(F, Cancel, Cancel->rect().center());
@@ -149,7 +127,7 @@ TEST(StandAloneContrast, RecordEditorPlaceDialogAndGroupTags)
         apptest::TProgramFolder dir;
         std::unique_ptr<TMainForm> f;
         ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(style, f));
-        TBirFrame *e = openEditor(*f);
+        TBirFrame *e = apptest::openEditor(*f);
         ASSERT_NE(e, nullptr);
         TDatesFrame *k = e->DatesFrame;
         ASSERT_TRUE(e->KeypadOnScreen());

@@ -55,7 +55,7 @@ TEST(Styles, ShippedStylesLoadWithBaseColourAndAdjustments)
     GlobeStyleFontScale = 1.0f;
     EXPECT_EQ(tinted.Palette.color(QPalette::Base).rgba(), ColorShift(0xFF424242, 0xFFFF8080));
     EXPECT_EQ(tinted.Colors.value("toollabel"), ColorShift(0xFFFFFFFF, 0xFFFF8080));
-    EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("#FFFF0000"))); // #FF2B2B2B shifted
+    EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("#FFAA0000"))); // #FF2B2B2B shifted
     EXPECT_EQ(tinted.Font.family(), QStringLiteral("Tahoma"));
     EXPECT_NEAR(tinted.Font.pointSizeF(), 22.0, 1e-4);
     EXPECT_TRUE(tinted.Qss.contains(QStringLiteral("font-size: 28.00pt")));

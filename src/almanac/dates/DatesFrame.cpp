@@ -9,6 +9,7 @@
 #include "foundation/VadFormat.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
+#include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -168,6 +169,10 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     HourCB->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item { min-height: 44px; }"));
     EMonthChk = new QCheckBox(QStringLiteral("閏"), DatesLayout);
     EMonthChk->setObjectName(QStringLiteral("EMonthChk"));
+    // Its room is kept while it is hidden: nothing moves when it comes and goes.
+    QSizePolicy keep = EMonthChk->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    EMonthChk->setSizePolicy(keep);
     grid->addWidget(HourCB, 6, 3);
     grid->addWidget(EMonthChk, 6, 4);
 
@@ -183,6 +188,7 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     if (VadLang)
         VadLang->Translate(this);
     FPrompt = NumEdit->text();
+    fitNumRow();
     showNum();
     InitHour();
 }
@@ -222,15 +228,34 @@ QString TDatesFrame::NumText() const
     return FNum;
 }
 
-void TDatesFrame::showNum()
+void TDatesFrame::fitNumRow()
 {
-    // The row keeps the number's height with the prompt too: nothing moves.
-    QFont value = NumEdit->font();
+    // One size for the row, with room for the prompt and for four digits in the
+    // value labels' type: the keys under it keep their place while a number is
+    // typed. Measured in the keypad's own font, which no sheet of the row changes.
+    const QFont base = DatesLayout->font();
+    QFont value = base;
     value.setPointSizeF(kValuePoints);
     value.setBold(true);
-    NumEdit->setMinimumHeight(QFontMetrics(value).height());
+    const QFontMetrics prompt(base), digits(value);
+    int digit = 0;
+    for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1))
+        digit = std::max(digit, digits.horizontalAdvance(d));
+    NumEdit->setFixedSize(std::max(prompt.horizontalAdvance(FPrompt), kMaxDigits * digit) + 2,
+                          std::max(prompt.height(), digits.height()));
+}
+
+void TDatesFrame::showNum()
+{
     NumEdit->setStyleSheet(FNum.isEmpty() ? QString() : valueFontSheet());
     NumEdit->setText(FNum.isEmpty() ? FPrompt : FNum);
+}
+
+void TDatesFrame::changeEvent(QEvent *E)
+{
+    QWidget::changeEvent(E);
+    if (E->type() == QEvent::FontChange && NumEdit)
+        fitNumRow();
 }
 
 void TDatesFrame::InitHour()

@@ -73,6 +73,10 @@ public:
     QCheckBox *EMonthChk = nullptr;
     QPushButton *TodaySB = nullptr;
 
+protected:
+    // A new font sizes the typed-number row again.
+    void changeEvent(QEvent *E) override;
+
 private:
     bool taiwanYear() const;
     int lastInputDateType() const;
@@ -86,6 +90,8 @@ private:
 
     // The typed number, or the prompt while nothing is typed.
     void showNum();
+    // Sizes the typed-number row for the prompt and four digits.
+    void fitNumRow();
 
     QString FNum;
     QString FPrompt;
