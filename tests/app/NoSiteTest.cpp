@@ -9,6 +9,7 @@
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "foundation/Consts.h"
+#include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/Toast.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
