@@ -7,6 +7,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -259,22 +260,52 @@ void TVadFrame::FinishShow()
 
 void TVadFrame::Close()
 {
+    // Closed and about to leave: a second tap or key must not run the owner's
+    // close again nor hand the keys back to a screen that may have gone.
+    if (FDetachTimer->isActive())
+        return;
     TKeyHandler own;
     if (FrameHost_) {
         own = FrameHost_->KeyHandler();
         FrameHost_->SetKeyHandler(OnKeyUpTemp);
     }
+    // The frame leaves by itself once its owner has read it: an owner that
+    // forgets to detach it cannot leave it over the window. The owner's own
+    // DetachLater replaces this one; showing it again keeps it.
+    DetachLater();
     try {
         if (DoClose)
             DoClose(this);
     } catch (...) {
         // The close action failed (a refused save): the frame stays open with
         // what was typed, and the application object shows why.
+        FDetachTimer->stop();
+        FOnFree = nullptr;
         if (FrameHost_ && IsAttached())
             FrameHost_->SetKeyHandler(own);
         ModalResult = mrNone;
         throw;
     }
+    // Unless the owner showed it again.
+    if (FDetachTimer->isActive())
+        GiveFocusBack();
+}
+
+void TVadFrame::TakeFocus(QWidget *W)
+{
+    QWidget *had = QApplication::focusWidget();
+    if (had && !isAncestorOf(had))
+        FFocusBefore = had;
+    W->setFocus(Qt::OtherFocusReason);
+}
+
+void TVadFrame::GiveFocusBack()
+{
+    QWidget *had = FFocusBefore;
+    FFocusBefore = nullptr;
+    QWidget *now = QApplication::focusWidget();
+    if (had && had->isVisible() && (!now || isAncestorOf(now)))
+        had->setFocus(Qt::OtherFocusReason);
 }
 
 void TVadFrame::OkButtonClick()

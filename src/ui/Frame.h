@@ -2,6 +2,7 @@
 // Overlay frames: every screen and dialog is a widget laid over the main window
 // while shown, detached after it closes and kept for the next use.
 #include "ui/FrameHost.h"
+#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -100,13 +101,19 @@ protected:
     // The key variants.
     void CancelVariantKey(int &Key);
     void DefaultButtonVariantKey(int &Key);
+    // Focuses W while the frame is shown; Close gives the focus back to the
+    // widget that had it, when it is still on screen.
+    void TakeFocus(QWidget *W);
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void GiveFocusBack();
+
     QTimer *FDetachTimer = nullptr;
     std::function<void()> FOnFree;
+    QPointer<QWidget> FFocusBefore;
 };
 
 // Key codes the frames react to.

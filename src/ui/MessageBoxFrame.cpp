@@ -27,6 +27,8 @@ QPushButton *makeButton(QWidget *Parent, const char *Name, const QString &Text, 
     auto *b = new QPushButton(Text, Parent);
     b->setObjectName(QLatin1String(Name));
     b->setGeometry(X, 0, W, 48);
+    // Enter presses the focused button, Space too (as any button).
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -146,6 +148,7 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     FrameResize();
     InstallKeys(DoClose1);
     FinishShow();
+    TakeFocus(OkButton);
 }
 
 void TMessageBoxFrame::FrameResize()
@@ -217,6 +220,12 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     // Any other set keeps the previous layout.
     FrameResize();
     AniIndicatorHide();
+    // The answer that goes on: OK or Yes, else Cancel.
+    for (QPushButton *b : {OkButton, YesButton, CancelButton, NoButton})
+        if (!b->isHidden()) {
+            TakeFocus(b);
+            break;
+        }
 }
 
 void TMessageDlgFrame::FrameResize()

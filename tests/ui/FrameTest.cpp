@@ -296,6 +296,33 @@ TEST_F(HostFixture, EachFrameDetachesOnItsOwnTimer)
     EXPECT_EQ(a.CaptionLabel->text(), QStringLiteral("a"));
 }
 
+// A box over a screen whose owner never detaches it: it leaves by itself, a
+// second tap before it has gone runs the owner's close once only, and the keys
+// go back to the screen under it, which Escape then closes once.
+TEST_F(HostFixture, ClosedBoxLeavesByItselfAndTakesNoSecondTap)
+{
+    PlainFrame screen(TFrameShowType::Margin, 320, 480);
+    screen.CancelButton = new QPushButton(screen.DialogPanel);
+    QObject::connect(screen.CancelButton, &QPushButton::clicked, &screen, [&screen] { screen.CancelButtonClick(); });
+    int screenClosed = 0;
+    screen.ShowFrame([&screenClosed](TVadFrame *) { ++screenClosed; });
+    TMessageBoxFrame mb;
+    mb.ShowFrame(QStringLiteral("No site."), onClose());
+    EXPECT_TRUE(mb.OkButton->hasFocus() || !window->isActiveWindow());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(mb.OkButton, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mb.IsAttached(); }, 30000)) << "the box stays over the window";
+    EXPECT_TRUE(screen.IsAttached());
+    EXPECT_TRUE(host->SendKey(vkEscape));
+    EXPECT_EQ(screenClosed, 1);
+    EXPECT_EQ(screen.ModalResult, mrCancel);
+    // The screen has gone too: Escape now reaches the window's own handler.
+    EXPECT_FALSE(host->SendKey(vkEscape));
+    EXPECT_EQ(screenClosed, 1);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(HostFixture, MenuHeightCalloutAndResults)
 {
     TMenuFrame menu;

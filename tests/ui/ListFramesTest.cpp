@@ -113,7 +113,9 @@ TEST_F(ListHost, ListTapConfirmsWithSelItemOkAndKeepsTheGivenSize)
     EXPECT_EQ(f.ModalResult, mrOk);
     EXPECT_EQ(f.SelItemIndex(), 1);
     EXPECT_FALSE(f.MenuButtonDown);
-    // The item's button marks the tap and confirms too.
+    // The item's button marks the tap and confirms too (shown again: a closed
+    // frame takes no second tap).
+    f.ShowFrame(QString(), onClose(), 0, 300, 300, QString(), true);
     ASSERT_NE(f.ItemButton(2), nullptr);
     QTest::mouseClick(f.ItemButton(2), Qt::LeftButton);
     EXPECT_EQ(closed, 2);

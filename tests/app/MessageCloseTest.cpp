@@ -1,0 +1,335 @@
+// Every message box and question closes at its buttons and keys wherever it is
+// shown: over the main window, over the records screen, over the script list
+// that screen opens, from the download screen's wait, over the record editor.
+// Each path is taken as a user takes it; the box is answered by a tap on a
+// button, a key to the focused widget or a tap on the dark backdrop; then the
+// box is gone and the screen under it takes the next tap, down to the main
+// window, where module 18 opens again.
+#include "MessageBoxProbe.h"
+#include "ShellTestEnv.h"
+
+#include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
+#include "script/catalogue/ProgDownloadFrame.h"
+#include "script/catalogue/ProgListFrame.h"
+#include "ui/DialogHooks.h"
+#include "ui/MenuFrame.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+enum class TWay { OkTap, CancelTap, Enter, Space, Escape, Backdrop };
+
+const char *mcWayName(TWay W)
+{
+    switch (W) {
+    case TWay::OkTap: return "OK tapped";
+    case TWay::CancelTap: return "Cancel tapped";
+    case TWay::Enter: return "Enter";
+    case TWay::Space: return "Space";
+    case TWay::Escape: return "Escape";
+    case TWay::Backdrop: return "backdrop tapped";
+    }
+    return "";
+}
+
+void mcClickRow(QListWidget *List, int Row)
+{
+    QCoreApplication::processEvents(); // the list is laid out
+    List->scrollToItem(List->item(Row));
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
+}
+
+void mcTap(QWidget *W)
+{
+    ASSERT_NE(W, nullptr);
+    ASSERT_TRUE(W->isVisible()) << W->objectName().toStdString() << " is not on screen";
+    QTest::mouseClick(W, Qt::LeftButton);
+}
+
+// A check box is tapped on its box, at its left.
+void mcTick(QCheckBox *C)
+{
+    ASSERT_TRUE(C->isVisible());
+    QTest::mouseClick(C, Qt::LeftButton, {}, QPoint(8, C->height() / 2));
+}
+
+// A key pressed and let go, to whatever widget has the focus.
+void mcKey(TMainForm &F, Qt::Key Key)
+{
+    QWidget *w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : static_cast<QWidget *>(&F), Key);
+}
+
+void mcAnswer(TMainForm &F, TVadFrame *Box, TWay Way)
+{
+    switch (Way) {
+    case TWay::OkTap: mcTap(Box->OkButton); break;
+    case TWay::CancelTap: mcTap(Box->CancelButton); break;
+    case TWay::Enter: mcKey(F, Qt::Key_Return); break;
+    case TWay::Space: mcKey(F, Qt::Key_Space); break;
+    case TWay::Escape: mcKey(F, Qt::Key_Escape); break;
+    case TWay::Backdrop:
+        // Outside the panel, on the dark area over the screen behind.
+        ASSERT_FALSE(Box->DialogPanel->geometry().contains(QPoint(5, 5)));
+        QTest::mouseClick(Box->BackRectangle, Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+    }
+}
+
+// The main window: module 18 opens the records screen, its back button closes it.
+void mcOpen18(TMainForm &F)
+{
+    mcClickRow(F.SoftListView, 1);
+    ASSERT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached()) << "module 18 does not open";
+    ASSERT_TRUE(F.BirDBFrame->isVisible());
+}
+
+void mcBackToMain(TMainForm &F)
+{
+    mcTap(F.BirDBFrame->CancelButton);
+    ASSERT_TRUE(testutil::waitDetached(F.BirDBFrame));
+}
+
+void mcOpen18AgainAndBack(TMainForm &F)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    mcOpen18(F);
+    mcBackToMain(F);
+}
+
+// 復選, 全選: every person ticked.
+void mcSelectAll(TMainForm &F)
+{
+    mcTap(F.BirDBFrame->BirSelFuncSB);
+    mcTap(F.BirDBFrame->BirSelAllSB);
+}
+
+// From the main window to the script list of the pair report: 18, 復選, 全選,
+// 功能, 配對分析.
+void mcToPairList(TMainForm &F)
+{
+    mcOpen18(F);
+    ASSERT_GE(F.BirDBFrame->BirListView->count(), 2) << "two persons for a pair";
+    mcSelectAll(F);
+    mcTap(F.BirDBFrame->BirSelMenuButton);
+    ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
+    mcClickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+    ASSERT_TRUE(F.BirDBFrame->ProgListFrame && F.BirDBFrame->ProgListFrame->IsAttached());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
+// The script list takes a tap again: its download button brings the box back
+// and 確定 takes it away; Escape then closes the list alone, the back button
+// the records screen.
+void mcPairListUsable(TMainForm &F)
+{
+    TProgListFrame *list = F.BirDBFrame->ProgListFrame;
+    ASSERT_TRUE(list->IsAttached() && list->DialogPanel->isVisible());
+    mcTap(list->ProgDownloadButton);
+    TVadFrame *again = msgtest::shownBox();
+    ASSERT_NE(again, nullptr) << "a further tap shows nothing";
+    QPointer<TVadFrame> gone(again);
+    mcTap(again->OkButton);
+    ASSERT_TRUE(testutil::waitFor([gone] { return !gone || !gone->isVisible(); }));
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    mcKey(F, Qt::Key_Escape);
+    ASSERT_TRUE(testutil::waitDetached(list));
+    ASSERT_TRUE(F.BirDBFrame->IsAttached()) << "Escape closed the screen behind the list";
+    mcBackToMain(F);
+}
+
+struct TPath {
+    const char *Name;
+    QString Says; // the key of the box's text
+    std::function<void(TMainForm &)> To;    // brings the user to the tap
+    std::function<void(TMainForm &)> Tap;   // the tap that shows the box (may wait for it)
+    std::function<void(TMainForm &, int Result)> After; // the screens under it, back to the main window
+    QList<TWay> Ways;
+};
+
+std::unique_ptr<TMainForm> mcStart()
+{
+    auto f = std::make_unique<TMainForm>();
+    f->show();
+    EXPECT_TRUE(testutil::waitExposed(f.get()));
+    f->FirstRunTimerTimer();
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
+    return f;
+}
+
+// Runs Tap (which may wait inside for the answer) and answers the first box it
+// shows by Way; the box as it was seen, or nothing when none came.
+std::optional<msgtest::TSeen> mcAnswerWhile(TMainForm &F, const std::function<void()> &Tap, TWay Way,
+                                            QPointer<TVadFrame> &Box)
+{
+    std::optional<msgtest::TSeen> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TVadFrame *box = msgtest::shownBox();
+        if (!box || seen)
+            return;
+        poll.stop();
+        seen = msgtest::look(box);
+        Box = box;
+        mcAnswer(F, box, Way);
+    });
+    poll.start();
+    Tap();
+    EXPECT_TRUE(testutil::waitFor([&] { return seen.has_value(); })) << "no box came";
+    return seen;
+}
+
+void mcRun(const TPath &P)
+{
+    for (const TWay way : P.Ways) {
+        SCOPED_TRACE(std::string(P.Name) + ", " + mcWayName(way));
+        auto f = mcStart();
+        P.To(*f);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QPointer<TVadFrame> box;
+        const auto seen = mcAnswerWhile(*f, [&] { P.Tap(*f); }, way, box);
+        ASSERT_TRUE(seen);
+        // Up to the first number put in.
+        EXPECT_TRUE(seen->Text.startsWith(Translate(P.Says).section(u'%', 0, 0))) << seen->Text.toStdString();
+        ASSERT_TRUE(testutil::waitFor([&box] { return !box || !box->isVisible(); }))
+            << "the box stays after " << mcWayName(way);
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        EXPECT_EQ(msgtest::shownBox(), nullptr) << "a box is left on screen";
+        const int result = box ? box->ModalResult : -1;
+        P.After(*f, result);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mcOpen18AgainAndBack(*f);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+struct MessageClose : ::testing::Test {
+    apptest::TProgramFolder dir;
+    apptest::TNetworkGuard guard;
+    TDialogHooks keptHooks = DialogHooks;
+    MessageClose() { DialogHooks = TDialogHooks(); }
+    ~MessageClose() override { DialogHooks = keptHooks; }
+};
+
+const QList<TWay> kAllBoxWays{TWay::OkTap, TWay::Enter, TWay::Space, TWay::Escape, TWay::Backdrop};
+
+} // namespace
+
+// The box "no site set" over the script list that the records screen's pair
+// report opens, and the same box over the main window.
+TEST_F(MessageClose, NoSiteBoxOverTheMainWindowAndOverTheListOfAnotherScreen)
+{
+    ASSERT_FALSE(MakerHostConfigured()) << "as shipped: no maker's host";
+    const QList<TPath> paths{
+        {"main menu, help", QStringLiteral("NoSite"), [](TMainForm &) {},
+         [](TMainForm &F) {
+             mcTap(F.MenuButton);
+             ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
+             mcClickRow(F.MenuFrame->MenuListView, 1);
+         },
+         [](TMainForm &, int Result) { EXPECT_EQ(Result, mrOk); }, kAllBoxWays},
+        {"records, pair report list, package download", QStringLiteral("NoSite"), mcToPairList,
+         [](TMainForm &F) { mcTap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
+         [](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrOk);
+             mcPairListUsable(F);
+         },
+         kAllBoxWays},
+    };
+    for (const TPath &p : paths)
+        mcRun(p);
+}
+
+// The download screen, opened over the list when a site is set, tells that its
+// list did not come in a box of its own wait; the box goes and the download
+// screen closes at its back button, the list then at Escape.
+TEST_F(MessageClose, DownloadScreensBoxOverTheList)
+{
+    apptest::TFakeMakerHost maker; // answers, but has no package list
+    const TPath path{"records, pair report list, download screen", QStringLiteral("TimeOut"), mcToPairList,
+                     [](TMainForm &F) { mcTap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
+                     [](TMainForm &F, int) {
+                         // The box of a wait goes with its answer: no result to read.
+                         TProgListFrame *list = F.BirDBFrame->ProgListFrame;
+                         TProgDownloadFrame *d = list->ProgDownloadFrame;
+                         ASSERT_TRUE(d && d->IsAttached() && d->isVisible());
+                         mcTap(d->CancelButton);
+                         ASSERT_TRUE(testutil::waitDetached(d));
+                         ASSERT_TRUE(list->IsAttached() && list->DialogPanel->isVisible());
+                         mcKey(F, Qt::Key_Escape);
+                         ASSERT_TRUE(testutil::waitDetached(list));
+                         ASSERT_TRUE(F.BirDBFrame->IsAttached());
+                         mcBackToMain(F);
+                     },
+                     kAllBoxWays};
+    mcRun(path);
+}
+
+// A box over the record editor and a question over the records screen.
+TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
+{
+    int persons = 0;
+    const QList<TPath> paths{
+        {"record editor, good hour", QStringLiteral("HourGoodBigAge"),
+         [](TMainForm &F) {
+             mcOpen18(F);
+             mcTap(F.BirDBFrame->BirMenuButton);
+             ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
+             mcClickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+             ASSERT_TRUE(F.BirDBFrame->BirFrameShow && F.BirDBFrame->BirFrameShow->BirFrame);
+             ASSERT_TRUE(F.BirDBFrame->BirFrameShow->BirFrame->IsAttached());
+             ASSERT_TRUE(testutil::letFrameTimersRun());
+         },
+         [](TMainForm &F) { mcTick(F.BirDBFrame->BirFrameShow->BirFrame->HourGoodChk); },
+         [](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrOk);
+             TBirFrame *e = F.BirDBFrame->BirFrameShow->BirFrame;
+             ASSERT_TRUE(e->IsAttached() && e->isVisible());
+             EXPECT_TRUE(e->HourGoodChk->isChecked());
+             mcTick(e->HourGoodChk);
+             EXPECT_FALSE(e->HourGoodChk->isChecked()) << "the editor takes no tap";
+             mcTap(e->CancelButton);
+             ASSERT_TRUE(testutil::waitDetached(e));
+             ASSERT_TRUE(F.BirDBFrame->IsAttached());
+             mcBackToMain(F);
+         },
+         kAllBoxWays},
+        {"records, delete of the ticked persons", QStringLiteral("DBSelDelDlg"),
+         [&persons](TMainForm &F) {
+             mcOpen18(F);
+             persons = DidIriz1->VadDB->BirRecordCount();
+             mcSelectAll(F);
+         },
+         [](TMainForm &F) { mcTap(F.BirDBFrame->BirSelDelSB); },
+         [&persons](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrCancel);
+             EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), persons) << "nothing deleted";
+             ASSERT_TRUE(F.BirDBFrame->IsAttached());
+             mcTap(F.BirDBFrame->BirSelCloseSB);
+             mcBackToMain(F);
+         },
+         {TWay::CancelTap, TWay::Escape, TWay::Backdrop}},
+    };
+    for (const TPath &p : paths)
+        mcRun(p);
+}
