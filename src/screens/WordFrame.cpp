@@ -172,7 +172,7 @@ void TWordFrame::CreateOp(const QString &Text)
         if (line.isEmpty())
             continue;
         const QStringList f = line.split(u',');
-        TOpItem op;
+        TWordOpItem op;
         op.KeyID = f.value(0);
         op.Text = WordDisplayScript(f.value(2));
         op.Items = f.mid(3);
@@ -197,7 +197,7 @@ void TWordFrame::CreateOp(const QString &Text)
     }
 }
 
-void TWordFrame::ShowDetail(const TOpItem &Op)
+void TWordFrame::ShowDetail(const TWordOpItem &Op)
 {
     if (!Op.ListViewItem || Op.KeyID == QStringLiteral("-"))
         return;
@@ -214,13 +214,13 @@ void TWordFrame::ShowDetail(const TOpItem &Op)
 
 void TWordFrame::OpToForm()
 {
-    for (const TOpItem &op : OpList)
+    for (const TWordOpItem &op : OpList)
         ShowDetail(op);
 }
 
 void TWordFrame::FormToOp()
 {
-    for (const TOpItem &op : OpList)
+    for (const TWordOpItem &op : OpList)
         if (op.KeyID != QStringLiteral("-"))
             SetOpVar(op.KeyID, op.Value);
 }
@@ -278,7 +278,7 @@ void TWordFrame::RowClick(QTreeWidgetItem *Item)
     if (n < 0 || n >= OpList.size() || OpList[n].KeyID == QStringLiteral("-"))
         return;
     NowOpItem = n;
-    TOpItem &op = OpList[n];
+    TWordOpItem &op = OpList[n];
     if (op.Value.typeId() == QMetaType::QString) {
         QString value = op.Value.toString();
         const bool ok = InputQuery ? InputQuery(op.Text, value)
@@ -320,7 +320,7 @@ void TWordFrame::OpCBChange(int Index)
 {
     if (NowEdit || NowOpItem < 0 || NowOpItem >= OpList.size() || Index < 0)
         return;
-    TOpItem &op = OpList[NowOpItem];
+    TWordOpItem &op = OpList[NowOpItem];
     op.Value = Index;
     ShowDetail(op);
     OpListView->clearSelection();

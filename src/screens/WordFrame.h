@@ -14,7 +14,9 @@ class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-struct TOpItem {
+// One row of the character page's option list (the options screen has a
+// TOpItem of its own; one name for two layouts would break the one-definition rule).
+struct TWordOpItem {
     QString KeyID; // "-" for a section header
     QString Text;
     QStringList Items; // choice labels; empty for a text option
@@ -41,7 +43,7 @@ public:
     static QString KXDocHtml(const QString &tKXDoc);
 
     TVadWord VadWord1;
-    QList<TOpItem> OpList;
+    QList<TWordOpItem> OpList;
     int NowOpItem = -1;
     bool NowEdit = false;
     bool IsModify = false;
@@ -58,5 +60,5 @@ public:
 private:
     void RowClick(QTreeWidgetItem *Item);
     void OpCBChange(int Index);
-    void ShowDetail(const TOpItem &Op);
+    void ShowDetail(const TWordOpItem &Op);
 };
