@@ -1,9 +1,10 @@
 // One program per documents folder, as users meet it: a second start of the
-// real program says in the options' language that the program runs already,
-// brings the running window up and stops without touching a file; the lock of
-// a program that was killed is taken over; a restart waits for the program it
-// replaces; no other thing at the lock's name keeps the program out or holds
-// its start.
+// real program says in the options' language, in a box of the program's style,
+// that the program runs already (on another machine, naming it, where that
+// one holds the lock), brings the running window up and stops without
+// touching a file; the lock of a program that was killed is taken over; a
+// restart waits for the program it replaces; nothing at the lock's name keeps
+// the program out for good, holds its start or lets a second one in.
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 

@@ -96,8 +96,8 @@ TEST(Lang, EmbeddedTablesHaveEveryKeyInOrder)
 {
     const auto tw = langEntries(LangStrTW);
     const auto en = langEntries(LangStrEN);
-    ASSERT_EQ(tw.size(), 597);
-    ASSERT_EQ(en.size(), 596);
+    ASSERT_EQ(tw.size(), 598);
+    ASSERT_EQ(en.size(), 597);
     QStringList twKeys, enKeys;
     for (const auto &e : tw)
         twKeys << e.first;
