@@ -412,6 +412,23 @@ TEST(AppSingleInstance, LockCases)
     EXPECT_EQ(b.Lock(), TSingleInstance::TLock::Running);
 }
 
+// A program that listens where another one answers leaves that one's raise
+// socket alone: the first stays raisable once the other has gone.
+TEST(AppSingleInstance, ARaiseSocketThatAnswersIsNeverTakenOver)
+{
+    TProgramFolder dir;
+    TSingleInstance first(DocPath);
+    ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
+    int raised = 0;
+    first.Listen([&raised] { ++raised; });
+    {
+        TSingleInstance other(DocPath);
+        other.Listen([] {});
+    }
+    EXPECT_TRUE(TSingleInstance(DocPath).AskToRaise());
+    EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 30000));
+}
+
 // Whatever stands at the lock's name, a start that finds no live program
 // there shows its window: a name that is no file is removed as itself (a
 // link's target is left alone, a pipe is never opened); the lock of a root
