@@ -276,6 +276,9 @@ TEST(AppSingleInstance, TheSecondStartsBoxWearsTheProgramsStyle)
         QApplication::setPalette(QApplication::style()->standardPalette());
     };
     SetBoxesAnswerable(true);
+    // No main window, no frame host: each box in a window of its own.
+    TFrameHost *const keptHost = FrameHost_;
+    FrameHost_ = nullptr;
 
     struct TLook {
         QRgb Panel = 0, Button = 0;
@@ -317,6 +320,7 @@ TEST(AppSingleInstance, TheSecondStartsBoxWearsTheProgramsStyle)
     }
 
     SetBoxesAnswerable(false);
+    FrameHost_ = keptHost;
     ActiveStyle = keptStyle;
     GlobeStyleFontFamily = keptFamily;
     GlobeStyleFontScale = keptScale;
