@@ -31,6 +31,7 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
+#include "ui/StylesHelper.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -114,10 +115,10 @@ void AppDone()
     SweClose();
 }
 
-QString AppSayRunning()
+QString AppSayRunning(const QString &Machine)
 {
-    // The language the start would take from the options; a damaged or
-    // missing file gives the default, as at a start.
+    // The language and style the start would take from the options; a damaged
+    // or missing file gives the defaults, as at a start.
     TSysOp op;
     try {
         op.LoadFromFile(TSysOp::SysOpSectPathFile(0));
@@ -125,12 +126,17 @@ QString AppSayRunning()
     }
     if (VadLang)
         VadLang->SetLangID(op.LangID);
-    const QString text = VadFormat(Translate(QStringLiteral("AlreadyRunning")), {QDir::toNativeSeparators(DocPath)});
+    const QString folder = QDir::toNativeSeparators(DocPath);
+    const QString text = Machine.isEmpty() ? VadFormat(Translate(QStringLiteral("AlreadyRunning")), {folder})
+                                           : VadFormat(Translate(QStringLiteral("RunningElsewhere")), {Machine, folder});
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
     std::fflush(stderr);
-    // No window of the program is there yet: the box comes in one of its own.
-    if (BoxesAnswerable())
+    // No window of the program is there yet: the box comes in one of its own,
+    // in the program's look.
+    if (BoxesAnswerable()) {
+        ApplyStoredStyle(op.StyleFile, op.Font[0], op.FontScale);
         RunMessageBox(text);
+    }
     return text;
 }
 

@@ -15,10 +15,11 @@ void AppInit(const QString &BaseDir = QString());
 void AppInitBrowser();
 // After the main window is gone: language tables freed, ephemeris closed.
 void AppDone();
-// A later start on a documents folder the program already runs on: says so in
-// the language of the folder's options (read, never written), on stderr and,
-// on a screen, in a box. Returns the text.
-QString AppSayRunning();
+// A later start on a documents folder the program already runs on (on Machine
+// when another machine's, else on this one): says so in the language of the
+// folder's options (read, never written), on stderr and, on a screen, in a box
+// in the options' style. Returns the text.
+QString AppSayRunning(const QString &Machine = QString());
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window
 // shows it when opening the records starts long work on an older file.

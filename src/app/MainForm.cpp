@@ -338,24 +338,10 @@ void TMainForm::SetFooterColors()
 
 void TMainForm::StyleChanged()
 {
-    // The style file is read again at the options' font, not at its own sizes:
-    // coming back to the window must not undo the user's text size.
-    GlobeStyleFontFamily = DidIriz1->SysOp->Font[0];
-    GlobeStyleFontScale = DidIriz1->SysOp->FontScale > 0 ? DidIriz1->SysOp->FontScale : 1.0f;
-    TVadStyle style;
-    const QString stored = DidIriz1->SysOp->StyleFile;
-    const QString file = StyleFileName(stored);
-    bool ok = !stored.isEmpty() && QFileInfo::exists(StylePath + file) && LoadStyleFile(StylePath + file, style);
-    if (!ok)
-        ok = LoadStyleFile(StylePath + StyleFileName(QStringLiteral("Android.fsf")), style);
-    // An empty style folder: the style built into the program.
-    if (!ok)
-        ok = LoadStyleFile(QStringLiteral(":/vad/DefaultStyle.qss"), style);
-    if (ok)
-        ApplyStyle(style);
+    const TSysOp &op = *DidIriz1->SysOp;
+    ApplyStoredStyle(op.StyleFile, op.Font[0], op.FontScale);
     DidIriz1->IsStyleLight = IsColorLight(StyleBaseColor());
     // The dialogs of the ui layer read these instead of the options.
-    const TSysOp &op = *DidIriz1->SysOp;
     UiSettings.IsStyleLight = DidIriz1->IsStyleLight;
     UiSettings.StyleFile = op.StyleFile;
     UiSettings.FontScale = op.FontScale;

@@ -75,7 +75,11 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
             if ((S_ISDIR(st.st_mode) ? ::rmdir(name.constData()) : ::unlink(name.constData())) != 0 && errno != ENOENT)
                 return folderWritable(name) ? TResult::Stuck : TResult::Refused;
         } else {
-            const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            // For writing where it may be: a network disk keeps an flock only
+            // of a file open for writing.
+            int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+                fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 Changed = errno == ENOENT || errno == ELOOP;
                 if (Changed)
@@ -96,19 +100,27 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
             const qint64 pid = lines.value(0).trimmed().toLongLong();
             const QString app = QFile::decodeName(lines.value(1).trimmed());
             const QString host = QString::fromUtf8(lines.value(2).trimmed());
-            const bool thisMachine = host.isEmpty() || host == QSysInfo::machineHostName();
+            const QByteArray id = lines.value(3).trimmed();
+            const QByteArray boot = lines.value(4).trimmed();
+            // Known by its machine id, so that a host name changed since keeps
+            // it this machine's; a lock without one by its host name.
+            const QByteArray thisId = QSysInfo::machineUniqueId();
+            const bool thisMachine = !id.isEmpty() && !thisId.isEmpty()
+                                         ? id == thisId
+                                         : host.isEmpty() || host == QSysInfo::machineHostName();
             const int locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-            // A live holder keeps its flock; where the disk keeps none, its
-            // process tells. A machine whose name changed while the program ran
-            // is still this one.
-            const bool running = locked == EWOULDBLOCK ? thisMachine || holderAlive(pid, app)
-                                                       : locked != 0 && thisMachine && holderAlive(pid, app);
+            // A held lock is a running program wherever it runs. Where the disk
+            // keeps no flock, a program of this machine is told by its process
+            // (of this boot); another machine's cannot be told.
+            const bool held = locked == EWOULDBLOCK;
+            const bool running = held || (locked != 0 && thisMachine && (boot.isEmpty() || boot == QSysInfo::bootUniqueId()) &&
+                                          holderAlive(pid, app));
             if (running || !thisMachine) {
                 ::close(fd);
-                if (running)
+                if (running && thisMachine)
                     return TResult::Running;
-                host_ = host;
-                return TResult::OtherMachine;
+                host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
+                return running ? TResult::RunningElsewhere : TResult::OtherMachine;
             }
             // Gone: removed by its name while its lock is ours, so a second
             // start that found it too cannot remove the next holder's file.
@@ -138,7 +150,8 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
         return TResult::Running;
     }
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + thisProgram() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n';
+                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                            QSysInfo::bootUniqueId() + '\n';
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
     struct stat mine {}, now {};
     // Still the file at the name: another start may have removed it while it was empty.

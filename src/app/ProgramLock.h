@@ -1,20 +1,25 @@
 #pragma once
-// A lock file that only a live program of this machine holds: the file carries
-// the holder's process number, program and machine (lines as QLockFile writes
-// them) and the holder keeps an flock on it for its whole run. Whatever else
-// stands at the name is dealt with by the name alone, never read through: a
-// link, a pipe, a device or an empty folder is removed as itself; a file whose
-// holder is gone is removed, whoever owns it, where the folder takes writes.
+// A lock file that a running program holds: the file carries the holder's
+// process number, program, host name, machine id and boot id (the lines
+// QLockFile writes) and the holder keeps an flock on it for its whole run. A
+// held flock means a running program, on this machine or on another one over a
+// network disk; a lock no one holds is this machine's to take over when its
+// machine id (or, in a lock without one, its host name) is this machine's.
+// Whatever else stands at the name is dealt with by the name alone, never read
+// through: a link, a pipe, a device or an empty folder is removed as itself; a
+// file whose holder is gone is removed, whoever owns it, where the folder takes
+// writes.
 #include <QtCore/QString>
 
 class TProgramLock {
 public:
     enum class TResult {
-        Taken,        // held by this program until Unlock
-        Running,      // a live program of this machine holds it
-        Refused,      // the folder takes no writes (or is missing)
-        OtherMachine, // the lock of a program on another machine: kept
-        Stuck,        // the name cannot be removed or its lock cannot be read: kept
+        Taken,            // held by this program until Unlock
+        Running,          // a live program of this machine holds it
+        RunningElsewhere, // a program on another machine holds it
+        Refused,          // the folder takes no writes (or is missing)
+        OtherMachine,     // another machine's lock that no one holds: kept
+        Stuck,            // the name cannot be removed or its lock cannot be read: kept
     };
 
     TProgramLock() = default;
@@ -28,7 +33,7 @@ public:
     // Removes the file this program holds.
     void Unlock();
     bool Held() const { return fd_ >= 0; }
-    // The machine named in the lock that was found (OtherMachine).
+    // The machine named in the lock that was found (RunningElsewhere, OtherMachine).
     QString Host() const { return host_; }
 
 private:

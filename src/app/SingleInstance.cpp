@@ -1,15 +1,23 @@
 #include "app/SingleInstance.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kRaiseWord = QByteArrayLiteral("raise\n");
@@ -38,6 +46,35 @@ TSingleInstance::~TSingleInstance()
     if (server_)
         server_->close();
     lock_.Unlock();
+    releaseFolder();
+}
+
+bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
+{
+    releaseFolder();
+    const int fd = ::open(QFile::encodeName(docDir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // no folder to hold (not there, not readable): the lock files alone keep watch
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            folderFd_ = fd;
+            return true;
+        }
+        // A disk that keeps no flock on a folder leaves it to the lock files.
+        const bool held = errno == EWOULDBLOCK;
+        if (!held || Until.hasExpired()) {
+            ::close(fd);
+            return !held;
+        }
+        QThread::msleep(50);
+    }
+}
+
+void TSingleInstance::releaseFolder()
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 QString TSingleInstance::FolderLockFile(const QString &DocDir)
@@ -61,13 +98,27 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     using R = TProgramLock::TResult;
     noteKey_.clear();
     noteArgs_.clear();
+    machine_.clear();
+    lock_.Unlock();
+    const QDeadlineTimer deadline(WaitMs);
+    const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    // A program of this machine on the folder, whatever stands at the lock's name.
+    if (!holdFolder(deadline)) {
+        lockFile_.clear();
+        return TLock::Running;
+    }
     const QString folderLock = FolderLockFile(docDir_);
     lockFile_ = folderLock;
-    switch (lock_.Lock(folderLock, WaitMs)) {
+    switch (lock_.Lock(folderLock, left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:
+        releaseFolder();
         return TLock::Running;
+    case R::RunningElsewhere:
+        releaseFolder();
+        machine_ = lock_.Host();
+        return TLock::RunningElsewhere;
     case R::OtherMachine:
         noteKey_ = QStringLiteral("LockOtherMachine");
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
@@ -80,9 +131,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         break; // the folder takes no writes: said by the start as such
     }
     // The lock goes to the user's own runtime folder, named after the folder:
-    // it still keeps a second program of this user out.
+    // where the folder keeps no flock it still keeps a second program of this
+    // user out.
     const QString runtime = runtimeDir();
-    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(docDir_, runtime), WaitMs);
+    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(docDir_, runtime), left());
     lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(docDir_, runtime);
     if (r == R::Taken)
         return TLock::Taken;
@@ -90,10 +142,12 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         // The running program has said what there was to say.
         noteKey_.clear();
         noteArgs_.clear();
+        releaseFolder();
         return TLock::Running;
     }
     lockFile_.clear();
-    return TLock::None;
+    // The folder held is lock enough on this machine.
+    return folderFd_ >= 0 ? TLock::Taken : TLock::None;
 }
 
 bool TSingleInstance::AskToRaise(int WaitMs) const
@@ -119,6 +173,13 @@ void TSingleInstance::Listen(std::function<void()> OnRaise)
     const QString name = ServerName(docDir_);
     if (name.isEmpty())
         return; // later starts still stop; they only cannot bring this window up
+    {
+        // A program that answers there keeps its socket: never removed from under it.
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(1000))
+            return;
+    }
     server_ = new QLocalServer(this);
     // A socket left by a program that was killed: ours now, since we hold the lock.
     QLocalServer::removeServer(name);

@@ -1,11 +1,15 @@
 #pragma once
-// One program per documents folder. The running program holds a lock file in
-// the documents folder; a documents folder that takes no writes cannot hold it,
-// so the lock then lies in the user's runtime folder, named after the folder's
-// path, as it does when the folder's lock is another machine's or cannot be
-// removed (which the start tells). A later start finds the lock taken, asks
-// the running program through a local socket in the user's runtime folder
-// (named after the same path) to show its window, and stops.
+// One program per documents folder. Every program on a folder holds an flock
+// on the folder itself for its whole run: nothing at any name can block it, and
+// a read-only folder takes it too, so a second start on this machine is kept
+// out whatever its user and runtime folder. The running program also holds a
+// lock file in the documents folder, which a program on another machine finds
+// over a network disk; where that file cannot be had (a folder that takes no
+// writes, another machine's lock that no one holds, a name that cannot be
+// removed, the last two told by the start) a lock in the user's runtime
+// folder, named after the folder's path, stands in for it. A later start of
+// this machine asks the running program through a local socket in the user's
+// runtime folder (named after the same path) to show its window, and stops.
 #include "app/ProgramLock.h"
 
 #include <QtCore/QObject>
@@ -13,15 +17,17 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QWidget;
 
 class TSingleInstance : public QObject {
 public:
     enum class TLock {
-        Taken,   // this program is the one on the folder
-        Running, // another program of this machine holds the folder
-        None,    // no lock could be made anywhere: the start goes on without one
+        Taken,            // this program is the one on the folder
+        Running,          // another program of this machine holds the folder
+        RunningElsewhere, // a program on another machine holds the folder's lock
+        None,             // no lock could be had anywhere: the start goes on without one
     };
 
     explicit TSingleInstance(const QString &DocDir);
@@ -38,10 +44,13 @@ public:
     // key of the text and its values (the file, the machine); empty when nothing.
     QString NoteKey() const { return noteKey_; }
     QStringList NoteArgs() const { return noteArgs_; }
+    // The machine of the program found running (RunningElsewhere).
+    QString Machine() const { return machine_; }
 
     // The running program is asked to show its window; true once it has the word.
     bool AskToRaise(int WaitMs = 2000) const;
     // Listens for later starts; OnRaise runs on the main thread at each word.
+    // A socket another program answers on is left to it.
     void Listen(std::function<void()> OnRaise);
 
     // The lock file inside a documents folder that takes writes.
@@ -52,7 +61,14 @@ public:
     static QString ServerName(const QString &DocDir);
 
 private:
+    // Takes the flock on the folder, waiting until Until while another program
+    // holds it; false when one still does.
+    bool holdFolder(const QDeadlineTimer &Until);
+    void releaseFolder();
+
     QString docDir_;
+    QString machine_;
+    int folderFd_ = -1;
     QString lockFile_;
     QString noteKey_;
     QStringList noteArgs_;

@@ -70,9 +70,11 @@ int main(int argc, char **argv)
     // restore recovery too); the lock goes when the program has ended.
     TSingleInstance instance(DocPath);
     const bool restart = argc > 1 && qstrcmp(argv[1], "restart") == 0;
-    if (instance.Lock(restart ? kRestartWaitMs : 0) == TSingleInstance::TLock::Running) {
-        instance.AskToRaise();
-        AppSayRunning();
+    const TSingleInstance::TLock lock = instance.Lock(restart ? kRestartWaitMs : 0);
+    if (lock == TSingleInstance::TLock::Running || lock == TSingleInstance::TLock::RunningElsewhere) {
+        if (lock == TSingleInstance::TLock::Running)
+            instance.AskToRaise();
+        AppSayRunning(instance.Machine());
         AppDone();
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "ui/StylesHelper.h"
+#include "foundation/ConstsFolders.h"
 #include "ui/GraphicsHelper.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -210,6 +211,25 @@ int ApplyStyle(const TVadStyle &Style)
     qApp->setFont(Style.Font);
     qApp->setStyleSheet(Style.Qss);
     return int(QApplication::allWidgets().size());
+}
+
+bool ApplyStoredStyle(const QString &Stored, const QString &FontFamily, float FontScale)
+{
+    // Read at the options' font, not at the file's own sizes: coming back to
+    // the window must not undo the user's text size.
+    GlobeStyleFontFamily = FontFamily;
+    GlobeStyleFontScale = FontScale > 0 ? FontScale : 1.0f;
+    TVadStyle style;
+    const QString file = StyleFileName(Stored);
+    bool ok = !Stored.isEmpty() && QFileInfo::exists(StylePath + file) && LoadStyleFile(StylePath + file, style);
+    if (!ok)
+        ok = LoadStyleFile(StylePath + StyleFileName(QStringLiteral("Android.fsf")), style);
+    // An empty style folder.
+    if (!ok)
+        ok = LoadStyleFile(QStringLiteral(":/vad/DefaultStyle.qss"), style);
+    if (ok)
+        ApplyStyle(style);
+    return ok;
 }
 
 QRgb StyleBaseColor()

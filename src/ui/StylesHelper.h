@@ -48,6 +48,11 @@ void ApplyStyleProperty(TVadStyle &Style, QRgb Color1, const QString &FamilyStr,
 void ApplyStyleFont(const QString &FamilyStr, float FontScale);
 // Makes Style the active style of the application; the number of widgets restyled.
 int ApplyStyle(const TVadStyle &Style);
+// Makes the style a stored name stands for the active one, at the options' font
+// family and scale (kept for every style loaded afterwards): the file in the
+// style folder, else "Android.fsf" there, else the style built into the
+// program. False when none could be read.
+bool ApplyStoredStyle(const QString &Stored, const QString &FontFamily, float FontScale);
 // The active style's list background ("listviewstyle background"); white when missing.
 QRgb StyleBaseColor();
 

@@ -83,8 +83,10 @@ inline TSeen look(QWidget *Box)
 
 // Runs Run (which may wait inside for the answer) and taps the button named
 // Answer ("OkButton", "CancelButton") on the first box or question that
-// appears; what it showed is returned.
-inline TSeen answerWhile(const std::function<void()> &Run, const QString &Answer)
+// appears; what it showed is returned. Shown, when given, sees the box just
+// before the tap.
+inline TSeen answerWhile(const std::function<void()> &Run, const QString &Answer,
+                         const std::function<void(QWidget *Box)> &Shown = {})
 {
     TSeen seen;
     bool answered = false;
@@ -110,6 +112,8 @@ inline TSeen answerWhile(const std::function<void()> &Run, const QString &Answer
             return;
         answered = true;
         poll.stop();
+        if (Shown)
+            Shown(box);
         QTest::mouseClick(tap, Qt::LeftButton);
     });
     poll.start();

@@ -157,8 +157,7 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
 // that the folder takes no writes; only where it holds none is a new set made
 // in the user's data folder, and the start says where when it passed over a
 // documents folder that is there (none there: nothing to say). In the read-only
-// folder a second program is still kept out, its lock lying in the user's
-// runtime folder.
+// folder a second program is still kept out, whatever its runtime folder.
 TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
 {
     struct TCase {
@@ -250,14 +249,20 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             },
             120000));
         ASSERT_TRUE(first.running()) << first.err().toStdString();
-        apptest::TProgramChild second(program, home.path(), 1, root);
-        second.run();
+        // The same user again, and a start with a runtime folder of its own
+        // (another log-in, another user of the folder).
+        QTemporaryDir otherHome;
+        QFile::setPermissions(otherHome.path(), QFile::permissions(otherHome.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        for (const QString &h : {home.path(), otherHome.path()}) {
+            apptest::TProgramChild second(program, h, 1, root);
+            second.run();
+            EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+            EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+            EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
+                << second.err().toStdString();
+        }
         first.kill();
         readOnly(false);
-        EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
-        EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
-        EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
-            << second.err().toStdString();
     }
 }
 

@@ -1,23 +1,30 @@
 // One program per documents folder, as users meet it: a second start of the
-// real program says in the options' language that the program runs already,
-// brings the running window up and stops without touching a file; the lock of
-// a program that was killed is taken over; a restart waits for the program it
-// replaces; no other thing at the lock's name keeps the program out or holds
-// its start.
+// real program says in the options' language, in a box of the program's style,
+// that the program runs already (on another machine, naming it, where that
+// one holds the lock), brings the running window up and stops without
+// touching a file; the lock of a program that was killed is taken over; a
+// restart waits for the program it replaces; nothing at the lock's name keeps
+// the program out for good, holds its start or lets a second one in.
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
+#include "Contrast.h"
+#include "MessageBoxProbe.h"
+
+#include "app/AppStart.h"
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
+#include "ui/StylesHelper.h"
 
 #include <QtCore/QLockFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSysInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -25,7 +32,10 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using apptest::TProgramChild;
 using apptest::TProgramFolder;
@@ -83,6 +93,240 @@ TEST(AppSingleInstance, SecondStartSaysSoRaisesTheRunningWindowAndChangesNoFile)
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
     }
     EXPECT_NE(runningText(0), runningText(1));
+}
+
+// A program elsewhere that holds the folder's lock: the lock's text and an
+// flock kept on it until the end (what a program of another machine over a
+// network disk looks like from here); or only the text of one that is gone.
+class TLockHolder {
+public:
+    TLockHolder(const QString &File, const QByteArray &Text, bool Held)
+    {
+        QFile f(File);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+        f.close();
+        if (Held) {
+            fd_ = ::open(QFile::encodeName(File).constData(), O_RDWR | O_CLOEXEC);
+            EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    ~TLockHolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A lock in the format the program writes: process, program, host, machine id.
+QByteArray lockText(qint64 Pid, const QByteArray &Host, const QByteArray &MachineId)
+{
+    return QByteArray::number(Pid) + "\nvelmora\n" + Host + "\n" + MachineId + "\n";
+}
+
+qint64 gonePid()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
+
+QByteArray otherMachineId()
+{
+    const QByteArray other("0123456789abcdef0123456789abcdef");
+    return QSysInfo::machineUniqueId() == other ? QByteArray("fedcba9876543210fedcba9876543210") : other;
+}
+
+// A held lock means a running program wherever its holder is: one of another
+// machine keeps the start out, naming the machine, and the start touches no
+// file; the machine is known by its id, so a lock of this machine written
+// under an older host name is this machine's: "already running" while held,
+// taken over without a word when its holder is gone.
+TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
+{
+    enum TExpect { Elsewhere, Running, Starts };
+    struct TCase {
+        const char *Name;
+        QByteArray Host, MachineId;
+        bool Held;
+        TExpect Expect;
+    };
+    const QByteArray thisId = QSysInfo::machineUniqueId();
+    ASSERT_FALSE(thisId.isEmpty()) << "no machine id here";
+    const TCase cases[] = {
+        {"another machine's, held", "elsewhere.example", otherMachineId(), true, Elsewhere},
+        {"this machine's under an older host name, held", "oldname.example", thisId, true, Running},
+        {"this machine's under an older host name, its holder gone", "oldname.example", thisId, false, Starts},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const TLockHolder holder(lock, lockText(c.Held ? QCoreApplication::applicationPid() : gonePid(), c.Host, c.MachineId),
+                                 c.Held);
+        const auto before = apptest::folderState(dir.path());
+        TProgramChild start(dir.path(), home.path(), 1);
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const int lang = TSysOp().LangID;
+        const QString elsewhere = apptest::textIn(lang, "RunningElsewhere", {QString::fromUtf8(c.Host), QDir::toNativeSeparators(DocPath)});
+        switch (c.Expect) {
+        case Elsewhere:
+        case Running:
+            EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString();
+            EXPECT_TRUE(start.err().contains(c.Expect == Elsewhere ? elsewhere : runningText(lang))) << start.err().toStdString();
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
+            break;
+        case Starts:
+            EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+            EXPECT_FALSE(start.err().contains(runningText(lang))) << start.err().toStdString();
+            // Nothing told of the lock: every such note names its file.
+            EXPECT_FALSE(start.err().contains(QDir::toNativeSeparators(lock))) << start.err().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            break;
+        }
+    }
+}
+
+// The raise socket of a program that runs with Home as its home.
+QString raiseSocket(const QString &Home)
+{
+    return Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocPath)).fileName();
+}
+
+bool raisable(const QString &Home)
+{
+    QLocalSocket s;
+    s.connectToServer(raiseSocket(Home));
+    return s.waitForConnected(5000);
+}
+
+// The folder's lock name cannot be taken over (a folder that is not empty
+// stands there): the first program runs all the same, and a second start on
+// the folder is kept out whether the user has cleared the name meanwhile or it
+// comes with another runtime folder (another log-in); the first stays
+// raisable.
+TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
+{
+    struct TCase {
+        const char *Name;
+        bool NameCleared;  // the user removed what stood at the lock's name
+        bool OtherRuntime; // the second start has a runtime and temporary folder of its own
+    };
+    for (const TCase &c : {TCase{"the name cleared meanwhile", true, false}, TCase{"another runtime folder", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home, otherHome;
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        ASSERT_TRUE(QDir().mkdir(lock));
+        {
+            QFile inside(lock + QStringLiteral("/inside"));
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        }
+        TProgramChild first(dir.path(), home.path(), 0);
+        first.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(home.path()); }, 120000));
+        ASSERT_TRUE(first.running()) << first.err().toStdString();
+        if (c.NameCleared)
+            ASSERT_TRUE(QDir(lock).removeRecursively());
+
+        const QString secondHome = c.OtherRuntime ? otherHome.path() : home.path();
+        TProgramChild second(dir.path(), secondHome, 1);
+        QDir().mkpath(secondHome + QStringLiteral("/tmp"));
+        second.setEnv(QStringLiteral("TMPDIR"), secondHome + QStringLiteral("/tmp"));
+        second.run();
+        EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+        EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+        EXPECT_TRUE(second.err().contains(runningText(TSysOp().LangID))) << second.err().toStdString();
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(raisable(home.path()));
+        first.kill();
+    }
+}
+
+// The second start's box, before any window of the program: in the style the
+// options name, as any message box of the program in that style, for both of
+// its messages; 確定 ends it.
+TEST(AppSingleInstance, TheSecondStartsBoxWearsTheProgramsStyle)
+{
+    TProgramFolder dir;
+    {
+        TSysOp op;
+        op.StyleFile = QStringLiteral("AndroidDiamondWood.fsf");
+        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+    }
+    // The application as a start finds it: no style applied yet.
+    const TVadStyle keptStyle = ActiveStyle;
+    const QString keptQss = qApp->styleSheet();
+    const QPalette keptPalette = QApplication::palette();
+    const QFont keptFont = QApplication::font();
+    const QString keptFamily = GlobeStyleFontFamily;
+    const float keptScale = GlobeStyleFontScale;
+    const auto bare = [] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    };
+    SetBoxesAnswerable(true);
+    // No main window, no frame host: each box in a window of its own.
+    TFrameHost *const keptHost = FrameHost_;
+    FrameHost_ = nullptr;
+
+    struct TLook {
+        QRgb Panel = 0, Button = 0;
+    };
+    const auto lookOf = [](QWidget *Box) {
+        auto *frame = dynamic_cast<TVadFrame *>(Box);
+        TLook look;
+        if (!frame || !frame->OkButton)
+            return look;
+        const QImage shot = Box->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect panel(frame->DialogPanel->mapTo(Box->window(), QPoint()), frame->DialogPanel->size());
+        const QRect button(frame->OkButton->mapTo(Box->window(), QPoint()), frame->OkButton->size());
+        look.Panel = apptest::dominant(shot, panel, button);
+        look.Button = apptest::dominant(shot, button.adjusted(4, 4, -4, -4));
+        return look;
+    };
+
+    // A message box of the program in that style.
+    TVadStyle style;
+    ASSERT_TRUE(LoadStyleFile(StylePath + QStringLiteral("AndroidDiamondWood.qss"), style));
+    ApplyStyle(style);
+    TLook normal;
+    msgtest::answerWhile([] { RunMessageBox(QStringLiteral("?")); }, QStringLiteral("OkButton"),
+                         [&](QWidget *Box) { normal = lookOf(Box); });
+
+    for (const QString &machine : {QString(), QStringLiteral("elsewhere.example")}) {
+        SCOPED_TRACE(machine.toStdString());
+        bare();
+        QString said;
+        TLook second;
+        const msgtest::TSeen seen = msgtest::answerWhile([&] { said = AppSayRunning(machine); }, QStringLiteral("OkButton"),
+                                                         [&](QWidget *Box) { second = lookOf(Box); });
+        // Ended by 確定: the call returned with the text it showed.
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_EQ(seen.Text, said);
+        EXPECT_EQ(seen.Buttons, QStringList{Translate(QStringLiteral("OK"))});
+        EXPECT_EQ(QColor(second.Panel).name().toStdString(), QColor(normal.Panel).name().toStdString());
+        EXPECT_EQ(QColor(second.Button).name().toStdString(), QColor(normal.Button).name().toStdString());
+    }
+
+    SetBoxesAnswerable(false);
+    FrameHost_ = keptHost;
+    ActiveStyle = keptStyle;
+    GlobeStyleFontFamily = keptFamily;
+    GlobeStyleFontScale = keptScale;
+    qApp->setStyleSheet(keptQss);
+    QApplication::setPalette(keptPalette);
+    QApplication::setFont(keptFont);
 }
 
 // Three real programs on one folder: the second stops while the first runs;
@@ -172,100 +416,113 @@ TEST(AppSingleInstance, LockCases)
     EXPECT_EQ(b.Lock(), TSingleInstance::TLock::Running);
 }
 
-// Whatever stands at the lock's name, a start that finds no live program of
-// this machine there shows its window: a name that is no file is removed as
-// itself (a link's target is left alone, a pipe is never opened); the lock of
-// a root start that was killed goes for an ordinary user who may write the
-// folder; a lock of another machine and one that cannot be removed are told,
-// naming the file (and the machine), and kept.
+// A program that listens where another one answers leaves that one's raise
+// socket alone: the first stays raisable once the other has gone.
+TEST(AppSingleInstance, ARaiseSocketThatAnswersIsNeverTakenOver)
+{
+    TProgramFolder dir;
+    TSingleInstance first(DocPath);
+    ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
+    int raised = 0;
+    first.Listen([&raised] { ++raised; });
+    {
+        TSingleInstance other(DocPath);
+        other.Listen([] {});
+    }
+    EXPECT_TRUE(TSingleInstance(DocPath).AskToRaise());
+    EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 30000));
+}
+
+// Whatever stands at the lock's name, a start that finds no live program
+// there shows its window: a name that is no file is removed as itself (a
+// link's target is left alone, a pipe is never opened); the lock of a root
+// start that was killed goes for an ordinary user who may write the folder; a
+// lock of another machine that no one holds and one that cannot be removed are
+// told, naming the file (and the machine), and kept.
+enum TAfter { Gone, Kept };
+struct TNameCase {
+    const char *Name;
+    std::function<void(const QString &Lock, const QString &Dir)> Make;
+    TAfter After;
+    const char *Note; // told at the start, with the file (and the machine)
+    bool AsNobody;
+};
+
+void writeFile(const QString &File, const QByteArray &Text)
+{
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Text);
+}
+
+void startOverTheName(const TNameCase &c)
+{
+    SCOPED_TRACE(c.Name);
+    TProgramFolder dir;
+    apptest::linkProgramInto(dir.path());
+    QTemporaryDir home;
+    const QString lock = TSingleInstance::FolderLockFile(DocPath);
+    if (c.AsNobody) {
+        // The user's own program folder; the lock made below stays root's.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        for (const char *sub : {"Documents", "tmp", "Backup"})
+            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"),
+                                                        dir.path() + u'/' + QLatin1String(sub)});
+    }
+    c.Make(lock, dir.path());
+    TProgramChild start(dir.path(), home.path(), 2, c.AsNobody);
+    start.start();
+    // A start that waits on the lock's name never shows its window.
+    ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+    const int lang = TSysOp().LangID;
+    EXPECT_FALSE(start.err().contains(runningText(lang))) << start.err().toStdString();
+    if (c.Note) {
+        const QString note = QString::fromLatin1(c.Note) == QStringLiteral("LockOtherMachine")
+                                 ? apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QStringLiteral("elsewhere.example")})
+                                 : apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock)});
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << note.toStdString();
+    }
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(lock).constData(), &st) == 0, c.After == Kept);
+    // What a link pointed to is as it was; a link to nothing stays so.
+    QFile target(dir.path() + QStringLiteral("/target"));
+    if (target.open(QIODevice::ReadOnly))
+        EXPECT_EQ(target.readAll(), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/nothing")));
+}
+
 TEST(AppSingleInstance, NoThingAtTheLocksNameKeepsTheProgramOut)
 {
-    enum TAfter { Gone, Kept };
-    struct TCase {
-        const char *Name;
-        std::function<void(const QString &Lock, const QString &Dir)> Make;
-        TAfter After;
-        const char *Note; // told at the start, with the file (and the machine)
-        bool AsNobody;
-    };
-    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8();
-    const auto lockText = [](qint64 Pid, const QByteArray &Host) -> QByteArray {
-        return QByteArray::number(Pid) + "\nvelmora\n" + Host + "\n" + QSysInfo::machineUniqueId() + "\n";
-    };
-    const auto write = [](const QString &File, const QByteArray &Text) {
-        QFile f(File);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Text);
-    };
-    const auto gonePid = [] {
-        QProcess gone;
-        gone.start(QStringLiteral("true"), {});
-        gone.waitForStarted();
-        const qint64 pid = gone.processId();
-        gone.waitForFinished();
-        return pid;
-    };
-    const TCase cases[] = {
+    const TNameCase cases[] = {
         {"a link to nothing", [](const QString &L, const QString &D) { ASSERT_TRUE(QFile::link(D + QStringLiteral("/nothing"), L)); }, Gone, nullptr, false},
-        {"a link to a file", [&](const QString &L, const QString &D) {
-             write(D + QStringLiteral("/target"), "keep");
+        {"a link to a file", [](const QString &L, const QString &D) {
+             writeFile(D + QStringLiteral("/target"), "keep");
              ASSERT_TRUE(QFile::link(D + QStringLiteral("/target"), L));
          }, Gone, nullptr, false},
         {"a pipe", [](const QString &L, const QString &) { ASSERT_EQ(::mkfifo(QFile::encodeName(L).constData(), 0644), 0); }, Gone, nullptr, false},
         {"an empty folder", [](const QString &L, const QString &) { ASSERT_TRUE(QDir().mkdir(L)); }, Gone, nullptr, false},
-        {"a killed root start's lock, an ordinary user's start", [&](const QString &L, const QString &) {
-             write(L, lockText(gonePid(), thisHost));
-             QFile::setPermissions(L, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-         }, Gone, nullptr, true},
-        {"another machine's lock", [&](const QString &L, const QString &) {
-             write(L, lockText(QCoreApplication::applicationPid(), "elsewhere.example"));
+        {"another machine's lock that no one holds", [](const QString &L, const QString &) {
+             writeFile(L, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()));
          }, Kept, "LockOtherMachine", false},
-        {"a folder that is not empty", [&](const QString &L, const QString &) {
+        {"a folder that is not empty", [](const QString &L, const QString &) {
              ASSERT_TRUE(QDir().mkdir(L));
-             write(L + QStringLiteral("/inside"), "keep");
+             writeFile(L + QStringLiteral("/inside"), "keep");
          }, Kept, "LockStuck", false},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        if (c.AsNobody && !apptest::runningAsRoot())
-            continue; // only root makes a lock another user cannot write
-        TProgramFolder dir;
-        apptest::linkProgramInto(dir.path());
-        QTemporaryDir home;
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
-        if (c.AsNobody) {
-            // The user's own program folder; the lock made below stays root's.
-            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-            for (const char *sub : {"Documents", "tmp", "Backup"})
-                QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"),
-                                                            dir.path() + u'/' + QLatin1String(sub)});
-        }
-        c.Make(lock, dir.path());
-        TProgramChild start(dir.path(), home.path(), 2, c.AsNobody);
-        start.start();
-        // A start that waits on the lock's name never shows its window.
-        if (!start.finish(60000)) {
-            ADD_FAILURE() << "the start hangs";
-            continue;
-        }
-        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
-        const int lang = TSysOp().LangID;
-        EXPECT_FALSE(start.err().contains(runningText(lang))) << start.err().toStdString();
-        if (c.Note) {
-            const QString note = QString::fromLatin1(c.Note) == QStringLiteral("LockOtherMachine")
-                                     ? apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QStringLiteral("elsewhere.example")})
-                                     : apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock)});
-            EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << note.toStdString();
-        }
-        struct stat st {};
-        EXPECT_EQ(::lstat(QFile::encodeName(lock).constData(), &st) == 0, c.After == Kept);
-        // What a link pointed to is as it was; a link to nothing stays so.
-        QFile target(dir.path() + QStringLiteral("/target"));
-        if (target.open(QIODevice::ReadOnly))
-            EXPECT_EQ(target.readAll(), QByteArray("keep"));
-        EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/nothing")));
-    }
+    for (const TNameCase &c : cases)
+        startOverTheName(c);
+}
+
+TEST(AppSingleInstance, AKilledRootStartsLockGoesForAnOrdinaryUser)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a lock another user cannot write";
+    startOverTheName({"a killed root start's lock, an ordinary user's start", [](const QString &L, const QString &) {
+                          writeFile(L, lockText(gonePid(), QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()));
+                          QFile::setPermissions(L, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+                      }, Gone, nullptr, true});
 }
 
 } // namespace
