@@ -37,7 +37,8 @@ TBgTGFrame::TBgTGFrame(QWidget *Parent) : QWidget(Parent)
         b->setCheckable(true);
         b->setProperty("tag", StemTag[i]);
         b->setObjectName(QStringLiteral("BgTGSB%1").arg(StemTag[i]));
-        b->setStyleSheet(QStringLiteral("color: #A52A2A; font-size: 18px;"));
+        b->setProperty("tint", QStringLiteral("red"));
+        b->setStyleSheet(QStringLiteral("font-size: 18px;"));
         b->setGeometry(85 + (i % 5) * 50, top + (i / 5) * 45, 50, 44);
         group->addButton(b);
         BgTGSB[StemTag[i]] = b;
@@ -49,7 +50,7 @@ TBgTGFrame::TBgTGFrame(QWidget *Parent) : QWidget(Parent)
     ResetSB->setCheckable(true);
     ResetSB->setChecked(true);
     ResetSB->setProperty("tag", -1);
-    ResetSB->setStyleSheet(QStringLiteral("color: #008000;"));
+    ResetSB->setProperty("tint", QStringLiteral("green"));
     ResetSB->setGeometry(35, top, 50, 89);
     group->addButton(ResetSB);
     QObject::connect(ResetSB, &QToolButton::clicked, this, [this] { BgTGSB0Click(ResetSB); });

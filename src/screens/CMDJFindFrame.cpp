@@ -22,6 +22,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <cmath>
 
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int CMDJTagRole = Qt::UserRole + 1;
 constexpr int CMDJKindRole = Qt::UserRole + 2;
-constexpr QRgb PickedColor = 0xFFFF0000, UnpickedColor = 0xFF000000, NotLayoutColor = 0xFF8B4513;
 
 // One criterion group: expander caption, button count, columns of its grid.
 struct TGroupDef {
@@ -105,7 +105,7 @@ TCMDJFindFrame::TCMDJFindFrame() : TDateFindFrame(782, 960)
     setObjectName(QStringLiteral("CMDJFindFrame"));
     SetCaption(QStringLiteral("奇門搜尋"));
     FindStopButton = AddFindButtons("FindStopButton");
-    FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
+    FindStopButton->setProperty("tint", QStringLiteral("red"));
 
     // The range under the tool bar, out of the drawer's way.
     MakeRangeButtons(DialogPanel);
@@ -231,10 +231,15 @@ void TCMDJFindFrame::buildGroups(QWidget *Box)
 
 void TCMDJFindFrame::paint(int Group, int Value)
 {
+    // Picked in red, the excluded patterns in brown, the rest in the buttons' own colour.
     const bool on = FPicked[size_t(Group)][size_t(Value)];
-    const QRgb c = on ? PickedColor : Group == gNotCMDJLayout ? NotLayoutColor : UnpickedColor;
-    Buttons[size_t(Group)][size_t(Value)]->setStyleSheet(
-        QStringLiteral("color: #%1;").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    const QString tint = on ? QStringLiteral("red") : Group == gNotCMDJLayout ? QStringLiteral("brown") : QString();
+    QPushButton *b = Buttons[size_t(Group)][size_t(Value)];
+    if (b->property("tint").toString() == tint)
+        return;
+    b->setProperty("tint", tint);
+    b->style()->unpolish(b);
+    b->style()->polish(b);
 }
 
 bool TCMDJFindFrame::Picked(int Group, int Value) const

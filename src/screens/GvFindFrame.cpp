@@ -38,7 +38,7 @@ TGvFindFrame::TGvFindFrame() : TDateFindFrame(782, 960)
     setObjectName(QStringLiteral("GvFindFrame"));
     SetCaption(QStringLiteral("紫微搜尋"));
     FindStopButton = AddFindButtons("FindStopButton");
-    FindStopButton->setStyleSheet(QStringLiteral("color: red;"));
+    FindStopButton->setProperty("tint", QStringLiteral("red"));
 
     // The search controls in their pane; the hit's chart page beside it.
     auto *body = new QHBoxLayout;

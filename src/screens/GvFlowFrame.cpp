@@ -70,7 +70,7 @@ TGvFlowFrame::TGvFlowFrame(TDidIriz &DidIriz2, QWidget *Parent) : QWidget(Parent
     MenuSB = button(this, QStringLiteral("運\n期"), "MenuSB");
     connect(MenuSB, &QPushButton::clicked, this, [this] { MenuSBClick(); });
     GvMpC4TypeSB = button(this, QStringLiteral("自"), "GvMpC4TypeSB");
-    GvMpC4TypeSB->setStyleSheet(QStringLiteral("color: coral;"));
+    GvMpC4TypeSB->setProperty("tint", QStringLiteral("coral"));
     connect(GvMpC4TypeSB, &QPushButton::clicked, this, [this] { GvMpC4TypeSBClick(); });
     Change4SpaceChk = new QCheckBox(QStringLiteral("格"), this);
     Change4SpaceChk->setObjectName(QStringLiteral("Change4SpaceChk"));

@@ -319,6 +319,7 @@ THouseMapFrame::THouseMapFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
     SetToolBarGlyphs(OkButton, CancelButton);
     FGPSText = QString::fromUtf16(GPSText);
     GPSButton = button(top, FGPSText, "GPSButton");
+    GPSButton->setProperty("tint", QStringLiteral("blue"));
     box->addLayout(top);
 
     SearchRow = new QWidget(DialogPanel);

@@ -54,7 +54,7 @@ TAgreementFrame::TAgreementFrame() : TVadFrame(TFrameShowType::RatioMax1, 320, 3
     for (QPushButton *b : {UserSB, PrivacySB}) {
         b->setFlat(true);
         b->setMaximumWidth(150);
-        b->setStyleSheet(QStringLiteral("color: blue;"));
+        b->setProperty("tint", QStringLiteral("blue"));
         linkBox->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { UserSBClick(b); });
     }

@@ -81,7 +81,7 @@ TPhotoEditFrame::TPhotoEditFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 
 
     RatioBackRectangle = new TBackRectangle(this);
     RatioBackRectangle->setObjectName(QStringLiteral("RatioBackRectangle"));
-    RatioBackRectangle->setStyleSheet(QStringLiteral("background: #3C000000;"));
+    RatioBackRectangle->setStyleSheet(QStringLiteral("#RatioBackRectangle { background: #3C000000; }"));
     RatioBackRectangle->OnClick = [this] { RatioBackRectangle->hide(); };
     RatioBackRectangle->hide();
     RatioCalloutRectangle = new TCalloutRectangle(RatioBackRectangle);
@@ -92,7 +92,7 @@ TPhotoEditFrame::TPhotoEditFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 
         auto *b = new QPushButton(QString::fromUtf16(kRatioTexts[i]), RatioCalloutRectangle);
         b->setObjectName(QLatin1String(kRatioNames[i]));
         b->setFixedSize(55, 44);
-        b->setStyleSheet(QStringLiteral("color: blue;"));
+        b->setProperty("tint", QStringLiteral("blue"));
         grid->addWidget(b, i / 3, i % 3);
         RatioButtons.append(b);
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { RatioSBClick(b); });

@@ -1,10 +1,13 @@
 // The tool bars' ✓ (green) and ㄨ (red) read on their buttons: each glyph, as
 // drawn over the main window, stands out from the commonest colour of its
 // button by 3:1 (WCAG 2, non-text contrast) and keeps its hue; the questions'
-// 取消 and 確定 and the message box's 確定 read at 4.5:1. In both shipped
-// styles, at 100 and 130 % text, in the person editor and the other frames
-// with such a tool bar, whose other buttons' texts read at 4.5:1 too.
+// 取消 and 確定 and the message box's 確定 read at 4.5:1, and so do the
+// coloured words (the searches' 關閉搜尋, the links, the stems) in their hue.
+// At rest and while pressed, in both shipped styles, at 100 and 130 % text,
+// in the person editor and the other frames, whose other buttons' texts read
+// at 4.5:1 too.
 #include "Contrast.h"
+#include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 #include "almanac/dates/InputDateFrame.h"
 #include "almanac/dates/LLFrame.h"
@@ -12,17 +15,26 @@
 #include "app/MainForm.h"
 #include "calendar/Date.h"
 #include "core/Soft.h"
+#include "screens/BgTGFrame.h"
+#include "screens/CMDJFindFrame.h"
 #include "screens/EditDivinFrame.h"
 #include "screens/EditSSSFrame.h"
+#include "screens/GvFindFrame.h"
+#include "screens/GvFlowFrame.h"
 #include "screens/HouseMapFrame.h"
 #include "screens/MyGvFrame.h"
 #include "screens/WordFrame.h"
 #include "ui/AgreeFrame.h"
+#include "ui/AgreementFrame.h"
+#include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/PhotoEditFrame.h"
+#include "ui/ProgressFrame.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -38,12 +50,38 @@ using apptest::dominant;
 
 constexpr double NonTextContrast = 3.0;
 
-enum class Look { Green, Red, Text };
+enum class Hue { Any, Red, Green, Blue };
+
+// What a button's text must reach on its face, and the hue it keeps.
+struct Look {
+    double Min;
+    Hue Tint;
+};
+
+constexpr Look GreenGlyph{NonTextContrast, Hue::Green}, RedGlyph{NonTextContrast, Hue::Red},
+    Text{apptest::ReadableContrast, Hue::Any}, RedText{apptest::ReadableContrast, Hue::Red},
+    GreenText{apptest::ReadableContrast, Hue::Green}, BlueText{apptest::ReadableContrast, Hue::Blue};
 
 struct Glyph {
-    QPushButton *Button;
+    QAbstractButton *Button;
     Look Kind;
 };
+
+bool hasHue(QRgb C, Hue H)
+{
+    const int r = qRed(C), g = qGreen(C), b = qBlue(C);
+    switch (H) {
+    case Hue::Any:
+        return true;
+    case Hue::Red:
+        return r > g && r > b;
+    case Hue::Green:
+        return g > r && g > b;
+    case Hue::Blue:
+        return b > r && b > g;
+    }
+    return false;
+}
 
 std::string hexOf(QRgb C)
 {
@@ -59,11 +97,9 @@ QImage shotOf(TMainForm &F)
 
 // The button's drawn text: its colour (the pixel farthest from what the same
 // button shows without it) against the commonest colour of the button.
-void expectReadable(TMainForm &F, const Glyph &G, const std::string &Frame)
+void expectInkReadable(TMainForm &F, const Glyph &G, const std::string &What)
 {
-    QPushButton *b = G.Button;
-    const std::string what = Frame + "'s " + b->objectName().toStdString() + " " + b->text().toStdString();
-    ASSERT_TRUE(b->isVisible()) << what;
+    QAbstractButton *b = G.Button;
     const QRect r(b->mapTo(&F, QPoint(0, 0)), b->size());
     const QImage with = shotOf(F).copy(r);
     const QString text = b->text();
@@ -71,23 +107,34 @@ void expectReadable(TMainForm &F, const Glyph &G, const std::string &Frame)
     const QImage without = shotOf(F).copy(r);
     b->setText(text);
     const apptest::InkLook ink = apptest::inkLook(with, without);
-    ASSERT_GT(ink.Worst, 0) << what << ": nothing drawn";
+    ASSERT_GT(ink.Worst, 0) << What << ": nothing drawn";
     const QRgb face = dominant(without, without.rect());
-    const double ratio = contrast(ink.Text, face);
     const QRgb c = ink.Text;
-    switch (G.Kind) {
-    case Look::Green:
-        EXPECT_GE(ratio, NonTextContrast) << what << ": " << hexOf(c) << " on " << hexOf(face);
-        EXPECT_TRUE(qGreen(c) > qRed(c) && qGreen(c) > qBlue(c)) << what << " is not green: " << hexOf(c);
-        break;
-    case Look::Red:
-        EXPECT_GE(ratio, NonTextContrast) << what << ": " << hexOf(c) << " on " << hexOf(face);
-        EXPECT_TRUE(qRed(c) > qGreen(c) && qRed(c) > qBlue(c)) << what << " is not red: " << hexOf(c);
-        break;
-    case Look::Text:
-        EXPECT_GE(ratio, apptest::ReadableContrast) << what << ": " << hexOf(c) << " on " << hexOf(face);
-        break;
-    }
+    EXPECT_GE(contrast(c, face), G.Kind.Min) << What << ": " << hexOf(c) << " on " << hexOf(face);
+    EXPECT_TRUE(hasHue(c, G.Kind.Tint)) << What << " has lost its hue: " << hexOf(c);
+}
+
+// The text read at rest and while the finger is down on the button; the
+// finger leaves beside the button, so nothing is clicked.
+void expectReadable(TMainForm &F, const Glyph &G, const std::string &Frame)
+{
+    QAbstractButton *b = G.Button;
+    const std::string what = Frame + "'s " + b->objectName().toStdString() + " " + b->text().toStdString();
+    ASSERT_TRUE(b->isVisible()) << what;
+    ASSERT_NO_FATAL_FAILURE(expectInkReadable(F, G, what));
+    const QPoint centre = b->mapTo(&F, b->rect().center());
+    QTest::mousePress(F.windowHandle(), Qt::LeftButton, {}, centre);
+    // The Qi Men picks take their presses their own way and show no pressed look.
+    if (b->isDown())
+        expectInkReadable(F, G, what + " (pressed)");
+    QTest::mouseRelease(F.windowHandle(), Qt::LeftButton, {}, b->mapTo(&F, QPoint(-2, -2)));
+}
+
+// A finger on the button's middle lands on the button, not on what covers it.
+bool reachable(TMainForm &F, const QWidget *W)
+{
+    const QWidget *at = F.childAt(W->mapTo(&F, W->rect().center()));
+    return at && (at == W || W->isAncestorOf(at));
 }
 
 void tap(TMainForm &F, const QWidget *W)
@@ -106,14 +153,14 @@ void closeEditor(TMainForm &F, TBirFrame *E)
 
 // A frame over the main window, its buttons to read, and what closes it.
 struct Shown {
-    TVadFrame *Frame = nullptr;
+    QWidget *Frame = nullptr;
     std::vector<Glyph> Glyphs;
     std::function<void()> Close;
 };
 
 std::vector<Glyph> toolBar(TVadFrame *Frame)
 {
-    return {{Frame->OkButton, Look::Green}, {Frame->CancelButton, Look::Red}};
+    return {{Frame->OkButton, GreenGlyph}, {Frame->CancelButton, RedGlyph}};
 }
 
 // A frame the test owns, closed by its ㄨ.
@@ -125,6 +172,44 @@ template <class T> Shown owned(TMainForm &F, std::shared_ptr<T> Frame, std::vect
         ASSERT_TRUE(testutil::waitDetached(Frame.get()));
     };
     return s;
+}
+
+// A search over its first day, as a user starts it; its hits shown with the
+// 關閉搜尋 that leaves them.
+template <class T> void searchADay(TMainForm &F, T &Find)
+{
+    Find.EndDate->SetInputDateTime(Find.StartDate->InputDateTime() + 1);
+    tap(F, Find.FindButton);
+    EXPECT_TRUE(testutil::waitFor([&Find] {
+        return Find.FindStopButton->isVisible() && !Find.ProgressFrame->isVisible();
+    }));
+    // A day without hits says so; its 確定 leaves the empty list.
+    if (TVadFrame *box = msgtest::shownBox()) {
+        tap(F, box->OkButton);
+        EXPECT_TRUE(testutil::waitFor([] { return !msgtest::shownBox(); }));
+    }
+}
+
+// A search frame closed by its ㄨ: the first leaves the hits, the second closes.
+template <class T> Shown searchShown(TMainForm &F, std::shared_ptr<T> Find)
+{
+    Shown s{Find.get(), {{Find->CancelButton, RedGlyph}, {Find->FindStopButton, RedText}}, {}};
+    s.Close = [&F, Find] {
+        tap(F, Find->CancelButton);
+        ASSERT_TRUE(testutil::waitFor([&Find] { return !Find->FindStopButton->isVisible(); }));
+        tap(F, Find->CancelButton);
+        ASSERT_TRUE(testutil::waitDetached(Find.get()));
+    };
+    return s;
+}
+
+// A panel of a chart page, shown over the main window's top left.
+template <class T> Shown panelShown(TMainForm &F, T *Panel, std::vector<Glyph> Glyphs)
+{
+    Panel->move(0, 0);
+    Panel->show();
+    Panel->raise();
+    return Shown{Panel, std::move(Glyphs), [Panel] { delete Panel; }};
 }
 
 struct FrameCase {
@@ -194,25 +279,92 @@ const FrameCase Frames[] = {
          auto d = std::make_shared<THouseMapFrame>();
          d->ShowFrame(THouseMapFrame::mmNone, detachOnClose);
          EXPECT_TRUE(testutil::waitFor([d] { return d->GPSButton->isVisible(); }));
-         return owned(F, d);
+         std::vector<Glyph> g = toolBar(d.get());
+         g.push_back({d->GPSButton, BlueText});
+         return owned(F, d, g);
      }},
     {"agreement",
      [](TMainForm &F) {
          auto d = std::make_shared<TAgreeFrame>();
          d->ShowFrame(QString(), detachOnClose, QStringLiteral("..."));
-         return owned(F, d, {{d->OkButton, Look::Text}, {d->CancelButton, Look::Text}});
+         return owned(F, d, {{d->OkButton, Text}, {d->CancelButton, Text}});
+     }},
+    {"Qi Men search",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TCMDJFindFrame>();
+         d->ShowFrame(QString(), detachOnClose);
+         searchADay(F, *d);
+         return searchShown(F, d);
+     }},
+    {"Zi Wei search",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TGvFindFrame>();
+         d->ShowFrame(QString(), detachOnClose);
+         d->FindProg[d->FindMode] = QStringLiteral("命宮有:化祿.或.不是(命宮有:化祿)");
+         searchADay(F, *d);
+         return searchShown(F, d);
+     }},
+    {"terms of service",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TAgreementFrame>();
+         d->ShowFrame(QString(), detachOnClose);
+         Shown s{d.get(), {{d->UserSB, BlueText}, {d->PrivacySB, BlueText}}, {}};
+         s.Close = [d] {
+             d->Close();
+             ASSERT_TRUE(testutil::waitDetached(d.get()));
+         };
+         return s;
+     }},
+    {"photo editor",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TPhotoEditFrame>();
+         d->ShowFrame(QString(), detachOnClose);
+         return owned(F, d);
+     }},
+    {"photo editor's ratios",
+     [](TMainForm &F) {
+         auto d = std::make_shared<TPhotoEditFrame>();
+         d->ShowFrame(QString(), detachOnClose);
+         EXPECT_TRUE(testutil::waitLaidOut(d.get()));
+         tap(F, d->RatioButton);
+         std::vector<Glyph> g;
+         for (QPushButton *b : d->RatioButtons)
+             g.push_back({b, BlueText});
+         // The callout alone: the editor under it is dimmed and out of reach.
+         Shown s{d->RatioCalloutRectangle, g, {}};
+         s.Close = [&F, d] {
+             tap(F, d->RatioButton); // beside the callout: it goes
+             ASSERT_TRUE(testutil::waitFor([d] { return !d->RatioButtons[0]->isVisible(); }));
+             tap(F, d->CancelButton);
+             ASSERT_TRUE(testutil::waitDetached(d.get()));
+         };
+         return s;
+     }},
+    {"BaZi tai chi point",
+     [](TMainForm &F) {
+         auto *p = new TBgTGFrame(&F);
+         std::vector<Glyph> g{{p->ResetSB, GreenText}};
+         for (QToolButton *b : p->BgTGSB)
+             g.push_back({b, RedText});
+         return panelShown(F, p, g);
+     }},
+    {"Zi Wei flow strip",
+     [](TMainForm &F) {
+         auto *p = new TGvFlowFrame(*DidIriz1, &F);
+         p->resize(p->DesignSize());
+         return panelShown(F, p, {{p->GvMpC4TypeSB, RedText}});
      }},
     {"question",
      [](TMainForm &F) {
          auto d = std::make_shared<TMessageDlgFrame>();
          d->ShowFrame(QStringLiteral("?"), detachOnClose, TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel);
-         return owned(F, d, {{d->OkButton, Look::Text}, {d->CancelButton, Look::Text}});
+         return owned(F, d, {{d->OkButton, Text}, {d->CancelButton, Text}});
      }},
     {"message box",
      [](TMainForm &F) {
          auto d = std::make_shared<TMessageBoxFrame>();
          d->ShowFrame(QStringLiteral("!"), detachOnClose);
-         Shown s{d.get(), {{d->OkButton, Look::Text}}, {}};
+         Shown s{d.get(), {{d->OkButton, Text}}, {}};
          s.Close = [&F, d] {
              tap(F, d->OkButton);
              ASSERT_TRUE(testutil::waitDetached(d.get()));
@@ -243,16 +395,21 @@ TEST(ToolGlyphContrast, OkAndCancelReadOnTheirButtons)
         for (const FrameCase &c : Frames) {
             SCOPED_TRACE(c.Name);
             Shown shown = c.Open(*f);
-            ASSERT_TRUE(shown.Frame && shown.Frame->IsAttached());
+            ASSERT_TRUE(shown.Frame && shown.Frame->isVisible());
             ASSERT_TRUE(testutil::waitLaidOut(shown.Frame));
             for (const Glyph &g : shown.Glyphs)
                 expectReadable(*f, g, c.Name);
             // Every other button with a text on the frame reads as text.
-            for (QPushButton *b : shown.Frame->findChildren<QPushButton *>()) {
+            std::vector<QAbstractButton *> others;
+            for (QPushButton *b : shown.Frame->findChildren<QPushButton *>())
+                others.push_back(b);
+            for (QToolButton *b : shown.Frame->findChildren<QToolButton *>())
+                others.push_back(b);
+            for (QAbstractButton *b : others) {
                 const bool glyph = std::any_of(shown.Glyphs.begin(), shown.Glyphs.end(),
                                                [b](const Glyph &g) { return g.Button == b; });
-                if (!glyph && b->isVisible() && !b->text().isEmpty())
-                    expectReadable(*f, {b, Look::Text}, c.Name);
+                if (!glyph && b->isVisible() && reachable(*f, b) && !b->text().isEmpty())
+                    expectReadable(*f, {b, Text}, c.Name);
             }
             ASSERT_NO_FATAL_FAILURE(shown.Close());
         }

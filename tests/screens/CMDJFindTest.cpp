@@ -103,10 +103,11 @@ TEST_F(CMDJFindTest, TapVersusScroll)
     EXPECT_FALSE(frame->Picked(F::gCMDJLayout, 40));
     tapPick(F::gCMDJLayout, 40);
     EXPECT_TRUE(frame->Picked(F::gCMDJLayout, 40));
-    EXPECT_TRUE(frame->Button(F::gCMDJLayout, 40)->styleSheet().contains(QStringLiteral("ff0000")));
+    EXPECT_EQ(frame->Button(F::gCMDJLayout, 40)->property("tint").toString(), QStringLiteral("red"));
     tapPick(F::gCMDJLayout, 40);
     EXPECT_FALSE(frame->Picked(F::gCMDJLayout, 40));
-    EXPECT_TRUE(frame->Button(F::gNotCMDJLayout, 1)->styleSheet().contains(QStringLiteral("8b4513")));
+    EXPECT_EQ(frame->Button(F::gCMDJLayout, 40)->property("tint").toString(), QString());
+    EXPECT_EQ(frame->Button(F::gNotCMDJLayout, 1)->property("tint").toString(), QStringLiteral("brown"));
 }
 
 TEST_F(CMDJFindTest, MomentsADayByHourMode)
