@@ -9,6 +9,7 @@
 #include "Contrast.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
+#include "almanac/dates/DateAdjFrame.h"
 #include "almanac/dates/InputDateFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "app/BirFrame.h"
@@ -29,6 +30,7 @@
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/PhotoEditFrame.h"
+#include "ui/UiSettings.h"
 #include "ui/ProgressFrame.h"
 
 #include <QtGui/QImage>
@@ -353,6 +355,24 @@ const FrameCase Frames[] = {
          auto *p = new TGvFlowFrame(*DidIriz1, &F);
          p->resize(p->DesignSize());
          return panelShown(F, p, {{p->GvMpC4TypeSB, RedText}});
+     }},
+    {"date steps",
+     [](TMainForm &F) {
+         auto *p = new TDateAdjFrame(&F);
+         static TVadDate date;
+         date.SetVadDate(1, 2024, 5, 6, 10, 30, 0, 0);
+         p->VadDate_ = &date;
+         p->resize(F.size());
+         // The light style's hues (green, red, blue) are kept; the others read as text.
+         const bool light = UiSettings.IsStyleLight;
+         std::vector<Glyph> g;
+         for (QPushButton *b : {p->TodaySB, p->IncDaySB, p->DecDaySB})
+             g.push_back({b, light ? GreenText : Text});
+         for (QPushButton *b : {p->SaveSB, p->IncYearSB, p->DecYearSB})
+             g.push_back({b, light ? RedText : Text});
+         for (QPushButton *b : {p->IncHourSB, p->DecHourSB})
+             g.push_back({b, light ? BlueText : Text});
+         return panelShown(F, p, g);
      }},
     {"question",
      [](TMainForm &F) {

@@ -2,6 +2,7 @@
 #include "calendar/Date.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
 #include <QtGui/QMouseEvent>
@@ -134,7 +135,11 @@ TDateAdjFrame::TDateAdjFrame(QWidget *Parent) : QWidget(Parent)
         auto *button = new QPushButton(QString::fromUtf8(b.Text), FlowLayout);
         button->setObjectName(QLatin1String(b.Name));
         button->setProperty(kKeyProperty, int(b.Key));
-        const QRgb c = UiSettings.IsStyleLight ? b.Light : b.Dark;
+        // The caption's hue, darkened or lightened until it reads on the
+        // style's button face (the pressed face lies further from it).
+        button->ensurePolished();
+        const QRgb c = ReadableOn(UiSettings.IsStyleLight ? b.Light : b.Dark,
+                                  button->palette().color(QPalette::Button).rgba() | 0xFF000000u);
         QString sheet = QStringLiteral("color: #%1;").arg(QString::number(c & 0xFFFFFF, 16).rightJustified(6, u'0'));
         if (b.Key >= akIncYear)
             sheet += QStringLiteral(" font-size: 19pt;");
