@@ -2,7 +2,11 @@
 // offscreen platform), with the font substitutions and embedded pictures the
 // program sets up at start-up.
 #include "ui/Graphics.h"
+#include "ui/StylesHelper.h"
+#include "ui/UiSettings.h"
 #include "ui/VadApplication.h"
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 #include "common/TestProgram.h"
 
@@ -12,6 +16,37 @@
 namespace testutil {
 __attribute__((weak)) void ProgramStart() {}
 __attribute__((weak)) void ProgramEnd() {}
+}
+
+namespace {
+// A test that loads a style or a text size leaves the next one the look it found.
+class TLookKeeper : public ::testing::EmptyTestEventListener {
+    QFont font_;
+    QPalette palette_;
+    QString sheet_;
+    TUiSettings ui_;
+    float scale_ = 1.0f;
+
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        font_ = QApplication::font();
+        palette_ = QApplication::palette();
+        sheet_ = qApp->styleSheet();
+        ui_ = UiSettings;
+        scale_ = GlobelFontScale;
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (qApp->styleSheet() != sheet_)
+            qApp->setStyleSheet(sheet_);
+        if (QApplication::palette() != palette_)
+            QApplication::setPalette(palette_);
+        if (QApplication::font() != font_)
+            QApplication::setFont(font_);
+        UiSettings = ui_;
+        GlobelFontScale = scale_;
+    }
+};
 }
 
 int main(int argc, char **argv)
@@ -28,6 +63,7 @@ int main(int argc, char **argv)
     MapSystemFonts();
     InitVadResources();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TLookKeeper);
     testutil::ProgramStart();
     const int rc = RUN_ALL_TESTS();
     testutil::ProgramEnd();
