@@ -5,7 +5,10 @@
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
+#include "almanac/dates/DatesFrame.h"
+#include "almanac/dates/InputDateFrame.h"
 #include "app/MainForm.h"
+#include "calendar/Date.h"
 #include "common/Wait.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -14,6 +17,7 @@
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -180,6 +185,42 @@ inline TBirFrame *openEditor(TMainForm &F)
     TBirFrame *e = b->BirFrameShow ? b->BirFrameShow->BirFrame : nullptr;
     EXPECT_TRUE(e && testutil::waitFor([e] { return e->IsAttached(); }));
     return e;
+}
+
+// A tap where W shows in the main window.
+inline void tapInWindow(TMainForm &F, const QWidget *W)
+{
+    QTest::mouseClick(F.windowHandle(), Qt::LeftButton, {}, W->mapTo(&F, W->rect().center()));
+}
+
+// Runs Use on the keypad of the record editor, opened from the records screen
+// B as a user opens it, then on that of the date dialog; each is left by its ㄨ.
+inline void onBothKeypads(TMainForm &F, TBirDBFrame *B, const std::function<void(TDatesFrame *)> &Use)
+{
+    {
+        SCOPED_TRACE("record editor");
+        tapInWindow(F, B->BirEditFuncSB);
+        QListWidget *list = B->BirListView;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ASSERT_TRUE(B->BirFrameShow && B->BirFrameShow->BirFrame);
+        TBirFrame *editor = B->BirFrameShow->BirFrame;
+        ASSERT_TRUE(testutil::waitFor([editor] { return editor->IsAttached(); }));
+        ASSERT_TRUE(editor->KeypadOnScreen());
+        Use(editor->DatesFrame);
+        tapInWindow(F, editor->CancelButton);
+        ASSERT_TRUE(testutil::waitDetached(editor));
+    }
+    {
+        SCOPED_TRACE("date dialog");
+        TInputDateFrame dialog;
+        TVadDate date;
+        date.SetVadDate(1, 2024, 5, 6, 10, 30, 0, 0);
+        dialog.ShowFrame(QString(), &date, detachOnClose);
+        ASSERT_TRUE(dialog.IsAttached());
+        Use(dialog.DatesFrame);
+        tapInWindow(F, dialog.CancelButton);
+        ASSERT_TRUE(testutil::waitDetached(&dialog));
+    }
 }
 
 } // namespace apptest

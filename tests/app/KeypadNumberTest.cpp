@@ -129,30 +129,7 @@ TEST(KeypadNumber, PromptAndTypedNumberJustAboveTheKeys)
         for (const QSize &size : Sizes) {
             SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
             ASSERT_TRUE(resizeTo(*f, b, size));
-            {
-                SCOPED_TRACE("record editor");
-                tap(*f, b->BirEditFuncSB);
-                QListWidget *list = b->BirListView;
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-                ASSERT_TRUE(b->BirFrameShow && b->BirFrameShow->BirFrame);
-                TBirFrame *editor = b->BirFrameShow->BirFrame;
-                ASSERT_TRUE(testutil::waitFor([editor] { return editor->IsAttached(); }));
-                ASSERT_TRUE(editor->KeypadOnScreen());
-                typeAndLook(*f, editor->DatesFrame, prompt);
-                tap(*f, editor->CancelButton);
-                ASSERT_TRUE(testutil::waitDetached(editor));
-            }
-            {
-                SCOPED_TRACE("date dialog");
-                TInputDateFrame dialog;
-                TVadDate date;
-                date.SetVadDate(1, 2024, 5, 6, 10, 30, 0, 0);
-                dialog.ShowFrame(QString(), &date, detachOnClose);
-                ASSERT_TRUE(dialog.IsAttached());
-                typeAndLook(*f, dialog.DatesFrame, prompt);
-                tap(*f, dialog.CancelButton);
-                ASSERT_TRUE(testutil::waitDetached(&dialog));
-            }
+            apptest::onBothKeypads(*f, b, [&f, &prompt](TDatesFrame *K) { typeAndLook(*f, K, prompt); });
         }
         b->CancelButton->click();
         ASSERT_TRUE(testutil::waitDetached(b));

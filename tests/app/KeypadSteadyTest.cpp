@@ -127,30 +127,7 @@ TEST(KeypadSteady, KeysKeepTheirPlaceWhileTypingAndWhenLeapShows)
         ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(s.Style, f, s.FontScale, s.LangID));
         TBirDBFrame *b = apptest::openRecords(*f);
         ASSERT_NE(b, nullptr);
-        {
-            SCOPED_TRACE("record editor");
-            tap(*f, b->BirEditFuncSB);
-            QListWidget *list = b->BirListView;
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-            ASSERT_TRUE(b->BirFrameShow && b->BirFrameShow->BirFrame);
-            TBirFrame *editor = b->BirFrameShow->BirFrame;
-            ASSERT_TRUE(testutil::waitFor([editor] { return editor->IsAttached(); }));
-            ASSERT_TRUE(editor->KeypadOnScreen());
-            typeAndWatch(*f, editor->DatesFrame);
-            tap(*f, editor->CancelButton);
-            ASSERT_TRUE(testutil::waitDetached(editor));
-        }
-        {
-            SCOPED_TRACE("date dialog");
-            TInputDateFrame dialog;
-            TVadDate date;
-            date.SetVadDate(1, 2024, 5, 6, 10, 30, 0, 0);
-            dialog.ShowFrame(QString(), &date, detachOnClose);
-            ASSERT_TRUE(dialog.IsAttached());
-            typeAndWatch(*f, dialog.DatesFrame);
-            tap(*f, dialog.CancelButton);
-            ASSERT_TRUE(testutil::waitDetached(&dialog));
-        }
+        apptest::onBothKeypads(*f, b, [&f](TDatesFrame *K) { typeAndWatch(*f, K); });
         b->CancelButton->click();
         ASSERT_TRUE(testutil::waitDetached(b));
         EXPECT_TRUE(f->close());
