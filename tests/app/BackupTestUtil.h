@@ -7,6 +7,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <zip.h>
 
 namespace backuptest {
@@ -57,6 +60,18 @@ inline void writeZip(const QString &File, const QList<TEntry> &Entries)
                      nullptr, nullptr, nullptr);
     std::raise(SIGKILL);
     std::abort();
+}
+
+// A child process dies inside a write on File: File's journal is then hot.
+inline void leaveHotJournal(const QString &File)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        dieInsideAWrite(File);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
 }
 
 inline QByteArray readFile(const QString &File)

@@ -301,13 +301,7 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         if (QLatin1String(c.Name) == QLatin1String("a pipe")) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
         } else {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0)
-                backuptest::dieInsideAWrite(bir);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_GT(QFileInfo(journal).size(), 0);
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
             if (QLatin1String(c.Name) == QLatin1String("a link to a hot journal")) {
                 ASSERT_TRUE(QFile::rename(journal, outside + QStringLiteral("/journal")));
                 ASSERT_TRUE(QFile::link(outside + QStringLiteral("/journal"), journal));

@@ -381,13 +381,7 @@ TEST_F(AppRestoreHot, ARecordsFileWithAHotJournalOnReadOnlyMediaIsRestored)
     QDir().mkpath(media);
     const QString raw = media + QStringLiteral("old.sqlite");
     ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("theirs.sqlite")), raw));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-        dieInsideAWrite(raw);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_GT(QFileInfo(raw + QStringLiteral("-journal")).size(), 0);
+    ASSERT_NO_FATAL_FAILURE(leaveHotJournal(raw));
     const QByteArray rawBytes = readFile(raw), journalBytes = readFile(raw + QStringLiteral("-journal"));
     const QString doc = dir.filePath(QStringLiteral("nobody/doc/"));
     const QString home = dir.filePath(QStringLiteral("nobody/home/"));
@@ -418,15 +412,8 @@ TEST_F(AppRestoreHot, ARecordsFileOfReadOnlyModeIsRestoredAsTheUsersOwn)
         QDir().mkpath(media);
         const QString raw = media + QStringLiteral("old.sqlite");
         ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("theirs.sqlite")), raw));
-        if (hot) {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0)
-                dieInsideAWrite(raw);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_GT(QFileInfo(raw + QStringLiteral("-journal")).size(), 0);
-        }
+        if (hot)
+            ASSERT_NO_FATAL_FAILURE(leaveHotJournal(raw));
         for (const QString &f : QStringList{raw, raw + QStringLiteral("-journal")})
             ::chmod(QFile::encodeName(f).constData(), 0444);
         const QString doc = run + QStringLiteral("user/doc/");
