@@ -119,6 +119,19 @@ protected:
         ADD_FAILURE() << "no row " << Name.toStdString();
     }
     TBirFrame *editor() { return f->BirFrameShow ? f->BirFrameShow->BirFrame : nullptr; }
+    // OK on the open editor while SQLite's heap stays below a photo: the
+    // editor goes a tick later; a refused save would keep it open with a message.
+    void saveBelowPhotoBound()
+    {
+        {
+            testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+            QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
+        EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
+            << f->MessageBoxFrame->CaptionLabel->text().toStdString();
+    }
 
     qint64 big = 0;
     std::pair<QByteArray, qint64> stored;
@@ -144,15 +157,7 @@ TEST_F(AppBigPhoto, SavingThePersonKeepsThePhotoWithoutHoldingIt)
             editor()->NameEdit->selectAll();
             QTest::keyClicks(editor()->NameEdit, QStringLiteral("Bigger"));
         }
-        {
-            testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
-            QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
-            QCoreApplication::processEvents();
-        }
-        // The editor goes a tick later; a refused save keeps it open with a message.
-        EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
-        EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
-            << f->MessageBoxFrame->CaptionLabel->text().toStdString();
+        saveBelowPhotoBound();
         EXPECT_EQ(photoDigest(big), stored);
         EXPECT_EQ(row(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(big))->value(0).toString(),
                   QStringLiteral("Bigger"));
@@ -252,14 +257,7 @@ TEST_F(AppBigPhoto, SavingAPersonWhosePhotoIsStillInTheRowNeverHoldsIt)
     ASSERT_TRUE(editor()->IsAttached());
     editor()->NameEdit->selectAll();
     QTest::keyClicks(editor()->NameEdit, QStringLiteral("Moved"));
-    {
-        testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
-        QTest::mouseClick(editor()->OkButton, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(testutil::waitFor([&] { return !editor()->IsAttached(); }));
-    EXPECT_FALSE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached())
-        << f->MessageBoxFrame->CaptionLabel->text().toStdString();
+    saveBelowPhotoBound();
     EXPECT_EQ(row(QStringLiteral("SELECT tName FROM Bir WHERE iKey=%1").arg(stuck))->value(0).toString(), QStringLiteral("Moved"));
     EXPECT_EQ(photoDigest(stuck), photo);
     EXPECT_EQ(photoDigest(big), stored);
