@@ -1,6 +1,7 @@
 #include "core/DBFiles.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,17 +42,39 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
-// Copies the regular file From to the new file To (owner read-write): From is
-// opened without following a link or waiting on a pipe.
-bool dbCopyFile(const QString &From, const QString &To)
+// The regular file at Path, or the one a link there leads to (a side file is
+// read as SQLite reads it), opened read-only without waiting on a pipe; -1
+// for anything else. A link is followed only where it leads to a regular file.
+int openRegular(const QString &Path, bool FollowLink)
 {
-    const int in = ::open(dbPath(From).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray p = dbPath(Path);
+    struct stat lst, st;
+    if (::lstat(p.constData(), &lst) != 0)
+        return -1;
+    const bool link = FollowLink && S_ISLNK(lst.st_mode);
+    if (link ? ::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode) : !S_ISREG(lst.st_mode))
+        return -1;
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return -1;
+    struct stat f;
+    // Checked again on what was opened: the name may have changed meanwhile.
+    if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode) || (link && (f.st_dev != st.st_dev || f.st_ino != st.st_ino))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies the regular file From (through a link with FollowLink) to the new
+// file To (owner read-write).
+bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false)
+{
+    const int in = openRegular(From, FollowLink);
     if (in < 0)
         return false;
-    struct stat st;
-    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-    const int out = ok ? ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
-    ok = ok && out >= 0;
+    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
     char buf[1 << 16];
     while (ok) {
         const ssize_t n = ::read(in, buf, sizeof buf);
@@ -142,25 +165,52 @@ bool SettleDB(const QString &File)
     return DBSideFiles(File).isEmpty();
 }
 
+bool DBNeedsRollback(const QString &File)
+{
+    // A journal is hot when its header is written (SQLite zeroes or truncates
+    // it at a commit); a log holds pages past its 32-byte header.
+    bool needs = false;
+    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        const int fd = openRegular(File + s, true);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        char first = 0;
+        if (s == QStringLiteral("-journal"))
+            needs = needs || (::pread(fd, &first, 1, 0) == 1 && first != 0);
+        else
+            needs = needs || (::fstat(fd, &st) == 0 && st.st_size > 32);
+        ::close(fd);
+    }
+    return needs;
+}
+
+QStringList OddDBSides(const QString &File)
+{
+    QStringList odd;
+    for (const QString &s : DBSideFiles(File)) {
+        const int fd = openRegular(s, true);
+        if (fd < 0)
+            odd << s;
+        else
+            ::close(fd);
+    }
+    return odd;
+}
+
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
 {
-    Odd.clear();
+    Odd = OddDBSides(File);
     Carried = false;
     RemoveDB(Copy);
     bool ok = dbCopyFile(File, Copy);
-    for (const QString &s : DBSideSuffixes()) {
+    // The log's index is rebuilt from the log.
+    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
         const QString side = File + s;
-        if (!dbStands(side))
+        if (!ok || !dbStands(side) || Odd.contains(side))
             continue;
-        if (!dbIsFile(side)) {
-            Odd << side;
-            continue;
-        }
-        // The log's index is rebuilt from the log.
-        if (!ok || s == QStringLiteral("-shm"))
-            continue;
-        Carried = Carried || dbFileSize(side) > 0;
-        ok = dbCopyFile(side, Copy + s);
+        Carried = Carried || QFileInfo(side).size() > 0;
+        ok = dbCopyFile(side, Copy + s, true);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -168,24 +218,25 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
     return ok;
 }
 
-QString SetAsideAsItself(const QString &Path)
+QString SetAsideAsItself(const QString &Path, const QString &IntoDir)
 {
     QString p = Path;
     while (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
-    QString aside = p + QStringLiteral(".unusable");
+    const QString stem = (IntoDir.isEmpty() ? p : IntoDir + p.section(u'/', -1)) + QStringLiteral(".unusable");
+    QString aside = stem;
     for (int n = 2; dbStands(aside); ++n)
-        aside = p + QStringLiteral(".unusable_") + QString::number(n);
+        aside = stem + u'_' + QString::number(n);
     return RenameNoReplace(p, aside) ? aside : QString();
 }
 
-QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File)
+QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir)
 {
     QList<std::pair<QString, QString>> moved;
     for (const QString &s : DBSideFiles(File)) {
         if (dbIsFile(s))
             continue;
-        const QString aside = SetAsideAsItself(s);
+        const QString aside = SetAsideAsItself(s, IntoDir);
         if (!aside.isEmpty())
             moved.append({s, aside});
     }

@@ -24,23 +24,34 @@ QStringList DBSideFiles(const QString &File);
 bool SettleDB(const QString &File);
 
 // Renames what stands at Path as itself (a link, a folder, a pipe: never
-// followed nor opened) to the free name Path.unusable[_n]. The new name, or
-// empty when it could not be renamed.
-QString SetAsideAsItself(const QString &Path);
+// followed nor opened) to the free name <its name>.unusable[_n], beside it or
+// in IntoDir (ending with "/") when given. The new name, or empty when it
+// could not be renamed.
+QString SetAsideAsItself(const QString &Path, const QString &IntoDir = QString());
 
 // A side file of File that is no regular file (a link, a folder, a pipe, a
 // device) holds nothing SQLite wrote and keeps the database from opening:
-// each is set aside as itself (SetAsideAsItself). The (side file, new name)
-// pairs that moved.
-QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File);
+// each is set aside as itself (SetAsideAsItself, into IntoDir when given).
+// The (side file, new name) pairs that moved.
+QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir = QString());
+
+// For reading File where nothing may be written: a journal beside it must be
+// rolled back, or a log folded in, before File shows what was last saved
+// whole. Side files are read as SQLite reads them: a link is followed to a
+// regular file, opened without waiting; anything else is never opened.
+bool DBNeedsRollback(const QString &File);
+// The side files of File that are neither regular files nor links to one (a
+// pipe, a folder, a device, a link to such): never opened by a reader.
+QStringList OddDBSides(const QString &File);
 
 // A private copy of the database File at Copy, for a folder that takes no
-// writes: File and its "-journal" and "-wal" that are regular files are copied
-// (the copies owner read-write), then settled by a read-write connection on
-// the copy, so a hot journal is rolled back there and File and its side files
-// are only read. A side file that is no regular file is never opened: it is
-// listed in Odd. Carried: a journal or log that held something came along.
-// False when the copy could not be made or settled (nothing left at Copy).
+// writes: File and its "-journal" and "-wal" that are regular files, or links
+// to one, are copied (the copies owner read-write), then settled by a
+// read-write connection on the copy, so a hot journal is rolled back there
+// and File and its side files are only read. Any other side file is never
+// opened: it is listed in Odd. Carried: a journal or log that held something
+// came along. False when the copy could not be made or settled (nothing left
+// at Copy).
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried);
 
 // Renames From to To without replacing whatever stands at To (a link is moved

@@ -587,13 +587,8 @@ void setAsideOddSides(const QString &DocDir)
         if (entryKind(dir) != TEntry::Folder)
             continue;
         for (const QString &f : {QStringLiteral("VadBir.sqlite"), QStringLiteral("VadWord.sqlite")})
-            for (const QString &side : DBSideFiles(dir + f)) {
-                if (entryKind(side) == TEntry::File)
-                    continue;
-                const QString aside = freeName(DocDir, side.section(u'/', -1) + QStringLiteral(".unusable"), QString());
-                if (RenameNoReplace(side, aside))
-                    notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
-            }
+            for (const auto &[side, aside] : SetAsideOddDBSides(dir + f, DocDir))
+                notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
     }
     if (!notes.isEmpty())
         addNotes(DocDir, notes);

@@ -95,7 +95,10 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         // base there fail for the same cause.
         if (note.ConvertFailed)
             StartNotes << TStartNote{QStringLiteral("BirDBConvertError"), {note.ConvertError}};
-        else if (!note.OpenError.isEmpty() && (!docPathError || note.CopyFailed))
+        else if (note.CopyFailed)
+            StartNotes << TStartNote{QStringLiteral("BirDBCopyError"),
+                                     {QDir::toNativeSeparators(VadDB->DocDir + QStringLiteral("VadBir.sqlite"))}};
+        else if (!note.OpenError.isEmpty() && !docPathError)
             StartNotes << TStartNote{QStringLiteral("BirDBOpenError"), {note.OpenError}};
         if (!note.WordCopyError.isEmpty() && !docPathError)
             StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {}};

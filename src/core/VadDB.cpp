@@ -4,6 +4,7 @@
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/DBBir.h"
+#include "core/DBCopyDir.h"
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
@@ -14,11 +15,13 @@
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QAtomicInt>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
 #include <QtSql/QSqlDatabase>
@@ -90,15 +93,27 @@ void SQLiteParams(TSQLDB &SQLDB, const QString &FileName)
     db.setDatabaseName(FileName);
 }
 
-void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName, bool ReadOnly)
+void SetDBFile(QSqlDatabase &Db, const QString &FileName, bool ReadOnly, bool Immutable)
+{
+    if (!Immutable) {
+        Db.setDatabaseName(FileName);
+        Db.setConnectOptions(ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+        return;
+    }
+    QUrl uri = QUrl::fromLocalFile(FileName);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    Db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    Db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+}
+
+void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName, bool ReadOnly, bool Immutable)
 {
     if (!SQLDB) {
         SQLDB = std::make_unique<TSQLDB>(BaseName);
         if (!QFileInfo::exists(FileName))
             return;
         QSqlDatabase db = SQLDB->Database();
-        db.setDatabaseName(FileName);
-        db.setConnectOptions(ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+        SetDBFile(db, FileName, ReadOnly, Immutable);
     }
     QSqlDatabase db = SQLDB->Database();
     if (db.databaseName().isEmpty() || db.isOpen())
@@ -259,6 +274,26 @@ QVariant typed(const char *Column, const QVariant &V)
 } // namespace
 
 QString BirListText(const QStringList &List) { return text(List.join(u'\n')); }
+
+QByteArray BirRowsDigest(const QSqlDatabase &Db)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM Bir ORDER BY iKey;")))
+        return QByteArray("unreadable");
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) {
+            const QVariant v = r.value(i);
+            const QByteArray b = v.isNull() ? QByteArray() : v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            h.addData(QByteArray(QByteArray::number(v.isNull() ? -1 : b.size()) + ':'));
+            h.addData(b);
+        }
+        h.addData("\n");
+    }
+    return h.result().toHex().left(32);
+}
 
 qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
@@ -698,46 +733,83 @@ void TVadDB::openBir(const QString &bir)
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
 }
 
-void TVadDB::openBirCopy(const QString &FileName, TOpenDBNote &Note)
+QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &InPlace)
 {
-    FBirCopyDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-records-XXXXXX"));
-    const QString copy = FBirCopyDir->path() + QStringLiteral("/VadBir.sqlite");
+    for (const QString &s : OddDBSides(FileName))
+        if (!Note.SideFilesIgnored.contains(s))
+            Note.SideFilesIgnored << s;
+    InPlace = !DBNeedsRollback(FileName);
+    if (InPlace)
+        return FileName;
+    if (!FCopyDir)
+        FCopyDir = std::make_unique<TDBCopyDir>();
+    const QString copy = FCopyDir->Path() + QFileInfo(FileName).fileName();
+    QStringList odd;
     bool carried = false;
-    if (!FBirCopyDir->isValid() || !SettledCopyOfDB(FileName, copy, Note.SideFilesIgnored, carried)) {
+    if (!FCopyDir->IsValid() || !SettledCopyOfDB(FileName, copy, odd, carried))
+        return QString();
+    return copy;
+}
+
+void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note)
+{
+    bool inPlace = false;
+    const QString file = readableFile(FileName, Note, inPlace);
+    if (file.isEmpty()) {
+        // Said in the interface's language when it is shown (BirDBCopyError).
+        FBirCopyFailedOf = FileName;
         OpenError = VadFormat(Translate(QStringLiteral("BirDBCopyError")), {QDir::toNativeSeparators(FileName)});
         Note.OpenError = OpenError;
         Note.CopyFailed = true;
-        FBirCopyDir.reset();
         return;
     }
-    try {
-        // The copy is the program's to bring up to date; only its reads are shown.
-        Create_VadBir_sqlite(copy, false, true);
-    } catch (const EVadError &e) {
-        OpenError = e.message();
-        Note.OpenError = e.message();
-        return;
-    }
-    SQLDBOpen(VadBirDB, copy, QStringLiteral("VadBirDB"), true);
-    BirFile = copy;
-    if (carried)
+    if (!inPlace) {
+        try {
+            // The copy is the program's to bring up to date; only its reads are shown.
+            Create_VadBir_sqlite(file, false, true);
+        } catch (const EVadError &e) {
+            OpenError = e.message();
+            Note.OpenError = e.message();
+            return;
+        }
         Note.ReadOnlyCopyOf = FileName;
+    }
+    SQLDBOpen(VadBirDB, file, QStringLiteral("VadBirDB"), true, inPlace);
+    BirFile = file;
+    BirImmutable = inPlace;
+}
+
+void TVadDB::openWordDB(TOpenDBNote &Note)
+{
+    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    if (QFileInfo(DocDir).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty()) {
+        SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
+        return;
+    }
+    // Edits cannot be kept there: the base is read only, in place or from a copy.
+    bool inPlace = false;
+    const QString file = readableFile(word, Note, inPlace);
+    SQLDBOpen(VadWordDB, file, QStringLiteral("VadWordDB"), true, inPlace);
 }
 
 TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
+    // Copies that killed programs of this user left.
+    DropGoneDBCopyDirs();
     const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
     OpenError.clear();
+    FBirCopyFailedOf.clear();
     BirFile = bir;
-    FBirCopyDir.reset();
+    BirImmutable = false;
+    FCopyDir.reset();
     if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.
-        openBirCopy(bir, note);
+        openBirReadOnly(bir, note);
     } else {
         // What a killed save left beside the records is rolled back on them
         // before the checks below read them read-only.
@@ -779,7 +851,7 @@ TOpenDBNote TVadDB::OpenDB()
             QFile::remove(word);
         }
     }
-    SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
+    openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
     WordDBChanged();
     return note;
@@ -791,8 +863,11 @@ int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLit
 
 qint64 TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
-    if (!VadBirDB || !VadBirDB->Connected())
+    if (!VadBirDB || !VadBirDB->Connected()) {
+        if (!FBirCopyFailedOf.isEmpty())
+            throw EVadDBError(VadFormat(Translate(QStringLiteral("BirDBCopyError")), {QDir::toNativeSeparators(FBirCopyFailedOf)}));
         throw EVadDBError(OpenError.isEmpty() ? QStringLiteral("Database not connected") : OpenError);
+    }
     return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);
 }
 

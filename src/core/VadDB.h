@@ -9,13 +9,13 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtCore/QTemporaryDir>
 #include <array>
 #include <memory>
 #include <utility>
 
 class QSqlDatabase;
 class QSqlError;
+class TDBCopyDir;
 class QSqlQuery;
 class TMyData;
 
@@ -39,12 +39,15 @@ private:
 using TSQLDBPtr = std::unique_ptr<TSQLDB>;
 using TSQLDataSet = std::unique_ptr<QSqlQuery>;
 
+// Points Db at FileName, read-only when ReadOnly. Immutable: read as it
+// stands, taking no lock and opening no side file (no journal is looked for).
+void SetDBFile(QSqlDatabase &Db, const QString &FileName, bool ReadOnly, bool Immutable = false);
 // Work connection: sets the file (created when missing); opens nothing.
 void SQLiteParams(TSQLDB &SQLDB, const QString &FileName);
 // Creates the connection when null; opens it when FileName exists, otherwise
 // leaves it unopened. An error while opening leaves it closed.
 void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName = QStringLiteral("VadWork"),
-               bool ReadOnly = false);
+               bool ReadOnly = false, bool Immutable = false);
 void SQLDBClose(TSQLDBPtr &SQLDB);
 // The database's own text of an error (the driver's when the database gave none);
 // a full disk and a read-only file or folder in the interface's words.
@@ -81,12 +84,12 @@ struct TOpenDBNote {
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
     // Side files of the records or the word base that were no regular files: (name, where it went).
     QList<std::pair<QString, QString>> SideFilesAside;
-    // Beside records in a folder that takes no writes: side files that are no
-    // regular files, never opened; and the records file whose journal or log
-    // was finished in a private copy, shown read-only.
+    // Beside the records or the word base in a folder that takes no writes:
+    // side files that are no regular files, never opened; and the records
+    // file whose journal or log was finished in a private copy, shown read-only.
     QStringList SideFilesIgnored;
     QString ReadOnlyCopyOf;
-    bool CopyFailed = false; // no private copy could be made: OpenError says so
+    bool CopyFailed = false; // no private copy of the records could be made: OpenError says so
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -160,8 +163,13 @@ public:
     QString DocDir;  // the documents folder, ending with "/"
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
-    // The records file the connection reads: DocDir's, or a private copy.
+    // The records file the program shows, the one the connection reads:
+    // DocDir's, or a private copy.
     QString BirFile;
+    // BirFile is read as it stands (a folder that takes no writes, with side
+    // files that hold nothing to roll back): every reader opens it Immutable
+    // (SetDBFile), so no side file beside it is ever opened.
+    bool BirImmutable = false;
 
     TSQLDBPtr VadBirDB;
     TSQLDBPtr VadWordDB;
@@ -169,10 +177,18 @@ public:
 
 private:
     void Convert_Touch_VadBir(TOpenDBNote &Note);
-    // Records beside side files in a folder that takes no writes: opened
-    // read-only from a settled private copy in the user's temporary folder.
-    void openBirCopy(const QString &FileName, TOpenDBNote &Note);
-    std::unique_ptr<QTemporaryDir> FBirCopyDir;
+    // A database beside side files in a folder that takes no writes: the
+    // file to read, FileName itself (InPlace: read Immutable) where nothing
+    // needs rolling back, else a settled private copy in the user's temporary
+    // folder; empty when no copy could be made. Side files never opened go to Note.
+    QString readableFile(const QString &FileName, TOpenDBNote &Note, bool &InPlace);
+    // Records beside side files in a folder that takes no writes, opened read-only.
+    void openBirReadOnly(const QString &FileName, TOpenDBNote &Note);
+    // The word base of the documents folder; in a folder that takes no writes,
+    // beside side files, read-only (readableFile).
+    void openWordDB(TOpenDBNote &Note);
+    std::unique_ptr<TDBCopyDir> FCopyDir;
+    QString FBirCopyFailedOf; // the records whose private copy could not be made
     // Brings the record file's schema up to date (building a new one when
     // missing) and opens it; upkeep errors raise.
     void openBir(const QString &FileName);
@@ -190,5 +206,8 @@ private:
 
 // The writer on any record connection (the conversion writes into a work file).
 qint64 MyDataToDB(TSQLDB &SQLDB, TMyData &MyData1, bool IsNew1, int LastBirGroup);
+// A digest (hex) of every row of table Bir in key order, every column: two
+// sets of records that show the same give the same digest.
+QByteArray BirRowsDigest(const QSqlDatabase &Db);
 // A text list stored in one column: lines joined by line breaks.
 QString BirListText(const QStringList &List);

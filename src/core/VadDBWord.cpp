@@ -362,7 +362,8 @@ bool TVadDB::RestoreWordDB()
     }
     if (!ok)
         QFile::remove(work);
-    SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
+    TOpenDBNote said; // told at the start already
+    openWordDB(said);
     WordDBChanged();
     return ok;
 }

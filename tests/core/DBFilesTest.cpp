@@ -211,6 +211,93 @@ TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
     EXPECT_EQ(back.readAll(), QByteArray("outside"));
 }
 
+// On a folder that takes no writes the side files are only read. A link to
+// the hot journal is followed for the private copy, as SQLite itself follows
+// it, so the copy holds the persons as last saved whole; a pipe is never
+// opened; the link and what it leads to stay as they were.
+TEST_F(CoreDBFiles, APrivateCopyFollowsALinkToAHotJournal)
+{
+    const QString journal = file + QStringLiteral("-journal"), wal = file + QStringLiteral("-wal");
+    const QString hot = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::rename(journal, hot));
+    ASSERT_EQ(::symlink(QFile::encodeName(hot).constData(), QFile::encodeName(journal).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
+    QFile h(hot);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QByteArray hotBytes = h.readAll();
+    h.close();
+    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+    QStringList odd;
+    bool carried = false;
+    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+    EXPECT_TRUE(DBNeedsRollback(file));
+    ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
+    ::alarm(0);
+    EXPECT_EQ(rows(copy), before);
+    EXPECT_TRUE(carried);
+    EXPECT_EQ(odd, QStringList{wal});
+    EXPECT_EQ(OddDBSides(file), QStringList{wal});
+    EXPECT_EQ(entryType(journal), mode_t(S_IFLNK));
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    EXPECT_EQ(h.readAll(), hotBytes);
+}
+
+// Records can be read where they stand unless a journal must be rolled back:
+// one whose header is written (SQLite's own test), reached as a file or
+// through a link to one. Nothing else beside them (an empty or zeroed
+// journal, a pipe, a link to a pipe, an index) asks for a copy; a pipe and a
+// link to one are the side files never opened.
+TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
+{
+    const QString journal = file + QStringLiteral("-journal");
+    QFile h(journal);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QByteArray hotBytes = h.readAll();
+    h.close();
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct TCase {
+        const char *Name;
+        QByteArray Journal; // the journal's bytes, when a file
+        const char *LinkTo;  // "file": a link to a file of those bytes; "pipe": to a pipe
+        bool Pipe;           // a pipe under the journal's name
+        bool Rollback;
+        bool Odd;
+    };
+    for (const TCase &c : {TCase{"none", {}, nullptr, false, false, false},
+                           TCase{"a hot journal", hotBytes, nullptr, false, true, false},
+                           TCase{"a link to a hot journal", hotBytes, "file", false, true, false},
+                           TCase{"a zeroed journal", QByteArray(hotBytes.size(), '\0'), nullptr, false, false, false},
+                           TCase{"an empty journal", QByteArray(""), nullptr, false, false, false},
+                           TCase{"a link to a zeroed journal", QByteArray(512, '\0'), "file", false, false, false},
+                           TCase{"a pipe", {}, nullptr, true, false, true},
+                           TCase{"a link to a pipe", {}, "pipe", false, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        ::unlink(QFile::encodeName(journal).constData());
+        ::unlink(QFile::encodeName(elsewhere).constData());
+        if (c.Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        } else if (c.LinkTo) {
+            const bool toPipe = qstrcmp(c.LinkTo, "pipe") == 0;
+            if (!toPipe) {
+                QFile f(elsewhere);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.Journal);
+            }
+            ASSERT_EQ(::symlink(QFile::encodeName(toPipe ? pipe : elsewhere).constData(), QFile::encodeName(journal).constData()), 0);
+        } else if (!c.Journal.isNull()) {
+            QFile f(journal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Journal);
+        }
+        ::alarm(120);
+        EXPECT_EQ(DBNeedsRollback(file), c.Rollback);
+        EXPECT_EQ(OddDBSides(file), c.Odd ? QStringList{journal} : QStringList());
+        ::alarm(0);
+    }
+}
+
 // A set-aside whose database cannot move (a folder with the sticky bit where
 // the file is another user's, the journal the user's own) leaves the journal
 // beside its database, never apart from it under the new name.

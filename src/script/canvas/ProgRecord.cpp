@@ -126,11 +126,10 @@ int readOnlyAuthorizer(void *, int Action, const char *, const char *Name, const
 // Opens the read-only connection Name to the file: read-only open flag,
 // query_only set, the authorizer, a bound on text sizes and the progress
 // handler Progress with its context; false when any of it failed.
-bool openReadOnly(const QString &Name, const QString &File, int (*Progress)(void *), void *Context)
+bool openReadOnly(const QString &Name, const QString &File, bool Immutable, int (*Progress)(void *), void *Context)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-    db.setDatabaseName(File);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    SetDBFile(db, File, true, Immutable);
     if (!db.open())
         return false;
     sqlite3 *handle = SQLiteHandle(db);
@@ -458,7 +457,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        openReadOnly(name, file, &TCursors::Progress, FCursors.get());
+        openReadOnly(name, file, r->VadDB->BirImmutable, &TCursors::Progress, FCursors.get());
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();

@@ -1,0 +1,104 @@
+#include "core/DBCopyDir.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCopyDirPrefix = QStringLiteral("velmora-records-");
+
+// Where copies may lie: the system's temporary folder, then /tmp. A TMPDIR
+// that names nothing gives an empty or relative answer, never used.
+QStringList copyTempDirs()
+{
+    QStringList out;
+    for (const QString &d : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        const QString c = QDir::cleanPath(d);
+        if (c.isEmpty() || c == QStringLiteral("/") || !QDir::isAbsolutePath(c) || !QFileInfo(c).isDir() || out.contains(c))
+            continue;
+        out << c;
+    }
+    return out;
+}
+
+// The folder at Path itself (never a link) opened and flocked; -1 when it
+// cannot be, or, without Wait, when another holds it.
+int holdFolder(const QByteArray &Path, bool Wait)
+{
+    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | (Wait ? 0 : LOCK_NB));
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QString DBCopyTempDir()
+{
+    const QStringList dirs = copyTempDirs();
+    return dirs.isEmpty() ? QString() : dirs.first();
+}
+
+TDBCopyDir::TDBCopyDir()
+{
+    const QString temp = DBCopyTempDir();
+    if (temp.isEmpty())
+        return;
+    QByteArray name = QFile::encodeName(temp + u'/' + kCopyDirPrefix) + "XXXXXX";
+    if (!::mkdtemp(name.data()))
+        return;
+    // Held before anything goes in: a start that finds it empty leaves it.
+    FFd = holdFolder(name, true);
+    if (FFd < 0) {
+        ::rmdir(name.constData());
+        return;
+    }
+    FPath = QFile::decodeName(name) + u'/';
+}
+
+TDBCopyDir::~TDBCopyDir()
+{
+    if (FFd < 0)
+        return;
+    QDir(FPath).removeRecursively();
+    ::close(FFd);
+}
+
+void DropGoneDBCopyDirs()
+{
+    for (const QString &temp : copyTempDirs()) {
+        const QStringList names = QDir(temp).entryList({kCopyDirPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden |
+                                                                                   QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &n : names) {
+            const QByteArray path = QFile::encodeName(temp + u'/' + n);
+            struct stat st;
+            if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+                continue;
+            const int fd = holdFolder(path, false);
+            if (fd < 0)
+                continue; // its program lives
+            // An empty one may be a start's that is about to hold it.
+            QDir dir(QFile::decodeName(path));
+            if (!dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                dir.removeRecursively();
+            ::close(fd);
+        }
+    }
+}
