@@ -37,6 +37,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QtGlobal>
@@ -45,7 +46,11 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
 
@@ -138,6 +143,53 @@ QString AppSayRunning(const QString &Machine)
         RunMessageBox(text);
     }
     return text;
+}
+
+namespace {
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const int saved = errno;
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(quitPipe[1], &c, 1);
+    errno = saved;
+}
+
+// Closes the window as the user does, once it is on screen, then ends the
+// loops once it is gone (a browser's close handshake may hold it a moment).
+void closeOnSignal(const std::function<QWidget *()> &Window, bool Asked)
+{
+    QWidget *w = Window();
+    if (!Asked && w && w->isVisible()) {
+        w->close();
+        Asked = true;
+    }
+    if (!Asked || (w && w->isVisible())) {
+        QTimer::singleShot(100, QCoreApplication::instance(), [Window, Asked] { closeOnSignal(Window, Asked); });
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+} // namespace
+
+void AppCloseOnSignals(const std::function<QWidget *()> &Window)
+{
+    if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *n = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(n, &QSocketNotifier::activated, n, [Window] {
+        char buf[16];
+        while (::read(quitPipe[0], buf, sizeof buf) > 0) {
+        }
+        closeOnSignal(Window, false);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (const int sig : {SIGTERM, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // Process set-up and tear-down around the main window, shared by the entry point,
 // the tests and the benchmark.
 #include <QtCore/QString>
+#include <functional>
+
+class QWidget;
 
 // Accept-language list of the embedded browser.
 extern const char *const AppAcceptLanguage;
@@ -20,6 +23,10 @@ void AppDone();
 // folder's options (read, never written), on stderr and, on a screen, in a box
 // in the options' style. Returns the text.
 QString AppSayRunning(const QString &Machine = QString());
+// TERM and HUP (a log-out) close the window that Window gives as the user
+// closes it (its options written), then end the event loops, whatever box is
+// up. Set before the window is made: a signal that comes earlier waits for it.
+void AppCloseOnSignals(const std::function<QWidget *()> &Window);
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window
 // shows it when opening the records starts long work on an older file.

@@ -10,6 +10,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtSql/QSqlDatabase>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <cstdio>
@@ -18,7 +19,8 @@ namespace {
 // VELMORA_EXIT_AFTER_PAINT: quit once the window has been painted, saying what it
 // shows. 1: the first paint of the filled module list (the launch benchmark);
 // 2: the first paint after the start's first-run sequence, its notices said (the
-// tests and the install test that read them).
+// tests and the install test that read them), then a digest of the records shown
+// and the rows the word base counts.
 class ExitAfterPaint : public QObject {
 public:
     ExitAfterPaint(TMainForm *Form, bool AfterFirstRun) : QObject(Form), form_(Form), afterFirstRun_(AfterFirstRun)
@@ -36,6 +38,12 @@ public:
                 const int modules = form_->SoftListView ? form_->SoftListView->count() : 0;
                 const int persons = DidIriz1 && DidIriz1->VadDB ? DidIriz1->VadDB->BirRecordCount() : 0;
                 std::printf("velmora: painted, %d module rows, %d persons\n", modules, persons);
+                // What the records show and what the word base answers.
+                if (afterFirstRun_ && DidIriz1 && DidIriz1->VadDB) {
+                    TVadDB &db = *DidIriz1->VadDB;
+                    const QByteArray shown = db.VadBirDB && db.VadBirDB->Connected() ? BirRowsDigest(db.VadBirDB->Database()) : QByteArray();
+                    std::printf("velmora: records %s, %d words\n", shown.constData(), db.WordRecordCount());
+                }
                 std::fflush(stdout);
                 QApplication::exit(0);
             });
@@ -80,6 +88,9 @@ int main(int argc, char **argv)
     }
     QPointer<QWidget> window;
     instance.Listen([&window] { RaiseWindow(window); });
+    // A log-out or a TERM ends the program as a close does: options written,
+    // the records' private copy removed.
+    AppCloseOnSignals([&window]() -> QWidget * { return window; });
     // The browser engine starts with the first report, not here.
     int rc = 0;
     {

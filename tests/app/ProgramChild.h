@@ -131,6 +131,15 @@ public:
         return line.split(',').value(2).trimmed().split(' ').value(0).toInt();
     }
 
+    // After a start with ExitAfterPaint 2: the digest of the records it showed
+    // (BirRowsDigest) and the rows its word base counted; empty and -1 when not said.
+    QString shownRecords() const { return saidAfter("records ").section(u',', 0, 0); }
+    int shownWords() const
+    {
+        const QString s = saidAfter("records ");
+        return s.isEmpty() ? -1 : s.section(u',', 1, 1).trimmed().section(u' ', 0, 0).toInt();
+    }
+
     // Files and folders under Dir made over to nobody.
     static void ownByNobody(const QString &Dir)
     {
@@ -138,6 +147,14 @@ public:
     }
 
 private:
+    QString saidAfter(const char *Head) const
+    {
+        const QByteArray head = QByteArray("velmora: ") + Head;
+        const int at = out_.indexOf(head);
+        if (at < 0)
+            return QString();
+        return QString::fromUtf8(out_.mid(at + head.size(), out_.indexOf('\n', at) - at - head.size()));
+    }
     QString exe_;
     bool asNobody_;
     QProcess process_;

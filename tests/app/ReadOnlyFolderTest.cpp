@@ -34,6 +34,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,71 +267,283 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
     }
 }
 
+// A program folder in Base whose documents folder holds records of 3 persons
+// (as a start made them); Digest: what those records show.
+QString programWithRecords(const QString &Base, QString &Digest)
+{
+    const QString program = Base + QStringLiteral("/velmora");
+    EXPECT_TRUE(QDir().mkpath(program));
+    apptest::linkProgramInto(program);
+    AppInit(program);
+    TVadDB db;
+    db.OpenDB();
+    QSqlQuery q(db.VadBirDB->Database());
+    EXPECT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
+    Digest = QString::fromLatin1(BirRowsDigest(db.VadBirDB->Database()));
+    return program;
+}
+
+// Folders the child (nobody, when the test runs as root) can reach.
+void openToAll(const QString &Dir)
+{
+    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+}
+
+// Dir takes no writes of the child: left to root when it runs as nobody, else
+// its write bits cleared. Returns what to put back.
+QFileDevice::Permissions takeNoWrites(const QString &Dir)
+{
+    const QFileDevice::Permissions was = QFile::permissions(Dir);
+    if (!apptest::runningAsRoot())
+        QFile::setPermissions(Dir, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
+                                           QFileDevice::WriteOther));
+    return was;
+}
+
+// A temporary folder of the child's own that it can write.
+QString childTemp(const QString &Base)
+{
+    const QString temp = Base + QStringLiteral("/temp");
+    EXPECT_TRUE(QDir().mkpath(temp));
+    if (apptest::runningAsRoot())
+        apptest::TProgramChild::ownByNobody(temp);
+    return temp;
+}
+
+// The longest part of a notice that names no file.
+QString fixedPart(int Lang, const char *Key)
+{
+    QString longest;
+    for (const QString &p : apptest::textIn(Lang, Key, {QStringLiteral("\x01")}).split(u'\x01'))
+        if (p.size() > longest.size())
+            longest = p;
+    return longest;
+}
+
+// The private copies standing in Dir.
+QStringList privateCopies(const QString &Dir)
+{
+    return QDir(Dir).entryList({QStringLiteral("velmora-records-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
 // Records of 3 persons in a documents folder that takes no writes, with
-// something beside them that SQLite would open as the records' journal: a
-// pipe (opening it waits for ever), the hot journal of a save cut short, a link
-// to such a journal. The start neither hangs nor shows an empty list: the
-// records as last saved whole are shown, read-only; a hot journal is rolled
-// back in a private copy and said, anything that is no regular file is never
-// opened and said; nothing in the folder changes.
+// something beside them that SQLite would open as the records' or the word
+// base's journal: a pipe (opening it waits for ever), the hot journal of a save
+// cut short, a link to such a journal, a journal that holds nothing to roll
+// back. The start neither hangs nor shows what a cut save left: the records as
+// last saved whole are shown (each value, not only their number), read-only,
+// and the word base answers; a hot journal is rolled back in a private copy
+// and said, anything that is no regular file is never opened and said; a copy
+// is made only where a journal must be rolled back (elsewhere the temporary
+// folder takes no writes and nothing says a copy failed); nothing in the
+// folder changes.
 TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
 {
     struct TCase {
         const char *Name;
-        const char *Note; // the notice besides the folder's own
+        const char *Side; // the file beside which the side file stands
+        const char *Note; // the notice besides the folder's own, or none
+        bool Copy;        // a private copy is needed
     };
-    for (const TCase &c : {TCase{"a pipe", "DBSideFileIgnored"}, TCase{"a hot journal", "BirDBReadOnlyCopy"},
-                           TCase{"a link to a hot journal", "DBSideFileIgnored"}}) {
+    for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileIgnored", false},
+                           TCase{"a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true},
+                           TCase{"a link to a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true},
+                           TCase{"a journal with nothing to roll back", "VadBir.sqlite", nullptr, false},
+                           TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileIgnored", false}}) {
         SCOPED_TRACE(c.Name);
+        const QString name = QLatin1String(c.Name);
         QTemporaryDir base, home;
-        const QString program = base.path() + QStringLiteral("/velmora");
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
         const QString outside = base.path() + QStringLiteral("/outside");
-        ASSERT_TRUE(QDir().mkpath(program));
         ASSERT_TRUE(QDir().mkpath(outside));
         const QString docs = program + QStringLiteral("/Documents/");
         const QString bir = docs + QStringLiteral("VadBir.sqlite");
-        apptest::linkProgramInto(program);
-        AppInit(program);
-        {
-            TVadDB db;
-            db.OpenDB();
-            QSqlQuery q(db.VadBirDB->Database());
-            ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
-        }
-        const QString journal = bir + QStringLiteral("-journal");
-        if (QLatin1String(c.Name) == QLatin1String("a pipe")) {
+        const QString journal = docs + QLatin1String(c.Side) + QStringLiteral("-journal");
+        if (name.startsWith(QLatin1String("a pipe"))) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+        } else if (name == QLatin1String("a journal with nothing to roll back")) {
+            // What a writer that keeps its journal leaves after a commit: a zeroed header.
+            backuptest::writeFile(journal, QByteArray(512, '\0'));
         } else {
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
-            if (QLatin1String(c.Name) == QLatin1String("a link to a hot journal")) {
+            if (name == QLatin1String("a link to a hot journal")) {
                 ASSERT_TRUE(QFile::rename(journal, outside + QStringLiteral("/journal")));
                 ASSERT_TRUE(QFile::link(outside + QStringLiteral("/journal"), journal));
             }
         }
-        const bool root = apptest::runningAsRoot();
-        QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        const QString temp = c.Copy ? childTemp(base.path()) : base.path() + QStringLiteral("/temp");
+        if (!c.Copy)
+            ASSERT_TRUE(QDir().mkpath(temp));
+        const QFileDevice::Permissions tempWas = c.Copy ? QFile::permissions(temp) : takeNoWrites(temp);
+        openToAll(base.path());
+        openToAll(temp);
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QFileDevice::Permissions was = QFile::permissions(docs);
-        if (!root)
-            QFile::setPermissions(docs, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                                                QFileDevice::WriteOther));
+        const QFileDevice::Permissions was = takeNoWrites(docs);
         const auto before = apptest::folderState(program);
         const int lang = TSysOp().LangID;
 
-        apptest::TProgramChild start(program, home.path(), 2, root);
+        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
         start.start();
         const bool ended = start.finish(60000);
         QFile::setPermissions(docs, was);
+        QFile::setPermissions(temp, tempWas);
         ASSERT_TRUE(ended) << "the start hangs";
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_EQ(start.shownRecords(), whole) << start.out().toStdString();
+        EXPECT_GT(start.shownWords(), 0) << start.out().toStdString();
         EXPECT_EQ(start.err().count(apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})), 1)
             << start.err().toStdString();
-        const QString named = QDir::toNativeSeparators(QLatin1String(c.Note) == QLatin1String("DBSideFileIgnored") ? journal : bir);
-        EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {named})), 1) << start.err().toStdString();
+        if (c.Note) {
+            const QString named = QDir::toNativeSeparators(QLatin1String(c.Note) == QLatin1String("DBSideFileIgnored") ? journal : bir);
+            EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {named})), 1) << start.err().toStdString();
+        }
+        for (const char *other : {"DBSideFileIgnored", "BirDBReadOnlyCopy", "BirDBCopyError"})
+            if (!c.Note || qstrcmp(other, c.Note) != 0)
+                EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << start.err().toStdString();
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
+        EXPECT_EQ(privateCopies(temp), QStringList());
     }
+}
+
+// The private copy of records whose journal must be rolled back lives only as
+// long as its program: a TERM or a HUP (a desktop log-out) ends the program as
+// a close does, and a program killed outright leaves its copy to the next
+// start, which removes it (and none of another user's). A temporary folder
+// that does not exist puts the copy in the system's, never at the root.
+TEST(AppReadOnlyFolder, PrivateCopyGoesWithItsProgram)
+{
+    struct TCase {
+        const char *Name;
+        int Signal;
+    };
+    for (const TCase &c : {TCase{"TERM", SIGTERM}, TCase{"HUP", SIGHUP}, TCase{"KILL", SIGKILL}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
+        const QString docs = program + QStringLiteral("/Documents/");
+        ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+        const QString temp = childTemp(base.path());
+        // Another user's copy is none of this user's business.
+        const QString others = temp + QStringLiteral("/velmora-records-others");
+        if (apptest::runningAsRoot()) {
+            ASSERT_TRUE(QDir().mkpath(others));
+            backuptest::writeFile(others + QStringLiteral("/VadBir.sqlite"), "theirs");
+        }
+        openToAll(base.path());
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
+
+        apptest::TProgramChild first(program, home.path(), 0, apptest::runningAsRoot());
+        first.setEnv(QStringLiteral("TMPDIR"), temp);
+        first.start();
+        const auto copyMade = [&] {
+            for (const QString &d : privateCopies(temp))
+                if (d != QLatin1String("velmora-records-others") && QFileInfo::exists(temp + u'/' + d + QStringLiteral("/VadBir.sqlite")))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copyMade() || !first.running(); }, 120000));
+        ASSERT_TRUE(first.running()) << first.err().toStdString();
+        ::kill(pid_t(first.pid()), c.Signal);
+        ASSERT_TRUE(first.finish(60000)) << "the program did not end";
+        if (c.Signal != SIGKILL) {
+            EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+            EXPECT_FALSE(copyMade());
+        } else {
+            EXPECT_TRUE(copyMade());
+        }
+        apptest::TProgramChild next(program, home.path(), 2, apptest::runningAsRoot());
+        next.setEnv(QStringLiteral("TMPDIR"), temp);
+        next.run();
+        QFile::setPermissions(docs, was);
+        EXPECT_TRUE(next.endedWell()) << next.err().toStdString();
+        EXPECT_EQ(next.shownRecords(), whole) << next.out().toStdString();
+        EXPECT_EQ(privateCopies(temp), apptest::runningAsRoot() ? QStringList{QStringLiteral("velmora-records-others")} : QStringList());
+    }
+
+    // TMPDIR naming a folder that is not there.
+    QTemporaryDir base, home;
+    QString whole;
+    const QString program = programWithRecords(base.path(), whole);
+    const QString docs = program + QStringLiteral("/Documents/");
+    ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+    openToAll(base.path());
+    QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QStringList atRoot = privateCopies(QStringLiteral("/"));
+    const QFileDevice::Permissions was = takeNoWrites(docs);
+    apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+    start.setEnv(QStringLiteral("TMPDIR"), base.path() + QStringLiteral("/no-such-folder"));
+    start.run();
+    QFile::setPermissions(docs, was);
+    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    EXPECT_EQ(start.shownRecords(), whole) << start.out().toStdString() << start.err().toStdString();
+    EXPECT_EQ(privateCopies(QStringLiteral("/")), atRoot);
+}
+
+// TERM and HUP close the program as the user closes it: the options and the
+// window's place are written; a kill writes nothing.
+TEST(AppReadOnlyFolder, TermAndHupCloseAsTheUserDoes)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        apptest::linkProgramInto(program);
+        openToAll(base.path());
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(program);
+        const QString docs = program + QStringLiteral("/Documents/");
+        apptest::TProgramChild first(program, home.path(), 0, apptest::runningAsRoot());
+        first.start();
+        // The records are made once the program has set itself up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || QFileInfo::exists(docs + QStringLiteral("VadBir.sqlite")); },
+                                    120000));
+        ASSERT_TRUE(first.running()) << first.err().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("DidIriz.pos")));
+        ::kill(pid_t(first.pid()), sig);
+        ASSERT_TRUE(first.finish(60000)) << "the program did not end";
+        EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("DidIriz.pos")));
+        EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("SysOp0.set")));
+    }
+}
+
+// A private copy that cannot be made (the temporary folder takes no writes, as
+// a full one refuses them) is said whole in the interface's language.
+TEST(AppReadOnlyFolder, CopyThatCannotBeMadeIsSaidInTheInterfaceLanguage)
+{
+    QTemporaryDir base, home;
+    QString whole;
+    const QString program = programWithRecords(base.path(), whole);
+    const QString docs = program + QStringLiteral("/Documents/");
+    const QString bir = docs + QStringLiteral("VadBir.sqlite");
+    ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
+    const QString temp = base.path() + QStringLiteral("/temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QFileDevice::Permissions tempWas = takeNoWrites(temp);
+    openToAll(base.path());
+    openToAll(temp);
+    QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QFileDevice::Permissions was = takeNoWrites(docs);
+    const int lang = TSysOp().LangID;
+    apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+    start.setEnv(QStringLiteral("TMPDIR"), temp);
+    start.run();
+    QFile::setPermissions(docs, was);
+    QFile::setPermissions(temp, tempWas);
+    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    EXPECT_EQ(start.err().count(apptest::textIn(lang, "BirDBCopyError", {QDir::toNativeSeparators(bir)})), 1)
+        << start.err().toStdString();
+    // No sentence of another language inside it.
+    EXPECT_FALSE(start.err().contains(QStringLiteral("could not be copied"))) << start.err().toStdString();
+    EXPECT_NE(start.shownRecords(), whole);
 }
 
 } // namespace
