@@ -334,29 +334,6 @@ bool dropOrphanPhotos(const QString &File, QString &Error)
     return false;
 }
 
-// A copy of the records file File at Target, with what a killed writer left
-// beside it (regular files only): the copy is then settled and checked, and
-// File itself is only read (it may lie on media that takes no writes).
-bool copyRecordsFile(const QString &File, const QString &Target, QString &Error)
-{
-    QStringList from{File}, to{Target};
-    for (const QString &s : DBSideSuffixes())
-        if (QFileInfo(File + s).isFile() && !QFileInfo(File + s).isSymLink()) {
-            from << File + s;
-            to << Target + s;
-        }
-    for (int i = 0; i < from.size(); ++i) {
-        QFile f(from[i]);
-        errno = 0;
-        // The copy is the user's own to write, whatever the source's mode.
-        if (!f.copy(to[i]) || !QFile::setPermissions(to[i], QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            Error = cannotWrite(to[i], errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 // A fresh staging folder inside Dir (same file system, so files move by rename),
 // whatever stood under its name removed without following a link. A restore
 // makes none while an earlier restore's journal waits, whose files it may
@@ -553,8 +530,16 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         qint64 sides = 0;
         for (const QString &s : DBSideFiles(File))
             sides += QFileInfo(s).size();
-        if (!restoreFits(staging, size + sides, Error) || !copyRecordsFile(File, staging + kBackupBir, Error))
+        if (!restoreFits(staging, size + sides, Error))
             return false;
+        // Copied with what a killed writer left beside it and settled there:
+        // File itself is only read (it may lie on media that takes no writes).
+        QStringList odd;
+        bool carried = false;
+        if (!SettledCopyOfDB(File, staging + kBackupBir, odd, carried)) {
+            Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
+            return false;
+        }
         // A database whose schema is not the program's says so; anything else is no backup.
         if (CheckBackupDatabase(staging + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;

@@ -41,8 +41,9 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
-// Copies the regular file From to the new file To (owner read-write): From is
-// opened without following a link or waiting on a pipe.
+// Copies the regular file From to the new file To: From is opened without
+// following a link or waiting on a pipe. To has the mode of a new file under
+// the umask, and is the owner's to read and write whatever the umask.
 bool dbCopyFile(const QString &From, const QString &To)
 {
     const int in = ::open(dbPath(From).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -50,8 +51,11 @@ bool dbCopyFile(const QString &From, const QString &To)
         return false;
     struct stat st;
     bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-    const int out = ok ? ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+    const int out = ok ? ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
     ok = ok && out >= 0;
+    struct stat made;
+    if (ok && ::fstat(out, &made) == 0 && (made.st_mode & 0600) != 0600)
+        ok = ::fchmod(out, (made.st_mode & 07777) | 0600) == 0;
     char buf[1 << 16];
     while (ok) {
         const ssize_t n = ::read(in, buf, sizeof buf);
