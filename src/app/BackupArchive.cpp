@@ -334,6 +334,16 @@ bool dropOrphanPhotos(const QString &File, QString &Error)
     return false;
 }
 
+// One of SQLite's files beside a database, or such a file set aside
+// ("VadBir.sqlite-journal.unusable").
+bool isDBSideName(const QString &Name)
+{
+    for (const QString &s : DBSideSuffixes())
+        if (Name.endsWith(s, Qt::CaseInsensitive) || Name.contains(s + u'.', Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // A fresh staging folder inside Dir (same file system, so files move by rename),
 // whatever stood under its name removed without following a link. A restore
 // makes none while an earlier restore's journal waits, whose files it may
@@ -386,6 +396,8 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
         return re.match(Name).hasMatch();
     };
     const auto takes = [&](int Item, const QString &Name) {
+        if (isDBSideName(Name))
+            return false;
         if (Item == 0) // the exchange database of an export is no part of the records
             return matches("VadBir*.*", Name) && !Name.startsWith(kBackupExport, Qt::CaseInsensitive);
         if (Item == 1) // the option files by their own names
@@ -397,6 +409,32 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
             if (Items[size_t(i)] && takes(i, f) && !files.contains(DocDir + f))
                 files << DocDir + f;
     return files;
+}
+
+bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
+                       QStringList &Sources, QString &Error)
+{
+    Sources.clear();
+    const QString records = DocDir + kBackupBir;
+    for (const QString &f : Files) {
+        if (f == records && Shown != records && QFileInfo(Shown).isFile() && DBSideFiles(Shown).isEmpty()) {
+            Sources << Shown;
+            continue;
+        }
+        if (DBSideFiles(f).isEmpty()) {
+            Sources << f;
+            continue;
+        }
+        const QString copy = Work + QFileInfo(f).fileName();
+        QStringList odd;
+        bool carried = false;
+        if (Work.isEmpty() || !SettledCopyOfDB(f, copy, odd, carried)) {
+            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(f)});
+            return false;
+        }
+        Sources << copy;
+    }
+    return true;
 }
 
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
