@@ -334,27 +334,14 @@ bool dropOrphanPhotos(const QString &File, QString &Error)
     return false;
 }
 
-// A copy of the records file File at Target, with what a killed writer left
-// beside it (regular files only): the copy is then settled and checked, and
-// File itself is only read (it may lie on media that takes no writes).
-bool copyRecordsFile(const QString &File, const QString &Target, QString &Error)
+// One of SQLite's files beside a database, or such a file set aside
+// ("VadBir.sqlite-journal.unusable").
+bool isDBSideName(const QString &Name)
 {
-    QStringList from{File}, to{Target};
     for (const QString &s : DBSideSuffixes())
-        if (QFileInfo(File + s).isFile() && !QFileInfo(File + s).isSymLink()) {
-            from << File + s;
-            to << Target + s;
-        }
-    for (int i = 0; i < from.size(); ++i) {
-        QFile f(from[i]);
-        errno = 0;
-        // The copy is the user's own to write, whatever the source's mode.
-        if (!f.copy(to[i]) || !QFile::setPermissions(to[i], QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            Error = cannotWrite(to[i], errno);
-            return false;
-        }
-    }
-    return true;
+        if (Name.endsWith(s, Qt::CaseInsensitive) || Name.contains(s + u'.', Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // A fresh staging folder inside Dir (same file system, so files move by rename),
@@ -409,6 +396,8 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
         return re.match(Name).hasMatch();
     };
     const auto takes = [&](int Item, const QString &Name) {
+        if (isDBSideName(Name))
+            return false;
         if (Item == 0) // the exchange database of an export is no part of the records
             return matches("VadBir*.*", Name) && !Name.startsWith(kBackupExport, Qt::CaseInsensitive);
         if (Item == 1) // the option files by their own names
@@ -420,6 +409,32 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
             if (Items[size_t(i)] && takes(i, f) && !files.contains(DocDir + f))
                 files << DocDir + f;
     return files;
+}
+
+bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
+                       QStringList &Sources, QString &Error)
+{
+    Sources.clear();
+    const QString records = DocDir + kBackupBir;
+    for (const QString &f : Files) {
+        if (f == records && Shown != records && QFileInfo(Shown).isFile() && DBSideFiles(Shown).isEmpty()) {
+            Sources << Shown;
+            continue;
+        }
+        if (DBSideFiles(f).isEmpty()) {
+            Sources << f;
+            continue;
+        }
+        const QString copy = Work + QFileInfo(f).fileName();
+        QStringList odd;
+        bool carried = false;
+        if (Work.isEmpty() || !SettledCopyOfDB(f, copy, odd, carried)) {
+            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(f)});
+            return false;
+        }
+        Sources << copy;
+    }
+    return true;
 }
 
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
@@ -553,8 +568,16 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         qint64 sides = 0;
         for (const QString &s : DBSideFiles(File))
             sides += QFileInfo(s).size();
-        if (!restoreFits(staging, size + sides, Error) || !copyRecordsFile(File, staging + kBackupBir, Error))
+        if (!restoreFits(staging, size + sides, Error))
             return false;
+        // Copied with what a killed writer left beside it and settled there:
+        // File itself is only read (it may lie on media that takes no writes).
+        QStringList odd;
+        bool carried = false;
+        if (!SettledCopyOfDB(File, staging + kBackupBir, odd, carried)) {
+            Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
+            return false;
+        }
         // A database whose schema is not the program's says so; anything else is no backup.
         if (CheckBackupDatabase(staging + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;

@@ -37,7 +37,17 @@ QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &T
 // "VadBir*.*" except the exchange database, settings the option files the
 // program writes ("SysOp<n>.set", "MpOp<n>.set"), word base "VadWord*.*"; an
 // export writes only "VadBirExport.sqlite", and only with the records item.
+// SQLite's files beside a database (also as set aside) are never listed.
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
+
+// What the archive is written from for Files, the databases closed: each file
+// as it stands, but a database as the program reads it. The records file of
+// DocDir is taken from Shown (TVadDB::BirFile) when the program shows a copy
+// of it; a database with a journal or log beside it from a copy settled in
+// the folder Work (ending with "/"; empty when there is none), its own files
+// only read. False with Error when such a copy cannot be made.
+bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
+                       QStringList &Sources, QString &Error);
 
 // Writes Files (full paths, stored under their bare names, deflated) into
 // ZipFile. The archive is built beside it and replaces it only when complete;

@@ -18,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -440,21 +441,29 @@ void TBackupFrame::Backup()
 {
     TVadDB &db = *DidIriz1->VadDB;
     TSysOp &op = *DidIriz1->SysOp;
-    // The option files are written at close; the archive takes the options in force.
+    // The option files are written at close; the archive takes the options in
+    // force. Where they cannot be written it takes them as they stand (each
+    // save replaces a file whole) and says so.
+    QString note;
     if (BackupType == TBackupType::Backup && op.BackupItem[1]) {
         try {
             DidIriz1->OpSave();
-        } catch (const EVadError &e) {
-            AniIndicatorHide();
-            ModalResult = mrCancel;
-            MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + e.message(), false, 180);
-            return;
+        } catch (const EVadError &) {
+            note = Translate(QStringLiteral("BackupOptionsUnsaved"));
         }
     }
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
+    const QString shown = db.BirFile;
     QString error, openError;
     db.CloseDB();
-    const bool written = WriteBackupArchive(NowPath() + BackupFileName, files, error);
+    bool written = false;
+    {
+        // Settled copies of databases with something beside them, gone once archived.
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/velmora-backup-XXXXXX"));
+        QStringList sources;
+        if (BackupSourceFiles(files, db.DocDir, shown, work.isValid() ? work.path() + u'/' : QString(), sources, error))
+            written = WriteBackupArchive(NowPath() + BackupFileName, sources, error);
+    }
     try {
         db.OpenDB();
     } catch (const std::exception &e) {
@@ -466,10 +475,12 @@ void TBackupFrame::Backup()
         MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error + openError, false, 180);
         return;
     }
+    if (!openError.isEmpty())
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + openError;
     if (DriveStorage())
-        return DriveUpload(NowPath() + BackupFileName);
+        return DriveUpload(NowPath() + BackupFileName, note);
     if (UseStore()) {
-        VadBirBackup(NowPath() + BackupFileName, openError);
+        VadBirBackup(NowPath() + BackupFileName, note);
         return;
     }
     // Only a complete archive counts as a backup.
@@ -477,9 +488,10 @@ void TBackupFrame::Backup()
     if (op.BackupItem[0])
         op.LastBirModify = false;
     QString text = DoneText() + u'\n' + QDir::toNativeSeparators(NowPath());
-    // The archive is complete, but the user must know the records did not open again.
-    if (!openError.isEmpty())
-        text += u'\n' + openError;
+    // The archive is complete, but the user must know what is not in it and
+    // that the records did not open again.
+    if (!note.isEmpty())
+        text += u'\n' + note;
     MessageBoxFrameShow(text, true, 180);
 }
 

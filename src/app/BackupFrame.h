@@ -110,7 +110,8 @@ private:
     bool DriveRefused(int Type);
     void DriveSelectService();
     void DriveFailed(TDriveResult Result, bool Close);
-    void DriveUpload(const QString &FilePath);
+    // Note: what the done message says besides (options not saved, records not reopened).
+    void DriveUpload(const QString &FilePath, const QString &Note);
     void DriveDownload(const QString &Name);
     void DriveDelete();
     void DriveReset();

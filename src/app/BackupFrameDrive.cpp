@@ -135,7 +135,7 @@ void TBackupFrame::DriveFailed(TDriveResult Result, bool Close)
                         Close);
 }
 
-void TBackupFrame::DriveUpload(const QString &FilePath)
+void TBackupFrame::DriveUpload(const QString &FilePath, const QString &Note)
 {
     if (!Drive || !CurrentFolder.Valid()) {
         QFile::remove(FilePath);
@@ -144,7 +144,7 @@ void TBackupFrame::DriveUpload(const QString &FilePath)
         return;
     }
     AniIndicatorShow();
-    Drive->Upload(CurrentFolder, FilePath, [this, FilePath](TDriveResult Result, const TDriveItem &) {
+    Drive->Upload(CurrentFolder, FilePath, [this, FilePath, Note](TDriveResult Result, const TDriveItem &) {
         // The staged archive is not kept in the temporary folder.
         QFile::remove(FilePath);
         if (Result != TDriveResult::Ok)
@@ -155,9 +155,10 @@ void TBackupFrame::DriveUpload(const QString &FilePath)
         op.LastBackupDate = driveDayNumber(NowDate());
         if (op.BackupItem[0])
             op.LastBirModify = false;
-        MessageBoxFrameShow(DoneText() + u'\n' + DriveName() + u'\\' + DriveFolderName +
-                                u'\\' + QFileInfo(FilePath).fileName(),
-                            true, 180);
+        QString text = DoneText() + u'\n' + DriveName() + u'\\' + DriveFolderName + u'\\' + QFileInfo(FilePath).fileName();
+        if (!Note.isEmpty())
+            text += u'\n' + Note;
+        MessageBoxFrameShow(text, true, 180);
     });
 }
 

@@ -67,14 +67,18 @@ int openRegular(const QString &Path, bool FollowLink)
 }
 
 // Copies the regular file From (through a link with FollowLink) to the new
-// file To (owner read-write).
+// file To, which has the mode of a new file under the umask and is the
+// owner's to read and write whatever the umask.
 bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false)
 {
     const int in = openRegular(From, FollowLink);
     if (in < 0)
         return false;
-    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     bool ok = out >= 0;
+    struct stat made;
+    if (ok && ::fstat(out, &made) == 0 && (made.st_mode & 0600) != 0600)
+        ok = ::fchmod(out, (made.st_mode & 07777) | 0600) == 0;
     char buf[1 << 16];
     while (ok) {
         const ssize_t n = ::read(in, buf, sizeof buf);

@@ -17,6 +17,7 @@
 #include <QtSql/QSqlQuery>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QtSql/QSqlError>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -593,6 +594,44 @@ TEST_F(AppBackupFrame, SettingsBackupInTheFirstSessionHoldsTheOptions)
     writeFile(DocPath + sysop, zipEntry(BackupPath + QStringLiteral("20260307.zip"), sysop));
     soft->OpLoad(false);
     EXPECT_EQ(soft->SysOp->BackupRemind, 17);
+}
+
+// A restored records file has the mode the user's new files get (the umask's),
+// owner read-write: from an archive and from a plain records file alike,
+// whatever the chosen file's own mode.
+TEST_F(AppBackupFrame, RestoredRecordsTakeTheModeOfTheUsersNewFiles)
+{
+    soft->VadDB->CloseDB();
+    const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+    soft->VadDB->OpenDB();
+    confirmYes();
+    struct TCase {
+        mode_t Umask;
+        const char *File;
+        mode_t Mode;
+    };
+    for (const TCase &c : {TCase{022, "archive.zip", 0644}, TCase{022, "plain.sqlite", 0644},
+                           TCase{077, "archive.zip", 0600}, TCase{077, "plain.sqlite", 0600}}) {
+        SCOPED_TRACE(QStringLiteral("umask %1, %2").arg(c.Umask, 3, 8, QLatin1Char('0')).arg(QLatin1String(c.File)).toStdString());
+        QDir(BackupPath).removeRecursively();
+        QDir().mkpath(BackupPath);
+        const QString chosen = BackupPath + QLatin1String(c.File);
+        if (chosen.endsWith(QStringLiteral(".zip")))
+            writeZip(chosen, {{QStringLiteral("VadBir.sqlite"), records}});
+        else
+            writeFile(chosen, records);
+        ::chmod(QFile::encodeName(chosen).constData(), 0444);
+        const mode_t was = ::umask(c.Umask);
+        show(TBackupType::Restore);
+        ASSERT_EQ(listed(), QStringList{QLatin1String(c.File)});
+        clickOk();
+        ::umask(was);
+        EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+        dismiss();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(DocPath + QStringLiteral("VadBir.sqlite")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Mode) << std::oct << (st.st_mode & 07777);
+    }
 }
 
 // The storage names are read whole on their buttons, in the shipped style, on a

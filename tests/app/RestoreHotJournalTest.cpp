@@ -7,12 +7,19 @@
 #include "ProgramChild.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
+#include "app/BackupFrame.h"
 #include "core/RestoreJournal.h"
+#include "ui/DialogHooks.h"
+#include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QProcess>
 #include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <csignal>
 #include <sqlite3.h>
@@ -29,6 +36,9 @@ namespace {
 constexpr char kHotChildEnv[] = "VELMORA_HOT_RESTORE_CHILD";
 // "<documents folder>\n<step to be killed at>" for a child that starts the program.
 constexpr char kHotStartEnv[] = "VELMORA_HOT_START_CHILD";
+// "<documents folder>\n<backup folder>\n<file for the screen's message>\n<the
+// items checked, as "110">" for a child that backs the folder up on the backup screen.
+constexpr char kHotBackupEnv[] = "VELMORA_HOT_BACKUP_CHILD";
 
 const QString kHotBir = QStringLiteral("VadBir.sqlite");
 const QString kHotSysOp = QStringLiteral("SysOp0.set");
@@ -109,6 +119,53 @@ TEST(AppRestoreHotChild, Start)
     };
     { TDidIriz root(1, true); }
     RestoreStepHook = nullptr;
+    VadLang = nullptr;
+}
+
+// The child: the program on the folder, an option changed in this session;
+// a backup of the items into the backup folder on the backup screen. The
+// screen's message goes to the file.
+TEST(AppRestoreHotChild, Backup)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kHotBackupEnv)).split(u'\n');
+    if (spec.size() != 4)
+        GTEST_SKIP() << "runs as the child of the hot journal tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    BackupPath = DownloadPath = spec[1];
+    TempPath = spec[1] + QStringLiteral("tmp/");
+    QDir().mkpath(TempPath);
+    TVadLang lang(nullptr, QString());
+    hotChildLanguage(lang);
+    VadConstLoadFromStr(VadConstText());
+    QString said;
+    {
+        TDidIriz root(1, true);
+        DidIriz1 = &root;
+        QWidget host;
+        host.resize(480, 720);
+        TPlainFrameHost frameHost(&host);
+        FrameHost_ = &frameHost;
+        host.show();
+        const TDialogHooks oldHooks = DialogHooks;
+        DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
+        root.SysOp->BackupRemind = 77;
+        for (size_t i = 0; i < 3; ++i)
+            root.SysOp->BackupItem[i] = spec[3].mid(qsizetype(i), 1) == u'1';
+        {
+            TBackupFrame frame;
+            frame.Today = QDate(2026, 3, 7);
+            frame.ShowFrame(TBackupType::Backup, [](TVadFrame *) {});
+            QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
+            QTest::mouseClick(frame.OkButton, Qt::LeftButton);
+            if (frame.MessageBoxFrame && frame.MessageBoxFrame->isVisible())
+                said = frame.MessageBoxFrame->CaptionLabel->text();
+        }
+        DialogHooks = oldHooks;
+        FrameHost_ = nullptr;
+        DidIriz1 = nullptr;
+    }
+    writeFile(spec[2], said.toUtf8());
     VadLang = nullptr;
 }
 
@@ -430,6 +487,69 @@ TEST_F(AppRestoreHot, ARecordsFileOfReadOnlyModeIsRestoredAsTheUsersOwn)
         runChild("AppRestoreHotChild.Restore", kHotChildEnv, doc + u'\n' + raw + QStringLiteral("\n-1\n-1\nsave"),
                  root ? home : QString());
         EXPECT_EQ(readFile(doc.chopped(1) + QStringLiteral(".result")), QByteArray("restored and saved"));
+    }
+}
+
+// A backup on the backup screen of records in a folder that takes no writes,
+// beside which a save was cut short: with the hot journal that save left, and
+// with a journal that holds nothing. The archive holds the records as the
+// program shows them, the last whole save, and no journal; restored elsewhere
+// it gives back the user's 200 persons, value for value. With the settings
+// item the option files are archived as they stand: the session's change
+// cannot be saved there, and the screen says it is not in the backup. The
+// folder is left as it was.
+TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWholeSave)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder another user cannot write";
+    struct TCase {
+        const char *Name;
+        bool Hot;
+        const char *Items;
+    };
+    int run = 0;
+    for (const TCase &c : {TCase{"a hot journal, the records", true, "100"}, TCase{"a hot journal, every item", true, "111"},
+                           TCase{"a journal that holds nothing, every item", false, "111"}}) {
+        const bool settings = c.Items[1] == '1';
+        SCOPED_TRACE(c.Name);
+        const QString user = dir.filePath(QStringLiteral("backup%1/").arg(run++));
+        const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
+        const QString backups = home + QStringLiteral("Backup/");
+        QDir().mkpath(doc);
+        QDir().mkpath(backups);
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+        if (c.Hot)
+            ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
+        else
+            writeFile(doc + kHotBir + QStringLiteral("-journal"), QByteArray());
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        apptest::TProgramChild::ownByNobody(user);
+        ::chmod(QFile::encodeName(doc).constData(), 0555);
+        const auto before = folderDigest(doc);
+        runChild("AppRestoreHotChild.Backup", kHotBackupEnv,
+                 doc + u'\n' + backups + u'\n' + home + QStringLiteral("said.txt\n") + QLatin1String(c.Items), home);
+        ::chmod(QFile::encodeName(doc).constData(), 0755);
+        const QString said = QString::fromUtf8(readFile(home + QStringLiteral("said.txt")));
+        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupOk")))) << said.toStdString();
+        EXPECT_EQ(said.contains(Translate(QStringLiteral("BackupOptionsUnsaved"))), settings) << said.toStdString();
+        EXPECT_EQ(folderDigest(doc), before);
+
+        const QString zip = backups + QStringLiteral("20260307.zip");
+        const QStringList names = zipNames(zip);
+        EXPECT_TRUE(names.contains(kHotBir)) << names.join(u',').toStdString();
+        for (const QString &n : names)
+            for (const char *side : {"-journal", "-wal", "-shm"})
+                EXPECT_FALSE(n.contains(QLatin1String(side))) << n.toStdString();
+        EXPECT_EQ(zipEntry(zip, kHotSysOp), settings ? readFile(pristine + kHotSysOp) : QByteArray());
+
+        // Restored into the fixture's own folder.
+        QStringList restored;
+        QString error;
+        EXPECT_TRUE(RestoreBackupArchive(*soft->VadDB, zip, {true, true, true}, restored, error)) << error.toStdString();
+        soft->VadDB->CloseDB();
+        EXPECT_EQ(rowDigest(DocPath + kHotBir), oldRows);
+        soft->VadDB->OpenDB();
     }
 }
 
