@@ -719,9 +719,21 @@ void TVadDB::openBirCopy(const QString &FileName, TOpenDBNote &Note)
         return;
     }
     SQLDBOpen(VadBirDB, copy, QStringLiteral("VadBirDB"), true);
-    BirFile = copy;
+    SetBirFile(copy);
     if (carried)
         Note.ReadOnlyCopyOf = FileName;
+}
+
+QString TVadDB::BirFile() const
+{
+    const std::lock_guard<std::mutex> lock(FBirFileLock);
+    return FBirFile;
+}
+
+void TVadDB::SetBirFile(const QString &File)
+{
+    const std::lock_guard<std::mutex> lock(FBirFileLock);
+    FBirFile = File;
 }
 
 TOpenDBNote TVadDB::OpenDB()
@@ -733,7 +745,7 @@ TOpenDBNote TVadDB::OpenDB()
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
     OpenError.clear();
-    BirFile = bir;
+    SetBirFile(bir);
     FBirCopyDir.reset();
     if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.

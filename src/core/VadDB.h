@@ -12,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 class QSqlDatabase;
@@ -161,13 +162,17 @@ public:
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
     // The records file the connection reads: DocDir's, or a private copy.
-    QString BirFile;
+    // Safe on any thread: a script on a worker reads it while a reopen sets it.
+    QString BirFile() const;
 
     TSQLDBPtr VadBirDB;
     TSQLDBPtr VadWordDB;
     TSQLDBPtr VadWordDocDB;
 
 private:
+    void SetBirFile(const QString &File);
+    mutable std::mutex FBirFileLock;
+    QString FBirFile;
     void Convert_Touch_VadBir(TOpenDBNote &Note);
     // Records beside side files in a folder that takes no writes: opened
     // read-only from a settled private copy in the user's temporary folder.
