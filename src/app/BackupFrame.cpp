@@ -453,7 +453,7 @@ void TBackupFrame::Backup()
         }
     }
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
-    const QString shown = db.BirFile;
+    const QString shown = db.BirFile();
     QString error, openError;
     db.CloseDB();
     bool written = false;

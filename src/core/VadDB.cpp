@@ -775,7 +775,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note)
         Note.ReadOnlyCopyOf = FileName;
     }
     SQLDBOpen(VadBirDB, file, QStringLiteral("VadBirDB"), true, inPlace);
-    BirFile = file;
+    SetBirFile(file);
     BirImmutable = inPlace;
 }
 
@@ -792,6 +792,18 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     SQLDBOpen(VadWordDB, file, QStringLiteral("VadWordDB"), true, inPlace);
 }
 
+QString TVadDB::BirFile() const
+{
+    const std::lock_guard<std::mutex> lock(FBirFileLock);
+    return FBirFile;
+}
+
+void TVadDB::SetBirFile(const QString &File)
+{
+    const std::lock_guard<std::mutex> lock(FBirFileLock);
+    FBirFile = File;
+}
+
 TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
@@ -804,7 +816,7 @@ TOpenDBNote TVadDB::OpenDB()
         note.SideFilesAside += SetAsideOddDBSides(db);
     OpenError.clear();
     FBirCopyFailedOf.clear();
-    BirFile = bir;
+    SetBirFile(bir);
     BirImmutable = false;
     FCopyDir.reset();
     if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {

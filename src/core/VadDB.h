@@ -10,7 +10,9 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 class QSqlDatabase;
@@ -164,18 +166,22 @@ public:
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
     // The records file the program shows, the one the connection reads:
-    // DocDir's, or a private copy.
-    QString BirFile;
+    // DocDir's, or a private copy. Safe on any thread: a script on a worker
+    // reads it while a reopen sets it.
+    QString BirFile() const;
     // BirFile is read as it stands (a folder that takes no writes, with side
     // files that hold nothing to roll back): every reader opens it Immutable
     // (SetDBFile), so no side file beside it is ever opened.
-    bool BirImmutable = false;
+    std::atomic<bool> BirImmutable{false};
 
     TSQLDBPtr VadBirDB;
     TSQLDBPtr VadWordDB;
     TSQLDBPtr VadWordDocDB;
 
 private:
+    void SetBirFile(const QString &File);
+    mutable std::mutex FBirFileLock;
+    QString FBirFile;
     void Convert_Touch_VadBir(TOpenDBNote &Note);
     // A database beside side files in a folder that takes no writes: the
     // file to read, FileName itself (InPlace: read Immutable) where nothing

@@ -12,6 +12,7 @@
 #include "app/BirGroup.h"
 #include "engines/FateBase.h"
 #include "script/catalogue/ProgListFrame.h"
+#include "script/runner/Prog.h"
 #include "foundation/FuncFiles.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
@@ -22,6 +23,7 @@
 
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -339,6 +341,52 @@ TEST_F(BirDBActionsTest, PairReportNeedsTwoCheckedInListOrder)
     EXPECT_EQ(soft->MyDataList[0]->NameSrc, QStringLiteral("甲"));
     EXPECT_EQ(soft->MyDataList[1]->NameSrc, QStringLiteral("丙"));
     EXPECT_TRUE(f->ProgListFrame->ProgPathAry.value(0).endsWith(QStringLiteral("a00.multi")));
+}
+
+// A pair report that stops at a line no command knows: the box names that
+// line as the part in error, not an earlier statement's HTML.
+TEST_F(BirDBActionsTest, PairReportErrorShowsTheFailingPart)
+{
+    QTemporaryDir progDir;
+    struct TKeep {
+        QString prog = ProgPath;
+        ~TKeep() { ProgPath = prog; }
+    } keep;
+    ProgPath = progDir.path() + u'/';
+    const QString folder = ProgPath + LangIDStr[soft->SysOp->LangID] + QStringLiteral("/a00.multi/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TVadProg p;
+        p.LoadFromText(QString::fromUtf8("設定:頁頭='<p class=\"RedB\">配對</p>'\n標題:t\n #{頁頭}#\n"));
+        p.ProgXML.Root()->SetName(QStringLiteral("Pair"));
+        // An item whose line is no command, as the script editor stores it.
+        TVadXMLItem *item = p.ProgXML.Root()->Add();
+        item->SetName(QStringLiteral("Item"));
+        item->SetProp(QStringLiteral("Prog"), QStringLiteral("hello"));
+        item->SetPropInteger(QStringLiteral("Type"), 0);
+        item->SetPropInteger(QStringLiteral("Check"), 2);
+        ASSERT_TRUE(p.SaveToFile(folder + QStringLiteral("pair.prg"), false));
+    }
+    for (const char *n : {"甲", "乙"})
+        person(QString::fromUtf8(n));
+    openScreen();
+    f->BirSelFuncSB->click();
+    tap(0);
+    tap(1);
+    f->BirSelMenuButton->click();
+    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+    f->MenuFrame->ItemClick(0, false);
+    ASSERT_TRUE(f->ProgListFrame && f->ProgListFrame->IsAttached());
+    QListWidget *list = f->ProgListFrame->ProgListView;
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    TMessageBoxFrame *box = f->ProgListFrame->MessageBoxFrame;
+    ASSERT_TRUE(box && box->IsAttached());
+    const QStringList lines = box->CaptionLabel->text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), ProgErrorStr[2]);
+    EXPECT_TRUE(lines.contains(Translate(QStringLiteral("ProgErrorPart")) + QStringLiteral(": hello")))
+        << box->CaptionLabel->text().toStdString();
+    EXPECT_FALSE(box->CaptionLabel->text().contains(QStringLiteral("RedB"))) << box->CaptionLabel->text().toStdString();
 }
 
 TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)

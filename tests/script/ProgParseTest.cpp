@@ -10,8 +10,13 @@ public:
     int Error = 0;
     QString Part;
     QHash<QString, TProgValue> Vars;
-    void SetProgErrorID(int ID1) override { if (Error == 0) Error = ID1; }
-    void SetProgPart(const QString &P) override { Part = P; }
+    void SetProgError(int ID1, const QString &P) override
+    {
+        if (Error == 0) {
+            Error = ID1;
+            Part = P;
+        }
+    }
     QString ProgMicro(const QString &t) override
     {
         QString s = t;

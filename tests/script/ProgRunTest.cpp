@@ -1,5 +1,6 @@
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -250,4 +251,65 @@ TEST(ProgRun, RunnersWithoutAHostUseTheProgramsHost)
     EXPECT_EQ(&own.Host(), &h);
     ProgSetProgramHost(nullptr);
     EXPECT_NE(&own.Host(), &h);
+}
+
+// A failed run's 程式片段 names the part of the failing statement that failed,
+// never a part of an earlier statement (here a variable set to HTML, and the
+// reference-notice variable the run defines first).
+TEST(ProgRun, EachErrorShowsItsOwnPart)
+{
+    struct Case {
+        const char *script;
+        int error;
+        const char *part;
+        qint64 limit = 0;
+        bool worker = false;
+    };
+    const Case cases[] = {
+        {"hello", 2, "hello"},
+        {"設定:x=無此函數(1)", 2, "無此函數"},
+        {"設定:x=頁頭(1)", 2, "頁頭"},
+        {"設定:x=1/0", 10, "1/0"},
+        {"設定:x=1 < 'abc'", 10, "1 < 'abc'"},
+        {"如果:1 .生. 'x'\n yes", 10, "1 .生. 'x'"},
+        {"設定:x=取左('abc','q')", 10, "取左('abc','q')"},
+        {"設定:x=取左(頁頭,重複字元('a',99999999))", 12, "'a',99999999"},
+        {"設定:x=(1+2", 5, "(1+2"},
+        {"設定:x=1+", 6, "1+"},
+        {"設定:x=無此名+1", 6, "無此名"},
+        {"設定:x=無此名+1/0", 6, "無此名"},
+        {"設定:x=2^3^2", 7, "2^3^2"},
+        {"設定:x", 3, "x"},
+        {"迴圈:i=1", 4, "i=1"},
+        {"如果:1/0\n yes", 1, "1/0"},
+        {"訊息:hi", 13, "hi", 0, true},
+        {"執行:無此程式", 14, "無此程式"},
+        {"設定:a=1\n設定:b=2", 12, "設定:b=2", 2},
+    };
+    StubHost h;
+    h.Lists = {U8("設定:姓名=甲")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        TVadProg p(&h);
+        p.IsThread = c.worker;
+        if (c.limit > 0)
+            p.MaxRunCount = c.limit;
+        p.LoadFromText(U8("設定:頁頭='<p class=\"RedB\">注意</p>'\n") + U8(c.script));
+        if (TVadProg::GetProgCmd(U8(c.script)) < 0) {
+            // A line no command knows, as the script editor stores it.
+            TVadXMLItem *item = p.ProgXML.Root()->Add();
+            item->SetName(QStringLiteral("Item"));
+            item->SetProp(QStringLiteral("Prog"), U8(c.script));
+            item->SetPropInteger(QStringLiteral("Type"), 0);
+            item->SetPropInteger(QStringLiteral("Check"), 2);
+        }
+        p.ProgRun(QString(), true);
+        EXPECT_EQ(p.ProgError.ID, c.error);
+        EXPECT_EQ(p.ProgError.ProgPart.toStdString(), c.part);
+        const QString message = p.ProgErrorMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("\r\n") + Translate(QStringLiteral("ProgErrorPart")) + QStringLiteral(": ")
+                                     + U8(c.part)))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("RedB"))) << message.toStdString();
+    }
 }

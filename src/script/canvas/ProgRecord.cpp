@@ -438,14 +438,15 @@ QString TProgCanvas::connectionName() const
 bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
 {
     TDidIriz *r = root();
-    if (Kind < 0 || Kind > 8 || !r || !r->VadDB || !r->VadDB->VadBirDB)
+    if (Kind < 0 || Kind > 8 || !r || !r->VadDB)
         return false;
-    // The record connection belongs to the main thread: a worker only checks
-    // that the file is there and opens it read-only for itself.
+    // The record connection belongs to the main thread, which may reopen it
+    // meanwhile: a worker only reads the file's name, checks that the file is
+    // there and opens it read-only for itself.
     const QCoreApplication *app = QCoreApplication::instance();
     const bool mainThread = !app || QThread::currentThread() == app->thread();
-    const QString file = r->VadDB->BirFile;
-    if (mainThread ? !r->VadDB->VadBirDB->Connected() : !QFileInfo(file).isFile())
+    const QString file = r->VadDB->BirFile();
+    if (mainThread ? !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected() : !QFileInfo(file).isFile())
         return false;
     CloseCursor(Kind);
     // A read-only connection of this handler and thread to the record file.

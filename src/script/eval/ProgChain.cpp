@@ -108,6 +108,7 @@ bool TProgChain::Call(TVadProg &Prog, int Index, const QString &Args, const TPro
                 return true;
         }
     }
+    Prog.ProgError.ProgPart = Args; // the arguments may have named parts of their own
     Funcs_[size_t(Index)](Prog, vals, Value);
     return true;
 }

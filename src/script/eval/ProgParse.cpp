@@ -407,8 +407,7 @@ struct TDepthGuard {
     {
         if (D >= Max) {
             const QString part = Part.left(80).toString();
-            H.SetProgPart(part);
-            H.SetProgErrorID(peLimit);
+            H.SetProgError(peLimit, part);
             throw EProgLimitError(QStringLiteral("Expression nested deeper than %1 levels").arg(Max), part);
         }
         ++D;
@@ -445,7 +444,7 @@ public:
         Oper = -1;
         TProgValue v = DoLogic();
         if (Oper >= 0)
-            H.SetProgErrorID(peTail);
+            Fail(peTail);
         return v;
     }
 
@@ -459,6 +458,9 @@ private:
     int Oper = -1; // index in Math, -1 when none followed the term
     int Open = 0; // brackets open around the term being read
     static const TToken kNoToken;
+
+    // An error of this expression as a whole: its text is the part in error.
+    void Fail(int ID) { H.SetProgError(ID, C.Part().toString()); }
 
     static int matchOper(const TOperTable &T, const QString &S, qsizetype i, qsizetype End)
     {
@@ -587,7 +589,7 @@ private:
                 return std::fabs(a.toFloat() - b.toFloat()) <= 0.0001;
             return compareResult(op, ProgCompareNum(a, b));
         } catch (const EProgEvalError &) {
-            H.SetProgErrorID(peType);
+            Fail(peType);
         }
         return false;
     }
@@ -614,7 +616,7 @@ private:
                 }
             }
             if (!ok) {
-                H.SetProgErrorID(peType);
+                Fail(peType);
                 v = TProgValue::FromInt(0);
                 continue;
             }
@@ -645,7 +647,7 @@ private:
                 else
                     v = DoBracket();
             } else if (Oper < 0 && P < 0 && Open > 0)
-                H.SetProgErrorID(peBracket); // the text ended inside a bracket
+                Fail(peBracket); // the text ended inside a bracket
             else
                 syntax = true;
             break;
@@ -666,12 +668,12 @@ private:
                 if (H.ProgResolveName(t.Term, r))
                     v = r;
                 else
-                    syntax = true;
+                    H.SetProgError(peSyntax, t.Term); // a name nothing takes
             }
             break;
         }
         if (syntax)
-            H.SetProgErrorID(peSyntax);
+            Fail(peSyntax);
         return v;
     }
 
@@ -681,7 +683,7 @@ private:
         TProgValue v = DoLogic();
         --Open;
         if (Oper != opClose)
-            H.SetProgErrorID(peBracket);
+            Fail(peBracket);
         GetOperTerm(); // text after ")" up to the next operator is ignored
         return v;
     }
@@ -771,10 +773,9 @@ private:
             site.Index = GetCommand(ProgFuncStr.list(), name);
         const int index = site.Index;
         if (index < 0 || name.isEmpty()) {
-            H.SetProgPart(name);
-            H.SetProgErrorID(peCommand);
+            H.SetProgError(peCommand, name);
         } else if (site.Close < 0) {
-            H.SetProgErrorID(peBracket);
+            Fail(peBracket);
         } else {
             if (!site.Split) {
                 SplitArgs(site, from);
@@ -783,10 +784,8 @@ private:
             TProgValue r;
             if (H.ProgCallSplit(index, site.Args, TSplitArgs(site), r))
                 v = r;
-            else {
-                H.SetProgPart(name);
-                H.SetProgErrorID(peCommand);
-            }
+            else
+                H.SetProgError(peCommand, name);
         }
         // Anything between the ")" and the next operator is ignored.
         if (P >= 0)

@@ -23,8 +23,9 @@ public:
 class TProgEvalHost {
 public:
     virtual ~TProgEvalHost() = default;
-    virtual void SetProgErrorID(int ID1) = 0;
-    virtual void SetProgPart(const QString &Part) = 0;
+    // Records error ID1 with the text it concerns, unless an error is
+    // recorded already: the first error keeps its own text.
+    virtual void SetProgError(int ID1, const QString &Part) = 0;
     // Macro expansion of a text ("#{expr}#"), used for index brackets.
     virtual QString ProgMicro(const QString &TextStr) = 0;
     // The resolver chain: takes a name and gives its value, or declines.

@@ -102,8 +102,7 @@ bool TVadProg::ProgFindVar(const QString &Name, TProgValue &Value) const
 void TVadProg::StoreVar(const QString &Name, const TProgValue &Value)
 {
     if (ProgVar.size() >= ProgMaxVarCount && !ProgVar.contains(Name)) {
-        ProgError.ProgPart = Name.left(80);
-        SetProgErrorID(12);
+        SetProgError(12, Name.left(80));
         throw EProgLimitError(QStringLiteral("More than %1 variables").arg(ProgMaxVarCount), Name.left(80));
     }
     ProgVar.insert(Name, Value);

@@ -37,6 +37,14 @@ void TVadProg::SetProgErrorID(int ID1)
         ProgError.ID = ID1;
 }
 
+void TVadProg::SetProgError(int ID1, const QString &Part)
+{
+    if (ProgError.ID != 0)
+        return;
+    ProgError.ID = ID1;
+    ProgError.ProgPart = Part;
+}
+
 void TVadProg::AddProgWarning(const QString &Str)
 {
     const QString s = Str.isEmpty() ? ProgError.ProgPart : Str;
@@ -130,16 +138,12 @@ void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
     // Every fault of a run ends here as the run's error; none leaves it.
     auto fail = [this](const QString &Part, int ID) {
         InputNode = nullptr;
-        if (ProgError.ID == 0)
-            ProgError.ProgPart = Part;
-        SetProgErrorID(ID);
+        SetProgError(ID, Part);
         ProgStop = true;
     };
     try {
-        if (!LoadError_.isEmpty()) {
-            ProgError.ProgPart = LoadError_;
-            SetProgErrorID(12);
-        }
+        if (!LoadError_.isEmpty())
+            SetProgError(12, LoadError_);
         SetDocRefMsgVar(SetDocRefMsgVar1);
         if (!InputNode)
             for (const QString &list : Host().RecordVarLists()) {

@@ -105,8 +105,8 @@ public:
 
     // ---- run ----
     void ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1);
-    void SetProgErrorID(int ID1) override;
-    void SetProgPart(const QString &Part) override { ProgError.ProgPart = Part; }
+    void SetProgErrorID(int ID1);
+    void SetProgError(int ID1, const QString &Part) override;
     void AddProgWarning(const QString &Str);
     void ShowProgress(int s);
     void StrToVar(const QString &ListStr);

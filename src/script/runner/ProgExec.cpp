@@ -142,6 +142,9 @@ void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool Ru
         return;
     }
     ++RunCount;
+    // What fails here is this node: nothing of an earlier one names the part.
+    if (ProgError.ID == 0)
+        ProgError.ProgPart = NodeInfo(NowNode).Prog;
     if (RunCount > MaxRunCount || RunDepth_ >= ProgMaxNodeDepth) {
         SetNodeError(NowNode, 12);
         return;
@@ -167,21 +170,23 @@ void TVadProg::ProgOne(TRunState &R, TVadXMLItem *NowNode, bool RunLoop, bool Ru
                 AddDoc(NowNode, 0, progStr);
             } else if (type == 0) {
                 const QString progStr = NodeProgText(NowNode);
-                if (cmd < 0)
+                if (cmd < 0) {
                     SetNodeError(NowNode, 2);
-                else
+                } else {
+                    if (ProgError.ID == 0)
+                        ProgError.ProgPart = progStr;
                     Dispatch(R, NowNode, cmd, progStr, RunElse, RunFunc, runKids);
+                }
             }
         }
     } catch (const EProgLimitError &e) {
-        if (ProgError.ID == 0)
-            ProgError.ProgPart = e.Part.isEmpty() ? e.message() : e.Part;
+        SetProgError(12, e.Part.isEmpty() ? e.message() : e.Part);
         SetNodeError(NowNode, 12);
     } catch (const EProgEvalError &e) {
-        ProgError.ProgPart = e.Part;
+        SetProgError(10, e.Part);
         SetNodeError(NowNode, 10);
     } catch (const EVadError &e) {
-        ProgError.ProgPart = e.message();
+        SetProgError(10, e.message());
         SetNodeError(NowNode, 10);
     }
     if (runKids)
@@ -221,8 +226,7 @@ void TVadProg::Dispatch(TRunState &R, TVadXMLItem *NowNode, int ProgCmd, const Q
         try {
             result = Parse(ProgStr).toFloat();
         } catch (const EVadError &) {
-            ProgError.ProgPart = ProgStr;
-            SetProgErrorID(1);
+            SetProgError(1, ProgStr);
         }
         Decision(R, NowNode, ProgCmd, ProgStr, result);
         return;
@@ -440,7 +444,10 @@ void TVadProg::DoLoop(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
 
 void TVadProg::DoCall(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr)
 {
-    if (TVadXMLItem *f = FindFunc(ProgStr)) {
+    TVadXMLItem *f = FindFunc(ProgStr);
+    if (ProgError.ID == 0)
+        ProgError.ProgPart = ProgStr; // the names looked through may have expanded macros
+    if (f) {
         if (CallDepth >= ProgMaxCallDepth) {
             SetNodeError(NowNode, 12);
             return;

@@ -41,8 +41,7 @@ void TVadProg::AddDoc(TVadXMLItem *Node1, int Type1, const QString &ProgStr)
 {
     const QString doc = GetDoc(Node1, Type1, ProgStr);
     if (DocResult.size() + doc.size() > ProgMaxDocSize) {
-        if (ProgError.ID == 0)
-            ProgError.ProgPart = QStringLiteral("%1 > %2").arg(DocResult.size() + doc.size()).arg(ProgMaxDocSize);
+        SetProgError(12, QStringLiteral("%1 > %2").arg(DocResult.size() + doc.size()).arg(ProgMaxDocSize));
         SetNodeError(Node1, 12);
         return;
     }
@@ -91,8 +90,7 @@ QString TVadProg::ProgMicro(const QString &TextStr)
         const qsizetype b = opens.back();
         opens.pop_back();
         if (++count > ProgMaxMacroSubst || out.size() + pending > ProgMaxMacroSize) {
-            ProgError.ProgPart = out.mid(b, 80);
-            SetProgErrorID(12);
+            SetProgError(12, out.mid(b, 80));
             rest();
             break;
         }

@@ -24,6 +24,7 @@
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
 #include <functional>
+#include <atomic>
 #include <thread>
 #include <memory>
 
@@ -255,6 +256,36 @@ TEST_F(RecordFixture, WorkerQueriesThroughAConnectionOfItsThread)
     run(sql + U8("檔案:副檔卜卦=下筆\n"));
     EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
     EXPECT_EQ(rec.ItemText, U8("第二"));
+}
+
+// A worker's queries go on while the main thread reopens the records: the
+// worker reads the records' file name the reopen writes.
+TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
+{
+    TMyDivin &rec = *soft->VadDivin->MyDivin;
+    rec.ItemText = U8("第一");
+    soft->MyDivinToDB(rec, birKey, true);
+    rec.ItemText = U8("原");
+    const QString sql =
+        U8("迴圈:i=1到3000\n 檔案:副檔卜卦=SQL,'SELECT * FROM BirDivin WHERE iBirKey=%1'\n").arg(birKey);
+    prog->IsThread = true;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        run(sql);
+        done = true;
+    });
+    int reopens = 0;
+    while (!done) {
+        soft->VadDB->OpenDB();
+        ++reopens;
+    }
+    worker.join();
+    prog->IsThread = false;
+    EXPECT_GT(reopens, 0);
+    EXPECT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
+    EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
+    EXPECT_EQ(rec.ItemText, U8("第一"));
+    EXPECT_TRUE(soft->VadDB->VadBirDB->Connected());
 }
 
 // 命盤 存檔 of every chart kind: a picture in temp that is not blank.
