@@ -46,6 +46,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <cstdio>
+#include <vector>
 
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
 
@@ -115,7 +116,7 @@ void AppDone()
     SweClose();
 }
 
-QString AppSayRunning(const QString &Machine)
+QString AppSayStop(const QString &Key, const QStringList &Args)
 {
     // The language and style the start would take from the options; a damaged
     // or missing file gives the defaults, as at a start.
@@ -126,9 +127,8 @@ QString AppSayRunning(const QString &Machine)
     }
     if (VadLang)
         VadLang->SetLangID(op.LangID);
-    const QString folder = QDir::toNativeSeparators(DocPath);
-    const QString text = Machine.isEmpty() ? VadFormat(Translate(QStringLiteral("AlreadyRunning")), {folder})
-                                           : VadFormat(Translate(QStringLiteral("RunningElsewhere")), {Machine, folder});
+    const std::vector<TFormatArg> args(Args.cbegin(), Args.cend());
+    const QString text = VadFormat(Translate(Key), args.data(), int(args.size()));
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
     std::fflush(stderr);
     // No window of the program is there yet: the box comes in one of its own,
@@ -138,6 +138,14 @@ QString AppSayRunning(const QString &Machine)
         RunMessageBox(text);
     }
     return text;
+}
+
+QString AppSayRunning(const QString &Machine, const QString &LockFile)
+{
+    const QString folder = QDir::toNativeSeparators(DocPath);
+    if (Machine.isEmpty())
+        return AppSayStop(QStringLiteral("AlreadyRunning"), {folder});
+    return AppSayStop(QStringLiteral("RunningElsewhere"), {Machine, folder, QDir::toNativeSeparators(LockFile)});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Process set-up and tear-down around the main window, shared by the entry point,
 // the tests and the benchmark.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // Accept-language list of the embedded browser.
 extern const char *const AppAcceptLanguage;
@@ -15,11 +16,13 @@ void AppInit(const QString &BaseDir = QString());
 void AppInitBrowser();
 // After the main window is gone: language tables freed, ephemeris closed.
 void AppDone();
+// A start that stops over the folder's lock: says the text of Key with Args in
+// the language of the folder's options (read, never written), on stderr and,
+// on a screen, in a box in the options' style. Returns the text.
+QString AppSayStop(const QString &Key, const QStringList &Args);
 // A later start on a documents folder the program already runs on (on Machine
-// when another machine's, else on this one): says so in the language of the
-// folder's options (read, never written), on stderr and, on a screen, in a box
-// in the options' style. Returns the text.
-QString AppSayRunning(const QString &Machine = QString());
+// when another machine's, whose LockFile the text names, else on this one).
+QString AppSayRunning(const QString &Machine = QString(), const QString &LockFile = QString());
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window
 // shows it when opening the records starts long work on an older file.
