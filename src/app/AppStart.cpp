@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "app/SingleInstance.h"
 #include "app/SysOpFrame.h"
 
 #include "app/MpFateRegister.h"
@@ -140,12 +141,14 @@ QString AppSayStop(const QString &Key, const QStringList &Args)
     return text;
 }
 
-QString AppSayRunning(const QString &Machine, const QString &LockFile)
+QString AppSayRunning(const QString &Machine)
 {
     const QString folder = QDir::toNativeSeparators(DocPath);
     if (Machine.isEmpty())
         return AppSayStop(QStringLiteral("AlreadyRunning"), {folder});
-    return AppSayStop(QStringLiteral("RunningElsewhere"), {Machine, folder, QDir::toNativeSeparators(LockFile)});
+    // Its removal frees a lock kept by a machine that is gone.
+    return AppSayStop(QStringLiteral("RunningElsewhere"),
+                      {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocPath))});
 }
 
 namespace {

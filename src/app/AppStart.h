@@ -21,8 +21,8 @@ void AppDone();
 // on a screen, in a box in the options' style. Returns the text.
 QString AppSayStop(const QString &Key, const QStringList &Args);
 // A later start on a documents folder the program already runs on (on Machine
-// when another machine's, whose LockFile the text names, else on this one).
-QString AppSayRunning(const QString &Machine = QString(), const QString &LockFile = QString());
+// when another machine's, naming the folder's lock file, else on this one).
+QString AppSayRunning(const QString &Machine = QString());
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window
 // shows it when opening the records starts long work on an older file.

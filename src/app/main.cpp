@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         if (lock == TSingleInstance::TLock::Stuck)
             AppSayStop(QStringLiteral("LockStuckStop"), {QDir::toNativeSeparators(instance.LockFile())});
         else
-            AppSayRunning(instance.Machine(), instance.LockFile());
+            AppSayRunning(instance.Machine());
         AppDone();
         return 0;
     }
