@@ -100,9 +100,10 @@ bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
         else
             ::close(fd);
     }
-    // Where a start cannot open the folder, the records file stands in for it:
-    // every start that may use the records can open it. Opened only for
-    // reading, never through a link or as a pipe.
+    // Where this start or another one may not open the folder (one that may
+    // write in it but not list it), the records file stands in for it: every
+    // start that may use the records can open it. Opened only for reading,
+    // never through a link or as a pipe.
     if (fd >= 0 && !writableUnlisted(dir))
         return true;
     const QByteArray records = QFile::encodeName(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")));
@@ -113,14 +114,14 @@ bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
     if (rfd < 0)
         return true;
     bool held = false;
-    const bool free = ::fstat(rfd, &fst) != 0 || !S_ISREG(fst.st_mode) || waitForFlock(rfd, Until, held);
+    const bool unheld = ::fstat(rfd, &fst) != 0 || !S_ISREG(fst.st_mode) || waitForFlock(rfd, Until, held);
     if (held)
         recordsFd_ = rfd;
     else
         ::close(rfd);
-    if (!free)
+    if (!unheld)
         releaseFolder();
-    return free;
+    return unheld;
 }
 
 void TSingleInstance::releaseFolder()
