@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "app/SingleInstance.h"
 #include "app/SysOpFrame.h"
 
 #include "app/MpFateRegister.h"
@@ -51,6 +52,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 const char *const AppAcceptLanguage = "zh-TW,zh-CN;q=0.9,zh;q=0.8,en-US;q=0.7,en;q=0.6";
 
@@ -120,7 +122,7 @@ void AppDone()
     SweClose();
 }
 
-QString AppSayRunning(const QString &Machine)
+QString AppSayStop(const QString &Key, const QStringList &Args)
 {
     // The language and style the start would take from the options; a damaged
     // or missing file gives the defaults, as at a start.
@@ -131,9 +133,8 @@ QString AppSayRunning(const QString &Machine)
     }
     if (VadLang)
         VadLang->SetLangID(op.LangID);
-    const QString folder = QDir::toNativeSeparators(DocPath);
-    const QString text = Machine.isEmpty() ? VadFormat(Translate(QStringLiteral("AlreadyRunning")), {folder})
-                                           : VadFormat(Translate(QStringLiteral("RunningElsewhere")), {Machine, folder});
+    const std::vector<TFormatArg> args(Args.cbegin(), Args.cend());
+    const QString text = VadFormat(Translate(Key), args.data(), int(args.size()));
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
     std::fflush(stderr);
     // No window of the program is there yet: the box comes in one of its own,
@@ -143,6 +144,16 @@ QString AppSayRunning(const QString &Machine)
         RunMessageBox(text);
     }
     return text;
+}
+
+QString AppSayRunning(const QString &Machine)
+{
+    const QString folder = QDir::toNativeSeparators(DocPath);
+    if (Machine.isEmpty())
+        return AppSayStop(QStringLiteral("AlreadyRunning"), {folder});
+    // Its removal frees a lock kept by a machine that is gone.
+    return AppSayStop(QStringLiteral("RunningElsewhere"),
+                      {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocPath))});
 }
 
 namespace {

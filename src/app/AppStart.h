@@ -2,6 +2,7 @@
 // Process set-up and tear-down around the main window, shared by the entry point,
 // the tests and the benchmark.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,10 +19,12 @@ void AppInit(const QString &BaseDir = QString());
 void AppInitBrowser();
 // After the main window is gone: language tables freed, ephemeris closed.
 void AppDone();
+// A start that stops over the folder's lock: says the text of Key with Args in
+// the language of the folder's options (read, never written), on stderr and,
+// on a screen, in a box in the options' style. Returns the text.
+QString AppSayStop(const QString &Key, const QStringList &Args);
 // A later start on a documents folder the program already runs on (on Machine
-// when another machine's, else on this one): says so in the language of the
-// folder's options (read, never written), on stderr and, on a screen, in a box
-// in the options' style. Returns the text.
+// when another machine's, naming the folder's lock file, else on this one).
 QString AppSayRunning(const QString &Machine = QString());
 // TERM and HUP (a log-out) close the window that Window gives as the user
 // closes it (its options written), then end the event loops, whatever box is

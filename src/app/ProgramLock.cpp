@@ -48,6 +48,8 @@ QByteArray thisProgram()
 TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
 {
     Unlock();
+    host_.clear();
+    passed_ = false;
     const QDeadlineTimer deadline(WaitMs);
     // Another start that changes the name between two steps makes a round go
     // again; a few rounds settle any such race.
@@ -67,7 +69,6 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
 {
     Changed = false;
     const QByteArray name = QFile::encodeName(File);
-    host_.clear();
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -108,19 +109,30 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
             const bool thisMachine = !id.isEmpty() && !thisId.isEmpty()
                                          ? id == thisId
                                          : host.isEmpty() || host == QSysInfo::machineHostName();
-            const int locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            int locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            // A file open only for reading takes no exclusive flock on a network
+            // disk; a shared one is refused by a held lock everywhere.
+            if (locked != 0 && locked != EWOULDBLOCK)
+                locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
             // A held lock is a running program wherever it runs. Where the disk
             // keeps no flock, a program of this machine is told by its process
             // (of this boot); another machine's cannot be told.
             const bool held = locked == EWOULDBLOCK;
             const bool running = held || (locked != 0 && thisMachine && (boot.isEmpty() || boot == QSysInfo::bootUniqueId()) &&
                                           holderAlive(pid, app));
-            if (running || !thisMachine) {
+            if (running) {
                 ::close(fd);
-                if (running && thisMachine)
+                if (thisMachine)
                     return TResult::Running;
                 host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
-                return running ? TResult::RunningElsewhere : TResult::OtherMachine;
+                return TResult::RunningElsewhere;
+            }
+            // Another machine's that no one holds (a disk brought from where the
+            // program was killed): told, and replaced by this program's own, so
+            // that a start there finds it held and named after this machine.
+            if (!thisMachine) {
+                passed_ = true;
+                host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
             }
             // Gone: removed by its name while its lock is ours, so a second
             // start that found it too cannot remove the next holder's file.
@@ -164,7 +176,7 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
     }
     fd_ = fd;
     file_ = File;
-    return TResult::Taken;
+    return passed_ ? TResult::OtherMachine : TResult::Taken;
 }
 
 void TProgramLock::Unlock()

@@ -3,12 +3,13 @@
 // process number, program, host name, machine id and boot id (the lines
 // QLockFile writes) and the holder keeps an flock on it for its whole run. A
 // held flock means a running program, on this machine or on another one over a
-// network disk; a lock no one holds is this machine's to take over when its
-// machine id (or, in a lock without one, its host name) is this machine's.
-// Whatever else stands at the name is dealt with by the name alone, never read
-// through: a link, a pipe, a device or an empty folder is removed as itself; a
-// file whose holder is gone is removed, whoever owns it, where the folder takes
-// writes.
+// network disk (a file that opens only for reading is tested with a shared
+// flock). A lock no one holds is taken over: this machine's silently (known by
+// its machine id or, in a lock without one, its host name), another machine's
+// told; either way the file then carries this program's lines. Whatever else
+// stands at the name is dealt with by the name alone, never read through: a
+// link, a pipe, a device or an empty folder is removed as itself; a file whose
+// holder is gone is removed, whoever owns it, where the folder takes writes.
 #include <QtCore/QString>
 
 class TProgramLock {
@@ -18,7 +19,7 @@ public:
         Running,          // a live program of this machine holds it
         RunningElsewhere, // a program on another machine holds it
         Refused,          // the folder takes no writes (or is missing)
-        OtherMachine,     // another machine's lock that no one holds: kept
+        OtherMachine,     // another machine's lock that no one holds: told, taken over and held
         Stuck,            // the name cannot be removed or its lock cannot be read: kept
     };
 
@@ -33,7 +34,7 @@ public:
     // Removes the file this program holds.
     void Unlock();
     bool Held() const { return fd_ >= 0; }
-    // The machine named in the lock that was found (RunningElsewhere, OtherMachine).
+    // The machine named in the lock that was found (RunningElsewhere) or passed (OtherMachine).
     QString Host() const { return host_; }
 
 private:
@@ -42,4 +43,5 @@ private:
     int fd_ = -1;
     QString file_;
     QString host_;
+    bool passed_ = false; // another machine's lock was removed in this Lock
 };

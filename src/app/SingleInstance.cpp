@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,25 +50,78 @@ TSingleInstance::~TSingleInstance()
     releaseFolder();
 }
 
+namespace {
+// Someone may write in the folder but not list it (0300 of its owner, 0733 of
+// another): a start of theirs cannot open it for its flock.
+bool writableUnlisted(const QByteArray &Dir)
+{
+    struct stat st {};
+    if (::stat(Dir.constData(), &st) != 0)
+        return true;
+    for (const mode_t shift : {6, 3, 0}) {
+        const mode_t bits = (st.st_mode >> shift) & 7;
+        if ((bits & 3) == 3 && !(bits & 4))
+            return true;
+    }
+    return false;
+}
+
+// An flock on Fd, waiting until Until while another program holds it; true
+// when held or the disk keeps none, false when another program holds it.
+bool waitForFlock(int Fd, const QDeadlineTimer &Until, bool &Held)
+{
+    for (;;) {
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+            Held = true;
+            return true;
+        }
+        if (errno != EWOULDBLOCK)
+            return true; // a disk that keeps no flock here
+        if (Until.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+} // namespace
+
 bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
 {
     releaseFolder();
-    const int fd = ::open(QFile::encodeName(docDir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true; // no folder to hold (not there, not readable): the lock files alone keep watch
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            folderFd_ = fd;
-            return true;
-        }
-        // A disk that keeps no flock on a folder leaves it to the lock files.
-        const bool held = errno == EWOULDBLOCK;
-        if (!held || Until.hasExpired()) {
+    const QByteArray dir = QFile::encodeName(docDir_);
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        bool held = false;
+        if (!waitForFlock(fd, Until, held)) {
             ::close(fd);
-            return !held;
+            return false;
         }
-        QThread::msleep(50);
+        if (held)
+            folderFd_ = fd;
+        else
+            ::close(fd);
     }
+    // Where this start or another one may not open the folder (one that may
+    // write in it but not list it), the records file stands in for it: every
+    // start that may use the records can open it. Opened only for reading,
+    // never through a link or as a pipe.
+    if (fd >= 0 && !writableUnlisted(dir))
+        return true;
+    const QByteArray records = QFile::encodeName(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")));
+    struct stat st {}, fst {};
+    if (::lstat(records.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    const int rfd = ::open(records.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (rfd < 0)
+        return true;
+    bool held = false;
+    const bool unheld = ::fstat(rfd, &fst) != 0 || !S_ISREG(fst.st_mode) || waitForFlock(rfd, Until, held);
+    if (held)
+        recordsFd_ = rfd;
+    else
+        ::close(rfd);
+    if (!unheld)
+        releaseFolder();
+    return unheld;
 }
 
 void TSingleInstance::releaseFolder()
@@ -75,6 +129,9 @@ void TSingleInstance::releaseFolder()
     if (folderFd_ >= 0)
         ::close(folderFd_);
     folderFd_ = -1;
+    if (recordsFd_ >= 0)
+        ::close(recordsFd_);
+    recordsFd_ = -1;
 }
 
 QString TSingleInstance::FolderLockFile(const QString &DocDir)
@@ -120,9 +177,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         machine_ = lock_.Host();
         return TLock::RunningElsewhere;
     case R::OtherMachine:
+        // Passed, and held as this program's own for its whole run.
         noteKey_ = QStringLiteral("LockOtherMachine");
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
-        break;
+        return TLock::Taken;
     case R::Stuck:
         noteKey_ = QStringLiteral("LockStuck");
         noteArgs_ = {QDir::toNativeSeparators(folderLock)};
@@ -133,11 +191,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     // The lock goes to the user's own runtime folder, named after the folder:
     // where the folder keeps no flock it still keeps a second program of this
     // user out.
+    const bool stuck = noteKey_ == QStringLiteral("LockStuck");
     const QString runtime = runtimeDir();
     const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(docDir_, runtime), left());
     lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(docDir_, runtime);
-    if (r == R::Taken)
-        return TLock::Taken;
     if (r == R::Running) {
         // The running program has said what there was to say.
         noteKey_.clear();
@@ -145,9 +202,20 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         releaseFolder();
         return TLock::Running;
     }
+    // Nothing in the folder held and its lock's name stuck: a start with
+    // another runtime folder could not be kept out.
+    if (stuck && folderFd_ < 0 && recordsFd_ < 0) {
+        lock_.Unlock();
+        lockFile_ = folderLock;
+        noteKey_.clear();
+        noteArgs_.clear();
+        return TLock::Stuck;
+    }
+    if (r == R::Taken || r == R::OtherMachine)
+        return TLock::Taken;
     lockFile_.clear();
     // The folder held is lock enough on this machine.
-    return folderFd_ >= 0 ? TLock::Taken : TLock::None;
+    return folderFd_ >= 0 || recordsFd_ >= 0 ? TLock::Taken : TLock::None;
 }
 
 bool TSingleInstance::AskToRaise(int WaitMs) const

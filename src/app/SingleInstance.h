@@ -2,14 +2,17 @@
 // One program per documents folder. Every program on a folder holds an flock
 // on the folder itself for its whole run: nothing at any name can block it, and
 // a read-only folder takes it too, so a second start on this machine is kept
-// out whatever its user and runtime folder. The running program also holds a
-// lock file in the documents folder, which a program on another machine finds
-// over a network disk; where that file cannot be had (a folder that takes no
-// writes, another machine's lock that no one holds, a name that cannot be
-// removed, the last two told by the start) a lock in the user's runtime
-// folder, named after the folder's path, stands in for it. A later start of
-// this machine asks the running program through a local socket in the user's
-// runtime folder (named after the same path) to show its window, and stops.
+// out whatever its user and runtime folder. Where a start cannot open the
+// folder (one it may write but not list), the records file stands in for it.
+// The running program also holds a lock file in the documents folder, which a
+// program on another machine finds over a network disk; another machine's
+// that no one holds is told and taken over. Where that file cannot be had (a
+// folder that takes no writes, a name that cannot be removed, the latter told
+// by the start) a lock in the user's runtime folder, named after the folder's
+// path, stands in for it; with a name that cannot be removed and nothing in the
+// folder held, the start stops. A later start of this machine asks the running
+// program through a local socket in the user's runtime folder (named after
+// the same path) to show its window, and stops.
 #include "app/ProgramLock.h"
 
 #include <QtCore/QObject>
@@ -27,6 +30,7 @@ public:
         Taken,            // this program is the one on the folder
         Running,          // another program of this machine holds the folder
         RunningElsewhere, // a program on another machine holds the folder's lock
+        Stuck,            // the lock's name cannot be removed and nothing else holds the folder: the start stops
         None,             // no lock could be had anywhere: the start goes on without one
     };
 
@@ -38,7 +42,7 @@ public:
     // WaitMs: how long a lock held by a program that is closing is waited for
     // (a restart starts before the old program has ended).
     TLock Lock(int WaitMs = 0);
-    // The lock file this program holds or found taken; empty when none.
+    // The lock file this program holds, found taken or could not remove; empty when none.
     QString LockFile() const { return lockFile_; }
     // What the start tells of the folder's lock it could not take over: the
     // key of the text and its values (the file, the machine); empty when nothing.
@@ -61,14 +65,16 @@ public:
     static QString ServerName(const QString &DocDir);
 
 private:
-    // Takes the flock on the folder, waiting until Until while another program
-    // holds it; false when one still does.
+    // Takes the flock on the folder (and on the records file where a start may
+    // not open the folder), waiting until Until while another program holds
+    // one; false when one still does.
     bool holdFolder(const QDeadlineTimer &Until);
     void releaseFolder();
 
     QString docDir_;
     QString machine_;
     int folderFd_ = -1;
+    int recordsFd_ = -1;
     QString lockFile_;
     QString noteKey_;
     QStringList noteArgs_;

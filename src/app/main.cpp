@@ -8,6 +8,7 @@
 #include "foundation/ConstsFolders.h"
 #include "ui/VadApplication.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtSql/QSqlDatabase>
@@ -79,10 +80,14 @@ int main(int argc, char **argv)
     TSingleInstance instance(DocPath);
     const bool restart = argc > 1 && qstrcmp(argv[1], "restart") == 0;
     const TSingleInstance::TLock lock = instance.Lock(restart ? kRestartWaitMs : 0);
-    if (lock == TSingleInstance::TLock::Running || lock == TSingleInstance::TLock::RunningElsewhere) {
+    if (lock == TSingleInstance::TLock::Running || lock == TSingleInstance::TLock::RunningElsewhere ||
+        lock == TSingleInstance::TLock::Stuck) {
         if (lock == TSingleInstance::TLock::Running)
             instance.AskToRaise();
-        AppSayRunning(instance.Machine());
+        if (lock == TSingleInstance::TLock::Stuck)
+            AppSayStop(QStringLiteral("LockStuckStop"), {QDir::toNativeSeparators(instance.LockFile())});
+        else
+            AppSayRunning(instance.Machine());
         AppDone();
         return 0;
     }

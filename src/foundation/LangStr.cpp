@@ -294,7 +294,7 @@ FileOpenError=無法開啟檔案「%s」：%s
 DocPathError=資料夾 %s 無法寫入，資料與設定將無法儲存。
 UserFilesElsewhere=資料夾 %s 無法寫入，資料與設定改存於 %s，並已在那裡建立新的資料檔。
 AlreadyRunning=程式已在執行中（文件資料夾 %s），請使用已開啟的視窗。
-RunningElsewhere=程式已在另一部電腦（%s）上執行中（文件資料夾 %s）。請先關閉那裡的程式，再在這部電腦上開啟。
+RunningElsewhere=程式已在另一部電腦（%s）上執行中（文件資料夾 %s）。請先關閉那裡的程式，再在這部電腦上開啟。若那部電腦已不再使用，請刪除鎖定檔案 %s 後重新開啟。
 BirDataBad=此人的命盤設定無法讀取，已改用預設值。
 SubDataBad=此記錄的設定無法讀取，已改用預設值。
 DBMultiMsg=請勾選兩筆生日進行配對！
@@ -608,8 +608,9 @@ ImageFilter=圖片 (%s)
 PDFFilter=PDF 檔案 (%s)
 NoSite=未設定網站，此功能無法使用。
 InstalledDocsUnused=安裝的程式不使用資料夾 %s；資料與設定存於 %s，並已在那裡建立新的資料檔。
-LockOtherMachine=鎖定檔案 %s 屬於另一部電腦（%s）上的程式。若那裡的程式已經關閉，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
+LockOtherMachine=鎖定檔案 %s 原屬另一部電腦（%s）上的程式，但已沒有程式持有它，現由本程式接手。請勿在兩部電腦上同時使用這個文件資料夾。
 LockStuck=鎖定檔案 %s 無法移除，程式仍照常啟動。請刪除這個檔案；在那之前，請勿同時開啟兩個程式。
+LockStuckStop=鎖定檔案 %s 無法移除，而文件資料夾裡沒有其他可以鎖定的檔案，程式無法確定是否已有另一個程式在使用這個資料夾，因此不啟動。請刪除這個檔案後重新開啟程式。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考, 命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾, 古意應有今解！</span></p>'
 )LNG";
@@ -884,7 +885,7 @@ FileOpenError=Cannot open file "%s". %s
 DocPathError=The folder %s cannot be written; records and settings cannot be saved.
 UserFilesElsewhere=The folder %s cannot be written, so records and settings are kept in %s; a new records file was made there.
 AlreadyRunning=The program is already running with the documents folder %s; use the window that is open.
-RunningElsewhere=The program is already running on another computer (%s) with the documents folder %s. Close it there before opening it on this computer.
+RunningElsewhere=The program is already running on another computer (%s) with the documents folder %s. Close it there before opening it on this computer. If that computer is gone for good, delete the lock file %s and start again.
 BirDataBad=This person's chart settings could not be read; the defaults are used.
 SubDataBad=This record's settings could not be read; the defaults are used.
 DBMultiMsg=Check two birthdays to match!
@@ -1197,8 +1198,9 @@ ImageFilter=Images (%s)
 PDFFilter=PDF files (%s)
 NoSite=No website is set up; this feature is not available.
 InstalledDocsUnused=An installed program does not use the folder %s; records and settings are kept in %s, where a new records file was made.
-LockOtherMachine=The lock file %s belongs to the program on another computer (%s). If the program there has been closed, delete the file; until then, do not use this documents folder on both computers at once.
+LockOtherMachine=The lock file %s was left by the program on another computer (%s) and no program holds it; this program has taken it over. Do not use this documents folder on both computers at once.
 LockStuck=The lock file %s could not be removed; the program starts all the same. Delete the file, and until then do not open the program twice.
+LockStuckStop=The lock file %s could not be removed, and nothing else in the documents folder can be locked, so the program cannot tell whether another program uses the folder; it does not start. Delete the file and start the program again.
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";

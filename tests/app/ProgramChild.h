@@ -86,9 +86,15 @@ public:
         process_.setProcessEnvironment(env);
     }
 
+    // Before start: a command the program is started through (Prefix, then the
+    // program and its arguments).
+    void setWrapper(const QStringList &Prefix) { wrapper_ = Prefix; }
+
     void start(const QStringList &Args = {})
     {
-        if (asNobody_)
+        if (!wrapper_.isEmpty())
+            process_.start(wrapper_.first(), wrapper_.mid(1) + QStringList{exe_} + Args);
+        else if (asNobody_)
             process_.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"),
                                                                   QStringLiteral("--regid=nogroup"),
                                                                   QStringLiteral("--clear-groups"), exe_} + Args);
@@ -157,6 +163,7 @@ private:
     }
     QString exe_;
     bool asNobody_;
+    QStringList wrapper_;
     QProcess process_;
     QByteArray out_, err_;
 };

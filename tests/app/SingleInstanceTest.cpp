@@ -121,6 +121,13 @@ private:
     int fd_ = -1;
 };
 
+void writeFile(const QString &File, const QByteArray &Text)
+{
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Text);
+}
+
 // A lock in the format the program writes: process, program, host, machine id.
 QByteArray lockText(qint64 Pid, const QByteArray &Host, const QByteArray &MachineId)
 {
@@ -158,7 +165,8 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
         TExpect Expect;
     };
     const QByteArray thisId = QSysInfo::machineUniqueId();
-    ASSERT_FALSE(thisId.isEmpty()) << "no machine id here";
+    if (thisId.isEmpty())
+        GTEST_SKIP() << "this host has no machine id (no /etc/machine-id): its locks are known by the host name alone";
     const TCase cases[] = {
         {"another machine's, held", "elsewhere.example", otherMachineId(), true, Elsewhere},
         {"this machine's under an older host name, held", "oldname.example", thisId, true, Running},
@@ -177,7 +185,8 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
         start.run();
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         const int lang = TSysOp().LangID;
-        const QString elsewhere = apptest::textIn(lang, "RunningElsewhere", {QString::fromUtf8(c.Host), QDir::toNativeSeparators(DocPath)});
+        const QString elsewhere = apptest::textIn(
+            lang, "RunningElsewhere", {QString::fromUtf8(c.Host), QDir::toNativeSeparators(DocPath), QDir::toNativeSeparators(lock)});
         switch (c.Expect) {
         case Elsewhere:
         case Running:
@@ -194,6 +203,50 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
             break;
         }
     }
+}
+
+// The program folder Dir as nobody's own: its folders of the user's files
+// made over, the rest readable.
+void giveToNobody(const QString &Dir)
+{
+    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (const char *sub : {"Documents", "tmp", "Backup"})
+        TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
+}
+
+// The lines of a lock file: process, program, host, machine id, boot id.
+QList<QByteArray> lockLines(const QString &File)
+{
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>{};
+}
+
+// Whether another start finds File held: opened with Mode, its flock Op is refused.
+bool flockRefused(const QString &File, int Mode, int Op)
+{
+    const int fd = ::open(QFile::encodeName(File).constData(), Mode | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool refused = ::flock(fd, Op | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return refused;
+}
+
+// The command through which a program runs as another machine (machine id Id,
+// host name Host): mounts and a host name of its own, which only root may
+// have; false where it cannot be had.
+bool asOtherMachine(const QString &Dir, const QByteArray &Id, const QByteArray &Host, QStringList &Prefix)
+{
+    if (!apptest::runningAsRoot() || QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")}) != 0)
+        return false;
+    const QString idFile = Dir + QStringLiteral("/other-machine-id");
+    writeFile(idFile, Id + '\n');
+    Prefix = QStringList{QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("for f in /etc/machine-id /var/lib/dbus/machine-id; do "
+                                        "if [ -e \"$f\" ]; then mount --bind \"$1\" \"$f\" || exit 1; fi; done; "
+                                        "hostname \"$2\" || exit 1; shift 2; exec \"$@\""),
+                         QStringLiteral("sh"), idFile, QString::fromUtf8(Host)};
+    return true;
 }
 
 // The raise socket of a program that runs with Home as its home.
@@ -250,6 +303,110 @@ TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
         EXPECT_TRUE(first.running());
         EXPECT_TRUE(raisable(home.path()));
         first.kill();
+    }
+}
+
+// Another machine's lock that no one holds (a disk brought from a machine where
+// the program was killed): the start tells it and runs, and holds the lock for
+// its whole run under its own lines, so that the other machine's next start is
+// kept out and told where the program runs. That start sees the same file
+// from another folder, as a network disk shows it elsewhere.
+TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
+{
+    TProgramFolder dir;
+    apptest::linkProgramInto(dir.path());
+    QTemporaryDir home, elsewhere, elsewhereHome;
+    const QString lock = TSingleInstance::FolderLockFile(DocPath);
+    writeFile(lock, lockText(gonePid(), "elsewhere.example", otherMachineId()));
+    TProgramChild start(dir.path(), home.path(), 0);
+    start.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !start.running() || raisable(home.path()); }, 120000));
+    ASSERT_TRUE(start.running()) << start.err().toStdString();
+
+    const QList<QByteArray> lines = lockLines(lock);
+    EXPECT_EQ(lines.value(0).toLongLong(), start.pid());
+    EXPECT_EQ(lines.value(1), QByteArray("velmora"));
+    EXPECT_EQ(QString::fromUtf8(lines.value(2)), QSysInfo::machineHostName());
+    EXPECT_EQ(lines.value(3), QSysInfo::machineUniqueId());
+    // Held for writing and for reading alike.
+    EXPECT_TRUE(flockRefused(lock, O_RDWR, LOCK_EX));
+    EXPECT_TRUE(flockRefused(lock, O_RDONLY, LOCK_SH));
+
+    QStringList other;
+    if (asOtherMachine(elsewhere.path(), otherMachineId(), "elsewhere.example", other)) {
+        apptest::linkProgramInto(elsewhere.path());
+        const QString theirDocs = elsewhere.path() + QStringLiteral("/Documents/");
+        ASSERT_TRUE(QDir().mkpath(theirDocs));
+        const QString theirLock = TSingleInstance::FolderLockFile(theirDocs);
+        ASSERT_EQ(::link(QFile::encodeName(lock).constData(), QFile::encodeName(theirLock).constData()), 0);
+        TProgramChild there(elsewhere.path(), elsewhereHome.path(), 1);
+        there.setWrapper(other);
+        there.run();
+        EXPECT_TRUE(there.endedWell()) << there.err().toStdString();
+        EXPECT_EQ(there.paintedPersons(), -1) << there.out().toStdString();
+        const QString told = apptest::textIn(TSysOp().LangID, "RunningElsewhere",
+                                             {QSysInfo::machineHostName(), QDir::toNativeSeparators(theirDocs),
+                                              QDir::toNativeSeparators(theirLock)});
+        EXPECT_TRUE(there.err().contains(told)) << there.err().toStdString() << told.toStdString();
+    }
+    EXPECT_TRUE(start.running());
+    start.kill();
+}
+
+// A documents folder the user may write but not list (0300): no start can open
+// it for its flock. With the lock's name stuck, the records file stands in for
+// it, and a second start with another runtime folder (another log-in) is kept
+// out while the first runs; with no records yet, nothing can be held, and the
+// start stops with the notice, touching nothing. Root lists any folder: the
+// starts run as nobody there.
+TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
+{
+    const bool asNobody = apptest::runningAsRoot();
+    for (const bool records : {true, false}) {
+        SCOPED_TRACE(records ? "records there" : "no records yet");
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home, otherHome;
+        if (records) {
+            TProgramChild made(dir.path(), home.path(), 1);
+            made.run();
+            ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
+        }
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        ASSERT_TRUE(QDir().mkdir(lock));
+        writeFile(lock + QStringLiteral("/inside"), "keep");
+        if (asNobody)
+            giveToNobody(dir.path());
+        const QByteArray docs = QFile::encodeName(DocPath);
+        ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
+        const auto before = apptest::folderState(dir.path());
+        const int lang = TSysOp().LangID;
+
+        TProgramChild first(dir.path(), home.path(), records ? 0 : 1, asNobody);
+        first.start();
+        if (records) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(home.path()); }, 120000));
+            ASSERT_TRUE(first.running()) << first.err().toStdString();
+            TProgramChild second(dir.path(), otherHome.path(), 1, asNobody);
+            QDir().mkpath(otherHome.path() + QStringLiteral("/tmp"));
+            second.setEnv(QStringLiteral("TMPDIR"), otherHome.path() + QStringLiteral("/tmp"));
+            if (asNobody)
+                TProgramChild::ownByNobody(otherHome.path());
+            second.run();
+            EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+            EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+            EXPECT_TRUE(second.err().contains(runningText(lang))) << second.err().toStdString();
+            EXPECT_TRUE(first.running());
+            first.kill();
+        } else {
+            ASSERT_TRUE(first.finish());
+            EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+            EXPECT_EQ(first.paintedPersons(), -1) << first.out().toStdString();
+            const QString notice = apptest::textIn(lang, "LockStuckStop", {QDir::toNativeSeparators(lock)});
+            EXPECT_TRUE(first.err().contains(notice)) << first.err().toStdString() << notice.toStdString();
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
+        }
+        ::chmod(docs.constData(), 0700);
     }
 }
 
@@ -448,13 +605,6 @@ struct TNameCase {
     bool AsNobody;
 };
 
-void writeFile(const QString &File, const QByteArray &Text)
-{
-    QFile f(File);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Text);
-}
-
 void startOverTheName(const TNameCase &c)
 {
     SCOPED_TRACE(c.Name);
@@ -462,13 +612,8 @@ void startOverTheName(const TNameCase &c)
     apptest::linkProgramInto(dir.path());
     QTemporaryDir home;
     const QString lock = TSingleInstance::FolderLockFile(DocPath);
-    if (c.AsNobody) {
-        // The user's own program folder; the lock made below stays root's.
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        for (const char *sub : {"Documents", "tmp", "Backup"})
-            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"),
-                                                        dir.path() + u'/' + QLatin1String(sub)});
-    }
+    if (c.AsNobody)
+        giveToNobody(dir.path()); // the lock made below stays root's
     c.Make(lock, dir.path());
     TProgramChild start(dir.path(), home.path(), 2, c.AsNobody);
     start.start();
@@ -505,7 +650,7 @@ TEST(AppSingleInstance, NoThingAtTheLocksNameKeepsTheProgramOut)
         {"an empty folder", [](const QString &L, const QString &) { ASSERT_TRUE(QDir().mkdir(L)); }, Gone, nullptr, false},
         {"another machine's lock that no one holds", [](const QString &L, const QString &) {
              writeFile(L, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()));
-         }, Kept, "LockOtherMachine", false},
+         }, Gone, "LockOtherMachine", false},
         {"a folder that is not empty", [](const QString &L, const QString &) {
              ASSERT_TRUE(QDir().mkdir(L));
              writeFile(L + QStringLiteral("/inside"), "keep");
@@ -523,6 +668,41 @@ TEST(AppSingleInstance, AKilledRootStartsLockGoesForAnOrdinaryUser)
                           writeFile(L, lockText(gonePid(), QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()));
                           QFile::setPermissions(L, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
                       }, Gone, nullptr, true});
+}
+
+// Another user's lock (0644 of root's): opened only for reading, which on a
+// network disk takes no exclusive flock, it is tested for a holder all the
+// same. Held, it keeps the start out, naming the other machine; another
+// machine's that no one holds is told and taken over.
+TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a lock another user may only read";
+    const auto readOnlyToOthers = [](const QString &L) {
+        QFile::setPermissions(L, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    };
+    {
+        SCOPED_TRACE("another machine's, held");
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        giveToNobody(dir.path());
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const TLockHolder holder(lock, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()), true);
+        readOnlyToOthers(lock);
+        TProgramChild start(dir.path(), home.path(), 1, true);
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString();
+        const QString told = apptest::textIn(TSysOp().LangID, "RunningElsewhere",
+                                             {QStringLiteral("elsewhere.example"), QDir::toNativeSeparators(DocPath),
+                                              QDir::toNativeSeparators(lock)});
+        EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString();
+    }
+    startOverTheName({"another machine's that no one holds", [&](const QString &L, const QString &) {
+                          writeFile(L, lockText(gonePid(), "elsewhere.example", otherMachineId()));
+                          readOnlyToOthers(L);
+                      }, Gone, "LockOtherMachine", true});
 }
 
 } // namespace
