@@ -1,4 +1,5 @@
 #include "almanac/screens/MonthFrame.h"
+#include "common/Wait.h"
 #include "almanac/screens/SeldayFrame.h"
 
 #include "calendar/Date.h"
@@ -296,10 +297,13 @@ TEST_F(MonthScreen, DateLinePlacement)
     QCoreApplication::processEvents();
     frame->RotateTimerTimer();
     EXPECT_TRUE(frame->DateText->isVisible());
-    // A resized caption starts the timer that places the line again.
+    // A resized caption starts the timer that places the line again: the line
+    // moves up into the caption with no other call, however late the timer runs.
     window->resize(int(need) + 400, 455);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(frame->RotateTimer->isActive());
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return !frame->DateText->isVisible() && frame->CaptionLabel->text() == frame->DateLineText();
+    }));
+    EXPECT_FALSE(frame->RotateTimer->isActive());
 }
 
 TEST_F(MonthScreen, EscapeAndTheOnScreenKeyboard)
