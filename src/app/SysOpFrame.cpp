@@ -191,7 +191,7 @@ TSysOpFrame::TSysOpFrame(TSysOpFrame *AOwner) : TVadToolFrame(TFrameShowType::Ma
     bar->addStretch(1);
     bar->addWidget(UnSelAllButton);
     CheckToolBar->hide();
-    OpCB = new QComboBox(DialogPanel);
+    OpCB = new TDropDownBox(DialogPanel);
     OpCB->setObjectName(QStringLiteral("OpCB"));
     OpCB->hide();
     QObject::connect(OpListView, &QTreeWidget::itemClicked, this,

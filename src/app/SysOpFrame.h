@@ -3,6 +3,7 @@
 // and written to the option objects through the key bindings. One class serves
 // every settings page; a row may open a nested page (a second screen owned by
 // this one) or a dialog.
+#include "ui/DropDownBox.h"
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QStringList>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
@@ -56,7 +56,7 @@ public:
     static constexpr int ColMore = 2;
 
     QTreeWidget *OpListView = nullptr;
-    QComboBox *OpCB = nullptr;
+    TDropDownBox *OpCB = nullptr;
     QWidget *CheckToolBar = nullptr;
     QPushButton *SelAllButton = nullptr;
     QPushButton *UnSelAllButton = nullptr;

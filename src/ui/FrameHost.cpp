@@ -14,6 +14,9 @@ bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event)
     QWidget *parent = FrameHost_->FrameParent();
     if (!w || !parent || w->window() != parent->window())
         return false;
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (p->property(kOwnsKeys).toBool())
+            return false;
     // Copy: the handler may swap itself out.
     const TKeyHandler h = FrameHost_->KeyHandler();
     if (!h)

@@ -27,6 +27,9 @@ public:
 extern TFrameHost *FrameHost_;
 
 class QKeyEvent;
+// A widget with this property set takes its own key releases while it is up
+// (an open drop-down list): Escape and Back close it, never the frame under it.
+inline constexpr char kOwnsKeys[] = "OwnsKeys";
 // Runs FrameHost_'s key handler for a key release aimed at any widget of the
 // host's window; true when the handler swallowed it. The application object
 // calls it before the widget sees the key, so a focused line edit cannot keep

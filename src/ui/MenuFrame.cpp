@@ -11,6 +11,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QRgb inverse(QRgb c)
@@ -63,17 +65,13 @@ QPointF TCalloutRectangle::FollowRect(const QRectF &DesRect, float OffsetX, floa
     const QPointF c = DesRect.center();
     const double w = width();
     ArrowTop = inUp;
-    double x;
-    if (c.x() - w / 2 < 0) {
-        x = ShadowOffset;
-        CalloutOffset = float(c.x() - CalloutWidth / 2 - x);
-    } else if (c.x() + w / 2 > size.width()) {
-        x = size.width() - w - ShadowOffset;
-        CalloutOffset = float(c.x() - CalloutWidth / 2 - x);
-    } else {
-        x = c.x() - w / 2;
-        CalloutOffset = 0;
-    }
+    // Centred on the anchor and moved by OffsetX; where that crosses an edge,
+    // kept ShadowOffset + OffsetX inside it, the arrow still on the anchor.
+    const double inset = ShadowOffset + std::abs(OffsetX);
+    const double left = inset, right = std::max(left, size.width() - w - inset);
+    const double centred = c.x() - w / 2 + OffsetX;
+    const double x = std::clamp(centred, left, right);
+    CalloutOffset = x == centred ? 0 : float(c.x() - CalloutWidth / 2 - x);
     double y;
     if (inUp) {
         y = DesRect.bottom();
@@ -82,12 +80,9 @@ QPointF TCalloutRectangle::FollowRect(const QRectF &DesRect, float OffsetX, floa
         y = DesRect.top() - height();
         Padding = QMargins(5, 5, 5, int(CalloutLength) + 5);
     }
-    // The arrow stays on the anchor's centre when the box is shifted by OffsetX.
-    if (CalloutOffset != 0)
-        CalloutOffset -= OffsetX;
-    move(int(std::lround(x + OffsetX)), int(std::lround(y + OffsetY)));
+    move(int(std::lround(x)), int(std::lround(y + OffsetY)));
     update();
-    return QPointF(x, y);
+    return QPointF(x - OffsetX, y);
 }
 
 TMenuFrame::TMenuFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)

@@ -4,10 +4,12 @@
 #include "ui/MenuFrame.h"
 #include "ui/Objects.h"
 #include "ui/VirtualKeyboard.h"
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <algorithm>

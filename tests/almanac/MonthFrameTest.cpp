@@ -1,4 +1,5 @@
 #include "almanac/screens/MonthFrame.h"
+#include "common/Wait.h"
 #include "almanac/screens/SeldayFrame.h"
 
 #include "calendar/Date.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLayout>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -296,10 +298,12 @@ TEST_F(MonthScreen, DateLinePlacement)
     QCoreApplication::processEvents();
     frame->RotateTimerTimer();
     EXPECT_TRUE(frame->DateText->isVisible());
-    // A resized caption starts the timer that places the line again.
+    // A resized caption starts the timer that places the line again: it runs,
+    // however late, and leaves the line where the caption's new width puts it.
+    QSignalSpy placed(frame->RotateTimer, &QTimer::timeout);
     window->resize(int(need) + 400, 455);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(frame->RotateTimer->isActive());
+    EXPECT_TRUE(testutil::waitFor([&] { return placed.count() > 0 && !frame->RotateTimer->isActive(); }));
+    EXPECT_EQ(frame->DateText->isVisible(), frame->CaptionLabel->width() - 70 < need);
 }
 
 TEST_F(MonthScreen, EscapeAndTheOnScreenKeyboard)

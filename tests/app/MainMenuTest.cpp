@@ -15,6 +15,7 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -335,4 +336,41 @@ TEST(AppMainMenu, StyleScreenCloseGivesTheWindowBackAndAsksRestartAfterAnInstall
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(f->isVisible());
     URLData[udStyleList] = oldList;
+}
+
+// The ≡ menu opened with a click on the button in a window 1024 wide, at both
+// ends of the text sizes: the whole callout stays inside the window, its arrow
+// on the button.
+TEST(AppMainMenu, MenuStaysInsideTheWindow)
+{
+    for (const float scale : {1.0f, 1.3f}) {
+        SCOPED_TRACE(scale);
+        TProgramFolder dir;
+        {
+            TSysOp op;
+            op.FontScale = scale;
+            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+        }
+        auto f = menuStart();
+        f->resize(1024, 768);
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->size() == QSize(1024, 768); }));
+        ASSERT_TRUE(f->MenuButton->isVisible());
+        QTest::mouseClick(f->MenuButton, Qt::LeftButton);
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
+        const TCalloutRectangle *callout = f->MenuFrame->MenuCalloutRectangle;
+        const QRect box(callout->mapTo(f.get(), QPoint(0, 0)), callout->size());
+        EXPECT_TRUE(f->rect().contains(box))
+            << "callout " << box.x() << ',' << box.y() << ' ' << box.width() << 'x' << box.height();
+        EXPECT_GE(box.width(), int(180 * scale)) << "the callout keeps its width";
+        const double arrow = box.x() + (callout->CalloutOffset == 0 ? box.width() / 2.0
+                                                                    : callout->CalloutOffset + callout->CalloutWidth / 2);
+        const double button = f->MenuButton->mapTo(f.get(), f->MenuButton->rect().center()).x();
+        EXPECT_NEAR(arrow, button, 1.5) << "the arrow points at the button";
+        f->MenuFrame->Close();
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
+        f.reset();
+        GlobeStyleFontScale = 1.0f;
+        GlobeStyleFontFamily.clear();
+        GlobelFontScale = 1.0f;
+    }
 }

@@ -388,7 +388,7 @@ TEST_F(HostFixture, LongMenuScrollsAndOpensAboveALowAnchor)
     EXPECT_FALSE(menu.MenuCalloutRectangle->ArrowTop);
     EXPECT_EQ(menu.MenuCalloutRectangle->y() + menu.MenuCalloutRectangle->height(), 700);
     // Kept inside the right edge, the arrow at the anchor's centre.
-    EXPECT_EQ(menu.MenuCalloutRectangle->x(), 640 - 150 + 4);
+    EXPECT_EQ(menu.MenuCalloutRectangle->x(), 640 - 150 - 4);
     EXPECT_NEAR(menu.MenuCalloutRectangle->CalloutOffset + 23 / 2.0 + menu.MenuCalloutRectangle->x(), 615, 1);
     QCoreApplication::processEvents();
     EXPECT_GT(menu.MenuListView->verticalScrollBar()->maximum(), 0);
