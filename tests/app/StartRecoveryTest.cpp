@@ -437,6 +437,7 @@ struct TOddCase {
     const char *Note;  // what the start says
     const char *Aside; // where the odd entry went, in the documents folder
     int Persons;       // what the window shows
+    mode_t After;      // what stands at the name afterwards: the program's own file, or nothing yet
 };
 
 // A program folder of its own with the build's data (the word base's master
@@ -464,12 +465,12 @@ struct TOddProgram {
 TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn)
 {
     const TOddCase cases[] = {
-        {"a pipe at the records", "VadBir.sqlite", Pipe, "BirDBUnreadable", "VadBir_unreadable.sqlite", 30},
-        {"a pipe at the word base", "VadWord.sqlite", Pipe, "WordDBOdd", "VadWord.sqlite.unusable", 7},
-        {"a pipe at the system options", "SysOp0.set", Pipe, "OpFileOdd", "SysOp0.set.bad", 7},
-        {"a pipe at the engine options", "MpOp0.set", Pipe, "OpFileOdd", "MpOp0.set.bad", 7},
-        {"a link to an endless device at the system options", "SysOp0.set", LinkToZero, "OpFileOdd", "SysOp0.set.bad", 7},
-        {"a link to an endless device at the engine options", "MpOp0.set", LinkToZero, "OpFileOdd", "MpOp0.set.bad", 7},
+        {"a pipe at the records", "VadBir.sqlite", Pipe, "BirDBUnreadable", "VadBir_unreadable.sqlite", 30, S_IFREG},
+        {"a pipe at the word base", "VadWord.sqlite", Pipe, "WordDBOdd", "VadWord.sqlite.unusable", 7, S_IFREG},
+        {"a pipe at the system options", "SysOp0.set", Pipe, "OpFileOdd", "SysOp0.set.bad", 7, 0},
+        {"a pipe at the engine options", "MpOp0.set", Pipe, "OpFileOdd", "MpOp0.set.bad", 7, 0},
+        {"a link to an endless device at the system options", "SysOp0.set", LinkToZero, "OpFileOdd", "SysOp0.set.bad", 7, 0},
+        {"a link to an endless device at the engine options", "MpOp0.set", LinkToZero, "OpFileOdd", "MpOp0.set.bad", 7, 0},
     };
     for (const TOddCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -492,9 +493,9 @@ TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn
         // Moved as itself, never opened nor followed.
         EXPECT_EQ(entryType(aside), c.Kind == Pipe ? mode_t(S_IFIFO) : mode_t(S_IFLNK));
         EXPECT_EQ(followedType(QStringLiteral("/dev/zero")), mode_t(S_IFCHR));
-        // The name holds the program's own file again: the options written at
-        // close, the word base copied from its master, the records built anew.
-        EXPECT_EQ(entryType(file), mode_t(S_IFREG));
+        // The name is free for the options (written when the program closes), or
+        // holds the word base copied from its master, the records built anew.
+        EXPECT_EQ(entryType(file), c.After);
         if (QLatin1String(c.File) == QLatin1String("VadWord.sqlite"))
             EXPECT_EQ(QFileInfo(file).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
 
