@@ -84,6 +84,12 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         const TOpenDBNote note = VadDB->OpenDB();
         if (!note.SetAsideFile.isEmpty())
             StartNotes << TStartNote{QStringLiteral("BirDBUnreadable"), {QDir::toNativeSeparators(note.SetAsideFile)}};
+        if (!note.WordSetAside.isEmpty())
+            StartNotes << TStartNote{QStringLiteral("WordDBOdd"),
+                                     {QDir::toNativeSeparators(DocPath + QStringLiteral("VadWord.sqlite")),
+                                      QDir::toNativeSeparators(note.WordSetAside)}};
+        for (const QString &file : note.NotRegular)
+            StartNotes << TStartNote{QStringLiteral("DBNotRegular"), {QDir::toNativeSeparators(file)}};
         for (const auto &[side, aside] : note.SideFilesAside)
             StartNotes << TStartNote{QStringLiteral("DBSideFileAside"),
                                      {QDir::toNativeSeparators(side), QDir::toNativeSeparators(aside)}};
@@ -307,7 +313,7 @@ void TDidIriz::OpLoad(bool SetSleep)
 {
     const QString legacy = DocPath + QStringLiteral("SysOp.set");
     const QString set0 = TSysOp::SysOpSectPathFile(0);
-    if (QFileInfo::exists(legacy) && !QFileInfo::exists(set0))
+    if (PathKind(legacy) == TPathKind::File && !QFileInfo::exists(set0))
         QFile::copy(legacy, set0); // the old file stays
     try {
         SysOp->OpLoad(SetSleep);
@@ -324,13 +330,16 @@ void TDidIriz::OpLoad(bool SetSleep)
 
 void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
 {
-    // A file that cannot even be read is left where it is.
+    // A file that cannot even be read is left where it is; a pipe or a device
+    // (or a link to one), never read, goes aside as itself.
     QString kept;
-    if (!dynamic_cast<const EVadFileError *>(&E))
+    const bool odd = PathKind(FileName) == TPathKind::Other;
+    if (!dynamic_cast<const EVadFileError *>(&E) || odd)
         kept = KeepFileAside(FileName);
     const QString name = QDir::toNativeSeparators(FileName);
     StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
-                                  : TStartNote{QStringLiteral("OpFileBad"), {name, QDir::toNativeSeparators(kept)}});
+                                  : TStartNote{odd ? QStringLiteral("OpFileOdd") : QStringLiteral("OpFileBad"),
+                                               {name, QDir::toNativeSeparators(kept)}});
 }
 
 QString TDidIriz::StartNotesText() const

@@ -9,6 +9,7 @@
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
@@ -110,7 +111,9 @@ void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseNam
 {
     if (!SQLDB) {
         SQLDB = std::make_unique<TSQLDB>(BaseName);
-        if (!QFileInfo::exists(FileName))
+        // Nothing to open, or what SQLite would wait on or read for ever.
+        const TPathKind kind = PathKind(FileName);
+        if (kind == TPathKind::None || kind == TPathKind::Other)
             return;
         QSqlDatabase db = SQLDB->Database();
         SetDBFile(db, FileName, ReadOnly, Immutable);
@@ -814,12 +817,26 @@ TOpenDBNote TVadDB::OpenDB()
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
+    // Records or a word base that is a pipe, a device or a link to one is never
+    // opened: it goes aside as itself and the name is then free, as if missing.
+    if (PathKind(bir) == TPathKind::Other) {
+        note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
+        if (note.SetAsideFile.isEmpty())
+            note.NotRegular << bir;
+    }
+    if (PathKind(word) == TPathKind::Other) {
+        note.WordSetAside = SetAsideAsItself(word);
+        if (note.WordSetAside.isEmpty())
+            note.NotRegular << word;
+    }
     OpenError.clear();
     FBirCopyFailedOf.clear();
     SetBirFile(bir);
     BirImmutable = false;
     FCopyDir.reset();
-    if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
+    if (note.NotRegular.contains(bir)) {
+        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)});
+    } else if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.
         openBirReadOnly(bir, note);
     } else {
@@ -854,7 +871,7 @@ TOpenDBNote TVadDB::OpenDB()
 
     DropWordQueries();
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (QFileInfo::exists(master) && !QFileInfo::exists(word)) {
+    if (PathKind(master) == TPathKind::File && !QFileInfo::exists(word)) {
         // A failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
         QFile from(master);

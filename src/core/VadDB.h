@@ -90,6 +90,12 @@ struct TOpenDBNote {
     // side files that are no regular files, never opened; and the records
     // file whose journal or log was finished in a private copy, shown read-only.
     QStringList SideFilesIgnored;
+    // The word base was no regular file (a pipe, a device, a link to one): moved
+    // here as itself, the master copied in its place.
+    QString WordSetAside;
+    // The records or the word base that are no regular file and could not be
+    // moved away: never opened.
+    QStringList NotRegular;
     QString ReadOnlyCopyOf;
     bool CopyFailed = false; // no private copy of the records could be made: OpenError says so
 };

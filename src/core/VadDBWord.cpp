@@ -6,6 +6,7 @@
 
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -343,7 +344,7 @@ QString TVadDB::ChineseToPinyin(const QString &Str, const QString &DelimitStr, b
 bool TVadDB::RestoreWordDB()
 {
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (!QFileInfo::exists(master))
+    if (PathKind(master) != TPathKind::File)
         return false;
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
     const QString work = DocDir + QStringLiteral("VadWord.restoring");

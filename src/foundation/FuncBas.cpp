@@ -1,5 +1,6 @@
 #include "foundation/FuncBas.h"
 
+#include "foundation/FuncFiles.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 
@@ -181,9 +182,10 @@ QString DecompressString(const QString &S, QString &DocName)
 bool IsPKZip(const QString &FileName, QString &DocName)
 {
     DocName.clear();
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    QFile f;
+    QString why;
+    if (!OpenRegularFile(f, FileName, why))
+        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, why));
     char c1 = 0, c2 = 0;
     if (!f.getChar(&c1) || !f.getChar(&c2) || c1 != 'P' || c2 != 'K')
         return false;

@@ -24,7 +24,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A path mask split into its folder and the name pattern.
@@ -196,6 +201,37 @@ QString WriteErrorText(int SysError)
     default:
         return QString();
     }
+}
+
+TPathKind PathKind(const QString &Path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+        return TPathKind::None;
+    return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
+}
+
+bool OpenRegularFile(QFile &File, const QString &Path, QString &Why)
+{
+    // Not blocking: a pipe opens at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Why = QStringLiteral("Not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Why = File.errorString();
+        return false;
+    }
+    return true;
 }
 
 qint64 VadFileSize(const QString &FileName)

@@ -8,6 +8,7 @@
 #include <QtCore/QUrl>
 #include <functional>
 
+class QFile;
 class QSaveFile;
 class TVadXMLDocument;
 
@@ -33,6 +34,14 @@ bool VadCommitSaveFile(QSaveFile &File);
 // ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
 // the system refused the move.
 QString KeepFileAside(const QString &FileName);
+// What stands at Path once a link is followed: nothing (a link to nothing too),
+// a regular file, a folder, or anything else (a pipe, a device, a socket).
+enum class TPathKind { None, File, Folder, Other };
+TPathKind PathKind(const QString &Path);
+// Opens Path for reading only where a regular file stands (a link followed, what
+// was opened checked): never waits on a pipe nor reads a device. False with Why
+// (the system's words, or "Not a regular file") otherwise.
+bool OpenRegularFile(QFile &File, const QString &Path, QString &Why);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Free bytes for this user on the file system that holds Folder; -1 when the

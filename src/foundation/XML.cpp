@@ -664,10 +664,12 @@ void TVadXMLDocument::LoadSettingsFile(const QString &FileName)
 
 void TVadXMLDocument::LoadFromFile(const QString &FileName)
 {
+    // Only a regular file is read: a pipe would be waited on, a device read for ever.
+    QFile f;
+    QString why;
+    if (!OpenRegularFile(f, FileName, why))
+        throw EVadFileError(xmlOpenErrorText(FileName, why));
     if (IsPKZip(FileName, FDocName)) {
-        QFile f(FileName);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
         const QString packed = QString::fromLatin1(f.readAll());
         if (f.error() != QFileDevice::NoError)
             throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
@@ -676,9 +678,6 @@ void TVadXMLDocument::LoadFromFile(const QString &FileName)
         LoadFromStrings(xmlSplitLines(plain));
         return;
     }
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
     LoadFromStream(f);
     if (f.error() != QFileDevice::NoError)
         throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
@@ -716,7 +715,10 @@ void TVadXMLDocument::SaveToString(QString &S, bool IsZip) const
 void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
 {
     // Written beside the target and renamed over it once complete, so a
-    // failed save never leaves a truncated file in place of the old one.
+    // failed save never leaves a truncated file in place of the old one; never
+    // where a pipe or a device (or a link to one) stands.
+    if (PathKind(FileName) == TPathKind::Other)
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". Not a regular file").arg(FileName));
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
         throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));

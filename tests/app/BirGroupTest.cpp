@@ -14,7 +14,14 @@
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +194,49 @@ TEST_F(BirGroupTest, UnreadableFileThatCannotBeMovedIsNotWrittenOver)
     EXPECT_EQ(shape(picker), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
                                           R8("客戶@0#5"), R8("命例@0#6")}));
     EXPECT_EQ(testutil::readFile(file), bytes);
+}
+
+// A pipe under the group file's name (a read would wait for a writer): the
+// records screen and the group pickers show the defaults at once and the
+// screen says so, keeping the pipe aside as itself. Should a read wait all the
+// same, a writer comes by after a while and the test fails on what was said.
+TEST_F(BirGroupTest, APipeAtTheFileIsNeverWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    std::atomic<bool> done{false}, waited{false};
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::chrono::steady_clock::now() < until)
+                continue;
+            // Opens only while a reader waits; closing it ends that read.
+            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                waited = true;
+                ::close(fd);
+            }
+        }
+    });
+    QTreeWidget picker;
+    LoadBirGroupPicker(&picker, file);
+    const int pickerCount = picker.topLevelItemCount();
+    g.Load(file);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(waited) << "a read waited on the pipe";
+    EXPECT_EQ(pickerCount, 6);
+    EXPECT_EQ(g.Count(), 6);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("VadBirGroup.dat.bad"))) << messages[0].toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file + QStringLiteral(".bad")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // The defaults are written at the name when the screen saves.
+    g.Save(file);
+    QTreeWidget again;
+    int counter = 0;
+    EXPECT_TRUE(LoadBirGroupFile(&again, file, counter));
 }
 
 TEST_F(BirGroupTest, AddRenameAndFind)

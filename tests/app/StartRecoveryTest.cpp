@@ -5,7 +5,9 @@
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
+#include "app/AppStart.h"
 #include "app/MainForm.h"
+#include "app/SingleInstance.h"
 #include "ui/MenuFrame.h"
 #include "core/DBBir.h"
 #include "app/BirFrameShow.h"
@@ -402,3 +404,134 @@ TEST(AppStartRecovery, APersonAddedOverAPhotoRowOfNoPersonHasNoPhoto)
 }
 
 } // namespace
+
+// Something at the name of one of the program's own files that is no regular
+// file: a pipe (which a read waits on for ever) or a link to an endless device.
+// The real program starts all the same, says that the file cannot be read, in
+// the interface's language, moves it aside as itself and goes on as with a
+// missing file; a later start finds a free folder; and a start refused because
+// the program already runs reads nothing there and never waits on it.
+namespace {
+
+// What stands at Path once links are followed.
+mode_t followedType(const QString &Path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+enum TOdd { Pipe, LinkToZero };
+
+void makeOdd(TOdd Kind, const QString &Path)
+{
+    if (Kind == Pipe)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    else
+        ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Path).constData()), 0);
+}
+
+struct TOddCase {
+    const char *Name;
+    const char *File;  // in the documents folder
+    TOdd Kind;
+    const char *Note;  // what the start says
+    const char *Aside; // where the odd entry went, in the documents folder
+    int Persons;       // what the window shows
+    mode_t After;      // what stands at the name afterwards: the program's own file, or nothing yet
+};
+
+// A program folder of its own with the build's data (the word base's master
+// copy among it) and records of seven persons.
+struct TOddProgram {
+    TOddProgram()
+    {
+        program = base.path() + QStringLiteral("/velmora");
+        QDir().mkpath(program);
+        apptest::linkProgramInto(program);
+        AppInit(program);
+        if (VadLang)
+            VadLang->InitConst();
+        TVadDB db;
+        db.OpenDB();
+        QSqlQuery q(db.VadBirDB->Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 7)")));
+    }
+    QTemporaryDir base, home;
+    QString program;
+};
+
+} // namespace
+
+TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn)
+{
+    const TOddCase cases[] = {
+        {"a pipe at the records", "VadBir.sqlite", Pipe, "BirDBUnreadable", "VadBir_unreadable.sqlite", 30, S_IFREG},
+        {"a pipe at the word base", "VadWord.sqlite", Pipe, "WordDBOdd", "VadWord.sqlite.unusable", 7, S_IFREG},
+        {"a pipe at the system options", "SysOp0.set", Pipe, "OpFileOdd", "SysOp0.set.bad", 7, 0},
+        {"a pipe at the engine options", "MpOp0.set", Pipe, "OpFileOdd", "MpOp0.set.bad", 7, 0},
+        {"a link to an endless device at the system options", "SysOp0.set", LinkToZero, "OpFileOdd", "SysOp0.set.bad", 7, 0},
+        {"a link to an endless device at the engine options", "MpOp0.set", LinkToZero, "OpFileOdd", "MpOp0.set.bad", 7, 0},
+    };
+    for (const TOddCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOddProgram p;
+        const QString file = DocPath + QLatin1String(c.File);
+        const QString aside = DocPath + QLatin1String(c.Aside);
+        ASSERT_TRUE(QFile::remove(file) || !QFileInfo::exists(file));
+        makeOdd(c.Kind, file);
+        const int lang = TSysOp().LangID;
+        const QString note = QLatin1String(c.Note) == QLatin1String("BirDBUnreadable")
+                                 ? apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(aside)})
+                                 : apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)});
+
+        apptest::TProgramChild start(p.program, p.home.path(), 2);
+        start.start();
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), c.Persons) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+        // Moved as itself, never opened nor followed.
+        EXPECT_EQ(entryType(aside), c.Kind == Pipe ? mode_t(S_IFIFO) : mode_t(S_IFLNK));
+        EXPECT_EQ(followedType(QStringLiteral("/dev/zero")), mode_t(S_IFCHR));
+        // The name is free for the options (written when the program closes), or
+        // holds the word base copied from its master, the records built anew.
+        EXPECT_EQ(entryType(file), c.After);
+        if (QLatin1String(c.File) == QLatin1String("VadWord.sqlite"))
+            EXPECT_EQ(QFileInfo(file).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
+
+        // The next start finds the folder free and nothing to say.
+        apptest::TProgramChild next(p.program, p.home.path(), 2);
+        next.start();
+        ASSERT_TRUE(next.finish(60000)) << "the next start hangs";
+        EXPECT_TRUE(next.endedWell()) << next.err().toStdString();
+        EXPECT_EQ(next.paintedPersons(), c.Persons) << next.out().toStdString() << next.err().toStdString();
+        EXPECT_FALSE(next.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)})))
+            << next.err().toStdString();
+        EXPECT_FALSE(next.err().contains(note)) << next.err().toStdString();
+    }
+}
+
+// The program runs on the folder (this test holds its lock) and a pipe stands
+// at the system options: a second start says that the program runs, in the
+// default language, without waiting on the pipe, and leaves the folder as it was.
+TEST(AppStartRecovery, ARefusedStartNeverWaitsOnAPipeAtTheOptions)
+{
+    TOddProgram p;
+    TSingleInstance first(DocPath);
+    ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
+    first.Listen([] {});
+    const QString sysop = TSysOp::SysOpSectPathFile(0);
+    QFile::remove(sysop);
+    makeOdd(Pipe, sysop);
+    const auto before = apptest::folderState(p.base.path());
+
+    apptest::TProgramChild second(p.program, p.home.path(), 1);
+    second.start();
+    ASSERT_TRUE(second.finish(60000)) << "the refused start hangs";
+    EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+    EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+    EXPECT_TRUE(second.err().contains(apptest::textIn(TSysOp().LangID, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)})))
+        << second.err().toStdString();
+    EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(p.base.path())), "");
+    EXPECT_EQ(entryType(sysop), mode_t(S_IFIFO));
+}
