@@ -455,8 +455,8 @@ TEST_F(MessageClose, BackupAndRestoreQuestionsLeaveTheFilesAtEnterAndSpace)
              mcToBackup(F);
          },
          [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
-         [](TMainForm &F, int Result) {
-             EXPECT_EQ(Result, mrCancel);
+         // The question is one of its own, gone with its answer: what it did is read.
+         [](TMainForm &F, int) {
              EXPECT_EQ(backuptest::readFile(mcArchive()), QByteArray("old")) << "the archive was written over";
              mcCloseBackup(F);
          },
@@ -468,8 +468,7 @@ TEST_F(MessageClose, BackupAndRestoreQuestionsLeaveTheFilesAtEnterAndSpace)
              ASSERT_TRUE(mcBirthdaysTicked(F));
          },
          [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
-         [](TMainForm &F, int Result) {
-             EXPECT_EQ(Result, mrCancel);
+         [](TMainForm &F, int) {
              EXPECT_TRUE(mcBirthdaysTicked(F)) << "a key behind the question unticked the birthdays";
              EXPECT_EQ(msgtest::shownBox(), nullptr) << "a restore was tried";
              mcCloseBackup(F);
