@@ -5,13 +5,16 @@
 #include "ui/StylesHelper.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -273,23 +276,29 @@ void TVadFrame::Close()
     // forgets to detach it cannot leave it over the window. The owner's own
     // DetachLater replaces this one; showing it again keeps it.
     DetachLater();
+    // The owner may free the frame in its close handler.
+    const QPointer<TVadFrame> self(this);
     try {
         if (DoClose)
             DoClose(this);
     } catch (...) {
         // The close action failed (a refused save): the frame stays open with
         // what was typed, and the application object shows why.
-        FDetachTimer->stop();
-        FOnFree = nullptr;
-        if (FrameHost_ && IsAttached())
-            FrameHost_->SetKeyHandler(own);
-        ModalResult = mrNone;
+        if (self) {
+            FDetachTimer->stop();
+            FOnFree = nullptr;
+            if (FrameHost_ && IsAttached())
+                FrameHost_->SetKeyHandler(own);
+            ModalResult = mrNone;
+        }
         throw;
     }
     // Unless the owner showed it again.
-    if (FDetachTimer->isActive())
+    if (self && FDetachTimer->isActive())
         GiveFocusBack();
 }
+
+bool TVadFrame::IsClosing() const { return FDetachTimer->isActive(); }
 
 void TVadFrame::TakeFocus(QWidget *W)
 {
@@ -299,13 +308,94 @@ void TVadFrame::TakeFocus(QWidget *W)
     W->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+// The frame laid over the host that holds W, if any.
+TVadFrame *frameOf(QWidget *W)
+{
+    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    for (; W && W != host; W = W->parentWidget())
+        if (auto *f = dynamic_cast<TVadFrame *>(W); f && f->parentWidget() == host)
+            return f;
+    return nullptr;
+}
+
+// W's first widget that takes the focus by Tab, or W itself.
+QWidget *firstFocusable(QWidget *W)
+{
+    for (QWidget *w = W->nextInFocusChain(); w && w != W; w = w->nextInFocusChain())
+        if (W->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return W;
+}
+}
+
 void TVadFrame::GiveFocusBack()
 {
     QWidget *had = FFocusBefore;
     FFocusBefore = nullptr;
     QWidget *now = QApplication::focusWidget();
-    if (had && had->isVisible() && (!now || isAncestorOf(now)))
-        had->setFocus(Qt::OtherFocusReason);
+    if (now && !isAncestorOf(now) && now->isVisible())
+        return; // the owner has put it elsewhere (a further box)
+    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    if (had && had->isVisible() && had->window() == window()) {
+        const TVadFrame *under = frameOf(had);
+        if (!under || (under != this && !under->IsClosing())) {
+            had->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (!host || window() != host->window())
+        return;
+    // The topmost screen still open under this frame, else the host.
+    QWidget *to = host;
+    const QObjectList &kids = host->children();
+    for (auto i = kids.size(); i-- > 0;) {
+        auto *f = dynamic_cast<TVadFrame *>(kids[i]);
+        if (f && f != this && f->isVisible() && !f->IsClosing() && f->IsAttached()) {
+            to = firstFocusable(f);
+            break;
+        }
+    }
+    to->setFocus(Qt::OtherFocusReason);
+}
+
+bool TVadFrame::focusNextPrevChild(bool Next)
+{
+    if (!KeepsKeyboard)
+        return QWidget::focusNextPrevChild(Next);
+    // Round the frame's own buttons, left to right.
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
+            buttons << b;
+    if (buttons.isEmpty())
+        return true;
+    std::stable_sort(buttons.begin(), buttons.end(), [this](QWidget *A, QWidget *B) {
+        const QPoint a = A->mapTo(this, QPoint()), b = B->mapTo(this, QPoint());
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    const qsizetype n = buttons.size();
+    const qsizetype at = buttons.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? (Next ? 0 : n - 1) : (at + (Next ? 1 : n - 1)) % n;
+    buttons[to]->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void TVadFrame::keyPressEvent(QKeyEvent *E)
+{
+    // What the box's buttons leave goes no further.
+    if (KeepsKeyboard)
+        E->accept();
+    else
+        QWidget::keyPressEvent(E);
+}
+
+void TVadFrame::keyReleaseEvent(QKeyEvent *E)
+{
+    if (KeepsKeyboard)
+        E->accept();
+    else
+        QWidget::keyReleaseEvent(E);
 }
 
 void TVadFrame::OkButtonClick()

@@ -87,6 +87,11 @@ public:
 
     // Whether the frame is laid over the host.
     bool IsAttached() const;
+    // Closed and waiting to leave the host.
+    bool IsClosing() const;
+    // A box or question: while shown, Tab and Shift+Tab go round its own
+    // buttons and no key goes past it to what lies behind.
+    bool KeepsKeyboard = false;
     // Removes the frame from the host after 100 ms on a timer of its own, then runs
     // OnFree (the owner frees the frame there when NowFrameFree is set).
     void DetachLater(const std::function<void()> &OnFree = {});
@@ -107,8 +112,13 @@ protected:
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *) override;
+    bool focusNextPrevChild(bool Next) override;
+    void keyPressEvent(QKeyEvent *E) override;
+    void keyReleaseEvent(QKeyEvent *E) override;
 
 private:
+    // After closing: the focus back on the widget that had it, else on the
+    // open screen under the frame, else on the host.
     void GiveFocusBack();
 
     QTimer *FDetachTimer = nullptr;

@@ -135,6 +135,7 @@ TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     OkButton = makeButton(DialogPanel, "OkButton", QStringLiteral("確定"), 100);
     QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     BackRectangle->OnClick = [this] { OkButtonClick(); };
+    KeepsKeyboard = true;
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -180,6 +181,7 @@ TMessageDlgFrame::TMessageDlgFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     QObject::connect(YesButton, &QPushButton::clicked, this, [this] { YesButtonClick(); });
     QObject::connect(NoButton, &QPushButton::clicked, this, [this] { NoButtonClick(); });
     BackRectangle->OnClick = [this] { CancelButtonClick(); };
+    KeepsKeyboard = true;
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -220,8 +222,8 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     // Any other set keeps the previous layout.
     FrameResize();
     AniIndicatorHide();
-    // The answer that goes on: OK or Yes, else Cancel.
-    for (QPushButton *b : {OkButton, YesButton, CancelButton, NoButton})
+    // The answer that changes nothing: Cancel, else No.
+    for (QPushButton *b : {CancelButton, NoButton, OkButton, YesButton})
         if (!b->isHidden()) {
             TakeFocus(b);
             break;

@@ -8,10 +8,14 @@
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
+#include "BackupTestUtil.h"
+
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
 #include "app/MainForm.h"
+#include "app/SysOpFrame.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "script/catalogue/ProgDownloadFrame.h"
@@ -19,12 +23,15 @@
 #include "ui/DialogHooks.h"
 #include "ui/MenuFrame.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -32,7 +39,7 @@
 
 namespace {
 
-enum class TWay { OkTap, CancelTap, Enter, Space, Escape, Backdrop };
+enum class TWay { OkTap, CancelTap, Enter, Space, Escape, Backdrop, TabSpace, TabTabSpace };
 
 const char *mcWayName(TWay W)
 {
@@ -43,6 +50,8 @@ const char *mcWayName(TWay W)
     case TWay::Space: return "Space";
     case TWay::Escape: return "Escape";
     case TWay::Backdrop: return "backdrop tapped";
+    case TWay::TabSpace: return "Tab, Space";
+    case TWay::TabTabSpace: return "Tab, Tab, Space";
     }
     return "";
 }
@@ -75,6 +84,31 @@ void mcKey(TMainForm &F, Qt::Key Key)
     QTest::keyClick(w ? w : static_cast<QWidget *>(&F), Key);
 }
 
+// The keys are on the window's screens: a widget of the main window that is on
+// screen holds the focus, none of a box.
+void mcFocusOnScreen(TMainForm &F)
+{
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr) << "no widget holds the focus";
+    EXPECT_TRUE(w == &F || F.isAncestorOf(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not on screen";
+    const TVadFrame *box = msgtest::shownBox();
+    EXPECT_TRUE(!box || !box->isAncestorOf(w));
+}
+
+// Escape on the main window warns 再按一次退出.
+void mcEscapeWarnsOnMain(TMainForm &F)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    mcFocusOnScreen(F);
+    ASSERT_TRUE(F.IsFirstBack);
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(F.IsFirstBack) << "Escape on the main window said nothing";
+    EXPECT_TRUE(F.isVisible());
+}
+
 void mcAnswer(TMainForm &F, TVadFrame *Box, TWay Way)
 {
     switch (Way) {
@@ -83,6 +117,13 @@ void mcAnswer(TMainForm &F, TVadFrame *Box, TWay Way)
     case TWay::Enter: mcKey(F, Qt::Key_Return); break;
     case TWay::Space: mcKey(F, Qt::Key_Space); break;
     case TWay::Escape: mcKey(F, Qt::Key_Escape); break;
+    case TWay::TabSpace:
+    case TWay::TabTabSpace:
+        mcKey(F, Qt::Key_Tab);
+        if (Way == TWay::TabTabSpace)
+            mcKey(F, Qt::Key_Tab);
+        mcKey(F, Qt::Key_Space);
+        break;
     case TWay::Backdrop:
         // Outside the panel, on the dark area over the screen behind.
         ASSERT_FALSE(Box->DialogPanel->geometry().contains(QPoint(5, 5)));
@@ -213,6 +254,7 @@ void mcRun(const TPath &P)
             << "the box stays after " << mcWayName(way);
         ASSERT_TRUE(testutil::letFrameTimersRun());
         EXPECT_EQ(msgtest::shownBox(), nullptr) << "a box is left on screen";
+        mcFocusOnScreen(*f);
         const int result = box ? box->ModalResult : -1;
         P.After(*f, result);
         if (testing::Test::HasFatalFailure())
@@ -220,6 +262,7 @@ void mcRun(const TPath &P)
         mcOpen18AgainAndBack(*f);
         if (testing::Test::HasFatalFailure())
             return;
+        mcEscapeWarnsOnMain(*f);
     }
 }
 
@@ -231,7 +274,10 @@ struct MessageClose : ::testing::Test {
     ~MessageClose() override { DialogHooks = keptHooks; }
 };
 
-const QList<TWay> kAllBoxWays{TWay::OkTap, TWay::Enter, TWay::Space, TWay::Escape, TWay::Backdrop};
+const QList<TWay> kAllBoxWays{TWay::OkTap, TWay::Enter, TWay::Space, TWay::Escape, TWay::Backdrop, TWay::TabSpace};
+// The ways a question that changes the records is left without changing them.
+const QList<TWay> kCalmWays{TWay::CancelTap, TWay::Enter, TWay::Space, TWay::Escape, TWay::Backdrop,
+                            TWay::TabTabSpace};
 
 } // namespace
 
@@ -328,7 +374,165 @@ TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
              mcTap(F.BirDBFrame->BirSelCloseSB);
              mcBackToMain(F);
          },
-         {TWay::CancelTap, TWay::Escape, TWay::Backdrop}},
+         kCalmWays},
+        {"records, delete of one person", QStringLiteral("DBDelDlg"),
+         [&persons](TMainForm &F) {
+             mcOpen18(F);
+             persons = DidIriz1->VadDB->BirRecordCount();
+             mcTap(F.BirDBFrame->BirDelFuncSB);
+         },
+         [](TMainForm &F) {
+             QListWidget *l = F.BirDBFrame->BirListView;
+             const QRect r = l->visualItemRect(l->item(0));
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
+         },
+         [&persons](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrCancel);
+             EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), persons) << "nothing deleted";
+             ASSERT_TRUE(F.BirDBFrame->IsAttached());
+             mcBackToMain(F);
+         },
+         kCalmWays},
+    };
+    for (const TPath &p : paths)
+        mcRun(p);
+}
+
+namespace {
+QString mcArchive() { return BackupPath + QStringLiteral("kept.zip"); }
+
+// ≡, then a line of the main menu.
+void mcMenuLine(TMainForm &F, int Line)
+{
+    mcTap(F.MenuButton);
+    ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
+    mcClickRow(F.MenuFrame->MenuListView, Line);
+    ASSERT_TRUE(testutil::waitDetached(F.MenuFrame));
+}
+
+// 備份資料 with the archive's name put in.
+void mcToBackup(TMainForm &F)
+{
+    mcMenuLine(F, 4);
+    ASSERT_TRUE(F.BackupFrame && F.BackupFrame->IsAttached());
+    F.BackupFrame->BackupFileEdit->clear();
+    QTest::keyClicks(F.BackupFrame->BackupFileEdit, QFileInfo(mcArchive()).completeBaseName());
+}
+
+// 還原資料 with the archive chosen.
+void mcToRestore(TMainForm &F)
+{
+    mcMenuLine(F, 5);
+    ASSERT_TRUE(F.BackupFrame && F.BackupFrame->IsAttached());
+    QListWidget *l = F.BackupFrame->RestoreFileListView;
+    const auto found = l->findItems(QFileInfo(mcArchive()).fileName(), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    mcClickRow(l, l->row(found.first()));
+}
+
+void mcCloseBackup(TMainForm &F)
+{
+    ASSERT_TRUE(F.BackupFrame->IsAttached()) << "the screen behind the question closed";
+    mcTap(F.BackupFrame->CancelButton);
+    ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
+}
+
+// What a restore is of: its first line, the birthdays.
+bool mcBirthdaysTicked(TMainForm &F)
+{
+    return F.BackupFrame->BackupListView->item(0)->checkState() == Qt::Checked;
+}
+} // namespace
+
+// The questions that write over the user's files: Enter, Space and a Tab that
+// goes round leave everything as it was, and the screen behind takes no key.
+TEST_F(MessageClose, BackupAndRestoreQuestionsLeaveTheFilesAtEnterAndSpace)
+{
+    const QList<TPath> paths{
+        {"backup over an archive of that name", QStringLiteral("BackupExistsDlg"),
+         [](TMainForm &F) {
+             backuptest::writeFile(mcArchive(), "old");
+             mcToBackup(F);
+         },
+         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         // The question is one of its own, gone with its answer: what it did is read.
+         [](TMainForm &F, int) {
+             EXPECT_EQ(backuptest::readFile(mcArchive()), QByteArray("old")) << "the archive was written over";
+             mcCloseBackup(F);
+         },
+         kCalmWays},
+        {"restore of an archive", QStringLiteral("RestoreDlg"),
+         [](TMainForm &F) {
+             backuptest::writeFile(mcArchive(), "not restored");
+             mcToRestore(F);
+             ASSERT_TRUE(mcBirthdaysTicked(F));
+         },
+         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F, int) {
+             EXPECT_TRUE(mcBirthdaysTicked(F)) << "a key behind the question unticked the birthdays";
+             EXPECT_EQ(msgtest::shownBox(), nullptr) << "a restore was tried";
+             mcCloseBackup(F);
+         },
+         kCalmWays},
+    };
+    for (const TPath &p : paths)
+        mcRun(p);
+}
+
+// The boxes that close the screen which showed them, and the menu line that
+// opened one: when they go, the main window holds the focus and Escape warns.
+TEST_F(MessageClose, FocusIsBackOnTheMainWindowAfterTheBoxesOfClosedScreens)
+{
+    const QList<TPath> paths{
+        {"backup done", QStringLiteral("BackupOk"),
+         [](TMainForm &F) {
+             QFile::remove(mcArchive());
+             mcToBackup(F);
+         },
+         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrOk);
+             ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
+             mcFocusOnScreen(F);
+         },
+         {TWay::OkTap, TWay::Enter}},
+        {"restore done", QStringLiteral("RestoreOk"),
+         [](TMainForm &F) {
+             QFile::remove(mcArchive());
+             mcToBackup(F);
+             msgtest::answerWhile([&F] { mcTap(F.BackupFrame->OkButton); }, QStringLiteral("OkButton"));
+             ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
+             ASSERT_TRUE(testutil::letFrameTimersRun());
+             mcToRestore(F);
+             DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
+         },
+         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F, int Result) {
+             DialogHooks.Confirm = nullptr;
+             EXPECT_EQ(Result, mrOk);
+             if (F.BackupFrame->IsAttached())
+                 ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
+             mcFocusOnScreen(F);
+         },
+         {TWay::OkTap, TWay::Space}},
+        {"reset of every option", QString(),
+         [](TMainForm &F) {
+             mcMenuLine(F, 0);
+             ASSERT_TRUE(F.SysOpFrame && F.SysOpFrame->IsAttached());
+         },
+         [](TMainForm &F) {
+             TOpItem *it = F.SysOpFrame->Item(QStringLiteral("Def.All"));
+             ASSERT_NE(it, nullptr);
+             QTreeWidget *v = F.SysOpFrame->OpListView;
+             v->scrollToItem(it->ListViewItem_);
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(it->ListViewItem_).center());
+         },
+         [](TMainForm &F, int Result) {
+             EXPECT_EQ(Result, mrOk);
+             ASSERT_TRUE(testutil::waitDetached(F.SysOpFrame));
+             mcFocusOnScreen(F);
+         },
+         {TWay::OkTap, TWay::TabSpace}},
     };
     for (const TPath &p : paths)
         mcRun(p);

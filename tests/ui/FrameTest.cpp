@@ -6,6 +6,10 @@
 #include "ui/StylesHelper.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
+#include "common/Wait.h"
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -13,6 +17,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,6 +36,12 @@ struct HostFixture : ::testing::Test {
         FrameHost_ = host.get();
         VKHandler->IsKeyboardShow = false;
         GlobelFontScale = 1.0f;
+    }
+    // The window takes the keys, as the program's window does on the desktop.
+    bool activate()
+    {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get(), 30000);
     }
     void TearDown() override
     {
@@ -307,8 +318,9 @@ TEST_F(HostFixture, ClosedBoxLeavesByItselfAndTakesNoSecondTap)
     int screenClosed = 0;
     screen.ShowFrame([&screenClosed](TVadFrame *) { ++screenClosed; });
     TMessageBoxFrame mb;
+    ASSERT_TRUE(activate());
     mb.ShowFrame(QStringLiteral("No site."), onClose());
-    EXPECT_TRUE(mb.OkButton->hasFocus() || !window->isActiveWindow());
+    EXPECT_TRUE(mb.OkButton->hasFocus());
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(mb.OkButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
@@ -321,6 +333,273 @@ TEST_F(HostFixture, ClosedBoxLeavesByItselfAndTakesNoSecondTap)
     EXPECT_FALSE(host->SendKey(vkEscape));
     EXPECT_EQ(screenClosed, 1);
     EXPECT_EQ(closed, 1);
+}
+
+namespace {
+using B = TMsgDlgBtn;
+// No buttons: the message box.
+const TMsgDlgButtons kBox;
+const TMsgDlgButtons kOkCancel = TMsgDlgButtons(B::mbOK) | B::mbCancel;
+const TMsgDlgButtons kYesNo = TMsgDlgButtons(B::mbYes) | B::mbNo;
+const TMsgDlgButtons kYesNoCancel = TMsgDlgButtons(B::mbYes) | B::mbNo | B::mbCancel;
+
+// A key pressed and let go at whatever has the focus, as a person types it.
+void typeKey(Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr) << "no widget has the focus";
+    QTest::keyClick(w, Key, Mods);
+}
+
+// A screen with a button and a ticked row under the boxes, and a button of the
+// window beside it; what any of them took is counted.
+struct Behind {
+    PlainFrame screen{TFrameShowType::Margin, 320, 480};
+    QPushButton *screenButton = new QPushButton(QStringLiteral("Close"), screen.DialogPanel);
+    QListWidget *list = new QListWidget(screen.DialogPanel);
+    int pressed = 0;
+    int screenClosed = 0;
+    explicit Behind(QWidget *Window, QPushButton *&WindowButton)
+    {
+        screenButton->setGeometry(10, 10, 80, 40);
+        list->setGeometry(10, 60, 200, 200);
+        auto *item = new QListWidgetItem(QStringLiteral("Birthdays"), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        WindowButton = new QPushButton(QStringLiteral("Menu"), Window);
+        WindowButton->setGeometry(0, 0, 60, 30);
+        WindowButton->show();
+        for (QPushButton *b : {screenButton, WindowButton})
+            QObject::connect(b, &QPushButton::clicked, [this] { ++pressed; });
+    }
+    bool untouched() const { return pressed == 0 && list->item(0)->checkState() == Qt::Checked; }
+};
+
+// The buttons of a box that Tab may visit.
+QList<QPushButton *> ownButtons(TVadFrame &F)
+{
+    QList<QPushButton *> r;
+    for (QPushButton *b : F.findChildren<QPushButton *>())
+        if (b->isVisible())
+            r << b;
+    return r;
+}
+}
+
+// A question opens on the answer that changes nothing (取消, else 否), a message
+// on 確定, opened by the mouse or by a key: Enter or Space at once answer it so,
+// and the focus goes back to what opened it.
+TEST_F(HostFixture, QuestionOpensOnTheAnswerThatChangesNothing)
+{
+    ASSERT_TRUE(activate());
+    struct Case {
+        const char *what;
+        TMsgDlgButtons buttons;
+        bool byMouse;
+        Qt::Key key;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK/Cancel by the mouse, Enter", kOkCancel, true, Qt::Key_Return, mrCancel},
+        {"OK/Cancel by a key, Space", kOkCancel, false, Qt::Key_Space, mrCancel},
+        {"OK/Cancel by a key, keypad Enter", kOkCancel, false, Qt::Key_Enter, mrCancel},
+        {"Yes/No by the mouse, Enter", kYesNo, true, Qt::Key_Return, mrNo},
+        {"Yes/No by a key, Space", kYesNo, false, Qt::Key_Space, mrNo},
+        {"Yes/No/Cancel by the mouse, Enter", kYesNoCancel, true, Qt::Key_Return, mrCancel},
+        {"message by the mouse, Enter", kBox, true, Qt::Key_Return, mrOk},
+        {"message by a key, Space", kBox, false, Qt::Key_Space, mrOk},
+    };
+    TMessageDlgFrame dlg;
+    TMessageBoxFrame mb;
+    QPushButton opener(QStringLiteral("Delete"), window.get());
+    opener.setGeometry(200, 0, 80, 30);
+    opener.show();
+    TVadFrame *shown = nullptr;
+    const Case *now = nullptr;
+    QObject::connect(&opener, &QPushButton::clicked, [&] {
+        if (now->buttons == kBox) {
+            mb.ShowFrame(QStringLiteral("Saved."), onClose());
+            shown = &mb;
+        } else {
+            dlg.ShowFrame(QStringLiteral("Delete 30 records?"), onClose(), now->buttons);
+            shown = &dlg;
+        }
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        closed = 0;
+        shown = nullptr;
+        if (c.byMouse) {
+            QTest::mouseClick(&opener, Qt::LeftButton);
+        } else {
+            opener.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&opener, Qt::Key_Space);
+        }
+        ASSERT_NE(shown, nullptr);
+        QPushButton *calm = c.buttons == kBox ? mb.OkButton
+                            : dlg.CancelButton->isVisible() ? dlg.CancelButton
+                                                            : dlg.NoButton;
+        EXPECT_EQ(QApplication::focusWidget(), calm) << "focused: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        typeKey(c.key);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(shown->ModalResult, c.result);
+        EXPECT_EQ(QApplication::focusWidget(), &opener) << "the focus went back to what opened it";
+        ASSERT_TRUE(testutil::waitFor([&] { return !shown->IsAttached(); }));
+    }
+}
+
+// Tab and Shift+Tab go round the box's own buttons, left to right; Space then
+// presses the one reached and nothing behind the box ever takes a key. Once it
+// has gone, the focus is back on the screen and Escape closes the screen, then
+// reaches the window.
+TEST_F(HostFixture, TabGoesRoundTheBoxAloneAndTheKeysComeBackAfter)
+{
+    ASSERT_TRUE(activate());
+    int windowKeys = 0;
+    host->SetKeyHandler([&windowKeys](int &Key, QChar &, Qt::KeyboardModifiers) {
+        if (Key == vkEscape) {
+            Key = 0;
+            ++windowKeys;
+        }
+    });
+    struct Case {
+        const char *what;
+        TMsgDlgButtons buttons;
+        int tabs; // negative: Shift+Tab
+        int result;
+    };
+    const Case cases[] = {
+        {"OK/Cancel, Tab", kOkCancel, 1, mrOk},
+        {"OK/Cancel, Tab Tab", kOkCancel, 2, mrCancel},
+        {"OK/Cancel, Tab x5", kOkCancel, 5, mrOk},
+        {"OK/Cancel, Shift+Tab", kOkCancel, -1, mrOk},
+        {"Yes/No, Tab", kYesNo, 1, mrYes},
+        {"Yes/No, Shift+Tab x2", kYesNo, -2, mrNo},
+        {"Yes/No/Cancel, Tab", kYesNoCancel, 1, mrYes},
+        {"Yes/No/Cancel, Tab Tab", kYesNoCancel, 2, mrNo},
+        {"Yes/No/Cancel, Shift+Tab", kYesNoCancel, -1, mrNo},
+        {"Yes/No/Cancel, Tab x3", kYesNoCancel, 3, mrCancel},
+        {"message, Tab Tab", kBox, 2, mrOk},
+        {"message, Shift+Tab", kBox, -1, mrOk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        windowKeys = 0;
+        QPushButton *windowButton = nullptr;
+        Behind behind(window.get(), windowButton);
+        std::unique_ptr<QPushButton> keepWindowButton(windowButton);
+        behind.screen.ShowFrame([&behind](TVadFrame *) { ++behind.screenClosed; });
+        behind.screenButton->setFocus(Qt::TabFocusReason);
+        TMessageDlgFrame dlg;
+        TMessageBoxFrame mb;
+        TVadFrame *box = &mb;
+        if (c.buttons == kBox) {
+            mb.ShowFrame(QStringLiteral("No site."), onClose());
+        } else {
+            dlg.ShowFrame(QStringLiteral("Restore?"), onClose(), c.buttons);
+            box = &dlg;
+        }
+        const QList<QPushButton *> own = ownButtons(*box);
+        QSet<QWidget *> visited;
+        for (int i = 0; i < std::abs(c.tabs); ++i) {
+            typeKey(Qt::Key_Tab, c.tabs < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_TRUE(own.contains(QApplication::focusWidget()))
+                << "Tab " << i + 1 << " left the box for "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            visited << QApplication::focusWidget();
+        }
+        if (std::abs(c.tabs) >= own.size())
+            EXPECT_EQ(visited.size(), own.size()) << "every button of the box is reached";
+        typeKey(Qt::Key_Space);
+        EXPECT_EQ(box->ModalResult, c.result);
+        EXPECT_TRUE(behind.untouched()) << "a key reached what lies behind the box";
+        EXPECT_EQ(behind.screenClosed, 0);
+        EXPECT_TRUE(behind.screen.isAncestorOf(QApplication::focusWidget())) << "the focus is back on the screen";
+        ASSERT_TRUE(testutil::waitFor([&] { return !box->IsAttached(); }));
+        typeKey(Qt::Key_Escape);
+        EXPECT_EQ(behind.screenClosed, 1) << "Escape closes the screen under the box";
+        ASSERT_TRUE(testutil::waitFor([&] { return !behind.screen.IsAttached(); }));
+        typeKey(Qt::Key_Escape);
+        EXPECT_EQ(windowKeys, 1) << "the window takes Escape again";
+        behind.screen.Detach();
+    }
+}
+
+// A box that a menu row opened: the menu has gone when the box goes, and the
+// focus falls to the screen under it, or to the window when no screen is open;
+// Escape works there again.
+TEST_F(HostFixture, FocusFallsToTheScreenUnderABoxWhoseOpenerHasGone)
+{
+    ASSERT_TRUE(activate());
+    int windowKeys = 0;
+    host->SetKeyHandler([&windowKeys](int &Key, QChar &, Qt::KeyboardModifiers) {
+        if (Key == vkEscape) {
+            Key = 0;
+            ++windowKeys;
+        }
+    });
+    for (const bool withScreen : {true, false}) {
+        SCOPED_TRACE(withScreen ? "over a screen" : "over the window");
+        windowKeys = 0;
+        PlainFrame screen(TFrameShowType::Margin, 320, 480);
+        auto *edit = new QPushButton(QStringLiteral("Back"), screen.DialogPanel);
+        int screenClosed = 0;
+        if (withScreen)
+            screen.ShowFrame([&screenClosed](TVadFrame *) { ++screenClosed; });
+        PlainFrame menu(TFrameShowType::FixSize, 320, 480);
+        auto *row = new QPushButton(QStringLiteral("Help"), menu.DialogPanel);
+        TMessageBoxFrame mb;
+        // The row closes the menu, whose owner then shows the box.
+        QObject::connect(row, &QPushButton::clicked, &menu, [&] { menu.Close(); });
+        menu.ShowFrame([&](TVadFrame *) { mb.ShowFrame(QStringLiteral("No site."), onClose()); });
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        ASSERT_TRUE(mb.IsAttached());
+        ASSERT_TRUE(testutil::waitFor([&] { return !menu.IsAttached(); }));
+        typeKey(Qt::Key_Return);
+        EXPECT_EQ(mb.ModalResult, mrOk);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget holds the focus";
+        if (withScreen) {
+            EXPECT_EQ(focus, edit);
+            typeKey(Qt::Key_Escape);
+            EXPECT_EQ(screenClosed, 1);
+            ASSERT_TRUE(testutil::waitFor([&] { return !screen.IsAttached(); }));
+        } else {
+            EXPECT_TRUE(focus == window.get() || window->isAncestorOf(focus));
+            EXPECT_FALSE(mb.isAncestorOf(focus));
+        }
+        typeKey(Qt::Key_Escape);
+        EXPECT_EQ(windowKeys, 1) << "the window takes Escape again";
+        EXPECT_EQ(screenClosed, withScreen ? 1 : 0);
+    }
+}
+
+// An owner that frees its frame in its close handler: the frame reads nothing
+// of itself after that.
+TEST_F(HostFixture, OwnerMayFreeTheFrameInItsCloseHandler)
+{
+    // Freed memory is scrawled over, so a read of the frame after it fails.
+    struct Scrawled : TMessageBoxFrame {
+        static void operator delete(void *P, std::size_t Size)
+        {
+            std::memset(P, 0xA5, Size);
+            ::operator delete(P);
+        }
+    };
+    for (const char *how : {"Escape", "OK tapped"}) {
+        SCOPED_TRACE(how);
+        auto *mb = new Scrawled;
+        QPointer<QWidget> gone(mb);
+        mb->ShowFrame(QStringLiteral("Gone."), [](TVadFrame *Sender) { delete Sender; });
+        if (std::string(how) == "Escape")
+            EXPECT_TRUE(host->SendKey(vkEscape));
+        else
+            mb->OkButton->click();
+        EXPECT_TRUE(gone.isNull());
+        EXPECT_FALSE(host->SendKey(vkEscape)) << "the host's keys are back";
+    }
 }
 
 TEST_F(HostFixture, MenuHeightCalloutAndResults)

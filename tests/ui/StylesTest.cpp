@@ -3,6 +3,10 @@
 #include "ui/FrameworkAdd.h"
 #include "foundation/Public.h"
 #include "ui/StylesHelper.h"
+#include "ui/FrameHost.h"
+#include "ui/GraphicsHelper.h"
+#include "ui/MessageBoxFrame.h"
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -81,6 +85,55 @@ TEST(Styles, CheckedButtonsShowInBothStyles)
         // The fill beside the text, away from the border.
         EXPECT_NE(a.pixelColor(8, 20), b.pixelColor(8, 20));
     }
+}
+
+// The focused button of a question and of a box is marked at 3:1 on the button
+// in both shipped styles, also when nothing was typed (the question opened by a
+// tap): the mark's pixels are those that differ from the same button unfocused.
+TEST(Styles, FocusedButtonOfABoxIsMarkedInBothStyles)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    TPlainFrameHost host(&window);
+    TFrameHost *const keptHost = FrameHost_;
+    FrameHost_ = &host;
+    for (const char *name : {"Android.fsf", "AndroidDiamondWood.fsf"}) {
+        SCOPED_TRACE(name);
+        TVadStyle style;
+        ASSERT_TRUE(LoadStyleFile(styleDir() + QLatin1String(name), style));
+        ApplyStyle(style);
+        TMessageDlgFrame dlg;
+        dlg.ShowFrame(QStringLiteral("Delete?"), [](TVadFrame *) {}, TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel);
+        TMessageBoxFrame box;
+        box.ShowFrame(QStringLiteral("Saved."), [](TVadFrame *) {});
+        for (QPushButton *b : {dlg.CancelButton, box.OkButton}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            b->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(b->hasFocus());
+            const QImage on = b->grab().toImage();
+            window.setFocus(Qt::OtherFocusReason);
+            ASSERT_FALSE(b->hasFocus());
+            const QImage off = b->grab().toImage();
+            ASSERT_EQ(on.size(), off.size());
+            const QRgb face = off.pixel(off.width() / 2, 4);
+            double mark = 1;
+            int marked = 0;
+            for (int y = 0; y < on.height(); ++y)
+                for (int x = 0; x < on.width(); ++x)
+                    if (on.pixel(x, y) != off.pixel(x, y) && (x < 3 || y < 3 || x >= on.width() - 3 || y >= on.height() - 3)) {
+                        ++marked;
+                        mark = std::max(mark, ContrastRatio(on.pixel(x, y), face));
+                    }
+            EXPECT_GT(marked, on.width()) << "no mark along the button's edge";
+            EXPECT_GE(mark, 3.0) << "the mark on the button face " << std::hex << face;
+        }
+        dlg.Detach();
+        box.Detach();
+    }
+    FrameHost_ = keptHost;
 }
 
 TEST(Styles, ApplyStyleFontDoesNotCompound)
