@@ -21,6 +21,7 @@
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
@@ -115,6 +116,21 @@ void AppDone()
     SweClose();
 }
 
+namespace {
+// The running program's window as its position file keeps it (the main
+// window's element); empty when there is none, when it is maximised (the
+// screen's middle then) or when it lies on no screen.
+QRect runningWindow()
+{
+    TFormPos pos;
+    if (!TVadFormSave(DocPath + QStringLiteral("DidIriz.pos")).LoadPos(QStringLiteral("MainForm"), pos, true) ||
+        pos.WindowState != 0 || pos.Width <= 0 || pos.Height <= 0)
+        return QRect();
+    const QRect r(pos.Left, pos.Top, pos.Width, pos.Height);
+    return QGuiApplication::screenAt(r.center()) ? r : QRect();
+}
+} // namespace
+
 QString AppSayRunning(const QString &Machine)
 {
     // The language and style the start would take from the options; a damaged
@@ -135,7 +151,7 @@ QString AppSayRunning(const QString &Machine)
     // in the program's look.
     if (BoxesAnswerable()) {
         ApplyStoredStyle(op.StyleFile, op.Font[0], op.FontScale);
-        RunMessageBox(text);
+        RunMessageBox(text, 140, Machine.isEmpty() ? runningWindow() : QRect());
     }
     return text;
 }

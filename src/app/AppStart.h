@@ -18,7 +18,8 @@ void AppDone();
 // A later start on a documents folder the program already runs on (on Machine
 // when another machine's, else on this one): says so in the language of the
 // folder's options (read, never written), on stderr and, on a screen, in a box
-// in the options' style. Returns the text.
+// in the options' style, centred on the running program's window as the
+// folder's window-position file keeps it (on this machine only). Returns the text.
 QString AppSayRunning(const QString &Machine = QString());
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window

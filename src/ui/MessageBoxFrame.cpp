@@ -77,7 +77,7 @@ std::optional<bool> &boxesAnswerable()
 // window it lay over may have gone meanwhile). Dismiss answers for a window of
 // its own closed by its title bar.
 int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
-             const std::function<void()> &Dismiss)
+             const std::function<void()> &Dismiss, const QRect &Over = QRect())
 {
     QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
     QWidget *modal = QApplication::activeModalWidget();
@@ -105,9 +105,27 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
         loop.quit();
     });
     if (window) {
+        // The text measured in the style's font: a window never shown has not
+        // polished its children yet.
+        window->ensurePolished();
+        Frame->FrameResize();
         // The window as large as the panel the text needs.
         window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
                        Frame->DialogPanel->height() + 2 * kWindowMargin);
+        if (Over.isValid()) {
+            // Centred on Over, kept on its screen.
+            QRect g(QPoint(0, 0), window->size());
+            g.moveCenter(Over.center());
+            const QScreen *screen = QGuiApplication::screenAt(Over.center());
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                const QRect room = screen->availableGeometry();
+                g.moveLeft(std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - g.width())));
+                g.moveTop(std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - g.height())));
+            }
+            window->move(g.topLeft());
+        }
         QObject::connect(window.get(), &QDialog::rejected, Frame, [&closed, &Dismiss] {
             if (!closed)
                 Dismiss();
@@ -246,11 +264,11 @@ void TMessageDlgFrame::NoButtonClick()
     Close();
 }
 
-void RunMessageBox(const QString &Text, float Height)
+void RunMessageBox(const QString &Text, float Height, const QRect &Over)
 {
     auto *box = new TMessageBoxFrame;
     runModal(box, [&](const TVadFrame::TNotify &Done) { box->ShowFrame(Text, Done, Height); },
-             [box] { box->OkButtonClick(); });
+             [box] { box->OkButtonClick(); }, Over);
 }
 
 int RunMessageDlg(const QString &Text, TMsgDlgButtons Buttons, float Height)

@@ -1,0 +1,117 @@
+// The second start's box, in a window of its own before any window of the
+// program: at every text size and in each language its text shows whole,
+// without scrolling; it stands centred on the running program's window as the
+// documents folder's window-position file gives it, and on the screen when it
+// cannot know that window (another machine's program, no position kept).
+#include "MessageBoxProbe.h"
+#include "ShellTestEnv.h"
+
+#include "app/AppStart.h"
+#include "core/SoftSysOp.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/FormSave.h"
+#include "foundation/Lang.h"
+#include "ui/FrameHost.h"
+#include "ui/StylesHelper.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+namespace secondstartbox {
+
+using apptest::TProgramFolder;
+
+struct TCase {
+    const char *Name;
+    int LangID;
+    float FontScale;
+    const char *Machine;  // the other machine's, or empty
+    bool WindowKept;      // the running program's position file is there
+    bool Maximised;       // and says its window is maximised
+};
+
+const TCase Cases[] = {
+    {"Traditional at 130 %", 0, 1.3f, "", true, false},
+    {"Simplified at 130 %", 1, 1.3f, "", true, false},
+    {"English at 130 %", 3, 1.3f, "", true, false},
+    {"Traditional at 100 %", 0, 1.0f, "", true, false},
+    {"Traditional at 200 %", 0, 2.0f, "", true, false},
+    {"a maximised window", 0, 1.3f, "", true, true},
+    {"no position kept", 0, 1.3f, "", false, false},
+    {"another machine's program", 0, 1.3f, "elsewhere.example", true, false},
+};
+
+TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
+{
+    // The application as a start finds it: no style applied yet.
+    const TVadStyle keptStyle = ActiveStyle;
+    const QString keptQss = qApp->styleSheet();
+    const QPalette keptPalette = QApplication::palette();
+    const QFont keptFont = QApplication::font();
+    const QString keptFamily = GlobeStyleFontFamily;
+    const float keptScale = GlobeStyleFontScale;
+    TFrameHost *const keptHost = FrameHost_;
+    const auto restore = qScopeGuard([&] {
+        SetBoxesAnswerable(false);
+        FrameHost_ = keptHost;
+        ActiveStyle = keptStyle;
+        GlobeStyleFontFamily = keptFamily;
+        GlobeStyleFontScale = keptScale;
+        qApp->setStyleSheet(keptQss);
+        QApplication::setPalette(keptPalette);
+        QApplication::setFont(keptFont);
+        if (VadLang)
+            VadLang->SetLangID(0);
+    });
+    SetBoxesAnswerable(true);
+    // No main window, no frame host: the box in a window of its own.
+    FrameHost_ = nullptr;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The running program's window, away from the screen's middle.
+    const QRect running(screen.left() + 40, screen.top() + 30, 420, 330);
+
+    for (const TCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        {
+            TSysOp op;
+            op.StyleFile = QStringLiteral("AndroidDiamondWood.fsf");
+            op.FontScale = c.FontScale;
+            op.LangID = c.LangID;
+            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+        }
+        if (c.WindowKept) {
+            ASSERT_TRUE(TVadFormSave(DocPath + QStringLiteral("DidIriz.pos"))
+                            .SavePos(QStringLiteral("MainForm"),
+                                     TFormPos{running.x(), running.y(), running.width(), running.height(),
+                                              c.Maximised ? 2 : 0}));
+        }
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+
+        QRect window;
+        int scroll = -1;
+        QString said;
+        const msgtest::TSeen seen = msgtest::answerWhile(
+            [&] { said = AppSayRunning(QString::fromLatin1(c.Machine)); }, QStringLiteral("OkButton"),
+            [&](QWidget *Box) {
+                window = Box->window()->frameGeometry();
+                if (auto *s = Box->findChild<QScrollArea *>(QStringLiteral("CaptionScroll")))
+                    scroll = s->verticalScrollBar()->maximum();
+            });
+        EXPECT_EQ(seen.Text, said);
+        EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
+        EXPECT_EQ(scroll, 0) << "the text must be scrolled to be read whole";
+        const QPoint centre = c.Machine[0] || !c.WindowKept || c.Maximised ? screen.center() : running.center();
+        EXPECT_LE((window.center() - centre).manhattanLength(), 2)
+            << "box at " << window.x() << "," << window.y() << " " << window.width() << " x " << window.height()
+            << ", centred at " << window.center().x() << "," << window.center().y() << " instead of " << centre.x()
+            << "," << centre.y();
+        EXPECT_TRUE(screen.contains(window)) << "the box reaches past the screen";
+    }
+}
+
+} // namespace secondstartbox
