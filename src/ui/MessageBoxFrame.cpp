@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,23 @@ void fitPanel(TVadFrame &F, QScrollArea *Scroll, int Width, int Side, int Least,
         b->move(b->x(), h - kButtonLayoutHeight + kButtonTop);
 }
 
+// Runs Fit once the events of the moment are done whenever the watched
+// widget's font changes.
+class TFontFollower : public QObject {
+public:
+    TFontFollower(QObject *Context, const std::function<void()> &Fit) : context_(Context), fit_(Fit) {}
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(context_, [this] { fit_(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QObject *context_;
+    const std::function<void()> &fit_;
+};
+
 std::optional<bool> &boxesAnswerable()
 {
     static std::optional<bool> on;
@@ -104,17 +122,21 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
         closed = true;
         loop.quit();
     });
+    // The window as large as the panel the text needs, measured in the style's
+    // font (given only as the window shows, or later), centred on Over.
+    std::function<void()> fit;
+    std::unique_ptr<TFontFollower> follower;
     if (window) {
-        // The text measured in the style's font: a window never shown has not
-        // polished its children yet.
-        window->ensurePolished();
-        Frame->FrameResize();
-        // The window as large as the panel the text needs.
-        window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
-                       Frame->DialogPanel->height() + 2 * kWindowMargin);
-        if (Over.isValid()) {
-            // Centred on Over, kept on its screen.
-            QRect g(QPoint(0, 0), window->size());
+        const int tall = window->height();
+        fit = [&, tall] {
+            window->ensurePolished();
+            window->resize(window->width(), tall);
+            Frame->FrameResize();
+            window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
+                           Frame->DialogPanel->height() + 2 * kWindowMargin);
+            if (!Over.isValid())
+                return;
+            QRect g(QPoint(0, 0), window->frameGeometry().size());
             g.moveCenter(Over.center());
             const QScreen *screen = QGuiApplication::screenAt(Over.center());
             if (!screen)
@@ -125,12 +147,16 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
                 g.moveTop(std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - g.height())));
             }
             window->move(g.topLeft());
-        }
+        };
+        fit();
         QObject::connect(window.get(), &QDialog::rejected, Frame, [&closed, &Dismiss] {
             if (!closed)
                 Dismiss();
         });
+        follower = std::make_unique<TFontFollower>(Frame, fit);
+        Frame->CaptionLabel->installEventFilter(follower.get());
         window->show();
+        fit();
     }
     const QPointer<TVadFrame> alive(Frame);
     if (!closed)

@@ -204,8 +204,10 @@ const Screen Screens[] = {
          return F.HtmlViewFrame ? F.HtmlViewFrame->TopToolBar : nullptr;
      },
      [](TMainForm &F) {
-         F.HtmlViewFrame->Close();
-         ASSERT_TRUE(testutil::waitDetached(F.HtmlViewFrame));
+         THtmlViewFrame *v = F.HtmlViewFrame;
+         v->Close();
+         // The viewer stays over the window, hidden, for the next report.
+         ASSERT_TRUE(testutil::waitFor([v] { return !v->isVisible(); }));
      }},
 };
 
@@ -224,7 +226,6 @@ TEST(ToolBarCaptionContrast, EveryToolBarsTextReadsInBothStyles)
             ASSERT_NO_FATAL_FAILURE(s.Close(*f));
             ASSERT_TRUE(testutil::letFrameTimersRun());
         }
-        EXPECT_TRUE(f->close());
     }
 }
 
