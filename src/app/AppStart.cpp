@@ -22,6 +22,7 @@
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
@@ -122,7 +123,22 @@ void AppDone()
     SweClose();
 }
 
-QString AppSayStop(const QString &Key, const QStringList &Args)
+namespace {
+// The running program's window as its position file keeps it (the main
+// window's element); empty when there is none, when it is maximised (the
+// screen's middle then) or when it lies on no screen.
+QRect runningWindow()
+{
+    TFormPos pos;
+    if (!TVadFormSave(DocPath + QStringLiteral("DidIriz.pos")).LoadPos(QStringLiteral("MainForm"), pos, true) ||
+        pos.WindowState != 0 || pos.Width <= 0 || pos.Height <= 0)
+        return QRect();
+    const QRect r(pos.Left, pos.Top, pos.Width, pos.Height);
+    return QGuiApplication::screenAt(r.center()) ? r : QRect();
+}
+} // namespace
+
+QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Over)
 {
     // The language and style the start would take from the options; a damaged
     // or missing file gives the defaults, as at a start.
@@ -141,7 +157,7 @@ QString AppSayStop(const QString &Key, const QStringList &Args)
     // in the program's look.
     if (BoxesAnswerable()) {
         ApplyStoredStyle(op.StyleFile, op.Font[0], op.FontScale);
-        RunMessageBox(text);
+        RunMessageBox(text, 140, Over);
     }
     return text;
 }
@@ -150,7 +166,7 @@ QString AppSayRunning(const QString &Machine)
 {
     const QString folder = QDir::toNativeSeparators(DocPath);
     if (Machine.isEmpty())
-        return AppSayStop(QStringLiteral("AlreadyRunning"), {folder});
+        return AppSayStop(QStringLiteral("AlreadyRunning"), {folder}, runningWindow());
     // Its removal frees a lock kept by a machine that is gone.
     return AppSayStop(QStringLiteral("RunningElsewhere"),
                       {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocPath))});

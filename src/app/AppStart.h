@@ -1,6 +1,7 @@
 #pragma once
 // Process set-up and tear-down around the main window, shared by the entry point,
 // the tests and the benchmark.
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -21,10 +22,13 @@ void AppInitBrowser();
 void AppDone();
 // A start that stops over the folder's lock: says the text of Key with Args in
 // the language of the folder's options (read, never written), on stderr and,
-// on a screen, in a box in the options' style. Returns the text.
-QString AppSayStop(const QString &Key, const QStringList &Args);
+// on a screen, in a box in the options' style, centred on Over where given.
+// Returns the text.
+QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Over = QRect());
 // A later start on a documents folder the program already runs on (on Machine
-// when another machine's, naming the folder's lock file, else on this one).
+// when another machine's, naming the folder's lock file, else on this one),
+// centred on the running program's window as the folder's window-position
+// file keeps it (on this machine only).
 QString AppSayRunning(const QString &Machine = QString());
 // TERM and HUP (a log-out) close the window that Window gives as the user
 // closes it (its options written), then end the event loops, whatever box is

@@ -19,13 +19,14 @@ QRgb GlobelComboBoxColor = 0xFF000000;
 
 namespace {
 // Light palettes by base colour: background and item fill, alternate fill, item
-// frame and selection, header background.
+// frame and selection, header background. The green selection (the zone and
+// font lists) stands out from both stripes by 3:1.
 struct LightRow {
     QRgb base, fill, alt, frame, header;
 };
 constexpr std::array<LightRow, 8> kLight = {{
     {0xFF0000FF, 0xFFE2E6FF, 0xFFD9DEFF, 0xFFA5B1FF, 0xFFC8CFFF}, // blue
-    {0xFF008000, 0xFFCFFFC5, 0xFFC5FFB9, 0xFF7FDD77, 0xFFA3EA9D}, // green
+    {0xFF008000, 0xFFCFFFC5, 0xFFC5FFB9, 0xFF38912F, 0xFFA3EA9D}, // green
     {0xFF800080, 0xFFEADCFF, 0xFFE6D6FF, 0xFFB7A8FF, 0xFFCFC5FF}, // purple
     {0xFFADD8E6, 0xFFD9F6FF, 0xFFD0F4FF, 0xFF54E6DF, 0xFF80EEE8}, // light blue
     {0xFFFF0000, 0xFFFFE6E6, 0xFFFFDCDC, 0xFFFEACAC, 0xFFFFCCCC}, // red

@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,23 @@ void fitPanel(TVadFrame &F, QScrollArea *Scroll, int Width, int Side, int Least,
         b->move(b->x(), h - kButtonLayoutHeight + kButtonTop);
 }
 
+// Runs Fit once the events of the moment are done whenever the watched
+// widget's font changes.
+class TFontFollower : public QObject {
+public:
+    TFontFollower(QObject *Context, const std::function<void()> &Fit) : context_(Context), fit_(Fit) {}
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(context_, [this] { fit_(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QObject *context_;
+    const std::function<void()> &fit_;
+};
+
 std::optional<bool> &boxesAnswerable()
 {
     static std::optional<bool> on;
@@ -77,7 +95,7 @@ std::optional<bool> &boxesAnswerable()
 // window it lay over may have gone meanwhile). Dismiss answers for a window of
 // its own closed by its title bar.
 int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
-             const std::function<void()> &Dismiss)
+             const std::function<void()> &Dismiss, const QRect &Over = QRect())
 {
     QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
     QWidget *modal = QApplication::activeModalWidget();
@@ -104,15 +122,41 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
         closed = true;
         loop.quit();
     });
+    // The window as large as the panel the text needs, measured in the style's
+    // font (given only as the window shows, or later), centred on Over.
+    std::function<void()> fit;
+    std::unique_ptr<TFontFollower> follower;
     if (window) {
-        // The window as large as the panel the text needs.
-        window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
-                       Frame->DialogPanel->height() + 2 * kWindowMargin);
+        const int tall = window->height();
+        fit = [&, tall] {
+            window->ensurePolished();
+            window->resize(window->width(), tall);
+            Frame->FrameResize();
+            window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
+                           Frame->DialogPanel->height() + 2 * kWindowMargin);
+            if (!Over.isValid())
+                return;
+            QRect g(QPoint(0, 0), window->frameGeometry().size());
+            g.moveCenter(Over.center());
+            const QScreen *screen = QGuiApplication::screenAt(Over.center());
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                const QRect room = screen->availableGeometry();
+                g.moveLeft(std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - g.width())));
+                g.moveTop(std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - g.height())));
+            }
+            window->move(g.topLeft());
+        };
+        fit();
         QObject::connect(window.get(), &QDialog::rejected, Frame, [&closed, &Dismiss] {
             if (!closed)
                 Dismiss();
         });
+        follower = std::make_unique<TFontFollower>(Frame, fit);
+        Frame->CaptionLabel->installEventFilter(follower.get());
         window->show();
+        fit();
     }
     const QPointer<TVadFrame> alive(Frame);
     if (!closed)
@@ -248,11 +292,11 @@ void TMessageDlgFrame::NoButtonClick()
     Close();
 }
 
-void RunMessageBox(const QString &Text, float Height)
+void RunMessageBox(const QString &Text, float Height, const QRect &Over)
 {
     auto *box = new TMessageBoxFrame;
     runModal(box, [&](const TVadFrame::TNotify &Done) { box->ShowFrame(Text, Done, Height); },
-             [box] { box->OkButtonClick(); });
+             [box] { box->OkButtonClick(); }, Over);
 }
 
 int RunMessageDlg(const QString &Text, TMsgDlgButtons Buttons, float Height)

@@ -4,6 +4,7 @@
 // wait for the answer.
 #include "ui/Frame.h"
 #include <QtCore/QFlags>
+#include <QtCore/QRect>
 
 class QScrollArea;
 
@@ -48,8 +49,9 @@ private:
 // Shows Text in a message box of its own and returns when it was closed. Over
 // the frame host's window when it is on screen and not behind another modal
 // window; otherwise (no main window yet, a modal dialog open) in a small
-// window of its own.
-void RunMessageBox(const QString &Text, float Height = 140);
+// window of its own, as tall as its text needs up to three quarters of the
+// screen, centred on Over (screen coordinates) when it is given.
+void RunMessageBox(const QString &Text, float Height = 140, const QRect &Over = QRect());
 // Asks Text in a question dialog of its own, placed as RunMessageBox places its
 // box, and returns its ModalResult (mrOk, mrCancel, mrYes, mrNo).
 int RunMessageDlg(const QString &Text, TMsgDlgButtons Buttons, float Height = 140);

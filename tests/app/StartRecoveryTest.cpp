@@ -46,7 +46,7 @@ using apptest::TProgramFolder;
 
 namespace {
 
-void writeFile(const QString &Name, const QByteArray &Bytes)
+void recoveryWriteFile(const QString &Name, const QByteArray &Bytes)
 {
     QFile f(Name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -87,9 +87,9 @@ TEST(AppStartRecovery, DamagedFilesGiveMessagesAndTheModuleList)
     // Options as the program writes them (UTF-16 with its mark), one tag mismatched;
     // the engines' file random bytes.
     const QString text = QStringLiteral("<?xml version=\"1.0\"?><TSysOp><LangID Data=\"1\"></X></TSysOp>");
-    writeFile(sysop, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()));
-    writeFile(mpop, randomBytes(512));
-    writeFile(bir, randomBytes(8192));
+    recoveryWriteFile(sysop, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()));
+    recoveryWriteFile(mpop, randomBytes(512));
+    recoveryWriteFile(bir, randomBytes(8192));
     const int errors = ActionErrorCount;
     auto f = startForm();
     EXPECT_GT(f->SoftListView->count(), 0);
@@ -186,7 +186,7 @@ TEST(AppStartRecovery, ASideFileThatIsNoFileIsSetAsideAndTheRecordsOpen)
             const QString outside = base.path() + QStringLiteral("/outside");
             ASSERT_TRUE(QDir().mkpath(program));
             ASSERT_TRUE(QDir().mkpath(outside));
-            writeFile(outside + QStringLiteral("/precious"), precious);
+            recoveryWriteFile(outside + QStringLiteral("/precious"), precious);
             apptest::linkProgramInto(program);
             AppInit(program);
             {
@@ -223,9 +223,9 @@ TEST(AppStartRecovery, ARecordsFileSetAsideTakesItsSideFilesAlong)
 {
     TProgramFolder dir;
     const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
-    writeFile(bir, randomBytes(8192));
+    recoveryWriteFile(bir, randomBytes(8192));
     const QByteArray shm = randomBytes(32768);
-    writeFile(bir + QStringLiteral("-shm"), shm);
+    recoveryWriteFile(bir + QStringLiteral("-shm"), shm);
     TVadDB db;
     const TOpenDBNote note = db.OpenDB();
     const QString aside = DocPath + QStringLiteral("VadBir_unreadable.sqlite");
@@ -303,7 +303,7 @@ TEST(AppStartRecovery, UnfinishedRestoreKeepsTheRecordsAndBuildsNoSampleSet)
     }
     ASSERT_TRUE(QDir().mkpath(RestoreKeptDir(DocPath)));
     ASSERT_TRUE(QFile::rename(DocPath + QStringLiteral("VadBir.sqlite"), kept));
-    writeFile(RestoreJournalFile(DocPath), "half a line");
+    recoveryWriteFile(RestoreJournalFile(DocPath), "half a line");
     const QByteArray keptBytes = [&] {
         QFile f(kept);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -347,7 +347,7 @@ TEST(AppStartRecovery, UnwritableDocumentsFolderIsReported)
 {
     TProgramFolder dir;
     const QString oldDoc = DocPath;
-    writeFile(dir.path() + QStringLiteral("/blocked"), "a file");
+    recoveryWriteFile(dir.path() + QStringLiteral("/blocked"), "a file");
     DocPath = dir.path() + QStringLiteral("/blocked/Documents/");
     {
         TDidIriz root(1, false);

@@ -33,7 +33,9 @@
 #include "ui/UiSettings.h"
 #include "ui/ProgressFrame.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -430,6 +432,86 @@ TEST(ToolGlyphContrast, OkAndCancelReadOnTheirButtons)
                                                [b](const Glyph &g) { return g.Button == b; });
                 if (!glyph && b->isVisible() && reachable(*f, b) && !b->text().isEmpty())
                     expectReadable(*f, {b, Text}, c.Name);
+            }
+            ASSERT_NO_FATAL_FAILURE(shown.Close());
+        }
+        EXPECT_TRUE(f->close());
+    }
+}
+
+// The ink of a button's text: where the button drawn with it differs from the
+// button drawn without it, in the button's own coordinates.
+QRect inkOf(TMainForm &F, QAbstractButton *B)
+{
+    const QRect r(B->mapTo(&F, QPoint(0, 0)), B->size());
+    const QImage with = shotOf(F).copy(r);
+    const QString text = B->text();
+    B->setText(QString());
+    const QImage without = shotOf(F).copy(r);
+    B->setText(text);
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (contrast(with.pixel(x, y), without.pixel(x, y)) >= 1.5)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The ink of Text drawn alone in the family at PixelSize.
+QRect referenceInk(const QString &Text, const QString &Family, int PixelSize)
+{
+    QImage img(4 * PixelSize, 4 * PixelSize, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QFont font(Family);
+    font.setPixelSize(PixelSize);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignCenter, Text);
+    p.end();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (contrast(img.pixel(x, y), 0xFFFFFFFFu) >= 1.5)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The tool bars' ✓ and ㄨ are drawn at font size 35 times the text size, whole
+// within their 48 x 48 buttons, in both styles: the glyph's ink is as tall as
+// the same glyph drawn alone at that size, and touches no edge of the button.
+TEST(ToolGlyphContrast, OkAndCancelAreDrawnAtTheirFontSize)
+{
+    for (const Start &s : Starts) {
+        SCOPED_TRACE(std::string(s.Style) + " at " + std::to_string(int(s.FontScale * 100 + 0.5f)) + " %");
+        apptest::TProgramFolder dir;
+        std::unique_ptr<TMainForm> f;
+        ASSERT_NO_FATAL_FAILURE(apptest::startInStyle(s.Style, f, s.FontScale));
+        const int size = int(35 * s.FontScale + 0.5f);
+        for (const FrameCase &c : Frames) {
+            const std::string name = c.Name;
+            if (name != "person editor" && name != "date dialog" && name != "Zi Wei settings")
+                continue;
+            SCOPED_TRACE(c.Name);
+            Shown shown = c.Open(*f);
+            ASSERT_TRUE(shown.Frame && testutil::waitLaidOut(shown.Frame));
+            auto *frame = dynamic_cast<TVadFrame *>(shown.Frame);
+            ASSERT_NE(frame, nullptr);
+            for (QAbstractButton *b : {static_cast<QAbstractButton *>(frame->OkButton),
+                                       static_cast<QAbstractButton *>(frame->CancelButton)}) {
+                const std::string what = b->objectName().toStdString() + " " + b->text().toStdString();
+                EXPECT_EQ(b->size(), QSize(48, 48)) << what;
+                const QRect ink = inkOf(*f, b);
+                const QRect want = referenceInk(b->text(), b->font().family(), size);
+                ASSERT_FALSE(ink.isEmpty()) << what << ": nothing drawn";
+                ASSERT_FALSE(want.isEmpty());
+                EXPECT_GE(ink.height(), want.height() * 0.85)
+                    << what << ": ink " << ink.width() << " x " << ink.height() << ", at font size " << size << " "
+                    << want.width() << " x " << want.height();
+                EXPECT_LE(ink.height(), want.height() * 1.15) << what;
+                EXPECT_TRUE(QRect(QPoint(0, 0), b->size()).adjusted(1, 1, -1, -1).contains(ink))
+                    << what << ": cut at the button's edge, ink " << ink.x() << "," << ink.y() << " " << ink.width()
+                    << " x " << ink.height();
             }
             ASSERT_NO_FATAL_FAILURE(shown.Close());
         }

@@ -196,6 +196,59 @@ TEST(Lang, SimplifiedTableSaysTheMainlandsWords)
     }
 }
 
+// The start's and the records' notices of the last additions in the mainland's
+// words: a program runs (运行), a file or window is opened (打开), changed
+// (改动), occupies a name (占用), on another computer (台电脑), in the temporary
+// folder (临时文件夹), created (创建); switching a feature on stays 开启.
+TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
+{
+    TVadLang lang(nullptr, QString());
+    ASSERT_TRUE(lang.SetLangID(1));
+    const struct {
+        const char *key;
+        const char *words[3];
+    } rows[] = {
+        {"AlreadyRunning", {"程序已在运行中", "请使用已打开的窗口。"}},
+        {"RunningElsewhere", {"另一台电脑", "上运行中", "再在这台电脑上打开"}},
+        {"DBSideFileIgnored", {"程序从未打开它，也没有改动它", "请让文件夹可以写入，删除 %0:s，再重新启动程序"}},
+        {"DBSideFileAside", {"无法打开", "照常打开"}},
+        {"BirDBCopyError", {"临时文件夹", "记录无法打开"}},
+        {"BirDBReadOnlyCopy", {"临时文件夹中的副本上恢复"}},
+        {"BirDBOpenError", {"无法打开"}},
+        {"FileOpenError", {"无法打开文件"}},
+        {"LockStuck", {"同时打开两个程序"}},
+        {"LockOtherMachine", {"另一台电脑", "两台电脑"}},
+        {"ExchangeNameAside", {"占用了交换文件的文件名"}},
+        {"ExchangeNameTaken", {"交换文件的文件名", "被占用"}},
+        {"RestoreKeptNameAside", {"占用"}},
+        {"FolderMakeError", {"无法创建文件夹"}},
+        {"UserFilesElsewhere", {"创建新的数据文件"}},
+        {"InstalledDocsUnused", {"创建新的数据文件"}},
+        {"BirDBUnreadable", {"创建了新的数据文件"}},
+        {"RestoreRecordsKept", {"创建新的数据文件"}},
+        {"RestartMobile", {"重新打开程序"}},
+        {"PasswordOn", {"开启密码"}},
+        {"UseTimeZoneOn", {"开启「时区地点」"}},
+    };
+    for (const auto &r : rows)
+        for (const char *w : r.words)
+            if (w)
+                EXPECT_TRUE(Translate(langText(r.key)).contains(langText(w)))
+                    << r.key << ": " << qPrintable(Translate(langText(r.key))) << " lacks " << w;
+    static const char *const taiwan[] = {"执行中", "更动", "佔", "部电脑", "暂存文件夹", "交换档", "建立"};
+    for (const auto &e : langEntries(LangStrTW)) {
+        if (e.first.startsWith(QStringLiteral("MenuSyntax_")) || e.first.endsWith(QStringLiteral("DocRefMsg")))
+            continue;
+        const QString cn = Translate(e.first);
+        for (const char *w : taiwan)
+            EXPECT_FALSE(cn.contains(langText(w))) << qPrintable(e.first) << ": " << qPrintable(cn);
+        // 开启 only where a feature is switched on.
+        if (cn.contains(langText("开启")))
+            EXPECT_TRUE(cn.contains(langText("开启密码")) || cn.contains(langText("开启「")))
+                << qPrintable(e.first) << ": " << qPrintable(cn);
+    }
+}
+
 TEST(Lang, NewestLanguageObjectServesTheLookup)
 {
     TVadLang a(nullptr, QString());

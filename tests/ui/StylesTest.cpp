@@ -191,8 +191,8 @@ TEST(ListPalette, TableColoursAndUnknownBase)
     SetStyleColor(&list, 0xFF008000); // green
     c = ListViewColors(&list);
     EXPECT_EQ(c.BackgroundStyleColor, 0xFFCFFFC5u);
-    EXPECT_EQ(c.SelectionStyleColor, 0xFF7FDD77u);
-    EXPECT_EQ(c.ItemStyleFrameColor, 0xFF7FDD77u);
+    EXPECT_EQ(c.SelectionStyleColor, 0xFF38912Fu);
+    EXPECT_EQ(c.ItemStyleFrameColor, 0xFF38912Fu);
     EXPECT_EQ(c.HeaderStyleColor, 0xFFA3EA9Du);
     EXPECT_EQ(c.DetailTextColor, 0xFF0000FFu);
     // Any other base colour leaves the list exactly as it was.
