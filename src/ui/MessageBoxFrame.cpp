@@ -61,7 +61,11 @@ void fitPanel(TVadFrame &F, QScrollArea *Scroll, int Width, int Side, int Least,
     const int textWidth = Width - 2 * Side;
     const int textHeight = F.CaptionLabel->heightForWidth(textWidth);
     const int room = std::max(Least, F.height() - 2 * kWindowMargin);
-    const int h = std::clamp(textHeight + kButtonLayoutHeight + 2 * kBoxMargin, Least, room);
+    const int need = textHeight + kButtonLayoutHeight + 2 * kBoxMargin;
+    const int h = std::clamp(need, Least, room);
+    // A scroll bar left from a smaller size would narrow the text and keep
+    // itself: only a text past the room scrolls.
+    Scroll->setVerticalScrollBarPolicy(need <= room ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     F.DialogPanel->resize(Width, h);
     Scroll->setGeometry(Side, kBoxMargin, textWidth, h - kButtonLayoutHeight - 2 * kBoxMargin);
     for (QPushButton *b : Buttons)
@@ -131,6 +135,9 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
         fit = [&, tall] {
             window->ensurePolished();
             window->resize(window->width(), tall);
+            // Measured in that room now: the window's own resize reaches the
+            // frame only when its events run, and a shown window's later.
+            Frame->setGeometry(0, 0, window->width(), tall);
             Frame->FrameResize();
             window->resize(Frame->DialogPanel->width() + 2 * kWindowMargin,
                            Frame->DialogPanel->height() + 2 * kWindowMargin);

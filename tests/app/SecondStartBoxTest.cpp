@@ -45,8 +45,7 @@ const TCase Cases[] = {
     {"another machine's program", 0, 1.3f, "elsewhere.example", true, false},
 };
 
-// Disabled: in some runs the box still shows its text 35 px short (see the report).
-TEST(SecondStartBox, DISABLED_ShowsItsTextWholeCentredOnTheRunningWindow)
+TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
 {
     // The application as a start finds it: no style applied yet.
     const TVadStyle keptStyle = ActiveStyle;
