@@ -17,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -203,26 +205,34 @@ TEST_F(BirGroupTest, UnreadableFileThatCannotBeMovedIsNotWrittenOver)
 TEST_F(BirGroupTest, APipeAtTheFileIsNeverWaitedOn)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    std::atomic<bool> done{false}, waited{false};
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> waited{false};
     std::thread writer([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::unique_lock<std::mutex> lock(m);
+        // A read that waits for a writer past a minute is let go by one.
+        if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
+            return;
         while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (std::chrono::steady_clock::now() < until)
-                continue;
             // Opens only while a reader waits; closing it ends that read.
             const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 waited = true;
                 ::close(fd);
             }
+            cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
         }
     });
     QTreeWidget picker;
     LoadBirGroupPicker(&picker, file);
     const int pickerCount = picker.topLevelItemCount();
     g.Load(file);
-    done = true;
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
     writer.join();
     EXPECT_FALSE(waited) << "a read waited on the pipe";
     EXPECT_EQ(pickerCount, 6);
