@@ -1,4 +1,5 @@
 #include "core/DBFiles.h"
+#include "foundation/FuncFiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -42,36 +43,12 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
-// The regular file at Path, or the one a link there leads to (a side file is
-// read as SQLite reads it), opened read-only without waiting on a pipe; -1
-// for anything else. A link is followed only where it leads to a regular file.
-int openRegular(const QString &Path, bool FollowLink)
-{
-    const QByteArray p = dbPath(Path);
-    struct stat lst, st;
-    if (::lstat(p.constData(), &lst) != 0)
-        return -1;
-    const bool link = FollowLink && S_ISLNK(lst.st_mode);
-    if (link ? ::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode) : !S_ISREG(lst.st_mode))
-        return -1;
-    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return -1;
-    struct stat f;
-    // Checked again on what was opened: the name may have changed meanwhile.
-    if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode) || (link && (f.st_dev != st.st_dev || f.st_ino != st.st_ino))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Copies the regular file From (through a link with FollowLink) to the new
 // file To, which has the mode of a new file under the umask and is the
 // owner's to read and write whatever the umask.
 bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false)
 {
-    const int in = openRegular(From, FollowLink);
+    const int in = OpenRegularFd(From, FollowLink);
     if (in < 0)
         return false;
     const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -175,7 +152,7 @@ bool DBNeedsRollback(const QString &File)
     // it at a commit); a log holds pages past its 32-byte header.
     bool needs = false;
     for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const int fd = openRegular(File + s, true);
+        const int fd = OpenRegularFd(File + s, true);
         if (fd < 0)
             continue;
         struct stat st;
@@ -193,7 +170,7 @@ QStringList OddDBSides(const QString &File)
 {
     QStringList odd;
     for (const QString &s : DBSideFiles(File)) {
-        const int fd = openRegular(s, true);
+        const int fd = OpenRegularFd(s, true);
         if (fd < 0)
             odd << s;
         else

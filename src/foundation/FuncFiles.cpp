@@ -211,18 +211,41 @@ TPathKind PathKind(const QString &Path)
     return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 
+int OpenRegularFd(const QString &Path, bool FollowLink)
+{
+    // The entry itself: a trailing separator would make the system follow a link.
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    const QByteArray p = QFile::encodeName(entry);
+    struct stat lst {}, st {};
+    if (::lstat(p.constData(), &lst) != 0)
+        return -1;
+    const bool link = FollowLink && S_ISLNK(lst.st_mode);
+    if (link && ::stat(p.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(link ? st.st_mode : lst.st_mode)) {
+        errno = 0;
+        return -1;
+    }
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return -1;
+    struct stat f {};
+    // Checked again on what was opened: the name may have changed meanwhile.
+    if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode) || (link && (f.st_dev != st.st_dev || f.st_ino != st.st_ino))) {
+        ::close(fd);
+        errno = 0;
+        return -1;
+    }
+    return fd;
+}
+
 bool OpenRegularFile(QFile &File, const QString &Path, QString &Why)
 {
-    // Not blocking: a pipe opens at once instead of waiting for a writer.
-    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFd(Path);
     if (fd < 0) {
-        Why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        Why = QStringLiteral("Not a regular file");
+        Why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -38,9 +38,13 @@ QString KeepFileAside(const QString &FileName);
 // a regular file, a folder, or anything else (a pipe, a device, a socket).
 enum class TPathKind { None, File, Folder, Other };
 TPathKind PathKind(const QString &Path);
-// Opens Path for reading only where a regular file stands (a link followed, what
-// was opened checked): never waits on a pipe nor reads a device. False with Why
-// (the system's words, or "Not a regular file") otherwise.
+// The regular file at Path (or, with FollowLink, the one a link there leads to)
+// opened read-only: checked before opening, so a device is never opened nor a
+// pipe waited on, and again on what was opened. -1 otherwise, errno set (0 when
+// something other than a regular file stands there).
+int OpenRegularFd(const QString &Path, bool FollowLink = true);
+// OpenRegularFd into File. False with Why (the system's words, or "Not a
+// regular file") otherwise.
 bool OpenRegularFile(QFile &File, const QString &Path, QString &Why);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
