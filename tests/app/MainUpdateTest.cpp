@@ -65,6 +65,8 @@ std::unique_ptr<TMainForm> updStartChecked(const QString &Running)
 {
     auto f = std::make_unique<TMainForm>();
     f->RunningVersion = Running;
+    // The test runs the first-run step itself: a slow show must not let the timer run it too.
+    f->FirstRunTimer->stop();
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
     f->FirstRunTimerTimer();
