@@ -9,21 +9,19 @@
 #include "ShellTestEnv.h"
 
 #include "app/BackupArchive.h"
-
 #include "app/SingleInstance.h"
 #include "core/RestoreJournal.h"
+#include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalSocket>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
-#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
 #include <functional>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,27 +48,21 @@ QByteArray notADatabase() { return QByteArray("these are no records, only words\
 // A records store of the program's older kind (people keyed by "pk"), one person.
 void makeOlderStore(const QString &File)
 {
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("OlderStore"));
-        d.setDatabaseName(File);
-        ASSERT_TRUE(d.open());
-        QSqlQuery q(d);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "CREATE TABLE Bir (pk INTEGER PRIMARY KEY AUTOINCREMENT, iGroup INTEGER, tMyName TEXT, iSurName INTEGER, "
-            "iSex INTEGER, iYearMode INTEGER, iYear INTEGER, iMonth INTEGER, iDay INTEGER, iHour INTEGER, "
-            "iMinute INTEGER, iEM INTEGER, iHourGood INTEGER, tMyMemo TEXT, iMyFG0 INTEGER, iMyFG1 INTEGER, "
-            "iMyFG2 INTEGER, iMyFG3 INTEGER, iMyBgSUS0 INTEGER, iMyBgSUS1 INTEGER, iMyBgSUS2 INTEGER, "
-            "iMyBgSUS3 INTEGER, iMyBgSUS4 INTEGER, iMyBgDU INTEGER, iMyGvMainGon INTEGER, tMyData TEXT)")))
-            << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "INSERT INTO Bir (iGroup,tMyName,iSurName,iSex,iYearMode,iYear,iMonth,iDay,iHour,iMinute,iEM,iHourGood,"
-            "tMyMemo,iMyFG0,iMyFG1,iMyFG2,iMyFG3,iMyBgSUS0,iMyBgSUS1,iMyBgSUS2,iMyBgSUS3,iMyBgSUS4,iMyBgDU,"
-            "iMyGvMainGon,tMyData) VALUES (0,'林甲',1,1,1,1980,5,6,7,8,0,1,'',1,2,3,4,0,1,2,3,4,5,6,'')")))
-            << q.lastError().text().toStdString();
-        q = QSqlQuery();
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("OlderStore"));
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &h), SQLITE_OK);
+    const int rc = sqlite3_exec(
+        h,
+        "CREATE TABLE Bir (pk INTEGER PRIMARY KEY AUTOINCREMENT, iGroup INTEGER, tMyName TEXT, iSurName INTEGER, "
+        "iSex INTEGER, iYearMode INTEGER, iYear INTEGER, iMonth INTEGER, iDay INTEGER, iHour INTEGER, "
+        "iMinute INTEGER, iEM INTEGER, iHourGood INTEGER, tMyMemo TEXT, iMyFG0 INTEGER, iMyFG1 INTEGER, "
+        "iMyFG2 INTEGER, iMyFG3 INTEGER, iMyBgSUS0 INTEGER, iMyBgSUS1 INTEGER, iMyBgSUS2 INTEGER, "
+        "iMyBgSUS3 INTEGER, iMyBgSUS4 INTEGER, iMyBgDU INTEGER, iMyGvMainGon INTEGER, tMyData TEXT);"
+        "INSERT INTO Bir (iGroup,tMyName,iSurName,iSex,iYearMode,iYear,iMonth,iDay,iHour,iMinute,iEM,iHourGood,"
+        "tMyMemo,iMyFG0,iMyFG1,iMyFG2,iMyFG3,iMyBgSUS0,iMyBgSUS1,iMyBgSUS2,iMyBgSUS3,iMyBgSUS4,iMyBgDU,"
+        "iMyGvMainGon,tMyData) VALUES (0,'lin',1,1,1,1980,5,6,7,8,0,1,'',1,2,3,4,0,1,2,3,4,5,6,'');",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    ASSERT_EQ(rc, SQLITE_OK);
 }
 
 // The records file of a restore cut short: the new one staged (a copy of the
