@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "core/DBFiles.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
@@ -47,6 +48,7 @@ TSingleInstance::~TSingleInstance()
     if (server_)
         server_->close();
     lock_.Unlock();
+    DropDBNameHold(recordsFd_);
     releaseFolder();
 }
 
@@ -285,4 +287,14 @@ void RaiseWindow(QWidget *Window)
         modal->raise();
         modal->activateWindow();
     }
+}
+
+void TSingleInstance::FollowRecords()
+{
+    if (recordsFd_ < 0)
+        return;
+    HoldDBName(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")), recordsFd_, [this](int Fd) {
+        ::close(recordsFd_);
+        recordsFd_ = Fd;
+    });
 }

@@ -51,6 +51,10 @@ public:
     // The machine of the program found running (RunningElsewhere).
     QString Machine() const { return machine_; }
 
+    // Where the records file is what this program holds the folder by, a file
+    // later put at its name (a restore, a conversion) is held in its stead.
+    void FollowRecords();
+
     // The running program is asked to show its window; true once it has the word.
     bool AskToRaise(int WaitMs = 2000) const;
     // Listens for later starts; OnRaise runs on the main thread at each word.

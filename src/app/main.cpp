@@ -91,6 +91,8 @@ int main(int argc, char **argv)
         AppDone();
         return 0;
     }
+    // A restore or a conversion that puts new records in place keeps them held.
+    instance.FollowRecords();
     QPointer<QWidget> window;
     instance.Listen([&window] { RaiseWindow(window); });
     // A log-out or a TERM ends the program as a close does: options written,

@@ -1,6 +1,7 @@
 #include "core/DBFiles.h"
 #include "foundation/FuncFiles.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +93,69 @@ QString dbFreeName(const QString &Dir, const QString &Stem)
     }
 }
 
+// The name whose file the program holds, the file held and how the hold moves.
+struct TDBNameHold {
+    QString File;
+    int Fd = -1;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    std::function<void(int Fd)> Moved;
+};
+
+TDBNameHold &dbNameHold()
+{
+    static TDBNameHold hold;
+    return hold;
+}
+
+QString dbHoldKey(const QString &File) { return QDir::cleanPath(QFileInfo(File).absoluteFilePath()); }
+
+// From, about to take the name To, held when To is the held name: Fd its new
+// descriptor (St what it is), -1 when there is nothing to hold or From is
+// held already. False when From cannot be held (another program holds it).
+bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat &St)
+{
+    Fd = -1;
+    const TDBNameHold &hold = dbNameHold();
+    if (hold.Fd < 0 || dbHoldKey(To) != hold.File)
+        return true;
+    const int fd = OpenRegularFd(From, false);
+    if (fd < 0 || ::fstat(fd, &St) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    // The file held coming back: a second flock on it would be refused.
+    if (St.st_dev == hold.Dev && St.st_ino == hold.Ino) {
+        ::close(fd);
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    Fd = fd;
+    return true;
+}
+
 } // namespace
+
+void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved)
+{
+    TDBNameHold &hold = dbNameHold();
+    struct stat st;
+    if (Fd < 0 || ::fstat(Fd, &st) != 0) {
+        hold = TDBNameHold();
+        return;
+    }
+    hold = TDBNameHold{dbHoldKey(File), Fd, st.st_dev, st.st_ino, std::move(Moved)};
+}
+
+void DropDBNameHold(int Fd)
+{
+    if (Fd >= 0 && dbNameHold().Fd == Fd)
+        dbNameHold() = TDBNameHold();
+}
 
 const QStringList &DBSideSuffixes()
 {
@@ -241,9 +305,24 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
         Error = QStringLiteral("cannot move %1: its journal cannot be rolled back").arg(From);
         return false;
     }
+    int held = -1;
+    struct stat st;
+    if (!holdBeforeMove(From, To, held, st)) {
+        Error = QStringLiteral("cannot move %1 to %2: it cannot be held for this program").arg(From, To);
+        return false;
+    }
     if (!DropOrphanDBSides(To) || !RenameNoReplace(From, To)) {
+        if (held >= 0)
+            ::close(held);
         Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
         return false;
+    }
+    if (held >= 0) {
+        TDBNameHold &hold = dbNameHold();
+        hold.Fd = held;
+        hold.Dev = st.st_dev;
+        hold.Ino = st.st_ino;
+        hold.Moved(held);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <utility>
 
 // "-journal", "-wal", "-shm".
@@ -60,8 +61,19 @@ bool RenameNoReplace(const QString &From, const QString &To);
 
 // Moves the database From to To, where neither a file nor a side file may
 // stand: settled first, so that it moves alone. False with Error, and nothing
-// moved, when its side files cannot be settled.
+// moved, when its side files cannot be settled. Every database put at a name
+// comes here: at a held name (HoldDBName) it is held before it gets there,
+// and stays where it is when it cannot be.
 bool MoveDB(const QString &From, const QString &To, QString &Error);
+
+// Where the program holds its folder by the flock on a database file (a
+// folder it may not open), whatever later takes that file's name must be held
+// as well, or a second program would hold it and run beside. File: the name;
+// Fd: the descriptor held now. MoveDB flocks each file it puts at the name and
+// hands its descriptor to Moved, which keeps it and closes the one it had.
+void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved);
+// The hold through Fd has ended: nothing follows the name any more.
+void DropDBNameHold(int Fd);
 
 // Moves the database File, and whatever side files it has, to a free name
 // Stem[_n].sqlite in its folder (no file nor side file under that name): the

@@ -14,7 +14,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
@@ -329,6 +332,81 @@ TEST_F(CoreDBFiles, ASetAsideWhoseDatabaseStaysKeepsItsJournalBesideIt)
     EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("Aside.sqlite-journal")));
     EXPECT_TRUE(SettleDB(db));
     EXPECT_EQ(rows(db), before);
+}
+
+ino_t inodeOf(const QString &File)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(File).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Another flock on File is refused: someone holds it.
+bool flockRefused(const QString &File)
+{
+    const int fd = ::open(QFile::encodeName(File).constData(), O_RDONLY | O_CLOEXEC);
+    const bool refused = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    return refused;
+}
+
+// A name the program holds its folder by: a new database put there is held
+// before it arrives and the hold moves to it; the file held coming back keeps
+// its hold; a file someone else holds does not move.
+TEST(CoreDBNameHold, WhatTakesAHeldNameIsHeld)
+{
+    enum class TFrom { NewFile, HeldFileBack, HeldElsewhere };
+    struct TCase {
+        const char *Name;
+        TFrom From;
+        bool Moves;
+        bool HoldMoves;
+    };
+    for (const TCase &c : {TCase{"a new file", TFrom::NewFile, true, true},
+                           TCase{"the file held, back from aside", TFrom::HeldFileBack, true, false},
+                           TCase{"a file another program holds", TFrom::HeldElsewhere, false, false}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("VadBir.sqlite"));
+        const QString from = dir.filePath(QStringLiteral("staged.sqlite"));
+        Create_VadBir_sqlite(name, true, true);
+        int held = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        int moves = 0;
+        HoldDBName(name, held, [&held, &moves](int Fd) {
+            ::close(held);
+            held = Fd;
+            ++moves;
+        });
+        // The held file goes aside first, as a restore keeps it.
+        QString error;
+        ASSERT_TRUE(MoveDB(name, c.From == TFrom::HeldFileBack ? from : dir.filePath(QStringLiteral("kept.sqlite")), error))
+            << error.toStdString();
+        int elsewhere = -1;
+        if (c.From != TFrom::HeldFileBack)
+            Create_VadBir_sqlite(from, true, true);
+        if (c.From == TFrom::HeldElsewhere) {
+            elsewhere = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(elsewhere, LOCK_EX | LOCK_NB), 0);
+        }
+        const ino_t moving = inodeOf(from);
+        EXPECT_EQ(MoveDB(from, name, error), c.Moves) << error.toStdString();
+        EXPECT_EQ(QFileInfo::exists(from), !c.Moves);
+        EXPECT_EQ(moves, c.HoldMoves ? 1 : 0);
+        if (c.Moves) {
+            EXPECT_EQ(inodeOf(name), moving);
+            EXPECT_TRUE(flockRefused(name));
+            struct stat st {};
+            ASSERT_EQ(::fstat(held, &st), 0);
+            EXPECT_EQ(st.st_ino, moving);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(name));
+        }
+        if (elsewhere >= 0)
+            ::close(elsewhere);
+        DropDBNameHold(held);
+        ::close(held);
+    }
 }
 
 } // namespace
