@@ -166,17 +166,37 @@ bool DBNeedsRollback(const QString &File)
     return needs;
 }
 
+TDBSideKind DBSideKind(const QString &Side)
+{
+    const int fd = OpenRegularFd(Side, true);
+    if (fd >= 0) {
+        ::close(fd);
+        return TDBSideKind::Readable;
+    }
+    // A link to nothing or into a loop leads to no file; a refused look (a
+    // folder not to be entered, a file of another account) may hide one.
+    const int err = errno;
+    if (err == 0 || err == ENOENT || err == ENOTDIR || err == ELOOP)
+        return TDBSideKind::NotRegular;
+    return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+}
+
 QStringList OddDBSides(const QString &File)
 {
     QStringList odd;
-    for (const QString &s : DBSideFiles(File)) {
-        const int fd = OpenRegularFd(s, true);
-        if (fd < 0)
+    for (const QString &s : DBSideFiles(File))
+        if (DBSideKind(s) == TDBSideKind::NotRegular)
             odd << s;
-        else
-            ::close(fd);
-    }
     return odd;
+}
+
+QStringList UnreadableDBSides(const QString &File)
+{
+    QStringList unreadable;
+    for (const QString &s : DBSideFiles(File))
+        if (DBSideKind(s) == TDBSideKind::Unreadable)
+            unreadable << s;
+    return unreadable;
 }
 
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
@@ -215,7 +235,8 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
 {
     QList<std::pair<QString, QString>> moved;
     for (const QString &s : DBSideFiles(File)) {
-        if (dbIsFile(s))
+        // What cannot be looked into may be the file's hot journal: it stays.
+        if (dbIsFile(s) || DBSideKind(s) == TDBSideKind::Unreadable)
             continue;
         const QString aside = SetAsideAsItself(s, IntoDir);
         if (!aside.isEmpty())

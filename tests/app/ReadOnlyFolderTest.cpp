@@ -409,6 +409,96 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
     }
 }
 
+// A journal beside records (or the word base) in a folder that takes no writes,
+// by what it is to the user who starts the program. One that cannot be read (a
+// file of another account, a link into a folder of another account) may hold a
+// save cut short: nothing is shown from the database beside it, and the start
+// says that the journal cannot be read and that the database cannot be shown
+// whole until it can, never that it is no regular file nor that it should be
+// removed. What is no regular file (a pipe, a folder) holds nothing: the
+// database is shown and the start says so. Nothing in the folder changes.
+TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a file of another account";
+    enum TKind { Foreign, LinkIntoForeign, Pipe, Folder };
+    struct TCase {
+        const char *Name;
+        const char *Db; // the database the journal stands beside
+        TKind Kind;
+    };
+    for (const TCase &c : {TCase{"the records' hot journal, another account's", "VadBir.sqlite", Foreign},
+                           TCase{"the records' hot journal, through a link into another account's folder", "VadBir.sqlite",
+                                 LinkIntoForeign},
+                           TCase{"the word base's journal, another account's", "VadWord.sqlite", Foreign},
+                           TCase{"a pipe at the records' journal", "VadBir.sqlite", Pipe},
+                           TCase{"a folder at the records' journal", "VadBir.sqlite", Folder}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString db = docs + QLatin1String(c.Db);
+        const QString bir = docs + QStringLiteral("VadBir.sqlite");
+        const QString journal = db + QStringLiteral("-journal");
+        const bool unreadable = c.Kind == Foreign || c.Kind == LinkIntoForeign;
+        const bool records = db == bir;
+        if (c.Kind == Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+        } else if (c.Kind == Folder) {
+            ASSERT_TRUE(QDir().mkpath(journal));
+        } else if (records) {
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
+        } else {
+            // A journal whose header is written: a save of it was cut short.
+            backuptest::writeFile(journal, QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+        }
+        if (unreadable)
+            ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        if (c.Kind == LinkIntoForeign) {
+            const QString locked = base.path() + QStringLiteral("/locked");
+            ASSERT_TRUE(QDir().mkpath(locked));
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+            ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
+            ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
+        }
+        const QString temp = childTemp(base.path());
+        openToAll(base.path());
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
+        const auto before = apptest::folderState(program);
+        const int lang = TSysOp().LangID;
+
+        apptest::TProgramChild start(program, home.path(), 2, true);
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.start();
+        const bool ended = start.finish(60000);
+        QFile::setPermissions(docs, was);
+        ASSERT_TRUE(ended) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const std::string said = start.err().toStdString() + start.out().toStdString();
+        if (unreadable && records) {
+            EXPECT_TRUE(start.shownRecords().isEmpty()) << said;
+            EXPECT_EQ(start.paintedPersons(), 0) << said;
+        } else {
+            EXPECT_EQ(start.shownRecords(), whole) << said;
+        }
+        if (unreadable && !records)
+            EXPECT_EQ(start.shownWords(), 0) << said;
+        else
+            EXPECT_GT(start.shownWords(), 0) << said;
+        const QString cannotRead =
+            apptest::textIn(lang, "DBSideFileUnreadable", {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(db)});
+        const QString notRegular = apptest::textIn(lang, "DBSideFileIgnored", {QDir::toNativeSeparators(journal)});
+        EXPECT_EQ(start.err().count(cannotRead), unreadable ? 1 : 0) << said;
+        EXPECT_EQ(start.err().count(notRegular), unreadable ? 0 : 1) << said;
+        for (const char *other : {"BirDBReadOnlyCopy", "BirDBCopyError", "BirDBOpenError"})
+            EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << said;
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
+        EXPECT_EQ(privateCopies(temp), QStringList());
+    }
+}
+
 // The private copy of records whose journal must be rolled back lives only as
 // long as its program: a TERM or a HUP (a desktop log-out) ends the program as
 // a close does, and a program killed outright leaves its copy to the next
