@@ -606,34 +606,51 @@ TEST(AppReadOnlyFolder, TermAndHupCloseAsTheUserDoes)
 }
 
 // A private copy that cannot be made (the temporary folder takes no writes, as
-// a full one refuses them) is said whole in the interface's language.
+// a full one refuses them) is said whole in the interface's language, for the
+// records and for the word base alike; what could not be copied is not shown.
 TEST(AppReadOnlyFolder, CopyThatCannotBeMadeIsSaidInTheInterfaceLanguage)
 {
-    QTemporaryDir base, home;
-    QString whole;
-    const QString program = programWithRecords(base.path(), whole);
-    const QString docs = program + QStringLiteral("/Documents/");
-    const QString bir = docs + QStringLiteral("VadBir.sqlite");
-    ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
-    const QString temp = base.path() + QStringLiteral("/temp");
-    ASSERT_TRUE(QDir().mkpath(temp));
-    const QFileDevice::Permissions tempWas = takeNoWrites(temp);
-    openToAll(base.path());
-    openToAll(temp);
-    QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const QFileDevice::Permissions was = takeNoWrites(docs);
-    const int lang = TSysOp().LangID;
-    apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
-    start.setEnv(QStringLiteral("TMPDIR"), temp);
-    start.run();
-    QFile::setPermissions(docs, was);
-    QFile::setPermissions(temp, tempWas);
-    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-    EXPECT_EQ(start.err().count(apptest::textIn(lang, "BirDBCopyError", {QDir::toNativeSeparators(bir)})), 1)
-        << start.err().toStdString();
-    // No sentence of another language inside it.
-    EXPECT_FALSE(start.err().contains(QStringLiteral("could not be copied"))) << start.err().toStdString();
-    EXPECT_NE(start.shownRecords(), whole);
+    struct TCase {
+        const char *Db;   // the database beside which a save was cut short
+        const char *Note; // what the start says
+    };
+    for (const TCase &c : {TCase{"VadBir.sqlite", "BirDBCopyError"}, TCase{"VadWord.sqlite", "WordDBReadCopyError"}}) {
+        SCOPED_TRACE(c.Db);
+        QTemporaryDir base, home;
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString db = docs + QLatin1String(c.Db);
+        const bool records = QLatin1String(c.Db) == QLatin1String("VadBir.sqlite");
+        if (records)
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(db));
+        else // a journal whose header is written: a save of it was cut short
+            backuptest::writeFile(db + QStringLiteral("-journal"), QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+        const QString temp = base.path() + QStringLiteral("/temp");
+        ASSERT_TRUE(QDir().mkpath(temp));
+        const QFileDevice::Permissions tempWas = takeNoWrites(temp);
+        openToAll(base.path());
+        openToAll(temp);
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
+        const int lang = TSysOp().LangID;
+        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.run();
+        QFile::setPermissions(docs, was);
+        QFile::setPermissions(temp, tempWas);
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(db)})), 1)
+            << start.err().toStdString();
+        // No sentence of another language inside it.
+        EXPECT_FALSE(start.err().contains(QStringLiteral("could not be copied"))) << start.err().toStdString();
+        if (records) {
+            EXPECT_NE(start.shownRecords(), whole);
+        } else {
+            EXPECT_EQ(start.shownRecords(), whole) << start.out().toStdString();
+            EXPECT_EQ(start.shownWords(), 0) << start.out().toStdString();
+        }
+    }
 }
 
 } // namespace
