@@ -181,23 +181,22 @@ TDBSideKind DBSideKind(const QString &Side)
     return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
 }
 
-QStringList OddDBSides(const QString &File)
+namespace {
+
+QStringList dbSidesOfKind(const QString &File, TDBSideKind Kind)
 {
-    QStringList odd;
+    QStringList sides;
     for (const QString &s : DBSideFiles(File))
-        if (DBSideKind(s) == TDBSideKind::NotRegular)
-            odd << s;
-    return odd;
+        if (DBSideKind(s) == Kind)
+            sides << s;
+    return sides;
 }
 
-QStringList UnreadableDBSides(const QString &File)
-{
-    QStringList unreadable;
-    for (const QString &s : DBSideFiles(File))
-        if (DBSideKind(s) == TDBSideKind::Unreadable)
-            unreadable << s;
-    return unreadable;
-}
+} // namespace
+
+QStringList OddDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::NotRegular); }
+
+QStringList UnreadableDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::Unreadable); }
 
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
 {

@@ -311,6 +311,12 @@ QString childTemp(const QString &Base)
     return temp;
 }
 
+// A journal at Journal whose header is written: a save was cut short there.
+void writeCutJournal(const QString &Journal)
+{
+    backuptest::writeFile(Journal, QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+}
+
 // The longest part of a notice that names no file.
 QString fixedPart(int Lang, const char *Key)
 {
@@ -450,8 +456,7 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         } else if (records) {
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
         } else {
-            // A journal whose header is written: a save of it was cut short.
-            backuptest::writeFile(journal, QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+            writeCutJournal(journal);
         }
         if (unreadable)
             ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
@@ -624,8 +629,8 @@ TEST(AppReadOnlyFolder, CopyThatCannotBeMadeIsSaidInTheInterfaceLanguage)
         const bool records = QLatin1String(c.Db) == QLatin1String("VadBir.sqlite");
         if (records)
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(db));
-        else // a journal whose header is written: a save of it was cut short
-            backuptest::writeFile(db + QStringLiteral("-journal"), QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+        else
+            writeCutJournal(db + QStringLiteral("-journal"));
         const QString temp = base.path() + QStringLiteral("/temp");
         ASSERT_TRUE(QDir().mkpath(temp));
         const QFileDevice::Permissions tempWas = takeNoWrites(temp);

@@ -339,6 +339,15 @@ protected:
         DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
     }
 
+    // A user's folders under User: doc/ with the user's set, home/Backup/ for the archive.
+    void makeBackupUser(const QString &User)
+    {
+        QDir().mkpath(User + QStringLiteral("doc"));
+        QDir().mkpath(User + QStringLiteral("home/Backup"));
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            ASSERT_TRUE(QFile::copy(pristine + f, User + QStringLiteral("doc/") + f));
+    }
+
     QString pristine, zip, optionsFirstZip;
     QByteArray oldRows, newRows;
 };
@@ -515,10 +524,7 @@ TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWhol
         const QString user = dir.filePath(QStringLiteral("backup%1/").arg(run++));
         const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
         const QString backups = home + QStringLiteral("Backup/");
-        QDir().mkpath(doc);
-        QDir().mkpath(backups);
-        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
-            ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+        ASSERT_NO_FATAL_FAILURE(makeBackupUser(user));
         if (c.Hot)
             ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
         else
@@ -569,10 +575,7 @@ TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
         const QString user = dir.filePath(QStringLiteral("unread%1/").arg(run++));
         const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
         const QString backups = home + QStringLiteral("Backup/");
-        QDir().mkpath(doc);
-        QDir().mkpath(backups);
-        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
-            ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+        ASSERT_NO_FATAL_FAILURE(makeBackupUser(user));
         ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         apptest::TProgramChild::ownByNobody(user);
