@@ -411,6 +411,17 @@ QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBa
     return files;
 }
 
+bool BackupSidesReadable(const QStringList &Files, QString &Error)
+{
+    for (const QString &f : Files)
+        for (const QString &s : UnreadableDBSides(f)) {
+            Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
+                              {QDir::toNativeSeparators(s), QDir::toNativeSeparators(f)});
+            return false;
+        }
+    return true;
+}
+
 bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
                        QStringList &Sources, QString &Error)
 {

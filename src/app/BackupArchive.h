@@ -40,6 +40,10 @@ QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &T
 // SQLite's files beside a database (also as set aside) are never listed.
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
 
+// False with Error when a journal or log beside a database of Files cannot
+// be read: what that database holds whole is unknown, so it is not archived.
+bool BackupSidesReadable(const QStringList &Files, QString &Error);
+
 // What the archive is written from for Files, the databases closed: each file
 // as it stands, but a database as the program reads it. The records file of
 // DocDir is taken from Shown (TVadDB::BirFile) when the program shows a copy

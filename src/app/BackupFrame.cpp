@@ -455,6 +455,12 @@ void TBackupFrame::Backup()
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
     const QString shown = db.BirFile();
     QString error, openError;
+    if (!BackupSidesReadable(files, error)) {
+        AniIndicatorHide();
+        ModalResult = mrCancel;
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error, false, 180);
+        return;
+    }
     db.CloseDB();
     bool written = false;
     {

@@ -230,18 +230,37 @@ bool DBNeedsRollback(const QString &File)
     return needs;
 }
 
-QStringList OddDBSides(const QString &File)
+TDBSideKind DBSideKind(const QString &Side)
 {
-    QStringList odd;
-    for (const QString &s : DBSideFiles(File)) {
-        const int fd = OpenRegularFd(s, true);
-        if (fd < 0)
-            odd << s;
-        else
-            ::close(fd);
+    const int fd = OpenRegularFd(Side, true);
+    if (fd >= 0) {
+        ::close(fd);
+        return TDBSideKind::Readable;
     }
-    return odd;
+    // A link to nothing or into a loop leads to no file; a refused look (a
+    // folder not to be entered, a file of another account) may hide one.
+    const int err = errno;
+    if (err == 0 || err == ENOENT || err == ENOTDIR || err == ELOOP)
+        return TDBSideKind::NotRegular;
+    return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
 }
+
+namespace {
+
+QStringList dbSidesOfKind(const QString &File, TDBSideKind Kind)
+{
+    QStringList sides;
+    for (const QString &s : DBSideFiles(File))
+        if (DBSideKind(s) == Kind)
+            sides << s;
+    return sides;
+}
+
+} // namespace
+
+QStringList OddDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::NotRegular); }
+
+QStringList UnreadableDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::Unreadable); }
 
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
 {
@@ -279,7 +298,8 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
 {
     QList<std::pair<QString, QString>> moved;
     for (const QString &s : DBSideFiles(File)) {
-        if (dbIsFile(s))
+        // What cannot be looked into may be the file's hot journal: it stays.
+        if (dbIsFile(s) || DBSideKind(s) == TDBSideKind::Unreadable)
             continue;
         const QString aside = SetAsideAsItself(s, IntoDir);
         if (!aside.isEmpty())

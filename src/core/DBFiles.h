@@ -32,7 +32,8 @@ QString SetAsideAsItself(const QString &Path, const QString &IntoDir = QString()
 
 // A side file of File that is no regular file (a link, a folder, a pipe, a
 // device) holds nothing SQLite wrote and keeps the database from opening:
-// each is set aside as itself (SetAsideAsItself, into IntoDir when given).
+// each is set aside as itself (SetAsideAsItself, into IntoDir when given),
+// except a link that cannot be followed for want of rights (Unreadable).
 // The (side file, new name) pairs that moved.
 QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir = QString());
 
@@ -41,9 +42,19 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
 // whole. Side files are read as SQLite reads them: a link is followed to a
 // regular file, opened without waiting; anything else is never opened.
 bool DBNeedsRollback(const QString &File);
-// The side files of File that are neither regular files nor links to one (a
-// pipe, a folder, a device, a link to such): never opened by a reader.
+// What a side file is to a reader: a regular file it can read (or a link to
+// one); no regular file at all (a pipe, a folder, a device, a link to such or
+// to nothing); one the system refuses to show (a file of another account, a
+// link into a folder this user cannot enter), which may be a hot journal or a
+// log of commits; or an index that cannot be read, which holds nothing the
+// file needs.
+enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing };
+TDBSideKind DBSideKind(const QString &Side);
+// The side files of File that are no regular files: never opened by a reader.
 QStringList OddDBSides(const QString &File);
+// The journal or log of File that cannot be read: what File holds whole is
+// unknown until it can be, so File is neither shown nor archived meanwhile.
+QStringList UnreadableDBSides(const QString &File);
 
 // A private copy of the database File at Copy, for a folder that takes no
 // writes: File and its "-journal" and "-wal" that are regular files, or links

@@ -95,6 +95,11 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
                                      {QDir::toNativeSeparators(side), QDir::toNativeSeparators(aside)}};
         for (const QString &side : note.SideFilesIgnored)
             StartNotes << TStartNote{QStringLiteral("DBSideFileIgnored"), {QDir::toNativeSeparators(side)}};
+        for (const auto &[side, db] : note.SideFilesUnreadable)
+            StartNotes << TStartNote{QStringLiteral("DBSideFileUnreadable"),
+                                     {QDir::toNativeSeparators(side), QDir::toNativeSeparators(db)}};
+        if (!note.WordCopyFailedOf.isEmpty())
+            StartNotes << TStartNote{QStringLiteral("WordDBReadCopyError"), {QDir::toNativeSeparators(note.WordCopyFailedOf)}};
         if (!note.ReadOnlyCopyOf.isEmpty())
             StartNotes << TStartNote{QStringLiteral("BirDBReadOnlyCopy"), {QDir::toNativeSeparators(note.ReadOnlyCopyOf)}};
         // What the folder refuses has been said once: the records and the word

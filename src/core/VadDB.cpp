@@ -31,6 +31,7 @@
 #include <QtSql/QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 #include <cstdlib>
 
 // ---- connections ----
@@ -754,16 +755,31 @@ QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &I
     return copy;
 }
 
-void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note)
+void TVadDB::closeBirFor(const QString &Key, const QStringList &Args)
+{
+    SQLDBClose(VadBirDB);
+    FBirClosedKey = Key;
+    FBirClosedArgs = Args;
+    OpenError = birClosedText();
+}
+
+QString TVadDB::birClosedText() const
+{
+    std::vector<TFormatArg> args;
+    for (const QString &a : FBirClosedArgs)
+        args.emplace_back(QDir::toNativeSeparators(a));
+    return VadFormat(Translate(FBirClosedKey), args.data(), int(args.size()));
+}
+
+void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSource &Source)
 {
     bool inPlace = false;
     const QString file = readableFile(FileName, Note, inPlace);
     if (file.isEmpty()) {
-        // Said in the interface's language when it is shown (BirDBCopyError).
-        FBirCopyFailedOf = FileName;
-        OpenError = VadFormat(Translate(QStringLiteral("BirDBCopyError")), {QDir::toNativeSeparators(FileName)});
+        closeBirFor(QStringLiteral("BirDBCopyError"), {FileName});
         Note.OpenError = OpenError;
         Note.CopyFailed = true;
+        Source = {};
         return;
     }
     if (!inPlace) {
@@ -778,13 +794,21 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note)
         Note.ReadOnlyCopyOf = FileName;
     }
     SQLDBOpen(VadBirDB, file, QStringLiteral("VadBirDB"), true, inPlace);
-    SetBirFile(file);
-    BirImmutable = inPlace;
+    Source = {file, inPlace};
 }
 
 void TVadDB::openWordDB(TOpenDBNote &Note)
 {
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    const QStringList unreadable = UnreadableDBSides(word);
+    if (!unreadable.isEmpty()) {
+        // What the base holds whole is unknown: no word is read from it.
+        for (const QString &s : unreadable)
+            Note.SideFilesUnreadable.append({s, word});
+        SQLDBClose(VadWordDB);
+        SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
+        return;
+    }
     if (QFileInfo(DocDir).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty()) {
         SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
         return;
@@ -792,19 +816,21 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     // Edits cannot be kept there: the base is read only, in place or from a copy.
     bool inPlace = false;
     const QString file = readableFile(word, Note, inPlace);
+    if (file.isEmpty())
+        Note.WordCopyFailedOf = word;
     SQLDBOpen(VadWordDB, file, QStringLiteral("VadWordDB"), true, inPlace);
 }
 
-QString TVadDB::BirFile() const
+TVadDB::TBirSource TVadDB::BirSource() const
 {
     const std::lock_guard<std::mutex> lock(FBirFileLock);
-    return FBirFile;
+    return FBirSource;
 }
 
-void TVadDB::SetBirFile(const QString &File)
+void TVadDB::SetBirSource(const TBirSource &Source)
 {
     const std::lock_guard<std::mutex> lock(FBirFileLock);
-    FBirFile = File;
+    FBirSource = Source;
 }
 
 TOpenDBNote TVadDB::OpenDB()
@@ -824,21 +850,31 @@ TOpenDBNote TVadDB::OpenDB()
         if (note.SetAsideFile.isEmpty())
             note.NotRegular << bir;
     }
-    if (PathKind(word) == TPathKind::Other) {
+    // A folder there holds no words either.
+    if (const TPathKind kind = PathKind(word); kind == TPathKind::Other || kind == TPathKind::Folder) {
         note.WordSetAside = SetAsideAsItself(word);
         if (note.WordSetAside.isEmpty())
             note.NotRegular << word;
     }
     OpenError.clear();
-    FBirCopyFailedOf.clear();
-    SetBirFile(bir);
-    BirImmutable = false;
+    FBirClosedKey.clear();
+    FBirClosedArgs.clear();
     FCopyDir.reset();
+    // Published once the records are open: a reader on another thread never
+    // sees the file without the way it is to be read.
+    TBirSource source{bir, false};
+    const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
         OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)});
+    } else if (!unreadable.isEmpty()) {
+        // What the records hold whole is unknown until it can be read.
+        for (const QString &s : unreadable)
+            note.SideFilesUnreadable.append({s, bir});
+        closeBirFor(QStringLiteral("DBSideFileUnreadable"), {unreadable.first(), bir});
+        source = {};
     } else if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.
-        openBirReadOnly(bir, note);
+        openBirReadOnly(bir, note, source);
     } else {
         // What a killed save left beside the records is rolled back on them
         // before the checks below read them read-only.
@@ -860,6 +896,7 @@ TOpenDBNote TVadDB::OpenDB()
             note.OpenError = e.message();
         }
     }
+    SetBirSource(source);
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
     else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
@@ -893,8 +930,8 @@ int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLit
 qint64 TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
     if (!VadBirDB || !VadBirDB->Connected()) {
-        if (!FBirCopyFailedOf.isEmpty())
-            throw EVadDBError(VadFormat(Translate(QStringLiteral("BirDBCopyError")), {QDir::toNativeSeparators(FBirCopyFailedOf)}));
+        if (!FBirClosedKey.isEmpty())
+            throw EVadDBError(birClosedText());
         throw EVadDBError(OpenError.isEmpty() ? QStringLiteral("Database not connected") : OpenError);
     }
     return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);

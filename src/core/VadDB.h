@@ -98,6 +98,12 @@ struct TOpenDBNote {
     QStringList NotRegular;
     QString ReadOnlyCopyOf;
     bool CopyFailed = false; // no private copy of the records could be made: OpenError says so
+    // A journal or log beside the records or the word base that cannot be read
+    // (side file, its database): that database is not opened.
+    QList<std::pair<QString, QString>> SideFilesUnreadable;
+    // The word base in a folder that takes no writes could not be copied to
+    // be finished in the temporary folder: it is not opened.
+    QString WordCopyFailedOf;
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -172,35 +178,47 @@ public:
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
     // The records file the program shows, the one the connection reads:
-    // DocDir's, or a private copy. Safe on any thread: a script on a worker
-    // reads it while a reopen sets it.
-    QString BirFile() const;
-    // BirFile is read as it stands (a folder that takes no writes, with side
-    // files that hold nothing to roll back): every reader opens it Immutable
-    // (SetDBFile), so no side file beside it is ever opened.
-    std::atomic<bool> BirImmutable{false};
+    // DocDir's, or a private copy; empty while the records are closed for a
+    // cause of their own (a copy not made, a side file not readable).
+    // Immutable: the file is read as it stands (a folder that takes no writes,
+    // with side files that hold nothing to roll back), so every reader opens
+    // it Immutable (SetDBFile) and no side file beside it is ever opened.
+    struct TBirSource {
+        QString File;
+        bool Immutable = false;
+    };
+    // Both set together by a reopen: safe on any thread (a script on a worker
+    // reads it while a reopen sets it).
+    TBirSource BirSource() const;
+    QString BirFile() const { return BirSource().File; }
 
     TSQLDBPtr VadBirDB;
     TSQLDBPtr VadWordDB;
     TSQLDBPtr VadWordDocDB;
 
 private:
-    void SetBirFile(const QString &File);
+    void SetBirSource(const TBirSource &Source);
     mutable std::mutex FBirFileLock;
-    QString FBirFile;
+    TBirSource FBirSource;
     void Convert_Touch_VadBir(TOpenDBNote &Note);
     // A database beside side files in a folder that takes no writes: the
     // file to read, FileName itself (InPlace: read Immutable) where nothing
     // needs rolling back, else a settled private copy in the user's temporary
     // folder; empty when no copy could be made. Side files never opened go to Note.
     QString readableFile(const QString &FileName, TOpenDBNote &Note, bool &InPlace);
-    // Records beside side files in a folder that takes no writes, opened read-only.
-    void openBirReadOnly(const QString &FileName, TOpenDBNote &Note);
+    // Records beside side files in a folder that takes no writes, opened
+    // read-only; Source: what a reader opens.
+    void openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSource &Source);
+    // The records stay closed; saves say the text of Key with Args.
+    void closeBirFor(const QString &Key, const QStringList &Args);
+    QString birClosedText() const;
     // The word base of the documents folder; in a folder that takes no writes,
     // beside side files, read-only (readableFile).
     void openWordDB(TOpenDBNote &Note);
     std::unique_ptr<TDBCopyDir> FCopyDir;
-    QString FBirCopyFailedOf; // the records whose private copy could not be made
+    // Why the records are closed, said in the interface's language when said.
+    QString FBirClosedKey;
+    QStringList FBirClosedArgs;
     // Brings the record file's schema up to date (building a new one when
     // missing) and opens it; upkeep errors raise.
     void openBir(const QString &FileName);

@@ -311,6 +311,12 @@ QString childTemp(const QString &Base)
     return temp;
 }
 
+// A journal at Journal whose header is written: a save was cut short there.
+void writeCutJournal(const QString &Journal)
+{
+    backuptest::writeFile(Journal, QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\x01'));
+}
+
 // The longest part of a notice that names no file.
 QString fixedPart(int Lang, const char *Key)
 {
@@ -404,6 +410,95 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         for (const char *other : {"DBSideFileIgnored", "BirDBReadOnlyCopy", "BirDBCopyError"})
             if (!c.Note || qstrcmp(other, c.Note) != 0)
                 EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << start.err().toStdString();
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
+        EXPECT_EQ(privateCopies(temp), QStringList());
+    }
+}
+
+// A journal beside records (or the word base) in a folder that takes no writes,
+// by what it is to the user who starts the program. One that cannot be read (a
+// file of another account, a link into a folder of another account) may hold a
+// save cut short: nothing is shown from the database beside it, and the start
+// says that the journal cannot be read and that the database cannot be shown
+// whole until it can, never that it is no regular file nor that it should be
+// removed. What is no regular file (a pipe, a folder) holds nothing: the
+// database is shown and the start says so. Nothing in the folder changes.
+TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a file of another account";
+    enum TKind { Foreign, LinkIntoForeign, Pipe, Folder };
+    struct TCase {
+        const char *Name;
+        const char *Db; // the database the journal stands beside
+        TKind Kind;
+    };
+    for (const TCase &c : {TCase{"the records' hot journal, another account's", "VadBir.sqlite", Foreign},
+                           TCase{"the records' hot journal, through a link into another account's folder", "VadBir.sqlite",
+                                 LinkIntoForeign},
+                           TCase{"the word base's journal, another account's", "VadWord.sqlite", Foreign},
+                           TCase{"a pipe at the records' journal", "VadBir.sqlite", Pipe},
+                           TCase{"a folder at the records' journal", "VadBir.sqlite", Folder}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString db = docs + QLatin1String(c.Db);
+        const QString bir = docs + QStringLiteral("VadBir.sqlite");
+        const QString journal = db + QStringLiteral("-journal");
+        const bool unreadable = c.Kind == Foreign || c.Kind == LinkIntoForeign;
+        const bool records = db == bir;
+        if (c.Kind == Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+        } else if (c.Kind == Folder) {
+            ASSERT_TRUE(QDir().mkpath(journal));
+        } else if (records) {
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
+        } else {
+            writeCutJournal(journal);
+        }
+        if (unreadable)
+            ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        if (c.Kind == LinkIntoForeign) {
+            const QString locked = base.path() + QStringLiteral("/locked");
+            ASSERT_TRUE(QDir().mkpath(locked));
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+            ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
+            ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
+        }
+        const QString temp = childTemp(base.path());
+        openToAll(base.path());
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
+        const auto before = apptest::folderState(program);
+        const int lang = TSysOp().LangID;
+
+        apptest::TProgramChild start(program, home.path(), 2, true);
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.start();
+        const bool ended = start.finish(60000);
+        QFile::setPermissions(docs, was);
+        ASSERT_TRUE(ended) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const std::string said = start.err().toStdString() + start.out().toStdString();
+        if (unreadable && records) {
+            EXPECT_TRUE(start.shownRecords().isEmpty()) << said;
+            EXPECT_EQ(start.paintedPersons(), 0) << said;
+        } else {
+            EXPECT_EQ(start.shownRecords(), whole) << said;
+        }
+        if (unreadable && !records)
+            EXPECT_EQ(start.shownWords(), 0) << said;
+        else
+            EXPECT_GT(start.shownWords(), 0) << said;
+        const QString cannotRead =
+            apptest::textIn(lang, "DBSideFileUnreadable", {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(db)});
+        const QString notRegular = apptest::textIn(lang, "DBSideFileIgnored", {QDir::toNativeSeparators(journal)});
+        EXPECT_EQ(start.err().count(cannotRead), unreadable ? 1 : 0) << said;
+        EXPECT_EQ(start.err().count(notRegular), unreadable ? 0 : 1) << said;
+        for (const char *other : {"BirDBReadOnlyCopy", "BirDBCopyError", "BirDBOpenError"})
+            EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << said;
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
         EXPECT_EQ(privateCopies(temp), QStringList());
     }
@@ -516,34 +611,51 @@ TEST(AppReadOnlyFolder, TermAndHupCloseAsTheUserDoes)
 }
 
 // A private copy that cannot be made (the temporary folder takes no writes, as
-// a full one refuses them) is said whole in the interface's language.
+// a full one refuses them) is said whole in the interface's language, for the
+// records and for the word base alike; what could not be copied is not shown.
 TEST(AppReadOnlyFolder, CopyThatCannotBeMadeIsSaidInTheInterfaceLanguage)
 {
-    QTemporaryDir base, home;
-    QString whole;
-    const QString program = programWithRecords(base.path(), whole);
-    const QString docs = program + QStringLiteral("/Documents/");
-    const QString bir = docs + QStringLiteral("VadBir.sqlite");
-    ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
-    const QString temp = base.path() + QStringLiteral("/temp");
-    ASSERT_TRUE(QDir().mkpath(temp));
-    const QFileDevice::Permissions tempWas = takeNoWrites(temp);
-    openToAll(base.path());
-    openToAll(temp);
-    QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const QFileDevice::Permissions was = takeNoWrites(docs);
-    const int lang = TSysOp().LangID;
-    apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
-    start.setEnv(QStringLiteral("TMPDIR"), temp);
-    start.run();
-    QFile::setPermissions(docs, was);
-    QFile::setPermissions(temp, tempWas);
-    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-    EXPECT_EQ(start.err().count(apptest::textIn(lang, "BirDBCopyError", {QDir::toNativeSeparators(bir)})), 1)
-        << start.err().toStdString();
-    // No sentence of another language inside it.
-    EXPECT_FALSE(start.err().contains(QStringLiteral("could not be copied"))) << start.err().toStdString();
-    EXPECT_NE(start.shownRecords(), whole);
+    struct TCase {
+        const char *Db;   // the database beside which a save was cut short
+        const char *Note; // what the start says
+    };
+    for (const TCase &c : {TCase{"VadBir.sqlite", "BirDBCopyError"}, TCase{"VadWord.sqlite", "WordDBReadCopyError"}}) {
+        SCOPED_TRACE(c.Db);
+        QTemporaryDir base, home;
+        QString whole;
+        const QString program = programWithRecords(base.path(), whole);
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString db = docs + QLatin1String(c.Db);
+        const bool records = QLatin1String(c.Db) == QLatin1String("VadBir.sqlite");
+        if (records)
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(db));
+        else
+            writeCutJournal(db + QStringLiteral("-journal"));
+        const QString temp = base.path() + QStringLiteral("/temp");
+        ASSERT_TRUE(QDir().mkpath(temp));
+        const QFileDevice::Permissions tempWas = takeNoWrites(temp);
+        openToAll(base.path());
+        openToAll(temp);
+        QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
+        const int lang = TSysOp().LangID;
+        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.run();
+        QFile::setPermissions(docs, was);
+        QFile::setPermissions(temp, tempWas);
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(db)})), 1)
+            << start.err().toStdString();
+        // No sentence of another language inside it.
+        EXPECT_FALSE(start.err().contains(QStringLiteral("could not be copied"))) << start.err().toStdString();
+        if (records) {
+            EXPECT_NE(start.shownRecords(), whole);
+        } else {
+            EXPECT_EQ(start.shownRecords(), whole) << start.out().toStdString();
+            EXPECT_EQ(start.shownWords(), 0) << start.out().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -339,6 +339,15 @@ protected:
         DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
     }
 
+    // A user's folders under User: doc/ with the user's set, home/Backup/ for the archive.
+    void makeBackupUser(const QString &User)
+    {
+        QDir().mkpath(User + QStringLiteral("doc"));
+        QDir().mkpath(User + QStringLiteral("home/Backup"));
+        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
+            ASSERT_TRUE(QFile::copy(pristine + f, User + QStringLiteral("doc/") + f));
+    }
+
     QString pristine, zip, optionsFirstZip;
     QByteArray oldRows, newRows;
 };
@@ -515,10 +524,7 @@ TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWhol
         const QString user = dir.filePath(QStringLiteral("backup%1/").arg(run++));
         const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
         const QString backups = home + QStringLiteral("Backup/");
-        QDir().mkpath(doc);
-        QDir().mkpath(backups);
-        for (const QString &f : {kHotBir, kHotSysOp, kHotGroup})
-            ASSERT_TRUE(QFile::copy(pristine + f, doc + f));
+        ASSERT_NO_FATAL_FAILURE(makeBackupUser(user));
         if (c.Hot)
             ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
         else
@@ -550,6 +556,51 @@ TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWhol
         soft->VadDB->CloseDB();
         EXPECT_EQ(rowDigest(DocPath + kHotBir), oldRows);
         soft->VadDB->OpenDB();
+    }
+}
+
+// A backup on the backup screen of records in a folder that takes no writes,
+// beside which a save was cut short, when its user cannot read the journal
+// that save left (another account's file; a link into another account's
+// folder): what the records hold whole is unknown, so the backup is refused,
+// saying that the journal cannot be read; no archive is written and the folder
+// is left as it was.
+TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a file of another account";
+    int run = 0;
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link into another account's folder" : "another account's file");
+        const QString user = dir.filePath(QStringLiteral("unread%1/").arg(run++));
+        const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
+        const QString backups = home + QStringLiteral("Backup/");
+        ASSERT_NO_FATAL_FAILURE(makeBackupUser(user));
+        ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        apptest::TProgramChild::ownByNobody(user);
+        const QString journal = doc + kHotBir + QStringLiteral("-journal");
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        if (link) {
+            const QString locked = dir.filePath(QStringLiteral("locked%1").arg(run));
+            QDir().mkpath(locked);
+            ::chmod(QFile::encodeName(locked).constData(), 0700);
+            ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
+            ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
+        }
+        ::chmod(QFile::encodeName(doc).constData(), 0555);
+        const auto before = folderDigest(doc);
+        runChild("AppRestoreHotChild.Backup", kHotBackupEnv,
+                 doc + u'\n' + backups + u'\n' + home + QStringLiteral("said.txt\n100"), home);
+        ::chmod(QFile::encodeName(doc).constData(), 0755);
+        const QString said = QString::fromUtf8(readFile(home + QStringLiteral("said.txt")));
+        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupError")))) << said.toStdString();
+        EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
+                                            {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(doc + kHotBir)})))
+            << said.toStdString();
+        EXPECT_EQ(folderDigest(doc), before);
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "") << "an archive was written";
     }
 }
 

@@ -420,12 +420,14 @@ mode_t followedType(const QString &Path)
     return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
-enum TOdd { Pipe, LinkToZero };
+enum TOdd { Pipe, LinkToZero, Folder };
 
 void makeOdd(TOdd Kind, const QString &Path)
 {
     if (Kind == Pipe)
         ASSERT_EQ(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    else if (Kind == Folder)
+        ASSERT_EQ(::mkdir(QFile::encodeName(Path).constData(), 0700), 0);
     else
         ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Path).constData()), 0);
 }
@@ -467,6 +469,7 @@ TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn
     const TOddCase cases[] = {
         {"a pipe at the records", "VadBir.sqlite", Pipe, "BirDBUnreadable", "VadBir_unreadable.sqlite", 30, S_IFREG},
         {"a pipe at the word base", "VadWord.sqlite", Pipe, "WordDBOdd", "VadWord.sqlite.unusable", 7, S_IFREG},
+        {"a folder at the word base", "VadWord.sqlite", Folder, "WordDBOdd", "VadWord.sqlite.unusable", 7, S_IFREG},
         {"a pipe at the system options", "SysOp0.set", Pipe, "OpFileOdd", "SysOp0.set.bad", 7, 0},
         {"a pipe at the engine options", "MpOp0.set", Pipe, "OpFileOdd", "MpOp0.set.bad", 7, 0},
         {"a link to an endless device at the system options", "SysOp0.set", LinkToZero, "OpFileOdd", "SysOp0.set.bad", 7, 0},
@@ -491,7 +494,7 @@ TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn
         EXPECT_EQ(start.paintedPersons(), c.Persons) << start.out().toStdString() << start.err().toStdString();
         EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
         // Moved as itself, never opened nor followed.
-        EXPECT_EQ(entryType(aside), c.Kind == Pipe ? mode_t(S_IFIFO) : mode_t(S_IFLNK));
+        EXPECT_EQ(entryType(aside), c.Kind == Pipe ? mode_t(S_IFIFO) : c.Kind == Folder ? mode_t(S_IFDIR) : mode_t(S_IFLNK));
         EXPECT_EQ(followedType(QStringLiteral("/dev/zero")), mode_t(S_IFCHR));
         // The name is free for the options (written when the program closes), or
         // holds the word base copied from its master, the records built anew.

@@ -441,12 +441,12 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
     if (Kind < 0 || Kind > 8 || !r || !r->VadDB)
         return false;
     // The record connection belongs to the main thread, which may reopen it
-    // meanwhile: a worker only reads the file's name, checks that the file is
-    // there and opens it read-only for itself.
+    // meanwhile: a worker only reads the file's name with the way it is read,
+    // checks that the file is there and opens it read-only for itself.
     const QCoreApplication *app = QCoreApplication::instance();
     const bool mainThread = !app || QThread::currentThread() == app->thread();
-    const QString file = r->VadDB->BirFile();
-    if (mainThread ? !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected() : !QFileInfo(file).isFile())
+    const TVadDB::TBirSource source = r->VadDB->BirSource();
+    if (mainThread ? !r->VadDB->VadBirDB || !r->VadDB->VadBirDB->Connected() : !QFileInfo(source.File).isFile())
         return false;
     CloseCursor(Kind);
     // A read-only connection of this handler and thread to the record file.
@@ -458,7 +458,7 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        openReadOnly(name, file, r->VadDB->BirImmutable, &TCursors::Progress, FCursors.get());
+        openReadOnly(name, source.File, source.Immutable, &TCursors::Progress, FCursors.get());
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();

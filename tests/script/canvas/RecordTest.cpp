@@ -20,6 +20,9 @@
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
@@ -27,6 +30,11 @@
 #include <atomic>
 #include <thread>
 #include <memory>
+#include <chrono>
+#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace recordtest {
 
@@ -258,20 +266,77 @@ TEST_F(RecordFixture, WorkerQueriesThroughAConnectionOfItsThread)
     EXPECT_EQ(rec.ItemText, U8("第二"));
 }
 
-// A worker's queries go on while the main thread reopens the records: the
-// worker reads the records' file name the reopen writes.
+// A worker's queries go on while the main thread reopens records that are read
+// as they stand: a folder that takes no writes, with a pipe at the records'
+// journal. Each query on a handler of its own opens the records anew, reading
+// the file's name with the way it is read: never the name without it, which
+// opens the pipe and waits there for ever. Root writes any folder, so as root
+// the test runs again as the user nobody.
 TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
 {
+    static const char kChild[] = "VELMORA_RECORD_REOPEN_CHILD";
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet(kChild)) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE", "TMPDIR"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QLatin1String(kChild), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=RecordFixture.WorkerQueriesWhileTheRecordsReopen")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the worker hangs";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
     TMyDivin &rec = *soft->VadDivin->MyDivin;
     rec.ItemText = U8("第一");
     soft->MyDivinToDB(rec, birKey, true);
     rec.ItemText = U8("原");
-    const QString sql =
-        U8("迴圈:i=1到3000\n 檔案:副檔卜卦=SQL,'SELECT * FROM BirDivin WHERE iBirKey=%1'\n").arg(birKey);
-    prog->IsThread = true;
+    soft->VadDB->CloseDB();
+    const QString journal = DocPath + QStringLiteral("VadBir.sqlite-journal");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(DocPath).constData(), 0755); });
+    soft->VadDB->OpenDB();
+    ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
+
+    // A reader waiting on the pipe is let go, and counted.
     std::atomic<bool> done{false};
+    std::atomic<int> waited{0};
+    std::thread rescuer([&] {
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++waited;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const QString sql = U8("檔案:副檔卜卦=SQL,'SELECT * FROM BirDivin WHERE iBirKey=%1'\n").arg(birKey);
+    constexpr int kQueries = 300;
+    std::vector<std::unique_ptr<TVadProg>> progs;
+    std::vector<std::unique_ptr<TProgCanvas>> canvases;
+    for (int i = 0; i < kQueries; ++i) {
+        progs.push_back(std::make_unique<TVadProg>());
+        canvases.push_back(std::make_unique<TProgCanvas>(*progs.back(), soft.get()));
+        progs.back()->IsThread = true;
+        progs.back()->LoadFromText(sql);
+    }
+    QStringList failed;
     std::thread worker([&] {
-        run(sql);
+        for (auto &p : progs) {
+            rec.ItemText = U8("原");
+            p->ProgRun(QString(), false);
+            if (p->ProgError.ID != 0 || !p->ProgError.ProgWarning.isEmpty() || rec.ItemText != U8("第一"))
+                failed << p->ProgErrorMessage() + p->ProgError.ProgWarning;
+        }
+        // The connections close on the thread that opened them.
+        canvases.clear();
         done = true;
     });
     int reopens = 0;
@@ -280,11 +345,10 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
         ++reopens;
     }
     worker.join();
-    prog->IsThread = false;
+    rescuer.join();
     EXPECT_GT(reopens, 0);
-    EXPECT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
-    EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
-    EXPECT_EQ(rec.ItemText, U8("第一"));
+    EXPECT_EQ(waited, 0) << "a query opened the records without reading them as they stand";
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " failed: " << failed.value(0).toStdString();
     EXPECT_TRUE(soft->VadDB->VadBirDB->Connected());
 }
 
