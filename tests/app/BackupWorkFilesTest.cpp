@@ -6,22 +6,14 @@
 // staged files says why; a backup whose settings cannot be saved says what it
 // holds of them.
 #include "AppTestEnv.h"
+#include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
-#include "app/BackupArchive.h"
-#include "app/BackupFrame.h"
-#include "core/RestoreJournal.h"
 #include "foundation/FuncFiles.h"
-#include "ui/DialogHooks.h"
-#include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
 #include <QtSql/QSqlError>
-#include <QtTest/QTest>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
 
 #include <csignal>
 #include <memory>
@@ -100,33 +92,7 @@ TEST(AppBackupWorkChild, Backup)
             QTest::qWaitFor([&out] { return QFileInfo::exists(out + QStringLiteral(".go")); }, 120000);
         };
     }
-    QString said;
-    {
-        TDidIriz root(1, true);
-        DidIriz1 = &root;
-        QWidget host;
-        host.resize(480, 720);
-        TPlainFrameHost frameHost(&host);
-        FrameHost_ = &frameHost;
-        host.show();
-        const TDialogHooks oldHooks = DialogHooks;
-        DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
-        root.SysOp->BackupRemind = 77;
-        for (size_t i = 0; i < 3; ++i)
-            root.SysOp->BackupItem[i] = spec[3].mid(qsizetype(i), 1) == u'1';
-        {
-            TBackupFrame frame;
-            frame.Today = QDate(2026, 3, 7);
-            frame.ShowFrame(TBackupType::Backup, [](TVadFrame *) {});
-            QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
-            QTest::mouseClick(frame.OkButton, Qt::LeftButton);
-            if (frame.MessageBoxFrame && frame.MessageBoxFrame->isVisible())
-                said = frame.MessageBoxFrame->CaptionLabel->text();
-        }
-        DialogHooks = oldHooks;
-        FrameHost_ = nullptr;
-        DidIriz1 = nullptr;
-    }
+    const QString said = backupOnScreen(spec[3]);
     BackupWriteHook = nullptr;
     writeFile(out, said.toUtf8());
     VadLang = nullptr;
@@ -282,6 +248,26 @@ protected:
         EXPECT_EQ(rowDigest(out), whole);
     }
 
+    // Another backup (its archive whole) or a start of the program on Program's folders.
+    void runAnother(const QString &Program, const QString &Kind, const QString &TempDir)
+    {
+        if (Kind == QLatin1String("backup")) {
+            const QString said = Program + QStringLiteral("/other.txt");
+            EXPECT_FALSE(runBackup(Program, said, QStringLiteral("none"), TempDir));
+            const QString text = QString::fromUtf8(readFile(said));
+            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+            checkArchive(Program);
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(Program));
+        const QString home = Program + QStringLiteral("/home");
+        QDir().mkpath(home);
+        apptest::TProgramChild start(Program, home, 1);
+        start.setEnv(QStringLiteral("TMPDIR"), TempDir);
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    }
+
     QString records;
     QByteArray whole;
 };
@@ -346,20 +332,7 @@ TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
         ASSERT_TRUE(runBackup(program, said, QStringLiteral("kill"), temp)) << "the backup was not killed";
         ASSERT_FALSE(workFolders(temp).isEmpty());
         ASSERT_FALSE(partials(backups).isEmpty());
-        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
-        if (QLatin1String(next) == QLatin1String("backup")) {
-            EXPECT_FALSE(runBackup(program, said, QStringLiteral("none"), temp));
-            const QString text = QString::fromUtf8(readFile(said));
-            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
-            checkArchive(program);
-        } else {
-            const QString home = program + QStringLiteral("/home");
-            QDir().mkpath(home);
-            apptest::TProgramChild start(program, home, 1);
-            start.setEnv(QStringLiteral("TMPDIR"), temp);
-            start.run();
-            EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        }
+        runAnother(program, QLatin1String(next), temp);
         EXPECT_EQ(workFolders(temp), QStringList());
         EXPECT_EQ(partials(backups), QStringList());
     }
@@ -375,7 +348,6 @@ TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
         const QString backups = program + QStringLiteral("/Backup");
         const QString temp = program + QStringLiteral("/temp");
         QDir().mkpath(temp);
-        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
         const QString said = program + QStringLiteral("/said.txt");
         QProcess held;
         ASSERT_NO_FATAL_FAILURE(startBackup(held, program, said, QStringLiteral("hold"), temp));
@@ -385,19 +357,7 @@ TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
         const QStringList work = workFolders(temp), part = partials(backups);
         ASSERT_FALSE(work.isEmpty());
         ASSERT_FALSE(part.isEmpty());
-        if (QLatin1String(other) == QLatin1String("backup")) {
-            const QString otherSaid = program + QStringLiteral("/other.txt");
-            EXPECT_FALSE(runBackup(program, otherSaid, QStringLiteral("none"), temp));
-            const QString text = QString::fromUtf8(readFile(otherSaid));
-            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
-        } else {
-            const QString home = program + QStringLiteral("/home");
-            QDir().mkpath(home);
-            apptest::TProgramChild start(program, home, 1);
-            start.setEnv(QStringLiteral("TMPDIR"), temp);
-            start.run();
-            EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        }
+        runAnother(program, QLatin1String(other), temp);
         for (const QString &w : work)
             EXPECT_TRUE(workFolders(temp).contains(w)) << w.toStdString();
         for (const QString &p : part)
