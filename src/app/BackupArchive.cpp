@@ -2,6 +2,7 @@
 
 #include "app/BirExport.h"
 #include "core/DBBir.h"
+#include "core/DBCopyDir.h"
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
@@ -34,6 +35,8 @@ const QString kBackupGroup = QStringLiteral("VadBirGroup.dat");
 const QString kBackupWord = QStringLiteral("VadWord.sqlite");
 const QString kBackupExport = QStringLiteral("VadBirExport.sqlite");
 const QString kBackupDataPrefix = QStringLiteral("Data/");
+// The folder an archive is written in: <archive name>.part.XXXXXX beside it.
+const QString kBackupPartInfix = QStringLiteral(".part.");
 
 // Closes a libzip archive on every path; an archive opened for reading is discarded.
 struct TBackupZip {
@@ -422,8 +425,8 @@ bool BackupSidesReadable(const QStringList &Files, QString &Error)
     return true;
 }
 
-bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
-                       QStringList &Sources, QString &Error)
+bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown,
+                       std::unique_ptr<TDBCopyDir> &Work, QStringList &Sources, QString &Error)
 {
     Sources.clear();
     const QString records = DocDir + kBackupBir;
@@ -432,14 +435,17 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
             Sources << Shown;
             continue;
         }
-        if (DBSideFiles(f).isEmpty()) {
+        // Read in place where nothing beside it is left to roll back.
+        if (!DBNeedsRollback(f)) {
             Sources << f;
             continue;
         }
-        const QString copy = Work + QFileInfo(f).fileName();
+        if (!Work)
+            Work = std::make_unique<TDBCopyDir>(QLatin1String(BackupCopyDirPrefix));
+        const QString copy = Work->Path() + QFileInfo(f).fileName();
         QStringList odd;
         bool carried = false;
-        if (Work.isEmpty() || !SettledCopyOfDB(f, copy, odd, carried)) {
+        if (!Work->IsValid() || !SettledCopyOfDB(f, copy, odd, carried)) {
             Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(f)});
             return false;
         }
@@ -448,11 +454,22 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
     return true;
 }
 
+std::function<void()> BackupWriteHook;
+
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
 {
-    const QString part = ZipFile + QStringLiteral(".part");
-    QFile::remove(part);
-    auto dropPart = qScopeGuard([&part] { QFile::remove(part); });
+    const QFileInfo zip(ZipFile);
+    const QString dir = zip.path() + u'/';
+    // Built in a folder of its own beside the archive, held while this backup
+    // lives, and moved in when complete; what killed backups left there goes.
+    DropGoneBackupParts(dir);
+    errno = 0;
+    const TDBCopyDir held(zip.fileName() + kBackupPartInfix, dir);
+    if (!held.IsValid()) {
+        Error = cannotWriteArchive(errno);
+        return false;
+    }
+    const QString part = held.Path() + zip.fileName();
     if (Files.isEmpty()) {
         int sys = 0;
         if (!writeEmptyBackupZip(part, sys)) {
@@ -489,6 +506,13 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
                 return false;
             }
         }
+        if (BackupWriteHook)
+            zip_register_progress_callback_with_state(
+                z, 0.001, [](zip_t *, double Done, void *) {
+                    if (Done > 0 && BackupWriteHook)
+                        BackupWriteHook();
+                },
+                nullptr, nullptr);
         // The files are read and the archive written here.
         if (zip_close(z) != 0) {
             Error = backupZipWriteError(z);
@@ -506,8 +530,22 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
         Error = cannotWriteArchive(errno);
         return false;
     }
-    dropPart.dismiss();
     return true;
+}
+
+void DropGoneBackupParts(const QString &Dir)
+{
+    if (Dir.isEmpty())
+        return;
+    // <name>.part.XXXXXX holding only <name> and libzip's work file <name>.XXXXXX.
+    DropGoneHeldDirs(Dir, u'*' + kBackupPartInfix + QStringLiteral("??????"), [](const QString &Folder) {
+        const QString base = QFileInfo(Folder.chopped(1)).fileName();
+        const QString name = base.left(base.size() - kBackupPartInfix.size() - 6);
+        for (const QString &e : QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (e != name && !(e.startsWith(name + u'.') && e.size() == name.size() + 7))
+                return false;
+        return true;
+    });
 }
 
 QString BackupWriteErrorText(int ZipError, int SysError)
@@ -585,8 +623,10 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         // File itself is only read (it may lie on media that takes no writes).
         QStringList odd;
         bool carried = false;
-        if (!SettledCopyOfDB(File, staging + kBackupBir, odd, carried)) {
-            Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
+        int writeError = 0;
+        if (!SettledCopyOfDB(File, staging + kBackupBir, odd, carried, &writeError)) {
+            Error = writeError ? cannotWrite(staging + kBackupBir, writeError)
+                               : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.

@@ -9,7 +9,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
+#include <functional>
+#include <memory>
 
+class TDBCopyDir;
 class TVadDB;
 
 // Mode of the backup screen.
@@ -47,22 +50,31 @@ bool BackupSidesReadable(const QStringList &Files, QString &Error);
 // What the archive is written from for Files, the databases closed: each file
 // as it stands, but a database as the program reads it. The records file of
 // DocDir is taken from Shown (TVadDB::BirFile) when the program shows a copy
-// of it; a database with a journal or log beside it from a copy settled in
-// the folder Work (ending with "/"; empty when there is none), its own files
-// only read. False with Error when such a copy cannot be made.
-bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown, const QString &Work,
-                       QStringList &Sources, QString &Error);
+// of it; a database whose journal or log must be rolled back from a copy
+// settled in Work, a folder of this backup's in the temporary folder made
+// with the first such copy (the caller keeps it until the archive is
+// written), its own files only read. False with Error when such a copy
+// cannot be made.
+bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown,
+                       std::unique_ptr<TDBCopyDir> &Work, QStringList &Sources, QString &Error);
 
 // Writes Files (full paths, stored under their bare names, deflated) into
-// ZipFile. The archive is built beside it and replaces it only when complete;
-// on any error nothing is left behind, Error says why and the result is false.
+// ZipFile. The archive is built beside it, in a folder <name>.part.XXXXXX
+// held while this backup lives, and replaces it only when complete; on any
+// error nothing is left behind, Error says why and the result is false.
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
+// Removes from Dir (ending with "/") what backups killed while writing an
+// archive there left: their folders <name>.part.XXXXXX that no living backup
+// holds.
+void DropGoneBackupParts(const QString &Dir);
 // The interface's words for a failure of the archive writer: ZipError is
 // libzip's code (ZIP_ER_...), SysError the system's error (errno) libzip gives
 // with it, else 0. A full disk, a read-only place, a file too large, a failing
 // disk, unreadable data files and short memory each have their words; any
 // other cause says that the backup file could not be written. Never empty.
 QString BackupWriteErrorText(int ZipError, int SysError);
+// Called while an archive's entries are being written; tests end the program there.
+extern std::function<void()> BackupWriteHook;
 
 // A name of an archive entry that no file may be made from: empty, absolute,
 // with a drive, a backslash or "..".

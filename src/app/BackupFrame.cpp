@@ -1,6 +1,7 @@
 #include "app/BackupFrame.h"
 
 #include "app/BirExport.h"
+#include "core/DBCopyDir.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
@@ -18,7 +19,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -444,15 +444,20 @@ void TBackupFrame::Backup()
     // The option files are written at close; the archive takes the options in
     // force. Where they cannot be written it takes them as they stand (each
     // save replaces a file whole) and says so.
-    QString note;
+    bool optionsUnsaved = false;
     if (BackupType == TBackupType::Backup && op.BackupItem[1]) {
         try {
             DidIriz1->OpSave();
         } catch (const EVadError &) {
-            note = Translate(QStringLiteral("BackupOptionsUnsaved"));
+            optionsUnsaved = true;
         }
     }
     const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
+    QString note;
+    if (optionsUnsaved)
+        note = Translate(BackupFileList(db.DocDir, {false, true, false}, BackupType).isEmpty()
+                             ? QStringLiteral("BackupOptionsNone")
+                             : QStringLiteral("BackupOptionsUnsaved"));
     const QString shown = db.BirFile();
     QString error, openError;
     if (!BackupSidesReadable(files, error)) {
@@ -464,10 +469,10 @@ void TBackupFrame::Backup()
     db.CloseDB();
     bool written = false;
     {
-        // Settled copies of databases with something beside them, gone once archived.
-        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/velmora-backup-XXXXXX"));
+        // Settled copies of databases left to roll back, gone once archived.
+        std::unique_ptr<TDBCopyDir> work;
         QStringList sources;
-        if (BackupSourceFiles(files, db.DocDir, shown, work.isValid() ? work.path() + u'/' : QString(), sources, error))
+        if (BackupSourceFiles(files, db.DocDir, shown, work, sources, error))
             written = WriteBackupArchive(NowPath() + BackupFileName, sources, error);
     }
     try {

@@ -1,6 +1,7 @@
 // The program's entry point: the application, the process set-up, the main
 // window and its message loop, then the tear-down in order.
 #include "app/AppStart.h"
+#include "app/BackupArchive.h"
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
 #include "core/Soft.h"
@@ -93,6 +94,9 @@ int main(int argc, char **argv)
     }
     // A restore or a conversion that puts new records in place keeps them held.
     instance.FollowRecords();
+    // What backups killed while writing their archives left.
+    for (const QString &dir : {BackupPath, DownloadPath, TempPath})
+        DropGoneBackupParts(dir);
     QPointer<QWidget> window;
     instance.Listen([&window] { RaiseWindow(window); });
     // A log-out or a TERM ends the program as a close does: options written,

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kCopyDirPrefix = QStringLiteral("velmora-records-");
-
 // Where copies may lie: the system's temporary folder, then /tmp. A TMPDIR
 // that names nothing gives an empty or relative answer, never used.
 QStringList copyTempDirs()
@@ -56,12 +54,16 @@ QString DBCopyTempDir()
     return dirs.isEmpty() ? QString() : dirs.first();
 }
 
-TDBCopyDir::TDBCopyDir()
+TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir)
 {
-    const QString temp = DBCopyTempDir();
-    if (temp.isEmpty())
-        return;
-    QByteArray name = QFile::encodeName(temp + u'/' + kCopyDirPrefix) + "XXXXXX";
+    QString parent = Dir;
+    if (parent.isEmpty()) {
+        const QString temp = DBCopyTempDir();
+        if (temp.isEmpty())
+            return;
+        parent = temp + u'/';
+    }
+    QByteArray name = QFile::encodeName(parent + Prefix) + "XXXXXX";
     if (!::mkdtemp(name.data()))
         return;
     // Held before anything goes in: a start that finds it empty leaves it.
@@ -83,22 +85,29 @@ TDBCopyDir::~TDBCopyDir()
 
 void DropGoneDBCopyDirs()
 {
-    for (const QString &temp : copyTempDirs()) {
-        const QStringList names = QDir(temp).entryList({kCopyDirPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden |
-                                                                                   QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &n : names) {
-            const QByteArray path = QFile::encodeName(temp + u'/' + n);
-            struct stat st;
-            if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-                continue;
-            const int fd = holdFolder(path, false);
-            if (fd < 0)
-                continue; // its program lives
-            // An empty one may be a start's that is about to hold it.
-            QDir dir(QFile::decodeName(path));
-            if (!dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                dir.removeRecursively();
-            ::close(fd);
-        }
+    for (const QString &temp : copyTempDirs())
+        for (const char *prefix : {DBCopyDirPrefix, BackupCopyDirPrefix})
+            DropGoneHeldDirs(temp + u'/', QLatin1String(prefix) + u'*');
+}
+
+void DropGoneHeldDirs(const QString &Dir, const QString &Pattern, const std::function<bool(const QString &Folder)> &Ours)
+{
+    const QStringList names =
+        QDir(Dir).entryList({Pattern}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &n : names) {
+        const QByteArray path = QFile::encodeName(Dir + n);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (Ours && !Ours(Dir + n + u'/'))
+            continue;
+        const int fd = holdFolder(path, false);
+        if (fd < 0)
+            continue; // its program lives
+        // An empty one may be a program's that is about to hold it.
+        QDir dir(QFile::decodeName(path));
+        if (!dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            dir.removeRecursively();
+        ::close(fd);
     }
 }

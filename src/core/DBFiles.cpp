@@ -47,14 +47,21 @@ void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
 // Copies the regular file From (through a link with FollowLink) to the new
 // file To, which has the mode of a new file under the umask and is the
-// owner's to read and write whatever the umask.
-bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false)
+// owner's to read and write whatever the umask. WriteError, when given, gets
+// the system's error of a write to To that failed.
+bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false, int *WriteError = nullptr)
 {
     const int in = OpenRegularFd(From, FollowLink);
     if (in < 0)
         return false;
     const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     bool ok = out >= 0;
+    const auto failedWrite = [WriteError] {
+        if (WriteError)
+            *WriteError = errno;
+    };
+    if (!ok)
+        failedWrite();
     struct stat made;
     if (ok && ::fstat(out, &made) == 0 && (made.st_mode & 0600) != 0600)
         ok = ::fchmod(out, (made.st_mode & 07777) | 0600) == 0;
@@ -72,12 +79,16 @@ bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false)
             if (w < 0 && errno == EINTR)
                 continue;
             ok = w > 0;
+            if (!ok)
+                failedWrite();
             done += ok ? w : 0;
         }
     }
     ::close(in);
-    if (out >= 0)
-        ok = ::close(out) == 0 && ok;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        failedWrite();
+        ok = false;
+    }
     if (!ok && out >= 0)
         dbUnlink(To);
     return ok;
@@ -262,19 +273,21 @@ QStringList OddDBSides(const QString &File) { return dbSidesOfKind(File, TDBSide
 
 QStringList UnreadableDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::Unreadable); }
 
-bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried)
+bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried, int *WriteError)
 {
     Odd = OddDBSides(File);
     Carried = false;
+    if (WriteError)
+        *WriteError = 0;
     RemoveDB(Copy);
-    bool ok = dbCopyFile(File, Copy);
+    bool ok = dbCopyFile(File, Copy, false, WriteError);
     // The log's index is rebuilt from the log.
     for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
         const QString side = File + s;
         if (!ok || !dbStands(side) || Odd.contains(side))
             continue;
         Carried = Carried || QFileInfo(side).size() > 0;
-        ok = dbCopyFile(side, Copy + s, true);
+        ok = dbCopyFile(side, Copy + s, true, WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)

@@ -63,8 +63,10 @@ QStringList UnreadableDBSides(const QString &File);
 // and File and its side files are only read. Any other side file is never
 // opened: it is listed in Odd. Carried: a journal or log that held something
 // came along. False when the copy could not be made or settled (nothing left
-// at Copy).
-bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried);
+// at Copy). WriteError, when given: the system's error when the copy could
+// not be written (a full disk), else 0.
+bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried,
+                     int *WriteError = nullptr);
 
 // Renames From to To without replacing whatever stands at To (a link is moved
 // as itself), never copying.

@@ -92,6 +92,7 @@ TEST(AppBackupArchive, WrittenWholeOrNotAtAll)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(d + QStringLiteral("out.zip")), good);
     EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("out.zip.part")));
+    EXPECT_EQ(QDir(d).entryList({QStringLiteral("*.part*")}, QDir::AllEntries | QDir::Hidden | QDir::System), QStringList());
     // A folder that does not exist.
     EXPECT_FALSE(WriteBackupArchive(d + QStringLiteral("none/out.zip"), {d + QStringLiteral("a.set")}, error));
     EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("none")));

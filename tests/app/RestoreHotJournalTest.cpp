@@ -5,6 +5,7 @@
 // back whole, or the backup's 300 are in place whole, never a mix of the two.
 #include "AppTestEnv.h"
 #include "ProgramChild.h"
+#include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "app/BackupFrame.h"
@@ -138,33 +139,7 @@ TEST(AppRestoreHotChild, Backup)
     TVadLang lang(nullptr, QString());
     hotChildLanguage(lang);
     VadConstLoadFromStr(VadConstText());
-    QString said;
-    {
-        TDidIriz root(1, true);
-        DidIriz1 = &root;
-        QWidget host;
-        host.resize(480, 720);
-        TPlainFrameHost frameHost(&host);
-        FrameHost_ = &frameHost;
-        host.show();
-        const TDialogHooks oldHooks = DialogHooks;
-        DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
-        root.SysOp->BackupRemind = 77;
-        for (size_t i = 0; i < 3; ++i)
-            root.SysOp->BackupItem[i] = spec[3].mid(qsizetype(i), 1) == u'1';
-        {
-            TBackupFrame frame;
-            frame.Today = QDate(2026, 3, 7);
-            frame.ShowFrame(TBackupType::Backup, [](TVadFrame *) {});
-            QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
-            QTest::mouseClick(frame.OkButton, Qt::LeftButton);
-            if (frame.MessageBoxFrame && frame.MessageBoxFrame->isVisible())
-                said = frame.MessageBoxFrame->CaptionLabel->text();
-        }
-        DialogHooks = oldHooks;
-        FrameHost_ = nullptr;
-        DidIriz1 = nullptr;
-    }
+    const QString said = backupOnScreen(spec[3]);
     writeFile(spec[2], said.toUtf8());
     VadLang = nullptr;
 }

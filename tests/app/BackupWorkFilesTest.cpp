@@ -1,0 +1,451 @@
+// What a backup makes besides its archive: a settled copy of a database whose
+// journal must be rolled back, in the temporary folder, and the archive while
+// it is written, beside its place. Each lives as long as its backup: a backup
+// killed outright leaves them to the next backup or start, which removes them
+// and never those of a backup that still runs. A restore that cannot write its
+// staged files says why; a backup whose settings cannot be saved says what it
+// holds of them.
+#include "AppTestEnv.h"
+#include "BackupScreenRun.h"
+#include "BackupTestUtil.h"
+#include "ProgramChild.h"
+#include "foundation/FuncFiles.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtSql/QSqlError>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <utility>
+
+using namespace backuptest;
+
+namespace backupwork {
+
+// "<documents folder>\n<backup folder>\n<file for the screen's message>\n<the
+// items checked, as "110">\n<what happens while the archive is written: none,
+// kill, look or hold>" for a child that backs the folder up on the backup screen.
+constexpr char kWorkBackupEnv[] = "VELMORA_WORK_BACKUP_CHILD";
+// "<documents folder>\n<backup file>\n<file for the error>" for a child that
+// restores on a disk that fills up.
+constexpr char kFullRestoreEnv[] = "VELMORA_FULL_RESTORE_CHILD";
+
+const QString kAside = QStringLiteral("VadBir_unreadable.sqlite");
+
+// This user's backup work folders in Dir.
+QStringList workFolders(const QString &Dir)
+{
+    return QDir(Dir).entryList({QStringLiteral("velmora-backup-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// What a backup writes beside its archive in Dir.
+QStringList partials(const QString &Dir)
+{
+    return QDir(Dir).entryList({QStringLiteral("*.part*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+void childLanguage(TVadLang &Lang)
+{
+    Lang.SetLangID(0);
+    VadLang = &Lang;
+}
+
+// The child: the program on the folder, an option changed in this session, a
+// backup of the items into the backup folder on the backup screen, the
+// screen's message written to a file. While the archive is written it is
+// killed (kill), says what stands in the temporary folder and at the root
+// (look: "<file>.look"), or waits until "<file>.go" is there (hold, having
+// written "<file>.held").
+TEST(AppBackupWorkChild, Backup)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kWorkBackupEnv)).split(u'\n');
+    if (spec.size() != 5)
+        GTEST_SKIP() << "runs as the child of the backup work tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    BackupPath = DownloadPath = spec[1];
+    TempPath = spec[2] + QStringLiteral(".tmp/");
+    QDir().mkpath(TempPath);
+    TVadLang lang(nullptr, QString());
+    childLanguage(lang);
+    VadConstLoadFromStr(VadConstText());
+    const QString out = spec[2], mode = spec[4];
+    if (mode == QLatin1String("kill")) {
+        BackupWriteHook = [] { std::raise(SIGKILL); };
+    } else if (mode == QLatin1String("look")) {
+        BackupWriteHook = [out, once = std::make_shared<bool>(false)] {
+            if (std::exchange(*once, true))
+                return;
+            const QString temp = qEnvironmentVariable("TMPDIR");
+            writeFile(out + QStringLiteral(".look"),
+                      (workFolders(QStringLiteral("/")).join(u' ') + u'\n' +
+                       (temp.isEmpty() ? QString() : workFolders(temp).join(u' ')))
+                          .toUtf8());
+        };
+    } else if (mode == QLatin1String("hold")) {
+        BackupWriteHook = [out, once = std::make_shared<bool>(false)] {
+            if (std::exchange(*once, true))
+                return;
+            writeFile(out + QStringLiteral(".held"), "held");
+            QTest::qWaitFor([&out] { return QFileInfo::exists(out + QStringLiteral(".go")); }, 120000);
+        };
+    }
+    const QString said = backupOnScreen(spec[3]);
+    BackupWriteHook = nullptr;
+    writeFile(out, said.toUtf8());
+    VadLang = nullptr;
+}
+
+// The child: the documents folder made on a disk of its own, which is then
+// filled up, though the system still reports room; the backup restored there.
+TEST(AppBackupWorkChild, Restore)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kFullRestoreEnv)).split(u'\n');
+    if (spec.size() != 3)
+        GTEST_SKIP() << "runs as the child of the full disk test only";
+    DocPath = spec[0];
+    QDir().mkpath(DocPath);
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    childLanguage(lang);
+    QString error = QStringLiteral("the records did not open");
+    {
+        TVadDB db;
+        db.OpenDB();
+        if (db.VadBirDB && db.VadBirDB->Connected()) {
+            const QByteArray before = BirRowsDigest(db.VadBirDB->Database());
+            {
+                QFile fill(spec[0] + QStringLiteral("fill"));
+                fill.open(QIODevice::WriteOnly);
+                const QByteArray block(4096, 'f');
+                while (fill.write(block) == block.size() && fill.flush()) {
+                }
+            }
+            FolderBytesFreeHook = [](const QString &) { return qint64(1) << 40; };
+            QStringList restored;
+            if (RestoreBackupArchive(db, spec[1], {true, false, false}, restored, error))
+                error = QStringLiteral("restored");
+            FolderBytesFreeHook = nullptr;
+            if (!db.VadBirDB || !db.VadBirDB->Connected() || BirRowsDigest(db.VadBirDB->Database()) != before)
+                error += QStringLiteral("\nthe records changed");
+        }
+    }
+    writeFile(spec[2], error.toUtf8());
+    VadLang = nullptr;
+}
+
+class AppBackupWork : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        AppEnv::SetUp();
+        soft->OpSave();
+        soft->VadDB->CloseDB();
+        records = dir.filePath(QStringLiteral("records.sqlite"));
+        ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("VadBir.sqlite"), records));
+        addPersons(records, 400);
+        whole = rowDigest(records);
+        ASSERT_FALSE(whole.isEmpty());
+        soft->VadDB->OpenDB();
+    }
+    void TearDown() override
+    {
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        AppEnv::TearDown();
+    }
+    static void addPersons(const QString &File, int Count)
+    {
+        TSQLDB c(QStringLiteral("WorkAdd"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(File);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                          "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(2000)) FROM n")
+                               .arg(Count)))
+            << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        d.close();
+    }
+    // The persons of a records file, read-only; empty when it does not open.
+    static QByteArray rowDigest(const QString &File)
+    {
+        TSQLDB c(QStringLiteral("WorkDigest"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(File);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!d.open())
+            return {};
+        const QByteArray digest = BirRowsDigest(d);
+        d.close();
+        return digest;
+    }
+    // A program folder with the user's records and, beside them, the records
+    // the program once set aside, with the journal of a save cut short (Hot)
+    // or a journal that holds nothing. Its documents and backup folders.
+    QString programFolder(const QString &Name, bool Hot)
+    {
+        const QString program = dir.filePath(Name);
+        const QString doc = program + QStringLiteral("/Documents/");
+        QDir().mkpath(doc);
+        QDir().mkpath(program + QStringLiteral("/Backup"));
+        for (const QString &f : QDir(DocPath).entryList({QStringLiteral("*.set"), QStringLiteral("VadBir.sqlite")}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(DocPath + f, doc + f));
+        EXPECT_TRUE(QFile::copy(records, doc + kAside));
+        if (Hot)
+            leaveHotJournal(doc + kAside);
+        else
+            writeFile(doc + kAside + QStringLiteral("-journal"), QByteArray(512, '\0'));
+        return program;
+    }
+    // The environment of a child; TMPDIR as given (a null string: unset).
+    static QProcessEnvironment childEnv(const QString &TempDir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child writes no report of its own and runs its one test whatever the sharding.
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        env.remove(QStringLiteral("TMPDIR"));
+        if (!TempDir.isNull())
+            env.insert(QStringLiteral("TMPDIR"), TempDir);
+        return env;
+    }
+    // Starts the backup child on Program's folders: its message goes to Said.
+    static void startBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &Mode,
+                            const QString &TempDir, const char *Items = "100")
+    {
+        QProcessEnvironment env = childEnv(TempDir);
+        env.insert(QString::fromLatin1(kWorkBackupEnv), Program + QStringLiteral("/Documents/\n") + Program +
+                                                             QStringLiteral("/Backup/\n") + Said + u'\n' +
+                                                             QLatin1String(Items) + u'\n' + Mode);
+        Child.setProcessEnvironment(env);
+        Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+        ASSERT_TRUE(Child.waitForStarted(30000));
+    }
+    // Runs the backup child to its end. True when it was killed.
+    static bool runBackup(const QString &Program, const QString &Said, const QString &Mode, const QString &TempDir)
+    {
+        QProcess child;
+        startBackup(child, Program, Said, Mode, TempDir);
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+    // The archive of the day holds the set-aside records as last saved whole, no side file.
+    void checkArchive(const QString &Program)
+    {
+        const QString zip = Program + QStringLiteral("/Backup/20260307.zip");
+        const QStringList names = zipNames(zip);
+        EXPECT_TRUE(names.contains(kAside)) << names.join(u',').toStdString();
+        for (const QString &n : names)
+            for (const char *side : {"-journal", "-wal", "-shm"})
+                EXPECT_FALSE(n.contains(QLatin1String(side))) << n.toStdString();
+        const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
+        QFile::remove(out);
+        writeFile(out, zipEntry(zip, kAside));
+        EXPECT_EQ(rowDigest(out), whole);
+    }
+
+    // Another backup (its archive whole) or a start of the program on Program's folders.
+    void runAnother(const QString &Program, const QString &Kind, const QString &TempDir)
+    {
+        if (Kind == QLatin1String("backup")) {
+            const QString said = Program + QStringLiteral("/other.txt");
+            EXPECT_FALSE(runBackup(Program, said, QStringLiteral("none"), TempDir));
+            const QString text = QString::fromUtf8(readFile(said));
+            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+            checkArchive(Program);
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(Program));
+        const QString home = Program + QStringLiteral("/home");
+        QDir().mkpath(home);
+        apptest::TProgramChild start(Program, home, 1);
+        start.setEnv(QStringLiteral("TMPDIR"), TempDir);
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    }
+
+    QString records;
+    QByteArray whole;
+};
+
+// A backup of records beside which a save was cut short: the archive holds
+// them as last saved whole, rolled back in a copy in the temporary folder;
+// where nothing needs rolling back (a journal that holds nothing) they are
+// archived as they stand and no copy is made. The copy follows the rules of
+// the temporary folder whatever TMPDIR says: unset, naming a folder that is
+// not there, or naming the root (root's own) it goes to the system's, never at
+// the root; it is gone when the backup is.
+TEST_F(AppBackupWork, ACopyIsMadeOnlyToRollBackAndInTheTemporaryFolder)
+{
+    enum class TTemp { Own, Unset, Missing, Root };
+    struct TCase {
+        const char *Name;
+        bool Hot;
+        TTemp Temp;
+    };
+    int run = 0;
+    for (const TCase &c : {TCase{"a journal that holds nothing", false, TTemp::Own}, TCase{"a hot journal", true, TTemp::Own},
+                           TCase{"a hot journal, no TMPDIR", true, TTemp::Unset},
+                           TCase{"a hot journal, TMPDIR not there", true, TTemp::Missing},
+                           TCase{"a hot journal, TMPDIR the root", true, TTemp::Root}}) {
+        SCOPED_TRACE(c.Name);
+        const QString program = programFolder(QStringLiteral("look%1").arg(run++), c.Hot);
+        const QString own = program + QStringLiteral("/temp");
+        QDir().mkpath(own);
+        const QString temp = c.Temp == TTemp::Own       ? own
+                             : c.Temp == TTemp::Missing ? program + QStringLiteral("/no-such-folder")
+                             : c.Temp == TTemp::Root    ? QStringLiteral("/")
+                                                        : QString();
+        const QStringList atRoot = workFolders(QStringLiteral("/"));
+        const QString said = program + QStringLiteral("/said.txt");
+        EXPECT_FALSE(runBackup(program, said, QStringLiteral("look"), temp));
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        checkArchive(program);
+        const QStringList look = QString::fromUtf8(readFile(said + QStringLiteral(".look"))).split(u'\n');
+        ASSERT_EQ(look.size(), 2) << "the archive was not written";
+        EXPECT_EQ(look[0].split(u' ', Qt::SkipEmptyParts), atRoot) << "a work folder at the root";
+        if (c.Temp == TTemp::Own)
+            EXPECT_EQ(look[1].isEmpty(), !c.Hot) << look[1].toStdString();
+        EXPECT_EQ(workFolders(QStringLiteral("/")), atRoot);
+        EXPECT_EQ(workFolders(own), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/no-such-folder")));
+    }
+}
+
+// A backup killed while it writes its archive leaves its work copy and its
+// partial archive; the next backup, or the next start of the program, removes
+// both, and that backup's archive is whole.
+TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
+{
+    for (const char *next : {"backup", "start"}) {
+        SCOPED_TRACE(next);
+        const QString program = programFolder(QStringLiteral("killed-%1").arg(QLatin1String(next)), true);
+        const QString backups = program + QStringLiteral("/Backup");
+        const QString temp = program + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        const QString said = program + QStringLiteral("/said.txt");
+        ASSERT_TRUE(runBackup(program, said, QStringLiteral("kill"), temp)) << "the backup was not killed";
+        ASSERT_FALSE(workFolders(temp).isEmpty());
+        ASSERT_FALSE(partials(backups).isEmpty());
+        runAnother(program, QLatin1String(next), temp);
+        EXPECT_EQ(workFolders(temp), QStringList());
+        EXPECT_EQ(partials(backups), QStringList());
+    }
+}
+
+// A backup that runs while another backup or a start of the program begins
+// keeps its work copy and its partial archive, and ends whole.
+TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
+{
+    for (const char *other : {"backup", "start"}) {
+        SCOPED_TRACE(other);
+        const QString program = programFolder(QStringLiteral("running-%1").arg(QLatin1String(other)), true);
+        const QString backups = program + QStringLiteral("/Backup");
+        const QString temp = program + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        const QString said = program + QStringLiteral("/said.txt");
+        QProcess held;
+        ASSERT_NO_FATAL_FAILURE(startBackup(held, program, said, QStringLiteral("hold"), temp));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(said + QStringLiteral(".held")) || held.state() == QProcess::NotRunning; },
+                                    120000));
+        ASSERT_TRUE(QFileInfo::exists(said + QStringLiteral(".held")));
+        const QStringList work = workFolders(temp), part = partials(backups);
+        ASSERT_FALSE(work.isEmpty());
+        ASSERT_FALSE(part.isEmpty());
+        runAnother(program, QLatin1String(other), temp);
+        for (const QString &w : work)
+            EXPECT_TRUE(workFolders(temp).contains(w)) << w.toStdString();
+        for (const QString &p : part)
+            EXPECT_TRUE(partials(backups).contains(p)) << p.toStdString();
+        writeFile(said + QStringLiteral(".go"), "go");
+        EXPECT_TRUE(held.waitForFinished(120000));
+        EXPECT_EQ(held.exitStatus(), QProcess::NormalExit);
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        checkArchive(program);
+        EXPECT_EQ(workFolders(temp), QStringList());
+        EXPECT_EQ(partials(backups), QStringList());
+    }
+}
+
+// A restore onto a disk that fills up, the system's figure of free room
+// notwithstanding (another program writing, a quota): the message names the
+// full disk, never the backup as unreadable, and the records stay as they were.
+TEST_F(AppBackupWork, ARestoreOntoAFullDiskSaysTheDiskIsFull)
+{
+    if (!apptest::runningAsRoot() ||
+        QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "needs root and a mount of its own";
+    const QString archive = dir.filePath(QStringLiteral("backup.zip"));
+    writeZip(archive, {{QStringLiteral("VadBir.sqlite"), readFile(records)}});
+    const QString unreadable = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QStringLiteral("\x01")}).section(u'\x01', 1);
+    for (const QString &backup : {records, archive}) {
+        SCOPED_TRACE(backup.toStdString());
+        const QString disk = dir.filePath(QStringLiteral("disk"));
+        QDir().mkpath(disk);
+        const QString out = dir.filePath(QStringLiteral("restore.txt"));
+        QFile::remove(out);
+        QProcess child;
+        QProcessEnvironment env = childEnv(QString());
+        env.insert(QString::fromLatin1(kFullRestoreEnv), disk + QStringLiteral("/doc/\n") + backup + u'\n' + out);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=8m tmpfs \"$0\" && exec \"$@\""), disk,
+                     QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=AppBackupWorkChild.Restore")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString error = QString::fromUtf8(readFile(out));
+        EXPECT_TRUE(error.contains(Translate(QStringLiteral("DiskFull")))) << error.toStdString();
+        EXPECT_FALSE(error.contains(unreadable)) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("the records changed"))) << error.toStdString();
+    }
+}
+
+// A backup with the settings item where the settings cannot be saved (a
+// documents folder that takes no writes): with option files there it says it
+// holds them as last saved; with none it says it holds no settings.
+TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder another user cannot write";
+    for (const bool options : {true, false}) {
+        SCOPED_TRACE(options ? "option files" : "no option files");
+        const QString user = dir.filePath(options ? QStringLiteral("with") : QStringLiteral("without"));
+        const QString doc = user + QStringLiteral("/Documents/"), backups = user + QStringLiteral("/Backup/");
+        QDir().mkpath(doc);
+        QDir().mkpath(backups);
+        ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+        if (options)
+            ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("SysOp0.set"), doc + QStringLiteral("SysOp0.set")));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        apptest::TProgramChild::ownByNobody(user);
+        ::chmod(QFile::encodeName(doc).constData(), 0555);
+        const QString said = user + QStringLiteral("/said.txt");
+        QProcess child;
+        QProcessEnvironment env = childEnv(QString());
+        env.insert(QStringLiteral("HOME"), user);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
+        env.insert(QString::fromLatin1(kWorkBackupEnv),
+                   doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n110\nnone"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        ::chmod(QFile::encodeName(doc).constData(), 0755);
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsUnsaved"))), options) << text.toStdString();
+        EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsNone"))), !options) << text.toStdString();
+        EXPECT_EQ(zipNames(backups + QStringLiteral("20260307.zip")).contains(QStringLiteral("SysOp0.set")), options);
+    }
+}
+
+} // namespace backupwork
