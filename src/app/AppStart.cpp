@@ -174,10 +174,30 @@ QString AppSayRunning(const QString &Machine)
 
 namespace {
 int quitPipe[2] = {-1, -1};
+// The signals this program answers: those not ignored when it started.
+bool quitAnswered[2] = {false, false};
+constexpr int quitSignals[2] = {SIGTERM, SIGHUP};
 
-void onQuitSignal(int)
+void setQuitAction(int Sig, void (*Handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = Handler;
+    sigemptyset(&sa.sa_mask);
+    for (const int sig : quitSignals)
+        sigaddset(&sa.sa_mask, sig);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(Sig, &sa, nullptr);
+}
+
+void onQuitSignal(int Sig)
 {
     const int saved = errno;
+    // A second signal ends the program at once, whatever holds the close. A
+    // HUP after a TERM is what a session manager sends along with its TERM:
+    // the close under way answers it.
+    for (int i = 0; i < 2; ++i)
+        if (quitAnswered[i])
+            setQuitAction(quitSignals[i], Sig == SIGTERM && quitSignals[i] == SIGHUP ? SIG_IGN : SIG_DFL);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(quitPipe[1], &c, 1);
     errno = saved;
@@ -185,6 +205,7 @@ void onQuitSignal(int)
 
 // Closes the window as the user does, once it is on screen, then ends the
 // loops once it is gone (a browser's close handshake may hold it a moment).
+// Ending the loops ends a box or question open meanwhile too.
 void closeOnSignal(const std::function<QWidget *()> &Window, bool Asked)
 {
     QWidget *w = Window();
@@ -205,18 +226,24 @@ void AppCloseOnSignals(const std::function<QWidget *()> &Window)
     if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto *n = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(n, &QSocketNotifier::activated, n, [Window] {
+    QObject::connect(n, &QSocketNotifier::activated, n, [Window, n] {
         char buf[16];
         while (::read(quitPipe[0], buf, sizeof buf) > 0) {
         }
+        n->setEnabled(false);
+        // Nobody is there to answer: what cannot be saved goes to stderr only.
+        SetBoxesAnswerable(false);
         closeOnSignal(Window, false);
     });
-    struct sigaction sa {};
-    sa.sa_handler = onQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGHUP})
-        ::sigaction(sig, &sa, nullptr);
+    // One ignored at the start (nohup) stays ignored.
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction was {};
+        ::sigaction(quitSignals[i], nullptr, &was);
+        quitAnswered[i] = was.sa_handler != SIG_IGN;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (quitAnswered[i])
+            setQuitAction(quitSignals[i], onQuitSignal);
 }
 
 namespace {
