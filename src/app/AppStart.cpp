@@ -174,17 +174,12 @@ QString AppSayRunning(const QString &Machine)
 
 namespace {
 int quitPipe[2] = {-1, -1};
-// The signals this program answers: those not ignored when it started.
-bool quitAnswered[2] = {false, false};
-constexpr int quitSignals[2] = {SIGTERM, SIGHUP};
 
 void setQuitAction(int Sig, void (*Handler)(int))
 {
     struct sigaction sa {};
     sa.sa_handler = Handler;
     sigemptyset(&sa.sa_mask);
-    for (const int sig : quitSignals)
-        sigaddset(&sa.sa_mask, sig);
     sa.sa_flags = SA_RESTART;
     ::sigaction(Sig, &sa, nullptr);
 }
@@ -192,12 +187,9 @@ void setQuitAction(int Sig, void (*Handler)(int))
 void onQuitSignal(int Sig)
 {
     const int saved = errno;
-    // A second signal ends the program at once, whatever holds the close. A
-    // HUP after a TERM is what a session manager sends along with its TERM:
-    // the close under way answers it.
-    for (int i = 0; i < 2; ++i)
-        if (quitAnswered[i])
-            setQuitAction(quitSignals[i], Sig == SIGTERM && quitSignals[i] == SIGHUP ? SIG_IGN : SIG_DFL);
+    // The same signal again ends the program at once, whatever holds the
+    // close. TERM and HUP together (a log-out) are one request.
+    setQuitAction(Sig, SIG_DFL);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(quitPipe[1], &c, 1);
     errno = saved;
@@ -226,24 +218,24 @@ void AppCloseOnSignals(const std::function<QWidget *()> &Window)
     if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto *n = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(n, &QSocketNotifier::activated, n, [Window, n] {
+    QObject::connect(n, &QSocketNotifier::activated, n, [Window] {
         char buf[16];
         while (::read(quitPipe[0], buf, sizeof buf) > 0) {
         }
-        n->setEnabled(false);
+        static bool closing = false;
+        if (closing)
+            return;
+        closing = true;
         // Nobody is there to answer: what cannot be saved goes to stderr only.
         SetBoxesAnswerable(false);
         closeOnSignal(Window, false);
     });
-    // One ignored at the start (nohup) stays ignored.
-    for (int i = 0; i < 2; ++i) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        // One ignored at the start (nohup) stays ignored.
         struct sigaction was {};
-        ::sigaction(quitSignals[i], nullptr, &was);
-        quitAnswered[i] = was.sa_handler != SIG_IGN;
+        if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            setQuitAction(sig, onQuitSignal);
     }
-    for (int i = 0; i < 2; ++i)
-        if (quitAnswered[i])
-            setQuitAction(quitSignals[i], onQuitSignal);
 }
 
 namespace {

@@ -33,7 +33,8 @@ QString AppSayRunning(const QString &Machine = QString());
 // TERM and HUP (a log-out) close the window that Window gives as the user
 // closes it (its options written), then end the event loops, whatever box is
 // up; from then on no box waits for an answer (what cannot be saved is said on
-// stderr), and a second signal ends the program at once. One ignored at the
+// stderr), and the same signal again ends the program at once (TERM and HUP
+// together, as a log-out sends them, are one request). One ignored at the
 // start (nohup) stays ignored. Set before the window is made: a signal that
 // comes earlier waits for it.
 void AppCloseOnSignals(const std::function<QWidget *()> &Window);

@@ -49,6 +49,12 @@ public:
     }
     // ":n", or empty when no server could be started.
     QString display() const { return display_; }
+    // A display that answers no client (On false) holds a program's close.
+    void answer(bool On)
+    {
+        if (server_.state() == QProcess::Running)
+            ::kill(pid_t(server_.processId()), On ? SIGCONT : SIGSTOP);
+    }
 
 private:
     QProcess server_;
@@ -121,16 +127,22 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
     struct TCase {
         const char *Name;
         int Signal;
+        int Then;      // a second signal during the close, or 0
         bool ReadOnly; // the documents folder takes no writes: the options cannot be saved
-        bool Twice;    // the same signal again at once, during the close
+        bool Stuck;    // the display answers nothing: the close is held
     };
     const TCase cases[] = {
-        {"TERM, writable", SIGTERM, false, false},
-        {"HUP, writable", SIGHUP, false, false},
-        {"TERM, read-only", SIGTERM, true, false},
-        {"HUP, read-only", SIGHUP, true, false},
-        {"TERM twice, read-only", SIGTERM, true, true},
-        {"HUP twice, read-only", SIGHUP, true, true},
+        {"TERM, writable", SIGTERM, 0, false, false},
+        {"HUP, writable", SIGHUP, 0, false, false},
+        {"TERM, read-only", SIGTERM, 0, true, false},
+        {"HUP, read-only", SIGHUP, 0, true, false},
+        {"TERM twice, read-only", SIGTERM, SIGTERM, true, false},
+        {"HUP twice, read-only", SIGHUP, SIGHUP, true, false},
+        // A log-out sends both: one close, whichever comes first.
+        {"TERM then HUP, read-only", SIGTERM, SIGHUP, true, false},
+        {"HUP then TERM, read-only", SIGHUP, SIGTERM, true, false},
+        {"TERM twice, display held", SIGTERM, SIGTERM, true, true},
+        {"HUP twice, display held", SIGHUP, SIGHUP, false, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -160,21 +172,29 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
             EXPECT_EQ(copiesIn(temp).size(), 1);
         }
 
+        if (c.Stuck)
+            x.answer(false);
         sendSignal(start, c.Signal);
-        if (c.Twice)
-            sendSignal(start, c.Signal);
+        if (c.Then) {
+            // While the first close runs (or is held).
+            start.finish(c.Stuck ? 2000 : 0);
+            sendSignal(start, c.Then);
+        }
         const bool ended = start.finish(20000);
+        x.answer(true);
         if (!ended)
             start.kill();
         setWritable(docs, true);
         EXPECT_TRUE(ended) << "the program waits after the signal\n" << start.err().toStdString();
         if (!ended)
             continue;
-        if (!c.Twice) {
+        // The same signal again may end it as that signal does.
+        const bool whole = c.Then != c.Signal;
+        if (whole) {
             EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
             EXPECT_EQ(copiesIn(temp), QStringList());
         }
-        if (c.ReadOnly && !c.Twice) {
+        if (c.ReadOnly && whole) {
             const QString options = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
             EXPECT_TRUE(start.err().contains(options)) << start.err().toStdString();
             EXPECT_TRUE(start.err().contains(QDir::toNativeSeparators(docs + QStringLiteral("SysOp0.set"))))
