@@ -301,15 +301,7 @@ QFileDevice::Permissions takeNoWrites(const QString &Dir)
     return was;
 }
 
-// A temporary folder of the child's own that it can write.
-QString childTemp(const QString &Base)
-{
-    const QString temp = Base + QStringLiteral("/temp");
-    EXPECT_TRUE(QDir().mkpath(temp));
-    if (apptest::runningAsRoot())
-        apptest::TProgramChild::ownByNobody(temp);
-    return temp;
-}
+using apptest::childTemp;
 
 // The longest part of a notice that names no file.
 QString fixedPart(int Lang, const char *Key)

@@ -90,16 +90,6 @@ void setWritable(const QString &Dir, bool On)
         QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), On ? QStringLiteral("u+w") : QStringLiteral("a-w"), Dir});
 }
 
-// A temporary folder the child can write.
-QString tempOfChild(const QString &Base)
-{
-    const QString temp = Base + QStringLiteral("/temp");
-    EXPECT_TRUE(QDir().mkpath(temp));
-    if (apptest::runningAsRoot())
-        apptest::TProgramChild::ownByNobody(temp);
-    return temp;
-}
-
 QStringList copiesIn(const QString &Temp)
 {
     return QDir(Temp).entryList({QStringLiteral("velmora-records-*")}, QDir::AllEntries | QDir::Hidden);
@@ -149,7 +139,7 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
         QTemporaryDir base, home;
         const QString program = preparedProgram(base.path(), home.path());
         const QString docs = program + QStringLiteral("/Documents/");
-        const QString temp = tempOfChild(base.path());
+        const QString temp = apptest::childTemp(base.path());
         const int lang = TSysOp().LangID;
         QFile::remove(docs + QStringLiteral("ver.txt"));
         if (c.ReadOnly) {
