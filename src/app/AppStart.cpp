@@ -175,9 +175,21 @@ QString AppSayRunning(const QString &Machine)
 namespace {
 int quitPipe[2] = {-1, -1};
 
-void onQuitSignal(int)
+void setQuitAction(int Sig, void (*Handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = Handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(Sig, &sa, nullptr);
+}
+
+void onQuitSignal(int Sig)
 {
     const int saved = errno;
+    // The same signal again ends the program at once, whatever holds the
+    // close. TERM and HUP together (a log-out) are one request.
+    setQuitAction(Sig, SIG_DFL);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(quitPipe[1], &c, 1);
     errno = saved;
@@ -185,6 +197,7 @@ void onQuitSignal(int)
 
 // Closes the window as the user does, once it is on screen, then ends the
 // loops once it is gone (a browser's close handshake may hold it a moment).
+// Ending the loops ends a box or question open meanwhile too.
 void closeOnSignal(const std::function<QWidget *()> &Window, bool Asked)
 {
     QWidget *w = Window();
@@ -209,14 +222,20 @@ void AppCloseOnSignals(const std::function<QWidget *()> &Window)
         char buf[16];
         while (::read(quitPipe[0], buf, sizeof buf) > 0) {
         }
+        static bool closing = false;
+        if (closing)
+            return;
+        closing = true;
+        // Nobody is there to answer: what cannot be saved goes to stderr only.
+        SetBoxesAnswerable(false);
         closeOnSignal(Window, false);
     });
-    struct sigaction sa {};
-    sa.sa_handler = onQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGHUP})
-        ::sigaction(sig, &sa, nullptr);
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        // One ignored at the start (nohup) stays ignored.
+        struct sigaction was {};
+        if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            setQuitAction(sig, onQuitSignal);
+    }
 }
 
 namespace {

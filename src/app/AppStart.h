@@ -32,7 +32,11 @@ QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Ove
 QString AppSayRunning(const QString &Machine = QString());
 // TERM and HUP (a log-out) close the window that Window gives as the user
 // closes it (its options written), then end the event loops, whatever box is
-// up. Set before the window is made: a signal that comes earlier waits for it.
+// up; from then on no box waits for an answer (what cannot be saved is said on
+// stderr), and the same signal again ends the program at once (TERM and HUP
+// together, as a log-out sends them, are one request). One ignored at the
+// start (nohup) stays ignored. Set before the window is made: a signal that
+// comes earlier waits for it.
 void AppCloseOnSignals(const std::function<QWidget *()> &Window);
 // While no window is on screen (the start), the wait image by itself, painted
 // at once; it goes when the start returns to the event loop. The main window

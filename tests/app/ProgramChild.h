@@ -168,6 +168,16 @@ private:
     QByteArray out_, err_;
 };
 
+// A temporary folder in Base that the child can write.
+inline QString childTemp(const QString &Base)
+{
+    const QString temp = Base + QStringLiteral("/temp");
+    EXPECT_TRUE(QDir().mkpath(temp));
+    if (runningAsRoot())
+        TProgramChild::ownByNobody(temp);
+    return temp;
+}
+
 // Every entry under Dir (hidden ones too, links not followed): its kind, size,
 // modification time and, for files, content digest.
 inline QMap<QString, QString> folderState(const QString &Dir)

@@ -301,15 +301,7 @@ QFileDevice::Permissions takeNoWrites(const QString &Dir)
     return was;
 }
 
-// A temporary folder of the child's own that it can write.
-QString childTemp(const QString &Base)
-{
-    const QString temp = Base + QStringLiteral("/temp");
-    EXPECT_TRUE(QDir().mkpath(temp));
-    if (apptest::runningAsRoot())
-        apptest::TProgramChild::ownByNobody(temp);
-    return temp;
-}
+using apptest::childTemp;
 
 // A journal at Journal whose header is written: a save was cut short there.
 void writeCutJournal(const QString &Journal)

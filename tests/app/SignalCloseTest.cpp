@@ -1,0 +1,237 @@
+// TERM and HUP (a service stop, a log-out) end the real program on a display
+// where boxes can be shown, whatever cannot be saved: the close waits on
+// nobody, says on standard error what it could not write, removes the
+// records' private copy and frees the folder for the next start; a second
+// signal during the close ends it at once; a HUP ignored when the program
+// started (nohup) stays ignored.
+#include "BackupTestUtil.h"
+#include "ProgramChild.h"
+
+#include "app/AppStart.h"
+#include "core/SoftSysOp.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace signalclose {
+
+// An X server of the test's own, open to every local user (the child runs as
+// nobody when the test runs as root).
+class TXServer {
+public:
+    TXServer()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(10000))
+            return;
+        QByteArray number;
+        while (!number.endsWith('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (!number.trimmed().isEmpty())
+            display_ = u':' + QString::fromLatin1(number.trimmed());
+    }
+    ~TXServer()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(10000))
+            server_.kill();
+    }
+    // ":n", or empty when no server could be started.
+    QString display() const { return display_; }
+    // A display that answers no client (On false) holds a program's close.
+    void answer(bool On)
+    {
+        if (server_.state() == QProcess::Running)
+            ::kill(pid_t(server_.processId()), On ? SIGCONT : SIGSTOP);
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// A program folder in Base whose documents folder a first start made, owned by
+// the user the child runs as.
+QString preparedProgram(const QString &Base, const QString &Home)
+{
+    const QString program = Base + QStringLiteral("/velmora");
+    EXPECT_TRUE(QDir().mkpath(program));
+    apptest::linkProgramInto(program);
+    for (const QString &dir : {Base, Home})
+        QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (apptest::runningAsRoot())
+        apptest::TProgramChild::ownByNobody(program);
+    apptest::TProgramChild first(program, Home, 2, apptest::runningAsRoot());
+    first.run();
+    EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+    // The program's texts, to read what the child says.
+    AppInit(program);
+    return program;
+}
+
+// Dir and what it holds take no writes of the child any more (or again).
+void setWritable(const QString &Dir, bool On)
+{
+    if (apptest::runningAsRoot())
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), On ? QStringLiteral("nobody:nogroup")
+                                                                            : QStringLiteral("root:root"), Dir});
+    else
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), On ? QStringLiteral("u+w") : QStringLiteral("a-w"), Dir});
+}
+
+QStringList copiesIn(const QString &Temp)
+{
+    return QDir(Temp).entryList({QStringLiteral("velmora-records-*")}, QDir::AllEntries | QDir::Hidden);
+}
+
+// Sig to the child while it runs (a pid of 0 would be the test's own group).
+void sendSignal(const apptest::TProgramChild &Child, int Sig)
+{
+    if (Child.running() && Child.pid() > 0)
+        ::kill(pid_t(Child.pid()), Sig);
+}
+
+// Reads the child's output until Up holds; false when it ended first or took
+// longer than a minute.
+bool waitUntilUp(apptest::TProgramChild &Child, const std::function<bool()> &Up)
+{
+    return QTest::qWaitFor([&] { return Child.finish(50) || Up(); }, 60000) && Child.running();
+}
+
+TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
+{
+    TXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "no X server to show boxes on";
+    struct TCase {
+        const char *Name;
+        int Signal;
+        int Then;      // a second signal during the close, or 0
+        bool ReadOnly; // the documents folder takes no writes: the options cannot be saved
+        bool Stuck;    // the display answers nothing: the close is held
+    };
+    const TCase cases[] = {
+        {"TERM, writable", SIGTERM, 0, false, false},
+        {"HUP, writable", SIGHUP, 0, false, false},
+        {"TERM, read-only", SIGTERM, 0, true, false},
+        {"HUP, read-only", SIGHUP, 0, true, false},
+        {"TERM twice, read-only", SIGTERM, SIGTERM, true, false},
+        {"HUP twice, read-only", SIGHUP, SIGHUP, true, false},
+        // A log-out sends both: one close, whichever comes first.
+        {"TERM then HUP, read-only", SIGTERM, SIGHUP, true, false},
+        {"HUP then TERM, read-only", SIGHUP, SIGTERM, true, false},
+        {"TERM twice, display held", SIGTERM, SIGTERM, true, true},
+        {"HUP twice, display held", SIGHUP, SIGHUP, false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir base, home;
+        const QString program = preparedProgram(base.path(), home.path());
+        const QString docs = program + QStringLiteral("/Documents/");
+        const QString temp = apptest::childTemp(base.path());
+        const int lang = TSysOp().LangID;
+        QFile::remove(docs + QStringLiteral("ver.txt"));
+        if (c.ReadOnly) {
+            // A cut save's journal: the records are read from a private copy.
+            ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+            setWritable(docs, false);
+        }
+
+        apptest::TProgramChild start(program, home.path(), 0, apptest::runningAsRoot());
+        start.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        start.setEnv(QStringLiteral("DISPLAY"), x.display());
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.start();
+        // Up: its window shown (the version written, or the folder's notice said).
+        const QString folderSaid = apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)});
+        ASSERT_TRUE(waitUntilUp(start, [&] {
+            return c.ReadOnly ? start.err().contains(folderSaid) : QFileInfo::exists(docs + QStringLiteral("ver.txt"));
+        })) << start.err().toStdString();
+        if (c.ReadOnly) {
+            EXPECT_EQ(copiesIn(temp).size(), 1);
+        }
+
+        if (c.Stuck)
+            x.answer(false);
+        sendSignal(start, c.Signal);
+        if (c.Then) {
+            // While the first close runs (or is held).
+            start.finish(c.Stuck ? 2000 : 0);
+            sendSignal(start, c.Then);
+        }
+        const bool ended = start.finish(20000);
+        x.answer(true);
+        if (!ended)
+            start.kill();
+        setWritable(docs, true);
+        EXPECT_TRUE(ended) << "the program waits after the signal\n" << start.err().toStdString();
+        if (!ended)
+            continue;
+        // The same signal again may end it as that signal does.
+        const bool whole = c.Then != c.Signal;
+        if (whole) {
+            EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+            EXPECT_EQ(copiesIn(temp), QStringList());
+        }
+        if (c.ReadOnly && whole) {
+            const QString options = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+            EXPECT_TRUE(start.err().contains(options)) << start.err().toStdString();
+            EXPECT_TRUE(start.err().contains(QDir::toNativeSeparators(docs + QStringLiteral("SysOp0.set"))))
+                << start.err().toStdString();
+        }
+
+        // The folder is free: the next start runs, and no private copy is left.
+        apptest::TProgramChild next(program, home.path(), 2, apptest::runningAsRoot());
+        next.setEnv(QStringLiteral("TMPDIR"), temp);
+        next.run();
+        EXPECT_TRUE(next.endedWell()) << next.err().toStdString();
+        EXPECT_GE(next.paintedPersons(), 0) << next.err().toStdString();
+        EXPECT_EQ(copiesIn(temp), QStringList());
+    }
+}
+
+// Started with HUP ignored (nohup, a job left behind at a log-out): a HUP
+// leaves it running, still holding its folder; TERM then ends it whole.
+TEST(AppSignalClose, HupIgnoredAtTheStartStaysIgnored)
+{
+    QTemporaryDir base, home;
+    const QString program = preparedProgram(base.path(), home.path());
+    const QString docs = program + QStringLiteral("/Documents/");
+    const int lang = TSysOp().LangID;
+    QFile::remove(docs + QStringLiteral("ver.txt"));
+
+    apptest::TProgramChild first(program, home.path(), 0, apptest::runningAsRoot());
+    QStringList wrapper;
+    if (apptest::runningAsRoot())
+        wrapper << QStringLiteral("setpriv") << QStringLiteral("--reuid=nobody") << QStringLiteral("--regid=nogroup")
+                << QStringLiteral("--clear-groups");
+    first.setWrapper(wrapper << QStringLiteral("nohup"));
+    first.start();
+    ASSERT_TRUE(waitUntilUp(first, [&] { return QFileInfo::exists(docs + QStringLiteral("ver.txt")); }))
+        << first.err().toStdString();
+
+    sendSignal(first, SIGHUP);
+    // A later start finds it running.
+    apptest::TProgramChild second(program, home.path(), 2, apptest::runningAsRoot());
+    second.run();
+    EXPECT_TRUE(second.err().contains(apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(docs)})))
+        << second.err().toStdString();
+    EXPECT_TRUE(first.running()) << first.err().toStdString();
+
+    sendSignal(first, SIGTERM);
+    ASSERT_TRUE(first.finish(20000)) << "the program did not end at TERM";
+    EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+}
+
+} // namespace signalclose
