@@ -1,14 +1,14 @@
 #include "core/DBCopyDir.h"
 
+#include "foundation/FuncFiles.h"
+
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,24 +30,6 @@ QStringList copyTempDirs()
     return out;
 }
 
-// The folder at Path itself (never a link) opened and flocked; -1 when it
-// cannot be, or, without Wait, when another holds it.
-int holdFolder(const QByteArray &Path, bool Wait)
-{
-    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int r;
-    do
-        r = ::flock(fd, LOCK_EX | (Wait ? 0 : LOCK_NB));
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 QString DBCopyTempDir()
@@ -65,7 +47,7 @@ TDBCopyDir::TDBCopyDir()
     if (!::mkdtemp(name.data()))
         return;
     // Held before anything goes in: a start that finds it empty leaves it.
-    FFd = holdFolder(name, true);
+    FFd = HoldFolderFd(QFile::decodeName(name), QDeadlineTimer::Forever, false);
     if (FFd < 0) {
         ::rmdir(name.constData());
         return;
@@ -91,7 +73,7 @@ void DropGoneDBCopyDirs()
             struct stat st;
             if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
                 continue;
-            const int fd = holdFolder(path, false);
+            const int fd = HoldFolderFd(QFile::decodeName(path), QDeadlineTimer(0), false);
             if (fd < 0)
                 continue; // its program lives
             // An empty one may be a start's that is about to hold it.
