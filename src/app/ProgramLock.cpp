@@ -38,6 +38,10 @@ bool holderAlive(qint64 Pid, const QString &App)
     return exe.isEmpty() || QFileInfo(exe).fileName() == App;
 }
 
+// How long a start gives a take-over under way (another start between taking
+// a gone holder's lock and writing its own lines) to settle.
+constexpr int kSettleMs = 2000;
+
 QByteArray thisProgram()
 {
     return QFile::encodeName(QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
@@ -49,25 +53,36 @@ TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
 {
     Unlock();
     host_.clear();
-    passed_ = false;
     const QDeadlineTimer deadline(WaitMs);
     // Another start that changes the name between two steps makes a round go
-    // again; a few rounds settle any such race.
+    // again; a few rounds settle any such race. A take-over under way is read
+    // again for a moment from when it was first seen.
     int again = 0;
+    bool settling = false;
+    QDeadlineTimer settle;
     for (;;) {
-        bool changed = false;
-        const TResult r = tryOnce(File, changed);
+        bool changed = false, unsettled = false;
+        const TResult r = tryOnce(File, !settling || !settle.hasExpired(), changed, unsettled);
         if (changed && ++again < 50)
             continue;
+        if (unsettled) {
+            if (!settling)
+                settle.setRemainingTime(kSettleMs);
+            settling = true;
+            QThread::msleep(50);
+            continue;
+        }
         if (r != TResult::Running || deadline.hasExpired())
             return r;
         QThread::msleep(50);
     }
 }
 
-TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
+TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, bool &Changed, bool &Unsettled)
 {
     Changed = false;
+    Unsettled = false;
+    bool passed = false; // another machine's lock removed in this round
     const QByteArray name = QFile::encodeName(File);
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0) {
@@ -114,26 +129,35 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
             // disk; a shared one is refused by a held lock everywhere.
             if (locked != 0 && locked != EWOULDBLOCK)
                 locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
+            const bool held = locked == EWOULDBLOCK;
+            const bool blank = text.trimmed().isEmpty();
+            // A take-over under way: the old lock still held by the start that
+            // passes it, or a new one whose lines are not written yet. Read
+            // again rather than name a machine that is gone or take a new lock
+            // for a gone one's.
+            if (Patient && ((held && (!thisMachine || blank)) || (locked != 0 && blank))) {
+                ::close(fd);
+                Unsettled = true;
+                return TResult::Running;
+            }
             // A held lock is a running program wherever it runs. Where the disk
             // keeps no flock, a program of this machine is told by its process
-            // (of this boot); another machine's cannot be told.
-            const bool held = locked == EWOULDBLOCK;
+            // (of this boot); another machine's cannot be told, and is kept.
             const bool running = held || (locked != 0 && thisMachine && (boot.isEmpty() || boot == QSysInfo::bootUniqueId()) &&
                                           holderAlive(pid, app));
-            if (running) {
+            if (!thisMachine)
+                host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
+            if (running || (locked != 0 && !thisMachine)) {
                 ::close(fd);
                 if (thisMachine)
                     return TResult::Running;
-                host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
-                return TResult::RunningElsewhere;
+                return running ? TResult::RunningElsewhere : TResult::Unknown;
             }
-            // Another machine's that no one holds (a disk brought from where the
-            // program was killed): told, and replaced by this program's own, so
-            // that a start there finds it held and named after this machine.
-            if (!thisMachine) {
-                passed_ = true;
-                host_ = host.isEmpty() ? QString::fromLatin1(id) : host;
-            }
+            // Another machine's whose flock this start has (a disk brought from
+            // where the program was killed): told, and replaced by this
+            // program's own, so that a start there finds it held and named
+            // after this machine.
+            passed = !thisMachine;
             // Gone: removed by its name while its lock is ours, so a second
             // start that found it too cannot remove the next holder's file.
             struct stat now {};
@@ -176,7 +200,7 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool &Changed)
     }
     fd_ = fd;
     file_ = File;
-    return passed_ ? TResult::OtherMachine : TResult::Taken;
+    return passed ? TResult::OtherMachine : TResult::Taken;
 }
 
 void TProgramLock::Unlock()

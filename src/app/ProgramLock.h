@@ -6,7 +6,9 @@
 // network disk (a file that opens only for reading is tested with a shared
 // flock). A lock no one holds is taken over: this machine's silently (known by
 // its machine id or, in a lock without one, its host name), another machine's
-// told; either way the file then carries this program's lines. Whatever else
+// told, and only where its flock was had; either way the file then carries
+// this program's lines. Where flock fails, a program of this machine is known
+// by its process and another machine's lock is kept. Whatever else
 // stands at the name is dealt with by the name alone, never read through: a
 // link, a pipe, a device or an empty folder is removed as itself; a file whose
 // holder is gone is removed, whoever owns it, where the folder takes writes.
@@ -20,6 +22,7 @@ public:
         RunningElsewhere, // a program on another machine holds it
         Refused,          // the folder takes no writes (or is missing)
         OtherMachine,     // another machine's lock that no one holds: told, taken over and held
+        Unknown,          // another machine's lock where flock fails: its holder cannot be known; kept
         Stuck,            // the name cannot be removed or its lock cannot be read: kept
     };
 
@@ -34,14 +37,15 @@ public:
     // Removes the file this program holds.
     void Unlock();
     bool Held() const { return fd_ >= 0; }
-    // The machine named in the lock that was found (RunningElsewhere) or passed (OtherMachine).
+    // The machine named in the lock that was found (RunningElsewhere, Unknown) or passed (OtherMachine).
     QString Host() const { return host_; }
 
 private:
-    // One look at the name; Changed: another start changed it meanwhile, look again.
-    TResult tryOnce(const QString &File, bool &Changed);
+    // One look at the name; Changed: another start changed it meanwhile, look
+    // again; Unsettled (only when Patient): a take-over is under way, look again
+    // in a moment.
+    TResult tryOnce(const QString &File, bool Patient, bool &Changed, bool &Unsettled);
     int fd_ = -1;
     QString file_;
     QString host_;
-    bool passed_ = false; // another machine's lock was removed in this Lock
 };

@@ -1,13 +1,14 @@
 #include "app/SingleInstance.h"
 #include "core/DBFiles.h"
 
+#include "foundation/FuncFiles.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,63 +66,41 @@ bool writableUnlisted(const QByteArray &Dir)
     }
     return false;
 }
-
-// An flock on Fd, waiting until Until while another program holds it; true
-// when held or the disk keeps none, false when another program holds it.
-bool waitForFlock(int Fd, const QDeadlineTimer &Until, bool &Held)
-{
-    for (;;) {
-        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
-            Held = true;
-            return true;
-        }
-        if (errno != EWOULDBLOCK)
-            return true; // a disk that keeps no flock here
-        if (Until.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-}
 } // namespace
 
 bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
 {
     releaseFolder();
-    const QByteArray dir = QFile::encodeName(docDir_);
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        bool held = false;
-        if (!waitForFlock(fd, Until, held)) {
-            ::close(fd);
-            return false;
-        }
-        if (held)
-            folderFd_ = fd;
-        else
-            ::close(fd);
-    }
+    // A folder that cannot be opened, or a disk that keeps no flock on it,
+    // leaves it to the lock files.
+    bool opened = false;
+    folderFd_ = HoldFolderFd(docDir_, Until, true, &opened);
+    if (folderFd_ < 0 && errno == EWOULDBLOCK)
+        return false;
     // Where this start or another one may not open the folder (one that may
-    // write in it but not list it), the records file stands in for it: every
-    // start that may use the records can open it. Opened only for reading,
+    // write in it but not list it), the records file stands in for it.
+    if ((opened && !writableUnlisted(QFile::encodeName(docDir_))) || holdRecords(Until))
+        return true;
+    releaseFolder();
+    return false;
+}
+
+bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
+{
+    if (recordsFd_ >= 0)
+        ::close(recordsFd_);
+    recordsFd_ = -1;
+    // Every start that may use the records can open them: only for reading,
     // never through a link or as a pipe.
-    if (fd >= 0 && !writableUnlisted(dir))
+    const int fd = OpenRegularFd(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")), false);
+    if (fd < 0)
         return true;
-    const QByteArray records = QFile::encodeName(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")));
-    struct stat st {}, fst {};
-    if (::lstat(records.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return true;
-    const int rfd = ::open(records.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (rfd < 0)
-        return true;
-    bool held = false;
-    const bool unheld = ::fstat(rfd, &fst) != 0 || !S_ISREG(fst.st_mode) || waitForFlock(rfd, Until, held);
-    if (held)
-        recordsFd_ = rfd;
+    const int error = FlockUntil(fd, Until);
+    if (error == 0)
+        recordsFd_ = fd;
     else
-        ::close(rfd);
-    if (!unheld)
-        releaseFolder();
-    return unheld;
+        ::close(fd);
+    return error != EWOULDBLOCK;
 }
 
 void TSingleInstance::releaseFolder()
@@ -183,6 +160,12 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         noteKey_ = QStringLiteral("LockOtherMachine");
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
         return TLock::Taken;
+    case R::Unknown:
+        // Another machine's on a disk whose flock fails: kept as it is, and
+        // said, since whether its program still runs cannot be known.
+        noteKey_ = QStringLiteral("LockHolderUnknown");
+        noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
+        break;
     case R::Stuck:
         noteKey_ = QStringLiteral("LockStuck");
         noteArgs_ = {QDir::toNativeSeparators(folderLock)};

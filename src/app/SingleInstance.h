@@ -6,9 +6,10 @@
 // folder (one it may write but not list), the records file stands in for it.
 // The running program also holds a lock file in the documents folder, which a
 // program on another machine finds over a network disk; another machine's
-// that no one holds is told and taken over. Where that file cannot be had (a
-// folder that takes no writes, a name that cannot be removed, the latter told
-// by the start) a lock in the user's runtime folder, named after the folder's
+// that no one holds is told and taken over, one on a disk whose flock fails
+// is kept and told. Where that file cannot be had (a folder that takes no
+// writes, a name that cannot be removed or another machine's kept, the latter
+// two told by the start) a lock in the user's runtime folder, named after the folder's
 // path, stands in for it; with a name that cannot be removed and nothing in the
 // folder held, the start stops. A later start of this machine asks the running
 // program through a local socket in the user's runtime folder (named after
@@ -73,12 +74,18 @@ private:
     // not open the folder), waiting until Until while another program holds
     // one; false when one still does.
     bool holdFolder(const QDeadlineTimer &Until);
+    // Takes the flock on the records file (recordsFd_, which it replaces),
+    // waiting until Until while another program holds it; false when one
+    // still does. No records file, or a disk that keeps no flock, leaves
+    // recordsFd_ at -1.
+    bool holdRecords(const QDeadlineTimer &Until);
+    // Lets go of the folder and the records file.
     void releaseFolder();
 
     QString docDir_;
     QString machine_;
-    int folderFd_ = -1;
-    int recordsFd_ = -1;
+    int folderFd_ = -1;  // the documents folder, flocked
+    int recordsFd_ = -1; // the records file, flocked in the folder's stead (holdRecords)
     QString lockFile_;
     QString noteKey_;
     QStringList noteArgs_;

@@ -1,14 +1,14 @@
 #include "core/DBCopyDir.h"
 
+#include "foundation/FuncFiles.h"
+
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,24 +26,6 @@ QStringList copyTempDirs()
         out << c;
     }
     return out;
-}
-
-// The folder at Path itself (never a link) opened and flocked; -1 when it
-// cannot be, or, without Wait, when another holds it.
-int holdFolder(const QByteArray &Path, bool Wait)
-{
-    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int r;
-    do
-        r = ::flock(fd, LOCK_EX | (Wait ? 0 : LOCK_NB));
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -67,7 +49,7 @@ TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir)
     if (!::mkdtemp(name.data()))
         return;
     // Held before anything goes in: a start that finds it empty leaves it.
-    FFd = holdFolder(name, true);
+    FFd = HoldFolderFd(QFile::decodeName(name), QDeadlineTimer::Forever, false);
     if (FFd < 0) {
         ::rmdir(name.constData());
         return;
@@ -101,7 +83,7 @@ void DropGoneHeldDirs(const QString &Dir, const QString &Pattern, const std::fun
             continue;
         if (Ours && !Ours(Dir + n + u'/'))
             continue;
-        const int fd = holdFolder(path, false);
+        const int fd = HoldFolderFd(QFile::decodeName(path), QDeadlineTimer(0), false);
         if (fd < 0)
             continue; // its program lives
         // An empty one may be a program's that is about to hold it.

@@ -6,6 +6,7 @@
 #include <QtCore/QThreadPool>
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -15,6 +16,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
@@ -28,6 +30,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,13 +214,20 @@ TPathKind PathKind(const QString &Path)
     return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 
-int OpenRegularFd(const QString &Path, bool FollowLink)
+namespace {
+// The entry at Path itself: a trailing separator would make the system follow a link.
+QByteArray entryName(const QString &Path)
 {
-    // The entry itself: a trailing separator would make the system follow a link.
     QString entry = Path;
     while (entry.size() > 1 && entry.endsWith(u'/'))
         entry.chop(1);
-    const QByteArray p = QFile::encodeName(entry);
+    return QFile::encodeName(entry);
+}
+} // namespace
+
+int OpenRegularFd(const QString &Path, bool FollowLink)
+{
+    const QByteArray p = entryName(Path);
     struct stat lst {}, st {};
     if (::lstat(p.constData(), &lst) != 0)
         return -1;
@@ -255,6 +265,37 @@ bool OpenRegularFile(QFile &File, const QString &Path, QString &Why)
         return false;
     }
     return true;
+}
+
+int FlockUntil(int Fd, const QDeadlineTimer &Until)
+{
+    for (;;) {
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK || Until.hasExpired())
+            return error;
+        QThread::msleep(50);
+    }
+}
+
+int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLink, bool *Opened)
+{
+    const QByteArray p = FollowLink ? QFile::encodeName(Path) : entryName(Path);
+    const int fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
+    if (Opened)
+        *Opened = fd >= 0;
+    if (fd < 0)
+        return -1;
+    const int error = FlockUntil(fd, Until);
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 qint64 VadFileSize(const QString &FileName)

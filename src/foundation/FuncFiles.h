@@ -8,6 +8,7 @@
 #include <QtCore/QUrl>
 #include <functional>
 
+class QDeadlineTimer;
 class QFile;
 class QSaveFile;
 class TVadXMLDocument;
@@ -46,6 +47,14 @@ int OpenRegularFd(const QString &Path, bool FollowLink = true);
 // OpenRegularFd into File. False with Why (the system's words, or "Not a
 // regular file") otherwise.
 bool OpenRegularFile(QFile &File, const QString &Path, QString &Why);
+// An exclusive flock on Fd, waited for until Until while another holds it: 0
+// once had, else the error (EWOULDBLOCK: another still holds it; any other:
+// the disk keeps no flock there).
+int FlockUntil(int Fd, const QDeadlineTimer &Until);
+// The folder at Path (through a link there only with FollowLink) opened and
+// held by FlockUntil: its descriptor, or -1 with errno (EWOULDBLOCK: another
+// holds it). Opened: whether the folder could be opened at all.
+int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLink = true, bool *Opened = nullptr);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Free bytes for this user on the file system that holds Folder; -1 when the

@@ -86,6 +86,17 @@ public:
         process_.setProcessEnvironment(env);
     }
 
+    // Before start: flock answers in the child as a network disk's does (Mode
+    // "readonly": an exclusive one on a file open only for reading fails;
+    // "nolock": every one fails; empty: the system's own), and, with Note,
+    // each call is noted there as a line "path<TAB>error".
+    void setNetworkFlock(const QString &Mode, const QString &Note = QString())
+    {
+        setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_NETWORK_FLOCK_LIB));
+        setEnv(QStringLiteral("VELMORA_TEST_FLOCK"), Mode);
+        setEnv(QStringLiteral("VELMORA_TEST_FLOCK_NOTE"), Note);
+    }
+
     // Before start: a command the program is started through (Prefix, then the
     // program and its arguments).
     void setWrapper(const QStringList &Prefix) { wrapper_ = Prefix; }

@@ -30,8 +30,10 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -703,6 +705,183 @@ TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
                           writeFile(L, lockText(gonePid(), "elsewhere.example", otherMachineId()));
                           readOnlyToOthers(L);
                       }, Gone, "LockOtherMachine", true});
+}
+
+// The lines a lock of this machine carries when this test's process holds it,
+// as a live program that the start can tell by its process.
+QByteArray thisProcessLockText()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+// A start on a documents folder whose disk answers flock as a network disk
+// does: "readonly" refuses an exclusive flock on a file open only for reading
+// (NFS), which another user's lock is, so it is tested with a shared one;
+// "nolock" refuses every flock (a disk without its lock service), where
+// another machine's lock cannot be told held or free: it is kept as it is and
+// said, naming the file and the machine, and the program starts; a lock of
+// this machine is told by its process.
+TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
+{
+    enum TExpect { Elsewhere, Running, Starts };
+    struct TCase {
+        const char *Name;
+        const char *Flock;
+        std::function<QByteArray()> Text;
+        bool Held;     // an flock kept on it by this test, as its holder elsewhere
+        bool AsNobody; // the lock root's, opened only for reading by the start
+        TExpect Expect;
+        const char *Note; // told at the start, naming the file and the machine
+        TAfter After;     // Kept: as it was, never rewritten
+    };
+    const auto elsewhere = [] { return lockText(gonePid(), "elsewhere.example", otherMachineId()); };
+    const TCase cases[] = {
+        {"readonly: another user's lock of another machine, held", "readonly", elsewhere, true, true, Elsewhere, nullptr, Kept},
+        {"readonly: another user's lock of another machine that no one holds", "readonly", elsewhere, false, true, Starts,
+         "LockOtherMachine", Gone},
+        {"nolock: another machine's that no one holds", "nolock", elsewhere, false, false, Starts, "LockHolderUnknown", Kept},
+        {"nolock: another machine's, held", "nolock", elsewhere, true, false, Starts, "LockHolderUnknown", Kept},
+        {"nolock: this machine's of a live program", "nolock", thisProcessLockText, false, false, Running, nullptr, Kept},
+        {"nolock: this machine's whose holder is gone", "nolock",
+         [] { return lockText(gonePid(), QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()); }, false, false,
+         Starts, nullptr, Gone},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AsNobody && !apptest::runningAsRoot()) {
+            std::cout << "skipped without root: " << c.Name << std::endl;
+            continue;
+        }
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        if (c.AsNobody)
+            giveToNobody(dir.path());
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const TLockHolder holder(lock, c.Text(), c.Held);
+        if (c.AsNobody)
+            QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QString lockEntry = QDir(dir.path()).relativeFilePath(lock);
+        const auto before = apptest::folderState(dir.path());
+        TProgramChild start(dir.path(), home.path(), 2, c.AsNobody);
+        start.setNetworkFlock(QLatin1String(c.Flock));
+        start.start();
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const int lang = TSysOp().LangID;
+        switch (c.Expect) {
+        case Elsewhere:
+        case Running: {
+            const QString told = c.Expect == Running
+                                     ? runningText(lang)
+                                     : apptest::textIn(lang, "RunningElsewhere",
+                                                       {QStringLiteral("elsewhere.example"), QDir::toNativeSeparators(DocPath),
+                                                        QDir::toNativeSeparators(lock)});
+            EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString();
+            EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString();
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
+            break;
+        }
+        case Starts:
+            EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+            if (c.Note) {
+                const QString note = apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QStringLiteral("elsewhere.example")});
+                EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << note.toStdString();
+            } else {
+                EXPECT_FALSE(start.err().contains(QDir::toNativeSeparators(lock))) << start.err().toStdString();
+            }
+            break;
+        }
+        if (c.After == Kept) {
+            EXPECT_EQ(apptest::folderState(dir.path()).value(lockEntry).toStdString(), before.value(lockEntry).toStdString());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        }
+    }
+}
+
+// Whether Note (a child's flock notes) tells a flock on File that ended with Error.
+bool flockNoted(const QString &Note, const QString &File, int Error)
+{
+    QFile f(Note);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = QFile::encodeName(File) + '\t' + QByteArray::number(Error);
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l == line)
+            return true;
+    return false;
+}
+
+// A start that comes while another one takes a lock over, in each of its
+// in-between states: the old lock held by its taker, which then puts its own
+// in place; a new lock still empty while its maker writes its lines (on a disk
+// that keeps flocks, and on one that keeps none). The start waits a moment
+// and reads again: it names the program that holds the lock now, never the
+// gone machine of the old one, and never takes a new lock for a gone one's.
+TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
+{
+    struct TCase {
+        const char *Name;
+        const char *Flock;
+        QByteArray Before; // what stands at the name when the start looks
+        bool Held;         // held by the taker meanwhile
+        bool Replaced;     // the taker removes it and makes its own; else it writes After into it
+        QByteArray After;
+        const char *Said; // the machine said to run the program; empty: this one
+    };
+    const QByteArray gone = lockText(gonePid(), "elsewhere.example", otherMachineId());
+    const TCase cases[] = {
+        {"the old lock of a gone machine, held by its taker", "", gone, true, true, thisProcessLockText(), ""},
+        {"a new lock still empty, held by its maker on another machine", "", QByteArray(), true, false,
+         lockText(QCoreApplication::applicationPid(), "there.example", otherMachineId()), "there.example"},
+        {"nolock: a new lock still empty while its maker here writes it", "nolock", QByteArray(), false, false, thisProcessLockText(),
+         ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home, notes;
+        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QByteArray name = QFile::encodeName(lock);
+        writeFile(lock, c.Before);
+        const QString seen = QFileInfo(lock).canonicalFilePath();
+        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (c.Held)
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const QString note = notes.path() + QStringLiteral("/flock");
+        TProgramChild start(dir.path(), home.path(), 1);
+        start.setNetworkFlock(QLatin1String(c.Flock), note);
+        start.start();
+        // The start has met the lock in its in-between state.
+        const int refused = c.Held ? EWOULDBLOCK : ENOLCK;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !start.running() || flockNoted(note, seen, refused); }, 60000));
+        if (c.Replaced) {
+            const int old = fd;
+            ASSERT_EQ(::unlink(name.constData()), 0);
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            ::close(old);
+        }
+        ASSERT_EQ(::write(fd, c.After.constData(), size_t(c.After.size())), ssize_t(c.After.size()));
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        ::close(fd);
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString() << start.err().toStdString();
+        const int lang = TSysOp().LangID;
+        const QString told = *c.Said ? apptest::textIn(lang, "RunningElsewhere",
+                                                       {QString::fromLatin1(c.Said), QDir::toNativeSeparators(DocPath),
+                                                        QDir::toNativeSeparators(lock)})
+                                     : runningText(lang);
+        EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString() << told.toStdString();
+        EXPECT_FALSE(start.err().contains(QStringLiteral("elsewhere.example"))) << start.err().toStdString();
+        EXPECT_EQ(lockLines(lock).value(0), c.After.split('\n').value(0));
+    }
 }
 
 } // namespace

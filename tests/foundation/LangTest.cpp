@@ -221,6 +221,7 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         {"FileOpenError", {"无法打开文件"}},
         {"LockStuck", {"同时打开两个程序"}},
         {"LockOtherMachine", {"另一台电脑", "两台电脑"}},
+        {"LockHolderUnknown", {"另一台电脑", "两台电脑", "磁盘"}},
         {"ExchangeNameAside", {"占用了交换文件的文件名"}},
         {"ExchangeNameTaken", {"交换文件的文件名", "被占用"}},
         {"RestoreKeptNameAside", {"占用"}},
