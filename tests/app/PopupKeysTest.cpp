@@ -96,27 +96,37 @@ TVadFrame *pkTop(TMainForm &F)
 
 // Runs Open, which shows a popup or a dialog (and may wait inside until it is
 // answered); once Up says it is there, Escape is pressed at it. The release
-// then goes to what holds the focus after it has closed.
+// then goes to what holds the focus once the press is done: the screen under a
+// popup or dialog that closed on it, a prompt of the window's own that did not.
 void pkEscapeAt(TMainForm &F, const std::function<void()> &Open, const std::function<bool()> &Up)
 {
-    bool pressed = false;
+    bool pressed = false, released = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (pressed || !Up())
+        if (!pressed) {
+            if (!Up())
+                return;
+            pressed = true;
+            QTest::keyPress(pkKeyboard(F), Qt::Key_Escape);
             return;
-        pressed = true;
-        QTest::keyPress(pkKeyboard(F), Qt::Key_Escape);
+        }
+        if (released || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return;
+        released = true;
+        // The window system makes the main window active again once a dialog
+        // of its own has gone.
+        if (!QApplication::activeWindow()) {
+            F.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&F, testutil::WaitMs));
+        }
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyRelease(w ? w : static_cast<QWidget *>(&F), Qt::Key_Escape);
     });
     poll.start();
     Open();
-    ASSERT_TRUE(testutil::waitFor([&] { return pressed; })) << "nothing came up";
+    ASSERT_TRUE(testutil::waitFor([&] { return released; })) << (pressed ? "Escape left it open" : "nothing came up");
     poll.stop();
-    ASSERT_TRUE(testutil::waitFor([] { return !QApplication::activePopupWidget() && !QApplication::activeModalWidget(); }))
-        << "Escape left the popup open";
-    QCoreApplication::processEvents();
-    QWidget *w = QApplication::focusWidget();
-    QTest::keyRelease(w ? w : static_cast<QWidget *>(&F), Qt::Key_Escape);
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
 
@@ -408,13 +418,14 @@ const TLookCase LookCases[] = {
 // into its field; 確定 adds the group and the records screen stays.
 TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
 {
+    int n = 0;
     for (const TLookCase &c : LookCases) {
         SCOPED_TRACE(c.Name);
         auto f = pkStartStyled(c.Style, c.Scale);
         pkOpenRecords(*f);
         if (HasFatalFailure())
             return;
-        const QString name = QStringLiteral("同事");
+        const QString name = QStringLiteral("同事") + QString::number(++n);
         QTreeWidget *tree = f->BirDBFrame->BirGroupTreeView;
         ASSERT_TRUE(tree->findItems(name, Qt::MatchRecursive).isEmpty());
         bool inWindow = false, dims = false, typedThere = false;
