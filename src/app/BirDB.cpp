@@ -34,6 +34,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/ListRowDelegate.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -55,7 +56,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -500,11 +500,7 @@ bool TBirDBFrame::AskText(const QString &Caption, QString &Value)
 {
     if (InputQuery)
         return InputQuery(Caption, Value);
-    bool ok = false;
-    const QString t = QInputDialog::getText(this, Caption, Caption, QLineEdit::Normal, Value, &ok);
-    if (ok)
-        Value = t;
-    return ok;
+    return RunInputQuery(Caption, Value);
 }
 
 void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)

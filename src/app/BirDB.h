@@ -126,7 +126,7 @@ public:
     std::function<int(const QList<qint64> &Keys)> LoadPersonList;
     // Whether a module's catalogue row is enabled (the record menu).
     std::function<bool(int Module)> ModuleEnabled;
-    // One-field input; false on Cancel. Empty: the platform dialog.
+    // One-field input; false on Cancel. Empty: the program's own prompt.
     std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // The group file; empty: the documents folder's.
     QString GroupFileName;

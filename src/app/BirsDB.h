@@ -66,7 +66,7 @@ public:
     std::function<qint64(bool IsNew)> StoreRecord;
     // Resets the house record to a new one named Item, dated by the person.
     std::function<void(const QString &Item)> NewHouse;
-    // The one-line input of the house name (tests); unset: the platform dialog.
+    // The one-line input of the house name (tests); unset: the program's own prompt.
     std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // Records changed (the options' LastBirModify).
     std::function<void()> OnModify;

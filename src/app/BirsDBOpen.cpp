@@ -19,10 +19,10 @@
 #include "screens/HouseFrame.h"
 #include "screens/MpDivinFrame.h"
 #include "ui/FrameHost.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"
 
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -168,11 +168,7 @@ bool TBirsDBFrame::AskText(const QString &Caption, QString &Value)
 {
     if (InputQuery)
         return InputQuery(Caption, Value);
-    bool ok = false;
-    const QString t = QInputDialog::getText(this, Caption, Caption, QLineEdit::Normal, Value, &ok);
-    if (ok)
-        Value = t;
-    return ok;
+    return RunInputQuery(Caption, Value);
 }
 
 bool TBirsDBFrame::OpenEditor(bool IsNew, int Type)

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
@@ -319,14 +320,51 @@ TVadFrame *frameOf(QWidget *W)
     return nullptr;
 }
 
+// W's controls that Tab stops at, in the order of the focus chain.
+QList<QWidget *> tabStops(QWidget *W)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = W->nextInFocusChain(); w && w != W; w = w->nextInFocusChain())
+        if (W->isAncestorOf(w) && w->isVisibleTo(W) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            stops << w;
+    return stops;
+}
+
 // W's first widget that takes the focus by Tab, or W itself.
 QWidget *firstFocusable(QWidget *W)
 {
-    for (QWidget *w = W->nextInFocusChain(); w && w != W; w = w->nextInFocusChain())
-        if (W->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            return w;
-    return W;
+    const QList<QWidget *> stops = tabStops(W);
+    return stops.isEmpty() ? W : stops.first();
 }
+}
+
+TVadFrame *TopFrame()
+{
+    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    if (!host)
+        return nullptr;
+    // Raising a frame puts it last among the host's children.
+    const QObjectList &kids = host->children();
+    for (auto i = kids.size(); i-- > 0;)
+        if (auto *f = dynamic_cast<TVadFrame *>(kids[i]); f && !f->isHidden() && !f->IsClosing())
+            return f;
+    return nullptr;
+}
+
+QWidget *KeysHome()
+{
+    if (TVadFrame *top = TopFrame())
+        return firstFocusable(top);
+    return FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+}
+
+QWidget *KeyStrayFrom(QWidget *W)
+{
+    const TVadFrame *top = TopFrame();
+    const bool stray = top ? W != top && !top->isAncestorOf(W) : frameOf(W) != nullptr;
+    QWidget *home = stray ? KeysHome() : nullptr;
+    return home != W ? home : nullptr;
 }
 
 void TVadFrame::GiveFocusBack()
@@ -347,37 +385,44 @@ void TVadFrame::GiveFocusBack()
     if (!host || window() != host->window())
         return;
     // The topmost screen still open under this frame, else the host.
-    QWidget *to = host;
-    const QObjectList &kids = host->children();
-    for (auto i = kids.size(); i-- > 0;) {
-        auto *f = dynamic_cast<TVadFrame *>(kids[i]);
-        if (f && f != this && f->isVisible() && !f->IsClosing() && f->IsAttached()) {
-            to = firstFocusable(f);
-            break;
-        }
-    }
-    to->setFocus(Qt::OtherFocusReason);
+    if (QWidget *to = KeysHome(); to && !isAncestorOf(to))
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 bool TVadFrame::focusNextPrevChild(bool Next)
 {
-    if (!KeepsKeyboard)
+    if (!IsAttached())
         return QWidget::focusNextPrevChild(Next);
-    // Round the frame's own buttons, left to right.
-    QList<QAbstractButton *> buttons;
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
-            buttons << b;
-    if (buttons.isEmpty())
+    // Tab in a frame under the topmost one, or in one that is going (hidden
+    // with the focus in it), goes where the keys belong.
+    TVadFrame *top = TopFrame();
+    if (top != this) {
+        if (top)
+            return top->focusNextPrevChild(Next);
+        if (QWidget *home = KeysHome())
+            home->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
-    std::stable_sort(buttons.begin(), buttons.end(), [this](QWidget *A, QWidget *B) {
-        const QPoint a = A->mapTo(this, QPoint()), b = B->mapTo(this, QPoint());
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
-    const qsizetype n = buttons.size();
-    const qsizetype at = buttons.indexOf(QApplication::focusWidget());
+    }
+    QList<QWidget *> stops;
+    if (KeepsKeyboard) {
+        // Round the box's own buttons and text field, by their place.
+        for (QWidget *w : findChildren<QWidget *>())
+            if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)) && w->isVisible() &&
+                w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                stops << w;
+        std::stable_sort(stops.begin(), stops.end(), [this](QWidget *A, QWidget *B) {
+            const QPoint a = A->mapTo(this, QPoint()), b = B->mapTo(this, QPoint());
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+        });
+    } else {
+        stops = tabStops(this);
+    }
+    if (stops.isEmpty())
+        return true;
+    const qsizetype n = stops.size();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
     const qsizetype to = at < 0 ? (Next ? 0 : n - 1) : (at + (Next ? 1 : n - 1)) % n;
-    buttons[to]->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops[to]->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

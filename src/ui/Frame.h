@@ -89,8 +89,10 @@ public:
     bool IsAttached() const;
     // Closed and waiting to leave the host.
     bool IsClosing() const;
-    // A box or question: while shown, Tab and Shift+Tab go round its own
-    // buttons and no key goes past it to what lies behind.
+    // Every frame keeps the keyboard while it is the topmost one: Tab and
+    // Shift+Tab go round its own controls, and a key aimed at what lies under
+    // it only brings the focus back to it. A box or question (KeepsKeyboard)
+    // goes round its buttons alone, by their place, and lets no key past it.
     bool KeepsKeyboard = false;
     // Removes the frame from the host after 100 ms on a timer of its own, then runs
     // OnFree (the owner frees the frame there when NowFrameFree is set).
@@ -109,6 +111,9 @@ protected:
     // Focuses W while the frame is shown; Close gives the focus back to the
     // widget that had it, when it is still on screen.
     void TakeFocus(QWidget *W);
+    // After closing: the focus back on the widget that had it, else on the
+    // open screen under the frame, else on the host.
+    void GiveFocusBack();
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *) override;
@@ -117,14 +122,18 @@ protected:
     void keyReleaseEvent(QKeyEvent *E) override;
 
 private:
-    // After closing: the focus back on the widget that had it, else on the
-    // open screen under the frame, else on the host.
-    void GiveFocusBack();
-
     QTimer *FDetachTimer = nullptr;
     std::function<void()> FOnFree;
     QPointer<QWidget> FFocusBefore;
 };
+
+// The topmost frame open on the host (shown and not closing); null when none is.
+TVadFrame *TopFrame();
+// Where the keys belong: the first control of the topmost frame, else the host.
+QWidget *KeysHome();
+// KeysHome when W, a widget of the host's window, lies under the topmost frame
+// or in a frame that has gone; null when W may take a key.
+QWidget *KeyStrayFrom(QWidget *W);
 
 // Key codes the frames react to.
 constexpr int vkAlt = Qt::Key_Alt;

@@ -1,4 +1,5 @@
 #include "ui/HtmlViewFrame.h"
+#include <QtCore/QPointer>
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
@@ -367,8 +368,11 @@ void THtmlViewFrame::Close()
     if (FMXChromium1)
         FMXChromium1->hide();
     hide();
+    const QPointer<THtmlViewFrame> self(this);
     if (DoClose)
         DoClose(this);
+    if (self)
+        GiveFocusBack();
 }
 
 void THtmlViewFrame::CloseBrowser()

@@ -94,12 +94,10 @@ std::optional<bool> &boxesAnswerable()
     static std::optional<bool> on;
     return on;
 }
+} // namespace
 
-// Shows Frame through Show and runs events until it closes, then frees it (the
-// window it lay over may have gone meanwhile). Dismiss answers for a window of
-// its own closed by its title bar.
-int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
-             const std::function<void()> &Dismiss, const QRect &Over = QRect())
+int RunModalFrame(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
+                  const std::function<void()> &Dismiss, const QRect &Over)
 {
     QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
     QWidget *modal = QApplication::activeModalWidget();
@@ -176,7 +174,6 @@ int runModal(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify
     delete Frame;
     return result;
 }
-} // namespace
 
 TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 480)
 {
@@ -302,15 +299,15 @@ void TMessageDlgFrame::NoButtonClick()
 void RunMessageBox(const QString &Text, float Height, const QRect &Over)
 {
     auto *box = new TMessageBoxFrame;
-    runModal(box, [&](const TVadFrame::TNotify &Done) { box->ShowFrame(Text, Done, Height); },
-             [box] { box->OkButtonClick(); }, Over);
+    RunModalFrame(box, [&](const TVadFrame::TNotify &Done) { box->ShowFrame(Text, Done, Height); },
+                  [box] { box->OkButtonClick(); }, Over);
 }
 
 int RunMessageDlg(const QString &Text, TMsgDlgButtons Buttons, float Height)
 {
     auto *dlg = new TMessageDlgFrame;
-    return runModal(dlg, [&](const TVadFrame::TNotify &Done) { dlg->ShowFrame(Text, Done, Buttons, Height); },
-                    [dlg] { dlg->CancelButtonClick(); });
+    return RunModalFrame(dlg, [&](const TVadFrame::TNotify &Done) { dlg->ShowFrame(Text, Done, Buttons, Height); },
+                         [dlg] { dlg->CancelButtonClick(); });
 }
 
 bool BoxesAnswerable()

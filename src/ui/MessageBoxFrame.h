@@ -46,6 +46,12 @@ private:
     int FLeastHeight = 140;
 };
 
+// Shows Frame through Show and runs events until it closes, then frees it (the
+// window it lay over may have gone meanwhile); its ModalResult. Over the frame
+// host's window as RunMessageBox places its box, else in a window of its own,
+// where Dismiss answers for the window closed by its title bar.
+int RunModalFrame(TVadFrame *Frame, const std::function<void(const TVadFrame::TNotify &)> &Show,
+                  const std::function<void()> &Dismiss, const QRect &Over = QRect());
 // Shows Text in a message box of its own and returns when it was closed. Over
 // the frame host's window when it is on screen and not behind another modal
 // window; otherwise (no main window yet, a modal dialog open) in a small

@@ -33,7 +33,8 @@ bool TVadApplication::notify(QObject *Receiver, QEvent *Event)
     try {
         // The frames' keys first, whichever widget has the focus; once per event
         // (propagation to the parents happens inside QApplication::notify).
-        if (Event->type() == QEvent::KeyRelease && RouteFrameKey(Receiver, static_cast<QKeyEvent *>(Event)))
+        if ((Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) &&
+            RouteFrameKey(Receiver, static_cast<QKeyEvent *>(Event)))
             return true;
         return QApplication::notify(Receiver, Event);
     } catch (const EVadError &e) {

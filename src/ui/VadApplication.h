@@ -11,7 +11,7 @@ class TVadApplication : public QApplication {
 public:
     TVadApplication(int &Argc, char **Argv);
     ~TVadApplication() override;
-    // Routes key releases to the frame host first (RouteFrameKey), then
+    // Routes keys to the frame host first (RouteFrameKey), then
     // delivers the event; an exception of ours becomes ShowActionError.
     bool notify(QObject *Receiver, QEvent *Event) override;
 };

@@ -395,14 +395,14 @@ TEST(AppMainForm, EscapeTwiceCloses)
 {
     TProgramFolder dir;
     auto f = startForm();
-    QTest::keyRelease(f.get(), Qt::Key_Escape);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_FALSE(f->IsFirstBack);
     EXPECT_TRUE(f->isVisible());
     // The toast ends: the next Escape only warns again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->IsFirstBack; }, 30000));
-    QTest::keyRelease(f.get(), Qt::Key_Escape);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
-    QTest::keyRelease(f.get(), Qt::Key_Escape);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->OpSaveCount, 1);
 }
