@@ -12,6 +12,7 @@
 #include "almanac/dates/LLFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/StylesHelper.h"
 
