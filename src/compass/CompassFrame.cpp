@@ -8,6 +8,7 @@
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/VirtualKeyboard.h"
+#include "ui/InputQueryFrame.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -16,7 +17,6 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGestureEvent>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <array>
 #include <cmath>
@@ -583,7 +583,7 @@ void TCompassFrame::TowardLabelClick(bool Toward)
     if (InputQuery)
         ok = InputQuery(this, prompt, value);
     else
-        value = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, value, &ok);
+        ok = RunInputQuery(prompt, value);
     if (!ok)
         return;
     bool isNum = false;

@@ -13,6 +13,7 @@
 #include "foundation/Lang.h"
 #include "ui/FrameHost.h"
 #include "ui/Graphics.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -23,7 +24,9 @@
 #include <QtWidgets/QLayout>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -361,6 +364,53 @@ TEST_F(MonthScreen, YearDialog)
         // Neither the caller's date nor the screen changes.
         EXPECT_NEAR(callerDate.InputDateTime(), At(2024, 6, 15, 9, 30), 1e-6);
         EXPECT_EQ(closes, 0);
+        frame->Detach();
+    }
+}
+
+// Without a hook the year is asked in the program's own dialog over the
+// screen: Enter answers with the typed year, Escape leaves the year and the
+// screen as they were.
+TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        const char *typed;
+        Qt::Key key;
+        int year;
+    } cases[] = {{"2030", Qt::Key_Return, 2030}, {"2030", Qt::Key_Escape, 2024}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
+        Show(5);
+        frame->InputQuery = nullptr;
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        bool asked = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            // The dialog has no meta-object of its own: found by its type.
+            auto openQuery = [&]() -> TInputQueryFrame * {
+                for (QWidget *w : window->findChildren<QWidget *>())
+                    if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible())
+                        return q;
+                return nullptr;
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return openQuery() != nullptr; }));
+            TInputQueryFrame *query = openQuery();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); }));
+            asked = true;
+            EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("2024"));
+            QWidget *field = QApplication::focusWidget();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromUtf8(c.typed));
+            QTest::keyClick(field, c.key);
+        });
+        QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
+                                                                 : frame->CaptionLabel,
+                          Qt::LeftButton);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(frame->VadCalendar1->VadDate->Year(), c.year);
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(frame->isVisible());
         frame->Detach();
     }
 }

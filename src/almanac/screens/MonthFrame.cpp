@@ -15,6 +15,7 @@
 #include "foundation/VadMath.h"
 #include "ui/MenuFrame.h"
 #include "ui/Toast.h"
+#include "ui/InputQueryFrame.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -23,7 +24,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsEffect>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -361,7 +361,7 @@ void TMonthFrame::DateTextClick()
     if (InputQuery)
         ok = InputQuery(this, caption, prompt, value);
     else
-        value = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value, &ok);
+        ok = RunInputQuery(caption, value);
     if (!ok)
         return;
     AniIndicatorShow();

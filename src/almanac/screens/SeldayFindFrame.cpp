@@ -16,6 +16,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/ProgressFrame.h"
 #include "ui/Toast.h"
+#include "ui/InputQueryFrame.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QEvent>
@@ -27,7 +28,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -776,7 +776,7 @@ void TSeldayFindFrame::SeatMenuAction(int Entry)
         if (InputQuery) {
             ok = InputQuery(title, value);
         } else {
-            value = QInputDialog::getText(this, title, title, QLineEdit::Normal, value, &ok);
+            ok = RunInputQuery(title, value);
         }
         if (!ok)
             return;
