@@ -89,6 +89,49 @@ private:
     const std::function<void()> &fit_;
 };
 
+// The topmost frame shown over Frame's parent.
+const TVadFrame *topFrame(const TVadFrame *Frame)
+{
+    const QWidget *p = Frame->parentWidget();
+    if (!p)
+        return nullptr;
+    const QObjectList &kids = p->children();
+    for (auto i = kids.size(); i-- > 0;)
+        if (const auto *f = dynamic_cast<const TVadFrame *>(kids[i]); f && f->isVisible() && !f->IsClosing())
+            return f;
+    return nullptr;
+}
+} // namespace
+
+// Holds the focus on a box's button while the box is the topmost frame of its
+// window. Wherever else in that window the focus is put (a screen closing under
+// the box hands it back to what it had, the window comes back to the front on
+// a widget set meanwhile, a Tab stop of the caption), it returns to the button
+// the box last had focused.
+class TBoxFocus : public QObject {
+public:
+    explicit TBoxFocus(TVadFrame *Box) : QObject(Box), FBox(Box)
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) { follow(Now); });
+    }
+    QPointer<QPushButton> Button;
+
+private:
+    void follow(QWidget *Now)
+    {
+        if (!Now || !Button || !FBox->isVisible() || FBox->IsClosing() || Now->window() != FBox->window())
+            return;
+        if (auto *b = qobject_cast<QPushButton *>(Now); b && FBox->isAncestorOf(b)) {
+            Button = b;
+            return;
+        }
+        if (topFrame(FBox) == FBox && Button->isVisible())
+            Button->setFocus(Qt::OtherFocusReason);
+    }
+    TVadFrame *FBox;
+};
+
+namespace {
 std::optional<bool> &boxesAnswerable()
 {
     static std::optional<bool> on;
@@ -187,6 +230,7 @@ TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     BackRectangle->OnClick = [this] { OkButtonClick(); };
     KeepsKeyboard = true;
+    FFocus = new TBoxFocus(this);
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -200,6 +244,7 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     FrameResize();
     InstallKeys(DoClose1);
     FinishShow();
+    FFocus->Button = OkButton;
     TakeFocus(OkButton);
 }
 
@@ -233,6 +278,7 @@ TMessageDlgFrame::TMessageDlgFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     QObject::connect(NoButton, &QPushButton::clicked, this, [this] { NoButtonClick(); });
     BackRectangle->OnClick = [this] { CancelButtonClick(); };
     KeepsKeyboard = true;
+    FFocus = new TBoxFocus(this);
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -276,6 +322,7 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     // The answer that changes nothing: Cancel, else No.
     for (QPushButton *b : {CancelButton, NoButton, OkButton, YesButton})
         if (!b->isHidden()) {
+            FFocus->Button = b;
             TakeFocus(b);
             break;
         }

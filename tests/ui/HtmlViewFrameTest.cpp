@@ -1,3 +1,4 @@
+#include "common/BoxMark.h"
 #include "common/FileDialogProbe.h"
 #include "common/TestUtil.h"
 #include "common/Wait.h"
@@ -9,6 +10,8 @@
 #include "ui/FuncOpen.h"
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QDir>
@@ -313,6 +316,91 @@ TEST_F(ViewerFixture, SaveDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
         EXPECT_NE(picture.toStdString(), probe.startedIn().toStdString());
     }
     v.Close();
+}
+
+// The boxes that come as the save dialog closes: the question over a file of
+// that name and the word that the file was written. The dialog is answered by
+// keys as a user types them; each box then holds the focus on the button its
+// keys press, marked, in both styles, also after Tab.
+TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
+{
+    DialogHooks = TDialogHooks();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
+    struct Case {
+        const char *Name;
+        const char *Style;
+        bool Exists;         // a file of the name is there: the question
+        const char *Focused; // the button that holds the keys when it opens
+    };
+    const Case cases[] = {
+        {"overwrite question, dark style", "Android.fsf", true, "CancelButton"},
+        {"overwrite question, light style", "AndroidDiamondWood.fsf", true, "CancelButton"},
+        {"saved as PDF, dark style", "Android.fsf", false, "OkButton"},
+        {"saved as PDF, light style", "AndroidDiamondWood.fsf", false, "OkButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVadStyle style;
+        ASSERT_TRUE(LoadStyleFile(testutil::sourceDir() + QStringLiteral("/data/style/") + QLatin1String(c.Style), style));
+        ApplyStyle(style);
+        THtmlViewFrame v;
+        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, true,
+                    1.0f);
+        ASSERT_TRUE(waitLoad(v));
+        const QString pdf = dir.path() + QStringLiteral("/same.pdf");
+        QFile::remove(pdf);
+        if (c.Exists)
+            testutil::writeFile(pdf, "keep");
+        bool printed = false;
+        v.OnPdfFinished = [&](const QString &, bool) { printed = true; };
+        bool typed = false, seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!typed) {
+                if (!qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                    return;
+                typed = true;
+                QWidget *name = QApplication::focusWidget();
+                ASSERT_NE(name, nullptr);
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, pdf);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                return;
+            }
+            TVadFrame *box = nullptr;
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *f = dynamic_cast<TVadFrame *>(w);
+                    f && (dynamic_cast<TMessageBoxFrame *>(w) || dynamic_cast<TMessageDlgFrame *>(w)) && f->isVisible())
+                    box = f;
+            if (!box || seen)
+                return;
+            seen = true;
+            poll.stop();
+            auto *first = box->findChild<QPushButton *>(QLatin1String(c.Focused));
+            msgtest::expectMarked(first);
+            if (c.Exists) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                msgtest::expectMarked(box->OkButton);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                msgtest::expectMarked(box->CancelButton);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        poll.start();
+        QTest::mouseClick(v.PDFButton, Qt::LeftButton);
+        ASSERT_TRUE(testutil::waitFor([&] { return seen; })) << "no box came";
+        if (c.Exists)
+            EXPECT_EQ(testutil::readFile(pdf), QByteArray("keep"));
+        else
+            EXPECT_TRUE(testutil::waitFor([&] { return printed; }));
+        v.Close();
+    }
+    ApplyStyle(TVadStyle());
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QPalette());
 }
 
 // The fonts a PDF embeds, by name without the subset prefix.
