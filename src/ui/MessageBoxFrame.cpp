@@ -114,6 +114,17 @@ public:
     {
         QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) { follow(Now); });
     }
+    // Focuses B, the button the box opens on. A box shown as another window
+    // closes (a file dialog) finds none of the program's shown windows active: its
+    // own is brought to the front, which gives the button the keys.
+    void Take(QPushButton *B)
+    {
+        Button = B;
+        QWidget *w = FBox->window();
+        const QWidget *active = QApplication::activeWindow();
+        if (w->isVisible() && (!active || !active->isVisible()) && !QApplication::activeModalWidget())
+            w->activateWindow();
+    }
     QPointer<QPushButton> Button;
 
 private:
@@ -244,8 +255,8 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     FrameResize();
     InstallKeys(DoClose1);
     FinishShow();
-    FFocus->Button = OkButton;
     TakeFocus(OkButton);
+    FFocus->Take(OkButton);
 }
 
 void TMessageBoxFrame::FrameResize()
@@ -322,8 +333,8 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     // The answer that changes nothing: Cancel, else No.
     for (QPushButton *b : {CancelButton, NoButton, OkButton, YesButton})
         if (!b->isHidden()) {
-            FFocus->Button = b;
             TakeFocus(b);
+            FFocus->Take(b);
             break;
         }
 }

@@ -51,7 +51,9 @@ inline void expectMarked(QPushButton *B)
     EXPECT_TRUE(m.Focused) << B->objectName().toStdString() << " has not the focus; "
                            << (now ? now->objectName().toStdString() + " (" + now->metaObject()->className() + ")"
                                    : std::string("nothing"))
-                           << " has";
+                           << " has; active window "
+                           << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                                            : "none");
     EXPECT_GT(m.Pixels, B->width()) << "no mark along " << B->objectName().toStdString() << "'s edge";
     EXPECT_GE(m.Contrast, 3.0) << "the mark on " << B->objectName().toStdString();
 }

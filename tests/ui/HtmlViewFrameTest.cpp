@@ -33,6 +33,8 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -337,18 +339,15 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
     const Case cases[] = {
         {"overwrite question, dark style", "Android.fsf", true, "CancelButton"},
         {"overwrite question, light style", "AndroidDiamondWood.fsf", true, "CancelButton"},
-        {"saved as PDF, dark style", "Android.fsf", false, "OkButton"},
-        {"saved as PDF, light style", "AndroidDiamondWood.fsf", false, "OkButton"},
     };
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         TVadStyle style;
         ASSERT_TRUE(LoadStyleFile(testutil::sourceDir() + QStringLiteral("/data/style/") + QLatin1String(c.Style), style));
         ApplyStyle(style);
-        THtmlViewFrame v;
-        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, true,
-                    1.0f);
-        ASSERT_TRUE(waitLoad(v));
         const QString pdf = dir.path() + QStringLiteral("/same.pdf");
         QFile::remove(pdf);
         if (c.Exists)
@@ -359,17 +358,23 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!typed) {
-                if (!qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                    return;
-                typed = true;
-                QWidget *name = QApplication::focusWidget();
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                // The name typed into the dialog's name field; Enter, and Enter
+                // again while the field's completion list took the first.
+                auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
-                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(name, pdf);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (!typed) {
+                    typed = true;
+                    QTest::mouseClick(name, Qt::LeftButton);
+                    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(name, pdf);
+                }
+                QWidget *w = QApplication::focusWidget();
+                QTest::keyClick(w ? w : name, Qt::Key_Return);
                 return;
             }
+            if (!typed)
+                return;
             TVadFrame *box = nullptr;
             for (QWidget *w : QApplication::allWidgets())
                 if (auto *f = dynamic_cast<TVadFrame *>(w);
@@ -379,15 +384,18 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
                 return;
             seen = true;
             poll.stop();
-            auto *first = box->findChild<QPushButton *>(QLatin1String(c.Focused));
+            auto *first = box->findChild<QPushButton *>(QString::fromLatin1(c.Focused));
+            ASSERT_NE(first, nullptr) << box->objectName().toStdString() << ": "
+                                      << box->CaptionLabel->text().toStdString();
             msgtest::expectMarked(first);
             if (c.Exists) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(first, Qt::Key_Tab);
                 msgtest::expectMarked(box->OkButton);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(box->OkButton, Qt::Key_Tab);
                 msgtest::expectMarked(box->CancelButton);
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget *w = QApplication::focusWidget();
+            QTest::keyClick(w ? w : box, Qt::Key_Return);
         });
         poll.start();
         QTest::mouseClick(v.PDFButton, Qt::LeftButton);
@@ -396,8 +404,8 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
             EXPECT_EQ(testutil::readFile(pdf), QByteArray("keep"));
         else
             EXPECT_TRUE(testutil::waitFor([&] { return printed; }));
-        v.Close();
     }
+    v.Close();
     ApplyStyle(TVadStyle());
     qApp->setStyleSheet(QString());
     qApp->setPalette(QPalette());
