@@ -42,6 +42,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -400,15 +401,22 @@ void TSysOpFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
     }
     if (Key != vkEscape && Key != vkBack)
         return;
-    if (IsModify) {
-        Key = 0;
-        MessageDlgShow(Translate(QStringLiteral("SaveOp")), QStringLiteral("SaveOp"));
-    }
+    const bool ask = IsModify;
     CancelButton->setFocus();
-    if (VKHandler && VKHandler->IsKeyboardShow)
+    if (VKHandler && VKHandler->IsKeyboardShow) {
+        if (ask) {
+            Key = 0;
+            MessageDlgShow(Translate(QStringLiteral("SaveOp")), QStringLiteral("SaveOp"));
+        }
         return;
+    }
     Key = 0;
+    // The screen goes first, so that the question is asked over what lies
+    // beneath it and takes the keys from there.
+    const QPointer<TSysOpFrame> self(this);
     CancelButtonClick();
+    if (ask && self)
+        MessageDlgShow(Translate(QStringLiteral("SaveOp")), QStringLiteral("SaveOp"));
 }
 
 void TSysOpFrame::OpListViewItemClick(QTreeWidgetItem *Row)
@@ -710,9 +718,6 @@ void TSysOpFrame::MessageDlgFrameClose(TVadFrame *Sender)
         if (tag != QLatin1String("SaveOp") && !caption.isEmpty())
             VadToastStatic(caption, 0xD9000000);
     }
-    // A screen closed under the question (Escape) must not keep the host's keys.
-    if (!FShown && FrameHost_ && !IsClose)
-        FrameHost_->SetKeyHandler(OnKeyUpTemp);
     Sender->DetachLater([this] {
         if (IsClose) {
             IsClose = false;

@@ -89,6 +89,60 @@ private:
     const std::function<void()> &fit_;
 };
 
+// The topmost frame shown over Frame's parent.
+const TVadFrame *topFrame(const TVadFrame *Frame)
+{
+    const QWidget *p = Frame->parentWidget();
+    if (!p)
+        return nullptr;
+    const QObjectList &kids = p->children();
+    for (auto i = kids.size(); i-- > 0;)
+        if (const auto *f = dynamic_cast<const TVadFrame *>(kids[i]); f && f->isVisible() && !f->IsClosing())
+            return f;
+    return nullptr;
+}
+} // namespace
+
+// Holds the focus on a box's button while the box is the topmost frame of its
+// window. Wherever else in that window the focus is put (a screen closing under
+// the box hands it back to what it had, the window comes back to the front on
+// a widget set meanwhile, a Tab stop of the caption), it returns to the button
+// the box last had focused.
+class TBoxFocus : public QObject {
+public:
+    explicit TBoxFocus(TVadFrame *Box) : QObject(Box), FBox(Box)
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) { follow(Now); });
+    }
+    // Focuses B, the button the box opens on. A box shown as another window
+    // closes (a file dialog) finds none of the program's shown windows active: its
+    // own is brought to the front, which gives the button the keys.
+    void Take(QPushButton *B)
+    {
+        Button = B;
+        QWidget *w = FBox->window();
+        const QWidget *active = QApplication::activeWindow();
+        if (w->isVisible() && (!active || !active->isVisible()) && !QApplication::activeModalWidget())
+            w->activateWindow();
+    }
+    QPointer<QPushButton> Button;
+
+private:
+    void follow(QWidget *Now)
+    {
+        if (!Now || !Button || !FBox->isVisible() || FBox->IsClosing() || Now->window() != FBox->window())
+            return;
+        if (auto *b = qobject_cast<QPushButton *>(Now); b && FBox->isAncestorOf(b)) {
+            Button = b;
+            return;
+        }
+        if (topFrame(FBox) == FBox && Button->isVisible())
+            Button->setFocus(Qt::OtherFocusReason);
+    }
+    TVadFrame *FBox;
+};
+
+namespace {
 std::optional<bool> &boxesAnswerable()
 {
     static std::optional<bool> on;
@@ -184,6 +238,7 @@ TMessageBoxFrame::TMessageBoxFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     QObject::connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     BackRectangle->OnClick = [this] { OkButtonClick(); };
     KeepsKeyboard = true;
+    FFocus = new TBoxFocus(this);
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -198,6 +253,7 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     InstallKeys(DoClose1);
     FinishShow();
     TakeFocus(OkButton);
+    FFocus->Take(OkButton);
 }
 
 void TMessageBoxFrame::FrameResize()
@@ -230,6 +286,7 @@ TMessageDlgFrame::TMessageDlgFrame() : TVadFrame(TFrameShowType::FixSize, 320, 4
     QObject::connect(NoButton, &QPushButton::clicked, this, [this] { NoButtonClick(); });
     BackRectangle->OnClick = [this] { CancelButtonClick(); };
     KeepsKeyboard = true;
+    FFocus = new TBoxFocus(this);
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -274,6 +331,7 @@ void TMessageDlgFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
     for (QPushButton *b : {CancelButton, NoButton, OkButton, YesButton})
         if (!b->isHidden()) {
             TakeFocus(b);
+            FFocus->Take(b);
             break;
         }
 }

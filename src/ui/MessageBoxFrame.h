@@ -7,6 +7,7 @@
 #include <QtCore/QRect>
 
 class QScrollArea;
+class TBoxFocus;
 
 class TMessageBoxFrame : public TVadFrame {
 public:
@@ -21,6 +22,7 @@ public:
 private:
     QScrollArea *FCaptionScroll = nullptr;
     int FLeastHeight = 140;
+    TBoxFocus *FFocus = nullptr;
 };
 
 enum class TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
@@ -44,6 +46,7 @@ public:
 private:
     QScrollArea *FCaptionScroll = nullptr;
     int FLeastHeight = 140;
+    TBoxFocus *FFocus = nullptr;
 };
 
 // Shows Frame through Show and runs events until it closes, then frees it (the

@@ -3,6 +3,7 @@
 // (over the main window, over a screen, or in a window of its own): its text,
 // its buttons from left to right, whether the text is shown whole; and an
 // answer tapped on it while the action that asked waits for it.
+#include "common/BoxMark.h"
 #include "common/Wait.h"
 #include "ui/MessageBoxFrame.h"
 

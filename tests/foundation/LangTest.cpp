@@ -6,6 +6,7 @@
 #include "foundation/LangStr.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
+#include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QCoreApplication>
@@ -250,6 +251,25 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         if (cn.contains(langText("开启")))
             EXPECT_TRUE(cn.contains(langText("开启密码")) || cn.contains(langText("开启「")))
                 << qPrintable(e.first) << ": " << qPrintable(cn);
+    }
+}
+
+// The start on a documents folder that takes no writes says what to do about
+// it, in each script in its own words.
+TEST(Lang, ReadOnlyFolderNoticeNamesTheNextStep)
+{
+    const struct {
+        int lang;
+        const char *text;
+    } rows[] = {
+        {0, "資料夾 /a 無法寫入，資料與設定將無法儲存。請讓資料夾可以寫入，再重新啟動程式。"},
+        {1, "文件夹 /a 无法写入，数据与设置将无法保存。请让文件夹可以写入，再重新启动程序。"},
+        {3, "The folder /a cannot be written; records and settings cannot be saved. Make the folder writable, then start the program again."},
+    };
+    for (const auto &r : rows) {
+        TVadLang lang(nullptr, QString());
+        ASSERT_TRUE(lang.SetLangID(r.lang));
+        EXPECT_EQ(VadFormat(Translate(QStringLiteral("DocPathError")), {QStringLiteral("/a")}), langText(r.text)) << r.lang;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common/BoxMark.h"
 #include "common/FileDialogProbe.h"
 #include "common/TestUtil.h"
 #include "common/Wait.h"
@@ -9,6 +10,8 @@
 #include "ui/FuncOpen.h"
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QDir>
@@ -30,6 +33,8 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -313,6 +318,97 @@ TEST_F(ViewerFixture, SaveDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
         EXPECT_NE(picture.toStdString(), probe.startedIn().toStdString());
     }
     v.Close();
+}
+
+// The boxes that come as the save dialog closes: the question over a file of
+// that name and the word that the file was written. The dialog is answered by
+// keys as a user types them; each box then holds the focus on the button its
+// keys press, marked, in both styles, also after Tab.
+TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
+{
+    DialogHooks = TDialogHooks();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
+    struct Case {
+        const char *Name;
+        const char *Style;
+        bool Exists;         // a file of the name is there: the question
+        const char *Focused; // the button that holds the keys when it opens
+    };
+    const Case cases[] = {
+        {"overwrite question, dark style", "Android.fsf", true, "CancelButton"},
+        {"overwrite question, light style", "AndroidDiamondWood.fsf", true, "CancelButton"},
+    };
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVadStyle style;
+        ASSERT_TRUE(LoadStyleFile(testutil::sourceDir() + QStringLiteral("/data/style/") + QLatin1String(c.Style), style));
+        ApplyStyle(style);
+        const QString pdf = dir.path() + QStringLiteral("/same.pdf");
+        QFile::remove(pdf);
+        if (c.Exists)
+            testutil::writeFile(pdf, "keep");
+        bool printed = false;
+        v.OnPdfFinished = [&](const QString &, bool) { printed = true; };
+        bool typed = false, seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                // The name typed into the dialog's name field; Enter, and Enter
+                // again while the field's completion list took the first.
+                auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                if (!typed) {
+                    typed = true;
+                    QTest::mouseClick(name, Qt::LeftButton);
+                    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(name, pdf);
+                }
+                QWidget *w = QApplication::focusWidget();
+                QTest::keyClick(w ? w : name, Qt::Key_Return);
+                return;
+            }
+            if (!typed)
+                return;
+            TVadFrame *box = nullptr;
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *f = dynamic_cast<TVadFrame *>(w);
+                    f && (dynamic_cast<TMessageBoxFrame *>(w) || dynamic_cast<TMessageDlgFrame *>(w)) && f->isVisible())
+                    box = f;
+            if (!box || seen)
+                return;
+            seen = true;
+            poll.stop();
+            auto *first = box->findChild<QPushButton *>(QString::fromLatin1(c.Focused));
+            ASSERT_NE(first, nullptr) << box->objectName().toStdString() << ": "
+                                      << box->CaptionLabel->text().toStdString();
+            msgtest::expectMarked(first);
+            if (c.Exists) {
+                QTest::keyClick(first, Qt::Key_Tab);
+                msgtest::expectMarked(box->OkButton);
+                QTest::keyClick(box->OkButton, Qt::Key_Tab);
+                msgtest::expectMarked(box->CancelButton);
+            }
+            QWidget *w = QApplication::focusWidget();
+            QTest::keyClick(w ? w : box, Qt::Key_Return);
+        });
+        poll.start();
+        QTest::mouseClick(v.PDFButton, Qt::LeftButton);
+        ASSERT_TRUE(testutil::waitFor([&] { return seen; })) << "no box came";
+        if (c.Exists)
+            EXPECT_EQ(testutil::readFile(pdf), QByteArray("keep"));
+        else
+            EXPECT_TRUE(testutil::waitFor([&] { return printed; }));
+    }
+    v.Close();
+    ApplyStyle(TVadStyle());
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QPalette());
 }
 
 // The fonts a PDF embeds, by name without the subset prefix.

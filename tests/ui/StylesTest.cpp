@@ -106,15 +106,22 @@ TEST(Styles, FocusedButtonOfABoxIsMarkedInBothStyles)
         ASSERT_TRUE(LoadStyleFile(styleDir() + QLatin1String(name), style));
         ApplyStyle(style);
         TMessageDlgFrame dlg;
-        dlg.ShowFrame(QStringLiteral("Delete?"), [](TVadFrame *) {}, TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel);
         TMessageBoxFrame box;
-        box.ShowFrame(QStringLiteral("Saved."), [](TVadFrame *) {});
+        // One at a time: the topmost box keeps the focus.
         for (QPushButton *b : {dlg.CancelButton, box.OkButton}) {
             SCOPED_TRACE(b->objectName().toStdString());
+            if (b == dlg.CancelButton) {
+                dlg.ShowFrame(QStringLiteral("Delete?"), [](TVadFrame *) {},
+                              TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel);
+            } else {
+                dlg.Detach();
+                box.ShowFrame(QStringLiteral("Saved."), [](TVadFrame *) {});
+            }
             b->setFocus(Qt::OtherFocusReason);
             ASSERT_TRUE(b->hasFocus());
             const QImage on = b->grab().toImage();
-            window.setFocus(Qt::OtherFocusReason);
+            // A box holds the focus against the window behind it: let it go.
+            b->clearFocus();
             ASSERT_FALSE(b->hasFocus());
             const QImage off = b->grab().toImage();
             ASSERT_EQ(on.size(), off.size());
