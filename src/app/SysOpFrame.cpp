@@ -32,6 +32,7 @@
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
 #include "ui/FontFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -53,7 +54,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
@@ -151,13 +151,7 @@ QString placeText(const TVadLocation &Loc)
 } // namespace
 
 TSysOpFrame::TChange4Hook TSysOpFrame::Change4Hook;
-std::function<bool(const QString &, QString &)> TSysOpFrame::InputQuery = [](const QString &Caption, QString &Text) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(nullptr, Caption, QString(), QLineEdit::Normal, Text, &ok);
-    if (ok)
-        Text = t;
-    return ok;
-};
+std::function<bool(const QString &, QString &)> TSysOpFrame::InputQuery = RunInputQuery;
 // A plain page on the maker's short-link host (configuration of ConstsFolders).
 std::function<QString()> TSysOpFrame::CMDJSectDocUrl = [] {
     const QString host = VYRURLAry[2];

@@ -8,6 +8,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <algorithm>
@@ -136,6 +137,9 @@ private:
             Button = b;
             return;
         }
+        // A box's own text field (a prompt's) keeps the keys.
+        if (qobject_cast<QLineEdit *>(Now) && FBox->isAncestorOf(Now))
+            return;
         if (topFrame(FBox) == FBox && Button->isVisible())
             Button->setFocus(Qt::OtherFocusReason);
     }

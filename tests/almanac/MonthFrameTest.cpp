@@ -396,7 +396,11 @@ TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
             };
             ASSERT_TRUE(QTest::qWaitFor([&] { return openQuery() != nullptr; }));
             TInputQueryFrame *query = openQuery();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); }));
+            if (!QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); })) {
+                ADD_FAILURE() << "the field has not the keys";
+                query->CancelButtonClick();
+                return;
+            }
             asked = true;
             EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("2024"));
             QWidget *field = QApplication::focusWidget();

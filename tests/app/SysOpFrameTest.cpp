@@ -18,11 +18,15 @@
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
 #include "ui/FontFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -421,6 +425,50 @@ TEST_F(SysOpFrameTest, TextEntriesOfTheZiWeiAndBaZiPages)
     answer = QString();
     tap(QStringLiteral("TenStarShow.2"));
     EXPECT_EQ(f.TenStarShowStr[2], QString()); // an empty text is stored too
+}
+
+// A text row is asked in the program's own dialog: Enter keeps what was
+// typed, Escape leaves the entry and the screen as they were.
+TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
+{
+    TSysOpFrame::InputQuery = oldInput;
+    TVadFateOp &f = *soft->VadFate->VadFateOp;
+    show(3, QStringLiteral("TenStarShow.2,TG,比肩,"));
+    struct Case {
+        Qt::Key key;
+        const char *kept;
+    } cases[] = {{Qt::Key_Return, "新"}, {Qt::Key_Escape, "old"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        f.TenStarShowStr[2] = QStringLiteral("old");
+        bool asked = false;
+        QTimer::singleShot(0, frame.get(), [&] {
+            // The dialog has no meta-object of its own: found by its type.
+            auto openQuery = [&]() -> TInputQueryFrame * {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible())
+                        return q;
+                return nullptr;
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return openQuery() != nullptr; }));
+            TInputQueryFrame *query = openQuery();
+            if (!QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); })) {
+                ADD_FAILURE() << "the field has not the keys";
+                query->CancelButtonClick();
+                return;
+            }
+            asked = true;
+            EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("old"));
+            QTest::keyClick(query->ValueEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(query->ValueEdit, QStringLiteral("新"));
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+        });
+        tap(QStringLiteral("TenStarShow.2"));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.TenStarShowStr[2], QString::fromUtf8(c.kept));
+        EXPECT_TRUE(closes.empty());
+        EXPECT_TRUE(frame->isVisible());
+    }
 }
 
 TEST_F(SysOpFrameTest, HiddenStemRowsShowAndTakeTheDialog)

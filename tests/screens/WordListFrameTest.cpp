@@ -287,6 +287,9 @@ TEST_F(WordListScreen, MenuRestoresTheDefaultWordBase)
     EXPECT_TRUE(list->GuideLabel->isVisible());
     ASSERT_TRUE(list->MessageBoxFrame && list->MessageBoxFrame->IsAttached());
     EXPECT_EQ(list->MessageBoxFrame->CaptionLabel->text(), u"已恢復預設（默認）文字資料！"_qs);
+    // The box holds the keys until it is answered.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitDetached(list->MessageBoxFrame));
     type(QStringLiteral("zzz"));
     EXPECT_EQ(list->WordListView->count(), 0);
     type(QStringLiteral("chen"));
