@@ -263,12 +263,6 @@ TEST(FuncFiles, FolderBytesFreeAsksTheSystemOrTheHook)
 
 namespace {
 
-QByteArray bytesOf(const QString &File)
-{
-    QFile f(File);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 mode_t lmode(const QString &Path)
 {
     struct stat st {};
@@ -337,8 +331,8 @@ TEST_F(FilesTest, VadWriteFileReplacesTheNameNeverWhatALinkLeadsTo)
 
         EXPECT_TRUE(VadWriteFile(name, "9.9.9\r\n")) << std::strerror(errno);
         EXPECT_TRUE(S_ISREG(lmode(name)));
-        EXPECT_EQ(bytesOf(name), QByteArray("9.9.9\r\n"));
-        EXPECT_EQ(bytesOf(privateFile), secret);
+        EXPECT_EQ(testutil::readFile(name), QByteArray("9.9.9\r\n"));
+        EXPECT_EQ(testutil::readFile(privateFile), secret);
         if (*c.missing) {
             EXPECT_FALSE(QFileInfo::exists(root + QLatin1String(c.missing)));
         }
@@ -433,10 +427,10 @@ TEST_F(FilesTest, VadWriteFileRefusesAnotherUsersLinkInAStickyFolder)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: said otherwise, 3: its own link not replaced, 9: no other user";
-    EXPECT_EQ(bytesOf(privateFile), secret);
+    EXPECT_EQ(testutil::readFile(privateFile), secret);
     EXPECT_TRUE(S_ISLNK(lmode(planted)));
     EXPECT_TRUE(S_ISREG(lmode(own)));
-    EXPECT_EQ(bytesOf(own), QByteArray("9.9.9\r\n"));
+    EXPECT_EQ(testutil::readFile(own), QByteArray("9.9.9\r\n"));
     QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("DidIriz.pos"), QStringLiteral("ver.txt")}));
