@@ -167,8 +167,14 @@ bool VadCommitSaveFile(QSaveFile &File)
     return File.commit();
 }
 
+std::function<int(const QString &FileName)> VadWriteFileHook;
+
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
 {
+    if (const int refused = VadWriteFileHook ? VadWriteFileHook(FileName) : 0) {
+        errno = refused;
+        return false;
+    }
     // Not QSaveFile: it follows a link at the name and replaces what the link
     // leads to, a file of whoever runs the program in a folder others write.
     const QByteArray name = QFile::encodeName(FileName);
