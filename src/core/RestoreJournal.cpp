@@ -1,6 +1,7 @@
 #include "core/RestoreJournal.h"
 
 #include "core/DBFiles.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 
@@ -143,36 +144,13 @@ bool move(const QString &From, const QString &To, QString &Error)
     return false;
 }
 
-// Writes a small file whole and flushed: the text goes to a new temporary
-// beside Path (made exclusively, so never through a link) that then takes
-// Path's place. A link, pipe or device under the name is removed as itself,
-// never written through.
+// Writes a small file whole and flushed; whatever stands at the name (a link,
+// a pipe, a device) is replaced as itself, never written through.
 bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
 {
-    const TEntry kind = entryKind(Path);
-    if (kind == TEntry::Link || kind == TEntry::Other)
-        ::unlink(pathBytes(Path).constData());
-    QByteArray temp = pathBytes(Path) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < Text.size();) {
-        const ssize_t n = ::write(fd, Text.constData() + done, size_t(Text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    const int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.constData(), pathBytes(Path).constData()) == 0)
+    if (VadWriteFile(Path, Text, 0600))
         return true;
-    Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(ok ? errno : err)));
-    ::unlink(temp.constData());
+    Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
@@ -167,6 +168,57 @@ bool VadCommitSaveFile(QSaveFile &File)
         return false;
     }
     return File.commit();
+}
+
+std::function<int(const QString &FileName)> VadWriteFileHook;
+
+bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
+{
+    if (const int refused = VadWriteFileHook ? VadWriteFileHook(FileName) : 0) {
+        errno = refused;
+        return false;
+    }
+    // Not QSaveFile: it follows a link at the name and replaces what the link
+    // leads to, a file of whoever runs the program in a folder others write.
+    const QByteArray name = QFile::encodeName(FileName);
+    struct stat old {};
+    const bool hadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (hadFile && ::access(name.constData(), W_OK) != 0)
+        return false;
+    QByteArray temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(Mode & 0777));
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < Data.size();) {
+        const ssize_t n = ::write(fd, Data.constData() + done, size_t(Data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    if (ok && hadFile)
+        ok = ::fchmod(fd, old.st_mode & mode_t(Mode) & 0777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        if (::rename(temp.constData(), name.constData()) == 0)
+            return true;
+        err = errno;
+    }
+    ::unlink(temp.constData());
+    errno = err;
+    return false;
 }
 
 QString KeepFileAside(const QString &FileName)
@@ -544,14 +596,7 @@ bool DownloadFile(const QString &URLStr, const QString &FileName, qint64 MaxByte
     QByteArray body;
     if (!DownloadFile_(URLStr, body, MaxBytes))
         return false;
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(body) != body.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return VadCommitSaveFile(f);
+    return VadWriteFile(FileName, body);
 }
 
 bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)

@@ -31,6 +31,16 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
 // on any failure cancels it (the old file stays) and answers false. Qt takes a
 // short write (full disk, size limit) for success, so the size is checked here.
 bool VadCommitSaveFile(QSaveFile &File);
+// Writes Data as FileName whole: a new file beside the name, flushed to the
+// disk, then renamed onto it. Whatever stands at the name (a link too) is
+// replaced as itself, never written through. The new file takes Mode less the
+// umask, or the permissions of the regular file it replaces within Mode. A
+// regular file this user may not write is left as it is (EACCES). False with
+// errno set and the old entry in place otherwise. Tests set VadWriteFileHook
+// to play a place that refuses the write: a non-zero errno it gives for a name
+// fails the write with it.
+bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
+extern std::function<int(const QString &FileName)> VadWriteFileHook;
 // Moves FileName aside to a free name beside it (FileName + ".bad", then
 // ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
 // the system refused the move.

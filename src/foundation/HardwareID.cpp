@@ -7,7 +7,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 
 const char *const MotherBoardInfoArr[4] = {"SerialNumber", "Manufacturer", "Product", "Model"};
@@ -85,13 +84,8 @@ QString fallbackValue()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
     const QString v = QString::fromLatin1(bytes.toHex().toUpper());
     if (!DocPath.isEmpty()) {
-        QSaveFile out(DocPath + kFallbackFile);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            out.write(v.toLatin1());
-            if (VadCommitSaveFile(out))
-                return v;
-        }
+        if (VadWriteFile(DocPath + kFallbackFile, v.toLatin1(), 0600))
+            return v;
     }
     // Nowhere to keep it: the same value for the rest of this run at least.
     if (inProcess.isEmpty())

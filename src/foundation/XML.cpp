@@ -11,8 +11,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -714,33 +715,25 @@ void TVadXMLDocument::SaveToString(QString &S, bool IsZip) const
 
 void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
 {
-    // Written beside the target and renamed over it once complete, so a
-    // failed save never leaves a truncated file in place of the old one; never
-    // where a pipe or a device (or a link to one) stands.
+    // Replaced whole, so a failed save never leaves a truncated file in place
+    // of the old one, and a link at the name is replaced, not written through;
+    // never where a pipe or a device (or a link to one) stands.
     if (PathKind(FileName) == TPathKind::Other)
         throw EVadFileError(QStringLiteral("Cannot write file \"%1\". Not a regular file").arg(FileName));
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EVadFileError(xmlOpenErrorText(FileName, f.errorString()));
-    try {
-        if (IsZip) {
-            QString packed;
-            SaveToString(packed, true);
-            packed += QStringLiteral("\r\n");
-            const QByteArray bytes = packed.toLatin1();
-            if (f.write(bytes) != bytes.size())
-                throw EVadFileError(QStringLiteral("Write error: %1").arg(f.errorString()));
-        } else {
-            TVadXMLWriter w(FAutoIndent, &f);
-            w.WriteDocument(FRoot);
-        }
-    } catch (const EVadFileError &e) {
-        f.cancelWriting();
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, e.message()));
+    QByteArray bytes;
+    if (IsZip) {
+        QString packed;
+        SaveToString(packed, true);
+        packed += QStringLiteral("\r\n");
+        bytes = packed.toLatin1();
+    } else {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        TVadXMLWriter w(FAutoIndent, &buf);
+        w.WriteDocument(FRoot);
     }
-    if (!VadCommitSaveFile(f))
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2")
-                                .arg(FileName, f.errorString().isEmpty() ? QStringLiteral("Write error") : f.errorString()));
+    if (!VadWriteFile(FileName, bytes))
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 QString TVadXMLDocument::XMLString() const

@@ -4,13 +4,13 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QFile>
 #include <algorithm>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
@@ -274,16 +274,11 @@ bool LoadWordHistory(const QString &File, QStringList &List)
 
 bool SaveWordHistory(const QString &File, const QStringList &List)
 {
-    QSaveFile f(File);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     // A first entry starting with U+FEFF would read as a byte-order mark.
     if (!List.isEmpty() && List.first().startsWith(QChar(0xFEFF)))
         data = "\xEF\xBB\xBF";
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    return VadWriteFile(File, data);
 }

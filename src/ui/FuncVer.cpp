@@ -1,6 +1,6 @@
 #include "ui/FuncVer.h"
+#include "foundation/FuncFiles.h"
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 #include <QtCore/QVersionNumber>
 
 #ifndef VELMORA_VERSION
@@ -47,9 +47,5 @@ int CompareVersion(const QString &A, const QString &B)
 
 bool SaveVersion(const QString &PathFile)
 {
-    QSaveFile f(PathFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write((AppVersion() + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    return VadWriteFile(PathFile, (AppVersion() + QStringLiteral("\r\n")).toUtf8());
 }

@@ -3,6 +3,7 @@
 // people to a group, the record menu and the pair report; failures roll the
 // whole batch back and are reported.
 #include "AppTestEnv.h"
+#include "RefusedWrites.h"
 #include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirDBActions.h"
@@ -86,7 +87,7 @@ protected:
     // the test), with the group "新類" added this session.
     void openScreenWithUnwritableGroupsAndANewGroup()
     {
-        ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/VadBirGroup.dat"), DocPath + QStringLiteral("VadBirGroup.dat")));
+        refused.add(QStringLiteral("VadBirGroup.dat"));
         openScreen();
         f->InputQuery = [](const QString &, QString &Value) {
             Value = QStringLiteral("新類");
@@ -109,6 +110,7 @@ protected:
         return out;
     }
 
+    apptest::TRefusedWrites refused; // outlives the screen, which saves as it goes
     std::unique_ptr<TBirDBFrame> f;
     int created = 0;
     int errorsBefore = 0;

@@ -3,6 +3,7 @@
 // 130 % text, and 確定 does what the question says.
 #include "BackupTestUtil.h"
 #include "MessageBoxProbe.h"
+#include "RefusedWrites.h"
 #include "ShellTestEnv.h"
 
 #include "app/AppStart.h"
@@ -245,10 +246,9 @@ TEST(QuestionOrder, SecondStartAndReadOnlyCloseUseTheProgramsBox)
     f->show();
     ASSERT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
-    for (const char *name : {"SysOp0.set", "MpOp0.set"}) {
-        QFile::remove(DocPath + QLatin1String(name));
-        ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/") + QLatin1String(name), DocPath + QLatin1String(name)));
-    }
+    apptest::TRefusedWrites refused;
+    for (const char *name : {"SysOp0.set", "MpOp0.set"})
+        refused.add(QLatin1String(name));
     bool closed = false;
     seen = msgtest::answerWhile([&] { closed = f->close(); }, QStringLiteral("OkButton"));
     EXPECT_TRUE(closed);

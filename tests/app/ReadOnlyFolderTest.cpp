@@ -7,6 +7,7 @@
 // query-only, which refuses writes as a read-only file does.
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
+#include "RefusedWrites.h"
 #include "ShellTestEnv.h"
 
 #include "app/BirDB.h"
@@ -41,12 +42,6 @@
 
 namespace {
 
-void blockWrites(const QString &Name)
-{
-    QFile::remove(DocPath + Name);
-    ASSERT_TRUE(QFile::link(DocPath + QStringLiteral("missing/") + Name, DocPath + Name));
-}
-
 void pressEscape(QWidget *Fallback)
 {
     QWidget *w = QApplication::focusWidget();
@@ -70,19 +65,20 @@ void clickRow(QListWidget *List, int Row)
 TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
 {
     apptest::TProgramFolder dir;
+    apptest::TRefusedWrites refused;
     auto f = std::make_unique<TMainForm>();
     f->show();
     f->FirstRunTimerTimer();
     QStringList closeTold;
     f->CloseMessage = [&closeTold](const QString &Text) { closeTold << Text; };
     for (const char *name : {"SysOp0.set", "MpOp0.set"})
-        blockWrites(QLatin1String(name));
+        refused.add(QLatin1String(name));
     const int errors = ActionErrorCount;
 
     clickRow(f->SoftListView, 1);
     TBirDBFrame *b = f->BirDBFrame;
     ASSERT_TRUE(b && b->IsAttached());
-    blockWrites(QStringLiteral("VadBirGroup.dat"));
+    refused.add(QStringLiteral("VadBirGroup.dat"));
     QSqlQuery q(DidIriz1->VadDB->VadBirDB->Database());
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA query_only=1;")));
     const int before = DidIriz1->VadDB->BirRecordCount();

@@ -10,6 +10,11 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -254,4 +259,179 @@ TEST(FuncFiles, FolderBytesFreeAsksTheSystemOrTheHook)
     EXPECT_EQ(FolderBytesFree(QStringLiteral("/x")), 7);
     FolderBytesFreeHook = nullptr;
     EXPECT_GT(FolderBytesFree(QDir::tempPath()), 0);
+}
+
+namespace {
+
+mode_t lmode(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+mode_t currentUmask()
+{
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+}
+
+} // namespace
+
+// Whatever stands at the name is replaced by a new file holding the data; a
+// link there goes as itself and what it leads to (a file elsewhere, a missing
+// name the link would create) stays as it was. Nothing else is left beside.
+TEST_F(FilesTest, VadWriteFileReplacesTheNameNeverWhatALinkLeadsTo)
+{
+    const QString docs = root + QStringLiteral("docs/");
+    const QString other = root + QStringLiteral("other/");
+    const QString name = docs + QStringLiteral("ver.txt");
+    const QString privateFile = other + QStringLiteral("private.txt");
+    const QByteArray secret = "private words\n";
+    const struct {
+        const char *what;
+        const char *link;   // what a link at the name holds; empty: no link
+        bool hardName;      // the name is a second name of the private file
+        bool ownFile;       // a file of the program's own stands there
+        const char *missing; // a file the write must not make
+    } cases[] = {
+        {"nothing there", "", false, false, ""},
+        {"its own earlier file", "", false, true, ""},
+        {"a link to a file elsewhere", "../other/private.txt", false, false, ""},
+        {"a link by full path", "@private", false, false, ""},
+        {"a link to a missing file elsewhere", "../other/made.txt", false, false, "other/made.txt"},
+        {"a link to a missing name beside it", "made.txt", false, false, "docs/made.txt"},
+        {"a link into a missing folder", "../gone/made.txt", false, false, "gone"},
+        {"a link to a link to a file", "chain", false, false, ""},
+        {"a second name of the file elsewhere", "", true, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(docs).removeRecursively();
+        QDir(other).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(docs) && QDir().mkpath(other));
+        ASSERT_TRUE(testutil::writeFile(privateFile, secret));
+        QStringList expected{QStringLiteral("ver.txt")};
+        const QByteArray link = c.link;
+        if (link == "chain") {
+            ASSERT_EQ(::symlink("../other/private.txt", QFile::encodeName(docs + QStringLiteral("next")).constData()), 0);
+            ASSERT_EQ(::symlink("next", QFile::encodeName(name).constData()), 0);
+            expected << QStringLiteral("next");
+        } else if (link == "@private") {
+            ASSERT_EQ(::symlink(QFile::encodeName(privateFile).constData(), QFile::encodeName(name).constData()), 0);
+        } else if (!link.isEmpty()) {
+            ASSERT_EQ(::symlink(link.constData(), QFile::encodeName(name).constData()), 0);
+        }
+        if (c.hardName) {
+            ASSERT_EQ(::link(QFile::encodeName(privateFile).constData(), QFile::encodeName(name).constData()), 0);
+        }
+        if (c.ownFile) {
+            ASSERT_TRUE(testutil::writeFile(name, "older version\n"));
+        }
+
+        EXPECT_TRUE(VadWriteFile(name, "9.9.9\r\n")) << std::strerror(errno);
+        EXPECT_TRUE(S_ISREG(lmode(name)));
+        EXPECT_EQ(testutil::readFile(name), QByteArray("9.9.9\r\n"));
+        EXPECT_EQ(testutil::readFile(privateFile), secret);
+        if (*c.missing) {
+            EXPECT_FALSE(QFileInfo::exists(root + QLatin1String(c.missing)));
+        }
+        QStringList left = QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("private.txt")});
+    }
+}
+
+// A new file takes the usual permissions (less the umask); one that replaces a
+// file of the program's keeps that file's, never wider than asked; the
+// permissions of what a link leads to are not taken.
+TEST_F(FilesTest, VadWriteFileKeepsTheReplacedFilesPermissions)
+{
+    const mode_t usual = 0666 & ~currentUmask();
+    const QString name = root + QStringLiteral("SysOp0.set");
+    const QString elsewhere = root + QStringLiteral("elsewhere");
+    const struct {
+        const char *what;
+        int before; // -1 nothing, -2 a link to a file of mode 0600, else a file's mode
+        int asked;
+        mode_t after;
+    } cases[] = {
+        {"a new file", -1, 0666, usual},
+        {"a new private file", -1, 0600, 0600u & usual},
+        {"a file kept to its owner", 0600, 0666, 0600},
+        {"a file the group reads", 0640, 0666, 0640},
+        {"a private file asked for", 0644, 0600, 0600},
+        {"a link to a private file", -2, 0666, usual},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(name);
+        QFile::remove(elsewhere);
+        if (c.before >= 0) {
+            ASSERT_TRUE(testutil::writeFile(name, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), mode_t(c.before)), 0);
+        } else if (c.before == -2) {
+            ASSERT_TRUE(testutil::writeFile(elsewhere, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0600), 0);
+            ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(name).constData()), 0);
+        }
+        ASSERT_TRUE(VadWriteFile(name, "new", c.asked)) << std::strerror(errno);
+        EXPECT_EQ(lmode(name) & 07777, c.after);
+        EXPECT_TRUE(S_ISREG(lmode(name)));
+    }
+}
+
+// In a folder with the sticky bit that everyone writes, another user's link at
+// the name cannot be replaced: the write is refused with the words of a place
+// that takes no writes, and the file the link leads to (the writer's own) keeps
+// every byte. The writer's own link there is replaced.
+TEST_F(FilesTest, VadWriteFileRefusesAnotherUsersLinkInAStickyFolder)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to act as two other users";
+    const uid_t writer = 4242; // an ordinary user of its own, not nobody
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString shared = root + QStringLiteral("shared/");
+    const QString home = root + QStringLiteral("home/");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(home));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString privateFile = home + QStringLiteral("private.txt");
+    const QByteArray secret = "private words\n";
+    ASSERT_TRUE(testutil::writeFile(privateFile, secret));
+    for (const QString &p : {home, privateFile})
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), writer, writer), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(privateFile).constData(), 0600), 0);
+    const QString planted = shared + QStringLiteral("DidIriz.pos");
+    const QString own = shared + QStringLiteral("ver.txt");
+    ASSERT_EQ(::symlink(QFile::encodeName(privateFile).constData(), QFile::encodeName(planted).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(privateFile).constData(), QFile::encodeName(own).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(own).constData(), writer, writer), 0);
+
+    const QString readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(writer) != 0 || ::setuid(writer) != 0)
+            ::_exit(9);
+        if (VadWriteFile(planted, "<Pos/>"))
+            ::_exit(1);
+        if (WriteErrorText(errno) != readOnly)
+            ::_exit(2);
+        ::_exit(VadWriteFile(own, "9.9.9\r\n") ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: said otherwise, 3: its own link not replaced, 9: no other user";
+    EXPECT_EQ(testutil::readFile(privateFile), secret);
+    EXPECT_TRUE(S_ISLNK(lmode(planted)));
+    EXPECT_TRUE(S_ISREG(lmode(own)));
+    EXPECT_EQ(testutil::readFile(own), QByteArray("9.9.9\r\n"));
+    QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("DidIriz.pos"), QStringLiteral("ver.txt")}));
 }

@@ -1,9 +1,9 @@
 #include "script/runner/ProgFilePolicy.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
 namespace {
@@ -72,11 +72,7 @@ bool ProgWriteText16(const QString &Path, const QString &Text)
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    QSaveFile f(ProgNormalPath(Path));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return VadWriteFile(ProgNormalPath(Path), bytes);
 }
 
 QString ProgReadText(const QString &Path)
