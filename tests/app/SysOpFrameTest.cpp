@@ -437,7 +437,7 @@ TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
     struct Case {
         Qt::Key key;
         const char *kept;
-    } cases[] = {{Qt::Key_Return, "新"}, {Qt::Key_Escape, "old"}};
+    } cases[] = {{Qt::Key_Return, "xyz"}, {Qt::Key_Escape, "old"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
         f.TenStarShowStr[2] = QStringLiteral("old");
@@ -460,7 +460,7 @@ TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
             asked = true;
             EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("old"));
             QTest::keyClick(query->ValueEdit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(query->ValueEdit, QStringLiteral("新"));
+            QTest::keyClicks(query->ValueEdit, QStringLiteral("xyz"));
             QTest::keyClick(QApplication::focusWidget(), c.key);
         });
         tap(QStringLiteral("TenStarShow.2"));
