@@ -1,4 +1,5 @@
 #include "almanac/screens/MonthFrame.h"
+#include "common/InputQueryAnswer.h"
 #include "common/Wait.h"
 #include "almanac/screens/SeldayFrame.h"
 
@@ -13,7 +14,6 @@
 #include "foundation/Lang.h"
 #include "ui/FrameHost.h"
 #include "ui/Graphics.h"
-#include "ui/InputQueryFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -386,32 +386,13 @@ TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         bool asked = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            // The dialog has no meta-object of its own: found by its type.
-            auto openQuery = [&]() -> TInputQueryFrame * {
-                for (QWidget *w : window->findChildren<QWidget *>())
-                    if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible())
-                        return q;
-                return nullptr;
-            };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return openQuery() != nullptr; }));
-            TInputQueryFrame *query = openQuery();
-            if (!QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); })) {
-                ADD_FAILURE() << "the field has not the keys";
-                query->CancelButtonClick();
-                return;
-            }
-            asked = true;
-            EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("2024"));
-            QWidget *field = QApplication::focusWidget();
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, QString::fromUtf8(c.typed));
-            QTest::keyClick(field, c.key);
-        });
+        QString shown;
+        testutil::answerInputQueryOnce(window.get(), QString::fromUtf8(c.typed), c.key, shown, asked);
         QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
                                                                  : frame->CaptionLabel,
                           Qt::LeftButton);
         EXPECT_TRUE(asked);
+        EXPECT_EQ(shown, QStringLiteral("2024"));
         EXPECT_EQ(frame->VadCalendar1->VadDate->Year(), c.year);
         EXPECT_EQ(closes, 0);
         EXPECT_TRUE(frame->isVisible());

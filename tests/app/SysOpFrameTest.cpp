@@ -1,6 +1,7 @@
 // The options screen: descriptor grammar, key bindings per module, page texts,
 // and the screen driven by taps and keys.
 #include "AppTestEnv.h"
+#include "common/InputQueryAnswer.h"
 
 #include "app/SysOpBind.h"
 #include "app/SysOpDesc.h"
@@ -18,7 +19,6 @@
 #include "ui/ColorFrame.h"
 #include "ui/DgHideFrame.h"
 #include "ui/FontFrame.h"
-#include "ui/InputQueryFrame.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
@@ -442,29 +442,11 @@ TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
         SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
         f.TenStarShowStr[2] = QStringLiteral("old");
         bool asked = false;
-        QTimer::singleShot(0, frame.get(), [&] {
-            // The dialog has no meta-object of its own: found by its type.
-            auto openQuery = [&]() -> TInputQueryFrame * {
-                for (QWidget *w : QApplication::allWidgets())
-                    if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible())
-                        return q;
-                return nullptr;
-            };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return openQuery() != nullptr; }));
-            TInputQueryFrame *query = openQuery();
-            if (!QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); })) {
-                ADD_FAILURE() << "the field has not the keys";
-                query->CancelButtonClick();
-                return;
-            }
-            asked = true;
-            EXPECT_EQ(query->ValueEdit->text(), QStringLiteral("old"));
-            QTest::keyClick(query->ValueEdit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(query->ValueEdit, QStringLiteral("xyz"));
-            QTest::keyClick(QApplication::focusWidget(), c.key);
-        });
+        QString shown;
+        testutil::answerInputQueryOnce(frame.get(), QStringLiteral("xyz"), c.key, shown, asked);
         tap(QStringLiteral("TenStarShow.2"));
         EXPECT_TRUE(asked);
+        EXPECT_EQ(shown, QStringLiteral("old"));
         EXPECT_EQ(f.TenStarShowStr[2], QString::fromUtf8(c.kept));
         EXPECT_TRUE(closes.empty());
         EXPECT_TRUE(frame->isVisible());
