@@ -385,17 +385,26 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
             seen = true;
             poll.stop();
             auto *first = box->findChild<QPushButton *>(QString::fromLatin1(c.Focused));
-            ASSERT_NE(first, nullptr) << box->objectName().toStdString() << ": "
+            EXPECT_NE(first, nullptr) << box->objectName().toStdString() << ": "
                                       << box->CaptionLabel->text().toStdString();
-            msgtest::expectMarked(first);
-            if (c.Exists) {
-                QTest::keyClick(first, Qt::Key_Tab);
-                msgtest::expectMarked(box->OkButton);
-                QTest::keyClick(box->OkButton, Qt::Key_Tab);
-                msgtest::expectMarked(box->CancelButton);
+            // The window comes back to the front as the dialog's goes, later on a loaded machine.
+            if (first && QTest::qWaitFor([&] { return first->hasFocus(); })) {
+                msgtest::expectMarked(first);
+                if (c.Exists) {
+                    QTest::keyClick(first, Qt::Key_Tab);
+                    msgtest::expectMarked(box->OkButton);
+                    QTest::keyClick(box->OkButton, Qt::Key_Tab);
+                    msgtest::expectMarked(box->CancelButton);
+                }
+            } else {
+                ADD_FAILURE() << "no button of the box has the keys";
             }
+            // Answered whatever the checks found, so that the print never waits on it.
             QWidget *w = QApplication::focusWidget();
-            QTest::keyClick(w ? w : box, Qt::Key_Return);
+            if (w && box->isAncestorOf(w))
+                QTest::keyClick(w, Qt::Key_Return);
+            else
+                QTest::mouseClick(c.Exists ? static_cast<QWidget *>(box->CancelButton) : box->OkButton, Qt::LeftButton);
         });
         poll.start();
         QTest::mouseClick(v.PDFButton, Qt::LeftButton);
