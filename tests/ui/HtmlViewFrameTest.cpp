@@ -339,6 +339,8 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
     const Case cases[] = {
         {"overwrite question, dark style", "Android.fsf", true, "CancelButton"},
         {"overwrite question, light style", "AndroidDiamondWood.fsf", true, "CancelButton"},
+        {"saved notice, dark style", "Android.fsf", false, "OkButton"},
+        {"saved notice, light style", "AndroidDiamondWood.fsf", false, "OkButton"},
     };
     THtmlViewFrame v;
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, false, 1.0f);
