@@ -38,20 +38,27 @@ void TInputQueryFrame::FrameResize()
     ValueEdit->setGeometry(r.left(), r.bottom() + 1 + kGap / 2, r.width(), kEditHeight);
 }
 
-bool RunInputQuery(const QString &Caption, QString &Value)
+bool RunInputQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed)
 {
     auto *q = new TInputQueryFrame;
-    QString typed;
+    q->ValueEdit->setEchoMode(Password ? QLineEdit::Password : QLineEdit::Normal);
+    Typed = Value;
     const int result = RunModalFrame(
         q,
         [&](const TVadFrame::TNotify &Done) {
-            q->ShowFrame(Caption, Value, [&typed, Done](TVadFrame *Sender) {
-                typed = static_cast<TInputQueryFrame *>(Sender)->ValueEdit->text();
+            q->ShowFrame(Caption, Value, [&Typed, Done](TVadFrame *Sender) {
+                Typed = static_cast<TInputQueryFrame *>(Sender)->ValueEdit->text();
                 Done(Sender);
             });
         },
         [q] { q->CancelButtonClick(); });
-    if (result != mrOk)
+    return result == mrOk;
+}
+
+bool RunInputQuery(const QString &Caption, QString &Value)
+{
+    QString typed;
+    if (!RunInputQuery(Caption, Value, false, typed))
         return false;
     Value = typed;
     return true;

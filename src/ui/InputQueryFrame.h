@@ -19,3 +19,6 @@ public:
 // Asks Caption for a text starting with Value and returns when it is
 // answered: true and Value the typed text on 確定, false on 取消.
 bool RunInputQuery(const QString &Caption, QString &Value);
+// The same, the field masked when Password; Typed is what the field held
+// when the prompt closed, whatever the answer.
+bool RunInputQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed);

@@ -10,15 +10,19 @@
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testutil {
 
 // Arms the answer for the prompt that the next step opens. Shown gets what
 // the field held; Asked tells whether a prompt came with its field focused
-// (one without is cancelled, so the step never hangs).
-inline void answerInputQueryOnce(QObject *Context, const QString &Text, Qt::Key Key, QString &Shown, bool &Asked)
+// (one without is cancelled, so the step never hangs). Look, when given, sees
+// the prompt as it opened, before anything is typed.
+inline void answerInputQueryOnce(QObject *Context, const QString &Text, Qt::Key Key, QString &Shown, bool &Asked,
+                                 const std::function<void(TInputQueryFrame &)> &Look = {})
 {
     Asked = false;
-    QTimer::singleShot(0, Context, [Text, Key, &Shown, &Asked] {
+    QTimer::singleShot(0, Context, [Text, Key, &Shown, &Asked, Look] {
         // The dialog has no meta-object of its own: found by its type.
         auto openQuery = []() -> TInputQueryFrame * {
             for (QWidget *w : QApplication::allWidgets())
@@ -35,6 +39,8 @@ inline void answerInputQueryOnce(QObject *Context, const QString &Text, Qt::Key 
         }
         Asked = true;
         Shown = query->ValueEdit->text();
+        if (Look)
+            Look(*query);
         QWidget *field = QApplication::focusWidget();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, Text);

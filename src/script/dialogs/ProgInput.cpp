@@ -27,10 +27,10 @@
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/Graphics.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/VirtualKeyboard.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -55,11 +55,12 @@ bool platformInputQuery(const QString &Caption, const QString &Prompt, QString &
 {
     if (ProgInputHooks.InputQuery)
         return ProgInputHooks.InputQuery(dialogParent(), Caption, Prompt, Value, Password);
-    bool ok = false;
-    const QString s = QInputDialog::getText(dialogParent(), Caption, Prompt,
-                                            Password ? QLineEdit::Password : QLineEdit::Normal, Value, &ok);
-    if (ok)
-        Value = s;
+    // The program's own dialog: the caption over the prompt, above the field.
+    const QString text = Caption.isEmpty() ? Prompt : Prompt.isEmpty() ? Caption : Caption + u'\n' + Prompt;
+    QString typed;
+    const bool ok = RunInputQuery(text, Value, Password, typed);
+    if (ok || Password)
+        Value = typed;
     return ok;
 }
 
@@ -230,7 +231,7 @@ double TProgInput::DoInput(TVadXMLItem *Node, const QString &ProgStr)
     if (need == 0 || (need > 0 && n != need && !lunarNoLeap) || (need < 0 && n < -need))
         return 0;
 
-    // The platform's own dialogs answer before the command returns.
+    // These prompts are answered before the command returns.
     if (kind <= 2) {
         const QString caption = evalText(a[0]), prompt = evalText(a[1]), var = a[2];
         QString value;

@@ -1,5 +1,6 @@
 // The input command: the kinds, suspending and resuming, errors.
 #include "DialogsFixture.h"
+#include "common/InputQueryAnswer.h"
 #include "compass/Compass.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/XML.h"
@@ -195,6 +196,47 @@ TEST_F(InputKinds, PromptKinds)
         EXPECT_EQ(prog->DocResult, U8(c.doc)) << c.script;
         EXPECT_EQ(!prog->ProgError.ProgWarning.isEmpty(), c.warned) << c.script;
         EXPECT_EQ(prog->ProgError.ID, 0) << c.script;
+    }
+}
+
+// The three prompt kinds asked in the program's own dialog, as a person
+// answers it: the caption and the prompt above the field, the password's
+// field masked and empty, Enter for 確定 and Escape for 取消.
+TEST_F(InputKinds, PromptsAreAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        const char *script; const char *typed; Qt::Key key; const char *shown; bool masked; const char *value;
+        const char *doc;
+    };
+    const Case cases[] = {
+        {"設定:A=5\n輸入:數值='年齡','請輸入',A\n 標題:k\n  ok\n", "3+4", Qt::Key_Return, "5", false, "7", "ok"},
+        {"設定:A=5\n輸入:數值='年齡','請輸入',A\n 否則:\n  no\n", "9", Qt::Key_Escape, "5", false, "5", "no"},
+        {"設定:S='old'\n輸入:字串='名字','請輸入',S\n 標題:k\n  ok\n", "new", Qt::Key_Return, "old", false, "new", "ok"},
+        {"設定:S='old'\n輸入:字串='名字','請輸入',S\n 否則:\n  no\n", "new", Qt::Key_Escape, "old", false, "old", "no"},
+        {"設定:S='old'\n輸入:密碼='密碼','請輸入',S\n 標題:k\n  ok\n", "pw", Qt::Key_Return, "", true, "pw", "ok"},
+        // A password is kept also when the prompt is cancelled.
+        {"設定:S='old'\n輸入:密碼='密碼','請輸入',S\n 否則:\n  no\n", "pw", Qt::Key_Escape, "", true, "pw", "no"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        QString shown, caption;
+        bool asked = false, masked = false;
+        QString seenText;
+        testutil::answerInputQueryOnce(window.get(), U8(c.typed), c.key, shown, asked, [&](TInputQueryFrame &q) {
+            caption = q.CaptionLabel->text();
+            masked = q.ValueEdit->echoMode() == QLineEdit::Password;
+        });
+        run(c.script);
+        ASSERT_TRUE(asked) << "no prompt of the program's own";
+        EXPECT_EQ(shown, U8(c.shown));
+        EXPECT_EQ(masked, c.masked);
+        const QString name = U8(c.script).contains(U8("數值")) ? QStringLiteral("A") : QStringLiteral("S");
+        EXPECT_TRUE(caption.contains(name == QStringLiteral("A") ? U8("年齡") : c.masked ? U8("密碼") : U8("名字")))
+            << caption.toStdString();
+        EXPECT_TRUE(caption.contains(U8("請輸入"))) << caption.toStdString();
+        EXPECT_EQ(var(name.toUtf8().constData()), U8(c.value));
+        EXPECT_EQ(prog->DocResult, U8(c.doc));
+        EXPECT_EQ(prog->ProgError.ID, 0);
     }
 }
 
