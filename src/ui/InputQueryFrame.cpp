@@ -38,7 +38,7 @@ void TInputQueryFrame::FrameResize()
     ValueEdit->setGeometry(r.left(), r.bottom() + 1 + kGap / 2, r.width(), kEditHeight);
 }
 
-bool RunInputQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed)
+bool RunTypedQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed)
 {
     auto *q = new TInputQueryFrame;
     q->ValueEdit->setEchoMode(Password ? QLineEdit::Password : QLineEdit::Normal);
@@ -58,7 +58,7 @@ bool RunInputQuery(const QString &Caption, const QString &Value, bool Password, 
 bool RunInputQuery(const QString &Caption, QString &Value)
 {
     QString typed;
-    if (!RunInputQuery(Caption, Value, false, typed))
+    if (!RunTypedQuery(Caption, Value, false, typed))
         return false;
     Value = typed;
     return true;

@@ -21,4 +21,4 @@ public:
 bool RunInputQuery(const QString &Caption, QString &Value);
 // The same, the field masked when Password; Typed is what the field held
 // when the prompt closed, whatever the answer.
-bool RunInputQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed);
+bool RunTypedQuery(const QString &Caption, const QString &Value, bool Password, QString &Typed);

@@ -58,7 +58,7 @@ bool platformInputQuery(const QString &Caption, const QString &Prompt, QString &
     // The program's own dialog: the caption over the prompt, above the field.
     const QString text = Caption.isEmpty() ? Prompt : Prompt.isEmpty() ? Caption : Caption + u'\n' + Prompt;
     QString typed;
-    const bool ok = RunInputQuery(text, Value, Password, typed);
+    const bool ok = RunTypedQuery(text, Value, Password, typed);
     if (ok || Password)
         Value = typed;
     return ok;
