@@ -5,6 +5,7 @@
 // button, a key to the focused widget or a tap on the dark backdrop; then the
 // box is gone and the screen under it takes the next tap, down to the main
 // window, where module 18 opens again.
+#include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
@@ -57,20 +58,6 @@ const char *mcWayName(TWay W)
     return "";
 }
 
-void mcClickRow(QListWidget *List, int Row)
-{
-    QCoreApplication::processEvents(); // the list is laid out
-    List->scrollToItem(List->item(Row));
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
-}
-
-void mcTap(QWidget *W)
-{
-    ASSERT_NE(W, nullptr);
-    ASSERT_TRUE(W->isVisible()) << W->objectName().toStdString() << " is not on screen";
-    QTest::mouseClick(W, Qt::LeftButton);
-}
-
 // A check box is tapped on its box, at its left.
 void mcTick(QCheckBox *C)
 {
@@ -78,52 +65,20 @@ void mcTick(QCheckBox *C)
     QTest::mouseClick(C, Qt::LeftButton, {}, QPoint(8, C->height() / 2));
 }
 
-// A key pressed and let go, to whatever widget has the focus.
-void mcKey(TMainForm &F, Qt::Key Key)
-{
-    QWidget *w = QApplication::focusWidget();
-    QTest::keyClick(w ? w : static_cast<QWidget *>(&F), Key);
-}
-
-// The keys are on the window's screens: a widget of the main window that is on
-// screen holds the focus, none of a box.
-void mcFocusOnScreen(TMainForm &F)
-{
-    QWidget *w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr) << "no widget holds the focus";
-    EXPECT_TRUE(w == &F || F.isAncestorOf(w)) << w->objectName().toStdString();
-    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not on screen";
-    const TVadFrame *box = msgtest::shownBox();
-    EXPECT_TRUE(!box || !box->isAncestorOf(w));
-}
-
-// Escape on the main window warns 再按一次退出.
-void mcEscapeWarnsOnMain(TMainForm &F)
-{
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    mcFocusOnScreen(F);
-    ASSERT_TRUE(F.IsFirstBack);
-    QWidget *w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_FALSE(F.IsFirstBack) << "Escape on the main window said nothing";
-    EXPECT_TRUE(F.isVisible());
-}
-
 void mcAnswer(TMainForm &F, TVadFrame *Box, TWay Way)
 {
     switch (Way) {
-    case TWay::OkTap: mcTap(Box->OkButton); break;
-    case TWay::CancelTap: mcTap(Box->CancelButton); break;
-    case TWay::Enter: mcKey(F, Qt::Key_Return); break;
-    case TWay::Space: mcKey(F, Qt::Key_Space); break;
-    case TWay::Escape: mcKey(F, Qt::Key_Escape); break;
+    case TWay::OkTap: keywalk::tap(Box->OkButton); break;
+    case TWay::CancelTap: keywalk::tap(Box->CancelButton); break;
+    case TWay::Enter: keywalk::key(F, Qt::Key_Return); break;
+    case TWay::Space: keywalk::key(F, Qt::Key_Space); break;
+    case TWay::Escape: keywalk::key(F, Qt::Key_Escape); break;
     case TWay::TabSpace:
     case TWay::TabTabSpace:
-        mcKey(F, Qt::Key_Tab);
+        keywalk::key(F, Qt::Key_Tab);
         if (Way == TWay::TabTabSpace)
-            mcKey(F, Qt::Key_Tab);
-        mcKey(F, Qt::Key_Space);
+            keywalk::key(F, Qt::Key_Tab);
+        keywalk::key(F, Qt::Key_Space);
         break;
     case TWay::Backdrop:
         // Outside the panel, on the dark area over the screen behind.
@@ -133,44 +88,37 @@ void mcAnswer(TMainForm &F, TVadFrame *Box, TWay Way)
     }
 }
 
-// The main window: module 18 opens the records screen, its back button closes it.
-void mcOpen18(TMainForm &F)
-{
-    mcClickRow(F.SoftListView, 1);
-    ASSERT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached()) << "module 18 does not open";
-    ASSERT_TRUE(F.BirDBFrame->isVisible());
-}
-
+// The records screen closed at its back button.
 void mcBackToMain(TMainForm &F)
 {
-    mcTap(F.BirDBFrame->CancelButton);
+    keywalk::tap(F.BirDBFrame->CancelButton);
     ASSERT_TRUE(testutil::waitDetached(F.BirDBFrame));
 }
 
 void mcOpen18AgainAndBack(TMainForm &F)
 {
     ASSERT_TRUE(testutil::letFrameTimersRun());
-    mcOpen18(F);
+    keywalk::openRecords(F);
     mcBackToMain(F);
 }
 
 // 復選, 全選: every person ticked.
 void mcSelectAll(TMainForm &F)
 {
-    mcTap(F.BirDBFrame->BirSelFuncSB);
-    mcTap(F.BirDBFrame->BirSelAllSB);
+    keywalk::tap(F.BirDBFrame->BirSelFuncSB);
+    keywalk::tap(F.BirDBFrame->BirSelAllSB);
 }
 
 // From the main window to the script list of the pair report: 18, 復選, 全選,
 // 功能, 配對分析.
 void mcToPairList(TMainForm &F)
 {
-    mcOpen18(F);
+    keywalk::openRecords(F);
     ASSERT_GE(F.BirDBFrame->BirListView->count(), 2) << "two persons for a pair";
     mcSelectAll(F);
-    mcTap(F.BirDBFrame->BirSelMenuButton);
+    keywalk::tap(F.BirDBFrame->BirSelMenuButton);
     ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
-    mcClickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+    keywalk::clickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
     ASSERT_TRUE(F.BirDBFrame->ProgListFrame && F.BirDBFrame->ProgListFrame->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
@@ -182,14 +130,14 @@ void mcPairListUsable(TMainForm &F)
 {
     TProgListFrame *list = F.BirDBFrame->ProgListFrame;
     ASSERT_TRUE(list->IsAttached() && list->DialogPanel->isVisible());
-    mcTap(list->ProgDownloadButton);
+    keywalk::tap(list->ProgDownloadButton);
     TVadFrame *again = msgtest::shownBox();
     ASSERT_NE(again, nullptr) << "a further tap shows nothing";
     QPointer<TVadFrame> gone(again);
-    mcTap(again->OkButton);
+    keywalk::tap(again->OkButton);
     ASSERT_TRUE(testutil::waitFor([gone] { return !gone || !gone->isVisible(); }));
     ASSERT_TRUE(testutil::letFrameTimersRun());
-    mcKey(F, Qt::Key_Escape);
+    keywalk::key(F, Qt::Key_Escape);
     ASSERT_TRUE(testutil::waitDetached(list));
     ASSERT_TRUE(F.BirDBFrame->IsAttached()) << "Escape closed the screen behind the list";
     mcBackToMain(F);
@@ -203,17 +151,6 @@ struct TPath {
     std::function<void(TMainForm &, int Result)> After; // the screens under it, back to the main window
     QList<TWay> Ways;
 };
-
-std::unique_ptr<TMainForm> mcStart()
-{
-    auto f = std::make_unique<TMainForm>();
-    f->show();
-    EXPECT_TRUE(testutil::waitExposed(f.get()));
-    f->FirstRunTimerTimer();
-    f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
-    return f;
-}
 
 // Runs Tap (which may wait inside for the answer) and answers the first box it
 // shows by Way; the box as it was seen, or nothing when none came.
@@ -242,7 +179,7 @@ void mcRun(const TPath &P)
 {
     for (const TWay way : P.Ways) {
         SCOPED_TRACE(std::string(P.Name) + ", " + mcWayName(way));
-        auto f = mcStart();
+        auto f = keywalk::start();
         P.To(*f);
         if (testing::Test::HasFatalFailure())
             return;
@@ -255,7 +192,7 @@ void mcRun(const TPath &P)
             << "the box stays after " << mcWayName(way);
         ASSERT_TRUE(testutil::letFrameTimersRun());
         EXPECT_EQ(msgtest::shownBox(), nullptr) << "a box is left on screen";
-        mcFocusOnScreen(*f);
+        keywalk::focusOnMain(*f);
         const int result = box ? box->ModalResult : -1;
         P.After(*f, result);
         if (testing::Test::HasFatalFailure())
@@ -263,13 +200,11 @@ void mcRun(const TPath &P)
         mcOpen18AgainAndBack(*f);
         if (testing::Test::HasFatalFailure())
             return;
-        mcEscapeWarnsOnMain(*f);
+        keywalk::escapeWarnsOnMain(*f);
     }
 }
 
-struct MessageClose : ::testing::Test {
-    apptest::TProgramFolder dir;
-    apptest::TNetworkGuard guard;
+struct MessageClose : keywalk::Folder {
     TDialogHooks keptHooks = DialogHooks;
     MessageClose() { DialogHooks = TDialogHooks(); }
     ~MessageClose() override { DialogHooks = keptHooks; }
@@ -290,13 +225,13 @@ TEST_F(MessageClose, NoSiteBoxOverTheMainWindowAndOverTheListOfAnotherScreen)
     const QList<TPath> paths{
         {"main menu, help", QStringLiteral("NoSite"), [](TMainForm &) {},
          [](TMainForm &F) {
-             mcTap(F.MenuButton);
+             keywalk::tap(F.MenuButton);
              ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
-             mcClickRow(F.MenuFrame->MenuListView, 1);
+             keywalk::clickRow(F.MenuFrame->MenuListView, 1);
          },
          [](TMainForm &, int Result) { EXPECT_EQ(Result, mrOk); }, kAllBoxWays},
         {"records, pair report list, package download", QStringLiteral("NoSite"), mcToPairList,
-         [](TMainForm &F) { mcTap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
+         [](TMainForm &F) { keywalk::tap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
          [](TMainForm &F, int Result) {
              EXPECT_EQ(Result, mrOk);
              mcPairListUsable(F);
@@ -314,16 +249,16 @@ TEST_F(MessageClose, DownloadScreensBoxOverTheList)
 {
     apptest::TFakeMakerHost maker; // answers, but has no package list
     const TPath path{"records, pair report list, download screen", QStringLiteral("TimeOut"), mcToPairList,
-                     [](TMainForm &F) { mcTap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
+                     [](TMainForm &F) { keywalk::tap(F.BirDBFrame->ProgListFrame->ProgDownloadButton); },
                      [](TMainForm &F, int) {
                          // The box of a wait goes with its answer: no result to read.
                          TProgListFrame *list = F.BirDBFrame->ProgListFrame;
                          TProgDownloadFrame *d = list->ProgDownloadFrame;
                          ASSERT_TRUE(d && d->IsAttached() && d->isVisible());
-                         mcTap(d->CancelButton);
+                         keywalk::tap(d->CancelButton);
                          ASSERT_TRUE(testutil::waitDetached(d));
                          ASSERT_TRUE(list->IsAttached() && list->DialogPanel->isVisible());
-                         mcKey(F, Qt::Key_Escape);
+                         keywalk::key(F, Qt::Key_Escape);
                          ASSERT_TRUE(testutil::waitDetached(list));
                          ASSERT_TRUE(F.BirDBFrame->IsAttached());
                          mcBackToMain(F);
@@ -339,10 +274,10 @@ TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
     const QList<TPath> paths{
         {"record editor, good hour", QStringLiteral("HourGoodBigAge"),
          [](TMainForm &F) {
-             mcOpen18(F);
-             mcTap(F.BirDBFrame->BirMenuButton);
+             keywalk::openRecords(F);
+             keywalk::tap(F.BirDBFrame->BirMenuButton);
              ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
-             mcClickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+             keywalk::clickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
              ASSERT_TRUE(F.BirDBFrame->BirFrameShow && F.BirDBFrame->BirFrameShow->BirFrame);
              ASSERT_TRUE(F.BirDBFrame->BirFrameShow->BirFrame->IsAttached());
              ASSERT_TRUE(testutil::letFrameTimersRun());
@@ -355,7 +290,7 @@ TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
              EXPECT_TRUE(e->HourGoodChk->isChecked());
              mcTick(e->HourGoodChk);
              EXPECT_FALSE(e->HourGoodChk->isChecked()) << "the editor takes no tap";
-             mcTap(e->CancelButton);
+             keywalk::tap(e->CancelButton);
              ASSERT_TRUE(testutil::waitDetached(e));
              ASSERT_TRUE(F.BirDBFrame->IsAttached());
              mcBackToMain(F);
@@ -363,24 +298,24 @@ TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
          kAllBoxWays},
         {"records, delete of the ticked persons", QStringLiteral("DBSelDelDlg"),
          [&persons](TMainForm &F) {
-             mcOpen18(F);
+             keywalk::openRecords(F);
              persons = DidIriz1->VadDB->BirRecordCount();
              mcSelectAll(F);
          },
-         [](TMainForm &F) { mcTap(F.BirDBFrame->BirSelDelSB); },
+         [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirSelDelSB); },
          [&persons](TMainForm &F, int Result) {
              EXPECT_EQ(Result, mrCancel);
              EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), persons) << "nothing deleted";
              ASSERT_TRUE(F.BirDBFrame->IsAttached());
-             mcTap(F.BirDBFrame->BirSelCloseSB);
+             keywalk::tap(F.BirDBFrame->BirSelCloseSB);
              mcBackToMain(F);
          },
          kCalmWays},
         {"records, delete of one person", QStringLiteral("DBDelDlg"),
          [&persons](TMainForm &F) {
-             mcOpen18(F);
+             keywalk::openRecords(F);
              persons = DidIriz1->VadDB->BirRecordCount();
-             mcTap(F.BirDBFrame->BirDelFuncSB);
+             keywalk::tap(F.BirDBFrame->BirDelFuncSB);
          },
          [](TMainForm &F) {
              QListWidget *l = F.BirDBFrame->BirListView;
@@ -402,19 +337,10 @@ TEST_F(MessageClose, EditorsBoxAndRecordsQuestion)
 namespace {
 QString mcArchive() { return BackupPath + QStringLiteral("kept.zip"); }
 
-// ≡, then a line of the main menu.
-void mcMenuLine(TMainForm &F, int Line)
-{
-    mcTap(F.MenuButton);
-    ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
-    mcClickRow(F.MenuFrame->MenuListView, Line);
-    ASSERT_TRUE(testutil::waitDetached(F.MenuFrame));
-}
-
 // 備份資料 with the archive's name put in.
 void mcToBackup(TMainForm &F)
 {
-    mcMenuLine(F, 4);
+    keywalk::menuLine(F, 4);
     ASSERT_TRUE(F.BackupFrame && F.BackupFrame->IsAttached());
     F.BackupFrame->BackupFileEdit->clear();
     QTest::keyClicks(F.BackupFrame->BackupFileEdit, QFileInfo(mcArchive()).completeBaseName());
@@ -423,18 +349,18 @@ void mcToBackup(TMainForm &F)
 // 還原資料 with the archive chosen.
 void mcToRestore(TMainForm &F)
 {
-    mcMenuLine(F, 5);
+    keywalk::menuLine(F, 5);
     ASSERT_TRUE(F.BackupFrame && F.BackupFrame->IsAttached());
     QListWidget *l = F.BackupFrame->RestoreFileListView;
     const auto found = l->findItems(QFileInfo(mcArchive()).fileName(), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    mcClickRow(l, l->row(found.first()));
+    keywalk::clickRow(l, l->row(found.first()));
 }
 
 void mcCloseBackup(TMainForm &F)
 {
     ASSERT_TRUE(F.BackupFrame->IsAttached()) << "the screen behind the question closed";
-    mcTap(F.BackupFrame->CancelButton);
+    keywalk::tap(F.BackupFrame->CancelButton);
     ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
 }
 
@@ -455,7 +381,7 @@ TEST_F(MessageClose, BackupAndRestoreQuestionsLeaveTheFilesAtEnterAndSpace)
              backuptest::writeFile(mcArchive(), "old");
              mcToBackup(F);
          },
-         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F) { keywalk::tap(F.BackupFrame->OkButton); },
          // The question is one of its own, gone with its answer: what it did is read.
          [](TMainForm &F, int) {
              EXPECT_EQ(backuptest::readFile(mcArchive()), QByteArray("old")) << "the archive was written over";
@@ -468,7 +394,7 @@ TEST_F(MessageClose, BackupAndRestoreQuestionsLeaveTheFilesAtEnterAndSpace)
              mcToRestore(F);
              ASSERT_TRUE(mcBirthdaysTicked(F));
          },
-         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F) { keywalk::tap(F.BackupFrame->OkButton); },
          [](TMainForm &F, int) {
              EXPECT_TRUE(mcBirthdaysTicked(F)) << "a key behind the question unticked the birthdays";
              EXPECT_EQ(msgtest::shownBox(), nullptr) << "a restore was tried";
@@ -490,48 +416,43 @@ TEST_F(MessageClose, FocusIsBackOnTheMainWindowAfterTheBoxesOfClosedScreens)
              QFile::remove(mcArchive());
              mcToBackup(F);
          },
-         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F) { keywalk::tap(F.BackupFrame->OkButton); },
          [](TMainForm &F, int Result) {
              EXPECT_EQ(Result, mrOk);
              ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
-             mcFocusOnScreen(F);
+             keywalk::focusOnMain(F);
          },
          {TWay::OkTap, TWay::Enter}},
         {"restore done", QStringLiteral("RestoreOk"),
          [](TMainForm &F) {
              QFile::remove(mcArchive());
              mcToBackup(F);
-             msgtest::answerWhile([&F] { mcTap(F.BackupFrame->OkButton); }, QStringLiteral("OkButton"));
+             msgtest::answerWhile([&F] { keywalk::tap(F.BackupFrame->OkButton); }, QStringLiteral("OkButton"));
              ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
              ASSERT_TRUE(testutil::letFrameTimersRun());
              mcToRestore(F);
              DialogHooks.Confirm = [](QWidget *, const QString &) { return true; };
          },
-         [](TMainForm &F) { mcTap(F.BackupFrame->OkButton); },
+         [](TMainForm &F) { keywalk::tap(F.BackupFrame->OkButton); },
          [](TMainForm &F, int Result) {
              DialogHooks.Confirm = nullptr;
              EXPECT_EQ(Result, mrOk);
              if (F.BackupFrame->IsAttached())
                  ASSERT_TRUE(testutil::waitDetached(F.BackupFrame));
-             mcFocusOnScreen(F);
+             keywalk::focusOnMain(F);
          },
          {TWay::OkTap, TWay::Space}},
         {"reset of every option", QString(),
-         [](TMainForm &F) {
-             mcMenuLine(F, 0);
-             ASSERT_TRUE(F.SysOpFrame && F.SysOpFrame->IsAttached());
-         },
+         [](TMainForm &F) { keywalk::openOptions(F); },
          [](TMainForm &F) {
              TOpItem *it = F.SysOpFrame->Item(QStringLiteral("Def.All"));
              ASSERT_NE(it, nullptr);
-             QTreeWidget *v = F.SysOpFrame->OpListView;
-             v->scrollToItem(it->ListViewItem_);
-             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(it->ListViewItem_).center());
+             keywalk::clickRow(F.SysOpFrame->OpListView, it->ListViewItem_);
          },
          [](TMainForm &F, int Result) {
              EXPECT_EQ(Result, mrOk);
              ASSERT_TRUE(testutil::waitDetached(F.SysOpFrame));
-             mcFocusOnScreen(F);
+             keywalk::focusOnMain(F);
          },
          {TWay::OkTap, TWay::TabSpace}},
     };

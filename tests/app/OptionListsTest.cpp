@@ -2,22 +2,20 @@
 // user does: each opens inside the window with its rows painted there, Escape
 // closes the list alone and keeps what was chosen, and the screen still closes
 // as before.
+#include "KeyWalk.h"
 #include "ShellTestEnv.h"
 
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
-#include "ui/StylesHelper.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -25,43 +23,21 @@
 
 namespace {
 
-// A start over options saved with a style and a text size (1.0 or 1.3).
+// A start over options saved with a style and a text size (1.0 or 1.3), in
+// the window of the reports: 1024 wide.
 std::unique_ptr<TMainForm> olStart(const char *Style, float Scale)
 {
-    {
-        TSysOp op;
-        op.StyleFile = QString::fromLatin1(Style);
-        op.FontScale = Scale;
-        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
-    }
-    auto f = std::make_unique<TMainForm>();
-    f->show();
-    EXPECT_TRUE(testutil::waitExposed(f.get()));
-    f->FirstRunTimerTimer();
-    // The window of the reports: 1024 wide.
+    auto f = keywalk::start(Style, Scale);
     f->resize(1024, 768);
     EXPECT_TRUE(testutil::waitFor([&f] { return f->size() == QSize(1024, 768); }));
     return f;
-}
-
-// ≡, then the options line, tapped where they are shown.
-void olOpenOptions(TMainForm &F)
-{
-    QTest::mouseClick(F.MenuButton, Qt::LeftButton);
-    ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached());
-    QListWidget *lv = F.MenuFrame->MenuListView;
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(0)).center());
-    ASSERT_TRUE(testutil::waitDetached(F.MenuFrame));
-    ASSERT_TRUE(F.SysOpFrame && F.SysOpFrame->IsAttached() && F.SysOpFrame->isVisible());
 }
 
 void olTapRow(TSysOpFrame &S, const QString &Key)
 {
     TOpItem *it = S.Item(Key);
     ASSERT_NE(it, nullptr) << Key.toStdString();
-    S.OpListView->scrollToItem(it->ListViewItem_);
-    QTest::mouseClick(S.OpListView->viewport(), Qt::LeftButton, {},
-                      S.OpListView->visualItemRect(it->ListViewItem_).center());
+    keywalk::clickRow(S.OpListView, it->ListViewItem_);
 }
 
 // The list shown for the screen's drop-down, wherever it lives; null when none is up.
@@ -72,16 +48,6 @@ QAbstractItemView *olOpenList(TSysOpFrame &S)
         if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->isVisible() && v->model() == S.OpCB->model())
             return v;
     return nullptr;
-}
-
-// A key as the window system delivers it: the press and then the release each
-// to the widget that has the focus at that moment.
-void olPersonKey(QWidget &Window, Qt::Key Key)
-{
-    QWidget *w = QApplication::focusWidget();
-    QTest::keyPress(w ? w : &Window, Key);
-    w = QApplication::focusWidget();
-    QTest::keyRelease(w ? w : &Window, Key);
 }
 
 QRect olGlobalRect(const QWidget *W)
@@ -126,37 +92,16 @@ void olExpectListInWindow(TMainForm &F, QAbstractItemView *List)
     }
 }
 
-// Whatever size a case left, the next start reads its own.
-void olResetTextSize()
-{
-    GlobeStyleFontScale = 1.0f;
-    GlobeStyleFontFamily.clear();
-    GlobelFontScale = 1.0f;
-}
-
-struct TListCase {
-    const char *Name;
-    const char *Style;
-    float Scale;
-};
-
-const TListCase ListCases[] = {
-    {"dark style, 100 %", "Android.fsf", 1.0f},
-    {"dark style, 130 %", "Android.fsf", 1.3f},
-    {"light style, 100 %", "AndroidDiamondWood.fsf", 1.0f},
-    {"light style, 130 %", "AndroidDiamondWood.fsf", 1.3f},
-};
-
 } // namespace
 
 TEST(OptionLists, OpenInsideTheWindowAndEscapeClosesOnlyTheList)
 {
-    for (const TListCase &c : ListCases) {
+    for (const keywalk::TLookCase &c : keywalk::LookCases) {
         SCOPED_TRACE(c.Name);
         apptest::TProgramFolder dir;
         auto f = olStart(c.Style, c.Scale);
         ASSERT_EQ(f->width(), 1024);
-        olOpenOptions(*f);
+        keywalk::openOptions(*f);
         if (testing::Test::HasFatalFailure())
             return;
         TSysOpFrame &s = *f->SysOpFrame;
@@ -179,7 +124,7 @@ TEST(OptionLists, OpenInsideTheWindowAndEscapeClosesOnlyTheList)
         list = olOpenList(s);
         ASSERT_NE(list, nullptr);
         olExpectListInWindow(*f, list);
-        olPersonKey(*f, Qt::Key_Escape);
+        keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::letFrameTimersRun());
         EXPECT_EQ(olOpenList(s), nullptr);
         EXPECT_TRUE(s.IsAttached() && s.isVisible()) << "Escape closed the whole screen";
@@ -191,7 +136,7 @@ TEST(OptionLists, OpenInsideTheWindowAndEscapeClosesOnlyTheList)
         ASSERT_TRUE(testutil::waitDetached(f->SysOpFrame));
         EXPECT_FLOAT_EQ(DidIriz1->SysOp->FontScale, 1.0f + 0.1f * float(pick));
         f.reset();
-        olResetTextSize();
+        keywalk::resetTextSize();
     }
 }
 
@@ -199,20 +144,20 @@ TEST(OptionLists, EscapeWithNoListOpenStillClosesTheScreen)
 {
     apptest::TProgramFolder dir;
     auto f = olStart("Android.fsf", 1.0f);
-    olOpenOptions(*f);
+    keywalk::openOptions(*f);
     ASSERT_FALSE(HasFatalFailure());
     TSysOpFrame &s = *f->SysOpFrame;
     // A list opened and closed again leaves the screen's keys as they were.
     olTapRow(s, QStringLiteral("LangID"));
     ASSERT_NE(olOpenList(s), nullptr);
-    olPersonKey(*f, Qt::Key_Escape);
+    keywalk::key(*f, Qt::Key_Escape);
     ASSERT_TRUE(testutil::letFrameTimersRun());
     EXPECT_EQ(olOpenList(s), nullptr);
     EXPECT_TRUE(s.IsAttached() && s.isVisible());
-    olPersonKey(*f, Qt::Key_Escape);
+    keywalk::key(*f, Qt::Key_Escape);
     ASSERT_TRUE(testutil::waitDetached(f->SysOpFrame));
     EXPECT_EQ(s.ModalResult, mrCancel);
     EXPECT_FALSE(f->IsHideMain());
     f.reset();
-    olResetTextSize();
+    keywalk::resetTextSize();
 }

@@ -2,6 +2,7 @@
 // goes to the popup, list or dialog that has the keyboard, the release to
 // whatever holds the focus once it has closed. Escape there closes that popup
 // alone; Tab goes round the topmost frame and never reaches a screen under it.
+#include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
@@ -11,10 +12,8 @@
 #include "app/MainForm.h"
 #include "almanac/dates/LLFrame.h"
 #include "core/Soft.h"
-#include "core/SoftSysOp.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
-#include "ui/StylesHelper.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -34,65 +33,11 @@
 
 namespace {
 
-std::unique_ptr<TMainForm> pkStart()
-{
-    auto f = std::make_unique<TMainForm>();
-    f->show();
-    EXPECT_TRUE(testutil::waitExposed(f.get()));
-    f->FirstRunTimerTimer();
-    f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
-    return f;
-}
-
-void pkTap(QWidget *W)
-{
-    ASSERT_NE(W, nullptr);
-    ASSERT_TRUE(W->isVisible()) << W->objectName().toStdString() << " is not on screen";
-    QTest::mouseClick(W, Qt::LeftButton);
-}
-
-void pkClickRow(QListWidget *List, int Row)
-{
-    QCoreApplication::processEvents();
-    List->scrollToItem(List->item(Row));
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
-}
-
-// The widget a key press goes to: the open popup, else the focused widget of
-// the window that is active (a dialog of its own over the main window).
-QWidget *pkKeyboard(QWidget &Main)
-{
-    if (QWidget *p = QApplication::activePopupWidget())
-        return p->focusWidget() ? p->focusWidget() : p;
-    QWidget *w = QApplication::focusWidget();
-    if (QWidget *m = QApplication::activeModalWidget(); m && (!w || w->window() != m))
-        return m->focusWidget() ? m->focusWidget() : m;
-    return w ? w : &Main;
-}
-
-// A key pressed and let go as a person types it.
-void pkKey(QWidget &Main, Qt::Key Key, Qt::KeyboardModifiers Mods = {})
-{
-    QTest::keyPress(pkKeyboard(Main), Key, Mods);
-    QTest::keyRelease(pkKeyboard(Main), Key, Mods);
-}
-
 // Text typed into W as an input method gives it, character by character.
 void pkType(QWidget *W, const QString &Text)
 {
     for (const QChar c : Text)
         QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// The topmost screen open over the main window.
-TVadFrame *pkTop(TMainForm &F)
-{
-    const QObjectList &kids = F.children();
-    for (auto i = kids.size(); i-- > 0;)
-        if (auto *f = dynamic_cast<TVadFrame *>(kids[i]); f && f->isVisible() && !f->IsClosing())
-            return f;
-    return nullptr;
 }
 
 // Runs Open, which shows a popup or a dialog (and may wait inside until it is
@@ -109,7 +54,7 @@ void pkEscapeAt(TMainForm &F, const std::function<void()> &Open, const std::func
             if (!Up())
                 return;
             pressed = true;
-            QTest::keyPress(pkKeyboard(F), Qt::Key_Escape);
+            QTest::keyPress(keywalk::keyboard(F), Qt::Key_Escape);
             return;
         }
         if (released || QApplication::activePopupWidget() || QApplication::activeModalWidget())
@@ -133,14 +78,6 @@ void pkEscapeAt(TMainForm &F, const std::function<void()> &Open, const std::func
 
 bool pkPopupUp() { return QApplication::activePopupWidget() != nullptr; }
 
-// Module 18: the records screen.
-void pkOpenRecords(TMainForm &F)
-{
-    pkClickRow(F.SoftListView, 1);
-    ASSERT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached() && F.BirDBFrame->isVisible());
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-}
-
 TBirFrame *pkEditor(TMainForm &F)
 {
     TBirFrameShow *s = F.BirDBFrame ? F.BirDBFrame->BirFrameShow.get() : nullptr;
@@ -152,10 +89,10 @@ const QString pkTyped = QStringLiteral("王小明");
 // Records, +, 新增生日, a name typed.
 void pkOpenNewPerson(TMainForm &F)
 {
-    pkOpenRecords(F);
-    pkTap(F.BirDBFrame->BirMenuButton);
+    keywalk::openRecords(F);
+    keywalk::tap(F.BirDBFrame->BirMenuButton);
     ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
-    pkClickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+    keywalk::clickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
     ASSERT_TRUE(pkEditor(F) && pkEditor(F)->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
@@ -164,7 +101,7 @@ void pkTypeName(TMainForm &F)
 {
     pkOpenNewPerson(F);
     TBirFrame *e = pkEditor(F);
-    pkTap(e->NameEdit);
+    keywalk::tap(e->NameEdit);
     pkType(e->NameEdit, pkTyped);
     ASSERT_EQ(e->NameEdit->text(), pkTyped);
 }
@@ -176,18 +113,18 @@ void pkEditorStays(TMainForm &F)
     EXPECT_TRUE(e->IsAttached() && e->isVisible() && !e->IsClosing()) << "the editor closed";
     EXPECT_EQ(e->NameEdit->text(), pkTyped) << "the typed name is lost";
     EXPECT_TRUE(F.BirDBFrame->IsAttached() && !F.BirDBFrame->IsClosing()) << "the records screen closed";
-    EXPECT_EQ(pkTop(F), e);
+    EXPECT_EQ(keywalk::topFrame(F), e);
 }
 
 void pkRecordsStay(TMainForm &F)
 {
     EXPECT_TRUE(F.BirDBFrame->IsAttached() && F.BirDBFrame->isVisible() && !F.BirDBFrame->IsClosing())
         << "the records screen closed";
-    EXPECT_EQ(pkTop(F), F.BirDBFrame);
+    EXPECT_EQ(keywalk::topFrame(F), F.BirDBFrame);
 }
 
 // The photo menu: the camera button's list.
-void pkPhotoMenu(TMainForm &F) { pkTap(pkEditor(F)->CameraButton); }
+void pkPhotoMenu(TMainForm &F) { keywalk::tap(pkEditor(F)->CameraButton); }
 
 int pkGroups(TMainForm &F) { return F.BirDBFrame->BirGroupTreeView->topLevelItemCount(); }
 
@@ -223,68 +160,53 @@ const TPopupCase PopupCases[] = {
          QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(photo).center());
      },
      [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; }, pkEditorStays},
-    {"person editor, surname list", pkTypeName, [](TMainForm &F) { pkTap(pkEditor(F)->SurNameCB); }, pkPopupUp,
-     pkEditorStays},
-    {"records, sort list", pkOpenRecords, [](TMainForm &F) { pkTap(F.BirDBFrame->BirOrderByCB); }, pkPopupUp,
-     pkRecordsStay},
-    {"records, shown records list", pkOpenRecords, [](TMainForm &F) { pkTap(F.BirDBFrame->BirRecordLoadCB); },
+    {"person editor, surname list", pkTypeName, [](TMainForm &F) { keywalk::tap(pkEditor(F)->SurNameCB); },
+     pkPopupUp, pkEditorStays},
+    {"records, sort list", keywalk::openRecords, [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirOrderByCB); },
      pkPopupUp, pkRecordsStay},
+    {"records, shown records list", keywalk::openRecords,
+     [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirRecordLoadCB); }, pkPopupUp, pkRecordsStay},
     {"records, new group prompt",
      [](TMainForm &F) {
-         pkOpenRecords(F);
+         keywalk::openRecords(F);
          pkGroupsBefore = pkGroups(F);
      },
-     [](TMainForm &F) { pkTap(F.BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"))); }, pkPromptUp,
+     [](TMainForm &F) { keywalk::tap(F.BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"))); },
+     pkPromptUp,
      [](TMainForm &F) {
          pkRecordsStay(F);
          EXPECT_EQ(pkGroups(F), pkGroupsBefore) << "a group was added";
      }},
-    {"records, find group prompt", pkOpenRecords,
-     [](TMainForm &F) { pkTap(F.BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB1"))); }, pkPromptUp,
-     pkRecordsStay},
-    {"records, group menu", pkOpenRecords, [](TMainForm &F) { pkTap(F.BirDBFrame->BirGroupSB); },
+    {"records, find group prompt", keywalk::openRecords,
+     [](TMainForm &F) { keywalk::tap(F.BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB1"))); },
+     pkPromptUp, pkRecordsStay},
+    {"records, group menu", keywalk::openRecords, [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirGroupSB); },
      [] { return true; },
      [](TMainForm &F) {
          EXPECT_FALSE(F.BirDBFrame->MenuFrame->isVisible() && !F.BirDBFrame->MenuFrame->IsClosing());
          pkRecordsStay(F);
      }},
-    {"main window, ≡ menu", [](TMainForm &) {}, [](TMainForm &F) { pkTap(F.MenuButton); }, [] { return true; },
-     [](TMainForm &F) { EXPECT_EQ(pkTop(F), nullptr) << "the menu stays"; }},
+    {"main window, ≡ menu", [](TMainForm &) {}, [](TMainForm &F) { keywalk::tap(F.MenuButton); },
+     [] { return true; },
+     [](TMainForm &F) { EXPECT_EQ(keywalk::topFrame(F), nullptr) << "the menu stays"; }},
 };
-
-// Escape on the main window warns 再按一次退出.
-void pkEscapeWarnsOnMain(TMainForm &F)
-{
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    ASSERT_EQ(pkTop(F), nullptr);
-    QWidget *w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr) << "no widget holds the focus";
-    EXPECT_TRUE((w == &F || F.isAncestorOf(w)) && w->isVisible()) << w->objectName().toStdString();
-    ASSERT_TRUE(F.IsFirstBack);
-    pkKey(F, Qt::Key_Escape);
-    EXPECT_FALSE(F.IsFirstBack) << "Escape on the main window said nothing";
-    EXPECT_TRUE(F.isVisible());
-}
 
 // Escape, as often as screens are open, back to the main window.
 void pkBackToMain(TMainForm &F)
 {
-    for (int i = 0; i < 4 && pkTop(F); ++i) {
-        QPointer<TVadFrame> top = pkTop(F);
-        pkKey(F, Qt::Key_Escape);
+    for (int i = 0; i < 4 && keywalk::topFrame(F); ++i) {
+        QPointer<TVadFrame> top = keywalk::topFrame(F);
+        keywalk::key(F, Qt::Key_Escape);
         // A question for the typed change: nothing kept.
         if (TVadFrame *box = msgtest::shownBox(); box && box != top.data()) {
             QPushButton *no = box->findChild<QPushButton *>(QStringLiteral("NoButton"));
-            pkTap(no && no->isVisible() ? no : box->CancelButton ? box->CancelButton : box->OkButton);
+            keywalk::tap(no && no->isVisible() ? no : box->CancelButton ? box->CancelButton : box->OkButton);
         }
         ASSERT_TRUE(testutil::letFrameTimersRun());
     }
 }
 
-struct PopupKeys : ::testing::Test {
-    apptest::TProgramFolder dir;
-    apptest::TNetworkGuard guard;
-};
+struct PopupKeys : keywalk::Folder {};
 
 } // namespace
 
@@ -292,7 +214,7 @@ TEST_F(PopupKeys, EscapeAtAPopupClosesThePopupAlone)
 {
     for (const TPopupCase &c : PopupCases) {
         SCOPED_TRACE(c.Name);
-        auto f = pkStart();
+        auto f = keywalk::start();
         c.To(*f);
         if (HasFatalFailure())
             return;
@@ -302,7 +224,7 @@ TEST_F(PopupKeys, EscapeAtAPopupClosesThePopupAlone)
         c.Stays(*f);
         // The screen under the popup takes its keys again.
         pkBackToMain(*f);
-        pkEscapeWarnsOnMain(*f);
+        keywalk::escapeWarnsOnMain(*f);
     }
 }
 
@@ -311,12 +233,12 @@ namespace {
 // Records, 修改, the first person, 出生地點時區: the place frame over the editor.
 void pkOpenPlaceOfAPerson(TMainForm &F)
 {
-    pkOpenRecords(F);
-    pkTap(F.BirDBFrame->BirEditFuncSB);
-    pkClickRow(F.BirDBFrame->BirListView, 0);
+    keywalk::openRecords(F);
+    keywalk::tap(F.BirDBFrame->BirEditFuncSB);
+    keywalk::clickRow(F.BirDBFrame->BirListView, 0);
     ASSERT_TRUE(pkEditor(F) && pkEditor(F)->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
-    pkTap(pkEditor(F)->TimeZoneButton);
+    keywalk::tap(pkEditor(F)->TimeZoneButton);
     ASSERT_TRUE(pkEditor(F)->LLFrame && pkEditor(F)->LLFrame->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
@@ -342,15 +264,15 @@ TEST_F(PopupKeys, TabGoesRoundTheTopmostFrame)
     for (const TTabCase &c : TabCases) {
         for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
             SCOPED_TRACE(std::string(c.Name) + (mods ? ", Shift+Tab" : ", Tab"));
-            auto f = pkStart();
+            auto f = keywalk::start();
             c.To(*f);
             if (HasFatalFailure())
                 return;
             TVadFrame *top = c.Top(*f);
-            ASSERT_EQ(pkTop(*f), top);
+            ASSERT_EQ(keywalk::topFrame(*f), top);
             QSet<QWidget *> seen;
             for (int i = 0; i < 40; ++i) {
-                pkKey(*f, Qt::Key_Tab, mods);
+                keywalk::key(*f, Qt::Key_Tab, mods);
                 QWidget *w = QApplication::focusWidget();
                 ASSERT_NE(w, nullptr);
                 ASSERT_TRUE(top->isAncestorOf(w) && w->isVisible())
@@ -362,12 +284,12 @@ TEST_F(PopupKeys, TabGoesRoundTheTopmostFrame)
             // Whatever left the focus on the records screen's back button
             // under the frame, a Space there closes nothing.
             f->BirDBFrame->CancelButton->setFocus();
-            pkKey(*f, Qt::Key_Space);
+            keywalk::key(*f, Qt::Key_Space);
             ASSERT_TRUE(testutil::letFrameTimersRun());
             EXPECT_TRUE(f->BirDBFrame->IsAttached() && !f->BirDBFrame->IsClosing()) << "the records screen closed";
-            EXPECT_EQ(pkTop(*f), top);
+            EXPECT_EQ(keywalk::topFrame(*f), top);
             pkBackToMain(*f);
-            pkEscapeWarnsOnMain(*f);
+            keywalk::escapeWarnsOnMain(*f);
         }
     }
 }
@@ -376,43 +298,14 @@ TEST_F(PopupKeys, TabGoesRoundTheTopmostFrame)
 // window holds the focus and Escape there warns again.
 TEST_F(PopupKeys, KeysAreBackOnTheMainWindowAfterTheAboutPage)
 {
-    auto f = pkStart();
-    pkTap(f->MenuButton);
-    ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached());
-    pkClickRow(f->MenuFrame->MenuListView, 2);
+    auto f = keywalk::start();
+    keywalk::menuLine(*f, 2);
     ASSERT_TRUE(f->HtmlViewFrame && f->HtmlViewFrame->isVisible());
     ASSERT_TRUE(testutil::letFrameTimersRun());
-    pkKey(*f, Qt::Key_Escape);
+    keywalk::key(*f, Qt::Key_Escape);
     ASSERT_TRUE(testutil::waitFor([&f] { return !f->HtmlViewFrame->isVisible(); })) << "Escape left the page open";
-    pkEscapeWarnsOnMain(*f);
+    keywalk::escapeWarnsOnMain(*f);
 }
-
-namespace {
-// A start over options saved with a style and a text size.
-std::unique_ptr<TMainForm> pkStartStyled(const char *Style, float Scale)
-{
-    {
-        TSysOp op;
-        op.StyleFile = QString::fromLatin1(Style);
-        op.FontScale = Scale;
-        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
-    }
-    return pkStart();
-}
-
-struct TLookCase {
-    const char *Name;
-    const char *Style;
-    float Scale;
-};
-
-const TLookCase LookCases[] = {
-    {"dark style, 100 %", "Android.fsf", 1.0f},
-    {"dark style, 130 %", "Android.fsf", 1.3f},
-    {"light style, 100 %", "AndroidDiamondWood.fsf", 1.0f},
-    {"light style, 130 %", "AndroidDiamondWood.fsf", 1.3f},
-};
-} // namespace
 
 // 新增類別 asks in the program's own dialog, as every question: over the
 // records screen with its backdrop, 取消 left and 確定 right, the name typed
@@ -420,10 +313,10 @@ const TLookCase LookCases[] = {
 TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
 {
     int n = 0;
-    for (const TLookCase &c : LookCases) {
+    for (const keywalk::TLookCase &c : keywalk::LookCases) {
         SCOPED_TRACE(c.Name);
-        auto f = pkStartStyled(c.Style, c.Scale);
-        pkOpenRecords(*f);
+        auto f = keywalk::start(c.Style, c.Scale);
+        keywalk::openRecords(*f);
         if (HasFatalFailure())
             return;
         const QString name = QStringLiteral("同事") + QString::number(++n);
@@ -431,7 +324,7 @@ TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
         ASSERT_TRUE(tree->findItems(name, Qt::MatchRecursive).isEmpty());
         bool inWindow = false, dims = false, typedThere = false;
         const msgtest::TSeen seen = msgtest::answerWhile(
-            [&] { pkTap(f->BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"))); },
+            [&] { keywalk::tap(f->BirDBFrame->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"))); },
             QStringLiteral("OkButton"), [&](QWidget *Box) {
                 inWindow = Box->window() == f.get();
                 auto *frame = dynamic_cast<TVadFrame *>(Box);
@@ -439,7 +332,7 @@ TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
                        frame->BackRectangle->geometry().contains(frame->DialogPanel->geometry());
                 auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                 typedThere = field && Box->isAncestorOf(field) && field->isVisible();
-                pkType(pkKeyboard(*f), name);
+                pkType(keywalk::keyboard(*f), name);
             });
         EXPECT_EQ(seen.Buttons, (QStringList{Translate(QStringLiteral("Cancel")), Translate(QStringLiteral("OK"))}));
         EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
@@ -451,10 +344,8 @@ TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
         EXPECT_EQ(tree->findItems(name, Qt::MatchRecursive).size(), 1) << "the group was not added";
         pkRecordsStay(*f);
         pkBackToMain(*f);
-        pkEscapeWarnsOnMain(*f);
+        keywalk::escapeWarnsOnMain(*f);
         f.reset();
-        GlobeStyleFontScale = 1.0f;
-        GlobeStyleFontFamily.clear();
-        GlobelFontScale = 1.0f;
+        keywalk::resetTextSize();
     }
 }

@@ -3,6 +3,7 @@
 // closes under the question; the question then holds the keys until it is
 // answered, opens on 取消 and shows it, and afterwards the main window's keys
 // work again.
+#include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
@@ -12,13 +13,11 @@
 #include "core/SoftSysOp.h"
 #include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
-#include "ui/StylesHelper.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -26,52 +25,14 @@
 
 namespace {
 
-std::unique_ptr<TMainForm> soStart(const char *Style, float Scale)
-{
-    {
-        TSysOp op;
-        op.StyleFile = QString::fromLatin1(Style);
-        op.FontScale = Scale;
-        op.SaveToFile(TSysOp::SysOpSectPathFile(0));
-    }
-    auto f = std::make_unique<TMainForm>();
-    f->show();
-    EXPECT_TRUE(testutil::waitExposed(f.get()));
-    f->FirstRunTimerTimer();
-    f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
-    return f;
-}
-
-// A key as the window system delivers it: the press and then the release each
-// to the widget that has the focus at that moment.
-void soKey(QWidget &Window, Qt::Key Key)
-{
-    QWidget *w = QApplication::focusWidget();
-    QTest::keyPress(w ? w : &Window, Key);
-    w = QApplication::focusWidget();
-    QTest::keyRelease(w ? w : &Window, Key);
-}
-
-void soTapRow(QTreeWidget *List, QTreeWidgetItem *Row)
-{
-    List->scrollToItem(Row);
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(Row).center());
-}
-
 // ≡, 參數設定, then 生日日期顯示 set to its choice Pick from the list it opens.
 void soChangeAChoice(TMainForm &F, int Pick)
 {
-    QTest::mouseClick(F.MenuButton, Qt::LeftButton);
-    ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached()) << "≡ opens no menu";
-    QListWidget *lv = F.MenuFrame->MenuListView;
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->item(0)).center());
-    ASSERT_TRUE(testutil::waitDetached(F.MenuFrame));
-    ASSERT_TRUE(F.SysOpFrame && F.SysOpFrame->IsAttached() && F.SysOpFrame->isVisible());
+    ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
     TSysOpFrame &s = *F.SysOpFrame;
     TOpItem *it = s.Item(QStringLiteral("ShowBirDateMode"));
     ASSERT_NE(it, nullptr);
-    soTapRow(s.OpListView, it->ListViewItem_);
+    keywalk::clickRow(s.OpListView, it->ListViewItem_);
     ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->DropList() && s.OpCB->DropList()->isVisible(); }))
         << "no list for the row";
     QAbstractItemView *list = s.OpCB->DropList();
@@ -102,53 +63,29 @@ const TAnswerCase AnswerCases[] = {
 void soAnswer(TMainForm &F, TAnswer Way)
 {
     switch (Way) {
-    case TAnswer::Enter: soKey(F, Qt::Key_Return); break;
-    case TAnswer::KeypadEnter: {
-        QWidget *w = QApplication::focusWidget();
-        QTest::keyClick(w ? w : &F, Qt::Key_Enter, Qt::KeypadModifier);
-        break;
-    }
-    case TAnswer::Space: soKey(F, Qt::Key_Space); break;
-    case TAnswer::Escape: soKey(F, Qt::Key_Escape); break;
+    case TAnswer::Enter: keywalk::key(F, Qt::Key_Return); break;
+    case TAnswer::KeypadEnter: keywalk::key(F, Qt::Key_Enter, Qt::KeypadModifier); break;
+    case TAnswer::Space: keywalk::key(F, Qt::Key_Space); break;
+    case TAnswer::Escape: keywalk::key(F, Qt::Key_Escape); break;
     case TAnswer::TabEnter:
-        soKey(F, Qt::Key_Tab);
-        soKey(F, Qt::Key_Return);
+        keywalk::key(F, Qt::Key_Tab);
+        keywalk::key(F, Qt::Key_Return);
         break;
     case TAnswer::TabSpace:
-        soKey(F, Qt::Key_Tab);
-        soKey(F, Qt::Key_Space);
+        keywalk::key(F, Qt::Key_Tab);
+        keywalk::key(F, Qt::Key_Space);
         break;
     }
-}
-
-struct TLookCase {
-    const char *Name;
-    const char *Style;
-    float Scale;
-};
-
-const TLookCase LookCases[] = {
-    {"dark style, 100 %", "Android.fsf", 1.0f},
-    {"dark style, 130 %", "Android.fsf", 1.3f},
-    {"light style, 100 %", "AndroidDiamondWood.fsf", 1.0f},
-    {"light style, 130 %", "AndroidDiamondWood.fsf", 1.3f},
-};
-
-void soResetTextSize()
-{
-    GlobeStyleFontScale = 1.0f;
-    GlobeStyleFontFamily.clear();
-    GlobelFontScale = 1.0f;
 }
 
 } // namespace
 
 TEST(SaveOptionsQuestion, HoldsTheKeysUntilAnsweredThenTheMainWindowHasThem)
 {
-    for (const TLookCase &look : LookCases) {
+    for (const keywalk::TLookCase &look : keywalk::LookCases) {
         SCOPED_TRACE(look.Name);
         apptest::TProgramFolder dir;
-        auto f = soStart(look.Style, look.Scale);
+        auto f = keywalk::start(look.Style, look.Scale);
         for (const TAnswerCase &c : AnswerCases) {
             SCOPED_TRACE(c.Name);
             const int before = DidIriz1->SysOp->ShowBirDateMode;
@@ -157,7 +94,7 @@ TEST(SaveOptionsQuestion, HoldsTheKeysUntilAnsweredThenTheMainWindowHasThem)
             if (testing::Test::HasFatalFailure())
                 return;
             TSysOpFrame &s = *f->SysOpFrame;
-            soKey(*f, Qt::Key_Escape);
+            keywalk::key(*f, Qt::Key_Escape);
             ASSERT_TRUE(s.MessageDlgFrame && s.MessageDlgFrame->IsAttached()) << "Escape asked nothing";
             TMessageDlgFrame &q = *s.MessageDlgFrame;
             ASSERT_TRUE(testutil::letFrameTimersRun());
@@ -168,16 +105,16 @@ TEST(SaveOptionsQuestion, HoldsTheKeysUntilAnsweredThenTheMainWindowHasThem)
             // Opened on 取消, marked.
             msgtest::expectMarked(q.CancelButton);
             // Tab goes round the question's own buttons and shows where it is.
-            soKey(*f, Qt::Key_Tab);
+            keywalk::key(*f, Qt::Key_Tab);
             msgtest::expectMarked(q.OkButton);
-            soKey(*f, Qt::Key_Tab);
+            keywalk::key(*f, Qt::Key_Tab);
             msgtest::expectMarked(q.CancelButton);
-            soKey(*f, Qt::Key_Backtab);
+            keywalk::key(*f, Qt::Key_Backtab);
             msgtest::expectMarked(q.OkButton);
-            soKey(*f, Qt::Key_Backtab);
+            keywalk::key(*f, Qt::Key_Backtab);
             msgtest::expectMarked(q.CancelButton);
             // Nothing behind it takes a key: no menu at Alt.
-            soKey(*f, Qt::Key_Alt);
+            keywalk::key(*f, Qt::Key_Alt);
             ASSERT_TRUE(testutil::letFrameTimersRun());
             EXPECT_FALSE(f->MenuFrame && f->MenuFrame->IsAttached()) << "Alt opened the ≡ menu over the question";
             EXPECT_TRUE(f->IsFirstBack) << "a key went past the question to the main window";
@@ -195,11 +132,9 @@ TEST(SaveOptionsQuestion, HoldsTheKeysUntilAnsweredThenTheMainWindowHasThem)
             ASSERT_NE(w, nullptr) << "no widget holds the focus";
             EXPECT_TRUE(f->isAncestorOf(w) && w->isVisible()) << w->objectName().toStdString();
         }
-        // The main window's keys: Escape warns 再按一次退出 and the program stays.
-        soKey(*f, Qt::Key_Escape);
-        EXPECT_FALSE(f->IsFirstBack) << "Escape on the main window said nothing";
-        EXPECT_TRUE(f->isVisible());
+        // The main window's keys work again.
+        keywalk::escapeWarnsOnMain(*f);
         f.reset();
-        soResetTextSize();
+        keywalk::resetTextSize();
     }
 }
