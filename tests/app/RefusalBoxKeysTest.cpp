@@ -3,6 +3,7 @@
 // the person editor, and 設定無法儲存 for the group file as the records screen
 // closes under it. Each opens with its button holding the keys and marked; Tab
 // keeps it there, Enter answers it, and the screen beneath has the keys again.
+#include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"
@@ -17,7 +18,6 @@
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
-#include "ui/StylesHelper.h"
 
 #include <QtCore/QDir>
 #include <QtSql/QSqlQuery>
@@ -31,22 +31,6 @@
 
 namespace {
 
-// A key pressed and let go, to whatever widget has the focus at each moment.
-void rbKey(QWidget &Window, Qt::Key Key)
-{
-    QWidget *w = QApplication::focusWidget();
-    QTest::keyPress(w ? w : &Window, Key);
-    w = QApplication::focusWidget();
-    QTest::keyRelease(w ? w : &Window, Key);
-}
-
-void rbClickRow(QListWidget *List, int Row)
-{
-    ASSERT_TRUE(testutil::waitLaidOut(List));
-    List->scrollToItem(List->item(Row));
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
-}
-
 // The box on screen says Says (its text up to the first number put in), holds
 // the keys on its button and shows it, keeps them at Tab, and goes at Enter.
 void rbAnswerBox(QWidget &Window, const QString &Says)
@@ -58,32 +42,19 @@ void rbAnswerBox(QWidget &Window, const QString &Says)
     // The window may come to the front a moment after the box is laid.
     EXPECT_TRUE(QTest::qWaitFor([box] { return box->OkButton->hasFocus(); })) << "the box's button has not the keys";
     msgtest::expectMarked(box->OkButton);
-    rbKey(Window, Qt::Key_Tab);
+    keywalk::key(Window, Qt::Key_Tab);
     msgtest::expectMarked(box->OkButton);
     const QPointer<TVadFrame> alive(box);
-    rbKey(Window, Qt::Key_Return);
+    keywalk::key(Window, Qt::Key_Return);
     ASSERT_TRUE(testutil::waitFor([&alive] { return !alive || !alive->isVisible(); })) << "Enter left the box open";
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
-
-struct TRefusalLook {
-    const char *Name;
-    const char *Style;
-    float Scale;
-};
-
-const TRefusalLook RefusalLooks[] = {
-    {"dark style, 100 %", "Android.fsf", 1.0f},
-    {"dark style, 130 %", "Android.fsf", 1.3f},
-    {"light style, 100 %", "AndroidDiamondWood.fsf", 1.0f},
-    {"light style, 130 %", "AndroidDiamondWood.fsf", 1.3f},
-};
 
 } // namespace
 
 TEST(RefusalBoxKeys, EachOpensOnItsMarkedButtonAndHandsTheKeysBack)
 {
-    for (const TRefusalLook &look : RefusalLooks) {
+    for (const keywalk::TLookCase &look : keywalk::LookCases) {
         SCOPED_TRACE(look.Name);
         apptest::TProgramFolder dir;
         {
@@ -108,15 +79,16 @@ TEST(RefusalBoxKeys, EachOpensOnItsMarkedButtonAndHandsTheKeysBack)
 
         // The records screen, the add menu's first row: the editor; a name
         // typed and 確定 tapped on records that take no writes.
-        rbClickRow(f->SoftListView, 1);
+        keywalk::openRecords(*f);
+        if (HasFatalFailure())
+            return;
         TBirDBFrame *b = f->BirDBFrame;
-        ASSERT_TRUE(b && b->IsAttached());
         refused.add(QStringLiteral("VadBirGroup.dat"));
         QSqlQuery q(DidIriz1->VadDB->VadBirDB->Database());
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA query_only=1;")));
         QTest::mouseClick(b->BirMenuButton, Qt::LeftButton);
         ASSERT_TRUE(b->MenuFrame && b->MenuFrame->MenuListView->isVisible());
-        rbClickRow(b->MenuFrame->MenuListView, 0);
+        keywalk::clickRow(b->MenuFrame->MenuListView, 0);
         ASSERT_TRUE(b->BirFrameShow && b->BirFrameShow->BirFrame);
         TBirFrame *editor = b->BirFrameShow->BirFrame;
         ASSERT_TRUE(testutil::waitFor([editor] { return editor->NameEdit->isVisible(); }));
@@ -136,23 +108,15 @@ TEST(RefusalBoxKeys, EachOpensOnItsMarkedButtonAndHandsTheKeysBack)
         QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
         ASSERT_TRUE(testutil::waitFor([editor] { return !editor->IsAttached(); }));
         ASSERT_TRUE(testutil::letFrameTimersRun());
-        rbKey(*f, Qt::Key_Escape);
+        keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitFor([b] { return !b->IsAttached(); }));
         rbAnswerBox(*f, Translate(QStringLiteral("OpSaveError")));
         if (HasFatalFailure())
             return;
 
         // The main window's keys: Escape warns 再按一次退出.
-        w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr) << "no widget holds the focus";
-        EXPECT_TRUE((w == f.get() || f->isAncestorOf(w)) && w->isVisible()) << w->objectName().toStdString();
-        ASSERT_TRUE(f->IsFirstBack);
-        rbKey(*f, Qt::Key_Escape);
-        EXPECT_FALSE(f->IsFirstBack) << "Escape on the main window said nothing";
-        EXPECT_TRUE(f->isVisible());
+        keywalk::escapeWarnsOnMain(*f);
         q.exec(QStringLiteral("PRAGMA query_only=0;"));
     }
-    GlobeStyleFontScale = 1.0f;
-    GlobeStyleFontFamily.clear();
-    GlobelFontScale = 1.0f;
+    keywalk::resetTextSize();
 }
