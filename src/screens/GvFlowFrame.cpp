@@ -13,11 +13,11 @@
 #include "rules/FateFunc.h"
 #include "screens/MyGvFrame.h"
 #include "ui/DialogHooks.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/Toast.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QPushButton>
 #include <cmath>
 
@@ -384,8 +384,7 @@ void TGvFlowFrame::MenuAction(int Row)
         if (InputQuery)
             ok = InputQuery(Translate(QStringLiteral("InputAge")), v);
         else
-            v = QInputDialog::getText(window(), Translate(QStringLiteral("InputAge")), QString(), QLineEdit::Normal, v,
-                                      &ok);
+            ok = RunInputQuery(Translate(QStringLiteral("InputAge")), v);
         if (!ok)
             return;
         bool num = false;

@@ -602,7 +602,7 @@ void THouseFrame::StepAngle(int Delta)
 void THouseFrame::InputAngle(bool Toward)
 {
     double seat = 0;
-    if (AskSeatAngle(AskText, this, Toward, HfHouse()->GetAngle(), seat))
+    if (AskSeatAngle(AskText, Toward, HfHouse()->GetAngle(), seat))
         SetAngle(seat);
 }
 
@@ -805,7 +805,7 @@ void THouseFrame::SaveSBClick(bool Tapped)
         return;
     }
     QString text = h.ItemText;
-    if (!AskChartText(AskText, this, Translate(QStringLiteral("InputItemText")), text))
+    if (!AskChartText(AskText, Translate(QStringLiteral("InputItemText")), text))
         return;
     text = text.trimmed();
     if (!text.isEmpty())

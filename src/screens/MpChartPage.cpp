@@ -18,6 +18,7 @@
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/HtmlZoom.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -27,8 +28,6 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QInputDialog>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -209,20 +208,14 @@ int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave)
     return RunMessageDlg(text, TMsgDlgButtons(TMsgDlgBtn::mbYes) | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel);
 }
 
-bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
-                  const QString &Prompt, QString &Text)
+bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, const QString &Prompt,
+                  QString &Text)
 {
-    if (AskText)
-        return AskText(Prompt, Text);
-    bool ok = false;
-    const QString text = QInputDialog::getText(Page, QString(), Prompt, QLineEdit::Normal, Text, &ok);
-    if (ok)
-        Text = text;
-    return ok;
+    return AskText ? AskText(Prompt, Text) : RunInputQuery(Prompt, Text);
 }
 
-bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, QWidget *Page,
-                  bool Toward, double Seat, double &NewSeat)
+bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, bool Toward, double Seat,
+                  double &NewSeat)
 {
     const auto norm = [](double A) {
         A = std::fmod(A, 360.0);
@@ -230,7 +223,7 @@ bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)
     };
     const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
     QString text = QString::asprintf("%0.2f", Toward ? norm(Seat + 180) : Seat);
-    if (!AskChartText(AskText, Page, prompt, text))
+    if (!AskChartText(AskText, prompt, text))
         return false;
     bool num = false;
     double v = text.trimmed().toDouble(&num);

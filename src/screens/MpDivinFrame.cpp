@@ -41,6 +41,7 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -55,10 +56,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGraphicsOpacityEffect>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
@@ -933,8 +932,7 @@ void TMpDivinFrame::CMDJSaveSBClick()
     if (AskItemText)
         ok = AskItemText(text);
     else
-        text = QInputDialog::getText(this, Translate(QStringLiteral("InputItemText")), QString(), QLineEdit::Normal,
-                                     text, &ok);
+        ok = RunInputQuery(Translate(QStringLiteral("InputItemText")), text);
     if (!ok)
         return;
     if (!text.trimmed().isEmpty())

@@ -31,6 +31,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
 #include "ui/MenuFrame.h"
@@ -48,7 +49,6 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsEffect>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -651,12 +651,10 @@ void TMpFateFrame::InputNameButtonClick()
 {
     QString text;
     bool ok;
-    if (AskName) {
+    if (AskName)
         ok = AskName(text);
-    } else {
-        text = QInputDialog::getText(this, Translate(QStringLiteral("InputName")), QString(), QLineEdit::Normal,
-                                     QString(), &ok);
-    }
+    else
+        ok = RunInputQuery(Translate(QStringLiteral("InputName")), text);
     text = text.trimmed();
     if (!ok || text.isEmpty())
         return;

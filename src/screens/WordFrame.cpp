@@ -11,6 +11,7 @@
 #include "screens/WordQuery.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/HtmlZoom.h"
+#include "ui/InputQueryFrame.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
@@ -18,9 +19,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -281,13 +280,7 @@ void TWordFrame::RowClick(QTreeWidgetItem *Item)
     TWordOpItem &op = OpList[n];
     if (op.Value.typeId() == QMetaType::QString) {
         QString value = op.Value.toString();
-        const bool ok = InputQuery ? InputQuery(op.Text, value)
-                                   : [&] {
-                                         bool accepted = false;
-                                         value = QInputDialog::getText(this, op.Text, op.Text, QLineEdit::Normal,
-                                                                       value, &accepted);
-                                         return accepted;
-                                     }();
+        const bool ok = InputQuery ? InputQuery(op.Text, value) : RunInputQuery(op.Text, value);
         if (ok) {
             op.Value = VadTrim(value);
             IsModify = true;

@@ -1,6 +1,7 @@
 #include "GvTestEnv.h"
 
 #include "charts/GvFlowPanel.h"
+#include "common/InputQueryAnswer.h"
 #include "charts/MpGv.h"
 #include "foundation/Consts.h"
 #include "screens/Change4Frame.h"
@@ -187,6 +188,41 @@ TEST_F(GvFlowFrameTest, FlowDateMenu)
     EXPECT_EQ(F().Age, 30);
     EXPECT_EQ(F().FlowDate->InputDateTime(), before);
     EXPECT_EQ(changes, n);
+}
+
+// The menu's age row asks in the program's own dialog: Enter sets the typed
+// age, Escape and a text that is no number change nothing.
+TEST_F(GvFlowFrameTest, AgeIsAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        const char *typed;
+        Qt::Key key;
+        int age; // 0: as it was
+    } cases[] = {{" 30 ", Qt::Key_Return, 30}, {"41", Qt::Key_Escape, 0}, {"abc", Qt::Key_Return, 0}};
+    ASSERT_NE(F().Age, 30);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int n = changes, was = F().Age;
+        const double date = F().FlowDate->InputDateTime();
+        tap(strip->MenuSB);
+        ASSERT_TRUE(strip->MenuFrame);
+        QListWidget *l = strip->MenuFrame->MenuListView;
+        ASSERT_EQ(l->count(), 3);
+        bool asked = false;
+        QString shown, caption;
+        testutil::answerInputQueryOnce(strip.get(), QString::fromLatin1(c.typed), c.key, shown, asked,
+                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caption, Translate(QStringLiteral("InputAge")));
+        EXPECT_EQ(shown, QString::number(was));
+        EXPECT_EQ(F().Age, c.age ? c.age : was);
+        EXPECT_EQ(changes, n + (c.age ? 1 : 0));
+        if (!c.age) {
+            EXPECT_EQ(F().FlowDate->InputDateTime(), date);
+        }
+    }
 }
 
 TEST_F(GvFlowFrameTest, BothLayouts)

@@ -1,6 +1,7 @@
 // The house page driven as a user drives it: school buttons, the view table,
 // the angle texts and tools, saving and the question on leaving.
 #include "common/FileDialogProbe.h"
+#include "common/InputQueryAnswer.h"
 #include "foundation/ConstsFolders.h"
 #include "screens/HouseTestEnv.h"
 
@@ -367,6 +368,41 @@ TEST_F(HouseDrawScreens, FirstOpeningIsAPlainPageWithTheChartAtTheSeat)
     auto *o = qobject_cast<TVadMpHouseO *>(house->NowMp);
     ASSERT_NE(o, nullptr);
     EXPECT_NEAR(o->Angle(), 60, 1e-9);
+}
+
+// The angle field's typed facing and seat are asked in the program's own
+// dialog: Enter turns the chart to the typed angle, Escape leaves it.
+TEST_F(HouseDrawScreens, TypedAngleIsAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        int row; // 2 the facing, 3 the seat
+        Qt::Key key;
+        const char *caption, *shown;
+        double angle;
+    } cases[] = {
+        {2, Qt::Key_Return, "InputToward", "180.00", 190},
+        {3, Qt::Key_Return, "InputSeat", "0.00", 10},
+        {2, Qt::Key_Escape, "InputToward", "180.00", 0},
+        {3, Qt::Key_Escape, "InputSeat", "0.00", 0},
+    };
+    THouseDrawFrame &d = openDraw(8, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.key == Qt::Key_Escape ? " Escape" : " Enter"));
+        d.SetHouseAngle(0);
+        tap(d.AngleText);
+        QCoreApplication::processEvents();
+        bool asked = false;
+        QString shown, caption;
+        testutil::answerInputQueryOnce(&d, QStringLiteral("10"), c.key, shown, asked,
+                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        tapDrawMenu(d, c.row);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caption, Translate(QString::fromLatin1(c.caption)));
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_NEAR(d.NowAngle, c.angle, 1e-9);
+        EXPECT_TRUE(d.IsAttached());
+    }
 }
 
 TEST_F(HouseDrawScreens, AngleStepsAndBackground)

@@ -1,6 +1,7 @@
 // The divination chart page, driven through its buttons, lists and chart taps.
 #include "MpFateTestEnv.h"
 
+#include "common/InputQueryAnswer.h"
 #include "charts/MpBgDivin.h"
 #include "charts/MpCMDJ.h"
 #include "charts/MpDivin.h"
@@ -308,6 +309,44 @@ TEST_F(MpDivinTest, QuickChartSavedUnderAPerson)
     EXPECT_EQ(soft->VadBgDivin->MyBgDivin->ItemText, QStringLiteral("問事"));
     EXPECT_TRUE(p.ReloadDB);
     EXPECT_TRUE(Op().LastBirModify);
+}
+
+// Saving a quick chart asks its item name in the program's own dialog:
+// Enter names the chart and goes on to the person, Escape saves nothing.
+TEST_F(MpDivinTest, QuickChartNameIsAskedInTheProgramsOwnDialog)
+{
+    const qint64 owner = My().Key;
+    int picks = 0;
+    MpFateHooks.PickBir = [&](std::unique_ptr<TVadFrame> &, const QString &,
+                              const std::function<void(bool, qint64, const QString &)> &Picked) {
+        ++picks;
+        Picked(true, owner, QStringLiteral("王小明"));
+    };
+    struct Case {
+        Qt::Key key;
+        const char *item;
+        int added;
+    } cases[] = {{Qt::Key_Escape, "old", 0}, {Qt::Key_Return, "Ask", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        picks = 0;
+        TMpDivinFrame &p = openDivin(16, 0, false);
+        soft->VadBgDivin->MyBgDivin->ItemText = QStringLiteral("old");
+        const int before = rows(QStringLiteral("BirBgDivin"), owner);
+        ASSERT_GE(before, 0);
+        bool asked = false;
+        QString shown, caption;
+        testutil::answerInputQueryOnce(&p, QStringLiteral(" Ask "), c.key, shown, asked,
+                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        tap(p.CMDJSaveSB);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(shown, QStringLiteral("old"));
+        EXPECT_EQ(caption, Translate(QStringLiteral("InputItemText")));
+        EXPECT_EQ(soft->VadBgDivin->MyBgDivin->ItemText, QString::fromUtf8(c.item));
+        EXPECT_EQ(picks, c.added);
+        EXPECT_EQ(rows(QStringLiteral("BirBgDivin"), owner), before + c.added);
+        EXPECT_TRUE(p.IsAttached());
+    }
 }
 
 TEST_F(MpDivinTest, QuickBgDivinOpensNow)

@@ -2,6 +2,7 @@
 
 #include "almanac/dates/DateAdjFrame.h"
 #include "charts/MpBgLayout.h"
+#include "common/InputQueryAnswer.h"
 #include "common/TestUtil.h"
 #include "screens/BgTGFrame.h"
 #include "screens/GvFindFrame.h"
@@ -431,6 +432,39 @@ TEST_F(MpFateEnv, NameInputIgnoresBlanksAndStoresAName)
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(Op().LastBirModify);
     EXPECT_TRUE(p.InputNameButton->isHidden());
+}
+
+// The name is asked in the program's own dialog: Enter stores the typed name
+// in the records, Escape stores nothing and keeps the button.
+TEST_F(MpFateEnv, NameIsAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        Qt::Key key;
+        const char *name;
+    } cases[] = {{Qt::Key_Escape, ""}, {Qt::Key_Return, "Chan Tai Man"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        My().NameSrc.clear();
+        soft->AccName();
+        Op().LastBirModify = false;
+        TMpFateFrame &p = open(6, 0);
+        ASSERT_FALSE(p.InputNameButton->isHidden());
+        bool asked = false;
+        QString shown, caption;
+        testutil::answerInputQueryOnce(&p, QStringLiteral(" Chan Tai Man "), c.key, shown, asked,
+                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        tap(p.InputNameButton);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(caption, Translate(QStringLiteral("InputName")));
+        EXPECT_EQ(My().NameSrc, QString::fromUtf8(c.name));
+        EXPECT_EQ(Op().LastBirModify, c.key != Qt::Key_Escape);
+        if (c.key == Qt::Key_Escape) {
+            EXPECT_FALSE(p.InputNameButton->isHidden());
+        }
+        EXPECT_TRUE(p.IsAttached());
+    }
+    EXPECT_EQ(column(QStringLiteral("tName"), My().Key).toString(), QStringLiteral("Chan Tai Man"));
 }
 
 TEST_F(MpFateEnv, StemHighlightStoresTheTappedStem)

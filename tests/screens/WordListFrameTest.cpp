@@ -1,5 +1,6 @@
 // The character search list and the character page, driven as a user does.
 #include "WordToolsEnv.h"
+#include "common/InputQueryAnswer.h"
 #include "common/Wait.h"
 
 #include "engines/fate/FateFate.h"
@@ -381,6 +382,37 @@ TEST_F(WordPage, RowsAndTheirMapping)
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_EQ(f.ModalResult, mrCancel);
     EXPECT_EQ(closes, 2);
+}
+
+// A text row is asked in the program's own dialog under the row's name:
+// Enter keeps what was typed (trimmed) for 確定, Escape leaves the row as it was.
+TEST_F(WordPage, TextRowIsAskedInTheProgramsOwnDialog)
+{
+    struct Case {
+        Qt::Key key;
+        const char *kept;
+    } cases[] = {{Qt::Key_Return, "ma3"}, {Qt::Key_Escape, "da4"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        TWordFrame f;
+        f.ShowFrame(QString(), 0x5927, [](TVadFrame *) {}); // 大
+        QTreeWidgetItem *pinyin = rowNamed(f, u"漢語拼音"_qs);
+        ASSERT_TRUE(pinyin);
+        f.OpListView->scrollToItem(pinyin);
+        bool asked = false;
+        QString shown, caption;
+        testutil::answerInputQueryOnce(&f, QStringLiteral(" ma3 "), c.key, shown, asked,
+                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {}, f.OpListView->visualItemRect(pinyin).center());
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(shown, u"da4"_qs);
+        EXPECT_EQ(caption, u"漢語拼音"_qs);
+        EXPECT_EQ(pinyin->text(1), QString::fromUtf8(c.kept));
+        EXPECT_EQ(f.IsModify, c.key != Qt::Key_Escape);
+        EXPECT_TRUE(f.IsAttached());
+        f.OkButton->click();
+        EXPECT_EQ(f.VadWord1.tPinyin, QString::fromUtf8(c.kept));
+    }
 }
 
 TEST_F(WordPage, NamingUseBeyondTheChoicesShowsNothingUntilChosen)
