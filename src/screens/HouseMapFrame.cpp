@@ -2,6 +2,7 @@
 
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
+#include "ui/FrameworkAdd.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/ToolFrame.h"
 
@@ -424,6 +425,7 @@ void THouseMapFrame::CreateBrowser()
 {
     if (MapWebBrowser)
         return;
+    KeepKeysAsBrowserComes(window());
     MapWebBrowser = new QWebEngineView(BrowserPanel);
     MapWebBrowser->setObjectName(QStringLiteral("MapWebBrowser"));
     auto *page = new TMapPage(mapProfile(), MapWebBrowser);

@@ -14,6 +14,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 #include <array>
+#include <utility>
 
 QRgb GlobelComboBoxColor = 0xFF000000;
 
@@ -335,4 +336,38 @@ void ShowCursor(QWidget *Widget, Qt::CursorShape ACursor)
 {
     if (Widget)
         Widget->setCursor(ACursor);
+}
+
+namespace {
+// The first browser in a window can make the platform build that window anew
+// for another kind of surface, which takes the keyboard from it: a window that
+// had the keys as the browser came asks for them back once it is built again.
+class TKeepKeys : public QObject {
+public:
+    explicit TKeepKeys(QWidget *Window) : QObject(Window), FWindow(Window)
+    {
+        setObjectName(QStringLiteral("KeepKeys"));
+        Window->installEventFilter(this);
+    }
+    void Arm() { FHadKeys = FWindow->isActiveWindow(); }
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::WinIdChange && std::exchange(FHadKeys, false))
+            QMetaObject::invokeMethod(
+                FWindow, [w = FWindow] { if (w->isVisible()) w->activateWindow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+    bool FHadKeys = false;
+};
+} // namespace
+
+void KeepKeysAsBrowserComes(QWidget *Window)
+{
+    if (!Window)
+        return;
+    auto *keep = static_cast<TKeepKeys *>(Window->findChild<QObject *>(QStringLiteral("KeepKeys"), Qt::FindDirectChildrenOnly));
+    (keep ? keep : new TKeepKeys(Window))->Arm();
 }

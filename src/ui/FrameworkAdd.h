@@ -90,3 +90,8 @@ QTreeWidgetItem *FineNextText(QTreeWidget *Tree, const QStringList &Texts);
 QString SelectedText(const QListWidget *List, const QString &NameStr);
 // Sets the mouse cursor over Widget.
 void ShowCursor(QWidget *Widget, Qt::CursorShape ACursor);
+
+// Call as a browser is put into Window: where the platform builds the window
+// anew for it (another kind of surface) and the window had the keyboard, the
+// window asks for it back.
+void KeepKeysAsBrowserComes(QWidget *Window);

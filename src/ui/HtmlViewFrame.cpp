@@ -253,8 +253,10 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
     CreateBrowser();
 }
 
+
 void THtmlViewFrame::CreateBrowser()
 {
+    KeepKeysAsBrowserComes(window());
     FMXChromium1 = new TReportView(WindowParentLay);
     FMXChromium1->setObjectName(QStringLiteral("FMXChromium1"));
     auto *page = new QWebEnginePage(Profile(), FMXChromium1);
