@@ -51,7 +51,7 @@ enum TMenuKey {
 
 QWidget *dialogParent() { return FrameHost_ ? FrameHost_->FrameParent() : nullptr; }
 
-bool platformInputQuery(const QString &Caption, const QString &Prompt, QString &Value, bool Password)
+bool askText(const QString &Caption, const QString &Prompt, QString &Value, bool Password)
 {
     if (ProgInputHooks.InputQuery)
         return ProgInputHooks.InputQuery(dialogParent(), Caption, Prompt, Value, Password);
@@ -237,7 +237,7 @@ double TProgInput::DoInput(TVadXMLItem *Node, const QString &ProgStr)
         QString value;
         if (kind != 2)
             varText(var, value);
-        const bool ok = platformInputQuery(caption, prompt, value, kind == 2);
+        const bool ok = askText(caption, prompt, value, kind == 2);
         if (kind == 0) {
             if (!ok)
                 return 0;

@@ -53,7 +53,7 @@ public:
     virtual int GetDateType() const = 0;
 };
 
-// The platform's text prompt, replaceable so that tests answer it. Returns
+// The one-line text prompt, replaceable so that tests answer it. Returns
 // false on cancel; Value holds the start text and receives the typed one.
 struct TProgInputHooks {
     std::function<bool(QWidget *Parent, const QString &Caption, const QString &Prompt, QString &Value,
