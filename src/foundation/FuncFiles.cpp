@@ -172,53 +172,94 @@ bool VadCommitSaveFile(QSaveFile &File)
 
 std::function<int(const QString &FileName)> VadWriteFileHook;
 
-bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
+TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}
+
+TVadFileWriter::~TVadFileWriter()
 {
-    if (const int refused = VadWriteFileHook ? VadWriteFileHook(FileName) : 0) {
-        errno = refused;
-        return false;
-    }
+    Cancel();
+}
+
+bool TVadFileWriter::fail(int Error)
+{
+    if (FError == 0)
+        FError = Error ? Error : EIO;
+    Cancel();
+    errno = FError;
+    return false;
+}
+
+bool TVadFileWriter::Open()
+{
+    if (FFd >= 0 || FError)
+        return FFd >= 0;
+    if (const int refused = VadWriteFileHook ? VadWriteFileHook(FFileName) : 0)
+        return fail(refused);
     // Not QSaveFile: it follows a link at the name and replaces what the link
     // leads to, a file of whoever runs the program in a folder others write.
-    const QByteArray name = QFile::encodeName(FileName);
+    const QByteArray name = QFile::encodeName(FFileName);
     struct stat old {};
-    const bool hadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
-    if (hadFile && ::access(name.constData(), W_OK) != 0)
-        return false;
-    QByteArray temp;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        temp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(Mode & 0777));
-        if (fd < 0 && errno != EEXIST)
-            return false;
+    FHadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    FOldMode = old.st_mode;
+    if (FHadFile && ::access(name.constData(), W_OK) != 0)
+        return fail(errno);
+    for (int tries = 0; FFd < 0 && tries < 100; ++tries) {
+        FTemp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        FFd = ::open(FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(FMode & 0777));
+        if (FFd < 0 && errno != EEXIST)
+            return fail(errno);
     }
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < Data.size();) {
-        const ssize_t n = ::write(fd, Data.constData() + done, size_t(Data.size() - done));
+    return FFd >= 0 || fail(EEXIST);
+}
+
+bool TVadFileWriter::Write(const char *Data, qint64 Size)
+{
+    if (FFd < 0)
+        return fail(FError ? FError : EBADF);
+    for (qint64 done = 0; done < Size;) {
+        const ssize_t n = ::write(FFd, Data + done, size_t(Size - done));
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        done += ok ? n : 0;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
     }
-    if (ok && hadFile)
-        ok = ::fchmod(fd, old.st_mode & mode_t(Mode) & 0777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+    return true;
+}
+
+bool TVadFileWriter::Commit()
+{
+    if (FFd < 0)
+        return fail(FError ? FError : EBADF);
+    if (FHadFile && ::fchmod(FFd, FOldMode & mode_t(FMode) & 0777) != 0)
+        return fail(errno);
+    if (::fsync(FFd) != 0)
+        return fail(errno);
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(FTemp.constData(), QFile::encodeName(FFileName).constData()) != 0)
+        return fail(errno);
+    FTemp.clear();
+    return true;
+}
+
+void TVadFileWriter::Cancel()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
     }
-    if (ok) {
-        if (::rename(temp.constData(), name.constData()) == 0)
-            return true;
-        err = errno;
+    if (!FTemp.isEmpty()) {
+        ::unlink(FTemp.constData());
+        FTemp.clear();
     }
-    ::unlink(temp.constData());
-    errno = err;
-    return false;
+}
+
+bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
+{
+    TVadFileWriter w(FileName, Mode);
+    return w.Open() && w.Write(Data) && w.Commit();
 }
 
 QString KeepFileAside(const QString &FileName)

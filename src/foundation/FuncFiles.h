@@ -41,6 +41,36 @@ bool VadCommitSaveFile(QSaveFile &File);
 // fails the write with it.
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
 extern std::function<int(const QString &FileName)> VadWriteFileHook;
+// VadWriteFile as a stream, for what is too large to hold whole: Open, Write
+// as the data comes, then Commit puts it in place; anything else (a failed
+// step, Cancel, the end of the writer) leaves the old entry as it was.
+// Failures answer false with errno set, also kept in Error().
+class TVadFileWriter {
+public:
+    explicit TVadFileWriter(const QString &FileName, int Mode = 0666);
+    ~TVadFileWriter();
+    TVadFileWriter(const TVadFileWriter &) = delete;
+    TVadFileWriter &operator=(const TVadFileWriter &) = delete;
+
+    bool Open();
+    bool Write(const char *Data, qint64 Size);
+    bool Write(const QByteArray &Data) { return Write(Data.constData(), Data.size()); }
+    bool Commit();
+    void Cancel();
+    bool IsOpen() const { return FFd >= 0; }
+    int Error() const { return FError; }
+    const QString &FileName() const { return FFileName; }
+
+private:
+    bool fail(int Error);
+    QString FFileName;
+    int FMode;
+    int FFd = -1;
+    int FError = 0;
+    bool FHadFile = false;
+    unsigned FOldMode = 0;
+    QByteArray FTemp;
+};
 // Moves FileName aside to a free name beside it (FileName + ".bad", then
 // ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
 // the system refused the move.
