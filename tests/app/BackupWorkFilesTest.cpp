@@ -13,6 +13,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSysInfo>
 #include <QtSql/QSqlError>
 
@@ -362,6 +363,11 @@ TEST_F(AppBackupWork, ABackupAndAnExportOnANetworkDiskWriteWholeArchives)
             continue; // needs root and a mount of its own
         const bool backup = qstrcmp(c.Type, "backup") == 0;
         const QString program = programFolder(QStringLiteral("network%1").arg(run++), true);
+        // An export of the 400 persons, larger than the small disk.
+        if (!backup) {
+            QFile::remove(program + QStringLiteral("/Documents/VadBir.sqlite"));
+            ASSERT_TRUE(QFile::copy(records, program + QStringLiteral("/Documents/VadBir.sqlite")));
+        }
         const QString backups = program + QStringLiteral("/Backup/");
         const QString temp = program + QStringLiteral("/temp");
         QDir().mkpath(temp);
@@ -456,11 +462,14 @@ TEST_F(AppBackupWork, AStartRemovesOnlyWhatThisProgramMade)
     const QString heldSaid = program + QStringLiteral("/held.txt");
     QProcess held;
     ASSERT_NO_FATAL_FAILURE(holdBackup(held, program, heldSaid, temp));
-    const QStringList liveParts = partials(backups), liveWork = workFolders(temp);
+    const QStringList liveParts = partials(backups).filter(QRegularExpression(QStringLiteral("^20260307\\.zip\\."))),
+                      liveWork = workFolders(temp);
+    ASSERT_EQ(liveParts.size(), 1) << partials(backups).join(u' ').toStdString();
+    const QStringList partsBefore = partials(backups);
     ASSERT_TRUE(runBackup(program, program + QStringLiteral("/killed.txt"), QStringLiteral("kill"), temp))
         << "the backup was not killed";
     QStringList deadParts = partials(backups), deadWork = workFolders(temp);
-    for (const QString &p : liveParts)
+    for (const QString &p : partsBefore)
         deadParts.removeAll(p);
     for (const QString &w : liveWork)
         deadWork.removeAll(w);
