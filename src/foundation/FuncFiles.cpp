@@ -591,6 +591,9 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
     if (FMarkFd < 0)
         return errno;
     ::flock(FMarkFd, LOCK_EX | LOCK_NB);
+    // The folder itself too where the disk lets it: an earlier version of the
+    // program, still running beside this one, tells a held folder by that.
+    ::flock(FFd, LOCK_EX | LOCK_NB);
     if (!writeAllTo(FMarkFd, QByteArray(kWorkMarkHead) + '\n' + HolderLines()))
         return errno;
     FPath = dir + QFile::decodeName(FName) + u'/';

@@ -239,7 +239,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startBackup(Child, Program, Said, QStringLiteral("hold"), TempDir));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QFileInfo::exists(Said + QStringLiteral(".held")) || Child.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(Said + QStringLiteral(".held"))) << "the backup ended before its archive was written";
+        ASSERT_TRUE(QFileInfo::exists(Said + QStringLiteral(".held")))
+            << "the backup ended before its archive was written: " << readFile(Said).toStdString();
     }
     // Lets a held backup go on, and waits for its end.
     static void releaseBackup(QProcess &Child, const QString &Said)

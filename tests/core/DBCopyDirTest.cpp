@@ -132,11 +132,13 @@ TEST(CoreDBCopyDir, AStartRemovesOnlyFoldersItsProgramMadeWhoseProgramIsGone)
             putFile(dir + QStringLiteral("VadBir.sqlite"));
             if (!f.Mark.isEmpty()) {
                 putFile(dir + (f.MarkIsLink ? QStringLiteral("mark") : QStringLiteral(".velmora-work")), f.Mark);
-                if (f.MarkIsLink)
+                if (f.MarkIsLink) {
                     ASSERT_TRUE(QFile::link(QStringLiteral("mark"), dir + QStringLiteral(".velmora-work")));
+                }
             }
-            if (f.OtherUsers)
+            if (f.OtherUsers) {
                 ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:"), dir}), 0);
+            }
         }
         const auto child = [&](const QString &What) {
             QProcess p;
