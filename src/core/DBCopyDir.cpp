@@ -41,6 +41,8 @@ TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir) : THeldFolder(
 
 void DropGoneDBCopyDirs()
 {
+    // The temporary folder as the user names it, a link there followed.
     for (const QString &temp : copyTempDirs())
-        DropGoneWorkFolders(temp + u'/', {QLatin1String(DBCopyDirPrefix) + u'*', QLatin1String(BackupCopyDirPrefix) + u'*'});
+        DropGoneWorkFolders(QFileInfo(temp).canonicalFilePath(),
+                            {QLatin1String(DBCopyDirPrefix) + u'*', QLatin1String(BackupCopyDirPrefix) + u'*'});
 }

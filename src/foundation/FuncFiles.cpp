@@ -639,7 +639,9 @@ void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
 {
     if (Dir.isEmpty())
         return;
-    const int parent = ::open(QFile::encodeName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Never through a link at the place's own name: one planted there in a
+    // folder others write would lead the sweep elsewhere.
+    const int parent = ::open(entryName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (parent < 0)
         return;
     QList<QByteArray> patterns;

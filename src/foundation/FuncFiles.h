@@ -167,13 +167,14 @@ private:
 // a link swapped in for any of them is removed as itself, never what it leads
 // to. True when the folder is gone.
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
-// Removes from Dir the work folders (THeldFolder) whose names match one of
-// Patterns (wildcards) and whose program is gone: this user's folder holding
-// this user's regular-file mark that reads as the program's, whose flock no
-// one holds and whose mark names no living program of this machine; where
-// flock fails, only one whose mark names this machine and a process that is
-// gone. Everything else stays: a folder of another user's or without the mark
-// whatever its name, one whose mark names another machine or cannot be read.
+// Removes from Dir (never through a link at its own name) the work folders
+// (THeldFolder) whose names match one of Patterns (wildcards) and whose
+// program is gone: this user's folder holding this user's regular-file mark
+// that reads as the program's, whose flock no one holds and whose mark names
+// no living program of this machine; where flock fails, only one whose mark
+// names this machine and a process that is gone. Everything else stays: a
+// folder of another user's or without the mark whatever its name, one whose
+// mark names another machine or cannot be read.
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns);
 // Removes from Dir what writers killed before their rename left there.
 void DropGoneWriteFolders(const QString &Dir);

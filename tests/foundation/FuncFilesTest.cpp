@@ -10,6 +10,7 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -547,4 +548,34 @@ TEST_F(FilesTest, VadWriteFileLeavesNothingBesideTheName)
     }
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("SysOp0.set")});
     EXPECT_EQ(testutil::readFile(name), QByteArray("new"));
+}
+
+// A work folder whose program was killed goes at a sweep of the place it lies
+// in, never at a sweep through a link at the place's own name (one planted in
+// a folder others write would lead the sweep elsewhere), never one whose name
+// the sweep was not asked for.
+TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
+{
+    const QString place = root + QStringLiteral("place/");
+    ASSERT_TRUE(QDir().mkpath(place));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Killed outright: its folder is never removed by its object.
+        THeldFolder held(place, QStringLiteral("work."));
+        if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(::symlink("place", QFile::encodeName(root + QStringLiteral("link")).constData()), 0);
+    DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
+    DropGoneWorkFolders(place, {QStringLiteral("other.*")});
+    EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
+    DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
