@@ -23,7 +23,9 @@
 
 #include <cerrno>
 #include <sqlite3.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <zip.h>
@@ -454,8 +456,6 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
     return true;
 }
 
-std::function<void()> BackupWriteHook;
-
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
 {
     const QFileInfo zip(ZipFile);
@@ -463,10 +463,9 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
     // Built in a folder of its own beside the archive, held while this backup
     // lives, and moved in when complete; what killed backups left there goes.
     DropGoneBackupParts(dir);
-    errno = 0;
-    const TDBCopyDir held(zip.fileName() + kBackupPartInfix, dir);
+    const THeldFolder held(dir, zip.fileName() + kBackupPartInfix);
     if (!held.IsValid()) {
-        Error = cannotWriteArchive(errno);
+        Error = cannotWriteArchive(held.Error());
         return false;
     }
     const QString part = held.Path() + zip.fileName();
@@ -506,13 +505,6 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
                 return false;
             }
         }
-        if (BackupWriteHook)
-            zip_register_progress_callback_with_state(
-                z, 0.001, [](zip_t *, double Done, void *) {
-                    if (Done > 0 && BackupWriteHook)
-                        BackupWriteHook();
-                },
-                nullptr, nullptr);
         // The files are read and the archive written here.
         if (zip_close(z) != 0) {
             Error = backupZipWriteError(z);
@@ -520,32 +512,19 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
             return false;
         }
     }
-    errno = 0;
-    if (QFileInfo::exists(ZipFile) && !QFile::remove(ZipFile)) {
+    // Whatever stands at the archive's name is replaced as itself.
+    const QByteArray name = QFile::encodeName(zip.fileName());
+    if (::renameat(held.Fd(), name.constData(), held.ParentFd(), name.constData()) != 0) {
         Error = cannotWriteArchive(errno);
         return false;
     }
-    errno = 0;
-    if (!QFile::rename(part, ZipFile)) {
-        Error = cannotWriteArchive(errno);
-        return false;
-    }
+    ::fsync(held.ParentFd());
     return true;
 }
 
 void DropGoneBackupParts(const QString &Dir)
 {
-    if (Dir.isEmpty())
-        return;
-    // <name>.part.XXXXXX holding only <name> and libzip's work file <name>.XXXXXX.
-    DropGoneHeldDirs(Dir, u'*' + kBackupPartInfix + QStringLiteral("??????"), [](const QString &Folder) {
-        const QString base = QFileInfo(Folder.chopped(1)).fileName();
-        const QString name = base.left(base.size() - kBackupPartInfix.size() - 6);
-        for (const QString &e : QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            if (e != name && !(e.startsWith(name + u'.') && e.size() == name.size() + 7))
-                return false;
-        return true;
-    });
+    DropGoneWorkFolders(Dir, {u'*' + kBackupPartInfix + QStringLiteral("??????")});
 }
 
 QString BackupWriteErrorText(int ZipError, int SysError)

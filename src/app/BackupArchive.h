@@ -9,7 +9,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
-#include <functional>
 #include <memory>
 
 class TDBCopyDir;
@@ -59,13 +58,15 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
                        std::unique_ptr<TDBCopyDir> &Work, QStringList &Sources, QString &Error);
 
 // Writes Files (full paths, stored under their bare names, deflated) into
-// ZipFile. The archive is built beside it, in a folder <name>.part.XXXXXX
-// held while this backup lives, and replaces it only when complete; on any
-// error nothing is left behind, Error says why and the result is false.
+// ZipFile. The archive is built beside it, in a work folder
+// <name>.part.XXXXXX (THeldFolder) held while this backup lives, also on a
+// disk that keeps no flock, and replaces whatever stands at the name (as
+// itself) only when complete; on any error nothing is left behind, Error says
+// why (a full disk as full) and the result is false.
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
 // Removes from Dir (ending with "/") what backups killed while writing an
-// archive there left: their folders <name>.part.XXXXXX that no living backup
-// holds.
+// archive there left: their work folders <name>.part.XXXXXX whose backup is
+// gone (DropGoneWorkFolders); a folder of that name that is not one stays.
 void DropGoneBackupParts(const QString &Dir);
 // The interface's words for a failure of the archive writer: ZipError is
 // libzip's code (ZIP_ER_...), SysError the system's error (errno) libzip gives
@@ -73,8 +74,6 @@ void DropGoneBackupParts(const QString &Dir);
 // disk, unreadable data files and short memory each have their words; any
 // other cause says that the backup file could not be written. Never empty.
 QString BackupWriteErrorText(int ZipError, int SysError);
-// Called while an archive's entries are being written; tests end the program there.
-extern std::function<void()> BackupWriteHook;
 
 // A name of an archive entry that no file may be made from: empty, absolute,
 // with a drive, a backslash or "..".

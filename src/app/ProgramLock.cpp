@@ -1,6 +1,6 @@
 #include "app/ProgramLock.h"
+#include "foundation/FuncFiles.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,7 +8,6 @@
 #include <QtCore/QThread>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,26 +26,11 @@ bool folderWritable(const QByteArray &File)
 
 // Where flock is not kept (some network and FUSE disks): the program named in
 // the lock is alive and still the one that wrote it.
-bool holderAlive(qint64 Pid, const QString &App)
-{
-    if (Pid <= 0)
-        return false;
-    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
-        return false;
-    // Unreadable for another user's process: taken as alive.
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
-    return exe.isEmpty() || QFileInfo(exe).fileName() == App;
-}
+bool holderAlive(qint64 Pid, const QString &App) { return THolder{Pid, App, {}, {}, {}}.Alive(); }
 
 // How long a start gives a take-over under way (another start between taking
 // a gone holder's lock and writing its own lines) to settle.
 constexpr int kSettleMs = 2000;
-
-QByteArray thisProgram()
-{
-    return QFile::encodeName(QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-                                                          : QStringLiteral("velmora"));
-}
 } // namespace
 
 TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
@@ -185,9 +169,7 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, b
         Changed = true; // a start that took it for a gone holder's
         return TResult::Running;
     }
-    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + thisProgram() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-                            QSysInfo::bootUniqueId() + '\n';
+    const QByteArray text = HolderLines();
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
     struct stat mine {}, now {};
     // Still the file at the name: another start may have removed it while it was empty.

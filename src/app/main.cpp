@@ -7,6 +7,7 @@
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>
@@ -94,9 +95,13 @@ int main(int argc, char **argv)
     }
     // A restore or a conversion that puts new records in place keeps them held.
     instance.FollowRecords();
-    // What backups killed while writing their archives left.
-    for (const QString &dir : {BackupPath, DownloadPath, TempPath})
+    // What writes and backups of this program that were killed left in its
+    // own folders: only its own marked work folders, never a look-alike. A
+    // backup written elsewhere sweeps that folder when it writes there.
+    for (const QString &dir : {DocPath, BackupPath, TempPath}) {
+        DropGoneWriteFolders(dir);
         DropGoneBackupParts(dir);
+    }
     QPointer<QWidget> window;
     instance.Listen([&window] { RaiseWindow(window); });
     // A log-out or a TERM ends the program as a close does: options written,

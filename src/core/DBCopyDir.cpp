@@ -1,16 +1,8 @@
 #include "core/DBCopyDir.h"
 
-#include "foundation/FuncFiles.h"
-
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
-
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,6 +20,15 @@ QStringList copyTempDirs()
     return out;
 }
 
+// The folder a copy goes in: Dir, or the temporary folder.
+QString copyParent(const QString &Dir)
+{
+    if (!Dir.isEmpty())
+        return Dir;
+    const QString temp = DBCopyTempDir();
+    return temp.isEmpty() ? QString() : temp + u'/';
+}
+
 } // namespace
 
 QString DBCopyTempDir()
@@ -36,60 +37,12 @@ QString DBCopyTempDir()
     return dirs.isEmpty() ? QString() : dirs.first();
 }
 
-TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir)
-{
-    QString parent = Dir;
-    if (parent.isEmpty()) {
-        const QString temp = DBCopyTempDir();
-        if (temp.isEmpty())
-            return;
-        parent = temp + u'/';
-    }
-    QByteArray name = QFile::encodeName(parent + Prefix) + "XXXXXX";
-    if (!::mkdtemp(name.data()))
-        return;
-    // Held before anything goes in: a start that finds it empty leaves it.
-    FFd = HoldFolderFd(QFile::decodeName(name), QDeadlineTimer::Forever, false);
-    if (FFd < 0) {
-        ::rmdir(name.constData());
-        return;
-    }
-    FPath = QFile::decodeName(name) + u'/';
-}
-
-TDBCopyDir::~TDBCopyDir()
-{
-    if (FFd < 0)
-        return;
-    QDir(FPath).removeRecursively();
-    ::close(FFd);
-}
+TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir) : THeldFolder(copyParent(Dir), Prefix) {}
 
 void DropGoneDBCopyDirs()
 {
+    // The temporary folder as the user names it, a link there followed.
     for (const QString &temp : copyTempDirs())
-        for (const char *prefix : {DBCopyDirPrefix, BackupCopyDirPrefix})
-            DropGoneHeldDirs(temp + u'/', QLatin1String(prefix) + u'*');
-}
-
-void DropGoneHeldDirs(const QString &Dir, const QString &Pattern, const std::function<bool(const QString &Folder)> &Ours)
-{
-    const QStringList names =
-        QDir(Dir).entryList({Pattern}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &n : names) {
-        const QByteArray path = QFile::encodeName(Dir + n);
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (Ours && !Ours(Dir + n + u'/'))
-            continue;
-        const int fd = HoldFolderFd(QFile::decodeName(path), QDeadlineTimer(0), false);
-        if (fd < 0)
-            continue; // its program lives
-        // An empty one may be a program's that is about to hold it.
-        QDir dir(QFile::decodeName(path));
-        if (!dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            dir.removeRecursively();
-        ::close(fd);
-    }
+        DropGoneWorkFolders(QFileInfo(temp).canonicalFilePath(),
+                            {QLatin1String(DBCopyDirPrefix) + u'*', QLatin1String(BackupCopyDirPrefix) + u'*'});
 }

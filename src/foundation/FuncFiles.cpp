@@ -5,6 +5,7 @@
 #include "foundation/XML.h"
 #include <QtCore/QThreadPool>
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -17,6 +18,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QSysInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -27,10 +29,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,8 +175,6 @@ bool VadCommitSaveFile(QSaveFile &File)
     return File.commit();
 }
 
-std::function<int(const QString &FileName)> VadWriteFileHook;
-
 TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}
 
 TVadFileWriter::~TVadFileWriter()
@@ -192,8 +195,6 @@ bool TVadFileWriter::Open()
 {
     if (FFd >= 0 || FError)
         return FFd >= 0;
-    if (const int refused = VadWriteFileHook ? VadWriteFileHook(FFileName) : 0)
-        return fail(refused);
     // Not QSaveFile: it follows a link at the name and replaces what the link
     // leads to, a file of whoever runs the program in a folder others write.
     const QByteArray name = QFile::encodeName(FFileName);
@@ -202,13 +203,18 @@ bool TVadFileWriter::Open()
     FOldMode = old.st_mode;
     if (FHadFile && ::access(name.constData(), W_OK) != 0)
         return fail(errno);
-    for (int tries = 0; FFd < 0 && tries < 100; ++tries) {
-        FTemp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        FFd = ::open(FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(FMode & 0777));
-        if (FFd < 0 && errno != EEXIST)
-            return fail(errno);
-    }
-    return FFd >= 0 || fail(EEXIST);
+    // Made in a held folder of its own: a writer killed before its rename
+    // leaves a folder that a start can tell from the user's files.
+    const QFileInfo target(FFileName);
+    FWork = std::make_unique<THeldFolder>(target.path() + u'/', QLatin1String(WriterFolderPrefix));
+    if (!FWork->IsValid())
+        return fail(FWork->Error());
+    FTemp = QFile::encodeName(target.fileName());
+    if (FTemp == WorkFolderMark)
+        FTemp += ".new";
+    FFd = ::openat(FWork->Fd(), FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   mode_t(FMode & 0777));
+    return FFd >= 0 || fail(errno);
 }
 
 bool TVadFileWriter::Write(const char *Data, qint64 Size)
@@ -238,8 +244,12 @@ bool TVadFileWriter::Commit()
     FFd = -1;
     if (::close(fd) != 0)
         return fail(errno);
-    if (::rename(FTemp.constData(), QFile::encodeName(FFileName).constData()) != 0)
+    const QByteArray name = QFile::encodeName(QFileInfo(FFileName).fileName());
+    if (::renameat(FWork->Fd(), FTemp.constData(), FWork->ParentFd(), name.constData()) != 0)
         return fail(errno);
+    // The new name kept too, where the disk keeps a folder's changes.
+    ::fsync(FWork->ParentFd());
+    FWork.reset();
     FTemp.clear();
     return true;
 }
@@ -250,10 +260,8 @@ void TVadFileWriter::Cancel()
         ::close(FFd);
         FFd = -1;
     }
-    if (!FTemp.isEmpty()) {
-        ::unlink(FTemp.constData());
-        FTemp.clear();
-    }
+    FWork.reset();
+    FTemp.clear();
 }
 
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
@@ -389,6 +397,281 @@ int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLi
         return -1;
     }
     return fd;
+}
+
+QByteArray HolderLines()
+{
+    const QString program = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                         : QStringLiteral("velmora");
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QFile::encodeName(program) + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+THolder ReadHolder(const QByteArray &Lines)
+{
+    const QList<QByteArray> lines = Lines.split('\n');
+    THolder h;
+    h.Pid = lines.value(0).trimmed().toLongLong();
+    h.App = QFile::decodeName(lines.value(1).trimmed());
+    h.Host = QString::fromUtf8(lines.value(2).trimmed());
+    h.MachineId = lines.value(3).trimmed();
+    h.BootId = lines.value(4).trimmed();
+    return h;
+}
+
+bool THolder::ThisMachine() const
+{
+    const QByteArray thisId = QSysInfo::machineUniqueId();
+    return !MachineId.isEmpty() && !thisId.isEmpty() ? MachineId == thisId
+                                                     : Host.isEmpty() || Host == QSysInfo::machineHostName();
+}
+
+bool THolder::Alive() const
+{
+    if (!ThisMachine() || (!BootId.isEmpty() && BootId != QSysInfo::bootUniqueId()) || Pid <= 0)
+        return false;
+    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // Unreadable for another user's process: taken as alive.
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
+    return exe.isEmpty() || QFileInfo(exe).fileName() == App;
+}
+
+namespace {
+// The first line of a work folder's mark.
+constexpr char kWorkMarkHead[] = "velmora work folder";
+
+bool sameEntry(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// The names in the folder open at Fd, "." and ".." left out.
+QList<QByteArray> entriesAt(int Fd)
+{
+    QList<QByteArray> names;
+    const int own = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
+        return names;
+    }
+    while (const dirent *e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QByteArray(e->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+// Everything in the folder open at Fd unlinked relative to it; subfolders
+// (no deeper than a work folder's own would go) likewise.
+void emptyFolderAt(int Fd, int Depth)
+{
+    struct stat self {};
+    if (::fstat(Fd, &self) != 0)
+        return;
+    for (const QByteArray &n : entriesAt(Fd)) {
+        if (::unlinkat(Fd, n.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM) || Depth >= 16)
+            continue;
+        const int sub = ::openat(Fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        struct stat st {};
+        // Another disk mounted there is left alone.
+        if (::fstat(sub, &st) == 0 && st.st_dev == self.st_dev) {
+            emptyFolderAt(sub, Depth + 1);
+            struct stat now {};
+            if (::fstatat(Fd, n.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameEntry(now, st))
+                ::unlinkat(Fd, n.constData(), AT_REMOVEDIR);
+        }
+        ::close(sub);
+    }
+}
+
+// Six characters for a new name, as mkdtemp takes them.
+QByteArray randomSix()
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray out(6, '\0');
+    for (char &c : out)
+        c = chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return out;
+}
+
+bool writeAllTo(int Fd, const QByteArray &Data)
+{
+    for (qsizetype done = 0; done < Data.size();) {
+        const ssize_t n = ::write(Fd, Data.constData() + done, size_t(Data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Whether the folder open at Fd is a work folder of this program's whose
+// program is gone. Mark is left open (and flocked where it could be) for the
+// removal that follows.
+bool workFolderGone(int Fd, int &Mark)
+{
+    // For writing where it may be: a network disk keeps an flock only of a
+    // file open for writing.
+    Mark = ::openat(Fd, WorkFolderMark, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Mark < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        Mark = ::openat(Fd, WorkFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (Mark < 0 || ::fstat(Mark, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::read(Mark, text.data(), size_t(text.size()));
+    text.truncate(n > 0 ? qsizetype(n) : 0);
+    const qsizetype head = text.indexOf('\n');
+    if (head < 0 || text.left(head) != kWorkMarkHead)
+        return false;
+    const THolder holder = ReadHolder(text.mid(head + 1));
+    if (holder.Pid <= 0 || holder.Host.isEmpty())
+        return false; // whose it is cannot be read
+    int locked = 0;
+    while ((locked = ::flock(Mark, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
+    }
+    if (locked == EWOULDBLOCK)
+        return false; // its program lives
+    // Where flock fails the mark alone tells: a program of another machine
+    // cannot be known, and is left.
+    const bool thisMachine = holder.ThisMachine();
+    return (locked == 0 || thisMachine) && !(thisMachine && holder.Alive());
+}
+} // namespace
+
+THeldFolder::THeldFolder(const QString &Dir, const QString &Prefix)
+{
+    if (const int error = make(Dir, Prefix))
+        fail(error);
+}
+
+int THeldFolder::make(const QString &Dir, const QString &Prefix)
+{
+    if (Dir.isEmpty())
+        return ENOENT;
+    const QString dir = Dir.endsWith(u'/') ? Dir : Dir + u'/';
+    FParentFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FParentFd < 0)
+        return errno;
+    const QByteArray prefix = QFile::encodeName(Prefix);
+    for (int tries = 0;; ++tries) {
+        FName = prefix + randomSix();
+        if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
+            break;
+        if (errno != EEXIST || tries >= 100)
+            return errno;
+    }
+    FFd = ::openat(FParentFd, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (FFd < 0) {
+        const int error = errno;
+        ::unlinkat(FParentFd, FName.constData(), AT_REMOVEDIR);
+        return error;
+    }
+    struct stat st {};
+    if (::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        // Another's put there meanwhile: not ours to empty.
+        ::close(FFd);
+        FFd = -1;
+        return EEXIST;
+    }
+    // Held before it says whose it is: a sweeper that can read the mark finds
+    // it held or, where flock fails, naming a living program.
+    FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (FMarkFd < 0)
+        return errno;
+    ::flock(FMarkFd, LOCK_EX | LOCK_NB);
+    // The folder itself too where the disk lets it: an earlier version of the
+    // program, still running beside this one, tells a held folder by that.
+    ::flock(FFd, LOCK_EX | LOCK_NB);
+    if (!writeAllTo(FMarkFd, QByteArray(kWorkMarkHead) + '\n' + HolderLines()))
+        return errno;
+    FPath = dir + QFile::decodeName(FName) + u'/';
+    return 0;
+}
+
+THeldFolder::~THeldFolder()
+{
+    if (FFd >= 0)
+        RemoveFolderAt(FParentFd, FName, FFd);
+    for (int fd : {FMarkFd, FFd, FParentFd})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void THeldFolder::fail(int Error)
+{
+    FError = Error ? Error : EIO;
+    if (FFd >= 0)
+        RemoveFolderAt(FParentFd, FName, FFd);
+    for (int *fd : {&FMarkFd, &FFd, &FParentFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    FPath.clear();
+    errno = FError;
+}
+
+bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
+{
+    emptyFolderAt(Fd, 0);
+    struct stat was {}, now {};
+    // Removed only while the name is still that folder: a link or another
+    // folder put there meanwhile stays.
+    if (::fstat(Fd, &was) != 0 || ::fstatat(ParentFd, Name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameEntry(was, now))
+        return false;
+    return ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR) == 0;
+}
+
+void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
+{
+    if (Dir.isEmpty())
+        return;
+    // Never through a link at the place's own name: one planted there in a
+    // folder others write would lead the sweep elsewhere.
+    const int parent = ::open(entryName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    QList<QByteArray> patterns;
+    for (const QString &p : Patterns)
+        patterns << QFile::encodeName(p);
+    for (const QByteArray &n : entriesAt(parent)) {
+        if (std::none_of(patterns.cbegin(), patterns.cend(),
+                         [&n](const QByteArray &P) { return ::fnmatch(P.constData(), n.constData(), 0) == 0; }))
+            continue;
+        struct stat st {};
+        if (::fstatat(parent, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        // Checked and removed through the descriptor it was opened as.
+        const int fd = ::openat(parent, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int mark = -1;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
+            RemoveFolderAt(parent, n, fd);
+        if (mark >= 0)
+            ::close(mark);
+        ::close(fd);
+    }
+    ::close(parent);
+}
+
+void DropGoneWriteFolders(const QString &Dir)
+{
+    DropGoneWorkFolders(Dir, {QLatin1String(WriterFolderPrefix) + QStringLiteral("??????")});
 }
 
 qint64 VadFileSize(const QString &FileName)

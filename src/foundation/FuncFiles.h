@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <functional>
+#include <memory>
 
 class QDeadlineTimer;
 class QFile;
@@ -31,16 +32,17 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
 // on any failure cancels it (the old file stays) and answers false. Qt takes a
 // short write (full disk, size limit) for success, so the size is checked here.
 bool VadCommitSaveFile(QSaveFile &File);
-// Writes Data as FileName whole: a new file beside the name, flushed to the
-// disk, then renamed onto it. Whatever stands at the name (a link too) is
-// replaced as itself, never written through. The new file takes Mode less the
-// umask, or the permissions of the regular file it replaces within Mode. A
-// regular file this user may not write is left as it is (EACCES). False with
-// errno set and the old entry in place otherwise. Tests set VadWriteFileHook
-// to play a place that refuses the write: a non-zero errno it gives for a name
-// fails the write with it.
+// Writes Data as FileName whole: a new file made in a work folder of the
+// writer's beside the name (WriterFolderPrefix, held as THeldFolder holds
+// it), flushed to the disk, then renamed onto the name, the folder then
+// flushed too. Whatever stands at the name (a link too) is replaced as itself,
+// never written through. The new file takes Mode less the umask, or the
+// permissions of the regular file it replaces within Mode. A regular file this
+// user may not write is left as it is (EACCES). False with errno set and the
+// old entry in place otherwise. A writer killed before its rename leaves only
+// its work folder, which a later start removes (DropGoneWriteFolders).
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
-extern std::function<int(const QString &FileName)> VadWriteFileHook;
+class THeldFolder;
 // VadWriteFile as a stream, for what is too large to hold whole: Open, Write
 // as the data comes, then Commit puts it in place; anything else (a failed
 // step, Cancel, the end of the writer) leaves the old entry as it was.
@@ -69,7 +71,8 @@ private:
     int FError = 0;
     bool FHadFile = false;
     unsigned FOldMode = 0;
-    QByteArray FTemp;
+    std::unique_ptr<THeldFolder> FWork; // where the new file is made
+    QByteArray FTemp;                   // its name there
 };
 // Moves FileName aside to a free name beside it (FileName + ".bad", then
 // ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
@@ -95,6 +98,86 @@ int FlockUntil(int Fd, const QDeadlineTimer &Until);
 // held by FlockUntil: its descriptor, or -1 with errno (EWOULDBLOCK: another
 // holds it). Opened: whether the folder could be opened at all.
 int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLink = true, bool *Opened = nullptr);
+
+// ---- holders and work folders ----
+
+// What a program that holds a lock file or a work folder writes in it, a line
+// each: its process number, program, host name, machine id and boot id.
+QByteArray HolderLines();
+// Those lines as read back.
+struct THolder {
+    qint64 Pid = 0;
+    QString App;
+    QString Host;
+    QByteArray MachineId;
+    QByteArray BootId;
+    // Of this machine: known by its machine id, or, in lines without one, by
+    // its host name (none named: this machine).
+    bool ThisMachine() const;
+    // Of this machine and this boot, its process alive and still the program
+    // named (another user's process, which cannot be looked at, counts as it).
+    bool Alive() const;
+};
+THolder ReadHolder(const QByteArray &Lines);
+
+// The file inside a work folder that marks it as this program's: a first line
+// that says so, then its holder's lines.
+inline constexpr char WorkFolderMark[] = ".velmora-work";
+// The writer's work folders, beside the files it writes.
+inline constexpr char WriterFolderPrefix[] = ".velmora-write.";
+
+// A folder of this program's own making that lives as long as the object:
+// Prefix and six random characters in Dir (ending with "/"), private to this
+// user, marked by WorkFolderMark before anything else goes in and held by an
+// flock on the mark (open for writing, as a network disk needs) or, where the
+// disk keeps no flock, by the mark alone. Removed at the end with all in it,
+// through its descriptors (RemoveFolderAt), never by its path.
+class THeldFolder {
+public:
+    THeldFolder(const QString &Dir, const QString &Prefix);
+    ~THeldFolder();
+    THeldFolder(const THeldFolder &) = delete;
+    THeldFolder &operator=(const THeldFolder &) = delete;
+
+    // False when the folder could not be made or marked; Error (also errno
+    // right after the constructor) says why.
+    bool IsValid() const { return FFd >= 0; }
+    int Error() const { return FError; }
+    // The folder, ending with "/"; empty when not valid.
+    const QString &Path() const { return FPath; }
+    // The folder and the one it lies in, open.
+    int Fd() const { return FFd; }
+    int ParentFd() const { return FParentFd; }
+
+private:
+    int make(const QString &Dir, const QString &Prefix);
+    void fail(int Error);
+    QString FPath;
+    QByteArray FName;
+    int FParentFd = -1;
+    int FFd = -1;
+    int FMarkFd = -1;
+    int FError = 0;
+};
+
+// Removes the folder open at Fd, named Name in the folder open at ParentFd,
+// with all in it: each entry unlinked relative to Fd, a subfolder (on the
+// same disk) entered by openat without following a link and removed the same
+// way, then Name removed while it still is that folder. No path is followed:
+// a link swapped in for any of them is removed as itself, never what it leads
+// to. True when the folder is gone.
+bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
+// Removes from Dir (never through a link at its own name) the work folders
+// (THeldFolder) whose names match one of Patterns (wildcards) and whose
+// program is gone: this user's folder holding this user's regular-file mark
+// that reads as the program's, whose flock no one holds and whose mark names
+// no living program of this machine; where flock fails, only one whose mark
+// names this machine and a process that is gone. Everything else stays: a
+// folder of another user's or without the mark whatever its name, one whose
+// mark names another machine or cannot be read.
+void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns);
+// Removes from Dir what writers killed before their rename left there.
+void DropGoneWriteFolders(const QString &Dir);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Free bytes for this user on the file system that holds Folder; -1 when the

@@ -1,9 +1,11 @@
 #pragma once
 // A backup made as the user makes it: the program's root object on DocPath,
 // an option changed in this session, the items checked, the backup folder
-// chosen on the backup screen and OK clicked, every question answered yes.
+// chosen on the backup screen and OK clicked, every question answered yes. An
+// export likewise, of every person, as the records screen starts it.
 #include "app/BackupArchive.h"
 #include "app/BackupFrame.h"
+#include "app/BirExport.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "ui/DialogHooks.h"
@@ -19,7 +21,7 @@
 namespace backuptest {
 
 // Items: the checked items as "110". The screen's message, empty when none shows.
-inline QString backupOnScreen(const QString &Items)
+inline QString backupOnScreen(const QString &Items, TBackupType Type = TBackupType::Backup)
 {
     QString said;
     TDidIriz root(1, true);
@@ -34,10 +36,13 @@ inline QString backupOnScreen(const QString &Items)
     root.SysOp->BackupRemind = 77;
     for (size_t i = 0; i < 3; ++i)
         root.SysOp->BackupItem[i] = Items.mid(qsizetype(i), 1) == u'1';
-    {
+    QString exportError;
+    if (Type == TBackupType::Export && !BirExport(*root.VadDB, {}, exportError))
+        said = exportError;
+    if (said.isEmpty()) {
         TBackupFrame frame;
         frame.Today = QDate(2026, 3, 7);
-        frame.ShowFrame(TBackupType::Backup, [](TVadFrame *) {});
+        frame.ShowFrame(Type, [](TVadFrame *) {});
         QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
         QTest::mouseClick(frame.OkButton, Qt::LeftButton);
         if (frame.MessageBoxFrame && frame.MessageBoxFrame->isVisible())

@@ -13,6 +13,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSysInfo>
 #include <QtSql/QSqlError>
 
 #include <csignal>
@@ -25,8 +27,8 @@ using namespace backuptest;
 namespace backupwork {
 
 // "<documents folder>\n<backup folder>\n<file for the screen's message>\n<the
-// items checked, as "110">\n<what happens while the archive is written: none,
-// kill, look or hold>" for a child that backs the folder up on the backup screen.
+// items checked, as "110">\n<backup or export>" for a child that backs the
+// folder up (or exports its persons) on the backup screen.
 constexpr char kWorkBackupEnv[] = "VELMORA_WORK_BACKUP_CHILD";
 // "<documents folder>\n<backup file>\n<file for the error>" for a child that
 // restores on a disk that fills up.
@@ -53,11 +55,10 @@ void childLanguage(TVadLang &Lang)
 }
 
 // The child: the program on the folder, an option changed in this session, a
-// backup of the items into the backup folder on the backup screen, the
-// screen's message written to a file. While the archive is written it is
-// killed (kill), says what stands in the temporary folder and at the root
-// (look: "<file>.look"), or waits until "<file>.go" is there (hold, having
-// written "<file>.held").
+// backup of the items (or an export) into the backup folder on the backup
+// screen, the screen's message written to a file. What happens while its
+// archive is written (a kill, a hold) the preloaded renames say
+// (WriteFailures.c).
 TEST(AppBackupWorkChild, Backup)
 {
     const QStringList spec = QString::fromUtf8(qgetenv(kWorkBackupEnv)).split(u'\n');
@@ -71,30 +72,9 @@ TEST(AppBackupWorkChild, Backup)
     TVadLang lang(nullptr, QString());
     childLanguage(lang);
     VadConstLoadFromStr(VadConstText());
-    const QString out = spec[2], mode = spec[4];
-    if (mode == QLatin1String("kill")) {
-        BackupWriteHook = [] { std::raise(SIGKILL); };
-    } else if (mode == QLatin1String("look")) {
-        BackupWriteHook = [out, once = std::make_shared<bool>(false)] {
-            if (std::exchange(*once, true))
-                return;
-            const QString temp = qEnvironmentVariable("TMPDIR");
-            writeFile(out + QStringLiteral(".look"),
-                      (workFolders(QStringLiteral("/")).join(u' ') + u'\n' +
-                       (temp.isEmpty() ? QString() : workFolders(temp).join(u' ')))
-                          .toUtf8());
-        };
-    } else if (mode == QLatin1String("hold")) {
-        BackupWriteHook = [out, once = std::make_shared<bool>(false)] {
-            if (std::exchange(*once, true))
-                return;
-            writeFile(out + QStringLiteral(".held"), "held");
-            QTest::qWaitFor([&out] { return QFileInfo::exists(out + QStringLiteral(".go")); }, 120000);
-        };
-    }
-    const QString said = backupOnScreen(spec[3]);
-    BackupWriteHook = nullptr;
-    writeFile(out, said.toUtf8());
+    const QString said =
+        backupOnScreen(spec[3], spec[4] == QLatin1String("export") ? TBackupType::Export : TBackupType::Backup);
+    writeFile(spec[2], said.toUtf8());
     VadLang = nullptr;
 }
 
@@ -213,16 +193,35 @@ protected:
         return env;
     }
     // Starts the backup child on Program's folders: its message goes to Said.
+    // Mode: none; kill (killed at the archive's first rename, while it is
+    // written); hold (held there, Said + ".held" made, until Said + ".go" is
+    // there). Flock: flock as a network disk answers it (NetworkDiskFlock.c),
+    // empty for the system's. Wrapper: a command the child is started through.
     static void startBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &Mode,
-                            const QString &TempDir, const char *Items = "100")
+                            const QString &TempDir, const char *Items = "100", const char *Type = "backup",
+                            const QString &Flock = QString(), const QStringList &Wrapper = {})
     {
         QProcessEnvironment env = childEnv(TempDir);
         env.insert(QString::fromLatin1(kWorkBackupEnv), Program + QStringLiteral("/Documents/\n") + Program +
                                                              QStringLiteral("/Backup/\n") + Said + u'\n' +
-                                                             QLatin1String(Items) + u'\n' + Mode);
+                                                             QLatin1String(Items) + u'\n' + QLatin1String(Type));
+        const QString archive = QLatin1String(Type) == QLatin1String("export") ? QStringLiteral("VadBirExport.bir")
+                                                                                : QStringLiteral("20260307.zip");
+        if (Mode == QLatin1String("kill") || Mode == QLatin1String("hold")) {
+            env.insert(QStringLiteral("VELMORA_TEST_STOP_AT"), archive);
+            env.insert(QStringLiteral("VELMORA_TEST_STOP"), Mode == QLatin1String("kill") ? Mode : QStringLiteral("hold:") + Said);
+        }
+        if (!Flock.isEmpty()) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_NETWORK_FLOCK_LIB));
+            env.insert(QStringLiteral("VELMORA_TEST_FLOCK"), Flock);
+        }
         Child.setProcessEnvironment(env);
         Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+        const QStringList args{QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")};
+        if (Wrapper.isEmpty())
+            Child.start(QCoreApplication::applicationFilePath(), args);
+        else
+            Child.start(Wrapper.first(), Wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath()} + args);
         ASSERT_TRUE(Child.waitForStarted(30000));
     }
     // Runs the backup child to its end. True when it was killed.
@@ -232,6 +231,23 @@ protected:
         startBackup(child, Program, Said, Mode, TempDir);
         EXPECT_TRUE(child.waitForFinished(120000));
         return child.exitStatus() == QProcess::CrashExit;
+    }
+    // Starts the backup child held while it writes its archive, and waits
+    // until it is.
+    static void holdBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &TempDir)
+    {
+        ASSERT_NO_FATAL_FAILURE(startBackup(Child, Program, Said, QStringLiteral("hold"), TempDir));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(Said + QStringLiteral(".held")) || Child.state() == QProcess::NotRunning; }, 120000));
+        ASSERT_TRUE(QFileInfo::exists(Said + QStringLiteral(".held")))
+            << "the backup ended before its archive was written: " << readFile(Said).toStdString();
+    }
+    // Lets a held backup go on, and waits for its end.
+    static void releaseBackup(QProcess &Child, const QString &Said)
+    {
+        writeFile(Said + QStringLiteral(".go"), "go");
+        EXPECT_TRUE(Child.waitForFinished(120000));
+        EXPECT_EQ(Child.exitStatus(), QProcess::NormalExit);
     }
     // The archive of the day holds the set-aside records as last saved whole, no side file.
     void checkArchive(const QString &Program)
@@ -302,18 +318,83 @@ TEST_F(AppBackupWork, ACopyIsMadeOnlyToRollBackAndInTheTemporaryFolder)
                                                         : QString();
         const QStringList atRoot = workFolders(QStringLiteral("/"));
         const QString said = program + QStringLiteral("/said.txt");
-        EXPECT_FALSE(runBackup(program, said, QStringLiteral("look"), temp));
+        // What stands while the archive is written.
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(holdBackup(child, program, said, temp));
+        EXPECT_EQ(workFolders(QStringLiteral("/")), atRoot) << "a work folder at the root";
+        if (c.Temp == TTemp::Own)
+            EXPECT_EQ(workFolders(own).isEmpty(), !c.Hot) << workFolders(own).join(u' ').toStdString();
+        releaseBackup(child, said);
         const QString text = QString::fromUtf8(readFile(said));
         EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
         checkArchive(program);
-        const QStringList look = QString::fromUtf8(readFile(said + QStringLiteral(".look"))).split(u'\n');
-        ASSERT_EQ(look.size(), 2) << "the archive was not written";
-        EXPECT_EQ(look[0].split(u' ', Qt::SkipEmptyParts), atRoot) << "a work folder at the root";
-        if (c.Temp == TTemp::Own)
-            EXPECT_EQ(look[1].isEmpty(), !c.Hot) << look[1].toStdString();
         EXPECT_EQ(workFolders(QStringLiteral("/")), atRoot);
         EXPECT_EQ(workFolders(own), QStringList());
         EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/no-such-folder")));
+    }
+}
+
+// A backup and an export on a network disk, where flock answers as NFS does
+// (an exclusive one only on a file open for writing) or where every flock
+// fails (no lock service): the archive is built in its held folder all the
+// same and is whole, the backup's work copy of records left to roll back is
+// made in the temporary folder, and nothing is left beside. A disk that is
+// full says that it is full, not that the backup file cannot be written.
+TEST_F(AppBackupWork, ABackupAndAnExportOnANetworkDiskWriteWholeArchives)
+{
+    const bool mounts = apptest::runningAsRoot() &&
+                        QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) == 0;
+    struct TCase {
+        const char *Name;
+        const char *Flock;
+        const char *Type;
+        bool FullDisk; // the backup folder a small disk of its own, too small for the archive
+    };
+    int run = 0;
+    for (const TCase &c : {TCase{"a backup, the system's flock", "", "backup", false},
+                           TCase{"a backup, flock only for writing", "readonly", "backup", false},
+                           TCase{"a backup, no flock", "nolock", "backup", false},
+                           TCase{"an export, flock only for writing", "readonly", "export", false},
+                           TCase{"an export, no flock", "nolock", "export", false},
+                           TCase{"a backup onto a full disk, flock only for writing", "readonly", "backup", true},
+                           TCase{"a backup onto a full disk, no flock", "nolock", "backup", true},
+                           TCase{"an export onto a full disk, no flock", "nolock", "export", true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.FullDisk && !mounts)
+            continue; // needs root and a mount of its own
+        const bool backup = qstrcmp(c.Type, "backup") == 0;
+        const QString program = programFolder(QStringLiteral("network%1").arg(run++), true);
+        // An export of the 400 persons, larger than the small disk.
+        if (!backup) {
+            QFile::remove(program + QStringLiteral("/Documents/VadBir.sqlite"));
+            ASSERT_TRUE(QFile::copy(records, program + QStringLiteral("/Documents/VadBir.sqlite")));
+        }
+        const QString backups = program + QStringLiteral("/Backup/");
+        const QString temp = program + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        const QString said = program + QStringLiteral("/said.txt");
+        const QStringList wrapper =
+            c.FullDisk ? QStringList{QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                     QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""), backups}
+                       : QStringList();
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("none"), temp, "100", c.Type,
+                                            QLatin1String(c.Flock), wrapper));
+        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        const QString text = QString::fromUtf8(readFile(said));
+        if (c.FullDisk) {
+            EXPECT_TRUE(text.contains(Translate(QStringLiteral("DiskFull")))) << text.toStdString();
+            EXPECT_FALSE(text.contains(Translate(QStringLiteral("BackupWriteFailed")))) << text.toStdString();
+        } else if (backup) {
+            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+            checkArchive(program);
+        } else {
+            EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("ExportOk")))) << text.toStdString();
+            EXPECT_EQ(zipNames(backups + QStringLiteral("VadBirExport.bir")), QStringList{QStringLiteral("VadBirExport.sqlite")});
+        }
+        EXPECT_EQ(workFolders(temp), QStringList());
+        EXPECT_EQ(partials(backups), QStringList());
     }
 }
 
@@ -338,6 +419,93 @@ TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
     }
 }
 
+// What a start of the program removes: only a work folder this program made
+// (marked inside by it, this user's) whose program is gone, and only in the
+// program's own work places. A user's folders that merely look like a killed
+// backup's (another tool's partial download, a folder of the user's naming, a
+// look-alike with no mark or with a mark of another user's) stay with every
+// file, in the downloads folder and in the program's own folders alike; a
+// running backup keeps its folders; a killed one's go.
+TEST_F(AppBackupWork, AStartRemovesOnlyWhatThisProgramMade)
+{
+    const QString program = programFolder(QStringLiteral("sweep"), true);
+    const QString home = program + QStringLiteral("/home");
+    const QString backups = program + QStringLiteral("/Backup/");
+    const QString temp = program + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    struct TCase {
+        const char *Name;
+        const char *Folder;               // under the program folder
+        QList<QPair<const char *, QByteArray>> Files;
+        bool OtherUsers;                  // made over to nobody
+    };
+    const QByteArray film(10 << 10, 'f');
+    const QByteArray forged = "velmora work folder\n999999\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
+                              QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    const QList<TCase> kept{
+        {"another tool's partial download", "home/Downloads/film.mkv.part.abc123", {{"film.mkv", film}, {"film.mkv.Ab12cD", "part"}}, false},
+        {"a folder of the user's naming", "home/Downloads/report.pdf.part.backup", {{"report.pdf", "%PDF"}}, false},
+        {"a look-alike without a mark", "Backup/20250101.zip.part.Qw12Er", {{"20250101.zip", "PK"}, {"20250101.zip.Zx98Yv", "PK"}}, false},
+        {"a look-alike in the program's tmp", "tmp/notes.txt.part.abc123", {{"notes.txt", "notes"}}, false},
+        {"a forged mark of another user's", "Backup/20250102.zip.part.Fo12ge", {{"20250102.zip", "PK"}, {".velmora-work", forged}}, true},
+    };
+    for (const TCase &c : kept) {
+        if (c.OtherUsers && !apptest::runningAsRoot())
+            continue;
+        const QString folder = program + u'/' + QLatin1String(c.Folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto &f : c.Files)
+            writeFile(folder + u'/' + QLatin1String(f.first), f.second);
+        if (c.OtherUsers)
+            apptest::TProgramChild::ownByNobody(folder);
+    }
+    // A backup that runs, and one that was killed while it wrote its archive.
+    const QString heldSaid = program + QStringLiteral("/held.txt");
+    QProcess held;
+    ASSERT_NO_FATAL_FAILURE(holdBackup(held, program, heldSaid, temp));
+    const QStringList liveParts = partials(backups).filter(QRegularExpression(QStringLiteral("^20260307\\.zip\\."))),
+                      liveWork = workFolders(temp);
+    ASSERT_EQ(liveParts.size(), 1) << partials(backups).join(u' ').toStdString();
+    const QStringList partsBefore = partials(backups);
+    ASSERT_TRUE(runBackup(program, program + QStringLiteral("/killed.txt"), QStringLiteral("kill"), temp))
+        << "the backup was not killed";
+    QStringList deadParts = partials(backups), deadWork = workFolders(temp);
+    for (const QString &p : partsBefore)
+        deadParts.removeAll(p);
+    for (const QString &w : liveWork)
+        deadWork.removeAll(w);
+    ASSERT_EQ(deadParts.size(), 1) << partials(backups).join(u' ').toStdString();
+    ASSERT_EQ(deadWork.size(), 1) << workFolders(temp).join(u' ').toStdString();
+
+    runAnother(program, QStringLiteral("start"), temp);
+    for (const TCase &c : kept) {
+        SCOPED_TRACE(c.Name);
+        if (c.OtherUsers && !apptest::runningAsRoot())
+            continue;
+        const QString folder = program + u'/' + QLatin1String(c.Folder);
+        QStringList names;
+        for (const auto &f : c.Files) {
+            EXPECT_EQ(readFile(folder + u'/' + QLatin1String(f.first)), f.second) << f.first;
+            names << QLatin1String(f.first);
+        }
+        names.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), names);
+    }
+    for (const QString &p : liveParts)
+        EXPECT_TRUE(partials(backups).contains(p)) << "a running backup's archive went: " << p.toStdString();
+    for (const QString &w : liveWork)
+        EXPECT_TRUE(workFolders(temp).contains(w)) << "a running backup's copy went: " << w.toStdString();
+    EXPECT_FALSE(partials(backups).contains(deadParts.first())) << "a killed backup's archive stayed";
+    EXPECT_FALSE(workFolders(temp).contains(deadWork.first())) << "a killed backup's copy stayed";
+
+    releaseBackup(held, heldSaid);
+    const QString text = QString::fromUtf8(readFile(heldSaid));
+    EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+    checkArchive(program);
+    for (const QString &p : liveParts)
+        EXPECT_FALSE(partials(backups).contains(p)) << p.toStdString();
+}
+
 // A backup that runs while another backup or a start of the program begins
 // keeps its work copy and its partial archive, and ends whole.
 TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
@@ -350,10 +518,7 @@ TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
         QDir().mkpath(temp);
         const QString said = program + QStringLiteral("/said.txt");
         QProcess held;
-        ASSERT_NO_FATAL_FAILURE(startBackup(held, program, said, QStringLiteral("hold"), temp));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(said + QStringLiteral(".held")) || held.state() == QProcess::NotRunning; },
-                                    120000));
-        ASSERT_TRUE(QFileInfo::exists(said + QStringLiteral(".held")));
+        ASSERT_NO_FATAL_FAILURE(holdBackup(held, program, said, temp));
         const QStringList work = workFolders(temp), part = partials(backups);
         ASSERT_FALSE(work.isEmpty());
         ASSERT_FALSE(part.isEmpty());
@@ -362,9 +527,7 @@ TEST_F(AppBackupWork, ARunningBackupKeepsItsFilesWhileAnotherBackupOrStartRuns)
             EXPECT_TRUE(workFolders(temp).contains(w)) << w.toStdString();
         for (const QString &p : part)
             EXPECT_TRUE(partials(backups).contains(p)) << p.toStdString();
-        writeFile(said + QStringLiteral(".go"), "go");
-        EXPECT_TRUE(held.waitForFinished(120000));
-        EXPECT_EQ(held.exitStatus(), QProcess::NormalExit);
+        releaseBackup(held, said);
         const QString text = QString::fromUtf8(readFile(said));
         EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
         checkArchive(program);
@@ -432,7 +595,7 @@ TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
         env.insert(QStringLiteral("HOME"), user);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
         env.insert(QString::fromLatin1(kWorkBackupEnv),
-                   doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n110\nnone"));
+                   doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n110\nbackup"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),

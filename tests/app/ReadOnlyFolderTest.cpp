@@ -330,23 +330,28 @@ QStringList privateCopies(const QString &Dir)
 // and the word base answers; a hot journal is rolled back in a private copy
 // and said, anything that is no regular file is never opened and said; a copy
 // is made only where a journal must be rolled back (elsewhere the temporary
-// folder takes no writes and nothing says a copy failed); nothing in the
-// folder changes.
+// folder takes no writes and nothing says a copy failed), also where the
+// temporary folder lies on a network disk whose flock answers as NFS does (an
+// exclusive one only on a file open for writing) or fails outright; nothing
+// in the folder changes.
 TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
 {
     struct TCase {
         const char *Name;
-        const char *Side; // the file beside which the side file stands
-        const char *Note; // the notice besides the folder's own, or none
-        bool Copy;        // a private copy is needed
+        const char *Side;  // the file beside which the side file stands
+        const char *Note;  // the notice besides the folder's own, or none
+        bool Copy;         // a private copy is needed
+        const char *Flock; // flock as a network disk answers it; empty: the system's
     };
-    for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileIgnored", false},
-                           TCase{"a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true},
-                           TCase{"a link to a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true},
-                           TCase{"a journal with nothing to roll back", "VadBir.sqlite", nullptr, false},
-                           TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileIgnored", false}}) {
+    for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileIgnored", false, ""},
+                           TCase{"a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true, ""},
+                           TCase{"a hot journal, flock only for writing", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "readonly"},
+                           TCase{"a hot journal, no flock", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "nolock"},
+                           TCase{"a link to a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true, ""},
+                           TCase{"a journal with nothing to roll back", "VadBir.sqlite", nullptr, false, ""},
+                           TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileIgnored", false, ""}}) {
         SCOPED_TRACE(c.Name);
-        const QString name = QLatin1String(c.Name);
+        const QString name = QString::fromLatin1(c.Name).section(u',', 0, 0);
         QTemporaryDir base, home;
         QString whole;
         const QString program = programWithRecords(base.path(), whole);
@@ -380,6 +385,8 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
 
         apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
         start.setEnv(QStringLiteral("TMPDIR"), temp);
+        if (*c.Flock)
+            start.setNetworkFlock(QLatin1String(c.Flock));
         start.start();
         const bool ended = start.finish(60000);
         QFile::setPermissions(docs, was);

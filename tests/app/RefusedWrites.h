@@ -1,24 +1,20 @@
 #pragma once
 // Files of the documents folder that take no writes while the guard lives, as
-// on a disk that takes none (root writes anything, so modes cannot show it);
-// each is removed first, so it reads as missing.
+// on a disk that takes none (root writes anything, so modes cannot show it):
+// the renames that would put them in place fail with EROFS (WriteFailures.c,
+// which the test program carries); each is removed first, so it reads as
+// missing.
 #include "foundation/ConstsFolders.h"
-#include "foundation/FuncFiles.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
-#include <cerrno>
 
 namespace apptest {
 
 class TRefusedWrites {
 public:
-    TRefusedWrites()
-    {
-        VadWriteFileHook = [this](const QString &File) { return names_.contains(QFileInfo(File).fileName()) ? EROFS : 0; };
-    }
-    ~TRefusedWrites() { VadWriteFileHook = nullptr; }
+    TRefusedWrites() = default;
+    ~TRefusedWrites() { qunsetenv("VELMORA_TEST_REFUSE"); }
     TRefusedWrites(const TRefusedWrites &) = delete;
     TRefusedWrites &operator=(const TRefusedWrites &) = delete;
 
@@ -26,6 +22,7 @@ public:
     {
         QFile::remove(DocPath + Name);
         names_ << Name;
+        qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(names_.join(u'/')));
     }
 
 private:

@@ -10,7 +10,9 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -434,4 +436,146 @@ TEST_F(FilesTest, VadWriteFileRefusesAnotherUsersLinkInAStickyFolder)
     QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("DidIriz.pos"), QStringLiteral("ver.txt")}));
+}
+
+// A held folder is made private in the folder asked for, marked inside as the
+// program's, and goes with its object, all in it; one that cannot be made says
+// why and leaves nothing.
+TEST_F(FilesTest, AHeldFolderIsMarkedAndGoesWithItsObject)
+{
+    QString path;
+    {
+        const THeldFolder held(root, QStringLiteral("work."));
+        ASSERT_TRUE(held.IsValid()) << std::strerror(held.Error());
+        path = held.Path();
+        EXPECT_TRUE(path.startsWith(root + QStringLiteral("work."))) << path.toStdString();
+        EXPECT_EQ(path.size(), root.size() + 12) << path.toStdString();
+        EXPECT_EQ(lmode(path) & 07777, 0700u);
+        const QByteArray mark = testutil::readFile(path + QLatin1String(WorkFolderMark));
+        EXPECT_TRUE(mark.startsWith(QByteArray("velmora work folder\n" + QByteArray::number(::getpid()) + '\n'))) << mark.constData();
+        EXPECT_EQ(ReadHolder(mark.mid(mark.indexOf('\n') + 1)).Pid, qint64(::getpid()));
+        EXPECT_TRUE(ReadHolder(mark.mid(mark.indexOf('\n') + 1)).Alive());
+        touch(QStringLiteral("%1sub/file").arg(path.mid(root.size())));
+        DropGoneWorkFolders(root, {QStringLiteral("work.*")});
+        EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("sub/file"))) << "its own program's folder went";
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    touch(QStringLiteral("file"));
+    for (const QString &dir : QStringList{root + QStringLiteral("missing/"), root + QStringLiteral("file/")}) {
+        SCOPED_TRACE(dir.toStdString());
+        const THeldFolder none(dir, QStringLiteral("work."));
+        EXPECT_FALSE(none.IsValid());
+        EXPECT_NE(none.Error(), 0);
+        EXPECT_TRUE(none.Path().isEmpty());
+    }
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("file")});
+}
+
+// The remover goes through the descriptors it was given: whatever is swapped
+// in for the folder, or for a folder inside it, between the check and the
+// removal (a link to another folder, that folder itself moved in) is never
+// emptied nor followed; only the checked folder is emptied.
+TEST_F(FilesTest, ALinkSwappedInForTheFolderIsNeverFollowed)
+{
+    struct TCase {
+        const char *Name;
+        const char *Swap; // "link": the name becomes a link to the other folder; "move": the other folder is moved in
+        bool Inside;      // a folder inside the checked one is swapped, not the checked one
+    };
+    for (const TCase &c : {TCase{"the folder's name becomes a link", "link", false},
+                           TCase{"another folder is moved in under the name", "move", false},
+                           TCase{"a folder inside becomes a link", "link", true}}) {
+        SCOPED_TRACE(c.Name);
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        touch(QStringLiteral("victim/private.txt"), "private words");
+        touch(QStringLiteral("victim/deeper/more.txt"), "more words");
+        touch(QStringLiteral("work/a.zip"));
+        touch(QStringLiteral("work/sub/b.zip"));
+        const int parent = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(parent, 0);
+        const int fd = ::openat(parent, "work", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        // The swap, after the folder was opened and checked.
+        const QString at = root + (c.Inside ? QStringLiteral("work/sub") : QStringLiteral("work"));
+        const QString moved = root + QStringLiteral("moved");
+        ASSERT_EQ(::rename(QFile::encodeName(at).constData(), QFile::encodeName(moved).constData()), 0);
+        if (QLatin1String(c.Swap) == QLatin1String("link")) {
+            ASSERT_EQ(::symlink(QFile::encodeName(root + QStringLiteral("victim")).constData(), QFile::encodeName(at).constData()), 0);
+        } else {
+            ASSERT_EQ(::rename(QFile::encodeName(root + QStringLiteral("victim")).constData(), QFile::encodeName(at).constData()), 0);
+        }
+        const bool removed = RemoveFolderAt(parent, "work", fd);
+        ::close(fd);
+        ::close(parent);
+        const QString victim = c.Inside || QLatin1String(c.Swap) == QLatin1String("link") ? root + QStringLiteral("victim/") : QString(at + u'/');
+        EXPECT_EQ(testutil::readFile(victim + QStringLiteral("private.txt")), QByteArray("private words"));
+        EXPECT_EQ(testutil::readFile(victim + QStringLiteral("deeper/more.txt")), QByteArray("more words"));
+        if (c.Inside) {
+            EXPECT_TRUE(removed);
+            EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("work")));
+            EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/b.zip"))) << "moved away before the removal";
+        } else {
+            EXPECT_FALSE(removed);
+            EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+                << "the checked folder was not emptied";
+        }
+    }
+}
+
+// The writer makes its new file in a held folder of its own beside the name,
+// gone with the write, whether it succeeds or fails: nothing is left beside
+// either way.
+TEST_F(FilesTest, VadWriteFileLeavesNothingBesideTheName)
+{
+    const QString name = root + QStringLiteral("SysOp0.set");
+    {
+        TVadFileWriter w(name);
+        ASSERT_TRUE(w.Open()) << std::strerror(errno);
+        ASSERT_TRUE(w.Write("new"));
+        const QStringList beside = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(beside.size(), 1);
+        EXPECT_TRUE(beside.first().startsWith(QLatin1String(WriterFolderPrefix))) << beside.first().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(root + beside.first() + u'/' + QLatin1String(WorkFolderMark)));
+        ASSERT_TRUE(w.Commit());
+    }
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("SysOp0.set")});
+    EXPECT_EQ(testutil::readFile(name), QByteArray("new"));
+    {
+        TVadFileWriter w(name);
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("cut short"));
+    }
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("SysOp0.set")});
+    EXPECT_EQ(testutil::readFile(name), QByteArray("new"));
+}
+
+// A work folder whose program was killed goes at a sweep of the place it lies
+// in, never at a sweep through a link at the place's own name (one planted in
+// a folder others write would lead the sweep elsewhere), never one whose name
+// the sweep was not asked for.
+TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
+{
+    const QString place = root + QStringLiteral("place/");
+    ASSERT_TRUE(QDir().mkpath(place));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Killed outright: its folder is never removed by its object.
+        THeldFolder held(place, QStringLiteral("work."));
+        if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(::symlink("place", QFile::encodeName(root + QStringLiteral("link")).constData()), 0);
+    DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
+    DropGoneWorkFolders(place, {QStringLiteral("other.*")});
+    EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
+    DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -1,0 +1,115 @@
+/* Renames as a place that refuses them, or a process ended at one. Preloaded
+ * into a child program, and linked into the test program itself, where its
+ * definitions stand before the system's for the whole process.
+ * VELMORA_TEST_REFUSE=NAME/NAME/...  a rename onto an entry of one of these
+ *                                    names fails (nothing is renamed), with
+ * VELMORA_TEST_REFUSE_ERRNO=N        that error (EROFS when unset);
+ * VELMORA_TEST_STOP_AT=NAME          at the first rename onto an entry of that
+ *                                    name, before it is made:
+ * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
+ * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
+ *                                    until FILE.go is there.
+ * A name is an entry's last part; anything unset: the system's rename. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static const char *lastPart(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+/* Whether Name is one of the '/'-separated names of List. */
+static int listed(const char *list, const char *name)
+{
+    const size_t len = strlen(name);
+    for (const char *p = list; p && *p;) {
+        const char *end = strchr(p, '/');
+        const size_t n = end ? (size_t)(end - p) : strlen(p);
+        if (n == len && len > 0 && strncmp(p, name, n) == 0)
+            return 1;
+        p = end ? end + 1 : NULL;
+    }
+    return 0;
+}
+
+static void hold(const char *file)
+{
+    char path[4096];
+    snprintf(path, sizeof path, "%s.held", file);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        close(fd);
+    snprintf(path, sizeof path, "%s.go", file);
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    while (access(path, F_OK) != 0)
+        nanosleep(&tick, NULL);
+}
+
+/* 0 when the rename onto Target may go on, else the error it fails with. */
+static int before(const char *target)
+{
+    const char *name = lastPart(target);
+    static int stopped;
+    const char *at = getenv("VELMORA_TEST_STOP_AT");
+    if (at && *at && strcmp(at, name) == 0 && !__atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST)) {
+        const char *what = getenv("VELMORA_TEST_STOP");
+        if (what && strcmp(what, "kill") == 0)
+            raise(SIGKILL);
+        else if (what && strncmp(what, "hold:", 5) == 0)
+            hold(what + 5);
+    }
+    if (listed(getenv("VELMORA_TEST_REFUSE"), name)) {
+        const char *code = getenv("VELMORA_TEST_REFUSE_ERRNO");
+        const int error = code && *code ? atoi(code) : EROFS;
+        return error > 0 ? error : EROFS;
+    }
+    return 0;
+}
+
+int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, unsigned int flags)
+{
+    static int (*real)(int, const char *, int, const char *, unsigned int);
+    if (!real)
+        real = (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+    const int error = before(newpath);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath)
+{
+    static int (*real)(int, const char *, int, const char *);
+    if (!real)
+        real = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
+    const int error = before(newpath);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    return real(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int rename(const char *oldpath, const char *newpath)
+{
+    static int (*real)(const char *, const char *);
+    if (!real)
+        real = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+    const int error = before(newpath);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    return real(oldpath, newpath);
+}
