@@ -200,8 +200,9 @@ bool TVadFileWriter::Open()
     struct stat old {};
     FHadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
     FOldMode = old.st_mode;
-    if (FHadFile && ::access(name.constData(), W_OK) != 0)
-        return fail(errno);
+    // A file this user may not write (root's, left by a run with this home)
+    // is still replaced where the folder lets the name be replaced: the
+    // rename decides, and the new file is this user's.
     for (int tries = 0; FFd < 0 && tries < 100; ++tries) {
         FTemp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
         FFd = ::open(FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(FMode & 0777));

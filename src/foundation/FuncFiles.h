@@ -35,8 +35,9 @@ bool VadCommitSaveFile(QSaveFile &File);
 // disk, then renamed onto it. Whatever stands at the name (a link too) is
 // replaced as itself, never written through. The new file takes Mode less the
 // umask, or the permissions of the regular file it replaces within Mode. A
-// regular file this user may not write is left as it is (EACCES). False with
-// errno set and the old entry in place otherwise. Tests set VadWriteFileHook
+// regular file this user may not write is replaced too where the folder lets
+// the name be replaced (the new file is this user's). False with errno set
+// and the old entry in place otherwise. Tests set VadWriteFileHook
 // to play a place that refuses the write: a non-zero errno it gives for a name
 // fails the write with it.
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
