@@ -3,9 +3,12 @@
 #include "calendar/DateFunc.h"
 #include "core/BlobChunks.h"
 #include "core/VadDB.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QVariant>
@@ -728,6 +731,11 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
     QSqlDatabase db = work.Database();
     if (!db.open())
         throw EVadDBError(DBErrorText(db.lastError()));
+    // Nothing is built into what a link planted at the name leads to.
+    if (!DBOpenedAsItself(db, FileName)) {
+        db.close();
+        throw EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(FileName)}));
+    }
     // One transaction: the upkeep is done whole or not at all. Foreign keys
     // stay off on this connection, so a rebuilt table keeps its children.
     runSQL(db, QStringLiteral("PRAGMA foreign_keys = OFF;"));
