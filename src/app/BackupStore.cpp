@@ -1,6 +1,6 @@
 #include "app/BackupStore.h"
-#include "foundation/FuncFiles.h"
 
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

@@ -1,4 +1,5 @@
 #include "app/CloudDrive.h"
+
 #include "foundation/FuncFiles.h"
 
 #include <QtCore/QFile>

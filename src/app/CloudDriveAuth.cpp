@@ -1,4 +1,5 @@
 #include "app/CloudDriveAuth.h"
+
 #include "foundation/FuncFiles.h"
 
 #include <QtCore/QCryptographicHash>
