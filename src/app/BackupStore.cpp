@@ -1,5 +1,6 @@
 #include "app/BackupStore.h"
 
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 
@@ -7,7 +8,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkAccessManager>
@@ -317,9 +317,7 @@ bool TVadBackupStore::Download(const TVadBackupFile &Entry, const QString &FileP
             call(DownloadDone, TResult::NoBackup);
             return;
         }
-        QSaveFile out(FilePath);
-        const bool ok = out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
-        call(DownloadDone, ok ? TResult::Ok : TResult::Failed);
+        call(DownloadDone, VadWriteFile(FilePath, body) ? TResult::Ok : TResult::Failed);
     });
     return true;
 }

@@ -1,10 +1,11 @@
 #include "app/CloudDrive.h"
 
+#include "foundation/FuncFiles.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -132,28 +133,29 @@ TDriveResult TCloudDrive::resultOf(QNetworkReply *Reply, std::initializer_list<i
 
 void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done, bool FollowBare)
 {
-    auto out = std::make_shared<QSaveFile>(LocalFile);
-    auto failed = std::make_shared<bool>(false);
-    QObject::connect(Reply, &QNetworkReply::readyRead, this, [Reply, out, failed] {
-        if (*failed)
+    // Through the one writer: the archive takes the name only whole, and a
+    // link at the name is replaced, never written through.
+    auto out = std::make_shared<TVadFileWriter>(LocalFile);
+    auto written = std::make_shared<qint64>(0);
+    const auto write = [out, written](const QByteArray &Data) {
+        *written += Data.size();
+        return (out->IsOpen() || out->Open()) && out->Write(Data);
+    };
+    QObject::connect(Reply, &QNetworkReply::readyRead, this, [Reply, out, write] {
+        if (out->Error())
             return;
         if (Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             // An error page is read and dropped, never written.
             Reply->readAll();
             return;
         }
-        if (!out->isOpen() && !out->open(QIODevice::WriteOnly)) {
-            *failed = true;
-            return;
-        }
-        if (out->write(Reply->readAll()) < 0)
-            *failed = true;
+        write(Reply->readAll());
     });
     QObject::connect(Reply, &QNetworkReply::downloadProgress, this, [this](qint64 Got, qint64 Total) {
         if (Progress && Total > 0)
             Progress(int(Got * 100 / Total));
     });
-    run(Reply, [this, out, failed, LocalFile, Done, FollowBare](QNetworkReply *R) {
+    run(Reply, [this, out, written, write, LocalFile, Done, FollowBare](QNetworkReply *R) {
         const int status = R->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (FollowBare && status >= 301 && status <= 308) {
             const QUrl to = R->url().resolved(R->header(QNetworkRequest::LocationHeader).toUrl());
@@ -166,17 +168,12 @@ void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, co
             return runDownload(net_->get(bare), LocalFile, Done);
         }
         TDriveResult result = resultOf(R, {200});
-        if (result == TDriveResult::Ok) {
-            if (!*failed && !out->isOpen() && !out->open(QIODevice::WriteOnly))
-                *failed = true;
-            if (!*failed)
-                out->write(R->readAll());
-            // An empty body is no archive; a cut one ended in a transport error.
-            if (*failed || out->size() == 0 || !out->commit())
-                result = TDriveResult::Failed;
-        }
-        if (result != TDriveResult::Ok && out->isOpen())
-            out->cancelWriting();
+        // An empty body is no archive; a cut one ended in a transport error.
+        if (result == TDriveResult::Ok &&
+            (out->Error() || !write(R->readAll()) || *written == 0 || !out->Commit()))
+            result = TDriveResult::Failed;
+        if (result != TDriveResult::Ok)
+            out->Cancel();
         Done(result);
     });
 }

@@ -1,5 +1,7 @@
 #include "app/CloudDriveAuth.h"
 
+#include "foundation/FuncFiles.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -7,7 +9,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QDesktopServices>
 #include <QtNetwork/QHostAddress>
@@ -39,24 +40,12 @@ void replaceParameter(QMultiMap<QString, QVariant> &P, const QString &Key, const
 bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens)
 {
     QDir().mkpath(QFileInfo(File).absolutePath());
-    QSaveFile f(File);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // Private before the first byte is written.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                          QFileDevice::WriteUser)) {
-        f.cancelWriting();
-        return false;
-    }
     QByteArray text = "Access=" + Tokens.Access.toUtf8() + "\nRefresh=" + Tokens.Refresh.toUtf8() + "\nExpires=";
     if (Tokens.Expires.isValid())
         text += Tokens.Expires.toUTC().toString(Qt::ISODate).toLatin1();
     text += '\n';
-    if (f.write(text) != text.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    // Private from its first byte.
+    return VadWriteFile(File, text, 0600);
 }
 
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)

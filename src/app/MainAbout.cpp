@@ -5,14 +5,14 @@
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/FuncFont.h"
 #include "ui/FuncSys.h"
+#include "ui/GraphicsHelper.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringConverter>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
@@ -75,7 +75,7 @@ void TMainForm::AboutShow()
     // The mark is built into the program; the page shows a copy beside itself.
     v.MarkFile = QStringLiteral("VadMark.png");
     if (!DidIriz1->VadMark.isNull())
-        DidIriz1->VadMark.save(TempPath + v.MarkFile, "PNG");
+        SaveBitmapFile(DidIriz1->VadMark, TempPath + v.MarkFile, "PNG");
     v.MarkHeight = int(SysFontScale() * op.HtmlViewScale * 50);
     v.MarkWidth = v.MarkHeight * 4;
     v.ThisYear = Now().date().year();
@@ -86,10 +86,6 @@ void TMainForm::AboutShow()
     const QString html =
         AboutHtml(v, [](const QString &S) { return VadLang ? VadLang->ConvertC2C(S, false) : S; });
     const QString file = TempPath + QStringLiteral("about.htm");
-    QSaveFile f(file);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(html.toUtf8());
-        f.commit();
-    }
+    VadWriteFile(file, html.toUtf8());
     HtmlViewFrameShow(Translate(QStringLiteral("About")), file, html);
 }

@@ -5,7 +5,7 @@
 #include "app/BackupArchive.h"
 #include "app/SoftActions.h"
 #include "foundation/FormSave.h"
-#include "foundation/FuncFiles.h" // MakerHostConfigured
+#include "foundation/FuncFiles.h"
 #include "ui/FrameHost.h"
 
 #include <QtCore/QDateTime>
@@ -17,7 +17,6 @@
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
@@ -180,7 +179,7 @@ public:
     QString UpdateFile;
     QNetworkAccessManager *UpdateNet = nullptr;
     QNetworkReply *UpdateReply = nullptr;
-    QSaveFile *UpdateFileStream = nullptr;
+    std::unique_ptr<TVadFileWriter> UpdateFileStream;
     bool UpdateOfferPending = false; // answered while the lock waited
     TMessageDlgFrame *BackupRemindFrame = nullptr;
     int UpdateChecksDone = 0;

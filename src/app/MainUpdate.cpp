@@ -20,7 +20,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QVersionNumber>
@@ -133,14 +132,14 @@ void TMainForm::DownloadUpdate()
         return;
     }
     UpdateFile = DownloadPath + name;
-    auto *file = new QSaveFile(UpdateFile, this);
-    if (!file->open(QIODevice::WriteOnly)) {
-        delete file;
+    // Through the one writer: the file takes the name only whole.
+    auto file = std::make_unique<TVadFileWriter>(UpdateFile);
+    if (!file->Open()) {
         UpdateFile.clear();
         MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), 140);
         return;
     }
-    UpdateFileStream = file;
+    UpdateFileStream = std::move(file);
     VadToast(Translate(QStringLiteral("DownloadUpdate")), TTextAlign::Center, {}, {}, 20, ToastNoteColor, 0xFFFFFFFF,
              true, false, this);
     DownloadProgressBar->setRange(0, UpdateSize > 0 ? int(qMin<qint64>(UpdateSize, INT_MAX)) : 0);
@@ -169,7 +168,7 @@ void TMainForm::DownloadUpdate()
         }
         hash->addData(part);
         *written += part.size();
-        if (UpdateFileStream && UpdateFileStream->write(part) != part.size())
+        if (UpdateFileStream && !UpdateFileStream->Write(part))
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 Received, qint64) {
@@ -180,12 +179,9 @@ void TMainForm::DownloadUpdate()
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         bool ok = reply->error() == QNetworkReply::NoError && status == 200 &&
                   (UpdateSize < 0 || *written == UpdateSize) && hash->result() == UpdateSha256;
-        if (ok)
-            ok = UpdateFileStream->commit();
-        else
-            UpdateFileStream->cancelWriting();
-        delete UpdateFileStream;
-        UpdateFileStream = nullptr;
+        ok = ok && UpdateFileStream->Commit();
+        // Anything but a commit leaves the name as it was.
+        UpdateFileStream.reset();
         reply->deleteLater();
         UpdateReply = nullptr;
         DownloadProgressBar->hide();

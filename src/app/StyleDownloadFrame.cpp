@@ -17,7 +17,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -315,8 +314,7 @@ void TStyleDownloadFrame::packageArrived(QNetworkReply *Reply, const QString &Fi
     const QString zip = TempPath + QStringLiteral("style.zip");
     if (ok) {
         const QByteArray body = Reply->readAll();
-        QSaveFile out(zip);
-        ok = !body.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
+        ok = !body.isEmpty() && VadWriteFile(zip, body);
     }
     ok = ok && InstallStylePackage(zip, StylePath, File, error) && applyStyle(File);
     QFile::remove(zip);

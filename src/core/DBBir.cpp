@@ -3,10 +3,14 @@
 #include "calendar/DateFunc.h"
 #include "core/BlobChunks.h"
 #include "core/VadDB.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
@@ -723,11 +727,22 @@ bool WriteBirThumbnail(QSqlDatabase &DB, qint64 Key, const QByteArray &Jpeg, con
 
 void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAutoInc, QDeadlineTimer ThumbnailDeadline)
 {
+    // Nothing is built into what a link planted at the name leads to: none is
+    // opened, and one that came between the look and the open is known then.
+    const auto planted = [&FileName] {
+        return EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(FileName)}));
+    };
+    if (QFileInfo(FileName).isSymLink())
+        throw planted();
     TSQLDB work;
     SQLiteParams(work, FileName);
     QSqlDatabase db = work.Database();
     if (!db.open())
         throw EVadDBError(DBErrorText(db.lastError()));
+    if (!DBOpenedAsItself(db, FileName)) {
+        db.close();
+        throw planted();
+    }
     // One transaction: the upkeep is done whole or not at all. Foreign keys
     // stay off on this connection, so a rebuilt table keeps its children.
     runSQL(db, QStringLiteral("PRAGMA foreign_keys = OFF;"));

@@ -6,6 +6,7 @@
 #include "core/DBBir.h"
 #include "core/DBCopyDir.h"
 #include "core/DBFiles.h"
+#include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <vector>
 #include <cstdlib>
+#include <sqlite3.h>
 
 // ---- connections ----
 
@@ -126,6 +128,15 @@ void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseNam
 }
 
 void SQLDBClose(TSQLDBPtr &SQLDB) { SQLDB.reset(); }
+
+bool DBOpenedAsItself(const QSqlDatabase &Db, const QString &File)
+{
+    sqlite3 *h = Db.isOpen() ? SQLiteHandle(Db) : nullptr;
+    const char *opened = h ? sqlite3_db_filename(h, "main") : nullptr;
+    const QFileInfo name(File);
+    const QString dir = QFileInfo(name.absolutePath()).canonicalFilePath();
+    return opened && !dir.isEmpty() && QFile::decodeName(opened) == dir + u'/' + name.fileName();
+}
 
 void SQLDBExec(TSQLDB *SQLDB, const QString &SQLStr)
 {
@@ -397,6 +408,14 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
     for (int n = 2; QFileInfo::exists(p); ++n)
         p = Dir + Stem + u'_' + QString::number(n) + Ext;
     return p;
+}
+
+// What stands at a database's name and is never opened there: a link,
+// wherever it leads (SQLite would read and write what it leads to), a pipe
+// or a device (a read would wait on it or never end).
+bool oddDBEntry(const QString &File)
+{
+    return QFileInfo(File).isSymLink() || PathKind(File) == TPathKind::Other;
 }
 
 // Statements that read what the start and the person list read, so that
@@ -733,6 +752,11 @@ void TVadDB::openBir(const QString &bir)
             RemoveDB(work);
     }
     SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
+    // A link planted at the name since it was set aside: never written through.
+    if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), bir)) {
+        SQLDBClose(VadBirDB);
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)}));
+    }
     if (VadBirDB->Connected())
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
 }
@@ -794,31 +818,46 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
         Note.ReadOnlyCopyOf = FileName;
     }
     SQLDBOpen(VadBirDB, file, QStringLiteral("VadBirDB"), true, inPlace);
+    if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), file)) {
+        closeBirFor(QStringLiteral("DBNotRegular"), {FileName});
+        Note.OpenError = OpenError;
+        Source = {};
+        return;
+    }
     Source = {file, inPlace};
 }
 
 void TVadDB::openWordDB(TOpenDBNote &Note)
 {
     const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    // Opens File as the base; a link at its name is never read through.
+    const auto open = [this, &Note, &word](const QString &File, bool ReadOnly, bool Immutable) {
+        SQLDBOpen(VadWordDB, File, QStringLiteral("VadWordDB"), ReadOnly, Immutable);
+        if (VadWordDB->Connected() && !DBOpenedAsItself(VadWordDB->Database(), File)) {
+            SQLDBClose(VadWordDB);
+            SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
+            if (!Note.NotRegular.contains(word))
+                Note.NotRegular << word;
+        }
+    };
+    if (Note.NotRegular.contains(word))
+        return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
     if (!unreadable.isEmpty()) {
         // What the base holds whole is unknown: no word is read from it.
         for (const QString &s : unreadable)
             Note.SideFilesUnreadable.append({s, word});
         SQLDBClose(VadWordDB);
-        SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
-        return;
+        return open(QString(), false, false);
     }
-    if (QFileInfo(DocDir).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty()) {
-        SQLDBOpen(VadWordDB, word, QStringLiteral("VadWordDB"));
-        return;
-    }
+    if (QFileInfo(DocDir).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty())
+        return open(word, false, false);
     // Edits cannot be kept there: the base is read only, in place or from a copy.
     bool inPlace = false;
     const QString file = readableFile(word, Note, inPlace);
     if (file.isEmpty())
         Note.WordCopyFailedOf = word;
-    SQLDBOpen(VadWordDB, file, QStringLiteral("VadWordDB"), true, inPlace);
+    open(file, true, inPlace);
 }
 
 TVadDB::TBirSource TVadDB::BirSource() const
@@ -843,15 +882,16 @@ TOpenDBNote TVadDB::OpenDB()
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
-    // Records or a word base that is a pipe, a device or a link to one is never
-    // opened: it goes aside as itself and the name is then free, as if missing.
-    if (PathKind(bir) == TPathKind::Other) {
+    // Records or a word base that is a link (wherever it leads), a pipe or a
+    // device is never opened: it goes aside as itself and the name is then
+    // free, as if missing.
+    if (oddDBEntry(bir)) {
         note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
         if (note.SetAsideFile.isEmpty())
             note.NotRegular << bir;
     }
     // A folder there holds no words either.
-    if (const TPathKind kind = PathKind(word); kind == TPathKind::Other || kind == TPathKind::Folder) {
+    if (oddDBEntry(word) || PathKind(word) == TPathKind::Folder) {
         note.WordSetAside = SetAsideAsItself(word);
         if (note.WordSetAside.isEmpty())
             note.NotRegular << word;
@@ -908,7 +948,7 @@ TOpenDBNote TVadDB::OpenDB()
 
     DropWordQueries();
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (PathKind(master) == TPathKind::File && !QFileInfo::exists(word)) {
+    if (PathKind(master) == TPathKind::File && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
         // A failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
         QFile from(master);

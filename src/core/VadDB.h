@@ -51,6 +51,10 @@ void SQLiteParams(TSQLDB &SQLDB, const QString &FileName);
 void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseName = QStringLiteral("VadWork"),
                bool ReadOnly = false, bool Immutable = false);
 void SQLDBClose(TSQLDBPtr &SQLDB);
+// Whether the open connection Db reads File itself, no link at its name
+// followed: SQLite opens the name it reached through every link, and that
+// name without following one.
+bool DBOpenedAsItself(const QSqlDatabase &Db, const QString &File);
 // The database's own text of an error (the driver's when the database gave none);
 // a full disk and a read-only file or folder in the interface's words.
 QString DBErrorText(const QSqlError &E);

@@ -201,8 +201,9 @@ bool TVadFileWriter::Open()
     struct stat old {};
     FHadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
     FOldMode = old.st_mode;
-    if (FHadFile && ::access(name.constData(), W_OK) != 0)
-        return fail(errno);
+    // A file this user may not write (root's, left by a run with this home)
+    // is still replaced where the folder lets the name be replaced: the
+    // rename decides, and the new file is this user's.
     // Made in a held folder of its own: a writer killed before its rename
     // leaves a folder that a start can tell from the user's files.
     const QFileInfo target(FFileName);

@@ -38,8 +38,9 @@ bool VadCommitSaveFile(QSaveFile &File);
 // flushed too. Whatever stands at the name (a link too) is replaced as itself,
 // never written through. The new file takes Mode less the umask, or the
 // permissions of the regular file it replaces within Mode. A regular file this
-// user may not write is left as it is (EACCES). False with errno set and the
-// old entry in place otherwise. A writer killed before its rename leaves only
+// user may not write is replaced too where the folder lets the name be
+// replaced (the new file is this user's). False with errno set and the old
+// entry in place otherwise. A writer killed before its rename leaves only
 // its work folder, which a later start removes (DropGoneWriteFolders).
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
 class THeldFolder;

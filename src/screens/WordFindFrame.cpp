@@ -5,6 +5,7 @@
 #include "core/VadDB.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/FrameworkAdd.h"
@@ -13,7 +14,6 @@
 #include "ui/Toast.h"
 #include "ui/VirtualKeyboard.h"
 
-#include <QtCore/QSaveFile>
 #include <QtSql/QSqlDatabase>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
@@ -298,9 +298,7 @@ void TWordFindFrame::FindButtonClick()
     PageHtml = WordPageHtml(WordDisplayScript(QStringLiteral("<h3>【包含部首】</h3>")) + head + WordFindBody(o, res),
                             QStringLiteral("BackRed.png"), op ? op->Font[3] : QString(),
                             op ? op->HtmlViewScale : 1.0f);
-    QSaveFile f(PageFile());
-    const QByteArray data = QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+    if (!VadWriteFile(PageFile(), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
         ShowMessage(WordDisplayScript(QStringLiteral("無法寫入 ")) + PageFile());
         return;
     }

@@ -8,7 +8,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtWidgets/QApplication>
@@ -155,8 +154,7 @@ void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
     if (content.endsWith(QLatin1Char('\n')))
         content.chop(1);
     const QString fileName = QDir(TempPath).filePath(QStringLiteral("Agreement.htm"));
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(content.toUtf8()) < 0 || !f.commit())
+    if (!VadWriteFile(fileName, content.toUtf8()))
         return;
     HtmlViewFrameShow(QString(), QString(), fileName, content);
 }

@@ -2,6 +2,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/VadMath.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
 #include <QtCore/QDir>
@@ -85,7 +86,7 @@ bool ImageToSavedPhotosAlbum(const QImage &ABitmap, bool SaveAs, const QString &
         if (SnapPath.isEmpty() || !VadCreateDir(SnapPath))
             return false;
         const QString path = SnapPath + UniqueFileName(SnapPath, QStringLiteral(".png")) + QStringLiteral(".png");
-        return ABitmap.save(path, "PNG");
+        return SaveBitmapFile(ABitmap, path, "PNG");
     }
     // Our filter text pairs descriptions with patterns; the dialog takes "desc;;desc".
     const QString filter = PictureSaveFilter();
@@ -115,7 +116,7 @@ bool PrintImage(const QImage &ABitmap)
     if (ABitmap.isNull() || TempPath.isEmpty() || !VadCreateDir(TempPath))
         return false;
     const QString path = TempPath + UniqueFileName(TempPath, QStringLiteral(".png")) + QStringLiteral(".png");
-    if (!ABitmap.save(path, "PNG"))
+    if (!SaveBitmapFile(ABitmap, path, "PNG"))
         return false;
     return TVadOpen::Open(path);
 }

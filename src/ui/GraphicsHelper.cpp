@@ -1,6 +1,8 @@
 #include "ui/GraphicsHelper.h"
+#include "foundation/FuncFiles.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -20,6 +22,19 @@ QString BitmapToString(const QImage &Bitmap)
     buf.open(QIODevice::WriteOnly);
     Bitmap.save(&buf, "PNG");
     return QString::fromLatin1(bytes.toBase64());
+}
+
+bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *Format)
+{
+    if (Bitmap.isNull())
+        return false;
+    const QByteArray format = Format ? QByteArray(Format) : QFileInfo(FileName).suffix().toLower().toLatin1();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (format.isEmpty() || !Bitmap.save(&buf, format.constData()))
+        return false;
+    return VadWriteFile(FileName, bytes);
 }
 
 void BitmapFromString(QImage &Bitmap, const QString &Str)

@@ -14,6 +14,11 @@ QString BitmapToString(const QImage &Bitmap);
 // the bounds of ReadPicture, leaves an empty bitmap, an empty text leaves
 // Bitmap unchanged.
 void BitmapFromString(QImage &Bitmap, const QString &Str);
+// Writes the picture as FileName through the program's one writer (a new file
+// renamed onto the name, a link there replaced, never written through), in
+// Format or else the one the name's extension names. False when the picture
+// is empty, cannot be encoded so, or the write fails (errno set).
+bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *Format = nullptr);
 
 // Sizes Bitmap to the rounded values (cleared to transparent); when the memory
 // cannot be had or a side exceeds what the painter can draw on (32767), both sides shrink by 0.9, 0.8, ... in turn until it can or the

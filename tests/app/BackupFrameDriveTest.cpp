@@ -3,6 +3,7 @@
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
+#include "ProgramChild.h"
 #include "ShellTestEnv.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -13,6 +14,10 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace backuptest;
 
@@ -234,6 +239,82 @@ TEST_F(AppBackupDrive, SignInInProgressHoldsTheButtonsUntilCancel)
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
     EXPECT_FALSE(probe.waitForConnected(500));
+}
+
+// Backup/ and tmp/ of a program folder that other users may write, with a
+// link another user planted at the name the drive's sign-in keeps its tokens
+// under, or at the name a restore downloads the archive to: to a private file
+// of the runner, or to a name in the runner's private folder that does not
+// exist yet. The sign-in and the restore work; what the link leads to is
+// never written (bytes and time kept, nothing made), and the link goes as
+// itself.
+TEST_F(AppBackupDrive, LinksPlantedInASharedProgramFolderAreNeverWrittenThrough)
+{
+    enum TStep { SignIn, Restore };
+    const struct {
+        const char *what;
+        TStep step;
+        bool targetExists;
+        mode_t folderMode;
+    } cases[] = {
+        {"the token file, to a private file", SignIn, true, 0777},
+        {"the token file, to a missing file", SignIn, false, 0777},
+        {"the token file, in a sticky folder", SignIn, true, 01777},
+        {"the downloaded archive, to a private file", Restore, true, 0777},
+        {"the downloaded archive, to a missing file", Restore, false, 0777},
+    };
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Ann')"));
+    soft->VadDB->CloseDB();
+    const QByteArray records = testutil::readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+    soft->VadDB->OpenDB();
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
+    soft->SysOp->BackupItem = {true, false, false};
+    const passwd *other = ::getpwnam("nobody");
+    apptest::TFakeDrive fake(TDriveKind::DropBox);
+    fake.Add(QStringLiteral("b.sqlite"), false, fake.Add(QStringLiteral("DidIriz"), true), records);
+    useFake(fake);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(BackupPath + DriveTokenFileName(TDriveKind::DropBox));
+        for (const QString &d : {BackupPath, TempPath})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), c.folderMode), 0);
+        QTemporaryDir runner;
+        ASSERT_EQ(::chmod(QFile::encodeName(runner.path()).constData(), 0700), 0);
+        const QString target = runner.filePath(QStringLiteral("private.txt"));
+        if (c.targetExists) {
+            ASSERT_TRUE(testutil::writeFile(target, "the runner's own words\n"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        const QString name = c.step == SignIn ? BackupPath + DriveTokenFileName(TDriveKind::DropBox)
+                                              : TempPath + QStringLiteral("b.sqlite");
+        ASSERT_TRUE(QFile::link(target, name));
+        if (other)
+            ::lchown(QFile::encodeName(name).constData(), other->pw_uid, other->pw_gid);
+        const auto before = apptest::folderState(runner.path());
+
+        show(TBackupType::Restore);
+        chooseDrive("StorageDropBoxSB");
+        ASSERT_EQ(listed(), QStringList{"b.sqlite"});
+        if (c.step == SignIn) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            TDriveTokens tokens;
+            EXPECT_TRUE(LoadDriveTokens(name, tokens) && !tokens.Access.isEmpty());
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        } else {
+            clickOk();
+            ASSERT_TRUE(waitMessage());
+            EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+            EXPECT_FALSE(QFileInfo::exists(name) || QFileInfo(name).isSymLink()) << "the staged archive is left";
+            dismiss();
+            exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
+        }
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(runner.path())), "");
+        QFile::remove(name);
+    }
 }
 
 } // namespace

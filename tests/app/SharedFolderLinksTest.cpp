@@ -1,16 +1,24 @@
-// A documents folder that other users may write (a program folder shared on a
-// machine): links they plant at the program's own names are replaced by the
-// program's files, never written through to what they point at.
+// A program folder shared on a machine, whose Documents/, tmp/ and Backup/
+// other users may write: links they plant at the program's own names are
+// replaced by the program's files (or set aside, said, for the records and the
+// word base), never written through nor opened as what they point at.
+#include "KeyWalk.h"
 #include "app/ProgramChild.h"
+#include "calendar/SweEph.h"
 #include "common/TestUtil.h"
+#include "script/runner/Prog.h"
+#include "ui/HtmlViewFrame.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,3 +104,227 @@ TEST(AppSharedFolder, LinksAtTheProgramsNamesAreReplacedNotWrittenThrough)
         EXPECT_TRUE(testutil::readFile(docs + QStringLiteral("DidIriz.pos")).contains(QByteArray("M\0a\0i\0n\0F\0o\0r\0m\0", 16)));
     }
 }
+
+namespace sharedlinks {
+
+// A private file of the runner (or, without Exists, a name in its private
+// folder that nothing holds yet), and a link to it planted by another user.
+struct TPlanted {
+    TPlanted(const QString &Name, bool Exists) : name(Name)
+    {
+        EXPECT_EQ(::chmod(QFile::encodeName(runner.path()).constData(), 0700), 0);
+        target = runner.filePath(QStringLiteral("private.txt"));
+        if (Exists) {
+            EXPECT_TRUE(testutil::writeFile(target, "the runner's own words\n"));
+            EXPECT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        QFile::remove(Name);
+        EXPECT_TRUE(QFile::link(target, Name)) << Name.toStdString();
+        if (const passwd *other = ::getpwnam("nobody"); other && apptest::runningAsRoot())
+            ::lchown(QFile::encodeName(Name).constData(), other->pw_uid, other->pw_gid);
+        before = apptest::folderState(runner.path());
+    }
+    // What the link leads to, as it was: the same bytes and times, nothing made.
+    std::string changes() const { return apptest::folderChanges(before, apptest::folderState(runner.path())); }
+    QTemporaryDir runner;
+    QString name, target;
+    QMap<QString, QString> before;
+};
+
+enum class TStep { About, ModuleRun };
+
+// ≡ → 關於: the About page with the mark beside it.
+void aboutPage(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F.HtmlViewFrame && F.HtmlViewFrame->IsAttached(); }, 30000));
+    F.HtmlViewFrame->Close();
+}
+
+// The star-chart module, its first sample person: the report page and the
+// script's picture of the wheel beside it.
+TVadProg *moduleRun(TMainForm &F)
+{
+    keywalk::clickRow(F.SoftListView, 1);
+    EXPECT_EQ(DidIriz1->NowDidIriz, 18);
+    TBirDBFrame *b = F.BirDBFrame;
+    EXPECT_TRUE(b && b->BirListView->count() >= 1);
+    if (!b || b->BirListView->count() < 1)
+        return nullptr;
+    keywalk::clickRow(b->BirListView, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->HtmlViewFrame && b->HtmlViewFrame->IsAttached(); }, 60000));
+    return b->VadProg1.get();
+}
+
+} // namespace sharedlinks
+
+// tmp/ of a program folder that anyone may write (with or without the sticky
+// bit), a link another user planted at a name the program writes there: the
+// About page and its mark, a module's report page, the picture a report script
+// saves. The step works; what the link leads to keeps its bytes and times
+// (nothing is made where it leads); the page stands at its name, the script's
+// picture is refused and said as the script's warning.
+TEST(AppSharedFolder, LinksInTheProgramsTemporaryFolderAreNeverWrittenThrough)
+{
+    using namespace sharedlinks;
+    const struct {
+        const char *what;
+        const char *name; // in tmp/
+        TStep step;
+        bool targetExists;
+        mode_t folderMode;
+        bool refused; // the script's own write: refused, the link left
+    } cases[] = {
+        {"the About page, to a private file", "about.htm", TStep::About, true, 0777, false},
+        {"the About page, to a missing file", "about.htm", TStep::About, false, 0777, false},
+        {"the About page's mark, to a private file", "VadMark.png", TStep::About, true, 0777, false},
+        {"the About page's mark, in a sticky folder", "VadMark.png", TStep::About, true, 01777, false},
+        {"a module's report page, to a private file", "a51.htm", TStep::ModuleRun, true, 0777, false},
+        {"a module's report page, to a missing file", "a51.htm", TStep::ModuleRun, false, 0777, false},
+        {"a report script's picture, to a private file", "a51.png", TStep::ModuleRun, true, 0777, true},
+        {"a report script's picture, to a missing file", "a51.png", TStep::ModuleRun, false, 0777, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        apptest::TProgramFolder dir;
+        apptest::TNetworkGuard guard;
+        ProgPath = QStringLiteral(VELMORA_PROG_DIR "/");
+        SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+        {
+            TSysOp op;
+            op.DocText = 1; // the viewer's plain-text form: no browser in this test
+            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(TempPath).constData(), c.folderMode), 0);
+        const QString name = TempPath + QLatin1String(c.name);
+        TPlanted planted(name, c.targetExists);
+        auto f = keywalk::start();
+        TVadProg *prog = nullptr;
+        if (c.step == TStep::About)
+            ASSERT_NO_FATAL_FAILURE(aboutPage(*f));
+        else
+            ASSERT_NE(prog = moduleRun(*f), nullptr);
+        EXPECT_EQ(planted.changes(), "");
+        if (c.refused) {
+            EXPECT_EQ(QFileInfo(name).symLinkTarget().toStdString(), planted.target.toStdString());
+            EXPECT_TRUE(prog->ProgError.ProgWarning.contains(QLatin1String(c.name))) << prog->ProgError.ProgWarning.toStdString();
+        } else {
+            EXPECT_EQ(entryType(name), mode_t(S_IFREG));
+            EXPECT_GT(QFileInfo(name).size(), 0);
+        }
+        f.reset();
+        ::chmod(QFile::encodeName(TempPath).constData(), 0755);
+    }
+}
+
+namespace sharedlinks {
+
+// What a link at the records or the word base leads to: a private file of the
+// runner, empty or an SQLite database of its own.
+enum class TTarget { Empty, Database };
+
+void makeTarget(const QString &File, TTarget Kind)
+{
+    if (Kind == TTarget::Empty) {
+        ASSERT_TRUE(testutil::writeFile(File, QByteArray()));
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("RunnersOwn"));
+        db.setDatabaseName(File);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Notes (tText TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Notes VALUES ('the runner''s own notes')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("RunnersOwn"));
+}
+
+} // namespace sharedlinks
+
+// Documents/ of a program folder that anyone may write, with a link another
+// user planted at the records' or the word base's name, to a private file of
+// the runner: an empty one, or an SQLite file of the runner's own. A start of
+// the real program as that runner never opens the link: it is set aside as
+// itself and said, the records shown are a new set (or none, said, where the
+// link cannot be moved: a folder with the sticky bit that is not the
+// runner's), the word base comes from the program's master copy, and the
+// private file keeps its bytes and times.
+TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
+{
+    using namespace sharedlinks;
+    const struct {
+        const char *what;
+        const char *name; // in Documents/
+        TTarget target;
+        mode_t folderMode;
+        bool runnersFolder; // Documents/ is the runner's (else root's)
+        const char *note;
+        const char *aside; // where the link went, in Documents/; empty: it stays
+    } cases[] = {
+        {"the records, to an empty file", "VadBir.sqlite", TTarget::Empty, 0777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
+        {"the records, to a database", "VadBir.sqlite", TTarget::Database, 0777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
+        {"the records, in a sticky folder of another", "VadBir.sqlite", TTarget::Database, 01777, false, "DBNotRegular", ""},
+        {"the word base, to an empty file", "VadWord.sqlite", TTarget::Empty, 0777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
+        {"the word base, to a database", "VadWord.sqlite", TTarget::Database, 0777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        apptest::linkProgramInto(program);
+        // The program's folders and texts, to read what the child says.
+        AppInit(program);
+        for (const QString &d : {base.path(), home.path()})
+            QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QString docs = program + QStringLiteral("/Documents/");
+        ASSERT_TRUE(QDir().mkpath(docs));
+        const QString privateDir = home.path() + QStringLiteral("/private");
+        ASSERT_TRUE(QDir().mkpath(privateDir));
+        const QString target = privateDir + QStringLiteral("/own.sqlite");
+        ASSERT_NO_FATAL_FAILURE(makeTarget(target, c.target));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        // The runner (nobody under root) owns its home, its private file and
+        // the program; the documents folder is everyone's.
+        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        if (apptest::runningAsRoot()) {
+            apptest::TProgramChild::ownByNobody(program);
+            if (!c.runnersFolder)
+                ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), c.folderMode), 0);
+        const QString name = docs + QLatin1String(c.name);
+        ASSERT_TRUE(QFile::link(target, name));
+        const auto before = apptest::folderState(privateDir);
+        const int lang = TSysOp().LangID;
+        const QString aside = docs + QLatin1String(c.aside);
+        const QString note = QLatin1String(c.note) == QLatin1String("BirDBUnreadable")
+                                 ? apptest::textIn(lang, c.note, {QDir::toNativeSeparators(aside)})
+                             : QLatin1String(c.note) == QLatin1String("DBNotRegular")
+                                 ? apptest::textIn(lang, c.note, {QDir::toNativeSeparators(name)})
+                                 : apptest::textIn(lang, c.note, {QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)});
+
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+        if (*c.aside) {
+            EXPECT_EQ(QFileInfo(aside).symLinkTarget().toStdString(), target.toStdString());
+        } else {
+            EXPECT_EQ(QFileInfo(name).symLinkTarget().toStdString(), target.toStdString());
+        }
+        if (QLatin1String(c.name) == QLatin1String("VadWord.sqlite")) {
+            EXPECT_EQ(entryType(name), mode_t(S_IFREG));
+            EXPECT_EQ(QFileInfo(name).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
+            EXPECT_GT(start.shownWords(), 0) << start.out().toStdString();
+        } else if (*c.aside) {
+            EXPECT_EQ(entryType(name), mode_t(S_IFREG));
+            EXPECT_GT(start.paintedPersons(), 0) << start.out().toStdString();
+        } else {
+            EXPECT_EQ(start.paintedPersons(), 0) << start.out().toStdString();
+        }
+    }
+}
+

@@ -3,6 +3,7 @@
 #include "AppTestEnv.h"
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
+#include "ProgramChild.h"
 #include "app/StyleDownloadFrame.h"
 #include "foundation/LocalHttpServer.h"
 #include "ui/DialogHooks.h"
@@ -10,6 +11,7 @@
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
@@ -17,6 +19,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -170,6 +174,37 @@ TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
     EXPECT_EQ(soft->SysOp->StyleFile, QStringLiteral("Wood.fsf"));
     EXPECT_TRUE(ActiveStyle.Qss.contains(QStringLiteral("#123456")));
     EXPECT_FALSE(QFileInfo::exists(TempPath + QStringLiteral("style.zip")));
+}
+
+// tmp/ of a program folder others may write, with a link another user planted
+// at the name the package is downloaded to: to a private file of the runner,
+// or to a name in its private folder that does not exist yet. The style is
+// installed all the same; what the link leads to keeps its bytes and times and
+// nothing is made there; no package is left in tmp/.
+TEST_F(StyleDownloadScreen, ALinkAtTheDownloadsNameIsNeverWrittenThrough)
+{
+    servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"}});
+    serveList({style("Wood", "Wood.fsf", "/wood.zip")});
+    ASSERT_EQ(::chmod(QFile::encodeName(TempPath).constData(), 0777), 0);
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a private file" : "to a missing file");
+        QTemporaryDir runner;
+        const QString target = runner.filePath(QStringLiteral("private.txt"));
+        if (targetExists)
+            backuptest::writeFile(target, "the runner's own words\n");
+        const QString zip = TempPath + QStringLiteral("style.zip");
+        ASSERT_TRUE(QFile::link(target, zip));
+        const auto before = apptest::folderState(runner.path());
+        QFile::remove(StylePath + QStringLiteral("Wood.qss"));
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000)) << message().toStdString();
+        EXPECT_EQ(frame->ModalResult, mrOk);
+        EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(runner.path())), "");
+        EXPECT_FALSE(QFileInfo::exists(zip) || QFileInfo(zip).isSymLink());
+    }
 }
 
 TEST_F(StyleDownloadScreen, BadPackagesSayUpdateErrorAndChangeNothing)

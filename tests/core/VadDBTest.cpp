@@ -7,6 +7,7 @@
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/DBBir.h"
+#include "core/DBFiles.h"
 #include "engines/FateBase.h"
 #include "foundation/Lang.h"
 #include "foundation/XML.h"
@@ -165,6 +166,59 @@ TEST_F(VadDBTest, AFileThatIsNoDatabaseIsSetAsideAndReplaced)
     EXPECT_NE(note2.SetAsideFile, note.SetAsideFile);
     EXPECT_EQ(testutil::readFile(note.SetAsideFile), junk);
     EXPECT_EQ(testutil::readFile(note2.SetAsideFile), junk + "2");
+}
+
+// A connection that reached its file through a link at the name is known
+// after the open, whenever the link came (also between a start's look at the
+// name and its open): the records are never built into what a link leads to,
+// nor a file that does not exist yet made there. A folder on the way that is
+// a link is no link at the name.
+TEST_F(VadDBTest, AConnectionThroughALinkAtTheNameIsKnownAndNothingIsBuiltThere)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(vdb.DocDir, dir.filePath(QStringLiteral("docs-link"))));
+    const struct {
+        const char *what;
+        const char *target; // what a link at the name leads to, in elsewhere/; empty: no link
+        bool targetExists;
+        const char *folder; // the folder the name is given in
+        bool itself;
+    } cases[] = {
+        {"the file itself", "", false, "doc", true},
+        {"the file through a linked folder", "", false, "docs-link", true},
+        {"a link to an empty file", "own.sqlite", true, "doc", false},
+        {"a link to a file not yet made", "made.sqlite", false, "doc", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = dir.filePath(QLatin1String(c.folder)) + QStringLiteral("/VadBir.sqlite");
+        RemoveDB(doc(QStringLiteral("VadBir.sqlite")));
+        const QString target = elsewhere + u'/' + QLatin1String(c.target);
+        if (*c.target) {
+            QFile::remove(target);
+            if (c.targetExists)
+                ASSERT_TRUE(testutil::writeFile(target, QByteArray()));
+            ASSERT_TRUE(QFile::link(target, doc(QStringLiteral("VadBir.sqlite"))));
+        }
+        // A look at the connection (an open that would make a missing file).
+        if (c.itself || c.targetExists) {
+            TSQLDB conn(QStringLiteral("AsItself"));
+            SQLiteParams(conn, name);
+            QSqlDatabase db = conn.Database();
+            ASSERT_TRUE(db.open());
+            EXPECT_EQ(DBOpenedAsItself(db, name), c.itself);
+        }
+        if (c.itself) {
+            EXPECT_NO_THROW(Create_VadBir_sqlite(name, false, true));
+            continue;
+        }
+        EXPECT_THROW(Create_VadBir_sqlite(name, false, true), EVadDBError);
+        if (c.targetExists)
+            EXPECT_EQ(testutil::readFile(target), QByteArray());
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 // The start checks what it reads (the tables, their indexes and the person

@@ -578,4 +578,69 @@ TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
     EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
     DropGoneWorkFolders(place, {QStringLiteral("work.*")});
     EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+// A file this user may not write, at a name the folder lets this user replace
+// (root's options left in the user's own folder by a run with the user's home),
+// is replaced: the new file is this user's, with the old file's permissions.
+// Where the folder does not let the name go (another user's file in a shared
+// folder with the sticky bit, a folder that takes no writes) the write is
+// refused with the words of a place that takes no writes, and the file stays.
+TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to act as another user";
+    const uid_t writer = 4242; // an ordinary user of its own
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const struct {
+        const char *what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        mode_t fileMode;
+        bool replaced;
+    } cases[] = {
+        {"root's file in the user's own folder", writer, 0755, 0, 0644, true},
+        {"root's private file in the user's own folder", writer, 0700, 0, 0600, true},
+        {"the user's own file kept read-only", writer, 0755, writer, 0444, true},
+        {"another user's file in a shared sticky folder", 0, 01777, nobody->pw_uid, 0644, false},
+        {"root's file in a folder that takes no writes", writer, 0555, 0, 0644, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = root + QStringLiteral("docs/");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("SysOp0.set");
+        const QByteArray old = "<root's options/>\n";
+        ASSERT_TRUE(testutil::writeFile(name, old));
+        ASSERT_EQ(::chown(QFile::encodeName(name).constData(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::setgid(writer) != 0 || ::setuid(writer) != 0)
+                ::_exit(9);
+            const bool written = VadWriteFile(name, "<the user's options/>\n");
+            if (written != c.replaced)
+                ::_exit(1);
+            ::_exit(written || WriteErrorText(errno) == readOnly ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced or not against the folder's rule, 2: said otherwise, 9: no other user";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(st.st_uid, c.replaced ? writer : c.fileOwner);
+        EXPECT_EQ(testutil::readFile(name), c.replaced ? QByteArray("<the user's options/>\n") : old);
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, QStringList{QStringLiteral("SysOp0.set")});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }

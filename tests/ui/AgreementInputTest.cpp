@@ -11,6 +11,7 @@
 #include "common/Wait.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
@@ -103,6 +104,15 @@ TEST_F(AgreeHost, ReadingADocumentAndClosingTheViewerBringsTheDialogBack)
     const QByteArray lang = LangIDStr[VadLang ? VadLang->LangID() : 0].toLatin1();
     EXPECT_TRUE(request.startsWith(QByteArray("GET /soft/agree.php?lang=" + lang + "&x=use ")));
     status = "200 OK";
+    // A link another user planted at the page's name in a temporary folder
+    // others may write: the page replaces it, never writes through it.
+    QTemporaryDir runner;
+    const QString privateFile = runner.filePath(QStringLiteral("private.txt"));
+    {
+        QFile p(privateFile);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly) && p.write("the runner's own words\n") > 0);
+    }
+    ASSERT_TRUE(QFile::link(privateFile, tmp.filePath(QStringLiteral("Agreement.htm"))));
     QTest::mouseClick(f.PrivacySB, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Downloading(); }, 30000));
     EXPECT_TRUE(request.startsWith(QByteArray("GET /soft/agree.php?lang=" + lang + "&x=pp ")));
@@ -111,6 +121,10 @@ TEST_F(AgreeHost, ReadingADocumentAndClosingTheViewerBringsTheDialogBack)
     QFile saved(tmp.filePath(QStringLiteral("Agreement.htm")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("<p>Terms</p>"));
+    EXPECT_FALSE(QFileInfo(saved.fileName()).isSymLink());
+    QFile p(privateFile);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(p.readAll(), QByteArray("the runner's own words\n"));
     f.HtmlViewFrame->CancelButtonClick();
     EXPECT_TRUE(f.DialogPanel->isVisible());
     EXPECT_EQ(f.ModalResult, mrNone);

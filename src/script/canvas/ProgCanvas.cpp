@@ -16,6 +16,7 @@
 #include "script/runner/ProgFilePolicy.h"
 #include "ui/Canvas.h"
 #include "ui/ControlsHelper.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/Graphics.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -99,10 +100,11 @@ bool underDir(const QString &Path, const QString &Root)
     return !dir.isEmpty() && !r.isEmpty() && (dir == r || dir.startsWith(r + u'/'));
 }
 
-// Compass files may also go to the documents folder.
+// Compass files may also go to the documents folder, never to a link there.
 bool mayWriteCompass(const QString &Path)
 {
-    return ProgMayWrite(Path) || (underDir(Path, DocPath) && !QFileInfo(Path).isDir());
+    const QFileInfo fi(Path);
+    return ProgMayWrite(Path) || (underDir(Path, DocPath) && !fi.isDir() && !fi.isSymLink());
 }
 
 } // namespace
@@ -441,6 +443,6 @@ void TProgCanvas::SaveCanvas(const QStringList &A)
         }
         return;
     }
-    if (CanvasBitmap.isNull() || !CanvasBitmap.save(file))
+    if (CanvasBitmap.isNull() || !SaveBitmapFile(CanvasBitmap, file))
         FProg.AddProgWarning(A[0]);
 }

@@ -28,6 +28,7 @@
 #include "script/runner/Prog.h"
 #include "script/runner/ProgFilePolicy.h"
 #include "ui/ControlsHelper.h"
+#include "ui/GraphicsHelper.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -543,7 +544,7 @@ void TProgCanvas::DoChart(TVadXMLItem *Node, const QString &ProgStr)
                 const double side = std::max(w, h);
                 const double m = margin / side;
                 const QImage img = ScreenshotScale(chart.get(), screenScale(), QRectF(m, m, m, m), 0xFFFFFFFF);
-                if (img.isNull() || !img.save(file))
+                if (img.isNull() || !SaveBitmapFile(img, file))
                     FProg.AddProgWarning(v[3]);
             } else if (kind >= 1) {
                 FProg.AddProgWarning(ProgStr);

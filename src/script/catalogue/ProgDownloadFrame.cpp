@@ -14,7 +14,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -329,12 +328,9 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
         T.Error = QStringLiteral("SHA-256 mismatch");
         return false;
     }
-    {
-        QSaveFile f(T.FilePath);
-        if (!f.open(QIODevice::WriteOnly) || f.write(T.Stream) != T.Stream.size() || !VadCommitSaveFile(f)) {
-            T.Error = QStringLiteral("cannot save ") + T.FilePath;
-            return false;
-        }
+    if (!VadWriteFile(T.FilePath, T.Stream)) {
+        T.Error = QStringLiteral("cannot save ") + T.FilePath;
+        return false;
     }
     T.Stream.clear();
     bool ok;

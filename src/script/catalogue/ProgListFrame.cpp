@@ -26,7 +26,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -465,12 +464,7 @@ void TProgListFrame::ProgEnd()
     }
     const QString file = QDir(TempPath).filePath(QStringLiteral("Doc.htm"));
     const QString text = OutList.join(QStringLiteral("\r\n"));
-    QSaveFile f(file);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write("\xEF\xBB\xBF");
-        f.write(text.toUtf8());
-        VadCommitSaveFile(f);
-    }
+    VadWriteFile(file, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     if (ShowReport) {
         ShowReport(caption, file, text);
         return;

@@ -2,6 +2,7 @@
 #include "calendar/Date.h"
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include <QtCore/QCoreApplication>
@@ -209,7 +210,6 @@ void TVadProg::ProgRunEnd()
     if (OnProgress && !IsThread)
         OnProgress(*this, false);
     if (!DocResultFileName.isEmpty()) {
-        QFile::remove(DocResultFileName);
         QString body = DocResult;
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lines = body.split(u'\n');
@@ -218,10 +218,8 @@ void TVadProg::ProgRunEnd()
         QByteArray out("\xEF\xBB\xBF");
         for (const QString &l : lines)
             out += l.toUtf8() + "\r\n";
-        QFile f(DocResultFileName);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(out);
-        else
+        // Replaced whole: a link at the name goes as itself.
+        if (!VadWriteFile(DocResultFileName, out))
             AddProgWarning(DocResultFileName);
     }
     if (OnProgEnd)

@@ -49,7 +49,9 @@ bool ProgMayWrite(const QString &Path)
     const QString suffix = fi.suffix().toLower();
     if (suffix == u"sqlite" || suffix == u"set" || suffix == u"pos")
         return false;
-    if (fi.fileName().isEmpty() || (fi.exists() && !fi.isFile()))
+    // A link at the name (one another user planted in a shared folder) is
+    // never written, nor replaced: its folder says nothing of where it leads.
+    if (fi.fileName().isEmpty() || fi.isSymLink() || (fi.exists() && !fi.isFile()))
         return false;
     const QString dir = canonicalDir(fi.absolutePath());
     return !dir.isEmpty() && dir.startsWith(canonicalDir(TempPath)) && !canonicalDir(TempPath).isEmpty();

@@ -8,7 +8,7 @@
 QString ProgNormalPath(const QString &Path);
 // True when the file exists and lies, after resolving links, under an allowed folder.
 bool ProgMayRead(const QString &Path);
-// True when the target lies in temp and is no protected kind.
+// True when the target lies in temp, is no protected kind and no link.
 bool ProgMayWrite(const QString &Path);
 // Writes Text as UTF-16LE with byte-order mark, CR LF after each line, through
 // a save file. False when refused or when the write fails.

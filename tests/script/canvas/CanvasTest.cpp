@@ -8,6 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +129,50 @@ TEST_F(CanvasFixture, ChartKindNoneDeletesAndSavesNothing)
     f.close();
     run(U8("命盤:@命術=存檔,100,100,0,系統.暫存+'c.png'\n"));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A link at the name a script saves to (planted in a temporary folder others
+// may write) is refused, said as the script's warning: the link stays as it
+// is and what it leads to (a file elsewhere, a name elsewhere that does not
+// exist yet) is never written.
+TEST_F(CanvasFixture, ASaveRefusesALinkAtItsName)
+{
+    const struct {
+        const char *what;
+        const char *name;   // in the temporary folder
+        const char *script; // %1: the name as the script gives it
+        bool targetExists;
+    } cases[] = {
+        {"a picture", "t.png", "畫板:大小=10,10\n畫板:存檔=%1\n", true},
+        {"a picture to a missing file", "t.png", "畫板:大小=10,10\n畫板:存檔=%1\n", false},
+        {"a compass file", "r.cmp", "畫板:大小=10,10\n畫板:圓層=0,20,'甲','乙'\n畫板:存檔=%1,'環'\n", true},
+        {"a text file", "t.txt", "存檔:變數='x',%1\n", true},
+        {"a text file to a missing file", "t.txt", "存檔:變數='x',%1\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("private.txt"));
+        const QByteArray secret = "the runner's own words\n";
+        if (c.targetExists) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(secret) == secret.size());
+        }
+        const QString name = TempPath + QLatin1String(c.name);
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::link(target, name));
+        run(U8(c.script).arg(U8("系統.暫存+'") + QLatin1String(c.name) + u'\''), false);
+        EXPECT_TRUE(prog->ProgError.ProgWarning.contains(QLatin1String(c.name))) << prog->ProgError.ProgWarning.toStdString();
+        EXPECT_EQ(QFileInfo(name).symLinkTarget().toStdString(), target.toStdString());
+        if (c.targetExists) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), secret);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        QFile::remove(name);
+    }
 }
 
 } // namespace

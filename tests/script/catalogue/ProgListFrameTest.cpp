@@ -9,6 +9,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
 #include "ui/MessageBoxFrame.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -156,6 +157,38 @@ TEST_F(ProgListFixture, SingleRunShowsDocHtmCaptionedWithTheScript)
     const QByteArray doc = testutil::readFile(report.file);
     EXPECT_TRUE(doc.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(doc.contains("first"));
+}
+
+// A link another user planted at Doc.htm in a temporary folder others may
+// write: the report page takes the name, and what the link leads to (a file
+// elsewhere, a name elsewhere not yet made) is never written.
+TEST_F(ProgListFixture, ALinkAtDocHtmIsReplacedNeverWrittenThrough)
+{
+    writePrg(dir("a51/one.prg"), U8("八字分析"), QStringLiteral("3"), U8("標題:a\n first\n"));
+    const QString doc = QDir(TempPath).filePath(QStringLiteral("Doc.htm"));
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a private file" : "to a missing file");
+        QTemporaryDir runner;
+        const QString target = runner.filePath(QStringLiteral("private.txt"));
+        const QByteArray secret = "the runner's own words\n";
+        if (targetExists)
+            ASSERT_TRUE(testutil::writeFile(target, secret));
+        const QDateTime written = QFileInfo(target).lastModified();
+        QFile::remove(doc);
+        ASSERT_TRUE(QFile::link(target, doc));
+        show({dir("a51")});
+        frame->ProgListViewItemClickEx(0);
+        ASSERT_GE(report.count, 1);
+        EXPECT_FALSE(QFileInfo(doc).isSymLink());
+        EXPECT_TRUE(testutil::readFile(doc).contains("first"));
+        if (targetExists) {
+            EXPECT_EQ(testutil::readFile(target), secret);
+            EXPECT_EQ(QFileInfo(target).lastModified(), written);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        frame->Close();
+    }
 }
 
 TEST_F(ProgListFixture, SelectionModeReturnsTheFileUnlessItIsAWebScript)
