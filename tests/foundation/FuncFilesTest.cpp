@@ -578,6 +578,8 @@ TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
     EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
     DropGoneWorkFolders(place, {QStringLiteral("work.*")});
     EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // A file this user may not write, at a name the folder lets this user replace
 // (root's options left in the user's own folder by a run with the user's home),
 // is replaced: the new file is this user's, with the old file's permissions.
