@@ -722,7 +722,9 @@ QByteArray thisProcessLockText()
 // "nolock" refuses every flock (a disk without its lock service), where
 // another machine's lock cannot be told held or free: it is kept as it is and
 // said, naming the file and the machine, and the program starts; a lock of
-// this machine is told by its process.
+// this machine is told by its process; one whose lines do not come (empty,
+// damaged, naming no machine) is kept and said the same way, never taken
+// over as a gone program's and removed at the end.
 TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
 {
     enum TExpect { Elsewhere, Running, Starts };
@@ -747,6 +749,15 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
         {"nolock: this machine's whose holder is gone", "nolock",
          [] { return lockText(gonePid(), QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()); }, false, false,
          Starts, nullptr, Gone},
+        // Its lines never come: a take-over's new file whose maker was cut
+        // off, a damaged file. Read again a moment, then kept and told.
+        {"nolock: an empty lock", "nolock", [] { return QByteArray(); }, false, false, Starts, "LockHolderUnnamed", Kept},
+        {"nolock: a damaged lock", "nolock", [] { return QByteArray("\x01\xfe#?\n\n"); }, false, false, Starts,
+         "LockHolderUnnamed", Kept},
+        {"nolock: a lock naming no machine", "nolock", [] { return QByteArray::number(gonePid()) + "\nvelmora\n"; }, false, false,
+         Starts, "LockHolderUnnamed", Kept},
+        // Where flock is had, one that no one holds is no one's.
+        {"readonly: an empty lock that no one holds", "readonly", [] { return QByteArray(); }, false, false, Starts, nullptr, Gone},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -815,12 +826,44 @@ bool flockNoted(const QString &Note, const QString &File, int Error)
     return false;
 }
 
+// The child's first flock on File, once answered (and noted), holds the
+// child there until release(): the test changes the lock while the start is
+// known to be in the middle of its look, however slowly either runs.
+class TFlockHold {
+public:
+    TFlockHold(TProgramChild &Child, const QString &File, const QString &Dir) : go_(Dir + QStringLiteral("/go"))
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(go_).constData(), 0666), 0);
+        Child.setEnv(QStringLiteral("VELMORA_TEST_FLOCK_HOLD"), File);
+        Child.setEnv(QStringLiteral("VELMORA_TEST_FLOCK_GO"), go_);
+    }
+    ~TFlockHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // The word that lets the child go on; kept open until the end, so the
+    // child reads it whenever it comes to look.
+    void release()
+    {
+        fd_ = ::open(QFile::encodeName(go_).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd_, 0);
+        ASSERT_EQ(::write(fd_, "g", 1), 1);
+    }
+
+private:
+    QString go_;
+    int fd_ = -1;
+};
+
 // A start that comes while another one takes a lock over, in each of its
 // in-between states: the old lock held by its taker, which then puts its own
 // in place; a new lock still empty while its maker writes its lines (on a disk
-// that keeps flocks, and on one that keeps none). The start waits a moment
-// and reads again: it names the program that holds the lock now, never the
-// gone machine of the old one, and never takes a new lock for a gone one's.
+// that keeps flocks, and on one that keeps none). The start is held at its
+// look until the taker is done, then reads again: it names the program that
+// holds the lock now, never the gone machine of the old one, and never takes a
+// new lock for a gone one's. Where flock fails, lines of another machine that
+// come so are kept and told as that machine's, and the program starts.
 TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
 {
     struct TCase {
@@ -830,15 +873,19 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         bool Held;         // held by the taker meanwhile
         bool Replaced;     // the taker removes it and makes its own; else it writes After into it
         QByteArray After;
-        const char *Said; // the machine said to run the program; empty: this one
+        const char *Said; // the machine said to run the program, or named in Note; empty: this one
+        const char *Note; // the program starts and tells this of the lock; null: the start stops
     };
     const QByteArray gone = lockText(gonePid(), "elsewhere.example", otherMachineId());
+    const QByteArray there = lockText(QCoreApplication::applicationPid(), "there.example", otherMachineId());
     const TCase cases[] = {
-        {"the old lock of a gone machine, held by its taker", "", gone, true, true, thisProcessLockText(), ""},
-        {"a new lock still empty, held by its maker on another machine", "", QByteArray(), true, false,
-         lockText(QCoreApplication::applicationPid(), "there.example", otherMachineId()), "there.example"},
+        {"the old lock of a gone machine, held by its taker", "", gone, true, true, thisProcessLockText(), "", nullptr},
+        {"a new lock still empty, held by its maker on another machine", "", QByteArray(), true, false, there, "there.example",
+         nullptr},
         {"nolock: a new lock still empty while its maker here writes it", "nolock", QByteArray(), false, false, thisProcessLockText(),
-         ""},
+         "", nullptr},
+        {"nolock: a new lock still empty while its maker on another machine writes it", "nolock", QByteArray(), false, false, there,
+         "there.example", "LockHolderUnknown"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -854,12 +901,14 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         if (c.Held)
             ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         const QString note = notes.path() + QStringLiteral("/flock");
-        TProgramChild start(dir.path(), home.path(), 1);
+        TProgramChild start(dir.path(), home.path(), c.Note ? 2 : 1);
         start.setNetworkFlock(QLatin1String(c.Flock), note);
+        TFlockHold hold(start, seen, notes.path());
         start.start();
-        // The start has met the lock in its in-between state.
+        // The start has met the lock in its in-between state, and waits there.
         const int refused = c.Held ? EWOULDBLOCK : ENOLCK;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !start.running() || flockNoted(note, seen, refused); }, 60000));
+        ASSERT_TRUE(start.running()) << start.err().toStdString();
         if (c.Replaced) {
             const int old = fd;
             ASSERT_EQ(::unlink(name.constData()), 0);
@@ -869,16 +918,27 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
             ::close(old);
         }
         ASSERT_EQ(::write(fd, c.After.constData(), size_t(c.After.size())), ssize_t(c.After.size()));
+        const auto before = apptest::folderState(dir.path());
+        const QString lockEntry = QDir(dir.path()).relativeFilePath(lock);
+        hold.release();
         ASSERT_TRUE(start.finish(60000)) << "the start hangs";
         ::close(fd);
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString() << start.err().toStdString();
         const int lang = TSysOp().LangID;
-        const QString told = *c.Said ? apptest::textIn(lang, "RunningElsewhere",
-                                                       {QString::fromLatin1(c.Said), QDir::toNativeSeparators(DocPath),
-                                                        QDir::toNativeSeparators(lock)})
-                                     : runningText(lang);
-        EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString() << told.toStdString();
+        if (c.Note) {
+            EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+            const QString told = apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QString::fromLatin1(c.Said)});
+            EXPECT_EQ(start.err().count(told), 1) << start.err().toStdString() << told.toStdString();
+            // Kept as the other machine wrote it, also after this program's end.
+            EXPECT_EQ(apptest::folderState(dir.path()).value(lockEntry).toStdString(), before.value(lockEntry).toStdString());
+        } else {
+            EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString() << start.err().toStdString();
+            const QString told = *c.Said ? apptest::textIn(lang, "RunningElsewhere",
+                                                           {QString::fromLatin1(c.Said), QDir::toNativeSeparators(DocPath),
+                                                            QDir::toNativeSeparators(lock)})
+                                         : runningText(lang);
+            EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString() << told.toStdString();
+        }
         EXPECT_FALSE(start.err().contains(QStringLiteral("elsewhere.example"))) << start.err().toStdString();
         EXPECT_EQ(lockLines(lock).value(0), c.After.split('\n').value(0));
     }
