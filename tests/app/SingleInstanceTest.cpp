@@ -813,6 +813,42 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
     }
 }
 
+// A documents folder on a disk where every lock fails, flock and fcntl's
+// record locks alike (a network disk without its lock service): the records
+// cannot be opened safely there, and nobody holds them. The start says that
+// the disk keeps no locks, in the interface's language, never that the
+// database is locked, and leaves the records as they were; with no records yet
+// it makes none.
+TEST(AppSingleInstance, ADiskThatKeepsNoLocksIsSaidSoNotALockedDatabase)
+{
+    for (const bool records : {true, false}) {
+        SCOPED_TRACE(records ? "records there" : "a first start");
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+        if (records) {
+            TProgramChild made(dir.path(), home.path(), 1);
+            made.run();
+            ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
+        }
+        const auto before = apptest::folderState(DocPath);
+        TProgramChild start(dir.path(), home.path(), 2);
+        start.setNetworkFlock(QStringLiteral("nolock"));
+        start.setEnv(QStringLiteral("VELMORA_TEST_FCNTL"), QStringLiteral("nolock"));
+        start.start();
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), 0) << start.out().toStdString() << start.err().toStdString();
+        const QString told = apptest::textIn(TSysOp().LangID, "DiskNoLocks", {QDir::toNativeSeparators(DocPath)});
+        EXPECT_EQ(start.err().count(told), 1) << start.err().toStdString() << told.toStdString();
+        EXPECT_FALSE(start.err().contains(QStringLiteral("locked"))) << start.err().toStdString();
+        EXPECT_EQ(apptest::folderState(DocPath).value(QStringLiteral("VadBir.sqlite")).toStdString(),
+                  before.value(QStringLiteral("VadBir.sqlite")).toStdString());
+        EXPECT_EQ(QFileInfo::exists(bir), records);
+    }
+}
+
 // Whether Note (a child's flock notes) tells a flock on File that ended with Error.
 bool flockNoted(const QString &Note, const QString &File, int Error)
 {
