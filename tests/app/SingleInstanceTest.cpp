@@ -28,13 +28,15 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,14 +542,29 @@ TEST(AppSingleInstance, LockCases)
         ASSERT_TRUE(closing.tryLock());
         TSingleInstance restart(DocPath);
         EXPECT_EQ(restart.Lock(), TSingleInstance::TLock::Running);
-        // The check below holds whenever the holder lets go within the wait; the
-        // pause only makes it let go while the wait runs.
-        std::thread ends([&closing] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The holder lets go once the restart has looked at the lock twice: its
+        // wait is under way, however slowly either runs.
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(lockFile).constData(), IN_OPEN), 0);
+        std::atomic<bool> done{false};
+        std::thread ends([&closing, &done, watch] {
+            int opens = 0;
+            while (opens < 2 && !done) {
+                pollfd p{watch, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0)
+                    continue;
+                alignas(inotify_event) char buf[4096];
+                const ssize_t n = ::read(watch, buf, sizeof buf);
+                for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(buf + at)->len)
+                    opens += (reinterpret_cast<inotify_event *>(buf + at)->mask & IN_OPEN) ? 1 : 0;
+            }
             closing.unlock();
         });
         EXPECT_EQ(restart.Lock(30000), TSingleInstance::TLock::Taken);
+        done = true;
         ends.join();
+        ::close(watch);
     }
 
     // Killed between making the file and writing its name.
