@@ -110,32 +110,37 @@ static int recordLock(int Cmd)
     }
 }
 
-static int callFcntl(const char *Name, int Fd, int Cmd, void *Arg)
+typedef int (*fcntlFn)(int, int, ...);
+
+static int callFcntl(fcntlFn *Real, const char *Name, int Fd, int Cmd, void *Arg)
 {
     if (recordLock(Cmd) && set("VELMORA_TEST_FCNTL", "nolock")) {
         errno = ENOLCK;
         return -1;
     }
-    int (*real)(int, int, ...) = (int (*)(int, int, ...))dlsym(RTLD_NEXT, Name);
-    if (!real)
-        real = (int (*)(int, int, ...))dlsym(RTLD_NEXT, "fcntl");
-    return real(Fd, Cmd, Arg);
+    if (!*Real)
+        *Real = (fcntlFn)dlsym(RTLD_NEXT, Name);
+    if (!*Real)
+        *Real = (fcntlFn)dlsym(RTLD_NEXT, "fcntl");
+    return (*Real)(Fd, Cmd, Arg);
 }
 
 int fcntl(int fd, int cmd, ...)
 {
+    static fcntlFn real;
     va_list ap;
     va_start(ap, cmd);
     void *arg = va_arg(ap, void *);
     va_end(ap);
-    return callFcntl("fcntl", fd, cmd, arg);
+    return callFcntl(&real, "fcntl", fd, cmd, arg);
 }
 
 int fcntl64(int fd, int cmd, ...)
 {
+    static fcntlFn real;
     va_list ap;
     va_start(ap, cmd);
     void *arg = va_arg(ap, void *);
     va_end(ap);
-    return callFcntl("fcntl64", fd, cmd, arg);
+    return callFcntl(&real, "fcntl64", fd, cmd, arg);
 }
