@@ -11,7 +11,6 @@
 #include "app/SysOpFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "foundation/VadFormat.h"
 #include "ui/DropDownBox.h"
 
 #include <QtCore/QProcess>
