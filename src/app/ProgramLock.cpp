@@ -115,14 +115,25 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, b
                 locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
             const bool held = locked == EWOULDBLOCK;
             const bool blank = text.trimmed().isEmpty();
+            // Where flock fails, only its lines tell the holder: without a
+            // process and a machine they tell nothing.
+            const bool noFlock = locked != 0 && !held;
+            const bool unreadable = pid <= 0 || (host.isEmpty() && id.isEmpty());
             // A take-over under way: the old lock still held by the start that
             // passes it, or a new one whose lines are not written yet. Read
             // again rather than name a machine that is gone or take a new lock
             // for a gone one's.
-            if (Patient && ((held && (!thisMachine || blank)) || (locked != 0 && blank))) {
+            if (Patient && ((held && (!thisMachine || blank)) || (noFlock && unreadable))) {
                 ::close(fd);
                 Unsettled = true;
                 return TResult::Running;
+            }
+            // Still without its lines (a take-over's new file whose maker was
+            // cut off, a damaged one): its holder cannot be known, so it is
+            // kept as it is.
+            if (noFlock && unreadable) {
+                ::close(fd);
+                return TResult::Unknown;
             }
             // A held lock is a running program wherever it runs. Where the disk
             // keeps no flock, a program of this machine is told by its process

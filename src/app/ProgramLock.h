@@ -8,7 +8,8 @@
 // its machine id or, in a lock without one, its host name), another machine's
 // told, and only where its flock was had; either way the file then carries
 // this program's lines. Where flock fails, a program of this machine is known
-// by its process and another machine's lock is kept. Whatever else
+// by its process; another machine's lock, and one whose lines do not come
+// (empty or damaged), is kept. Whatever else
 // stands at the name is dealt with by the name alone, never read through: a
 // link, a pipe, a device or an empty folder is removed as itself; a file whose
 // holder is gone is removed, whoever owns it, where the folder takes writes.
@@ -22,7 +23,7 @@ public:
         RunningElsewhere, // a program on another machine holds it
         Refused,          // the folder takes no writes (or is missing)
         OtherMachine,     // another machine's lock that no one holds: told, taken over and held
-        Unknown,          // another machine's lock where flock fails: its holder cannot be known; kept
+        Unknown,          // where flock fails, another machine's lock or one without its lines: its holder cannot be known; kept
         Stuck,            // the name cannot be removed or its lock cannot be read: kept
     };
 
@@ -37,7 +38,8 @@ public:
     // Removes the file this program holds.
     void Unlock();
     bool Held() const { return fd_ >= 0; }
-    // The machine named in the lock that was found (RunningElsewhere, Unknown) or passed (OtherMachine).
+    // The machine named in the lock that was found (RunningElsewhere, Unknown) or passed (OtherMachine);
+    // empty when the lock names none.
     QString Host() const { return host_; }
 
 private:

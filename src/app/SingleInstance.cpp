@@ -161,9 +161,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
         return TLock::Taken;
     case R::Unknown:
-        // Another machine's on a disk whose flock fails: kept as it is, and
-        // said, since whether its program still runs cannot be known.
-        noteKey_ = QStringLiteral("LockHolderUnknown");
+        // Another machine's, or one whose lines never came, on a disk whose
+        // flock fails: kept as it is, and said, since whether its program
+        // still runs cannot be known.
+        noteKey_ = lock_.Host().isEmpty() ? QStringLiteral("LockHolderUnnamed") : QStringLiteral("LockHolderUnknown");
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
         break;
     case R::Stuck:

@@ -7,7 +7,7 @@
 // The running program also holds a lock file in the documents folder, which a
 // program on another machine finds over a network disk; another machine's
 // that no one holds is told and taken over, one on a disk whose flock fails
-// is kept and told. Where that file cannot be had (a folder that takes no
+// is kept and told, as is one there whose lines never come (empty, damaged). Where that file cannot be had (a folder that takes no
 // writes, a name that cannot be removed or another machine's kept, the latter
 // two told by the start) a lock in the user's runtime folder, named after the folder's
 // path, stands in for it; with a name that cannot be removed and nothing in the

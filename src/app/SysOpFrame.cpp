@@ -40,6 +40,7 @@
 #include "ui/Toast.h"
 #include "ui/VirtualKeyboard.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -59,6 +60,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -689,8 +691,14 @@ void TSysOpFrame::SysOpFrameClose(TVadFrame *Sender)
 
 void TSysOpFrame::MessageDlgShow(const QString &Caption, const QString &Tag)
 {
-    if (!MessageDlgFrame)
+    if (!MessageDlgFrame) {
         MessageDlgFrame = std::make_unique<TMessageDlgFrame>();
+        // The program may end while the save question waits (a TERM, a
+        // log-out): unanswered, the change is not written, and is named on
+        // standard error as what a close could not save is.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, MessageDlgFrame.get(),
+                         [this] { sayUnsavedAtQuit(); });
+    }
     MessageDlgFrame->setProperty("TagString", Tag);
     MessageDlgFrame->ShowFrame(Caption, [this](TVadFrame *S) { MessageDlgFrameClose(S); },
                                TMsgDlgButtons(TMsgDlgBtn::mbOK) | TMsgDlgBtn::mbCancel, 140, 0);
@@ -718,6 +726,41 @@ void TSysOpFrame::MessageDlgFrameClose(TVadFrame *Sender)
             QTimer::singleShot(100, this, [this] { Close(); });
         }
     });
+}
+
+namespace {
+// Whether a row's value differs from what the options hold: numbers (a
+// choice, a switch, a colour) by value, the rest as text.
+bool differs(const QVariant &A, const QVariant &B)
+{
+    const auto number = [](const QVariant &V) { return V.typeId() != QMetaType::QString && V.canConvert<double>(); };
+    if (number(A) && number(B))
+        return A.toDouble() != B.toDouble();
+    return A.toString() != B.toString();
+}
+} // namespace
+
+QStringList TSysOpFrame::unsavedRows()
+{
+    QStringList rows;
+    if (!DidIriz1)
+        return rows;
+    for (const auto &it : OpList)
+        if (it->KeyID != QLatin1String("-") && differs(it->Value, GetOpVar(*DidIriz1, OpDidIriz, it->KeyID)))
+            rows << it->Text;
+    return rows;
+}
+
+void TSysOpFrame::sayUnsavedAtQuit()
+{
+    if (!MessageDlgFrame->IsAttached() || MessageDlgFrame->property("TagString").toString() != QLatin1String("SaveOp"))
+        return;
+    const QStringList rows = unsavedRows();
+    if (rows.isEmpty())
+        return;
+    const QString text = VadFormat(Translate(QStringLiteral("SaveOpUnanswered")), {rows.join(QStringLiteral(", "))});
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
+    std::fflush(stderr);
 }
 
 void TSysOpFrame::runAction(const QString &Tag)

@@ -113,6 +113,11 @@ private:
     void SysOpFrameClose(TVadFrame *Sender);
     void MessageDlgFrameClose(TVadFrame *Sender);
     void runAction(const QString &Tag);
+    // The captions of the rows changed on the screen and not yet in the options.
+    QStringList unsavedRows();
+    // At the program's end with the save question unanswered: the rows it
+    // would have saved, on standard error.
+    void sayUnsavedAtQuit();
 
     QString FDlgTag;
     bool FShown = false;

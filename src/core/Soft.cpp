@@ -100,6 +100,8 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
                                      {QDir::toNativeSeparators(side), QDir::toNativeSeparators(db)}};
         if (!note.WordCopyFailedOf.isEmpty())
             StartNotes << TStartNote{QStringLiteral("WordDBReadCopyError"), {QDir::toNativeSeparators(note.WordCopyFailedOf)}};
+        if (!note.NoLocksIn.isEmpty())
+            StartNotes << TStartNote{QStringLiteral("DiskNoLocks"), {QDir::toNativeSeparators(note.NoLocksIn)}};
         if (!note.ReadOnlyCopyOf.isEmpty())
             StartNotes << TStartNote{QStringLiteral("BirDBReadOnlyCopy"), {QDir::toNativeSeparators(note.ReadOnlyCopyOf)}};
         // What the folder refuses has been said once: the records and the word

@@ -33,8 +33,11 @@
 
 #include <algorithm>
 #include <vector>
+#include <cerrno>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 // ---- connections ----
 
@@ -51,6 +54,29 @@ QString freeConnectionName(const QString &BaseName)
         if (!QSqlDatabase::contains(n))
             return n;
     }
+}
+
+// Whether the disk of File keeps the record locks SQLite takes: a disk
+// without its lock service refuses every one, which SQLite reads as a file
+// locked by somebody, waiting on each read. Asked of File, or where it is not
+// there yet of another regular file in its folder; with none, taken as kept.
+bool diskKeepsLocks(const QString &File)
+{
+    QStringList files{File};
+    for (const QFileInfo &f : QDir(QFileInfo(File).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        files << f.filePath();
+    for (const QString &f : files) {
+        const int fd = OpenRegularFd(f, false);
+        if (fd < 0)
+            continue;
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        const bool kept = ::fcntl(fd, F_GETLK, &probe) == 0 || errno != ENOLCK;
+        ::close(fd);
+        return kept;
+    }
+    return true;
 }
 
 } // namespace
@@ -843,8 +869,9 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     if (Note.NotRegular.contains(word))
         return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
-    if (!unreadable.isEmpty()) {
-        // What the base holds whole is unknown: no word is read from it.
+    if (!unreadable.isEmpty() || !diskKeepsLocks(word)) {
+        // What the base holds whole is unknown, or its disk refuses every
+        // read as locked: no word is read from it.
         for (const QString &s : unreadable)
             Note.SideFilesUnreadable.append({s, word});
         SQLDBClose(VadWordDB);
@@ -911,6 +938,11 @@ TOpenDBNote TVadDB::OpenDB()
         for (const QString &s : unreadable)
             note.SideFilesUnreadable.append({s, bir});
         closeBirFor(QStringLiteral("DBSideFileUnreadable"), {unreadable.first(), bir});
+        source = {};
+    } else if (!diskKeepsLocks(bir)) {
+        // Every read would be refused as locked: said as the disk's.
+        closeBirFor(QStringLiteral("DiskNoLocks"), {DocDir});
+        note.NoLocksIn = DocDir;
         source = {};
     } else if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.

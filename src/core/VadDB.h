@@ -108,6 +108,9 @@ struct TOpenDBNote {
     // The word base in a folder that takes no writes could not be copied to
     // be finished in the temporary folder: it is not opened.
     QString WordCopyFailedOf;
+    // The documents folder, whose disk keeps no locks: the records and the
+    // word base there are not opened.
+    QString NoLocksIn;
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three

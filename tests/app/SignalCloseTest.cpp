@@ -102,6 +102,20 @@ void sendSignal(const apptest::TProgramChild &Child, int Sig)
         ::kill(pid_t(Child.pid()), Sig);
 }
 
+// Whether the child has taken Sig: its handler, which runs once, has put the
+// signal's default action back, so the system no longer lists it as caught
+// (or the child is gone).
+bool signalTaken(const apptest::TProgramChild &Child, int Sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Child.pid()));
+    if (!Child.running() || !status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return !(line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (Sig - 1)));
+    return true;
+}
+
 // Reads the child's output until Up holds; false when it ended first or took
 // longer than a minute.
 bool waitUntilUp(apptest::TProgramChild &Child, const std::function<bool()> &Up)
@@ -166,8 +180,9 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
             x.answer(false);
         sendSignal(start, c.Signal);
         if (c.Then) {
-            // While the first close runs (or is held).
-            start.finish(c.Stuck ? 2000 : 0);
+            // While the first close runs (or is held): once the child has
+            // taken the first, so that the two are never one.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return signalTaken(start, c.Signal); }, 60000));
             sendSignal(start, c.Then);
         }
         const bool ended = start.finish(20000);

@@ -28,13 +28,15 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,14 +542,29 @@ TEST(AppSingleInstance, LockCases)
         ASSERT_TRUE(closing.tryLock());
         TSingleInstance restart(DocPath);
         EXPECT_EQ(restart.Lock(), TSingleInstance::TLock::Running);
-        // The check below holds whenever the holder lets go within the wait; the
-        // pause only makes it let go while the wait runs.
-        std::thread ends([&closing] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The holder lets go once the restart has looked at the lock twice: its
+        // wait is under way, however slowly either runs.
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(lockFile).constData(), IN_OPEN), 0);
+        std::atomic<bool> done{false};
+        std::thread ends([&closing, &done, watch] {
+            int opens = 0;
+            while (opens < 2 && !done) {
+                pollfd p{watch, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0)
+                    continue;
+                alignas(inotify_event) char buf[4096];
+                const ssize_t n = ::read(watch, buf, sizeof buf);
+                for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(buf + at)->len)
+                    opens += (reinterpret_cast<inotify_event *>(buf + at)->mask & IN_OPEN) ? 1 : 0;
+            }
             closing.unlock();
         });
         EXPECT_EQ(restart.Lock(30000), TSingleInstance::TLock::Taken);
+        done = true;
         ends.join();
+        ::close(watch);
     }
 
     // Killed between making the file and writing its name.
@@ -722,7 +739,9 @@ QByteArray thisProcessLockText()
 // "nolock" refuses every flock (a disk without its lock service), where
 // another machine's lock cannot be told held or free: it is kept as it is and
 // said, naming the file and the machine, and the program starts; a lock of
-// this machine is told by its process.
+// this machine is told by its process; one whose lines do not come (empty,
+// damaged, naming no machine) is kept and said the same way, never taken
+// over as a gone program's and removed at the end.
 TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
 {
     enum TExpect { Elsewhere, Running, Starts };
@@ -747,6 +766,15 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
         {"nolock: this machine's whose holder is gone", "nolock",
          [] { return lockText(gonePid(), QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()); }, false, false,
          Starts, nullptr, Gone},
+        // Its lines never come: a take-over's new file whose maker was cut
+        // off, a damaged file. Read again a moment, then kept and told.
+        {"nolock: an empty lock", "nolock", [] { return QByteArray(); }, false, false, Starts, "LockHolderUnnamed", Kept},
+        {"nolock: a damaged lock", "nolock", [] { return QByteArray("\x01\xfe#?\n\n"); }, false, false, Starts,
+         "LockHolderUnnamed", Kept},
+        {"nolock: a lock naming no machine", "nolock", [] { return QByteArray::number(gonePid()) + "\nvelmora\n"; }, false, false,
+         Starts, "LockHolderUnnamed", Kept},
+        // Where flock is had, one that no one holds is no one's.
+        {"readonly: an empty lock that no one holds", "readonly", [] { return QByteArray(); }, false, false, Starts, nullptr, Gone},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -802,6 +830,42 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
     }
 }
 
+// A documents folder on a disk where every lock fails, flock and fcntl's
+// record locks alike (a network disk without its lock service): the records
+// cannot be opened safely there, and nobody holds them. The start says that
+// the disk keeps no locks, in the interface's language, never that the
+// database is locked, and leaves the records as they were; with no records yet
+// it makes none.
+TEST(AppSingleInstance, ADiskThatKeepsNoLocksIsSaidSoNotALockedDatabase)
+{
+    for (const bool records : {true, false}) {
+        SCOPED_TRACE(records ? "records there" : "a first start");
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+        if (records) {
+            TProgramChild made(dir.path(), home.path(), 1);
+            made.run();
+            ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
+        }
+        const auto before = apptest::folderState(DocPath);
+        TProgramChild start(dir.path(), home.path(), 2);
+        start.setNetworkFlock(QStringLiteral("nolock"));
+        start.setEnv(QStringLiteral("VELMORA_TEST_FCNTL"), QStringLiteral("nolock"));
+        start.start();
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), 0) << start.out().toStdString() << start.err().toStdString();
+        const QString told = apptest::textIn(TSysOp().LangID, "DiskNoLocks", {QDir::toNativeSeparators(DocPath)});
+        EXPECT_EQ(start.err().count(told), 1) << start.err().toStdString() << told.toStdString();
+        EXPECT_FALSE(start.err().contains(QStringLiteral("locked"))) << start.err().toStdString();
+        EXPECT_EQ(apptest::folderState(DocPath).value(QStringLiteral("VadBir.sqlite")).toStdString(),
+                  before.value(QStringLiteral("VadBir.sqlite")).toStdString());
+        EXPECT_EQ(QFileInfo::exists(bir), records);
+    }
+}
+
 // Whether Note (a child's flock notes) tells a flock on File that ended with Error.
 bool flockNoted(const QString &Note, const QString &File, int Error)
 {
@@ -815,12 +879,44 @@ bool flockNoted(const QString &Note, const QString &File, int Error)
     return false;
 }
 
+// The child's first flock on File, once answered (and noted), holds the
+// child there until release(): the test changes the lock while the start is
+// known to be in the middle of its look, however slowly either runs.
+class TFlockHold {
+public:
+    TFlockHold(TProgramChild &Child, const QString &File, const QString &Dir) : go_(Dir + QStringLiteral("/go"))
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(go_).constData(), 0666), 0);
+        Child.setEnv(QStringLiteral("VELMORA_TEST_FLOCK_HOLD"), File);
+        Child.setEnv(QStringLiteral("VELMORA_TEST_FLOCK_GO"), go_);
+    }
+    ~TFlockHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // The word that lets the child go on; kept open until the end, so the
+    // child reads it whenever it comes to look.
+    void release()
+    {
+        fd_ = ::open(QFile::encodeName(go_).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd_, 0);
+        ASSERT_EQ(::write(fd_, "g", 1), 1);
+    }
+
+private:
+    QString go_;
+    int fd_ = -1;
+};
+
 // A start that comes while another one takes a lock over, in each of its
 // in-between states: the old lock held by its taker, which then puts its own
 // in place; a new lock still empty while its maker writes its lines (on a disk
-// that keeps flocks, and on one that keeps none). The start waits a moment
-// and reads again: it names the program that holds the lock now, never the
-// gone machine of the old one, and never takes a new lock for a gone one's.
+// that keeps flocks, and on one that keeps none). The start is held at its
+// look until the taker is done, then reads again: it names the program that
+// holds the lock now, never the gone machine of the old one, and never takes a
+// new lock for a gone one's. Where flock fails, lines of another machine that
+// come so are kept and told as that machine's, and the program starts.
 TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
 {
     struct TCase {
@@ -830,15 +926,19 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         bool Held;         // held by the taker meanwhile
         bool Replaced;     // the taker removes it and makes its own; else it writes After into it
         QByteArray After;
-        const char *Said; // the machine said to run the program; empty: this one
+        const char *Said; // the machine said to run the program, or named in Note; empty: this one
+        const char *Note; // the program starts and tells this of the lock; null: the start stops
     };
     const QByteArray gone = lockText(gonePid(), "elsewhere.example", otherMachineId());
+    const QByteArray there = lockText(QCoreApplication::applicationPid(), "there.example", otherMachineId());
     const TCase cases[] = {
-        {"the old lock of a gone machine, held by its taker", "", gone, true, true, thisProcessLockText(), ""},
-        {"a new lock still empty, held by its maker on another machine", "", QByteArray(), true, false,
-         lockText(QCoreApplication::applicationPid(), "there.example", otherMachineId()), "there.example"},
+        {"the old lock of a gone machine, held by its taker", "", gone, true, true, thisProcessLockText(), "", nullptr},
+        {"a new lock still empty, held by its maker on another machine", "", QByteArray(), true, false, there, "there.example",
+         nullptr},
         {"nolock: a new lock still empty while its maker here writes it", "nolock", QByteArray(), false, false, thisProcessLockText(),
-         ""},
+         "", nullptr},
+        {"nolock: a new lock still empty while its maker on another machine writes it", "nolock", QByteArray(), false, false, there,
+         "there.example", "LockHolderUnknown"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -854,12 +954,14 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         if (c.Held)
             ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         const QString note = notes.path() + QStringLiteral("/flock");
-        TProgramChild start(dir.path(), home.path(), 1);
+        TProgramChild start(dir.path(), home.path(), c.Note ? 2 : 1);
         start.setNetworkFlock(QLatin1String(c.Flock), note);
+        TFlockHold hold(start, seen, notes.path());
         start.start();
-        // The start has met the lock in its in-between state.
+        // The start has met the lock in its in-between state, and waits there.
         const int refused = c.Held ? EWOULDBLOCK : ENOLCK;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !start.running() || flockNoted(note, seen, refused); }, 60000));
+        ASSERT_TRUE(start.running()) << start.err().toStdString();
         if (c.Replaced) {
             const int old = fd;
             ASSERT_EQ(::unlink(name.constData()), 0);
@@ -869,16 +971,27 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
             ::close(old);
         }
         ASSERT_EQ(::write(fd, c.After.constData(), size_t(c.After.size())), ssize_t(c.After.size()));
+        const auto before = apptest::folderState(dir.path());
+        const QString lockEntry = QDir(dir.path()).relativeFilePath(lock);
+        hold.release();
         ASSERT_TRUE(start.finish(60000)) << "the start hangs";
         ::close(fd);
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString() << start.err().toStdString();
         const int lang = TSysOp().LangID;
-        const QString told = *c.Said ? apptest::textIn(lang, "RunningElsewhere",
-                                                       {QString::fromLatin1(c.Said), QDir::toNativeSeparators(DocPath),
-                                                        QDir::toNativeSeparators(lock)})
-                                     : runningText(lang);
-        EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString() << told.toStdString();
+        if (c.Note) {
+            EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+            const QString told = apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(lock), QString::fromLatin1(c.Said)});
+            EXPECT_EQ(start.err().count(told), 1) << start.err().toStdString() << told.toStdString();
+            // Kept as the other machine wrote it, also after this program's end.
+            EXPECT_EQ(apptest::folderState(dir.path()).value(lockEntry).toStdString(), before.value(lockEntry).toStdString());
+        } else {
+            EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString() << start.err().toStdString();
+            const QString told = *c.Said ? apptest::textIn(lang, "RunningElsewhere",
+                                                           {QString::fromLatin1(c.Said), QDir::toNativeSeparators(DocPath),
+                                                            QDir::toNativeSeparators(lock)})
+                                         : runningText(lang);
+            EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString() << told.toStdString();
+        }
         EXPECT_FALSE(start.err().contains(QStringLiteral("elsewhere.example"))) << start.err().toStdString();
         EXPECT_EQ(lockLines(lock).value(0), c.After.split('\n').value(0));
     }
