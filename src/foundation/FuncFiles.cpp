@@ -474,6 +474,8 @@ void emptyFolderAt(int Fd, int Depth)
     if (::fstat(Fd, &self) != 0)
         return;
     for (const QByteArray &n : entriesAt(Fd)) {
+        if (Depth == 0 && n == WorkFolderMark)
+            continue; // the mark goes last, so a half-removed folder still says whose it is
         if (::unlinkat(Fd, n.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM) || Depth >= 16)
             continue;
         const int sub = ::openat(Fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -566,31 +568,39 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
     if (FParentFd < 0)
         return errno;
     const QByteArray prefix = QFile::encodeName(Prefix);
-    for (int tries = 0;; ++tries) {
-        FName = prefix + randomSix();
-        if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
+    for (int made = 0;; ++made) {
+        for (int tries = 0;; ++tries) {
+            FName = prefix + randomSix();
+            if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
+                break;
+            if (errno != EEXIST || tries >= 100)
+                return errno;
+        }
+        FFd = ::openat(FParentFd, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (FFd < 0) {
+            const int error = errno;
+            ::unlinkat(FParentFd, FName.constData(), AT_REMOVEDIR);
+            return error;
+        }
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+            // Another's put there meanwhile: not ours to empty.
+            ::close(FFd);
+            FFd = -1;
+            return EEXIST;
+        }
+        // Held before it says whose it is: a sweeper that can read the mark finds
+        // it held or, where flock fails, naming a living program.
+        FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (FMarkFd >= 0)
             break;
-        if (errno != EEXIST || tries >= 100)
-            return errno;
-    }
-    FFd = ::openat(FParentFd, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (FFd < 0) {
         const int error = errno;
-        ::unlinkat(FParentFd, FName.constData(), AT_REMOVEDIR);
-        return error;
-    }
-    struct stat st {};
-    if (::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        // Another's put there meanwhile: not ours to empty.
         ::close(FFd);
         FFd = -1;
-        return EEXIST;
+        // A sweeper removed it while it was still empty: another one.
+        if (error != ENOENT || made >= 100)
+            return error;
     }
-    // Held before it says whose it is: a sweeper that can read the mark finds
-    // it held or, where flock fails, naming a living program.
-    FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (FMarkFd < 0)
-        return errno;
     ::flock(FMarkFd, LOCK_EX | LOCK_NB);
     // The folder itself too where the disk lets it: an earlier version of the
     // program, still running beside this one, tells a held folder by that.
@@ -627,6 +637,7 @@ void THeldFolder::fail(int Error)
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
 {
     emptyFolderAt(Fd, 0);
+    ::unlinkat(Fd, WorkFolderMark, 0);
     struct stat was {}, now {};
     // Removed only while the name is still that folder: a link or another
     // folder put there meanwhile stays.
@@ -661,7 +672,11 @@ void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
         if (fd < 0)
             continue;
         int mark = -1;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
+        // An empty one is what a program killed between its mark's removal
+        // and its own left (or one about to be marked, whose maker then makes
+        // another): removing an empty folder loses nothing.
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (entriesAt(fd).isEmpty() || workFolderGone(fd, mark)))
             RemoveFolderAt(parent, n, fd);
         if (mark >= 0)
             ::close(mark);

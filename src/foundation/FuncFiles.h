@@ -173,7 +173,8 @@ bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
 // program is gone: this user's folder holding this user's regular-file mark
 // that reads as the program's, whose flock no one holds and whose mark names
 // no living program of this machine; where flock fails, only one whose mark
-// names this machine and a process that is gone. Everything else stays: a
+// names this machine and a process that is gone. An empty folder of this
+// user's at such a name goes too (nothing is lost). Everything else stays: a
 // folder of another user's or without the mark whatever its name, one whose
 // mark names another machine or cannot be read.
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns);
