@@ -580,6 +580,50 @@ TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
     EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// What a program killed while removing its own work folder leaves: the mark
+// goes last, so a folder that still holds files still says whose it is, and an
+// empty one goes at the next sweep. A folder at such a name holding files but
+// no mark is not the program's and stays.
+TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
+{
+    struct TCase {
+        const char *Name;
+        QStringList Left; // what the killed removal left in the folder
+        bool Goes;
+    };
+    const QString mark = QLatin1String(WorkFolderMark);
+    for (const TCase &c : {TCase{"nothing left", {}, true},
+                           TCase{"the mark alone", {mark}, true},
+                           TCase{"a file and the mark", {QStringLiteral("part"), mark}, true},
+                           TCase{"a file without the mark", {QStringLiteral("part")}, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString place = root + QStringLiteral("place/");
+        QDir(place).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(place));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            THeldFolder held(place, QStringLiteral("work."));
+            if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+                ::_exit(1);
+            // Removed as far as the case says, then killed outright.
+            const QDir dir(held.Path());
+            for (const QString &e : dir.entryList(QDir::Files | QDir::Hidden))
+                if (!c.Left.contains(e) && !QFile::remove(dir.filePath(e)))
+                    ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left.size(), 1);
+        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.Goes ? QStringList() : left);
+    }
+}
+
 // A file this user may not write, at a name the folder lets this user replace
 // (root's options left in the user's own folder by a run with the user's home),
 // is replaced: the new file is this user's, with the old file's permissions.
