@@ -5,6 +5,7 @@
 #include "KeyWalk.h"
 #include "app/ProgramChild.h"
 #include "calendar/SweEph.h"
+#include "core/Soft.h"
 #include "common/TestUtil.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
