@@ -218,6 +218,27 @@ const THoldCase HoldCases[] = {
          hkRecordsOnTop(F);
      },
      [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    {"OptionsDropDownBox_Space",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
+         TSysOpFrame &s = *F.SysOpFrame;
+         keywalk::clickRow(s.OpListView, s.Item(QStringLiteral("ShowBirDateMode"))->ListViewItem_);
+         ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->IsDroppedDown(); })) << "no list for the row";
+         keywalk::windowClick(F, Qt::Key_Escape);
+         ASSERT_FALSE(s.OpCB->IsDroppedDown());
+         ASSERT_TRUE(s.OpCB->hasFocus());
+     },
+     Qt::Key_Space,
+     [](TMainForm &F) {
+         EXPECT_TRUE(F.SysOpFrame->OpCB->IsDroppedDown()) << "the list closed as it opened";
+         EXPECT_TRUE(F.SysOpFrame->OpCB->DropList()->hasFocus());
+         hkMainCalm(F);
+     },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         EXPECT_FALSE(F.SysOpFrame->OpCB->IsDroppedDown());
+         EXPECT_EQ(hkQuestion(F), nullptr);
+     }},
     {"OptionsDropDownList_Escape",
      [](TMainForm &F) {
          ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
