@@ -129,6 +129,10 @@ void hkPopupUp()
     })) << "no popup came up";
 }
 
+// The focus moves counted while a key is held.
+int hkFocusMoves = 0;
+QMetaObject::Connection hkFocusCount;
+
 struct THoldCase {
     const char *Id;
     std::function<void(TMainForm &)> To; // up to what the key is held at
@@ -148,6 +152,22 @@ const THoldCase HoldCases[] = {
          EXPECT_EQ(keywalk::editor(F)->NameEdit->text(), hkTyped + QString(1 + winkeys::HeldRepeats, u'a'));
          EXPECT_EQ(keywalk::topFrame(F), keywalk::editor(F));
          hkMainCalm(F);
+     },
+     [](TMainForm &) {}},
+    {"EditorNameField_Tab",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::typeName(F, hkTyped));
+         hkFocusMoves = 0;
+         hkFocusCount = QObject::connect(qApp, &QApplication::focusChanged, [] { ++hkFocusMoves; });
+     },
+     Qt::Key_Tab,
+     [](TMainForm &F) {
+         QObject::disconnect(hkFocusCount);
+         // Each press moves it on, the repeated ones too, round the editor.
+         EXPECT_EQ(hkFocusMoves, 1 + winkeys::HeldRepeats);
+         QWidget *w = QApplication::focusWidget();
+         EXPECT_TRUE(w && keywalk::editor(F)->isAncestorOf(w) && w->isVisible());
+         hkEditorStays(F);
      },
      [](TMainForm &) {}},
     {"Records_Escape", keywalk::openRecords, Qt::Key_Escape,
