@@ -443,8 +443,9 @@ void TMainForm::keyReleaseEvent(QKeyEvent *E)
 {
     int key = E->key();
     QChar c = E->text().isEmpty() ? QChar() : E->text().at(0);
-    // The application object has already offered this key to the handler.
-    if (FKeyHandler && !FrameKeysRoutedByApp) {
+    // The application object has already offered this key to the handler; a
+    // held key acts once, at its last release.
+    if (FKeyHandler && !FrameKeysRoutedByApp && !E->isAutoRepeat()) {
         const TKeyHandler h = FKeyHandler; // the handler may swap itself out
         h(key, c, E->modifiers());
     }

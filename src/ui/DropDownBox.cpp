@@ -88,6 +88,7 @@ void TDropDownBox::showPopup()
     FBack->show();
     FBack->raise();
     FList->scrollTo(cur, QAbstractItemView::PositionAtCenter);
+    FPressed.clear();
     FList->setFocus(Qt::PopupFocusReason);
 }
 
@@ -163,12 +164,17 @@ bool TDropDownBox::eventFilter(QObject *Watched, QEvent *Event)
         return true; // the list keeps the keyboard while it is up
     if (!closes && !picks)
         return false;
-    // Taken on the release, so that no release is left for what lies under.
-    if (Event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
-        if (closes)
-            hidePopup();
-        else
-            pick(FList->currentIndex().row());
+    // Taken on the release, so that no release is left for what lies under;
+    // only a key pressed at the list acts (not the one that opened it).
+    if (Event->type() == QEvent::KeyPress) {
+        FPressed.insert(key);
+        return true;
     }
+    if (ke->isAutoRepeat() || !FPressed.remove(key))
+        return true;
+    if (closes)
+        hidePopup();
+    else
+        pick(FList->currentIndex().row());
     return true;
 }

@@ -4,6 +4,7 @@
 // neither placed nor painted where no window manager runs; this list always
 // paints with the window and stays within it.
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 
 class QListView;
@@ -31,4 +32,5 @@ private:
 
     QPointer<QWidget> FBack; // the backdrop over the window, holds the list
     QListView *FList = nullptr;
+    QSet<int> FPressed; // the keys pressed at the open list, not yet released
 };

@@ -339,13 +339,14 @@ QWidget *firstFocusable(QWidget *W)
 }
 }
 
-TVadFrame *TopFrame()
+TVadFrame *TopFrame(const QWidget *Over)
 {
-    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
-    if (!host)
+    if (!Over)
+        Over = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    if (!Over)
         return nullptr;
-    // Raising a frame puts it last among the host's children.
-    const QObjectList &kids = host->children();
+    // Raising a frame puts it last among the children.
+    const QObjectList &kids = Over->children();
     for (auto i = kids.size(); i-- > 0;)
         if (auto *f = dynamic_cast<TVadFrame *>(kids[i]); f && !f->isHidden() && !f->IsClosing())
             return f;

@@ -127,8 +127,9 @@ private:
     QPointer<QWidget> FFocusBefore;
 };
 
-// The topmost frame open on the host (shown and not closing); null when none is.
-TVadFrame *TopFrame();
+// The topmost frame laid over Over, by default the frame host's widget: shown
+// (also while its window is not) and not closing; null when none is.
+TVadFrame *TopFrame(const QWidget *Over = nullptr);
 // Where the keys belong: the first control of the topmost frame, else the host.
 QWidget *KeysHome();
 // KeysHome when W, a widget of the host's window, lies under the topmost frame

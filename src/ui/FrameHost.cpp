@@ -1,5 +1,7 @@
 #include "ui/FrameHost.h"
 #include "ui/Frame.h"
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -16,6 +18,13 @@ QSet<int> &pressedHere()
     return keys;
 }
 
+// Per key held down, the widget its first press went to.
+QHash<int, QPointer<QObject>> &heldAt()
+{
+    static QHash<int, QPointer<QObject>> at;
+    return at;
+}
+
 bool ownsKeys(const QWidget *W)
 {
     for (const QWidget *p = W; p; p = p->parentWidget())
@@ -23,16 +32,42 @@ bool ownsKeys(const QWidget *W)
             return true;
     return false;
 }
+
+// A held key acts once, by its first press and its last release. The presses
+// the window system repeats go on only to the widget that took the first one
+// (typing, moving in a list or a field), or move the focus (Tab); a repeated
+// release goes nowhere. True when Event is swallowed so.
+bool swallowRepeat(QObject *Receiver, QKeyEvent *Event)
+{
+    const int key = Event->key();
+    if (!Event->isAutoRepeat()) {
+        if (Event->type() == QEvent::KeyPress)
+            heldAt().insert(key, Receiver);
+        else
+            heldAt().remove(key);
+        return false;
+    }
+    if (Event->type() == QEvent::KeyPress &&
+        (key == Qt::Key_Tab || key == Qt::Key_Backtab || heldAt().value(key) == Receiver))
+        return false;
+    Event->accept();
+    return true;
+}
 }
 
 bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event)
 {
     const bool press = Event->type() == QEvent::KeyPress;
-    if (!FrameHost_ || (!press && Event->type() != QEvent::KeyRelease))
+    if (!press && Event->type() != QEvent::KeyRelease)
         return false;
     auto *w = qobject_cast<QWidget *>(Receiver);
-    QWidget *parent = FrameHost_->FrameParent();
-    if (!w || !parent)
+    // The window itself hands the key on to its focus widget.
+    if (!w)
+        return false;
+    if (swallowRepeat(w, Event))
+        return true;
+    QWidget *parent = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    if (!parent)
         return false;
     const int key = Event->key();
     // A popup, a list or another window takes this key: the frames never see it.
@@ -42,7 +77,9 @@ bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event)
         return false;
     }
     if (press) {
-        pressedHere().insert(key);
+        // A repeated press never makes a key the host's.
+        if (!Event->isAutoRepeat())
+            pressedHere().insert(key);
         // A key aimed under the topmost frame (or into a frame that has gone)
         // reaches no widget there: the focus goes where the keys belong, and
         // the release goes to the topmost frame's key handler as any other.
@@ -58,8 +95,7 @@ bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event)
         Event->accept();
         return true;
     }
-    if (!Event->isAutoRepeat())
-        pressedHere().remove(key);
+    pressedHere().remove(key);
     // Copy: the handler may swap itself out.
     const TKeyHandler h = FrameHost_->KeyHandler();
     if (!h)
@@ -105,9 +141,10 @@ bool TPlainFrameHost::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() != QEvent::KeyRelease || !FKeyHandler || FrameKeysRoutedByApp)
         return false;
-    if (Watched != FWidget)
-        return false;
     auto *ke = static_cast<QKeyEvent *>(Event);
+    // A held key acts once, at its last release.
+    if (Watched != FWidget || ke->isAutoRepeat())
+        return false;
     int k = ke->key();
     QChar c = ke->text().isEmpty() ? QChar() : ke->text().at(0);
     // Copy: the handler may swap itself out.

@@ -30,13 +30,16 @@ class QKeyEvent;
 // A widget with this property set takes its own key releases while it is up
 // (an open drop-down list): Escape and Back close it, never the frame under it.
 inline constexpr char kOwnsKeys[] = "OwnsKeys";
-// Routes a key aimed at any widget of the host's window, before the widget
-// sees it. A release runs FrameHost_'s key handler only when the press of that
-// key came to this window too (not to a popup, a list or another window), so
-// that a key which closed a popup never acts on the screen under it; true when
-// the handler swallowed it. A press aimed under the topmost frame goes to no
-// widget: the focus moves into that frame. The application object calls it,
-// so a focused line edit cannot keep Escape or Back from the frames.
+// Routes a key aimed at any widget, before the widget sees it. A release runs
+// FrameHost_'s key handler only when the press of that key came to the host's
+// window too (not to a popup, a list or another window), so that a key which
+// closed a popup never acts on the screen under it; true when the handler
+// swallowed it. A press aimed under the topmost frame goes to no widget: the
+// focus moves into that frame. A held key acts once: the presses the window
+// system repeats reach only the widget its first press went to (or move the
+// focus, Tab), and its repeated releases reach nothing. The application
+// object calls it, so a focused line edit cannot keep Escape or Back from the
+// frames.
 bool RouteFrameKey(QObject *Receiver, QKeyEvent *Event);
 // Set while the application object routes keys; hosts run on a plain
 // QApplication fall back to filtering their own widget.

@@ -92,18 +92,6 @@ private:
     const std::function<void()> &fit_;
 };
 
-// The topmost frame shown over Frame's parent.
-const TVadFrame *topFrame(const TVadFrame *Frame)
-{
-    const QWidget *p = Frame->parentWidget();
-    if (!p)
-        return nullptr;
-    const QObjectList &kids = p->children();
-    for (auto i = kids.size(); i-- > 0;)
-        if (const auto *f = dynamic_cast<const TVadFrame *>(kids[i]); f && f->isVisible() && !f->IsClosing())
-            return f;
-    return nullptr;
-}
 } // namespace
 
 // Holds the focus on a box's button while the box is the topmost frame of its
@@ -142,7 +130,8 @@ private:
         // A box's own text field (a prompt's) keeps the keys.
         if (qobject_cast<QLineEdit *>(Now) && FBox->isAncestorOf(Now))
             return;
-        if (topFrame(FBox) == FBox && Button->isVisible())
+        // Over the window the box lies in, whichever the frame host is now.
+        if (TopFrame(FBox->parentWidget()) == FBox && Button->isVisible())
             Button->setFocus(Qt::OtherFocusReason);
     }
     TVadFrame *FBox;

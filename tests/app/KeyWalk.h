@@ -2,19 +2,26 @@
 // The main window driven as a user drives it: the program started (over
 // options saved with a style and a text size when given), keys pressed and let
 // go as a person types them, taps on what is shown, the main menu's lines, and
-// Escape on the main window at the end of a walk.
+// Escape on the main window at the end of a walk; keys held down as X delivers
+// them.
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
+#include "common/WindowKeys.h"
 
 #include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "core/SoftSysOp.h"
+#include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
 #include "ui/StylesHelper.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -89,6 +96,25 @@ inline void key(QWidget &Main, Qt::Key Key, Qt::KeyboardModifiers Mods = {})
     QTest::keyRelease(keyboard(Main), Key, Mods);
 }
 
+// The window that has the keyboard: the one of the widget a key press goes to.
+inline QWindow *keyboardWindow(QWidget &Main)
+{
+    return keyboard(Main)->window()->windowHandle();
+}
+
+// Pressed and let go, through the window system.
+inline void windowClick(QWidget &Main, Qt::Key Key, Qt::KeyboardModifiers Mods = {})
+{
+    ASSERT_NO_FATAL_FAILURE(winkeys::send(keyboardWindow(Main), QEvent::KeyPress, Key, Mods));
+    ASSERT_NO_FATAL_FAILURE(winkeys::send(keyboardWindow(Main), QEvent::KeyRelease, Key, Mods));
+}
+
+// Held past the repeat delay, as X delivers a held key.
+inline void hold(QWidget &Main, Qt::Key Key, Qt::KeyboardModifiers Mods = {})
+{
+    winkeys::hold([&Main] { return keyboardWindow(Main); }, Key, Mods);
+}
+
 inline void tap(QWidget *W)
 {
     ASSERT_NE(W, nullptr);
@@ -125,6 +151,24 @@ inline void openOptions(TMainForm &F)
     ASSERT_TRUE(F.SysOpFrame && F.SysOpFrame->IsAttached() && F.SysOpFrame->isVisible());
 }
 
+// ≡, 參數設定, then 生日日期顯示 set to its choice Pick from the list it opens.
+inline void changeAChoice(TMainForm &F, int Pick)
+{
+    ASSERT_NO_FATAL_FAILURE(openOptions(F));
+    TSysOpFrame &s = *F.SysOpFrame;
+    TOpItem *it = s.Item(QStringLiteral("ShowBirDateMode"));
+    ASSERT_NE(it, nullptr);
+    clickRow(s.OpListView, it->ListViewItem_);
+    ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->DropList() && s.OpCB->DropList()->isVisible(); }))
+        << "no list for the row";
+    QAbstractItemView *list = s.OpCB->DropList();
+    const QModelIndex choice = list->model()->index(Pick, 0, list->rootIndex());
+    list->scrollTo(choice);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(choice).center());
+    ASSERT_TRUE(testutil::waitFor([list] { return !list->isVisible(); }));
+    ASSERT_EQ(it->ListViewItem_->text(TSysOpFrame::ColDetail), it->Items[Pick]);
+}
+
 // Module 18: the records screen.
 inline void openRecords(TMainForm &F)
 {
@@ -132,6 +176,41 @@ inline void openRecords(TMainForm &F)
     ASSERT_TRUE(F.BirDBFrame && F.BirDBFrame->IsAttached()) << "module 18 does not open";
     ASSERT_TRUE(F.BirDBFrame->isVisible());
     ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
+// The person editor of the records screen, once it has been opened.
+inline TBirFrame *editor(TMainForm &F)
+{
+    TBirFrameShow *s = F.BirDBFrame ? F.BirDBFrame->BirFrameShow.get() : nullptr;
+    return s ? s->BirFrame : nullptr;
+}
+
+// Records, +, 新增生日: the editor of a new person.
+inline void openNewPerson(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(openRecords(F));
+    tap(F.BirDBFrame->BirMenuButton);
+    ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
+    clickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
+    ASSERT_TRUE(editor(F) && editor(F)->IsAttached());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
+// Text typed as an input method gives it, character by character.
+inline void type(QWidget *W, const QString &Text)
+{
+    for (const QChar c : Text)
+        QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The editor of a new person with Name typed into its name field.
+inline void typeName(TMainForm &F, const QString &Name)
+{
+    ASSERT_NO_FATAL_FAILURE(openNewPerson(F));
+    TBirFrame *e = editor(F);
+    tap(e->NameEdit);
+    type(e->NameEdit, Name);
+    ASSERT_EQ(e->NameEdit->text(), Name);
 }
 
 // The topmost screen open over the main window.

@@ -25,24 +25,6 @@
 
 namespace {
 
-// ≡, 參數設定, then 生日日期顯示 set to its choice Pick from the list it opens.
-void soChangeAChoice(TMainForm &F, int Pick)
-{
-    ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
-    TSysOpFrame &s = *F.SysOpFrame;
-    TOpItem *it = s.Item(QStringLiteral("ShowBirDateMode"));
-    ASSERT_NE(it, nullptr);
-    keywalk::clickRow(s.OpListView, it->ListViewItem_);
-    ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->DropList() && s.OpCB->DropList()->isVisible(); }))
-        << "no list for the row";
-    QAbstractItemView *list = s.OpCB->DropList();
-    const QModelIndex choice = list->model()->index(Pick, 0, list->rootIndex());
-    list->scrollTo(choice);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(choice).center());
-    ASSERT_TRUE(testutil::waitFor([list] { return !list->isVisible(); }));
-    ASSERT_EQ(it->ListViewItem_->text(TSysOpFrame::ColDetail), it->Items[Pick]);
-}
-
 enum class TAnswer { Enter, KeypadEnter, Space, Escape, TabEnter, TabSpace };
 
 struct TAnswerCase {
@@ -90,7 +72,7 @@ TEST(SaveOptionsQuestion, HoldsTheKeysUntilAnsweredThenTheMainWindowHasThem)
             SCOPED_TRACE(c.Name);
             const int before = DidIriz1->SysOp->ShowBirDateMode;
             const int pick = before == 2 ? 0 : 2;
-            soChangeAChoice(*f, pick);
+            keywalk::changeAChoice(*f, pick);
             if (testing::Test::HasFatalFailure())
                 return;
             TSysOpFrame &s = *f->SysOpFrame;

@@ -1,0 +1,303 @@
+// Keys held down past the repeat delay, delivered as X delivers them: the
+// press, pairs of auto-repeated releases and presses, the release. A held key
+// acts once, as a key pressed and let go does: it closes one screen, popup or
+// list, answers a box once, and never counts as the main window's second
+// Escape; the next key, pressed apart, acts as before.
+#include "KeyWalk.h"
+#include "MessageBoxProbe.h"
+#include "ShellTestEnv.h"
+
+#include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/MainForm.h"
+#include "app/SysOpFrame.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "ui/DropDownBox.h"
+#include "ui/MenuFrame.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString hkTyped = QStringLiteral("王小明");
+
+// The main window runs and has not warned 再按一次退出.
+void hkMainCalm(TMainForm &F)
+{
+    EXPECT_TRUE(F.isVisible()) << "the program quit";
+    EXPECT_TRUE(F.IsFirstBack) << "the key counted as a first Escape on the main window";
+}
+
+bool hkShown(const TVadFrame *Frame) { return Frame && Frame->IsAttached() && Frame->isVisible() && !Frame->IsClosing(); }
+
+// The records screen is the topmost one and holds the keys.
+void hkRecordsOnTop(TMainForm &F)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    EXPECT_TRUE(hkShown(F.BirDBFrame)) << "the records screen closed";
+    EXPECT_EQ(keywalk::topFrame(F), F.BirDBFrame);
+    QWidget *w = QApplication::focusWidget();
+    EXPECT_TRUE(w && F.BirDBFrame->isAncestorOf(w) && w->isVisible()) << "the keys are not on the records screen";
+    hkMainCalm(F);
+}
+
+// The editor with the typed name is the topmost screen.
+void hkEditorStays(TMainForm &F)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    TBirFrame *e = keywalk::editor(F);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(hkShown(e)) << "the editor closed";
+    EXPECT_EQ(e->NameEdit->text(), hkTyped) << "the typed name is lost";
+    EXPECT_EQ(keywalk::topFrame(F), e);
+    EXPECT_TRUE(hkShown(F.BirDBFrame)) << "the records screen closed";
+    hkMainCalm(F);
+}
+
+// A plain Escape closes the topmost screen, which was Top.
+void hkEscapeCloses(TMainForm &F, TVadFrame *Top)
+{
+    ASSERT_EQ(keywalk::topFrame(F), Top);
+    keywalk::windowClick(F, Qt::Key_Escape);
+    ASSERT_TRUE(testutil::waitDetached(Top)) << "a plain Escape leaves the screen open";
+}
+
+// The question 保存參數 over the main window, not answered, on 取消.
+TMessageDlgFrame *hkQuestion(TMainForm &F)
+{
+    TMessageDlgFrame *q = F.SysOpFrame ? F.SysOpFrame->MessageDlgFrame.get() : nullptr;
+    return hkShown(q) ? q : nullptr;
+}
+
+void hkQuestionStays(TMainForm &F, int Before)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    TMessageDlgFrame *q = hkQuestion(F);
+    ASSERT_NE(q, nullptr) << "the question was answered unseen";
+    EXPECT_EQ(q->CaptionLabel->text(), Translate(QStringLiteral("SaveOp")));
+    EXPECT_EQ(QApplication::focusWidget(), q->CancelButton);
+    EXPECT_EQ(DidIriz1->SysOp->ShowBirDateMode, Before);
+    hkMainCalm(F);
+}
+
+int hkBefore = 0;
+
+// 生日日期顯示 changed on the options screen.
+void hkChanged(TMainForm &F)
+{
+    hkBefore = DidIriz1->SysOp->ShowBirDateMode;
+    keywalk::changeAChoice(F, hkBefore == 2 ? 0 : 2);
+}
+
+// ... and Escape pressed: the question is up.
+void hkAsked(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(hkChanged(F));
+    keywalk::windowClick(F, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(hkQuestionStays(F, hkBefore));
+}
+
+// The question was answered once, with 取消: nothing saved, and no key went on
+// to the main window (Enter there would open a module, Escape warn).
+void hkAnsweredOnce(TMainForm &F)
+{
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    EXPECT_EQ(hkQuestion(F), nullptr) << "the question stays";
+    EXPECT_EQ(F.SysOpFrame->MessageDlgFrame->ModalResult, mrCancel);
+    EXPECT_EQ(DidIriz1->SysOp->ShowBirDateMode, hkBefore);
+    EXPECT_EQ(keywalk::topFrame(F), nullptr) << "a key went on and opened a screen";
+    hkMainCalm(F);
+    ASSERT_NO_FATAL_FAILURE(keywalk::focusOnMain(F));
+}
+
+// A popup of the window's own is up and has the keyboard.
+void hkPopupUp()
+{
+    ASSERT_TRUE(testutil::waitFor([] {
+        QWidget *p = QApplication::activePopupWidget();
+        return p && p->isVisible() && QGuiApplication::focusWindow() == p->windowHandle();
+    })) << "no popup came up";
+}
+
+// The focus moves counted while a key is held.
+int hkFocusMoves = 0;
+QMetaObject::Connection hkFocusCount;
+
+struct THoldCase {
+    const char *Id;
+    std::function<void(TMainForm &)> To; // up to what the key is held at
+    Qt::Key Key;
+    std::function<void(TMainForm &)> After; // what is on screen once it is let go
+    std::function<void(TMainForm &)> Then;  // a key pressed apart: acts as before
+};
+
+void PrintTo(const THoldCase &C, std::ostream *O) { *O << C.Id; }
+
+const THoldCase HoldCases[] = {
+    {"EditorWithATypedName_Escape", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_Escape,
+     hkRecordsOnTop, [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    {"EditorNameField_Letter", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_A,
+     [](TMainForm &F) {
+         // Typing repeats: the first press and each repeated one.
+         EXPECT_EQ(keywalk::editor(F)->NameEdit->text(), hkTyped + QString(1 + winkeys::HeldRepeats, u'a'));
+         EXPECT_EQ(keywalk::topFrame(F), keywalk::editor(F));
+         hkMainCalm(F);
+     },
+     [](TMainForm &) {}},
+    {"EditorNameField_Tab",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::typeName(F, hkTyped));
+         hkFocusMoves = 0;
+         hkFocusCount = QObject::connect(qApp, &QApplication::focusChanged, [] { ++hkFocusMoves; });
+     },
+     Qt::Key_Tab,
+     [](TMainForm &F) {
+         QObject::disconnect(hkFocusCount);
+         // Each press moves it on, the repeated ones too, round the editor.
+         EXPECT_EQ(hkFocusMoves, 1 + winkeys::HeldRepeats);
+         QWidget *w = QApplication::focusWidget();
+         EXPECT_TRUE(w && keywalk::editor(F)->isAncestorOf(w) && w->isVisible());
+         hkEditorStays(F);
+     },
+     [](TMainForm &) {}},
+    {"Records_Escape", keywalk::openRecords, Qt::Key_Escape,
+     [](TMainForm &F) {
+         ASSERT_TRUE(testutil::waitDetached(F.BirDBFrame));
+         EXPECT_EQ(keywalk::topFrame(F), nullptr);
+         hkMainCalm(F);
+     },
+     [](TMainForm &) {}},
+    {"OptionsAfterAChange_Escape", hkChanged, Qt::Key_Escape, [](TMainForm &F) { hkQuestionStays(F, hkBefore); },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         hkAnsweredOnce(F);
+     }},
+    {"SaveQuestion_Escape", hkAsked, Qt::Key_Escape, hkAnsweredOnce, [](TMainForm &) {}},
+    {"SaveQuestion_Enter", hkAsked, Qt::Key_Return, hkAnsweredOnce, [](TMainForm &) {}},
+    {"SaveQuestion_Space", hkAsked, Qt::Key_Space, hkAnsweredOnce, [](TMainForm &) {}},
+    {"MainWindow_Escape", [](TMainForm &) {}, Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_TRUE(F.isVisible()) << "the program quit";
+         EXPECT_FALSE(F.IsFirstBack) << "再按一次退出 is not shown";
+     },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         EXPECT_FALSE(F.isVisible()) << "a second Escape does not quit";
+     }},
+    {"MainMenu_Escape", [](TMainForm &F) { keywalk::tap(F.MenuButton); }, Qt::Key_Escape,
+     [](TMainForm &F) {
+         ASSERT_TRUE(testutil::letFrameTimersRun());
+         EXPECT_FALSE(hkShown(F.MenuFrame)) << "the menu stays";
+         EXPECT_EQ(keywalk::topFrame(F), nullptr);
+         hkMainCalm(F);
+     },
+     [](TMainForm &) {}},
+    {"RecordsGroupMenu_Escape",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+         keywalk::tap(F.BirDBFrame->BirGroupSB);
+         ASSERT_TRUE(hkShown(F.BirDBFrame->MenuFrame));
+     },
+     Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_FALSE(hkShown(F.BirDBFrame->MenuFrame)) << "the menu stays";
+         hkRecordsOnTop(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    {"EditorPhotoMenu_Escape",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::typeName(F, hkTyped));
+         keywalk::tap(keywalk::editor(F)->CameraButton);
+         hkPopupUp();
+     },
+     Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stays";
+         hkEditorStays(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, keywalk::editor(F)); }},
+    {"RecordsSortList_Escape",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+         keywalk::tap(F.BirDBFrame->BirOrderByCB);
+         hkPopupUp();
+     },
+     Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stays";
+         hkRecordsOnTop(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    {"OptionsDropDownBox_Space",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
+         TSysOpFrame &s = *F.SysOpFrame;
+         keywalk::clickRow(s.OpListView, s.Item(QStringLiteral("ShowBirDateMode"))->ListViewItem_);
+         ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->IsDroppedDown(); })) << "no list for the row";
+         keywalk::windowClick(F, Qt::Key_Escape);
+         ASSERT_FALSE(s.OpCB->IsDroppedDown());
+         ASSERT_TRUE(s.OpCB->hasFocus());
+     },
+     Qt::Key_Space,
+     [](TMainForm &F) {
+         EXPECT_TRUE(F.SysOpFrame->OpCB->IsDroppedDown()) << "the list closed as it opened";
+         EXPECT_TRUE(F.SysOpFrame->OpCB->DropList()->hasFocus());
+         hkMainCalm(F);
+     },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         EXPECT_FALSE(F.SysOpFrame->OpCB->IsDroppedDown());
+         EXPECT_EQ(hkQuestion(F), nullptr);
+     }},
+    {"OptionsDropDownList_Escape",
+     [](TMainForm &F) {
+         ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
+         TSysOpFrame &s = *F.SysOpFrame;
+         keywalk::clickRow(s.OpListView, s.Item(QStringLiteral("ShowBirDateMode"))->ListViewItem_);
+         ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->IsDroppedDown(); })) << "no list for the row";
+     },
+     Qt::Key_Escape,
+     [](TMainForm &F) {
+         ASSERT_TRUE(testutil::letFrameTimersRun());
+         EXPECT_FALSE(F.SysOpFrame->OpCB->IsDroppedDown()) << "the list stays";
+         EXPECT_TRUE(hkShown(F.SysOpFrame)) << "the options screen closed";
+         EXPECT_EQ(keywalk::topFrame(F), F.SysOpFrame);
+         EXPECT_EQ(hkQuestion(F), nullptr);
+         hkMainCalm(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, F.SysOpFrame); }},
+};
+
+} // namespace
+
+struct HeldKeys : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {};
+
+TEST_P(HeldKeys, ActsOnce)
+{
+    const THoldCase &c = GetParam();
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(c.To(*f));
+    ASSERT_NO_FATAL_FAILURE(keywalk::hold(*f, c.Key));
+    ASSERT_NO_FATAL_FAILURE(c.After(*f));
+    ASSERT_NO_FATAL_FAILURE(c.Then(*f));
+    if (!f->isVisible())
+        return;
+    // Plain Escapes close the screens still open, one each; then the main
+    // window warns as before.
+    for (TVadFrame *top = keywalk::topFrame(*f); top; top = keywalk::topFrame(*f))
+        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(*f, top));
+    keywalk::escapeWarnsOnMain(*f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldKeys, ::testing::ValuesIn(HoldCases),
+                         [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
