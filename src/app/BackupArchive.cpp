@@ -626,7 +626,9 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     const bool swapped = SwapInRestore(doc, QFileInfo(File).absoluteFilePath(), staged, Error, Notice);
     if (swapped) {
         try {
-            DB.OpenDB();
+            const QString said = TDidIriz::NotesText(TDidIriz::OpenDBNotes(DB.OpenDB(), DB.DocDir, false));
+            if (Notice && !said.isEmpty())
+                *Notice += (Notice->isEmpty() ? QString() : QStringLiteral("\n")) + said;
             if (!DB.VadBirDB || !DB.VadBirDB->Connected())
                 openError = QStringLiteral("the record database does not open");
         } catch (const std::exception &e) {

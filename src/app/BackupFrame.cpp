@@ -476,14 +476,17 @@ void TBackupFrame::Backup()
             written = WriteBackupArchive(NowPath() + BackupFileName, sources, error);
     }
     try {
-        db.OpenDB();
+        // What stood in the records' way meanwhile (a link planted at a name) is said.
+        openError = TDidIriz::NotesText(TDidIriz::OpenDBNotes(db.OpenDB(), db.DocDir, false));
     } catch (const std::exception &e) {
         openError = QString::fromUtf8(e.what());
     }
     AniIndicatorHide();
     if (!written) {
         ModalResult = mrCancel;
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error + openError, false, 180);
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error +
+                                (openError.isEmpty() ? QString() : u'\n' + openError),
+                            false, 180);
         return;
     }
     if (!openError.isEmpty())

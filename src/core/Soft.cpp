@@ -81,40 +81,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         StartNotes << TStartNote{n.Key, n.Args};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
-        const TOpenDBNote note = VadDB->OpenDB();
-        if (!note.SetAsideFile.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("BirDBUnreadable"), {QDir::toNativeSeparators(note.SetAsideFile)}};
-        if (!note.WordSetAside.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("WordDBOdd"),
-                                     {QDir::toNativeSeparators(DocPath + QStringLiteral("VadWord.sqlite")),
-                                      QDir::toNativeSeparators(note.WordSetAside)}};
-        for (const QString &file : note.NotRegular)
-            StartNotes << TStartNote{QStringLiteral("DBNotRegular"), {QDir::toNativeSeparators(file)}};
-        for (const auto &[side, aside] : note.SideFilesAside)
-            StartNotes << TStartNote{QStringLiteral("DBSideFileAside"),
-                                     {QDir::toNativeSeparators(side), QDir::toNativeSeparators(aside)}};
-        for (const QString &side : note.SideFilesIgnored)
-            StartNotes << TStartNote{QStringLiteral("DBSideFileIgnored"), {QDir::toNativeSeparators(side)}};
-        for (const auto &[side, db] : note.SideFilesUnreadable)
-            StartNotes << TStartNote{QStringLiteral("DBSideFileUnreadable"),
-                                     {QDir::toNativeSeparators(side), QDir::toNativeSeparators(db)}};
-        if (!note.WordCopyFailedOf.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("WordDBReadCopyError"), {QDir::toNativeSeparators(note.WordCopyFailedOf)}};
-        if (!note.NoLocksIn.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("DiskNoLocks"), {QDir::toNativeSeparators(note.NoLocksIn)}};
-        if (!note.ReadOnlyCopyOf.isEmpty())
-            StartNotes << TStartNote{QStringLiteral("BirDBReadOnlyCopy"), {QDir::toNativeSeparators(note.ReadOnlyCopyOf)}};
-        // What the folder refuses has been said once: the records and the word
-        // base there fail for the same cause.
-        if (note.ConvertFailed)
-            StartNotes << TStartNote{QStringLiteral("BirDBConvertError"), {note.ConvertError}};
-        else if (note.CopyFailed)
-            StartNotes << TStartNote{QStringLiteral("BirDBCopyError"),
-                                     {QDir::toNativeSeparators(VadDB->DocDir + QStringLiteral("VadBir.sqlite"))}};
-        else if (!note.OpenError.isEmpty() && !docPathError)
-            StartNotes << TStartNote{QStringLiteral("BirDBOpenError"), {note.OpenError}};
-        if (!note.WordCopyError.isEmpty() && !docPathError)
-            StartNotes << TStartNote{QStringLiteral("WordDBCopyError"), {}};
+        StartNotes << OpenDBNotes(VadDB->OpenDB(), VadDB->DocDir, docPathError);
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -349,10 +316,51 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
                                                {name, QDir::toNativeSeparators(kept)}});
 }
 
+QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError)
+{
+    const auto native = [](const QString &File) { return QDir::toNativeSeparators(File); };
+    QList<TStartNote> notes;
+    if (!Note.SetAsideFile.isEmpty())
+        notes << TStartNote{QStringLiteral("BirDBUnreadable"), {native(Note.SetAsideFile)}};
+    if (!Note.WordSetAside.isEmpty())
+        notes << TStartNote{QStringLiteral("WordDBOdd"),
+                            {native(DocDir + QStringLiteral("VadWord.sqlite")), native(Note.WordSetAside)}};
+    for (const QString &file : Note.NotRegular)
+        notes << TStartNote{QStringLiteral("DBNotRegular"), {native(file)}};
+    for (const auto &[side, aside] : Note.SideFilesAside)
+        notes << TStartNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
+    for (const QString &side : Note.SideFilesIgnored)
+        notes << TStartNote{QStringLiteral("DBSideFileIgnored"), {native(side)}};
+    for (const auto &[side, db] : Note.SideFilesUnreadable)
+        notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
+    if (!Note.WordCopyFailedOf.isEmpty())
+        notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
+    if (!Note.NoLocksIn.isEmpty())
+        notes << TStartNote{QStringLiteral("DiskNoLocks"), {native(Note.NoLocksIn)}};
+    if (!Note.ReadOnlyCopyOf.isEmpty())
+        notes << TStartNote{QStringLiteral("BirDBReadOnlyCopy"), {native(Note.ReadOnlyCopyOf)}};
+    // What the folder refuses has been said once: the records and the word
+    // base there fail for the same cause.
+    if (Note.ConvertFailed)
+        notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
+    else if (Note.CopyFailed)
+        notes << TStartNote{QStringLiteral("BirDBCopyError"), {native(DocDir + QStringLiteral("VadBir.sqlite"))}};
+    else if (!Note.OpenError.isEmpty() && !DocPathError)
+        notes << TStartNote{QStringLiteral("BirDBOpenError"), {Note.OpenError}};
+    if (!Note.WordCopyError.isEmpty() && !DocPathError)
+        notes << TStartNote{QStringLiteral("WordDBCopyError"), {}};
+    return notes;
+}
+
 QString TDidIriz::StartNotesText() const
 {
+    return NotesText(StartNotes);
+}
+
+QString TDidIriz::NotesText(const QList<TStartNote> &Notes)
+{
     QStringList texts;
-    for (const TStartNote &n : StartNotes) {
+    for (const TStartNote &n : Notes) {
         const std::vector<TFormatArg> args(n.Args.cbegin(), n.Args.cend());
         texts << VadFormat(Translate(n.Key), args.data(), int(args.size()));
     }

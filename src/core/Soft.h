@@ -22,6 +22,7 @@ class TMyDivin;
 class TMyGold;
 class TMyGvDivin;
 class TMyHouse;
+struct TOpenDBNote;
 class TMyPlum;
 class TMySixz;
 class THouseDraw;
@@ -181,6 +182,10 @@ public:
     QList<TStartNote> StartNotes;
     // The notes in the current language, a blank line between them.
     QString StartNotesText() const;
+    static QString NotesText(const QList<TStartNote> &Notes);
+    // What an open of the databases (TVadDB::OpenDB) has to tell the user:
+    // files set aside or left unopened, copies that could not be made.
+    static QList<TStartNote> OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError);
 
 private:
     TSubRowOptions SubRowOptions() const;
