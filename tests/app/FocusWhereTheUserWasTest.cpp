@@ -27,6 +27,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -292,8 +293,6 @@ TEST_F(FocusWhereTheUserWas, FramesTakeTheKeysAndGiveThemBack)
     ASSERT_FALSE(HasFatalFailure());
     for (const keywalk::TLookCase &look : {keywalk::LookCases[0], keywalk::LookCases[2]}) {
         for (const TFocusCase &c : fwCases) {
-            if (qEnvironmentVariableIsSet("FW_ONLY") && !QString::fromUtf8(c.Name).contains(qEnvironmentVariable("FW_ONLY")))
-                continue;
             SCOPED_TRACE(std::string(c.Name) + ", " + look.Name);
             // The Traditional interface, as the pair scripts are written.
             TSysOp op;
@@ -380,6 +379,64 @@ TEST_F(FocusWhereTheUserWas, PhotoButtonShowsItsFaceAfterItsMenu)
             return;
         keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitFor([] { return !QApplication::activePopupWidget(); }));
+        f.reset();
+    }
+}
+
+namespace {
+
+// Taps W, then answers the prompt or box it opens with Key, pressed once the
+// prompt or box holds the keys; false when none came.
+bool fwTapAndAnswer(TMainForm &F, QWidget *W, Qt::Key Key)
+{
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *up = testutil::detail::openInputQuery();
+        if (!up)
+            up = msgtest::shownBox();
+        QWidget *w = QApplication::focusWidget();
+        if (answered || !up || !w || !up->isAncestorOf(w))
+            return;
+        answered = true;
+        keywalk::key(F, Key);
+    });
+    poll.start();
+    keywalk::tap(W);
+    return testutil::waitFor([&answered] { return answered; }) && testutil::letFrameTimersRun();
+}
+
+struct TAskCase {
+    const char *Name;
+    const char *Button; // of the records screen's group side
+    Qt::Key Key;
+};
+
+const TAskCase fwAskCases[] = {
+    {"＋, the new group's prompt, Escape", "BirGroupSB0", Qt::Key_Escape},
+    {"🔍, the find prompt, Enter", "BirGroupSB1", Qt::Key_Return},
+    {"✎, the rename prompt, Enter", "BirGroupSB2", Qt::Key_Return},
+    {"✕ at 全部, its notice, Enter", "BirGroupSB7", Qt::Key_Return},
+};
+
+} // namespace
+
+// A prompt or box asked from the records screen gives the keys back to the
+// button that asked, shown, once it is answered.
+TEST_F(FocusWhereTheUserWas, PromptsAndBoxesGiveTheKeysBack)
+{
+    for (const TAskCase &c : fwAskCases) {
+        SCOPED_TRACE(c.Name);
+        auto f = keywalk::start();
+        keywalk::openRecords(*f);
+        if (HasFatalFailure())
+            return;
+        auto *button = f->BirDBFrame->findChild<QPushButton *>(QLatin1String(c.Button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(fwTapAndAnswer(*f, button, c.Key)) << "no prompt or box with the keys";
+        EXPECT_EQ(msgtest::shownBox(), nullptr);
+        fwKeysOn(*f, button, "after it was answered");
         f.reset();
     }
 }
