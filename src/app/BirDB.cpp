@@ -649,12 +649,22 @@ void TBirDBFrame::UpdateBirCount()
         }
     }
     ModifyBirKey = -1;
+    ShowBirLabel(read, L);
+}
+
+void TBirDBFrame::ShowBirLabel(int Read, int LoadMax)
+{
+    FBirRead = Read;
+    FBirLoadMax = LoadMax;
+    const TVadTreeViewItem *g = BirGroup->Selected();
+    if (!g)
+        return;
     QString line = g->text(0) + QStringLiteral(" (") + QString::number(BirRecordCount);
-    if (read != BirRecordCount)
-        line += u'/' + QString::number(read);
+    if (Read != BirRecordCount)
+        line += u'/' + QString::number(Read);
     line += u')';
-    const QRgb band = L < 0 ? 0xFFFF0000 : 0xFF808080;
-    if (L < 0)
+    const QRgb band = LoadMax < 0 ? 0xFFFF0000 : 0xFF808080;
+    if (LoadMax < 0)
         line = BirRecordLoadCB->itemText(6) + QStringLiteral("：") + line;
     // The label's own style sheet, not its palette: the style applied again (the
     // window coming back to the front) would put the style's window colour back.
@@ -1336,8 +1346,8 @@ void TBirDBFrame::BirGroupEditSBClick()
     if (!g)
         return;
     QString name = g->text(0);
-    if (AskText(Translate(QStringLiteral("BirGroupEdit")), name))
-        BirGroup->Rename(name);
+    if (AskText(Translate(QStringLiteral("BirGroupEdit")), name) && BirGroup->Rename(name))
+        ShowBirLabel(FBirRead, FBirLoadMax); // the header names the group it lists
 }
 
 void TBirDBFrame::BirGroupFindSBClick()

@@ -251,6 +251,11 @@ public:
 private:
     // The group line: the number of groups, with room for it.
     void ShowGroupCount();
+    // The line over the list: the shown group's name, its count and how many
+    // of them are listed (Read of at most LoadMax; LoadMax below 0: the
+    // birthdays within days).
+    void ShowBirLabel(int Read, int LoadMax);
+    int FBirRead = 0, FBirLoadMax = 0;
     // The group tree file in use.
     QString groupFile() const;
     // SaveBirGroup for a step that goes on when the file takes no writes:

@@ -37,6 +37,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -87,6 +88,24 @@ void collectTags(QTreeWidgetItem *Item, QStringList &Tags)
         collectTags(Item->child(i), Tags);
 }
 
+// Runs Done whenever the watched widget hides.
+class TOnHide : public QObject {
+public:
+    TOnHide(QWidget *Watched, std::function<void()> Done) : QObject(Watched), FDone(std::move(Done))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::Hide)
+            FDone();
+        return false;
+    }
+
+private:
+    std::function<void()> FDone;
+};
+
 void tickTags(QTreeWidgetItem *Item, const QStringList &Tags)
 {
     const QString t = QStringLiteral("g") + QString::number(groupOf(Item));
@@ -100,10 +119,15 @@ void tickTags(QTreeWidgetItem *Item, const QStringList &Tags)
 TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
 {
     setObjectName(QStringLiteral("BirFrame"));
-    DialogPanel->setFocusPolicy(Qt::StrongFocus);
+    // The panel takes the focus when told (it closes the on-screen keyboard),
+    // never from a tap on a control of its own that takes none.
+    DialogPanel->setFocusPolicy(Qt::NoFocus);
     TagButton = imageButton(TopToolBar, "TagButton", 2);
     TimeZoneButton = imageButton(TopToolBar, "TimeZoneButton", 4);
     CameraButton = imageButton(TopToolBar, "CameraButton", 13);
+    // A tap on them leaves the keys where the user was typing; Tab reaches them.
+    for (QPushButton *b : {TagButton, TimeZoneButton, CameraButton})
+        b->setFocusPolicy(Qt::TabFocus);
     TopToolBarLayout->insertWidget(1, TagButton);
     TopToolBarLayout->insertWidget(2, TimeZoneButton);
     TopToolBarLayout->insertWidget(3, CameraButton);
@@ -204,6 +228,13 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     ImageCB = new QComboBox(TopToolBar);
     ImageCB->setObjectName(QStringLiteral("ImageCB"));
     ImageCB->hide();
+    // However the photo menu closes, the photo button shows again and the
+    // keys go back where the user was.
+    new TOnHide(ImageCB->view()->window(), [this] {
+        if (FPhotoMenuFocus && FPhotoMenuFocus->isVisible())
+            FPhotoMenuFocus->setFocus(Qt::PopupFocusReason);
+        ImageCB->hide();
+    });
 
     LoadGroupTree = [](QTreeWidget *Tree) { LoadBirGroupPicker(Tree, BirGroupFileName()); };
     GetOpenPhotoFile = [this] {
@@ -611,6 +642,7 @@ void TBirFrame::CameraButtonClick()
     ImageCB->setCurrentIndex(-1);
     NowEdit = false;
     ImageCB->setGeometry(CameraButton->geometry());
+    FPhotoMenuFocus = window()->focusWidget();
     ImageCB->show();
     ImageCB->setFocus();
     ImageCB->showPopup();

@@ -141,6 +141,7 @@ private:
     void selectMyBgDu(int Row);
     QString FDesignMyBgCaption;
     QImage FPhotoImage; // the picture the photo editor works on
+    QPointer<QWidget> FPhotoMenuFocus; // where the user was as the photo menu opened
     // The record's photo decoded within the picture bounds (scaled to fit).
     QImage storedPhoto() const;
 };

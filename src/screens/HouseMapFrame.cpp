@@ -425,9 +425,9 @@ void THouseMapFrame::CreateBrowser()
 {
     if (MapWebBrowser)
         return;
-    KeepKeysAsBrowserComes(window());
     MapWebBrowser = new QWebEngineView(BrowserPanel);
     MapWebBrowser->setObjectName(QStringLiteral("MapWebBrowser"));
+    KeepKeysAsBrowserComes(MapWebBrowser);
     auto *page = new TMapPage(mapProfile(), MapWebBrowser);
     MapWebBrowser->setPage(page);
     // The program positions through its own source; pages get no location.

@@ -224,6 +224,44 @@ bool TVadFrame::IsAttached() const
     return FrameHost_ && parentWidget() && parentWidget() == FrameHost_->FrameParent();
 }
 
+namespace {
+// The frame laid over the host that holds W, if any.
+TVadFrame *frameOf(QWidget *W)
+{
+    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
+    for (; W && W != host; W = W->parentWidget())
+        if (auto *f = dynamic_cast<TVadFrame *>(W); f && f->parentWidget() == host)
+            return f;
+    return nullptr;
+}
+
+// W's controls that Tab stops at, in the order of the focus chain.
+QList<QWidget *> tabStops(QWidget *W)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = W->nextInFocusChain(); w && w != W; w = w->nextInFocusChain())
+        if (W->isAncestorOf(w) && w->isVisibleTo(W) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            stops << w;
+    return stops;
+}
+
+// W's first control that takes the focus by Tab (a plain panel holding
+// further stops is none), or W itself.
+QWidget *firstFocusable(QWidget *W)
+{
+    const QList<QWidget *> stops = tabStops(W);
+    const auto panel = [&stops](const QWidget *S) {
+        return S->metaObject() == &QWidget::staticMetaObject &&
+               std::any_of(stops.begin(), stops.end(), [S](const QWidget *O) { return S->isAncestorOf(O); });
+    };
+    for (QWidget *s : stops)
+        if (!panel(s))
+            return s;
+    return W;
+}
+}
+
 void TVadFrame::AttachToHost()
 {
     if (!FrameHost_ || !FrameHost_->FrameParent())
@@ -233,10 +271,18 @@ void TVadFrame::AttachToHost()
         setParent(host);
         host->installEventFilter(this);
     }
+    // Shown anew, not again while open: where the user was is still to learn.
+    if (isHidden() || IsClosing())
+        FFocusBefore = nullptr;
     FDetachTimer->stop();
     setGeometry(host->rect());
     show();
     raise();
+    // The keys come with the frame, onto its first control; a frame shown
+    // again while open keeps the control of its own that has them.
+    const QWidget *now = window()->focusWidget();
+    if (!now || !isAncestorOf(now) || !now->isVisible())
+        TakeFocus(firstFocusable(this));
 }
 
 void TVadFrame::SetCaption(const QString &Caption)
@@ -279,6 +325,7 @@ void TVadFrame::Close()
     DetachLater();
     // The owner may free the frame in its close handler.
     const QPointer<TVadFrame> self(this);
+    const QPointer<QWidget> left = window()->focusWidget();
     try {
         if (DoClose)
             DoClose(this);
@@ -296,47 +343,23 @@ void TVadFrame::Close()
     }
     // Unless the owner showed it again.
     if (self && FDetachTimer->isActive())
-        GiveFocusBack();
+        GiveFocusBack(left);
 }
 
 bool TVadFrame::IsClosing() const { return FDetachTimer->isActive(); }
 
 void TVadFrame::TakeFocus(QWidget *W)
 {
-    QWidget *had = QApplication::focusWidget();
-    if (had && !isAncestorOf(had))
+    // Where the user was: the focus of the frame's window, shown or not.
+    QWidget *had = window()->focusWidget();
+    if (had && !isAncestorOf(had)) {
+        // A frame on its way out hands on where it came from.
+        const TVadFrame *from = frameOf(had);
+        if (from && from != this && (from->IsClosing() || from->isHidden()))
+            had = from->FFocusBefore;
         FFocusBefore = had;
+    }
     W->setFocus(Qt::OtherFocusReason);
-}
-
-namespace {
-// The frame laid over the host that holds W, if any.
-TVadFrame *frameOf(QWidget *W)
-{
-    QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
-    for (; W && W != host; W = W->parentWidget())
-        if (auto *f = dynamic_cast<TVadFrame *>(W); f && f->parentWidget() == host)
-            return f;
-    return nullptr;
-}
-
-// W's controls that Tab stops at, in the order of the focus chain.
-QList<QWidget *> tabStops(QWidget *W)
-{
-    QList<QWidget *> stops;
-    for (QWidget *w = W->nextInFocusChain(); w && w != W; w = w->nextInFocusChain())
-        if (W->isAncestorOf(w) && w->isVisibleTo(W) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            !w->focusProxy())
-            stops << w;
-    return stops;
-}
-
-// W's first widget that takes the focus by Tab, or W itself.
-QWidget *firstFocusable(QWidget *W)
-{
-    const QList<QWidget *> stops = tabStops(W);
-    return stops.isEmpty() ? W : stops.first();
-}
 }
 
 TVadFrame *TopFrame(const QWidget *Over)
@@ -368,23 +391,21 @@ QWidget *KeyStrayFrom(QWidget *W)
     return home != W ? home : nullptr;
 }
 
-void TVadFrame::GiveFocusBack()
+void TVadFrame::GiveFocusBack(const QWidget *Left)
 {
     QWidget *had = FFocusBefore;
     FFocusBefore = nullptr;
-    QWidget *now = QApplication::focusWidget();
-    if (now && !isAncestorOf(now) && now->isVisible())
-        return; // the owner has put it elsewhere (a further box)
     QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
-    if (had && had->isVisible() && had->window() == window()) {
-        const TVadFrame *under = frameOf(had);
-        if (!under || (under != this && !under->IsClosing())) {
-            had->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
     if (!host || window() != host->window())
         return;
+    // The owner's close handler put the focus elsewhere (a further box).
+    QWidget *now = window()->focusWidget();
+    if (now && now != Left && !isAncestorOf(now) && now->isVisible() && !KeyStrayFrom(now))
+        return;
+    if (had && had->isVisible() && had->window() == window() && !isAncestorOf(had) && !KeyStrayFrom(had)) {
+        had->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // The topmost screen still open under this frame, else the host.
     if (QWidget *to = KeysHome(); to && !isAncestorOf(to))
         to->setFocus(Qt::OtherFocusReason);

@@ -108,12 +108,13 @@ protected:
     // The key variants.
     void CancelVariantKey(int &Key);
     void DefaultButtonVariantKey(int &Key);
-    // Focuses W while the frame is shown; Close gives the focus back to the
-    // widget that had it, when it is still on screen.
+    // Focuses W while the frame is shown (showing focuses its first control);
+    // Close gives the focus back to the control the user was on before.
     void TakeFocus(QWidget *W);
-    // After closing: the focus back on the widget that had it, else on the
-    // open screen under the frame, else on the host.
-    void GiveFocusBack();
+    // After closing: the focus back on the control the user was on, else on
+    // the open screen under the frame, else on the host; unless the owner's
+    // close handler put it elsewhere since Left (the focus as it began).
+    void GiveFocusBack(const QWidget *Left);
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *) override;

@@ -3,7 +3,10 @@
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
+#include <QtCore/QPointer>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWindow>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -14,7 +17,6 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 #include <array>
-#include <utility>
 
 QRgb GlobelComboBoxColor = 0xFF000000;
 
@@ -341,33 +343,44 @@ void ShowCursor(QWidget *Widget, Qt::CursorShape ACursor)
 namespace {
 // The first browser in a window can make the platform build that window anew
 // for another kind of surface, which takes the keyboard from it: a window that
-// had the keys as the browser came asks for them back once it is built again.
+// had the keys as its first browser came asks for them back once, as it is
+// built again. A window built for a browser is not built again for the next,
+// and its later rebuilds (the full screen switch) ask for nothing: the keeper
+// goes once it has acted, or once its browser has shown a page without one.
 class TKeepKeys : public QObject {
 public:
-    explicit TKeepKeys(QWidget *Window) : QObject(Window), FWindow(Window)
+    TKeepKeys(QWidget *Window, QWebEngineView *Browser) : QObject(Browser), FWindow(Window)
     {
-        setObjectName(QStringLiteral("KeepKeys"));
         Window->installEventFilter(this);
+        QObject::connect(Browser, &QWebEngineView::loadFinished, this, [this] { deleteLater(); });
     }
-    void Arm() { FHadKeys = FWindow->isActiveWindow(); }
+    ~TKeepKeys() override
+    {
+        if (FWindow)
+            FWindow->removeEventFilter(this);
+    }
     bool eventFilter(QObject *, QEvent *E) override
     {
-        if (E->type() == QEvent::WinIdChange && std::exchange(FHadKeys, false))
-            QMetaObject::invokeMethod(
-                FWindow, [w = FWindow] { if (w->isVisible()) w->activateWindow(); }, Qt::QueuedConnection);
+        if (E->type() != QEvent::WinIdChange || !FWindow || FActed)
+            return false;
+        FActed = true;
+        QMetaObject::invokeMethod(
+            FWindow, [w = FWindow] { if (w && w->isVisible()) w->activateWindow(); }, Qt::QueuedConnection);
+        deleteLater();
         return false;
     }
 
 private:
-    QWidget *FWindow;
-    bool FHadKeys = false;
+    QPointer<QWidget> FWindow;
+    bool FActed = false;
 };
 } // namespace
 
-void KeepKeysAsBrowserComes(QWidget *Window)
+void KeepKeysAsBrowserComes(QWebEngineView *Browser)
 {
-    if (!Window)
-        return;
-    auto *keep = static_cast<TKeepKeys *>(Window->findChild<QObject *>(QStringLiteral("KeepKeys"), Qt::FindDirectChildrenOnly));
-    (keep ? keep : new TKeepKeys(Window))->Arm();
+    QWidget *window = Browser ? Browser->window() : nullptr;
+    const QWindow *handle = window ? window->windowHandle() : nullptr;
+    // Only a window with the keys, not yet built for a browser.
+    if (handle && window->isActiveWindow() && handle->surfaceType() == QSurface::RasterSurface)
+        new TKeepKeys(window, Browser);
 }

@@ -16,6 +16,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QTextEdit;
 class QTreeWidget;
+class QWebEngineView;
 class QWidget;
 
 // Colours of a list; 0 = the style decides.
@@ -91,7 +92,7 @@ QString SelectedText(const QListWidget *List, const QString &NameStr);
 // Sets the mouse cursor over Widget.
 void ShowCursor(QWidget *Widget, Qt::CursorShape ACursor);
 
-// Call as a browser is put into Window: where the platform builds the window
-// anew for it (another kind of surface) and the window had the keyboard, the
-// window asks for it back.
-void KeepKeysAsBrowserComes(QWidget *Window);
+// Call as Browser is put into its window, before it loads: where the platform
+// builds the window anew for its first browser (another kind of surface) and
+// the window had the keyboard, the window asks for it back, once.
+void KeepKeysAsBrowserComes(QWebEngineView *Browser);

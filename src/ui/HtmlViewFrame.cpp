@@ -256,9 +256,9 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
 
 void THtmlViewFrame::CreateBrowser()
 {
-    KeepKeysAsBrowserComes(window());
     FMXChromium1 = new TReportView(WindowParentLay);
     FMXChromium1->setObjectName(QStringLiteral("FMXChromium1"));
+    KeepKeysAsBrowserComes(FMXChromium1);
     auto *page = new QWebEnginePage(Profile(), FMXChromium1);
     FGuard = new TReportGuard(page);
     page->setUrlRequestInterceptor(FGuard);
@@ -371,10 +371,11 @@ void THtmlViewFrame::Close()
         FMXChromium1->hide();
     hide();
     const QPointer<THtmlViewFrame> self(this);
+    const QPointer<QWidget> left = window()->focusWidget();
     if (DoClose)
         DoClose(this);
     if (self)
-        GiveFocusBack();
+        GiveFocusBack(left);
 }
 
 void THtmlViewFrame::CloseBrowser()

@@ -259,9 +259,7 @@ void TMenuFrame::FrameResize()
 
 void TMenuFrame::Close()
 {
-    if (FrameHost_)
-        FrameHost_->SetKeyHandler(OnKeyUpTemp);
     RsizeClose = false;
-    if (DoClose)
-        DoClose(this);
+    // The keys back to the screen, the focus where the user was.
+    TVadFrame::Close();
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -15,6 +16,34 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace {
+// The program's window that last had the keyboard (null once it has gone),
+// and whether any has had it.
+struct TKeysSeen {
+    QPointer<QWindow> Last;
+    bool Any = false;
+};
+
+TKeysSeen &keysSeen()
+{
+    static TKeysSeen seen;
+    return seen;
+}
+
+void followKeys()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow *W) {
+            if (W) {
+                keysSeen().Last = W;
+                keysSeen().Any = true;
+            }
+        });
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(followKeys)
 
 namespace {
 constexpr int kPanelWidth = 300;
@@ -105,15 +134,19 @@ public:
     {
         QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) { follow(Now); });
     }
-    // Focuses B, the button the box opens on. A box shown as another window
-    // closes (a file dialog) finds none of the program's shown windows active: its
-    // own is brought to the front, which gives the button the keys.
+    // Focuses B, the button the box opens on. A box shown as a dialog of the
+    // program's own closes (a file dialog) finds none of its shown windows
+    // with the keys, the last that had them gone: its own window asks for
+    // them, which gives the button the keys. While another program has them,
+    // they stay there.
     void Take(QPushButton *B)
     {
         Button = B;
         QWidget *w = FBox->window();
-        const QWidget *active = QApplication::activeWindow();
-        if (w->isVisible() && (!active || !active->isVisible()) && !QApplication::activeModalWidget())
+        const QWindow *now = QGuiApplication::focusWindow();
+        const QWindow *last = keysSeen().Last;
+        const bool ownGone = keysSeen().Any && (!last || !last->isVisible());
+        if (w->isVisible() && (!now || !now->isVisible()) && ownGone && !QApplication::activeModalWidget())
             w->activateWindow();
     }
     QPointer<QPushButton> Button;

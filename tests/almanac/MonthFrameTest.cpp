@@ -400,6 +400,30 @@ TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
     }
 }
 
+// The year prompt shows what it asks for and what the field holds: its
+// caption over the field's label (a year of the common era).
+TEST_F(MonthScreen, YearPromptShowsItsCaptionAndTheFieldsLabel)
+{
+    callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
+    Show(5);
+    frame->InputQuery = nullptr;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bool asked = false;
+    QString shown, text;
+    testutil::answerInputQueryOnce(window.get(), QStringLiteral("2030"), Qt::Key_Return, shown, asked,
+                                   [&text](TInputQueryFrame &Q) { text = Q.CaptionLabel->text(); });
+    QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
+                                                             : frame->CaptionLabel,
+                      Qt::LeftButton);
+    ASSERT_TRUE(asked);
+    const QStringList lines = text.split(u'\n');
+    EXPECT_EQ(lines, (QStringList{Translate(QStringLiteral("InputYear")), Translate(QStringLiteral("YearC"))}))
+        << text.toStdString();
+    EXPECT_EQ(frame->VadCalendar1->VadDate->Year(), 2030);
+    frame->Detach();
+}
+
 TEST_F(MonthScreen, MonthStepsTodayAndMoon)
 {
     Show(30);

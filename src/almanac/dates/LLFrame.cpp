@@ -184,7 +184,11 @@ void TLLFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadT
     if (FrameManager)
         FrameManager->InitNativeEdit(this);
     OpToForm();
-    ToponymEdit->setFocus();
+    // The place's name when its panel is shown, else the switch that shows it.
+    if (LLRectangle->isVisibleTo(this))
+        ToponymEdit->setFocus();
+    else
+        UseTimeZoneChk->setFocus();
 }
 
 void TLLFrame::OpToForm()

@@ -361,7 +361,7 @@ void TMonthFrame::DateTextClick()
     if (InputQuery)
         ok = InputQuery(this, caption, prompt, value);
     else
-        ok = RunInputQuery(caption, value);
+        ok = RunInputQuery(caption + u'\n' + prompt, value); // the caption over the field's label
     if (!ok)
         return;
     AniIndicatorShow();
