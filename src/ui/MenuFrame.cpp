@@ -241,6 +241,14 @@ void TMenuFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
     if (Key == vkAlt || Key == vkEscape || Key == vkBack) {
         Key = 0;
         FrameClick();
+        return;
+    }
+    // The line the arrows marked opens as a tap on it does; on the release,
+    // so that the screen it opens never sees the key.
+    const bool choose = Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space;
+    if (choose && MenuListView->hasFocus() && MenuListView->currentRow() >= 0) {
+        Key = 0;
+        ItemClick(MenuListView->currentRow(), false);
     }
 }
 
