@@ -447,8 +447,12 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
         const QString copy = Work->Path() + QFileInfo(f).fileName();
         QStringList odd;
         bool carried = false;
-        if (!Work->IsValid() || !SettledCopyOfDB(f, copy, odd, carried)) {
+        int writeError = Work->IsValid() ? 0 : Work->Error();
+        if (!Work->IsValid() || !SettledCopyOfDB(f, copy, odd, carried, &writeError)) {
             Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(f)});
+            // Why, where the system says it in words of ours (a full disk).
+            if (const QString why = WriteErrorText(writeError); !why.isEmpty())
+                Error += u'\n' + why;
             return false;
         }
         Sources << copy;

@@ -398,6 +398,34 @@ TEST_F(AppBackupWork, ABackupAndAnExportOnANetworkDiskWriteWholeArchives)
     }
 }
 
+// A backup of records left to roll back whose work copy cannot be made
+// because the temporary folder's disk is full: the message says the copy could
+// not be made and that the disk is full; nothing is archived nor left behind.
+TEST_F(AppBackupWork, AWorkCopyOnAFullTemporaryDiskSaysTheDiskIsFull)
+{
+    if (!apptest::runningAsRoot() ||
+        QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "needs root and a mount of its own";
+    const QString program = programFolder(QStringLiteral("fulltemp"), true);
+    const QString temp = program + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    const QString said = program + QStringLiteral("/said.txt");
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("none"), temp, "100", "backup", QString(),
+                                        {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                                         QStringLiteral("-c"),
+                                         QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""), temp}));
+    EXPECT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    const QString text = QString::fromUtf8(readFile(said));
+    const QString copyFailed =
+        VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+    EXPECT_TRUE(text.contains(copyFailed)) << text.toStdString();
+    EXPECT_TRUE(text.contains(Translate(QStringLiteral("DiskFull")))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Backup/20260307.zip")));
+    EXPECT_EQ(partials(program + QStringLiteral("/Backup/")), QStringList());
+}
+
 // A backup killed while it writes its archive leaves its work copy and its
 // partial archive; the next backup, or the next start of the program, removes
 // both, and that backup's archive is whole.
