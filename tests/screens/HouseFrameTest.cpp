@@ -391,15 +391,13 @@ TEST_F(HouseDrawScreens, TypedAngleIsAskedInTheProgramsOwnDialog)
         d.SetHouseAngle(0);
         tap(d.AngleText);
         QCoreApplication::processEvents();
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(&d, QStringLiteral("10"), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        tapDrawMenu(d, c.row);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }));
-        QCoreApplication::processEvents();
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral("10"), c.key, [&] { tapDrawMenu(d, c.row); },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
         EXPECT_EQ(caption, Translate(QString::fromLatin1(c.caption)));
-        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(seen.Shown, QString::fromLatin1(c.shown));
         EXPECT_NEAR(d.NowAngle, c.angle, 1e-9);
         EXPECT_TRUE(d.IsAttached());
     }

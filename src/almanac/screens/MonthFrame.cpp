@@ -357,12 +357,7 @@ void TMonthFrame::DateTextClick()
     QString value = QString::number(VadCalendar1->VadDate->Year());
     const QString caption = Translate(QStringLiteral("InputYear"));
     const QString prompt = Translate(QStringLiteral("YearC"));
-    bool ok = false;
-    if (InputQuery)
-        ok = InputQuery(this, caption, prompt, value);
-    else
-        ok = RunInputQuery(caption, value);
-    if (!ok)
+    if (!RunInputQuery(caption, value))
         return;
     AniIndicatorShow();
     bool isNum = false;
