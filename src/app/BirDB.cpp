@@ -496,13 +496,6 @@ QString TBirDBFrame::DidIrizName2() const
     return DidIrizName2Str[m];
 }
 
-bool TBirDBFrame::AskText(const QString &Caption, QString &Value)
-{
-    if (InputQuery)
-        return InputQuery(Caption, Value);
-    return RunInputQuery(Caption, Value);
-}
-
 void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
 {
     AttachToHost();
@@ -1334,7 +1327,7 @@ void TBirDBFrame::ShowGroupCount()
 void TBirDBFrame::BirGroupAddSBClick()
 {
     QString name;
-    if (!AskText(Translate(QStringLiteral("BirGroupAdd")), name))
+    if (!RunInputQuery(Translate(QStringLiteral("BirGroupAdd")), name))
         return;
     BirGroup->Add(name);
     ShowGroupCount();
@@ -1346,14 +1339,14 @@ void TBirDBFrame::BirGroupEditSBClick()
     if (!g)
         return;
     QString name = g->text(0);
-    if (AskText(Translate(QStringLiteral("BirGroupEdit")), name) && BirGroup->Rename(name))
+    if (RunInputQuery(Translate(QStringLiteral("BirGroupEdit")), name) && BirGroup->Rename(name))
         ShowBirLabel(FBirRead, FBirLoadMax); // the header names the group it lists
 }
 
 void TBirDBFrame::BirGroupFindSBClick()
 {
     QString text = FBirGroupFindStr;
-    if (!AskText(Translate(QStringLiteral("BirGroupFind")), text) || text.trimmed().isEmpty())
+    if (!RunInputQuery(Translate(QStringLiteral("BirGroupFind")), text) || text.trimmed().isEmpty())
         return;
     FBirGroupFindStr = text.trimmed();
     BirGroup->Find(FBirGroupFindStr);

@@ -126,8 +126,6 @@ public:
     std::function<int(const QList<qint64> &Keys)> LoadPersonList;
     // Whether a module's catalogue row is enabled (the record menu).
     std::function<bool(int Module)> ModuleEnabled;
-    // One-field input; false on Cancel. Empty: the program's own prompt.
-    std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // The group file; empty: the documents folder's.
     QString GroupFileName;
 
@@ -286,7 +284,6 @@ private:
     QList<qint64> FThumbTried;
     bool FThumbBusy = false;
     QString Detail1(const TBirData &D);
-    bool AskText(const QString &Caption, QString &Value);
     QString FBirGroupFindStr;
     std::array<QImage, 4> FSexBitmap;
     int FBirIconSize = 30;

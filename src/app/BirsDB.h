@@ -66,8 +66,6 @@ public:
     std::function<qint64(bool IsNew)> StoreRecord;
     // Resets the house record to a new one named Item, dated by the person.
     std::function<void(const QString &Item)> NewHouse;
-    // The one-line input of the house name (tests); unset: the program's own prompt.
-    std::function<bool(const QString &Caption, QString &Value)> InputQuery;
     // Records changed (the options' LastBirModify).
     std::function<void()> OnModify;
     // Takes the above from the root object (the global one when null).
@@ -124,7 +122,6 @@ private:
     void Delete(int Tag);
     void Recount();
     void MenuClose();
-    bool AskText(const QString &Caption, QString &Value);
     // An editor's close: store, list, recount and open the record on OK.
     void EditorClosed(bool Ok, bool IsNew);
     // The kind of the loaded record, for its editor.

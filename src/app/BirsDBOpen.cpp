@@ -122,7 +122,7 @@ void TBirsDBFrame::DBMenuButtonClick()
     const int m = Module();
     if (IsHouseModule(m)) {
         QString name;
-        if (!AskText(Translate(QStringLiteral("HouseAdd")), name) || !NewHouse)
+        if (!RunInputQuery(Translate(QStringLiteral("HouseAdd")), name) || !NewHouse)
             return;
         NewHouse(name.trimmed());
         EditorClosed(true, true);
@@ -162,13 +162,6 @@ void TBirsDBFrame::MenuClose()
         if (ok && OnModify)
             OnModify();
     });
-}
-
-bool TBirsDBFrame::AskText(const QString &Caption, QString &Value)
-{
-    if (InputQuery)
-        return InputQuery(Caption, Value);
-    return RunInputQuery(Caption, Value);
 }
 
 bool TBirsDBFrame::OpenEditor(bool IsNew, int Type)

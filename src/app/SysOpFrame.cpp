@@ -153,7 +153,6 @@ QString placeText(const TVadLocation &Loc)
 } // namespace
 
 TSysOpFrame::TChange4Hook TSysOpFrame::Change4Hook;
-std::function<bool(const QString &, QString &)> TSysOpFrame::InputQuery = RunInputQuery;
 // A plain page on the maker's short-link host (configuration of ConstsFolders).
 std::function<QString()> TSysOpFrame::CMDJSectDocUrl = [] {
     const QString host = VYRURLAry[2];
@@ -555,7 +554,7 @@ void TSysOpFrame::OpListViewItemClick(QTreeWidgetItem *Row)
             return;
         QString &s = DidIriz1->VadFate->VadFateOp->TenStarShowStr[n];
         QString text = s;
-        if (InputQuery && InputQuery(it->Text + u':' + s, text)) {
+        if (RunInputQuery(it->Text + u':' + s, text)) {
             s = VadTrim(text);
             OpToForm();
         }
@@ -611,7 +610,7 @@ QString TSysOpFrame::InputBox(const QString &Caption, int Tag)
             return {};
         text = fmt2(*margin);
     }
-    if (!InputQuery || !InputQuery(Caption, text))
+    if (!RunInputQuery(Caption, text))
         return {};
     const QString t = VadTrim(text);
     if (t.isEmpty())

@@ -91,8 +91,6 @@ public:
         std::function<QString(TVadFrame *Frame, int &TG)> Result;
     };
     static TChange4Hook Change4Hook;
-    // The platform's one-line input query: false on Cancel.
-    static std::function<bool(const QString &Caption, QString &Text)> InputQuery;
     // The address of the Qi Men school settings page (configuration); empty opens nothing.
     static std::function<QString()> CMDJSectDocUrl;
 

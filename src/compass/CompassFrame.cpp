@@ -579,12 +579,7 @@ void TCompassFrame::TowardLabelClick(bool Toward)
         return;
     const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
     QString value = QString::number(Toward ? TowardAngle : SeatAngle, 'f', 2);
-    bool ok = false;
-    if (InputQuery)
-        ok = InputQuery(this, prompt, value);
-    else
-        ok = RunInputQuery(prompt, value);
-    if (!ok)
+    if (!RunInputQuery(prompt, value))
         return;
     bool isNum = false;
     double s = value.trimmed().toDouble(&isNum);

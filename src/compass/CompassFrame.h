@@ -6,7 +6,6 @@
 #include "ui/ToolFrame.h"
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -43,8 +42,6 @@ public:
 
     // The sensors to read; the device's are made on first use when none are set.
     void SetSensors(std::unique_ptr<TCompassSensors> Sensors);
-    // Asks for a number (the typed angle); empty members use the platform dialog.
-    std::function<bool(QWidget *Parent, const QString &Prompt, QString &Value)> InputQuery;
 
     int HeadingType = 0;
     bool AutoMode = true;

@@ -380,12 +380,7 @@ void TGvFlowFrame::MenuAction(int Row)
         break;
     case 2: {
         QString v = QString::number(f.Age);
-        bool ok = false;
-        if (InputQuery)
-            ok = InputQuery(Translate(QStringLiteral("InputAge")), v);
-        else
-            ok = RunInputQuery(Translate(QStringLiteral("InputAge")), v);
-        if (!ok)
+        if (!RunInputQuery(Translate(QStringLiteral("InputAge")), v))
             return;
         bool num = false;
         const int age = VadTrim(v).toInt(&num);

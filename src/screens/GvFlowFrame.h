@@ -8,7 +8,6 @@
 
 #include <QtWidgets/QWidget>
 #include <array>
-#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -65,8 +64,6 @@ public:
 
     bool NowEdit = false;
     int C4ShowMax = 4;
-    // The age query of the flow date menu; false when cancelled. Tests answer it.
-    std::function<bool(const QString &Title, QString &Value)> InputQuery;
 
 protected:
     void resizeEvent(QResizeEvent *E) override;

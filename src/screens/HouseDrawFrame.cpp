@@ -752,7 +752,7 @@ void THouseDrawFrame::SeatCBShow(bool Seat24)
 void THouseDrawFrame::InputAngle(bool Toward)
 {
     double seat = 0;
-    if (AskSeatAngle(AskText, Toward, NowAngle, seat))
+    if (AskSeatAngle(Toward, NowAngle, seat))
         SetHouseAngle(seat);
 }
 

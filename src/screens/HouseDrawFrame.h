@@ -114,8 +114,6 @@ public:
     std::function<bool(const QString &Text)> Confirm;
     // Picks the background picture file; unset: the file dialog.
     std::function<QString()> AskFile;
-    // Answers the typed-angle queries (prompt, text in and out); unset: the platform dialog.
-    std::function<bool(const QString &Prompt, QString &Text)> AskText;
     // Picks the file the page picture is saved to; unset: the save dialog.
     std::function<QString()> AskSaveFile;
     // Sets the printer up; false cancels. Unset: the print dialog.

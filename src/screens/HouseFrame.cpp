@@ -30,6 +30,7 @@
 #include "compass/CompassFrame.h"
 #include "ui/ControlsHelper.h"
 #include "ui/HtmlViewFrame.h"
+#include "ui/InputQueryFrame.h"
 #include "ui/List2Frame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
@@ -602,7 +603,7 @@ void THouseFrame::StepAngle(int Delta)
 void THouseFrame::InputAngle(bool Toward)
 {
     double seat = 0;
-    if (AskSeatAngle(AskText, Toward, HfHouse()->GetAngle(), seat))
+    if (AskSeatAngle(Toward, HfHouse()->GetAngle(), seat))
         SetAngle(seat);
 }
 
@@ -805,7 +806,7 @@ void THouseFrame::SaveSBClick(bool Tapped)
         return;
     }
     QString text = h.ItemText;
-    if (!AskChartText(AskText, Translate(QStringLiteral("InputItemText")), text))
+    if (!RunInputQuery(Translate(QStringLiteral("InputItemText")), text))
         return;
     text = text.trimmed();
     if (!text.isEmpty())

@@ -166,8 +166,6 @@ public:
     QSplitter *Splitter1 = nullptr;
     TMpRemindOverlay *RemindRectangle = nullptr;
 
-    // Answers the input queries (prompt, text in and out); unset: the platform dialog.
-    std::function<bool(const QString &Prompt, QString &Text)> AskText;
     // Answers "SaveHouseDlg": mrYes, mrNo or mrCancel; unset: the question dialog.
     std::function<int(const QString &Text)> AskSave;
 

@@ -208,14 +208,7 @@ int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave)
     return RunMessageDlg(text, TMsgDlgButtons(TMsgDlgBtn::mbYes) | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel);
 }
 
-bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, const QString &Prompt,
-                  QString &Text)
-{
-    return AskText ? AskText(Prompt, Text) : RunInputQuery(Prompt, Text);
-}
-
-bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, bool Toward, double Seat,
-                  double &NewSeat)
+bool AskSeatAngle(bool Toward, double Seat, double &NewSeat)
 {
     const auto norm = [](double A) {
         A = std::fmod(A, 360.0);
@@ -223,7 +216,7 @@ bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)
     };
     const QString prompt = Translate(Toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
     QString text = QString::asprintf("%0.2f", Toward ? norm(Seat + 180) : Seat);
-    if (!AskChartText(AskText, prompt, text))
+    if (!RunInputQuery(prompt, text))
         return false;
     bool num = false;
     double v = text.trimmed().toDouble(&num);

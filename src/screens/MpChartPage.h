@@ -93,14 +93,9 @@ void SaveChartPicture(const QImage &Img, bool SaveAs, const std::function<QStrin
 // without it the program's Yes/No/Cancel question. mrYes, mrNo or mrCancel.
 int AskSaveHouse(const std::function<int(const QString &Text)> &AskSave);
 
-// Asks for a text with Prompt, Text as given: through AskText, without it in
-// the program's own prompt. False when cancelled; Text then as it was.
-bool AskChartText(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, const QString &Prompt,
-                  QString &Text);
 // Asks for the seat angle (Toward: the facing, seat + 180) starting at Seat;
 // text that is no number counts 0. The new seat in 0..360, false when cancelled.
-bool AskSeatAngle(const std::function<bool(const QString &Prompt, QString &Text)> &AskText, bool Toward, double Seat,
-                  double &NewSeat);
+bool AskSeatAngle(bool Toward, double Seat, double &NewSeat);
 
 // The text of a memo dialog: HTML or plain, as it was edited.
 QString MemoText(const TMemoFrame &F);

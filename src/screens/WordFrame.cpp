@@ -280,8 +280,7 @@ void TWordFrame::RowClick(QTreeWidgetItem *Item)
     TWordOpItem &op = OpList[n];
     if (op.Value.typeId() == QMetaType::QString) {
         QString value = op.Value.toString();
-        const bool ok = InputQuery ? InputQuery(op.Text, value) : RunInputQuery(op.Text, value);
-        if (ok) {
+        if (RunInputQuery(op.Text, value)) {
             op.Value = VadTrim(value);
             IsModify = true;
             OpToForm();

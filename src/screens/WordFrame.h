@@ -6,7 +6,6 @@
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QVariant>
-#include <functional>
 
 class QComboBox;
 class QTabWidget;
@@ -54,8 +53,6 @@ public:
     QTreeWidget *OpListView = nullptr;
     QComboBox *OpCB = nullptr;
     QTextBrowser *KXHtml = nullptr;
-    // The platform's input query (tests answer it); false when cancelled.
-    std::function<bool(const QString &Title, QString &Value)> InputQuery;
 
 private:
     void RowClick(QTreeWidgetItem *Item);

@@ -327,73 +327,50 @@ TEST_F(MonthScreen, EscapeAndTheOnScreenKeyboard)
     VKHandler = oldVK;
 }
 
-// The year dialog: a number sets the grid year (the date clamps it), anything
-// else or a cancel keeps it.
-TEST_F(MonthScreen, YearDialog)
-{
-    struct Case {
-        const char *typed;
-        bool ok;
-        int year;
-    } cases[] = {
-        {"2030", true, 2030}, {" 1900 ", true, 1900}, {"abc", true, 2024}, {"", true, 2024},
-        {"2030", false, 2024}, {"5000", true, 3000}, {"-7", true, 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
-        Show(5);
-        QString caption, prompt, shown;
-        frame->InputQuery = [&](QWidget *, const QString &Caption, const QString &Prompt, QString &Value) {
-            caption = Caption;
-            prompt = Prompt;
-            shown = Value;
-            Value = QString::fromUtf8(c.typed);
-            return c.ok;
-        };
-        const QString before = frame->DateLineText();
-        QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
-                                                                 : frame->CaptionLabel,
-                          Qt::LeftButton);
-        EXPECT_EQ(caption, Translate(QStringLiteral("InputYear")));
-        EXPECT_EQ(prompt, Translate(QStringLiteral("YearC")));
-        EXPECT_EQ(shown, QStringLiteral("2024"));
-        EXPECT_EQ(frame->VadCalendar1->VadDate->Year(), c.year);
-        if (c.year == 2024)
-            EXPECT_EQ(frame->DateLineText(), before);
-        // Neither the caller's date nor the screen changes.
-        EXPECT_NEAR(callerDate.InputDateTime(), At(2024, 6, 15, 9, 30), 1e-6);
-        EXPECT_EQ(closes, 0);
-        frame->Detach();
-    }
-}
-
-// Without a hook the year is asked in the program's own dialog over the
-// screen: Enter answers with the typed year, Escape leaves the year and the
-// screen as they were.
+// The year is asked in the program's own prompt over the screen, its caption
+// and the year's label shown above the field: a number typed and Enter sets
+// the grid year (the date clamps it), anything else or Escape keeps it, and
+// neither the caller's date nor the screen changes.
 TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
 {
     struct Case {
         const char *typed;
         Qt::Key key;
         int year;
-    } cases[] = {{"2030", Qt::Key_Return, 2030}, {"2030", Qt::Key_Escape, 2024}};
+    } cases[] = {
+        {"2030", Qt::Key_Return, 2030}, {" 1900 ", Qt::Key_Return, 1900}, {"abc", Qt::Key_Return, 2024},
+        {"", Qt::Key_Return, 2024},      {"2030", Qt::Key_Escape, 2024},   {"5000", Qt::Key_Return, 3000},
+        {"-7", Qt::Key_Return, 1},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Escape ? ", Escape" : ", Enter"));
         callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
         Show(5);
-        frame->InputQuery = nullptr;
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        bool asked = false;
-        QString shown;
-        testutil::answerInputQueryOnce(window.get(), QString::fromUtf8(c.typed), c.key, shown, asked);
-        QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
-                                                                 : frame->CaptionLabel,
-                          Qt::LeftButton);
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(shown, QStringLiteral("2024"));
+        const QString before = frame->DateLineText();
+        QStringList texts;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QString::fromUtf8(c.typed), c.key,
+            [&] {
+                QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
+                                                                         : frame->CaptionLabel,
+                                  Qt::LeftButton);
+            },
+            [&](TInputQueryFrame &q) {
+                for (const QLabel *l : q.DialogPanel->findChildren<QLabel *>())
+                    if (l->isVisible())
+                        texts << l->text();
+            });
+        ASSERT_TRUE(seen.Asked);
+        const QString shownText = texts.join(u'\n');
+        EXPECT_TRUE(shownText.contains(Translate(QStringLiteral("InputYear")))) << shownText.toStdString();
+        EXPECT_TRUE(shownText.contains(Translate(QStringLiteral("YearC")))) << shownText.toStdString();
+        EXPECT_EQ(seen.Shown, QStringLiteral("2024"));
         EXPECT_EQ(frame->VadCalendar1->VadDate->Year(), c.year);
+        if (c.year == 2024)
+            EXPECT_EQ(frame->DateLineText(), before);
+        EXPECT_NEAR(callerDate.InputDateTime(), At(2024, 6, 15, 9, 30), 1e-6);
         EXPECT_EQ(closes, 0);
         EXPECT_TRUE(frame->isVisible());
         frame->Detach();

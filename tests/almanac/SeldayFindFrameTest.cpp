@@ -12,9 +12,9 @@
 #include "ui/DialogHooks.h"
 #include "ui/Frame.h"
 #include "ui/ProgressFrame.h"
+#include "common/InputQueryAnswer.h"
 #include "common/Wait.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QAction>
@@ -32,6 +32,7 @@
 #include <QtWidgets/QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -48,6 +49,7 @@ public:
     }
     const quint8 *SelUseRow(int, int DF, int g) const override
     {
+        holdHere();
         if (g == 0 && DF % 3 == 0)
             return row0.data();
         if (g == 2 && DF % 5 == 0)
@@ -57,6 +59,27 @@ public:
     const quint8 *BadSelUseRow(int, int) const override { return nullptr; }
     void ApplyRules(TVadSelday &, int) const override {}
     std::array<quint8, UseRowSize> row0{}, row2{};
+
+    // A search that looks at a day of Date from HoldAt on waits there, Held,
+    // until Go.
+    const TVadDate *Date = nullptr;
+    double HoldAt = 0;
+    mutable std::atomic<bool> Held{false};
+    std::atomic<bool> Gone{false};
+    void Go()
+    {
+        Gone = true;
+        Gone.notify_all();
+    }
+
+private:
+    void holdHere() const
+    {
+        if (!Date || HoldAt <= 0 || Held || Date->InputDateTime() < HoldAt)
+            return;
+        Held = true;
+        Gone.wait(false);
+    }
 };
 
 class SeldayFindScreen : public ::testing::Test {
@@ -75,6 +98,7 @@ protected:
     }
     void TearDown() override
     {
+        Book.Go(); // a search held by the book ends
         F.reset();
         DialogHooks.ShowMessage = nullptr;
     }
@@ -307,43 +331,46 @@ TEST_F(SeldayFindScreen, StopFromTheProgressKeepsTheDays)
 {
     Tick(0);
     Range(2000, 1, 1, 2030, 12, 31);
+    // The search waits at 1 July 2000, its first days reported, until the stop
+    // is pressed: however the threads are scheduled, the stop comes there.
+    const double held = VadEncodeDate(2000, 7, 1);
+    Book.Date = S.SeldayDate.get();
+    Book.HoldAt = held;
     F->FindButton->click();
     ASSERT_NE(F->ProgressFrame, nullptr);
-    // Stop once the first days are reported: a fixed pause let an idle machine
-    // search most of the range before the stop.
-    QDeadlineTimer started(30000);
-    while (F->ProgressFrame->ProgressBar->value() <= 0 && !started.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    ASSERT_TRUE(testutil::waitFor([&] { return Book.Held.load(); })) << "the search never came to July";
+    ASSERT_TRUE(testutil::waitFor([&] { return F->ProgressFrame->ProgressBar->value() > 0; }))
+        << "no days reported";
     F->ProgressFrame->OkButton->click();
+    ASSERT_TRUE(testutil::waitFor([&] { return F->ProgressStop.load(); })) << "the stop button stops nothing";
+    Book.Go();
     F->WaitSearch();
     ASSERT_TRUE(testutil::waitFor([&] { return !F->Searching(); }));
     EXPECT_TRUE(F->DateRangePanel->isEnabled());
     const int n = F->DateListView->count();
+    EXPECT_GT(n, 0) << "the days found before the stop are kept";
     EXPECT_LT(n, 3000); // far from the whole range
-    if (n > 0)
+    if (n > 0) {
         EXPECT_LT(F->DateListView->item(n - 1)->data(Qt::UserRole).toDouble(), VadEncodeDate(2030, 1, 1));
+        EXPECT_LT(F->DateListView->item(n - 1)->data(Qt::UserRole).toDouble(), held + 1) << "searched past the stop";
+    }
 }
 
 TEST_F(SeldayFindScreen, SeatInput)
 {
-    F->InputQuery = [](const QString &, QString &V) {
-        V = QStringLiteral("90");
-        return true;
+    // Entry 3 asks for a seat, 2 for a facing; the prompt answered with Text and Key.
+    const auto ask = [&](int Entry, const char *Text, Qt::Key Key) {
+        EXPECT_TRUE(testutil::answerInputQuery(QString::fromLatin1(Text), Key, [&] { F->SeatMenuAction(Entry); }).Asked);
     };
-    F->SeatMenuAction(3); // a seat
+    ask(3, "90", Qt::Key_Return);
     EXPECT_FLOAT_EQ(F->SeatAngle, 90);
     EXPECT_TRUE(F->AngleChk->isChecked());
     EXPECT_TRUE(F->AngleChk->text().endsWith(QStringLiteral(" 90.0°")));
-    F->SeatMenuAction(2); // a facing of 90 is a seat of 270
+    ask(2, "90", Qt::Key_Return); // a facing of 90 is a seat of 270
     EXPECT_FLOAT_EQ(F->SeatAngle, 270);
-    F->InputQuery = [](const QString &, QString &V) {
-        V = QStringLiteral("abc");
-        return true;
-    };
-    F->SeatMenuAction(3);
+    ask(3, "abc", Qt::Key_Return);
     EXPECT_FLOAT_EQ(F->SeatAngle, 0);
-    F->InputQuery = [](const QString &, QString &) { return false; };
-    F->SeatMenuAction(3);
+    ask(3, "90", Qt::Key_Escape);
     EXPECT_FLOAT_EQ(F->SeatAngle, 0);
     F->SeatMenuAction(1);
     F->SeatCBChange(6); // 卯

@@ -3,6 +3,7 @@
 // people to a group, the record menu and the pair report; failures roll the
 // whole batch back and are reported.
 #include "AppTestEnv.h"
+#include "common/InputQueryAnswer.h"
 #include "RefusedWrites.h"
 #include "app/BackupFrame.h"
 #include "app/BirDB.h"
@@ -89,11 +90,9 @@ protected:
     {
         refused.add(QStringLiteral("VadBirGroup.dat"));
         openScreen();
-        f->InputQuery = [](const QString &, QString &Value) {
-            Value = QStringLiteral("新類");
-            return true;
-        };
-        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+        ASSERT_TRUE(testutil::answerInputQuery(QStringLiteral("新類"), Qt::Key_Return, [&] {
+                        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("BirGroupSB0")), Qt::LeftButton);
+                    }).Asked);
     }
     // A tap on item Row: on its image or on its name.
     void tap(int Row, bool OnImage = false)

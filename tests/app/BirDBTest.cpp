@@ -1,6 +1,7 @@
 // The records screen on a real record database in a temporary folder: the
 // list statement, the orders, the count line, search, the birthday window,
 // pick-only mode and the report of a chosen person.
+#include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
 #include "app/BirDB.h"
 #include "app/BirGroup.h"
@@ -600,16 +601,14 @@ TEST_F(BirDBTest, GroupButtonsAskAndConfirm)
 {
     clear();
     show();
-    QStringList answers{R8("  同事 "), QString()};
-    f->InputQuery = [&](const QString &, QString &v) {
-        v = answers.takeFirst();
-        return true;
+    const auto addGroup = [&](const QString &Name) {
+        EXPECT_TRUE(testutil::answerInputQuery(Name, Qt::Key_Return, [&] { f->BirGroupAddSBClick(); }).Asked);
     };
-    f->BirGroupAddSBClick();
+    addGroup(R8("  同事 "));
     EXPECT_EQ(f->BirGroup->SelectedGroup(), 7);
     EXPECT_EQ(f->BirGroupLabel->text(), R8("類別 (7)"));
     EXPECT_EQ(f->BirLabel->text(), R8("同事 (0)"));
-    f->BirGroupAddSBClick(); // blank: nothing
+    addGroup(QString()); // blank: nothing
     EXPECT_EQ(f->BirGroup->Count(), 7);
     auto oldConfirm = DialogHooks.Confirm;
     auto oldMessage = DialogHooks.ShowMessage;

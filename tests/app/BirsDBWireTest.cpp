@@ -4,6 +4,7 @@
 // the house name dialog, the card-spread list, the page "下一步" opens per
 // module, records with damaged settings and keys beyond 32 bits.
 #include "AppTestEnv.h"
+#include "common/InputQueryAnswer.h"
 #include "almanac/dates/EditRecFrame.h"
 #include "calendar/Date.h"
 #include "app/BirsDB.h"
@@ -314,23 +315,21 @@ TEST_F(BirsDBWireTest, RefusedWriteSaysSoAndStoresNothing)
 
 TEST_F(BirsDBWireTest, HouseNameDialogAddsAndOpensTheHouse)
 {
-    QString answer;
-    bool accept = false;
     show(8);
-    f->InputQuery = [&](const QString &Caption, QString &Value) {
-        EXPECT_EQ(Caption, Translate(QStringLiteral("HouseAdd")));
-        Value = answer;
-        return accept;
+    // The house name asked under its caption, answered by Key.
+    const auto name = [&](const QString &Typed, Qt::Key Key) {
+        QString caption;
+        EXPECT_TRUE(testutil::answerInputQuery(Typed, Key, [&] { tap(f->DBMenuButton); },
+                                               [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); })
+                        .Asked);
+        EXPECT_EQ(caption, Translate(QStringLiteral("HouseAdd")));
     };
     EXPECT_FALSE(f->EditFuncSB->isVisible());
-    answer = QStringLiteral("舊宅");
-    tap(f->DBMenuButton);
+    name(QStringLiteral("舊宅"), Qt::Key_Escape);
     EXPECT_EQ(rows(8), 0);
     EXPECT_FALSE(pageOpen());
 
-    accept = true;
-    answer = QStringLiteral("  新宅 ");
-    tap(f->DBMenuButton);
+    name(QStringLiteral("  新宅 "), Qt::Key_Return);
     EXPECT_EQ(rows(8), 1);
     EXPECT_EQ(count(8), 1);
     ASSERT_EQ(f->DBListView->count(), 1);

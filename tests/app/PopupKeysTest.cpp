@@ -17,6 +17,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -76,7 +77,12 @@ void pkEscapeAt(TMainForm &F, const std::function<void()> &Open, const std::func
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
 
-bool pkPopupUp() { return QApplication::activePopupWidget() != nullptr; }
+// A popup or dialog is up once the window system has also made it the focus
+// window: that activation, queued as it showed, would otherwise come after
+// an Escape had closed it, and leave the keys with a hidden window.
+bool pkActivated(QWidget *W) { return W && W->windowHandle() && QGuiApplication::focusWindow() == W->windowHandle(); }
+
+bool pkPopupUp() { return pkActivated(QApplication::activePopupWidget()); }
 
 TBirFrame *pkEditor(TMainForm &F)
 {
@@ -150,7 +156,7 @@ const TPopupCase PopupCases[] = {
      [](TMainForm &F) {
          pkTypeName(F);
          pkPhotoMenu(F);
-         ASSERT_TRUE(pkPopupUp());
+         ASSERT_TRUE(testutil::waitFor(pkPopupUp));
          // A popup takes no release that comes sooner than a double click.
          QTest::qWait(QApplication::doubleClickInterval() + 50);
      },
@@ -159,7 +165,11 @@ const TPopupCase PopupCases[] = {
          const QModelIndex photo = v->model()->index(pkEditor(F)->PhotoMenuID, 0);
          QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(photo).center());
      },
-     [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; }, pkEditorStays},
+     [] {
+         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+         return d && pkActivated(d) && QApplication::activeWindow() == d;
+     },
+     pkEditorStays},
     {"person editor, surname list", pkTypeName, [](TMainForm &F) { keywalk::tap(pkEditor(F)->SurNameCB); },
      pkPopupUp, pkEditorStays},
     {"records, sort list", keywalk::openRecords, [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirOrderByCB); },

@@ -351,13 +351,17 @@ TEST_F(SimplifiedWalkTest, PhotoDialogTypeInTheInterfacesWords)
     QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
     QAbstractItemView *menu = editor->ImageCB->view();
     ASSERT_TRUE(testutil::waitFor([menu] { return menu->isVisible(); }));
-    // Read from inside the dialog's own loop, which the tap below opens.
-    QTimer::singleShot(300, [&filters] {
+    // Read from inside the dialog's own loop, which the tap below opens, once it is up.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
             filters = d->nameFilters();
             d->reject();
         }
     });
+    poll.start();
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
     ASSERT_TRUE(testutil::waitFor([&filters] { return !filters.isEmpty(); }));
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("图片 ("))) << filters.first().toStdString();
@@ -385,13 +389,14 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
     QTest::mouseClick(editor->CameraButton, Qt::LeftButton);
     QAbstractItemView *menu = editor->ImageCB->view();
     ASSERT_TRUE(testutil::waitFor([menu] { return menu->isVisible(); }));
-    // Read from inside the dialog's own loop, which the tap below opens.
-    QTimer::singleShot(300, [&] {
+    // Read from inside the dialog's own loop, which the tap below opens, once it is up.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!d) {
-            done = true;
+        if (!d)
             return;
-        }
+        poll.stop();
         // The user goes to the folder of the pictures and looks at the details.
         d->setDirectory(shown);
         auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -407,6 +412,7 @@ TEST_F(SimplifiedWalkTest, PhotoDialogColumnsInTheInterfacesLanguage)
         d->reject();
         done = true;
     });
+    poll.start();
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(0, 0)).center());
     ASSERT_TRUE(testutil::waitFor([&done] { return done; }));
     ASSERT_TRUE(columns.contains(QStringLiteral("Trip"))) << columns.keys().join(u' ').toStdString();

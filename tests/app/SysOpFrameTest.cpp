@@ -152,17 +152,9 @@ protected:
         BackupPath = dir.filePath(QStringLiteral("backup")) + u'/';
         QDir().mkpath(BackupPath);
         host->show();
-        oldInput = TSysOpFrame::InputQuery;
-        TSysOpFrame::InputQuery = [this](const QString &, QString &Text) {
-            if (!answer)
-                return false;
-            Text = *answer;
-            return true;
-        };
     }
     void TearDown() override
     {
-        TSysOpFrame::InputQuery = oldInput;
         frame.reset();
         BackupPath = oldBackup;
         AppEnv::TearDown();
@@ -183,6 +175,16 @@ protected:
         QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(it->ListViewItem_).center());
     }
     void tap(const QString &Key) { tap(frame->OpListView, Key); }
+    // Taps the row Key (of F's list when given) and answers the prompt it
+    // opens: Entry typed and Enter, or Escape when there is none.
+    void ask(const QString &Key, const std::optional<QString> &Entry, TSysOpFrame *F = nullptr)
+    {
+        TSysOpFrame *on = F ? F : frame.get();
+        EXPECT_TRUE(testutil::answerInputQuery(Entry.value_or(QString()), Entry ? Qt::Key_Return : Qt::Key_Escape,
+                                               [&] { tap(on->OpListView, Key, on); })
+                        .Asked)
+            << Key.toStdString();
+    }
     // Picks choice n of the drop-down the tap opened.
     void pick(int n)
     {
@@ -208,8 +210,6 @@ protected:
 
     std::unique_ptr<TSysOpFrame> frame;
     std::vector<int> closes;
-    std::optional<QString> answer;
-    std::function<bool(const QString &, QString &)> oldInput;
     QString oldBackup;
 };
 
@@ -346,14 +346,12 @@ TEST_F(SysOpFrameTest, NumberEntriesFallBackToTheirDefaults)
                           {"InnDay", std::nullopt, 9}};
     op.InnDay = 1;
     for (const Case &c : cases) {
-        answer = c.entry;
-        tap(QString::fromLatin1(c.key));
+        ask(QString::fromLatin1(c.key), c.entry);
         EXPECT_DOUBLE_EQ(op.InnDay, c.innDay) << (c.entry ? c.entry->toStdString() : "cancel");
     }
     EXPECT_EQ(frame->Item(QStringLiteral("InnDay"))->ListViewItem_->text(TSysOpFrame::ColDetail), QStringLiteral("9.00"));
     const QString name = soft->SysOp->MpOpSectName;
-    answer = QStringLiteral("  ");
-    tap(QStringLiteral("MpOpSectName"));
+    ask(QStringLiteral("MpOpSectName"), QStringLiteral("  "));
     EXPECT_EQ(soft->SysOp->MpOpSectName, name);
 }
 
@@ -381,8 +379,7 @@ TEST_F(SysOpFrameTest, NumberEntriesRefuseWhatIsNoFiniteNumber)
         margin.Top = 6;
         frame->OpToForm();
         const QString key = QString::fromLatin1(c.key);
-        answer = QString::fromLatin1(c.entry);
-        tap(key);
+        ask(key, QString::fromLatin1(c.entry));
         const double now = key == QLatin1String("InnDay") ? op.InnDay : double(margin.Top);
         EXPECT_DOUBLE_EQ(now, c.value);
         const QString detail = frame->Item(key)->ListViewItem_->text(TSysOpFrame::ColDetail);
@@ -404,8 +401,7 @@ TEST_F(SysOpFrameTest, NestedPageWritesAndParentShowsAgain)
     tap(QStringLiteral("PrintMargin"));
     ASSERT_TRUE(frame->SysOpFrame && frame->SysOpFrame->isVisible());
     EXPECT_FALSE(frame->DialogPanel->isVisible());
-    answer = QStringLiteral("x");
-    tap(frame->SysOpFrame->OpListView, QStringLiteral("PrintMarginTop"), frame->SysOpFrame.get());
+    ask(QStringLiteral("PrintMarginTop"), QStringLiteral("x"), frame->SysOpFrame.get());
     EXPECT_FLOAT_EQ(soft->SysOp->PrintMargin.Top, 15);
     QTest::mouseClick(frame->SysOpFrame->OkButton, Qt::LeftButton);
     EXPECT_TRUE(frame->DialogPanel->isVisible());
@@ -416,14 +412,12 @@ TEST_F(SysOpFrameTest, TextEntriesOfTheZiWeiAndBaZiPages)
 {
     TVadFateOp &f = *soft->VadFate->VadFateOp;
     show(3, QStringLiteral("UserProSymbol,TG,自訂旺度,\r\nTenStarShow.2,TG,比肩,"));
-    answer = QStringLiteral("A B C");
-    tap(QStringLiteral("UserProSymbol"));
+    ask(QStringLiteral("UserProSymbol"), QStringLiteral("A B C"));
     EXPECT_EQ(f.ProSymbol, QStringLiteral("ABC") + ProSymbolStr[4].left(11));
     EXPECT_EQ(f.ProSymbol.size(), 14);
     EXPECT_EQ(frame->Item(QStringLiteral("UserProSymbol"))->ListViewItem_->text(TSysOpFrame::ColDetail), f.ProSymbol);
     f.TenStarShowStr[2] = QStringLiteral("old");
-    answer = QString();
-    tap(QStringLiteral("TenStarShow.2"));
+    ask(QStringLiteral("TenStarShow.2"), QString());
     EXPECT_EQ(f.TenStarShowStr[2], QString()); // an empty text is stored too
 }
 
@@ -431,7 +425,6 @@ TEST_F(SysOpFrameTest, TextEntriesOfTheZiWeiAndBaZiPages)
 // typed, Escape leaves the entry and the screen as they were.
 TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
 {
-    TSysOpFrame::InputQuery = oldInput;
     TVadFateOp &f = *soft->VadFate->VadFateOp;
     show(3, QStringLiteral("TenStarShow.2,TG,比肩,"));
     struct Case {
@@ -441,12 +434,10 @@ TEST_F(SysOpFrameTest, TextEntryIsAskedInTheProgramsOwnDialog)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Enter");
         f.TenStarShowStr[2] = QStringLiteral("old");
-        bool asked = false;
-        QString shown;
-        testutil::answerInputQueryOnce(frame.get(), QStringLiteral("xyz"), c.key, shown, asked);
-        tap(QStringLiteral("TenStarShow.2"));
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(shown, QStringLiteral("old"));
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral("xyz"), c.key, [&] { tap(QStringLiteral("TenStarShow.2")); });
+        EXPECT_TRUE(seen.Asked);
+        EXPECT_EQ(seen.Shown, QStringLiteral("old"));
         EXPECT_EQ(f.TenStarShowStr[2], QString::fromUtf8(c.kept));
         EXPECT_TRUE(closes.empty());
         EXPECT_TRUE(frame->isVisible());

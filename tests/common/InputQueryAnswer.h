@@ -1,10 +1,10 @@
 #pragma once
 // Answers the program's own one-line prompt as a person does: once it is up
-// with the keys in its field, selects what the field shows, types Text and
-// presses Key there.
+// with the keys in its field, selects what the field shows, types Text (an
+// empty Text clears the field) and presses Key there.
+#include "common/Wait.h"
 #include "ui/InputQueryFrame.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -22,7 +22,7 @@ inline TInputQueryFrame *openInputQuery()
 {
     // The dialog has no meta-object of its own: found by its type.
     for (QWidget *w : QApplication::allWidgets())
-        if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible())
+        if (auto *q = dynamic_cast<TInputQueryFrame *>(w); q && q->isVisible() && !q->IsClosing())
             return q;
     return nullptr;
 }
@@ -35,54 +35,102 @@ inline QInputDialog *openQtInputDialog()
     return nullptr;
 }
 
-// Looks for the prompt every few milliseconds without blocking, so a prompt
-// that a later event opens (a menu's entry runs after the menu is gone) is
-// answered inside its own loop. Qt's dialog is closed unanswered.
-inline void answerWhenAsked(QObject *Context, const QString &Text, Qt::Key Key, QString &Shown, bool &Asked,
-                            const std::function<void(TInputQueryFrame &)> &Look, QDeadlineTimer Deadline, int Wait)
+} // namespace detail
+
+// Text typed into W character by character as a keyboard or an input method
+// gives it: a printable ASCII character with its key, any other with its text.
+inline void typeText(QWidget *W, const QString &Text)
 {
-    QTimer::singleShot(Wait, Context, [Context, Text, Key, &Shown, &Asked, Look, Deadline] {
-        if (QInputDialog *qt = openQtInputDialog()) {
+    for (const QChar c : Text) {
+        const char16_t u = c.toUpper().unicode();
+        const Qt::Key key = u >= 0x20 && u < 0x7f ? Qt::Key(u) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, W, key, QString(c), Qt::NoModifier);
+    }
+}
+
+struct TPromptSeen {
+    bool Asked = false; // the program's own prompt came, its field with the keys, and was answered
+    QString Shown;      // what its field held as it came
+};
+
+// Runs Step, which opens the program's prompt (and may wait inside until it is
+// answered), and answers the prompt as it comes: during the step, and after it
+// until the answer is given when a later event opens it (a menu's entry runs
+// after the menu is gone). The watch ends with the step and that answer; a
+// step that brings no prompt fails the test, as does Qt's input dialog (closed
+// unanswered) or a prompt whose field never gets the keys (cancelled), so the
+// step never hangs. Look, when given, sees the prompt as it came, before
+// anything is typed.
+inline TPromptSeen answerInputQuery(const QString &Text, Qt::Key Key, const std::function<void()> &Step,
+                                    const std::function<void(TInputQueryFrame &)> &Look = {})
+{
+    TPromptSeen seen;
+    bool done = false, busy = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done || busy)
+            return;
+        if (QInputDialog *qt = detail::openQtInputDialog()) {
+            done = true;
             ADD_FAILURE() << "asked in Qt's dialog, not the program's own";
             qt->reject();
             return;
         }
-        TInputQueryFrame *query = openInputQuery();
-        if (!query) {
-            if (Deadline.hasExpired())
-                ADD_FAILURE() << "no prompt of the program's own";
-            else
-                answerWhenAsked(Context, Text, Key, Shown, Asked, Look, Deadline, 10);
+        TInputQueryFrame *query = detail::openInputQuery();
+        if (!query)
             return;
-        }
-        if (!QTest::qWaitFor([&] { return query->ValueEdit->hasFocus(); })) {
+        busy = true;
+        const bool keys = waitFor([query] { return query->ValueEdit->hasFocus(); });
+        busy = false;
+        done = true;
+        if (!keys) {
             ADD_FAILURE() << "the prompt's field has not the keys";
             query->CancelButtonClick();
             return;
         }
-        Asked = true;
-        Shown = query->ValueEdit->text();
+        seen.Asked = true;
+        seen.Shown = query->ValueEdit->text();
         if (Look)
             Look(*query);
-        QWidget *field = QApplication::focusWidget();
+        QLineEdit *field = query->ValueEdit;
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, Text);
+        if (Text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            typeText(field, Text);
+        EXPECT_EQ(field->text(), Text) << "the field does not hold what was typed";
         QTest::keyClick(field, Key);
     });
+    poll.start();
+    Step();
+    if (!done)
+        waitFor([&done] { return done; });
+    poll.stop();
+    if (!done)
+        ADD_FAILURE() << "no prompt of the program's own came";
+    return seen;
 }
 
-} // namespace detail
-
-// Arms the answer for the prompt that the next step opens. Shown gets what
-// the field held; Asked tells whether a prompt came with its field focused
-// (one without is cancelled, and Qt's input dialog rejected, so the step
-// never hangs). Look, when given, sees the prompt as it opened, before
-// anything is typed.
-inline void answerInputQueryOnce(QObject *Context, const QString &Text, Qt::Key Key, QString &Shown, bool &Asked,
-                                 const std::function<void(TInputQueryFrame &)> &Look = {})
+// How many prompts (the program's own or Qt's) came while Step ran; each is
+// cancelled, so a step that must ask nothing never hangs on one.
+inline int promptsDuring(const std::function<void()> &Step)
 {
-    Asked = false;
-    detail::answerWhenAsked(Context, Text, Key, Shown, Asked, Look, QDeadlineTimer(5000), 0);
+    int prompts = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&prompts] {
+        if (QInputDialog *qt = detail::openQtInputDialog()) {
+            ++prompts;
+            qt->reject();
+        } else if (TInputQueryFrame *query = detail::openInputQuery()) {
+            ++prompts;
+            query->CancelButtonClick();
+        }
+    });
+    poll.start();
+    Step();
+    return prompts;
 }
 
 } // namespace testutil

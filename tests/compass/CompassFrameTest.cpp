@@ -1,4 +1,5 @@
 #include "compass/CompassFrame.h"
+#include "common/InputQueryAnswer.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
@@ -77,13 +78,9 @@ struct CompassFrameFixture : ::testing::Test {
         frame->ShowFrame(QString(), 0, [](TVadFrame *) {});
         frame->ActiveSensorTimerTimer();
     }
-    void typeAngle(bool Toward, const QString &Text)
+    void typeAngle(bool Toward, const QString &Text, Qt::Key Key = Qt::Key_Return)
     {
-        frame->InputQuery = [Text](QWidget *, const QString &, QString &V) {
-            V = Text;
-            return true;
-        };
-        frame->TowardLabelClick(Toward);
+        EXPECT_TRUE(testutil::answerInputQuery(Text, Key, [&] { frame->TowardLabelClick(Toward); }).Asked);
     }
 };
 
@@ -213,14 +210,10 @@ TEST_F(CompassFrameFixture, TypedAnglesAndReadOut)
     EXPECT_EQ(Seat24Str[1], QStringLiteral("子"));
     EXPECT_EQ(Seat24Str[13], QStringLiteral("午"));
     // Cancelling the question changes nothing; auto mode ignores taps on the labels.
-    frame->InputQuery = [](QWidget *, const QString &, QString &) { return false; };
-    frame->TowardLabelClick(false);
+    typeAngle(false, QStringLiteral("90"), Qt::Key_Escape);
     EXPECT_NEAR(frame->SeatAngle, 180, 1e-3);
     frame->AutoBtnImageClick();
-    int asked = 0;
-    frame->InputQuery = [&asked](QWidget *, const QString &, QString &) { return ++asked, true; };
-    frame->TowardLabelClick(true);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(testutil::promptsDuring([&] { frame->TowardLabelClick(true); }), 0);
 }
 
 TEST_F(CompassFrameFixture, HexagramLine)

@@ -363,12 +363,11 @@ TEST_F(NetTest, DownloadsRunOnWorkerThreads)
         HaveGoogle = true;
     });
     worker->start();
-    // The server answers on this thread's event loop.
-    QElapsedTimer t;
-    t.start();
-    while (!worker->isFinished() && t.elapsed() < 5000)
+    // The server answers on this thread's event loop, until the worker is done:
+    // its requests end by their own time-outs at the latest.
+    while (!worker->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(worker->wait(1000));
+    ASSERT_TRUE(worker->wait());
     delete worker;
     EXPECT_TRUE(ok);
     EXPECT_EQ(body, QByteArray("9.2.15"));

@@ -168,23 +168,17 @@ TEST_F(GvFlowFrameTest, FlowDateMenu)
     strip->MenuFrame->ItemClick(0, false);
     EXPECT_NEAR(F().FlowDate->InputDateTime(), VadNow(), 1.0 / 24);
 
-    QString asked;
-    strip->InputQuery = [&](const QString &, QString &V) {
-        asked = V;
-        V = QStringLiteral(" 30 ");
-        return true;
+    const auto askAge = [&](const char *Typed) {
+        tap(strip->MenuSB);
+        EXPECT_TRUE(testutil::answerInputQuery(QString::fromLatin1(Typed), Qt::Key_Return, [&] {
+                        strip->MenuFrame->ItemClick(2, false);
+                    }).Asked);
     };
-    tap(strip->MenuSB);
-    strip->MenuFrame->ItemClick(2, false);
+    askAge(" 30 ");
     EXPECT_EQ(F().Age, 30);
-    strip->InputQuery = [&](const QString &, QString &V) {
-        V = QStringLiteral("abc");
-        return true;
-    };
     const double before = F().FlowDate->InputDateTime();
     const int n = changes;
-    tap(strip->MenuSB);
-    strip->MenuFrame->ItemClick(2, false);
+    askAge("abc");
     EXPECT_EQ(F().Age, 30);
     EXPECT_EQ(F().FlowDate->InputDateTime(), before);
     EXPECT_EQ(changes, n);
@@ -208,15 +202,14 @@ TEST_F(GvFlowFrameTest, AgeIsAskedInTheProgramsOwnDialog)
         ASSERT_TRUE(strip->MenuFrame);
         QListWidget *l = strip->MenuFrame->MenuListView;
         ASSERT_EQ(l->count(), 3);
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(strip.get(), QString::fromLatin1(c.typed), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }));
-        QCoreApplication::processEvents();
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QString::fromLatin1(c.typed), c.key,
+            [&] { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center()); },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
         EXPECT_EQ(caption, Translate(QStringLiteral("InputAge")));
-        EXPECT_EQ(shown, QString::number(was));
+        EXPECT_EQ(seen.Shown, QString::number(was));
         EXPECT_EQ(F().Age, c.age ? c.age : was);
         EXPECT_EQ(changes, n + (c.age ? 1 : 0));
         if (!c.age) {

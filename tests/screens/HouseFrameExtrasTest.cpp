@@ -237,14 +237,13 @@ TEST_F(HouseExtras, QuickChartIsAddedUnderThePickedPersonOnly)
     THouseFrame &p = openHouse(8, 0);
     EXPECT_EQ(p.SaveSB->text(), Translate(QStringLiteral("BirSave")));
     const int before = houseRows();
-    typed = QStringLiteral("  新宅  ");
-    tap(p.SaveSB);
+    answerPrompt(QStringLiteral("  新宅  "), [&] { tap(p.SaveSB); });
     EXPECT_EQ(pickCaption, DidIrizNameStr[8] + u':' + Translate(QStringLiteral("BirDB")));
     EXPECT_EQ(houseRows(), before) << "a cancelled pick stores nothing";
     EXPECT_FALSE(p.DialogPanel->isHidden());
 
     answer = true;
-    tap(p.SaveSB);
+    answerPrompt(QStringLiteral("  新宅  "), [&] { tap(p.SaveSB); });
     EXPECT_EQ(houseRows(), before + 1);
     EXPECT_EQ(birColumn(QStringLiteral("iHouseCount")).toInt(), before + 1);
     EXPECT_TRUE(Op().LastBirModify);

@@ -108,16 +108,11 @@ TEST_F(HouseScreens, AngleToolsAndTypedAngles)
     } cases[] = {{true, "10", 190}, {false, "45.5", 45.5}, {false, "abc", 0}, {true, "nope", 180}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Typed);
-        typed = QLatin1String(c.Typed);
-        tap(c.Toward ? q.TowardText : q.SeatText);
-        QCoreApplication::processEvents();
+        answerPrompt(QLatin1String(c.Typed), [&] { tap(c.Toward ? q.TowardText : q.SeatText); });
         EXPECT_NEAR(engine().GetAngle(), c.Seat, 1e-6);
     }
     // The prompt is prefilled with the current facing angle.
-    typed = QStringLiteral("0");
-    tap(q.TowardText);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(asked, QStringLiteral("0.00"));
+    EXPECT_EQ(answerPrompt(QStringLiteral("0"), [&] { tap(q.TowardText); }), QStringLiteral("0.00"));
 }
 
 TEST_F(HouseScreens, SaveWritesTheRowAndLeavingAsksOnlyAfterAChange)
@@ -190,9 +185,8 @@ TEST_F(HouseScreens, PeriodAndAngleMenus)
     EXPECT_EQ(Seat24Str[13], QStringLiteral("午"));
     EXPECT_NEAR(engine().GetAngle(), 180, 1e-4);
     // The typed seat angle from the menu.
-    typed = QStringLiteral("33.25");
     tap(p.AngleSB);
-    tapHouseMenu(p, 3);
+    answerPrompt(QStringLiteral("33.25"), [&] { tapHouseMenu(p, 3); });
     EXPECT_NEAR(engine().GetAngle(), 33.25, 1e-9);
 }
 
@@ -391,15 +385,13 @@ TEST_F(HouseDrawScreens, TypedAngleIsAskedInTheProgramsOwnDialog)
         d.SetHouseAngle(0);
         tap(d.AngleText);
         QCoreApplication::processEvents();
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(&d, QStringLiteral("10"), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        tapDrawMenu(d, c.row);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }));
-        QCoreApplication::processEvents();
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral("10"), c.key, [&] { tapDrawMenu(d, c.row); },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
         EXPECT_EQ(caption, Translate(QString::fromLatin1(c.caption)));
-        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(seen.Shown, QString::fromLatin1(c.shown));
         EXPECT_NEAR(d.NowAngle, c.angle, 1e-9);
         EXPECT_TRUE(d.IsAttached());
     }
@@ -419,20 +411,13 @@ TEST_F(HouseDrawScreens, AngleStepsAndBackground)
     EXPECT_NEAR(d.NowAngle, 180, 1e-9);
     // The angle field's menu: a typed facing of 10 turns the chart to 190;
     // the prompt shows the current facing.
-    QString prompt;
-    d.AskText = [&](const QString &, QString &Text) {
-        prompt = Text;
-        Text = QStringLiteral("10");
-        return true;
-    };
     tap(d.AngleText);
     QCoreApplication::processEvents();
-    tapDrawMenu(d, 2);
-    EXPECT_EQ(prompt, QStringLiteral("0.00"));
+    EXPECT_EQ(answerPrompt(QStringLiteral("10"), [&] { tapDrawMenu(d, 2); }), QStringLiteral("0.00"));
     EXPECT_NEAR(d.NowAngle, 190, 1e-9);
     tap(d.AngleText);
     QCoreApplication::processEvents();
-    tapDrawMenu(d, 3);
+    answerPrompt(QStringLiteral("10"), [&] { tapDrawMenu(d, 3); });
     EXPECT_NEAR(d.NowAngle, 10, 1e-9);
     tap(d.AngleText);
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 // from the overlay page and the device compass of the house page.
 #include "screens/MpFateTestEnv.h"
 
+#include "common/InputQueryAnswer.h"
 #include "compass/CompassFrame.h"
 #include "engines/house/FateHouse.h"
 #include "engines/house/FateHouseRec.h"
@@ -579,12 +580,9 @@ TEST_F(HouseMapScreens, DeviceCompassFromTheAngleMenu)
     EXPECT_TRUE(p.DialogPanel->isVisible());
     // Turned by hand to a typed seat, OK sets it.
     open(false);
-    p.CompassFrame->InputQuery = [](QWidget *, const QString &, QString &V) {
-        V = QStringLiteral("123.5");
-        return true;
-    };
-    QTest::mouseClick(p.CompassFrame->SeatLabel, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("123.5"), Qt::Key_Return, [&] {
+                    QTest::mouseClick(p.CompassFrame->SeatLabel, Qt::LeftButton);
+                }).Asked);
     tap(p.CompassFrame->OkButton);
     EXPECT_NEAR(soft->VadHouse->GetAngle(), 123.5, 1e-4);
     EXPECT_TRUE(p.HouseDataModify);

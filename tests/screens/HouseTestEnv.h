@@ -2,6 +2,7 @@
 // The house page on a stored house record of the test person, with the
 // answers to its questions, and the overlay page opened from its menu.
 #include "screens/MpFateTestEnv.h"
+#include "common/InputQueryAnswer.h"
 
 #include "script/runner/Prog.h"
 #include <QtCore/QFileInfo>
@@ -69,11 +70,6 @@ protected:
         Op().LastMp[Module] = View;
         if (!house)
             house = std::make_unique<THouseFrame>();
-        house->AskText = [this](const QString &, QString &Text) {
-            asked = Text;
-            Text = typed;
-            return true;
-        };
         house->AskSave = [this](const QString &) {
             ++saveAsked;
             return saveAnswer;
@@ -81,6 +77,14 @@ protected:
         house->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
         QCoreApplication::processEvents();
         return *house;
+    }
+    // Runs Step and answers the prompt it opens with Typed and Enter; returns
+    // what the prompt's field held.
+    static QString answerPrompt(const QString &Typed, const std::function<void()> &Step)
+    {
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(Typed, Qt::Key_Return, Step);
+        EXPECT_TRUE(seen.Asked);
+        return seen.Shown;
     }
     QVariant houseColumn(const QString &Col)
     {
@@ -104,7 +108,6 @@ protected:
 
     std::unique_ptr<THouseFrame> house;
     int houseKey = 0;
-    QString typed, asked;
     int saveAsked = 0, saveAnswer = mrNo;
 };
 

@@ -1,6 +1,7 @@
 // The divination page's cast editor, Qi Men round view, picture, printing,
 // querent data, birth-record side button and first-use hints, driven by taps.
 #include "MpFateTestEnv.h"
+#include "common/InputQueryAnswer.h"
 
 #include "charts/MpCMDJ.h"
 #include "core/SoftConsts.h"
@@ -219,16 +220,13 @@ TEST_F(MpDivinMoreTest, QiMenOverlayKeepsItsOwnTurn)
     ASSERT_NE(p.HouseDrawFrame, nullptr);
     THouseDrawFrame &d = *p.HouseDrawFrame;
     ASSERT_TRUE(d.IsAttached());
-    d.AskText = [](const QString &, QString &Text) {
-        Text = QStringLiteral("33");
-        return true;
-    };
     tap(d.AngleText);
     QCoreApplication::processEvents();
     QListWidget *l = d.MenuFrame->MenuListView;
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(3)).center()); // 輸入坐山角度
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("33"), Qt::Key_Return, [&] {
+                    QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                                      l->visualItemRect(l->item(3)).center()); // 輸入坐山角度
+                }).Asked);
     EXPECT_NEAR(d.NowAngle, 33, 1e-9);
     tap(d.IncAngleSB);
     tap(d.DecAngleSB);

@@ -334,13 +334,12 @@ TEST_F(MpDivinTest, QuickChartNameIsAskedInTheProgramsOwnDialog)
         soft->VadBgDivin->MyBgDivin->ItemText = QStringLiteral("old");
         const int before = rows(QStringLiteral("BirBgDivin"), owner);
         ASSERT_GE(before, 0);
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(&p, QStringLiteral(" Ask "), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        tap(p.CMDJSaveSB);
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(shown, QStringLiteral("old"));
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral(" Ask "), c.key, [&] { tap(p.CMDJSaveSB); },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
+        EXPECT_EQ(seen.Shown, QStringLiteral("old"));
         EXPECT_EQ(caption, Translate(QStringLiteral("InputItemText")));
         EXPECT_EQ(soft->VadBgDivin->MyBgDivin->ItemText, QString::fromUtf8(c.item));
         EXPECT_EQ(picks, c.added);

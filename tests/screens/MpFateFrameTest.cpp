@@ -449,13 +449,12 @@ TEST_F(MpFateEnv, NameIsAskedInTheProgramsOwnDialog)
         Op().LastBirModify = false;
         TMpFateFrame &p = open(6, 0);
         ASSERT_FALSE(p.InputNameButton->isHidden());
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(&p, QStringLiteral(" Chan Tai Man "), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        tap(p.InputNameButton);
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(shown.isEmpty());
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral(" Chan Tai Man "), c.key, [&] { tap(p.InputNameButton); },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
+        EXPECT_TRUE(seen.Shown.isEmpty());
         EXPECT_EQ(caption, Translate(QStringLiteral("InputName")));
         EXPECT_EQ(My().NameSrc, QString::fromUtf8(c.name));
         EXPECT_EQ(Op().LastBirModify, c.key != Qt::Key_Escape);

@@ -359,14 +359,18 @@ TEST_F(WordPage, RowsAndTheirMapping)
     EXPECT_EQ(rowNamed(f, u"取名用字"_qs)->text(1), u"男女通用"_qs);
     choose(f, u"康熙筆劃"_qs, 11); // the label for 12
     EXPECT_EQ(rowNamed(f, u"康熙筆劃"_qs)->text(1), u"12 劃"_qs);
-    f.InputQuery = [](const QString &Title, QString &Value) {
-        EXPECT_EQ(Title, u"注音"_qs);
-        EXPECT_EQ(Value, u"ㄉㄚˋ"_qs);
-        Value = u"  ㄉㄚ˙ "_qs;
-        return true;
-    };
     QTreeWidgetItem *zhuyin = rowNamed(f, u"注音"_qs);
-    QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {}, f.OpListView->visualItemRect(zhuyin).center());
+    QString caption;
+    const testutil::TPromptSeen seen = testutil::answerInputQuery(
+        u"  ㄉㄚ˙ "_qs, Qt::Key_Return,
+        [&] {
+            QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {},
+                              f.OpListView->visualItemRect(zhuyin).center());
+        },
+        [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+    EXPECT_TRUE(seen.Asked);
+    EXPECT_EQ(caption, u"注音"_qs);
+    EXPECT_EQ(seen.Shown, u"ㄉㄚˋ"_qs);
     EXPECT_EQ(zhuyin->text(1), u"ㄉㄚ˙"_qs);
     f.OkButton->click();
     EXPECT_EQ(closes, 1);
@@ -399,13 +403,16 @@ TEST_F(WordPage, TextRowIsAskedInTheProgramsOwnDialog)
         QTreeWidgetItem *pinyin = rowNamed(f, u"漢語拼音"_qs);
         ASSERT_TRUE(pinyin);
         f.OpListView->scrollToItem(pinyin);
-        bool asked = false;
-        QString shown, caption;
-        testutil::answerInputQueryOnce(&f, QStringLiteral(" ma3 "), c.key, shown, asked,
-                                       [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
-        QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {}, f.OpListView->visualItemRect(pinyin).center());
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(shown, u"da4"_qs);
+        QString caption;
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            QStringLiteral(" ma3 "), c.key,
+            [&] {
+                QTest::mouseClick(f.OpListView->viewport(), Qt::LeftButton, {},
+                                  f.OpListView->visualItemRect(pinyin).center());
+            },
+            [&](TInputQueryFrame &q) { caption = q.CaptionLabel->text(); });
+        EXPECT_TRUE(seen.Asked);
+        EXPECT_EQ(seen.Shown, u"da4"_qs);
         EXPECT_EQ(caption, u"漢語拼音"_qs);
         EXPECT_EQ(pinyin->text(1), QString::fromUtf8(c.kept));
         EXPECT_EQ(f.IsModify, c.key != Qt::Key_Escape);

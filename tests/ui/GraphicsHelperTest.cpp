@@ -1,12 +1,12 @@
 #include "common/TestImage.h"
+#include "common/Wait.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <gtest/gtest.h>
@@ -276,11 +276,20 @@ TEST(BitmapHelper, LoadFromUrl)
         });
     });
     const QString url = QStringLiteral("http://127.0.0.1:%1/p.png").arg(server.serverPort());
+    // A request has ended once the loader lets its reply go, after any call.
+    struct TEnded : QObject {
+        int Count = 0;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            Count += E->type() == QEvent::DeferredDelete && qobject_cast<QNetworkReply *>(O);
+            return false;
+        }
+    } ended;
+    QCoreApplication::instance()->installEventFilter(&ended);
     auto run = [&](int &finish, int &fail, QImage &bmp) {
-        QEventLoop loop;
-        LoadFromUrl(&bmp, url, [&] { ++finish; loop.quit(); }, [&] { ++fail; loop.quit(); });
-        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-        loop.exec();
+        const int before = ended.Count;
+        LoadFromUrl(&bmp, url, [&] { ++finish; }, [&] { ++fail; });
+        EXPECT_TRUE(testutil::waitFor([&] { return ended.Count > before; })) << "the request never ended";
     };
     body = QByteArray::fromBase64(BitmapToString(checker(5, 7)).toLatin1());
     int finish = 0, fail = 0;

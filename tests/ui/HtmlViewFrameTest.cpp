@@ -323,10 +323,15 @@ TEST_F(ViewerFixture, SaveDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
 // The boxes that come as the save dialog closes: the question over a file of
 // that name and the word that the file was written. The dialog is answered by
 // keys as a user types them; each box then holds the focus on the button its
-// keys press, marked, in both styles, also after Tab.
+// keys press, marked, in both styles, also after Tab. The dialog opens in the
+// test's own home folder, and the name is typed there only once the dialog is
+// the active window with the keys in its name field, and Enter pressed only
+// while the field holds that name: whatever goes wrong, nothing is written
+// outside the test's folder.
 TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
 {
     DialogHooks = TDialogHooks();
+    testutil::TFileDialogProbe probe({});
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
     const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
@@ -345,31 +350,50 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
     THtmlViewFrame v;
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
+    const QString fileName = QStringLiteral("same.pdf");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         TVadStyle style;
         ASSERT_TRUE(LoadStyleFile(testutil::sourceDir() + QStringLiteral("/data/style/") + QLatin1String(c.Style), style));
         ApplyStyle(style);
-        const QString pdf = dir.path() + QStringLiteral("/same.pdf");
+        const QString pdf = probe.home() + u'/' + fileName;
         QFile::remove(pdf);
         if (c.Exists)
             testutil::writeFile(pdf, "keep");
         bool printed = false;
         v.OnPdfFinished = [&](const QString &, bool) { printed = true; };
-        bool typed = false, seen = false;
+        bool typed = false, seen = false, refused = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                // The name typed into the dialog's name field; Enter, and Enter
-                // again while the field's completion list took the first.
                 auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
+                // Keys reach the dialog once it is the active window.
+                if (QApplication::activeWindow() != d)
+                    return;
                 if (!typed) {
+                    if (QFileInfo(d->directory().absolutePath()).canonicalFilePath() != probe.home()) {
+                        ADD_FAILURE() << "the dialog opened in " << d->directory().absolutePath().toStdString();
+                        refused = true;
+                        d->reject();
+                        return;
+                    }
+                    if (!name->hasFocus()) {
+                        QTest::mouseClick(name, Qt::LeftButton);
+                        return;
+                    }
                     typed = true;
-                    QTest::mouseClick(name, Qt::LeftButton);
                     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(name, pdf);
+                    QTest::keyClicks(name, fileName);
+                }
+                // Enter, and Enter again while the field's completion list took
+                // the first; only while the field holds the name typed.
+                if (name->text() != fileName) {
+                    ADD_FAILURE() << "the name field holds " << name->text().toStdString();
+                    refused = true;
+                    d->reject();
+                    return;
                 }
                 QWidget *w = QApplication::focusWidget();
                 QTest::keyClick(w ? w : name, Qt::Key_Return);
@@ -390,7 +414,7 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
             EXPECT_NE(first, nullptr) << box->objectName().toStdString() << ": "
                                       << box->CaptionLabel->text().toStdString();
             // The window comes back to the front as the dialog's goes, later on a loaded machine.
-            if (first && QTest::qWaitFor([&] { return first->hasFocus(); })) {
+            if (first && testutil::waitFor([&] { return first->hasFocus(); })) {
                 msgtest::expectMarked(first);
                 if (c.Exists) {
                     QTest::keyClick(first, Qt::Key_Tab);
@@ -410,7 +434,7 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
         });
         poll.start();
         QTest::mouseClick(v.PDFButton, Qt::LeftButton);
-        ASSERT_TRUE(testutil::waitFor([&] { return seen; })) << "no box came";
+        ASSERT_TRUE(testutil::waitFor([&] { return seen || refused; }) && seen) << "no box came";
         if (c.Exists)
             EXPECT_EQ(testutil::readFile(pdf), QByteArray("keep"));
         else

@@ -357,12 +357,7 @@ void TMonthFrame::DateTextClick()
     QString value = QString::number(VadCalendar1->VadDate->Year());
     const QString caption = Translate(QStringLiteral("InputYear"));
     const QString prompt = Translate(QStringLiteral("YearC"));
-    bool ok = false;
-    if (InputQuery)
-        ok = InputQuery(this, caption, prompt, value);
-    else
-        ok = RunInputQuery(caption + u'\n' + prompt, value); // the caption over the field's label
-    if (!ok)
+    if (!RunInputQuery(caption + u'\n' + prompt, value)) // the caption over the field's label
         return;
     AniIndicatorShow();
     bool isNum = false;

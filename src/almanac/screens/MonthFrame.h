@@ -84,9 +84,6 @@ public:
     std::array<int, 21> CMDJMenuID{};
     std::unique_ptr<TMenuFrame> MenuFrame;
     std::unique_ptr<TVadFrame> SeldayFrame;
-    // The year dialog: true on OK with Value edited. Tests answer it; empty uses
-    // the platform's input dialog.
-    std::function<bool(QWidget *Parent, const QString &Caption, const QString &Prompt, QString &Value)> InputQuery;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

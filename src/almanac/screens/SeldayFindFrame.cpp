@@ -772,13 +772,7 @@ void TSeldayFindFrame::SeatMenuAction(int Entry)
         const float shown = toward ? std::fmod(SeatAngle + 180.0f, 360.0f) : SeatAngle;
         QString value = QString::asprintf("%0.2f", double(shown));
         const QString title = Translate(toward ? QStringLiteral("InputToward") : QStringLiteral("InputSeat"));
-        bool ok = false;
-        if (InputQuery) {
-            ok = InputQuery(title, value);
-        } else {
-            ok = RunInputQuery(title, value);
-        }
-        if (!ok)
+        if (!RunInputQuery(title, value))
             return;
         bool num = false;
         float a = value.trimmed().toFloat(&num);

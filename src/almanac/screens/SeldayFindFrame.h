@@ -110,9 +110,7 @@ public:
     // Without system options: the help page's flag and the Republic years.
     bool LastMultiDocShow = true;
     bool TaiwanYear = false;
-    // Platform services the tests answer: the number query of the seat menu
-    // (false: cancelled) and the share sheet.
-    std::function<bool(const QString &Title, QString &Value)> InputQuery;
+    // The share sheet, a platform service the tests answer.
     std::function<void(const QString &Text)> ShareSheet;
 
 private:

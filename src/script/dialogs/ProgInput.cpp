@@ -37,8 +37,6 @@
 #include <QtWidgets/QTreeWidget>
 #include <cmath>
 
-TProgInputHooks ProgInputHooks;
-
 namespace {
 
 // Argument counts of the kinds of ProgInput; -n: at least n; 0: never shown.
@@ -53,8 +51,6 @@ QWidget *dialogParent() { return FrameHost_ ? FrameHost_->FrameParent() : nullpt
 
 bool askText(const QString &Caption, const QString &Prompt, QString &Value, bool Password)
 {
-    if (ProgInputHooks.InputQuery)
-        return ProgInputHooks.InputQuery(dialogParent(), Caption, Prompt, Value, Password);
     // The program's own dialog: the caption over the prompt, above the field.
     const QString text = Caption.isEmpty() ? Prompt : Prompt.isEmpty() ? Caption : Caption + u'\n' + Prompt;
     QString typed;

@@ -53,15 +53,6 @@ public:
     virtual int GetDateType() const = 0;
 };
 
-// The one-line text prompt, replaceable so that tests answer it. Returns
-// false on cancel; Value holds the start text and receives the typed one.
-struct TProgInputHooks {
-    std::function<bool(QWidget *Parent, const QString &Caption, const QString &Prompt, QString &Value,
-                       bool Password)>
-        InputQuery;
-};
-extern TProgInputHooks ProgInputHooks;
-
 class TProgInput : public TProgInputHandler {
 public:
     // Registers on Prog; Root null: the global root object at each use. The

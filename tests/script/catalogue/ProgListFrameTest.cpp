@@ -54,7 +54,6 @@ struct ProgListFixture : ::testing::Test {
     {
         frame.reset();
         DialogHooks = TDialogHooks();
-        ProgInputHooks = TProgInputHooks();
         FrameHost_ = nullptr;
         host.reset();
         window.reset();

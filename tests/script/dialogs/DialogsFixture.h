@@ -35,7 +35,6 @@ struct DialogsFixture : ::testing::Test {
     void TearDown() override
     {
         DialogHooks = TDialogHooks();
-        ProgInputHooks = TProgInputHooks();
         input.reset();
         prog.reset();
         FrameHost_ = nullptr;

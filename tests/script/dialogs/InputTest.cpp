@@ -178,18 +178,13 @@ TEST_F(InputKinds, PromptKinds)
         {"輸入:密碼='a','b',S\n 標題:k\n  ok\n", true, "#{1}#", "", true, "#{1}#", "ok", false},
     };
     for (const Case &c : cases) {
-        QString shown;
         bool password = false;
-        ProgInputHooks.InputQuery = [&](QWidget *, const QString &Caption, const QString &, QString &Value, bool Pw) {
-            Q_UNUSED(Caption);
-            shown = Value;
-            password = Pw;
-            Value = U8(c.typed);
-            return c.ok;
-        };
-        run(c.script);
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            U8(c.typed), c.ok ? Qt::Key_Return : Qt::Key_Escape, [&] { run(c.script); },
+            [&](TInputQueryFrame &q) { password = q.ValueEdit->echoMode() == QLineEdit::Password; });
+        EXPECT_TRUE(seen.Asked) << c.script;
         EXPECT_FALSE(prog->NowInput()) << c.script;
-        EXPECT_EQ(shown, U8(c.shown)) << c.script;
+        EXPECT_EQ(seen.Shown, U8(c.shown)) << c.script;
         EXPECT_EQ(password, c.password) << c.script;
         const QString name = U8(c.script).contains(U8("數值")) ? QStringLiteral("A") : QStringLiteral("S");
         EXPECT_EQ(var(name.toUtf8().constData()), U8(c.value)) << c.script;
@@ -219,16 +214,15 @@ TEST_F(InputKinds, PromptsAreAskedInTheProgramsOwnDialog)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
-        QString shown, caption;
-        bool asked = false, masked = false;
-        QString seenText;
-        testutil::answerInputQueryOnce(window.get(), U8(c.typed), c.key, shown, asked, [&](TInputQueryFrame &q) {
-            caption = q.CaptionLabel->text();
-            masked = q.ValueEdit->echoMode() == QLineEdit::Password;
-        });
-        run(c.script);
-        ASSERT_TRUE(asked) << "no prompt of the program's own";
-        EXPECT_EQ(shown, U8(c.shown));
+        QString caption;
+        bool masked = false;
+        const testutil::TPromptSeen seen =
+            testutil::answerInputQuery(U8(c.typed), c.key, [&] { run(c.script); }, [&](TInputQueryFrame &q) {
+                caption = q.CaptionLabel->text();
+                masked = q.ValueEdit->echoMode() == QLineEdit::Password;
+            });
+        ASSERT_TRUE(seen.Asked) << "no prompt of the program's own";
+        EXPECT_EQ(seen.Shown, U8(c.shown));
         EXPECT_EQ(masked, c.masked);
         const QString name = U8(c.script).contains(U8("數值")) ? QStringLiteral("A") : QStringLiteral("S");
         EXPECT_TRUE(caption.contains(name == QStringLiteral("A") ? U8("年齡") : c.masked ? U8("密碼") : U8("名字")))
