@@ -383,17 +383,18 @@ TEST_F(MonthScreen, YearPromptShowsItsCaptionAndTheFieldsLabel)
 {
     callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
     Show(5);
-    frame->InputQuery = nullptr;
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    bool asked = false;
-    QString shown, text;
-    testutil::answerInputQueryOnce(window.get(), QStringLiteral("2030"), Qt::Key_Return, shown, asked,
-                                   [&text](TInputQueryFrame &Q) { text = Q.CaptionLabel->text(); });
-    QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
-                                                             : frame->CaptionLabel,
-                      Qt::LeftButton);
-    ASSERT_TRUE(asked);
+    QString text;
+    const testutil::TPromptSeen seen = testutil::answerInputQuery(
+        QStringLiteral("2030"), Qt::Key_Return,
+        [&] {
+            QTest::mouseClick(frame->CaptionLabel->text().isEmpty() ? static_cast<QWidget *>(frame->DateText)
+                                                                     : frame->CaptionLabel,
+                              Qt::LeftButton);
+        },
+        [&text](TInputQueryFrame &Q) { text = Q.CaptionLabel->text(); });
+    ASSERT_TRUE(seen.Asked);
     const QStringList lines = text.split(u'\n');
     EXPECT_EQ(lines, (QStringList{Translate(QStringLiteral("InputYear")), Translate(QStringLiteral("YearC"))}))
         << text.toStdString();

@@ -40,12 +40,10 @@ TEST_F(BirGroupHeader, ARenameShowsInTheHeaderAtOnce)
         const QString header = b->BirLabel->text();
         ASSERT_TRUE(header.startsWith(before + QStringLiteral(" ("))) << header.toStdString();
         const QString name = QStringLiteral("Alumni 2024");
-        bool asked = false;
-        QString field;
-        testutil::answerInputQueryOnce(f.get(), name, c.Key, field, asked);
-        keywalk::tap(b->findChild<QPushButton *>(QStringLiteral("BirGroupSB2")));
-        ASSERT_TRUE(asked);
-        EXPECT_EQ(field, before);
+        const testutil::TPromptSeen seen = testutil::answerInputQuery(
+            name, c.Key, [b] { keywalk::tap(b->findChild<QPushButton *>(QStringLiteral("BirGroupSB2"))); });
+        ASSERT_TRUE(seen.Asked);
+        EXPECT_EQ(seen.Shown, before);
         const QString now = c.Renamed ? name : before;
         EXPECT_EQ(shown->text(0), now);
         // The count after the name as it was.

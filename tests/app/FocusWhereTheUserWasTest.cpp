@@ -182,16 +182,14 @@ THtmlViewFrame *fwPairReport(TMainForm &F) { return F.BirDBFrame->ProgListFrame-
 std::function<void(TMainForm &)> fwRunPair(int Row, bool Asks)
 {
     return [Row, Asks](TMainForm &F) {
-        QString shown;
-        bool asked = false;
+        const auto step = [&F, Row] { keywalk::clickRow(fwPairList(F), Row); };
         if (Asks)
-            testutil::answerInputQueryOnce(&F, QStringLiteral("7"), Qt::Key_Return, shown, asked);
-        keywalk::clickRow(fwPairList(F), Row);
+            EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("7"), Qt::Key_Return, step).Asked)
+                << "no prompt with the keys in its field";
+        else
+            EXPECT_EQ(testutil::promptsDuring(step), 0);
         ASSERT_TRUE(testutil::waitFor([&F] { return fwPairReport(F) && fwPairReport(F)->isVisible(); }))
             << "no report";
-        if (Asks) {
-            EXPECT_TRUE(asked) << "no prompt with the keys in its field";
-        }
     };
 }
 
