@@ -34,13 +34,6 @@
 
 namespace {
 
-// Text typed into W as an input method gives it, character by character.
-void pkType(QWidget *W, const QString &Text)
-{
-    for (const QChar c : Text)
-        QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // Runs Open, which shows a popup or a dialog (and may wait inside until it is
 // answered); once Up says it is there, Escape is pressed at it. The release
 // then goes to what holds the focus once the press is done: the screen under a
@@ -84,37 +77,13 @@ bool pkActivated(QWidget *W) { return W && W->windowHandle() && QGuiApplication:
 
 bool pkPopupUp() { return pkActivated(QApplication::activePopupWidget()); }
 
-TBirFrame *pkEditor(TMainForm &F)
-{
-    TBirFrameShow *s = F.BirDBFrame ? F.BirDBFrame->BirFrameShow.get() : nullptr;
-    return s ? s->BirFrame : nullptr;
-}
-
 const QString pkTyped = QStringLiteral("王小明");
 
-// Records, +, 新增生日, a name typed.
-void pkOpenNewPerson(TMainForm &F)
-{
-    keywalk::openRecords(F);
-    keywalk::tap(F.BirDBFrame->BirMenuButton);
-    ASSERT_TRUE(F.BirDBFrame->MenuFrame && F.BirDBFrame->MenuFrame->IsAttached());
-    keywalk::clickRow(F.BirDBFrame->MenuFrame->MenuListView, 0);
-    ASSERT_TRUE(pkEditor(F) && pkEditor(F)->IsAttached());
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-}
-
-void pkTypeName(TMainForm &F)
-{
-    pkOpenNewPerson(F);
-    TBirFrame *e = pkEditor(F);
-    keywalk::tap(e->NameEdit);
-    pkType(e->NameEdit, pkTyped);
-    ASSERT_EQ(e->NameEdit->text(), pkTyped);
-}
+void pkTypeName(TMainForm &F) { keywalk::typeName(F, pkTyped); }
 
 void pkEditorStays(TMainForm &F)
 {
-    TBirFrame *e = pkEditor(F);
+    TBirFrame *e = keywalk::editor(F);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->IsAttached() && e->isVisible() && !e->IsClosing()) << "the editor closed";
     EXPECT_EQ(e->NameEdit->text(), pkTyped) << "the typed name is lost";
@@ -130,7 +99,7 @@ void pkRecordsStay(TMainForm &F)
 }
 
 // The photo menu: the camera button's list.
-void pkPhotoMenu(TMainForm &F) { keywalk::tap(pkEditor(F)->CameraButton); }
+void pkPhotoMenu(TMainForm &F) { keywalk::tap(keywalk::editor(F)->CameraButton); }
 
 int pkGroups(TMainForm &F) { return F.BirDBFrame->BirGroupTreeView->topLevelItemCount(); }
 
@@ -161,8 +130,8 @@ const TPopupCase PopupCases[] = {
          QTest::qWait(QApplication::doubleClickInterval() + 50);
      },
      [](TMainForm &F) {
-         QAbstractItemView *v = pkEditor(F)->ImageCB->view();
-         const QModelIndex photo = v->model()->index(pkEditor(F)->PhotoMenuID, 0);
+         QAbstractItemView *v = keywalk::editor(F)->ImageCB->view();
+         const QModelIndex photo = v->model()->index(keywalk::editor(F)->PhotoMenuID, 0);
          QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(photo).center());
      },
      [] {
@@ -170,7 +139,7 @@ const TPopupCase PopupCases[] = {
          return d && pkActivated(d) && QApplication::activeWindow() == d;
      },
      pkEditorStays},
-    {"person editor, surname list", pkTypeName, [](TMainForm &F) { keywalk::tap(pkEditor(F)->SurNameCB); },
+    {"person editor, surname list", pkTypeName, [](TMainForm &F) { keywalk::tap(keywalk::editor(F)->SurNameCB); },
      pkPopupUp, pkEditorStays},
     {"records, sort list", keywalk::openRecords, [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirOrderByCB); },
      pkPopupUp, pkRecordsStay},
@@ -246,10 +215,10 @@ void pkOpenPlaceOfAPerson(TMainForm &F)
     keywalk::openRecords(F);
     keywalk::tap(F.BirDBFrame->BirEditFuncSB);
     keywalk::clickRow(F.BirDBFrame->BirListView, 0);
-    ASSERT_TRUE(pkEditor(F) && pkEditor(F)->IsAttached());
+    ASSERT_TRUE(keywalk::editor(F) && keywalk::editor(F)->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
-    keywalk::tap(pkEditor(F)->TimeZoneButton);
-    ASSERT_TRUE(pkEditor(F)->LLFrame && pkEditor(F)->LLFrame->IsAttached());
+    keywalk::tap(keywalk::editor(F)->TimeZoneButton);
+    ASSERT_TRUE(keywalk::editor(F)->LLFrame && keywalk::editor(F)->LLFrame->IsAttached());
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
 
@@ -260,9 +229,9 @@ struct TTabCase {
 };
 
 const TTabCase TabCases[] = {
-    {"new person's editor", pkOpenNewPerson, pkEditor},
+    {"new person's editor", keywalk::openNewPerson, keywalk::editor},
     {"place frame over a person's editor", pkOpenPlaceOfAPerson,
-     [](TMainForm &F) -> TVadFrame * { return pkEditor(F)->LLFrame; }},
+     [](TMainForm &F) -> TVadFrame * { return keywalk::editor(F)->LLFrame; }},
 };
 
 } // namespace
@@ -342,7 +311,7 @@ TEST_F(PopupKeys, NewGroupIsAskedInTheProgramsOwnDialog)
                        frame->BackRectangle->geometry().contains(frame->DialogPanel->geometry());
                 auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                 typedThere = field && Box->isAncestorOf(field) && field->isVisible();
-                pkType(keywalk::keyboard(*f), name);
+                keywalk::type(keywalk::keyboard(*f), name);
             });
         EXPECT_EQ(seen.Buttons, (QStringList{Translate(QStringLiteral("Cancel")), Translate(QStringLiteral("OK"))}));
         EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
