@@ -110,6 +110,18 @@ TMenuFrame::TMenuFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
     UpdateListStyle();
     QObject::connect(MenuListView, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem *i) { ItemClick(MenuListView->row(i), false); });
+    // The arrows pass over the headers; past the last line the mark stays.
+    QObject::connect(MenuListView, &QListWidget::currentRowChanged, this, [this](int Row) {
+        if (!isHeader(Row)) {
+            FMarkedRow = Row;
+            return;
+        }
+        const int step = Row >= FMarkedRow ? 1 : -1;
+        int r = Row + step;
+        while (isHeader(r))
+            r += step;
+        MenuListView->setCurrentRow(r >= 0 && r < MenuListView->count() ? r : FMarkedRow);
+    });
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -230,6 +242,12 @@ void TMenuFrame::ItemClick(int Index, bool OnButton)
     Close();
 }
 
+bool TMenuFrame::isHeader(int Row) const
+{
+    const QListWidgetItem *item = MenuListView->item(Row);
+    return item && item->data(Qt::UserRole).toBool();
+}
+
 void TMenuFrame::FrameClick()
 {
     MenuIndex = -1;
@@ -246,7 +264,7 @@ void TMenuFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
     // The line the arrows marked opens as a tap on it does; on the release,
     // so that the screen it opens never sees the key.
     const bool choose = Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space;
-    if (choose && MenuListView->hasFocus() && MenuListView->currentRow() >= 0) {
+    if (choose && MenuListView->hasFocus() && MenuListView->currentRow() >= 0 && !isHeader(MenuListView->currentRow())) {
         Key = 0;
         ItemClick(MenuListView->currentRow(), false);
     }

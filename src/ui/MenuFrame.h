@@ -63,6 +63,8 @@ private:
     // The list's colours as its own style sheet, so that the style's rules
     // for list views do not paint the menu's rows.
     void UpdateListStyle();
+    bool isHeader(int Row) const;
+    int FMarkedRow = -1; // the line the arrows last marked
 };
 
 // The button text colour for a style file and brightness.

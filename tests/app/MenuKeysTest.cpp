@@ -1,9 +1,10 @@
 // A popup menu that holds the keys is chosen from by keys: the arrows mark a
-// line, Enter or Space opens it as a tap on it does, and the screen it opens
-// never sees that key.
+// line, passing over the headers, Enter or Space opens it as a tap on it does,
+// and the screen it opens never sees that key.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 
+#include "app/BackupFrame.h"
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "ui/HtmlViewFrame.h"
@@ -34,10 +35,17 @@ TVadFrame *mkAbout(TMainForm &F)
     return F.HtmlViewFrame;
 }
 
+TVadFrame *mkBackup(TMainForm &F)
+{
+    return F.BackupFrame;
+}
+
 const TMenuKeyCase mkCases[] = {
     {"first line, Enter", 1, Qt::Key_Return, mkOptions},
     {"first line, Space", 1, Qt::Key_Space, mkOptions},
     {"third line, Enter on the keypad", 3, Qt::Key_Enter, mkAbout},
+    // The arrows pass over the header 維護 to the line under it.
+    {"the line past a header, Enter", 4, Qt::Key_Return, mkBackup},
 };
 
 } // namespace
@@ -56,7 +64,8 @@ TEST_F(MenuKeys, TheMarkedLineOpensByEnterOrSpace)
             << "the menu has not the keys";
         for (int i = 0; i < c.Downs; ++i)
             keywalk::key(*f, Qt::Key_Down);
-        ASSERT_EQ(menu->MenuListView->currentRow(), c.Downs - 1);
+        const int marked = c.Downs + (c.Downs > 3 ? 0 : -1); // a header row passed over
+        ASSERT_EQ(menu->MenuListView->currentRow(), marked);
         keywalk::key(*f, c.Choose);
         ASSERT_TRUE(testutil::waitDetached(menu)) << "the key chose nothing";
         TVadFrame *opened = c.Opened(*f);
