@@ -218,11 +218,11 @@ void expectShown(const QList<TStop> &Stops, const std::string &Case)
             }
             const QRgb fill = msgtest::fieldLook(s.Off, s.Box).Fill;
             if (s.Field->text().isEmpty() && !s.Field->placeholderText().isEmpty()) {
-                const double hint = msgtest::inkOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
+                const double hint = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
                 good = good && hint >= 4.5;
                 EXPECT_GE(hint, 4.5) << s.Name << ": the hint on " << hexOf(fill);
             } else if (!s.Field->text().isEmpty()) {
-                const double text = msgtest::inkOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
+                const double text = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
                 good = good && text >= 4.5;
                 EXPECT_GE(text, 4.5) << s.Name << ": the text on " << hexOf(fill);
             }

@@ -61,10 +61,9 @@ inline void expectMarked(QPushButton *B)
     EXPECT_GE(m.Contrast, 3.0) << "the mark on " << B->objectName().toStdString();
 }
 
-// The colour most pixels of Area have, leaving out those in Skip (when given)
-// and those Keep refuses.
+// The colour most pixels of Area have, of those Keep takes (x, y).
 template <typename Pred>
-inline QRgb commonest(const QImage &Img, const QRect &Area, Pred Keep)
+inline QRgb dominantWhere(const QImage &Img, const QRect &Area, Pred Keep)
 {
     QHash<QRgb, int> counts;
     const QRect a = Area.intersected(Img.rect());
@@ -82,9 +81,23 @@ inline QRgb commonest(const QImage &Img, const QRect &Area, Pred Keep)
     return best;
 }
 
-inline QRgb commonest(const QImage &Img, const QRect &Area)
+// The colour most pixels of Area outside Skip have.
+inline QRgb dominant(const QImage &Img, const QRect &Area, const QRect &Skip = QRect())
 {
-    return commonest(Img, Area, [](int, int) { return true; });
+    return dominantWhere(Img, Area, [&Skip](int x, int y) { return !Skip.contains(x, y); });
+}
+
+// The strongest contrast of a pixel of Area outside Skip with Back (1 where
+// nothing stands out).
+inline double strongestOn(const QImage &Img, const QRect &Area, QRgb Back, const QRect &Skip = QRect())
+{
+    double best = 1;
+    const QRect a = Area.intersected(Img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (!Skip.contains(x, y))
+                best = std::max(best, ContrastRatio(Img.pixel(x, y), Back));
+    return best;
 }
 
 // How a control shows that it holds the keys, read from two pictures of it
@@ -133,8 +146,8 @@ inline TFocusLook focusLook(const QImage &On, const QImage &Off, const QRect &Bo
         return look;
     // Along the edge when the mark lies there, else wherever it is.
     const bool edge = alongEdge * 2 >= look.Needed;
-    look.Mark = commonest(On, area, [&](int x, int y) { return (!edge || !inner.contains(x, y)) && changed(x, y) >= 3.0; });
-    look.Face = commonest(Off, inner.isEmpty() ? Box : inner);
+    look.Mark = dominantWhere(On, area, [&](int x, int y) { return (!edge || !inner.contains(x, y)) && changed(x, y) >= 3.0; });
+    look.Face = dominant(Off, inner.isEmpty() ? Box : inner);
     look.Against = ContrastRatio(look.Mark, look.Face);
     return look;
 }
@@ -151,9 +164,8 @@ struct TFieldLook {
 inline TFieldLook fieldLook(const QImage &Img, const QRect &Box)
 {
     TFieldLook look;
-    look.Fill = commonest(Img, Box.adjusted(4, 4, -4, -4));
-    const QRect near = Box.adjusted(-1, -1, 1, 1);
-    look.Panel = commonest(Img, Box.adjusted(-4, -4, 4, 4), [&](int x, int y) { return !near.contains(x, y); });
+    look.Fill = dominant(Img, Box.adjusted(4, 4, -4, -4));
+    look.Panel = dominant(Img, Box.adjusted(-4, -4, 4, 4), Box.adjusted(-1, -1, 1, 1));
     const int w = 3;
     const QRect sides[] = {QRect(Box.left() - 1, Box.top() + 4, w, Box.height() - 8),
                            QRect(Box.right() - w + 2, Box.top() + 4, w, Box.height() - 8),
@@ -172,19 +184,6 @@ inline TFieldLook fieldLook(const QImage &Img, const QRect &Box)
     return look;
 }
 
-// Text as drawn on Ground within Area of Img, Skip left out: its strongest
-// pixel against the ground (1 where nothing is drawn).
-inline double inkOn(const QImage &Img, const QRect &Area, QRgb Ground, const QRect &Skip = QRect())
-{
-    double best = 1;
-    const QRect a = Area.intersected(Img.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            if (!Skip.contains(x, y))
-                best = std::max(best, ContrastRatio(Img.pixel(x, y), Ground));
-    return best;
-}
-
 // The selected text of a field that has the keys (On) and has not (Off,
 // where no selection shows): the selection's colour, what changed inside the
 // field, and its text, the strongest pixel within the selection but the
@@ -199,7 +198,7 @@ inline TSelectionLook selectionLook(const QImage &On, const QImage &Off, const Q
     TSelectionLook look;
     const QRect inner = Box.adjusted(3, 3, -3, -3);
     bool any = false;
-    look.Selection = commonest(On, inner, [&](int x, int y) {
+    look.Selection = dominantWhere(On, inner, [&](int x, int y) {
         const bool c = On.pixel(x, y) != Off.pixel(x, y) && !Cursor.contains(x, y);
         any = any || c;
         return c;
@@ -211,7 +210,7 @@ inline TSelectionLook selectionLook(const QImage &On, const QImage &Off, const Q
         for (int x = inner.left(); x <= inner.right(); ++x)
             if (On.pixel(x, y) == look.Selection)
                 sel |= QRect(x, y, 1, 1);
-    look.Text = inkOn(On, sel, look.Selection, Cursor);
+    look.Text = strongestOn(On, sel, look.Selection, Cursor);
     return look;
 }
 
