@@ -3,7 +3,10 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -37,6 +40,17 @@ protected:
         frame(rect().adjusted(2, 2, -2, -2), 1, inside);
     }
 };
+
+// Whether W takes the frame when it has the focus.
+bool needsFocusRing(const QWidget *W)
+{
+    // A widget of Qt's plain class paints nothing of the focus; nor does the
+    // surface a browser page is shown on.
+    return W && !W->isWindow() &&
+           (W->metaObject() == &QWidget::staticMetaObject || W->inherits("QQuickWidget") ||
+            qobject_cast<const QToolButton *>(W) || qobject_cast<const QAbstractSlider *>(W) ||
+            qobject_cast<const QTabBar *>(W));
+}
 
 class TFocusFollower : public QObject {
 public:
@@ -72,7 +86,7 @@ private:
     {
         if (FTarget)
             FTarget->removeEventFilter(this);
-        FTarget = NeedsFocusRing(Now) ? Now : nullptr;
+        FTarget = needsFocusRing(Now) ? Now : nullptr;
         if (!FTarget) {
             if (FRing)
                 FRing->hide();
@@ -99,11 +113,4 @@ void InstallFocusRing()
         return;
     qApp->setProperty("VadFocusRing", true);
     new TFocusFollower(qApp);
-}
-
-bool NeedsFocusRing(const QWidget *W)
-{
-    // A widget of Qt's plain class paints nothing of the focus; nor does the
-    // surface a browser page is shown on.
-    return W && !W->isWindow() && (W->metaObject() == &QWidget::staticMetaObject || W->inherits("QQuickWidget"));
 }
