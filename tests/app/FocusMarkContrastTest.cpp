@@ -12,6 +12,7 @@
 #include "common/BoxMark.h"
 #include "common/InputQueryAnswer.h"
 
+#include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
@@ -281,8 +282,9 @@ TBirFrame *editorOf(TMainForm &F)
     return s ? s->BirFrame : nullptr;
 }
 
-// A new person: the name field empty with its hint, the keypad, the photo,
-// group and place buttons; then 女 chosen, checked and focused.
+// A new person: the name field empty with its hint, the surname and sex
+// choices (the chosen one takes Tab), the keypad, the panel, the photo, group
+// and place buttons.
 TEST_P(FocusMarks, PersonEditor)
 {
     keywalk::openRecords(*f);
@@ -295,12 +297,13 @@ TEST_P(FocusMarks, PersonEditor)
     ASSERT_TRUE(testutil::letFrameTimersRun());
     ASSERT_TRUE(e->NameEdit->text().isEmpty());
     const QList<TStop> stops = round("new person", 12);
-    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) { return s.W == e->NameEdit; }));
-    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) { return s.W == e->DialogPanel; }));
-
-    keywalk::tap(e->SexSB0);
-    ASSERT_TRUE(e->SexSB0->isChecked() && e->SexSB0->hasFocus());
-    round("女 chosen", 12);
+    for (QWidget *w : std::initializer_list<QWidget *>{e->NameEdit, e->SurNameCB, e->DatesFrame->HourCB, e->DialogPanel,
+                                                       e->CameraButton})
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [w](const TStop &s) { return s.W == w; }))
+            << nameOf(w) << " is no stop";
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) {
+        return (s.W == e->SexSB0 && e->SexSB0->isChecked()) || (s.W == e->SexSB1 && e->SexSB1->isChecked());
+    })) << "the chosen sex is no stop";
 }
 
 // 關於 in the report viewer: its tool bar and the page.
