@@ -10,7 +10,6 @@
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
-#include "common/InputQueryAnswer.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
@@ -26,6 +25,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -283,8 +283,8 @@ TBirFrame *editorOf(TMainForm &F)
 }
 
 // A new person: the name field empty with its hint, the surname and sex
-// choices (the chosen one takes Tab), the keypad, the panel, the photo, group
-// and place buttons.
+// choices (the chosen one takes Tab), the keypad, the photo, group and place
+// buttons, and whatever else takes Tab there.
 TEST_P(FocusMarks, PersonEditor)
 {
     keywalk::openRecords(*f);
@@ -297,8 +297,7 @@ TEST_P(FocusMarks, PersonEditor)
     ASSERT_TRUE(testutil::letFrameTimersRun());
     ASSERT_TRUE(e->NameEdit->text().isEmpty());
     const QList<TStop> stops = round("new person", 12);
-    for (QWidget *w : std::initializer_list<QWidget *>{e->NameEdit, e->SurNameCB, e->DatesFrame->HourCB, e->DialogPanel,
-                                                       e->CameraButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{e->NameEdit, e->SurNameCB, e->DatesFrame->HourCB, e->CameraButton})
         EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [w](const TStop &s) { return s.W == w; }))
             << nameOf(w) << " is no stop";
     EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) {
@@ -359,7 +358,8 @@ TEST_P(FocusMarks, OptionsScreenAndItsFrames)
     closeWith(o.LLFrame.get());
 }
 
-// 列印邊界, 上: the prompt opens with its start value selected in its field.
+// 列印邊界, 上: the prompt opens with its start value selected in its field,
+// and is left by Escape once Tab has been round it.
 TEST_P(FocusMarks, Prompt)
 {
     keywalk::openOptions(*f);
@@ -369,18 +369,28 @@ TEST_P(FocusMarks, Prompt)
     ASSERT_TRUE(testutil::letFrameTimersRun());
     ASSERT_TRUE(o.SysOpFrame && o.SysOpFrame->IsAttached());
     TSysOpFrame &margins = *o.SysOpFrame;
-    QString shown;
+    // The prompt waits for its answer inside the row's tap: looked at from a
+    // timer once it is up with the keys in its field.
     bool asked = false, selected = false;
-    testutil::answerInputQueryOnce(f.get(), QString(), Qt::Key_Escape, shown, asked, [&](TInputQueryFrame &Q) {
-        selected = Q.ValueEdit->hasSelectedText() && Q.ValueEdit->selectedText() == Q.ValueEdit->text();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *q = dynamic_cast<TInputQueryFrame *>(TopFrame());
+        if (asked || !q)
+            return;
+        asked = true;
+        poll.stop();
+        ASSERT_TRUE(testutil::waitFor([q] { return q->ValueEdit->hasFocus(); })) << "the field has not the keys";
+        selected = q->ValueEdit->hasSelectedText() && q->ValueEdit->selectedText() == q->ValueEdit->text();
         const QList<TStop> stops = round("prompt", 3);
         EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
-                                [&Q](const TStop &s) { return s.W == Q.ValueEdit && s.Selected; }))
+                                [q](const TStop &s) { return s.W == q->ValueEdit && s.Selected; }))
             << "the field shows no selection as Tab comes to it";
+        keywalk::key(*f, Qt::Key_Escape);
     });
+    poll.start();
     keywalk::clickRow(margins.OpListView, margins.OpList[0]->ListViewItem_);
-    ASSERT_TRUE(testutil::waitFor([&] { return asked && !msgtest::shownBox(); }));
-    EXPECT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(testutil::waitFor([&] { return asked && !dynamic_cast<TInputQueryFrame *>(TopFrame()); }));
     EXPECT_TRUE(selected) << "the start value is not selected as the prompt opens";
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace msgtest {
@@ -101,12 +102,13 @@ inline double strongestOn(const QImage &Img, const QRect &Area, QRgb Back, const
 }
 
 // How a control shows that it holds the keys, read from two pictures of it
-// and a margin round it: Off before the focus came, On while it has it; Box
-// is the control within them, and what changes in Skip (another control that
-// lost the focus meanwhile) is not its. The mark is what changes by 3:1 or more; it
-// is enough when it covers three quarters of a 1 px line round the control
-// (a 2 px frame covers twice that) and its colour, along the edge where it
-// lies there, stands out by 3:1 from what the control shows inside without it.
+// and a margin round it: Off before the focus came, On while it has it. Box
+// is the control within them; what changes in Skip (another control that
+// lost the focus meanwhile) is not its. The mark is what changes by 3:1 or
+// more. It is enough when it covers three quarters of a 1 px line round the
+// control (a 2 px frame covers twice that) and its colour, along the edge
+// where it lies there, stands out by 3:1 from what the control shows inside
+// without it.
 struct TFocusLook {
     int Needed = 0;
     int Pixels = 0;     // that change by 3:1 or more
@@ -146,7 +148,9 @@ inline TFocusLook focusLook(const QImage &On, const QImage &Off, const QRect &Bo
         return look;
     // Along the edge when the mark lies there, else wherever it is.
     const bool edge = alongEdge * 2 >= look.Needed;
-    look.Mark = dominantWhere(On, area, [&](int x, int y) { return (!edge || !inner.contains(x, y)) && changed(x, y) >= 3.0; });
+    look.Mark = dominantWhere(On, area, [&](int x, int y) {
+        return (!edge || !inner.contains(x, y)) && changed(x, y) >= 3.0;
+    });
     look.Face = dominant(Off, inner.isEmpty() ? Box : inner);
     look.Against = ContrastRatio(look.Mark, look.Face);
     return look;
