@@ -3,7 +3,6 @@
 #include "common/BoxMark.h"
 #include "common/TestUtil.h"
 #include "common/Wait.h"
-#include "ui/FocusRing.h"
 #include "ui/StylesHelper.h"
 
 #include <QtGui/QImage>
@@ -14,7 +13,6 @@
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -76,7 +74,7 @@ TEST_P(FocusRing, ComesAndGoesWithTheFocusAndFollowsThePanel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&k.Window, testutil::WaitMs));
     k.Field->setFocus();
     ASSERT_TRUE(testutil::waitFor([&k] { return k.Field->hasFocus(); }));
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     const QImage off = padShot(k);
     QTest::keyClick(k.Field, Qt::Key_Tab);
     ASSERT_TRUE(k.Pad->hasFocus());
@@ -90,6 +88,10 @@ TEST_P(FocusRing, ComesAndGoesWithTheFocusAndFollowsThePanel)
     ASSERT_TRUE(testutil::waitFor([&k] { return k.Window.size() == QSize(320, 240); }));
     ASSERT_TRUE(testutil::waitLaidOut(k.Pad));
     const QImage larger = padShot(k);
+    const QRect box = padBox(k);
+    const QRgb focus = ActiveStyle.Colors.value(QStringLiteral("focus"));
+    EXPECT_EQ(larger.pixel(box.right(), box.center().y()), focus) << "no frame along the right edge";
+    EXPECT_EQ(larger.pixel(box.center().x(), box.bottom()), focus) << "no frame along the bottom edge";
     QTest::keyClick(k.Pad, Qt::Key_Tab);
     ASSERT_TRUE(k.Field->hasFocus());
     QImage gone;
