@@ -1,5 +1,6 @@
 #include "ui/StylesHelper.h"
 #include "foundation/ConstsFolders.h"
+#include "ui/FocusRing.h"
 #include "ui/GraphicsHelper.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -206,6 +207,7 @@ int ApplyStyle(const TVadStyle &Style)
     if (!qApp->property("VadCheckBoxStyle").toBool()) {
         qApp->setProperty("VadCheckBoxStyle", true);
         QApplication::setStyle(new TCheckBoxStyle);
+        InstallFocusRing();
     }
     qApp->setPalette(Style.Palette);
     qApp->setFont(Style.Font);

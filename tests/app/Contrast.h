@@ -9,6 +9,7 @@
 #include "almanac/dates/InputDateFrame.h"
 #include "app/MainForm.h"
 #include "calendar/Date.h"
+#include "common/BoxMark.h"
 #include "common/Wait.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -76,24 +77,7 @@ inline InkLook inkLook(const QImage &With, const QImage &Without)
     return look;
 }
 
-// The colour most pixels of Area outside Skip have.
-inline QRgb dominant(const QImage &Img, const QRect &Area, const QRect &Skip = QRect())
-{
-    QHash<QRgb, int> counts;
-    const QRect a = Area.intersected(Img.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            if (!Skip.contains(x, y))
-                ++counts[Img.pixel(x, y)];
-    QRgb best = 0;
-    int n = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > n) {
-            n = it.value();
-            best = it.key();
-        }
-    return best;
-}
+using msgtest::dominant;
 
 // The bounds of what is drawn on Back within Area: the pixels that stand out
 // from it by at least Min (antialiased edges below that are left out).
@@ -108,16 +92,7 @@ inline QRect inkBounds(const QImage &Img, const QRect &Area, QRgb Back, double M
     return out;
 }
 
-// The strongest contrast of a pixel of Area with Back.
-inline double strongestOn(const QImage &Img, const QRect &Area, QRgb Back)
-{
-    double best = 1;
-    const QRect a = Area.intersected(Img.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            best = std::max(best, contrast(Img.pixel(x, y), Back));
-    return best;
-}
+using msgtest::strongestOn;
 
 // How a control's outline around Box stands out from Back: each side (a band
 // three pixels wide over the edge) counts by its strongest pixel, the weakest

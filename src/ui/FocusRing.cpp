@@ -1,0 +1,116 @@
+#include "ui/FocusRing.h"
+#include "ui/StylesHelper.h"
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QWidget>
+
+namespace {
+// Drawn over its parent, the focused widget, and under nothing of it.
+class TFocusRing : public QWidget {
+public:
+    explicit TFocusRing(QWidget *Parent) : QWidget(Parent)
+    {
+        setObjectName(QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPalette &pal = palette();
+        const QColor outside = QColor::fromRgba(
+            ActiveStyle.Colors.value(QStringLiteral("focus"), pal.color(QPalette::WindowText).rgba()));
+        const QColor inside = QColor::fromRgba(
+            ActiveStyle.Colors.value(QStringLiteral("focusinside"), pal.color(QPalette::Window).rgba()));
+        QPainter p(this);
+        const auto frame = [&p](const QRect &R, int W, const QColor &C) {
+            p.fillRect(QRect(R.left(), R.top(), R.width(), W), C);
+            p.fillRect(QRect(R.left(), R.bottom() - W + 1, R.width(), W), C);
+            p.fillRect(QRect(R.left(), R.top() + W, W, R.height() - 2 * W), C);
+            p.fillRect(QRect(R.right() - W + 1, R.top() + W, W, R.height() - 2 * W), C);
+        };
+        frame(rect(), 2, outside);
+        frame(rect().adjusted(2, 2, -2, -2), 1, inside);
+    }
+};
+
+// Whether W takes the frame when it has the focus.
+bool needsFocusRing(const QWidget *W)
+{
+    // A widget of Qt's plain class paints nothing of the focus; nor does the
+    // surface a browser page is shown on.
+    return W && !W->isWindow() &&
+           (W->metaObject() == &QWidget::staticMetaObject || W->inherits("QQuickWidget") ||
+            qobject_cast<const QToolButton *>(W) || qobject_cast<const QAbstractSlider *>(W) ||
+            qobject_cast<const QTabBar *>(W));
+}
+
+class TFocusFollower : public QObject {
+public:
+    explicit TFocusFollower(QObject *Parent) : QObject(Parent)
+    {
+        // After the event that moved the focus: nothing appears under a press
+        // while it is delivered.
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *) {
+            QMetaObject::invokeMethod(this, [this] { follow(QApplication::focusWidget()); }, Qt::QueuedConnection);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == FTarget && FRing) {
+            switch (Event->type()) {
+            case QEvent::Resize:
+                FRing->setGeometry(FTarget->rect());
+                break;
+            case QEvent::ChildAdded: // a child that came later stays under the frame
+                FRing->raise();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void follow(QWidget *Now)
+    {
+        if (FTarget)
+            FTarget->removeEventFilter(this);
+        FTarget = needsFocusRing(Now) ? Now : nullptr;
+        if (!FTarget) {
+            if (FRing)
+                FRing->hide();
+            return;
+        }
+        if (!FRing)
+            FRing = new TFocusRing(FTarget);
+        else if (FRing->parentWidget() != FTarget)
+            FRing->setParent(FTarget);
+        FRing->setGeometry(FTarget->rect());
+        FRing->raise();
+        FRing->show();
+        FTarget->installEventFilter(this);
+    }
+
+    QPointer<QWidget> FTarget;
+    QPointer<TFocusRing> FRing; // goes with the widget it was last on
+};
+} // namespace
+
+void InstallFocusRing()
+{
+    if (!qApp || qApp->property("VadFocusRing").toBool())
+        return;
+    qApp->setProperty("VadFocusRing", true);
+    new TFocusFollower(qApp);
+}

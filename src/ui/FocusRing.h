@@ -1,0 +1,11 @@
+#pragma once
+// A frame round the focused widget where the style sheet gives it no mark of
+// the focus: a plain panel that takes the keys (a dialog's panel, the date
+// keypad), a browser's page, and the controls the sheets leave to the
+// platform's style (tool buttons, sliders, tab bars), whose own mark is
+// faint. The frame is 2 px of the style's "focus" colour along the edge with
+// 1 px of its "focusinside" colour within, so that one of the two stands out
+// from whatever the widget shows there.
+
+// Follows the application's focus from now on; later calls do nothing.
+void InstallFocusRing();

@@ -1,0 +1,408 @@
+// Where the keys are, as drawn in each shipped style at 100 and 130 %: Tab
+// pressed round a screen as a person presses it, every stop grabbed with what
+// lies round it just before the focus comes and while it has it. The focus
+// shows as the boxes' 2 px frame does: a mark at 3:1 against the control
+// without it (WCAG 2, non-text contrast); a field's edge stands out by 3:1
+// from its fill and from the panel, focused or not, and its text, the
+// selected text and the hint of an empty field included, reads at 4.5:1.
+// The person editor, the report viewer, the options screen with its pages
+// and frames, and the prompt.
+#include "KeyWalk.h"
+#include "ShellTestEnv.h"
+#include "common/BoxMark.h"
+
+#include "almanac/dates/DatesFrame.h"
+#include "almanac/dates/LLFrame.h"
+#include "app/BirDB.h"
+#include "app/BirFrame.h"
+#include "app/BirFrameShow.h"
+#include "app/MainForm.h"
+#include "app/SysOpFrame.h"
+#include "ui/FontFrame.h"
+#include "ui/HtmlViewFrame.h"
+#include "ui/InputQueryFrame.h"
+#include "ui/MenuFrame.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+namespace keywalk {
+// The look's name in the test's report.
+void PrintTo(const TLookCase &C, std::ostream *Out)
+{
+    *Out << C.Name;
+}
+} // namespace keywalk
+
+namespace {
+
+// A stop of the round: the control, and the window round it before the focus
+// came (Off) and while it has it (On); Box is the control in them.
+struct TStop {
+    QPointer<QWidget> W;
+    std::string Name;
+    QImage Off, On;
+    QRect Box;
+    QRegion Skip;               // where the stop before it lost the focus
+    QLineEdit *Field = nullptr; // a text field, or the spin box's
+    bool Selected = false;      // the field showed a selection while focused
+    QRect Cursor;               // its text cursor then
+};
+
+std::string hexOf(QRgb C)
+{
+    std::ostringstream s;
+    s << '#' << std::hex << std::setw(6) << std::setfill('0') << (C & 0xFFFFFF);
+    return s.str();
+}
+
+std::string ratio(double R)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << R << ":1";
+    return s.str();
+}
+
+std::string nameOf(const QWidget *W)
+{
+    std::string n = W->objectName().toStdString();
+    if (n.empty() && W->parentWidget())
+        n = W->parentWidget()->objectName().toStdString() + "'s page";
+    return n + " (" + W->metaObject()->className() + ")";
+}
+
+// The control and 4 px round it, in its window.
+QRect regionOf(const QWidget *W)
+{
+    const QRect r(W->mapTo(W->window(), QPoint(0, 0)), W->size());
+    return r.adjusted(-4, -4, 4, 4).intersected(W->window()->rect());
+}
+
+QLineEdit *fieldOf(QWidget *W)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(W))
+        return e;
+    if (qobject_cast<QAbstractSpinBox *>(W))
+        return W->findChild<QLineEdit *>();
+    return nullptr;
+}
+
+// The control and 4 px round it, from the window's pictures Before and After
+// a Tab; Previous, the stop before it, lost the focus meanwhile (its edge,
+// or the whole of it when it does not hold this one, is not this one's).
+TStop stopOf(QWidget *W, const QImage &Before, const QImage &After, QWidget *Previous)
+{
+    TStop s;
+    s.W = W;
+    s.Name = nameOf(W);
+    QWidget *window = W->window();
+    const QRect region = regionOf(W);
+    s.Box = QRect(W->mapTo(window, QPoint(0, 0)) - region.topLeft(), W->size());
+    s.Off = Before.copy(region);
+    s.On = After.copy(region);
+    if (Previous && Previous->window() == window) {
+        const QRect b(Previous->mapTo(window, QPoint(0, 0)) - region.topLeft(), Previous->size());
+        s.Skip = Previous->isAncestorOf(W) ? QRegion(b.adjusted(-1, -1, 1, 1)).subtracted(b.adjusted(4, 4, -4, -4))
+                                           : QRegion(b.adjusted(-2, -2, 2, 2));
+    }
+    s.Field = fieldOf(W);
+    if (s.Field) {
+        s.Selected = s.Field->hasSelectedText();
+        // The field gives a room round the cursor 5 px to each side of its line.
+        const QRect c = s.Field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        s.Cursor = QRect(s.Field->mapTo(window, c.topLeft()) - region.topLeft() + QPoint(4, 0), QSize(3, c.height()));
+    }
+    return s;
+}
+
+// The window as a person sees it once the key's press and release have
+// been taken: what they posted (a mark that follows the focus) has run.
+QImage windowShot(QWidget *W)
+{
+    QCoreApplication::sendPostedEvents();
+    return W->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Tab round the topmost frame once, from where the focus is (or from where
+// the first Tab brings it, when it was left under the frame), as a person
+// presses it: each stop as the window showed it just before Tab brought it
+// the focus and as it shows it now. The round ends back at its start, or at a
+// stop that keeps Tab for what is inside it (the page's links); the start is
+// then seen as it was and once Tab had taken the focus away.
+QList<TStop> tabRound(TMainForm &F)
+{
+    QList<TStop> stops;
+    // Where the focus was left under the frame, the first Tab brings it in.
+    if (TVadFrame *top = TopFrame(); top && !top->isAncestorOf(QApplication::focusWidget()))
+        keywalk::key(F, Qt::Key_Tab);
+    QWidget *start = QApplication::focusWidget();
+    EXPECT_NE(start, nullptr) << "nothing has the keys";
+    if (!start)
+        return stops;
+    const QImage first = windowShot(start);
+    QImage before = first;
+    QImage afterFirst;
+    QWidget *previous = start;
+    for (int i = 0; i < 60; ++i) {
+        keywalk::key(F, Qt::Key_Tab);
+        QWidget *w = QApplication::focusWidget();
+        if (!w) {
+            ADD_FAILURE() << "Tab left nothing with the keys after " << nameOf(previous);
+            break;
+        }
+        const QImage after = windowShot(w);
+        if (afterFirst.isNull())
+            afterFirst = after;
+        if (w == previous)
+            break;
+        if (w == start) {
+            stops << stopOf(w, before, after, previous);
+            return stops;
+        }
+        if (std::any_of(stops.begin(), stops.end(), [w](const TStop &s) { return s.W == w; })) {
+            ADD_FAILURE() << "Tab goes round without coming back to " << nameOf(start);
+            return stops;
+        }
+        stops << stopOf(w, before, after, previous);
+        before = after;
+        previous = w;
+    }
+    if (!afterFirst.isNull() && stops.size() > 0)
+        stops.prepend(stopOf(start, afterFirst, first, stops.constFirst().W));
+    return stops;
+}
+
+// Pictures of a stop that looked wrong, where the run keeps its artefacts.
+void keep(const TStop &S, const std::string &Case)
+{
+    const QString out = qEnvironmentVariable("VELMORA_ARTEFACT_DIR");
+    if (out.isEmpty() || !QDir().mkpath(out))
+        return;
+    QString name = QString::fromStdString("focus-" + Case + "-" + S.Name);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    S.On.save(out + u'/' + name + QStringLiteral("-on.png"));
+    S.Off.save(out + u'/' + name + QStringLiteral("-off.png"));
+}
+
+// Every stop shows the focus; every field its edge, its text and its hint.
+void expectShown(const QList<TStop> &Stops, const std::string &Case)
+{
+    for (const TStop &s : Stops) {
+        bool good = true;
+        const msgtest::TFocusLook mark = msgtest::focusLook(s.On, s.Off, s.Box, s.Skip);
+        good = good && mark.Shown();
+        EXPECT_TRUE(mark.Shown()) << s.Name << ": " << mark.Pixels << " pixels change by 3:1 of the "
+                                  << mark.Needed << " a mark needs (the " << mark.Needed << "th by "
+                                  << ratio(mark.Change) << "); the mark " << hexOf(mark.Mark) << " on "
+                                  << hexOf(mark.Face) << " at " << ratio(mark.Against);
+        if (s.Field) {
+            for (const bool focused : {false, true}) {
+                const msgtest::TFieldLook edge = msgtest::fieldLook(focused ? s.On : s.Off, s.Box);
+                good = good && edge.Edge >= 3.0;
+                EXPECT_GE(edge.Edge, 3.0) << s.Name << (focused ? ", focused" : ", without the focus")
+                                          << ": the edge on the fill " << hexOf(edge.Fill) << " and the panel "
+                                          << hexOf(edge.Panel);
+            }
+            const QRgb fill = msgtest::fieldLook(s.Off, s.Box).Fill;
+            if (s.Field->text().isEmpty() && !s.Field->placeholderText().isEmpty()) {
+                const double hint = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
+                good = good && hint >= 4.5;
+                EXPECT_GE(hint, 4.5) << s.Name << ": the hint on " << hexOf(fill);
+            } else if (!s.Field->text().isEmpty()) {
+                const double text = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
+                good = good && text >= 4.5;
+                EXPECT_GE(text, 4.5) << s.Name << ": the text on " << hexOf(fill);
+            }
+            if (s.Selected) {
+                const msgtest::TSelectionLook sel = msgtest::selectionLook(s.On, s.Off, s.Box, s.Cursor);
+                good = good && sel.Text >= 4.5;
+                EXPECT_GE(sel.Text, 4.5) << s.Name << ": the selected text on " << hexOf(sel.Selection);
+            }
+        }
+        if (!good)
+            keep(s, Case);
+    }
+}
+
+bool inside(const QWidget *Ancestor, const TStop &S)
+{
+    return S.W && Ancestor && (S.W == Ancestor || Ancestor->isAncestorOf(S.W));
+}
+
+struct FocusMarks : ::testing::TestWithParam<keywalk::TLookCase> {
+    apptest::TProgramFolder dir;
+    apptest::TNetworkGuard guard;
+    std::unique_ptr<TMainForm> f;
+    std::string look;
+
+    void SetUp() override
+    {
+        look = GetParam().Name;
+        f = keywalk::start(GetParam().Style, GetParam().Scale);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        keywalk::resetTextSize();
+    }
+    // Tab round the topmost frame: it has at least AtLeast stops, each shown.
+    QList<TStop> round(const char *Where, int AtLeast)
+    {
+        SCOPED_TRACE(Where);
+        const QList<TStop> stops = tabRound(*f);
+        EXPECT_GE(stops.size(), AtLeast);
+        expectShown(stops, look + "-" + Where);
+        return stops;
+    }
+    void closeWith(TVadFrame *Frame)
+    {
+        keywalk::tap(Frame->CancelButton);
+        ASSERT_TRUE(testutil::waitDetached(Frame));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+    }
+};
+
+TBirFrame *editorOf(TMainForm &F)
+{
+    TBirFrameShow *s = F.BirDBFrame ? F.BirDBFrame->BirFrameShow.get() : nullptr;
+    return s ? s->BirFrame : nullptr;
+}
+
+// A new person: the name field empty with its hint, the surname and sex
+// choices (the chosen one takes Tab), the keypad, the photo, group and place
+// buttons, and whatever else takes Tab there.
+TEST_P(FocusMarks, PersonEditor)
+{
+    keywalk::openRecords(*f);
+    ASSERT_FALSE(HasFatalFailure());
+    keywalk::tap(f->BirDBFrame->BirMenuButton);
+    ASSERT_TRUE(f->BirDBFrame->MenuFrame && f->BirDBFrame->MenuFrame->IsAttached());
+    keywalk::clickRow(f->BirDBFrame->MenuFrame->MenuListView, 0);
+    TBirFrame *e = editorOf(*f);
+    ASSERT_TRUE(e && e->IsAttached());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    ASSERT_TRUE(e->NameEdit->text().isEmpty());
+    const QList<TStop> stops = round("new person", 12);
+    for (QWidget *w : std::initializer_list<QWidget *>{e->NameEdit, e->SurNameCB, e->DatesFrame->HourCB, e->CameraButton})
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [w](const TStop &s) { return s.W == w; }))
+            << nameOf(w) << " is no stop";
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) {
+        return (s.W == e->SexSB0 && e->SexSB0->isChecked()) || (s.W == e->SexSB1 && e->SexSB1->isChecked());
+    })) << "the chosen sex is no stop";
+}
+
+// 關於 in the report viewer: its tool bar and the page.
+TEST_P(FocusMarks, ReportViewer)
+{
+    keywalk::menuLine(*f, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    THtmlViewFrame *v = f->HtmlViewFrame;
+    ASSERT_TRUE(v && testutil::waitFor([v] { return v->IsAttached() && v->isVisible() && v->IsBrowserReady(); }));
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    ASSERT_TRUE(testutil::waitLaidOut(v));
+    const QList<TStop> stops = round("report viewer", 4);
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
+                            [v](const TStop &s) { return inside(v->FMXChromium1, s); }))
+        << "the page is no stop";
+}
+
+// 參數設定: the system page, its 列印邊界 and 字型設定 pages, the font
+// frame and the default place's frame.
+TEST_P(FocusMarks, OptionsScreenAndItsFrames)
+{
+    keywalk::openOptions(*f);
+    ASSERT_FALSE(HasFatalFailure());
+    TSysOpFrame &o = *f->SysOpFrame;
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    round("system page", 3);
+
+    const auto openRow = [&](TSysOpFrame &Page, const char *Key) {
+        TOpItem *it = Page.Item(QLatin1String(Key));
+        ASSERT_NE(it, nullptr) << Key;
+        keywalk::clickRow(Page.OpListView, it->ListViewItem_);
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+    };
+    openRow(o, "PrintMargin");
+    ASSERT_TRUE(o.SysOpFrame && o.SysOpFrame->IsAttached());
+    round("margins page", 3);
+    closeWith(o.SysOpFrame.get());
+
+    openRow(o, "SysFontOp");
+    ASSERT_TRUE(o.SysOpFrame && o.SysOpFrame->IsAttached());
+    TSysOpFrame &fonts = *o.SysOpFrame;
+    round("fonts page", 3);
+    keywalk::clickRow(fonts.OpListView, fonts.OpList[0]->ListViewItem_);
+    ASSERT_TRUE(fonts.FontFrame && fonts.FontFrame->IsAttached());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    round("font frame", 4);
+    closeWith(fonts.FontFrame.get());
+    closeWith(&fonts);
+
+    openRow(o, "GlobeVadTimeZone");
+    ASSERT_TRUE(o.LLFrame && o.LLFrame->IsAttached());
+    round("place frame", 10);
+    closeWith(o.LLFrame.get());
+}
+
+// 列印邊界, 上: the prompt opens with its start value selected in its field,
+// and is left by Escape once Tab has been round it.
+TEST_P(FocusMarks, Prompt)
+{
+    keywalk::openOptions(*f);
+    ASSERT_FALSE(HasFatalFailure());
+    TSysOpFrame &o = *f->SysOpFrame;
+    keywalk::clickRow(o.OpListView, o.Item(QStringLiteral("PrintMargin"))->ListViewItem_);
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    ASSERT_TRUE(o.SysOpFrame && o.SysOpFrame->IsAttached());
+    TSysOpFrame &margins = *o.SysOpFrame;
+    // The prompt waits for its answer inside the row's tap: looked at from a
+    // timer once it is up with the keys in its field.
+    bool asked = false, selected = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *q = dynamic_cast<TInputQueryFrame *>(TopFrame());
+        if (asked || !q)
+            return;
+        asked = true;
+        poll.stop();
+        ASSERT_TRUE(testutil::waitFor([q] { return q->ValueEdit->hasFocus(); })) << "the field has not the keys";
+        selected = q->ValueEdit->hasSelectedText() && q->ValueEdit->selectedText() == q->ValueEdit->text();
+        const QList<TStop> stops = round("prompt", 3);
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
+                                [q](const TStop &s) { return s.W == q->ValueEdit && s.Selected; }))
+            << "the field shows no selection as Tab comes to it";
+        keywalk::key(*f, Qt::Key_Escape);
+    });
+    poll.start();
+    keywalk::clickRow(margins.OpListView, margins.OpList[0]->ListViewItem_);
+    ASSERT_TRUE(testutil::waitFor([&] { return asked && !dynamic_cast<TInputQueryFrame *>(TopFrame()); }));
+    EXPECT_TRUE(selected) << "the start value is not selected as the prompt opens";
+}
+
+std::string lookName(const ::testing::TestParamInfo<keywalk::TLookCase> &I)
+{
+    std::string n;
+    for (const char c : std::string(I.param.Name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            n += c;
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, FocusMarks, ::testing::ValuesIn(keywalk::LookCases), lookName);
+
+} // namespace
