@@ -58,8 +58,6 @@ QPushButton *makeButton(QWidget *Parent, const char *Name, const QString &Text, 
     auto *b = new QPushButton(Text, Parent);
     b->setObjectName(QLatin1String(Name));
     b->setGeometry(X, 0, W, 48);
-    // The styles mark a box's focused button by this, whatever the box is named.
-    b->setProperty("boxButton", true);
     // Enter presses the focused button, Space too (as any button).
     b->setAutoDefault(true);
     return b;

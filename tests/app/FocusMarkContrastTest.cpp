@@ -276,25 +276,13 @@ struct FocusMarks : ::testing::TestWithParam<keywalk::TLookCase> {
     }
 };
 
-TBirFrame *editorOf(TMainForm &F)
-{
-    TBirFrameShow *s = F.BirDBFrame ? F.BirDBFrame->BirFrameShow.get() : nullptr;
-    return s ? s->BirFrame : nullptr;
-}
-
 // A new person: the name field empty with its hint, the surname and sex
 // choices (the chosen one takes Tab), the keypad, the photo, group and place
 // buttons, and whatever else takes Tab there.
 TEST_P(FocusMarks, PersonEditor)
 {
-    keywalk::openRecords(*f);
-    ASSERT_FALSE(HasFatalFailure());
-    keywalk::tap(f->BirDBFrame->BirMenuButton);
-    ASSERT_TRUE(f->BirDBFrame->MenuFrame && f->BirDBFrame->MenuFrame->IsAttached());
-    keywalk::clickRow(f->BirDBFrame->MenuFrame->MenuListView, 0);
-    TBirFrame *e = editorOf(*f);
-    ASSERT_TRUE(e && e->IsAttached());
-    ASSERT_TRUE(testutil::letFrameTimersRun());
+    ASSERT_NO_FATAL_FAILURE(keywalk::openNewPerson(*f));
+    TBirFrame *e = keywalk::editor(*f);
     ASSERT_TRUE(e->NameEdit->text().isEmpty());
     const QList<TStop> stops = round("new person", 12);
     for (QWidget *w : std::initializer_list<QWidget *>{e->NameEdit, e->SurNameCB, e->DatesFrame->HourCB, e->CameraButton})
