@@ -17,6 +17,8 @@
 #include <QtNetworkAuth/QOAuth2AuthorizationCodeFlow>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 
+#include <unistd.h>
+
 namespace {
 QString base64Url(const QByteArray &Data)
 {
@@ -51,8 +53,15 @@ bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens)
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
 {
     Tokens = TDriveTokens();
-    QFile f(File);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+    // Only as itself: a link planted at the name may lead to anyone's file.
+    const int fd = OpenRegularFd(File, false);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (f.size() > 64 * 1024)
         return false;
     for (const QByteArray &line : f.readAll().split('\n')) {
         const qsizetype eq = line.indexOf('=');

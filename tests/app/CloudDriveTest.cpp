@@ -520,4 +520,22 @@ TEST(CloudDriveTokens, FileIsPrivateAndNeverInABackup)
     EXPECT_NE(v, PkceVerifier());
 }
 
+// A token file is read only as itself: a link planted at its name (to a
+// token file of the runner's elsewhere, or any private file) gives no tokens,
+// so the program signs in afresh and never sends what the link leads to.
+TEST(CloudDriveTokens, ALinkAtTheTokenFilesNameIsNeverRead)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own.ini"));
+    ASSERT_TRUE(SaveDriveTokens(own, {QStringLiteral("runners-access"), QStringLiteral("runners-refresh"),
+                                      QDateTime::currentDateTimeUtc().addSecs(600)}));
+    const QString planted = dir.filePath(QStringLiteral("DropBox.ini"));
+    ASSERT_TRUE(QFile::link(own, planted));
+    TDriveTokens tokens;
+    EXPECT_FALSE(LoadDriveTokens(planted, tokens));
+    EXPECT_TRUE(tokens.Access.isEmpty() && tokens.Refresh.isEmpty());
+    ASSERT_TRUE(LoadDriveTokens(own, tokens));
+    EXPECT_EQ(tokens.Access, QStringLiteral("runners-access"));
+}
+
 } // namespace
