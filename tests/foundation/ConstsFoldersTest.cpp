@@ -147,8 +147,9 @@ TEST_F(ConstsFoldersInit, InstalledProgramKeepsEachUsersFilesInTheUsersDataFolde
         EXPECT_EQ(ProgramInstalled, c.UserFolder);
         EXPECT_EQ(ProgPath, program + QStringLiteral("/prog/"));
         // Nothing is made in an installed program's folder.
-        if (c.UserFolder)
+        if (c.UserFolder) {
             EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u','), before);
+        }
     }
 }
 

@@ -550,6 +550,24 @@ TEST_F(FilesTest, VadWriteFileLeavesNothingBesideTheName)
     EXPECT_EQ(testutil::readFile(name), QByteArray("new"));
 }
 
+// A child makes a work folder in Place holding a file, does Then in it and is
+// killed outright, so the folder is never removed by its object.
+template <typename TThen>
+void killedInWorkFolder(const QString &Place, TThen Then)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        THeldFolder held(Place, QStringLiteral("work."));
+        if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part") || !Then(held.Path()))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 // A work folder whose program was killed goes at a sweep of the place it lies
 // in, never at a sweep through a link at the place's own name (one planted in
 // a folder others write would lead the sweep elsewhere), never one whose name
@@ -558,18 +576,7 @@ TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
 {
     const QString place = root + QStringLiteral("place/");
     ASSERT_TRUE(QDir().mkpath(place));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Killed outright: its folder is never removed by its object.
-        THeldFolder held(place, QStringLiteral("work."));
-        if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
-            ::_exit(1);
-        ::raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [](const QString &) { return true; }));
     const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     ASSERT_EQ(left.size(), 1);
     ASSERT_EQ(::symlink("place", QFile::encodeName(root + QStringLiteral("link")).constData()), 0);
@@ -600,22 +607,14 @@ TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
         const QString place = root + QStringLiteral("place/");
         QDir(place).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(place));
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            THeldFolder held(place, QStringLiteral("work."));
-            if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
-                ::_exit(1);
-            // Removed as far as the case says, then killed outright.
-            const QDir dir(held.Path());
+        // Removed as far as the case says, then killed.
+        ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [&](const QString &Path) {
+            const QDir dir(Path);
             for (const QString &e : dir.entryList(QDir::Files | QDir::Hidden))
                 if (!c.Left.contains(e) && !QFile::remove(dir.filePath(e)))
-                    ::_exit(1);
-            ::raise(SIGKILL);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status));
+                    return false;
+            return true;
+        }));
         const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         ASSERT_EQ(left.size(), 1);
         DropGoneWorkFolders(place, {QStringLiteral("work.*")});
