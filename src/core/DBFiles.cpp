@@ -321,17 +321,6 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
     return moved;
 }
 
-bool RenameNoReplace(const QString &From, const QString &To)
-{
-    const QByteArray from = dbPath(From), to = dbPath(To);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system without the flag: the check and the rename apart.
-    if (errno == EINVAL && !dbStands(To))
-        return ::rename(from.constData(), to.constData()) == 0;
-    return false;
-}
-
 bool MoveDB(const QString &From, const QString &To, QString &Error)
 {
     if (!SettleDB(From)) {

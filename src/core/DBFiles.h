@@ -68,10 +68,6 @@ QStringList UnreadableDBSides(const QString &File);
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried,
                      int *WriteError = nullptr);
 
-// Renames From to To without replacing whatever stands at To (a link is moved
-// as itself), never copying.
-bool RenameNoReplace(const QString &From, const QString &To);
-
 // Moves the database From to To, where neither a file nor a side file may
 // stand: settled first, so that it moves alone. False with Error, and nothing
 // moved, when its side files cannot be settled. Every database put at a name

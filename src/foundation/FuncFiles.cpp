@@ -271,6 +271,85 @@ bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
     return w.Open() && w.Write(Data) && w.Commit();
 }
 
+namespace {
+// The entry at Path itself: a trailing separator would make the system follow a link.
+QByteArray entryName(const QString &Path)
+{
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    return QFile::encodeName(entry);
+}
+
+int openFolder(int DirFd, const char *Name, bool FollowLink)
+{
+    const int follow = FollowLink ? 0 : O_NOFOLLOW;
+    const int fd = ::openat(DirFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
+}
+} // namespace
+
+int OpenFolderFd(const QString &Path, bool FollowLink)
+{
+    return openFolder(AT_FDCWD, (FollowLink ? QFile::encodeName(Path) : entryName(Path)).constData(), FollowLink);
+}
+
+int OpenFolderAt(int DirFd, const QByteArray &Name)
+{
+    return openFolder(DirFd, Name.constData(), false);
+}
+
+bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To)
+{
+    if (::renameat2(FromFd, From.constData(), ToFd, To.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st {};
+    if (::fstatat(FromFd, From.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode)) {
+        // A folder takes the name of an empty folder at most, never a file's
+        // nor a link's.
+        if (::fstatat(ToFd, To.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
+    }
+    // A link is made as itself, and only where the name is free.
+    if (::linkat(FromFd, From.constData(), ToFd, To.constData(), 0) != 0)
+        return false;
+    if (::unlinkat(FromFd, From.constData(), 0) != 0) {
+        const int error = errno;
+        ::unlinkat(ToFd, To.constData(), 0);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool RenameNoReplace(const QString &From, const QString &To)
+{
+    const QByteArray from = entryName(From), to = entryName(To);
+    const qsizetype fs = from.lastIndexOf('/'), ts = to.lastIndexOf('/');
+    const auto folderOf = [](const QByteArray &P, qsizetype Slash) {
+        return Slash < 0 ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                         : openFolder(AT_FDCWD, Slash == 0 ? "/" : P.left(Slash).constData(), true);
+    };
+    const int fromDir = folderOf(from, fs);
+    const int toDir = fromDir < 0 ? -1 : folderOf(to, ts);
+    const bool ok = toDir >= 0 && RenameNoReplaceAt(fromDir, from.mid(fs + 1), toDir, to.mid(ts + 1));
+    const int error = errno;
+    for (int fd : {fromDir, toDir})
+        if (fd >= 0)
+            ::close(fd);
+    errno = error;
+    return ok;
+}
+
 QString KeepFileAside(const QString &FileName)
 {
     QString kept = FileName + QStringLiteral(".bad");
@@ -315,17 +394,6 @@ TPathKind PathKind(const QString &Path)
         return TPathKind::None;
     return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
-
-namespace {
-// The entry at Path itself: a trailing separator would make the system follow a link.
-QByteArray entryName(const QString &Path)
-{
-    QString entry = Path;
-    while (entry.size() > 1 && entry.endsWith(u'/'))
-        entry.chop(1);
-    return QFile::encodeName(entry);
-}
-} // namespace
 
 int OpenRegularFd(const QString &Path, bool FollowLink)
 {

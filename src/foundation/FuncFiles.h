@@ -75,6 +75,23 @@ private:
     std::unique_ptr<THeldFolder> FWork; // where the new file is made
     QByteArray FTemp;                   // its name there
 };
+// The folder at Path (through a link at its name only with FollowLink) opened
+// for the *at calls: for reading where the user may list it, else as a path
+// alone (O_PATH), which needs no read right: a folder the user may write but
+// not list (a drop folder) is worked in all the same. -1 with errno otherwise.
+int OpenFolderFd(const QString &Path, bool FollowLink = true);
+// The folder Name in the folder open at DirFd, the same way, never through a link.
+int OpenFolderAt(int DirFd, const QByteArray &Name);
+// Renames From in the folder open at FromFd to To in the one open at ToFd only
+// where nothing stands at To (EEXIST otherwise): never replacing, never
+// copying, a link at either name moved or refused as itself. On a disk
+// without the system's no-replace rename, a file goes by a hard link and the
+// old name's removal, a folder by a plain rename (which takes no file's or
+// link's name).
+bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To);
+// The same by paths: each name's folder opened (through links on the way), the
+// names themselves never followed.
+bool RenameNoReplace(const QString &From, const QString &To);
 // Moves FileName aside to a free name beside it (FileName + ".bad", then
 // ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
 // the system refused the move.

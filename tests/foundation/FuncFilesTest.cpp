@@ -689,3 +689,87 @@ TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 }
+
+// A name is taken only where nothing stands: a link at the new name, even one
+// that leads nowhere, is never followed nor replaced; a link moved is moved
+// as itself; a folder the user may write but not list is worked in.
+TEST_F(FilesTest, RenameNoReplaceTakesOnlyAFreeName)
+{
+    const QString dir = root + QStringLiteral("d/");
+    const QString away = root + QStringLiteral("away/");
+    const struct {
+        const char *what;
+        const char *from;   // "file", "folder" or "link"
+        const char *atTo;   // what stands at the new name: "", "file", "folder", "link", "dangling"
+        bool listable;      // the folder may be listed
+        bool moved;
+    } cases[] = {
+        {"a file to a free name", "file", "", true, true},
+        {"a file onto a file", "file", "file", true, false},
+        {"a file onto a link that leads nowhere", "file", "dangling", true, false},
+        {"a file onto a link to a file", "file", "link", true, false},
+        {"a file onto an empty folder", "file", "folder", true, false},
+        {"a folder onto an empty folder", "folder", "folder", true, false},
+        {"a folder onto a link", "folder", "dangling", true, false},
+        {"a link to a free name", "link", "", true, true},
+        {"a file in a folder that cannot be listed", "file", "", false, true},
+        {"a file onto a link in a folder that cannot be listed", "file", "dangling", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QFileInfo::exists(dir)) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+        }
+        QDir(dir).removeRecursively();
+        QDir(away).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir) && QDir().mkpath(away));
+        const QString from = dir + QStringLiteral("a"), to = dir + QStringLiteral("b");
+        const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+        const QByteArray kind = c.from, at = c.atTo;
+        if (kind == "file") {
+            ASSERT_TRUE(testutil::writeFile(from, "mine"));
+        } else if (kind == "folder") {
+            ASSERT_TRUE(QDir().mkdir(from));
+        } else {
+            ASSERT_EQ(::symlink("../away/x", f.constData()), 0);
+        }
+        if (at == "file") {
+            ASSERT_TRUE(testutil::writeFile(to, "theirs"));
+        } else if (at == "folder") {
+            ASSERT_TRUE(QDir().mkdir(to));
+        } else if (at == "dangling") {
+            ASSERT_EQ(::symlink("../away/made", t.constData()), 0);
+        } else if (at == "link") {
+            ASSERT_TRUE(testutil::writeFile(away + QStringLiteral("private"), "private"));
+            ASSERT_EQ(::symlink("../away/private", t.constData()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(f.constData(), &before), 0);
+        if (!c.listable) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0300), 0);
+        }
+
+        errno = 0;
+        const bool ok = RenameNoReplace(from, to);
+        const int error = errno;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+        EXPECT_EQ(ok, c.moved) << std::strerror(error);
+        struct stat st {};
+        if (c.moved) {
+            EXPECT_NE(::lstat(f.constData(), &st), 0);
+            ASSERT_EQ(::lstat(t.constData(), &st), 0);
+            EXPECT_EQ(st.st_ino, before.st_ino) << "moved as itself";
+        } else {
+            EXPECT_EQ(error, EEXIST);
+            ASSERT_EQ(::lstat(f.constData(), &st), 0);
+            EXPECT_EQ(st.st_ino, before.st_ino) << "left where it was";
+        }
+        EXPECT_FALSE(QFileInfo::exists(away + QStringLiteral("made"))) << "written through a link";
+        if (at == "link") {
+            EXPECT_EQ(testutil::readFile(away + QStringLiteral("private")), QByteArray("private"));
+        }
+        if (at == "file") {
+            EXPECT_EQ(testutil::readFile(to), QByteArray("theirs"));
+        }
+    }
+}
