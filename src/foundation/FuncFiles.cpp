@@ -352,10 +352,25 @@ bool RenameNoReplace(const QString &From, const QString &To)
 
 QString KeepFileAside(const QString &FileName)
 {
-    QString kept = FileName + QStringLiteral(".bad");
-    for (int n = 1; QFileInfo::exists(kept); ++n)
-        kept = FileName + QStringLiteral(".bad") + QString::number(n);
-    return QFile::rename(FileName, kept) ? kept : QString();
+    // Not QFile::rename: a name another user stands at the new name (a link
+    // that leads nowhere too) makes it copy through that name.
+    const QFileInfo fi(FileName);
+    const int dir = OpenFolderFd(fi.path());
+    if (dir < 0)
+        return QString();
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    QString kept;
+    for (int n = 0; n < 1000; ++n) {
+        const QString suffix = QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (RenameNoReplaceAt(dir, name, dir, name + QFile::encodeName(suffix))) {
+            kept = FileName + suffix;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::close(dir);
+    return kept;
 }
 
 std::function<qint64(const QString &Folder)> FolderBytesFreeHook;

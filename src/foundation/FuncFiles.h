@@ -92,9 +92,10 @@ bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByte
 // The same by paths: each name's folder opened (through links on the way), the
 // names themselves never followed.
 bool RenameNoReplace(const QString &From, const QString &To);
-// Moves FileName aside to a free name beside it (FileName + ".bad", then
-// ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
-// the system refused the move.
+// Moves FileName aside to the first free name beside it (FileName + ".bad",
+// then ".bad1", ".bad2", ...) by RenameNoReplaceAt: whatever stands at a name
+// (a link too, even one that leads nowhere) is stepped over, never replaced
+// nor written through. The new path, or empty when the system refused the move.
 QString KeepFileAside(const QString &FileName);
 // What stands at Path once a link is followed: nothing (a link to nothing too),
 // a regular file, a folder, or anything else (a pipe, a device, a socket).

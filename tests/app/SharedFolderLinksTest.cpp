@@ -329,3 +329,63 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
     }
 }
 
+
+// Documents/ of a program folder anyone may write, where another user left
+// text that is no option file at the options' name and, at the name a
+// damaged file is kept under, a link into the runner's home: to a name that
+// does not exist yet (the runner's .profile) or to a private file. The
+// runner's start keeps the damaged file under the next free name and says
+// that name; the link stays as it was, and nothing is written where it leads.
+TEST(AppSharedFolder, ADamagedOptionFileGoesAsideUnderAFreeNameNeverThroughALink)
+{
+    const struct {
+        const char *what;
+        const char *name; // in Documents/
+        bool targetExists;
+    } cases[] = {
+        {"the options, a link to a missing file", "SysOp0.set", false},
+        {"the options, a link to a private file", "SysOp0.set", true},
+        {"the module options, a link to a missing file", "MpOp0.set", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        apptest::linkProgramInto(program);
+        AppInit(program);
+        for (const QString &d : {base.path(), home.path()})
+            QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QByteArray own = "the runner's own words\n";
+        const QString target = home.path() + (c.targetExists ? QStringLiteral("/private.txt") : QStringLiteral("/.profile"));
+        if (c.targetExists) {
+            ASSERT_TRUE(testutil::writeFile(target, own));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(program);
+        const QString docs = program + QStringLiteral("/Documents/");
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        // Another user's (root's, under root) text and link.
+        const QString name = docs + QLatin1String(c.name);
+        const QByteArray theirs = "export PATH=/tmp/theirs:$PATH\n";
+        ASSERT_TRUE(testutil::writeFile(name, theirs));
+        ASSERT_TRUE(QFile::link(target, name + QStringLiteral(".bad")));
+        const int lang = TSysOp().LangID;
+        const QString note = apptest::textIn(lang, "OpFileBad", {QDir::toNativeSeparators(name),
+                                                                 QDir::toNativeSeparators(name + QStringLiteral(".bad1"))});
+
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+        if (c.targetExists) {
+            EXPECT_EQ(testutil::readFile(target), own);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << testutil::readFile(target).toStdString();
+        }
+        EXPECT_EQ(QFileInfo(name + QStringLiteral(".bad")).symLinkTarget().toStdString(), target.toStdString());
+        EXPECT_EQ(testutil::readFile(name + QStringLiteral(".bad1")), theirs);
+    }
+}

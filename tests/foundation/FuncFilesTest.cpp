@@ -773,3 +773,58 @@ TEST_F(FilesTest, RenameNoReplaceTakesOnlyAFreeName)
         }
     }
 }
+
+// A damaged file goes aside under the first name beside it that nothing
+// stands at: whatever another user put at a kept name (a file, a folder, a
+// link to a private file, a link that leads nowhere) is stepped over and
+// stays as it was, and nothing is made where a link leads.
+TEST_F(FilesTest, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroughALink)
+{
+    const QString docs = root + QStringLiteral("docs/");
+    const QString away = root + QStringLiteral("away/");
+    const QString file = docs + QStringLiteral("SysOp0.set");
+    const struct {
+        const char *what;
+        QList<const char *> taken; // at ".bad", ".bad1", ...: "file", "folder", "link", "dangling"
+        const char *kept;
+    } cases[] = {
+        {"nothing beside", {}, ".bad"},
+        {"a file at the first name", {"file"}, ".bad1"},
+        {"a folder at the first name", {"folder"}, ".bad1"},
+        {"a link to a private file", {"link"}, ".bad1"},
+        {"a link that leads nowhere", {"dangling"}, ".bad1"},
+        {"two names taken", {"dangling", "file"}, ".bad2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(docs).removeRecursively();
+        QDir(away).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(docs) && QDir().mkpath(away));
+        ASSERT_TRUE(testutil::writeFile(away + QStringLiteral("private"), "private"));
+        ASSERT_TRUE(testutil::writeFile(file, "another user's text\n"));
+        QList<mode_t> kinds;
+        for (qsizetype i = 0; i < c.taken.size(); ++i) {
+            const QString at = file + QStringLiteral(".bad") + (i ? QString::number(i) : QString());
+            const QByteArray a = QFile::encodeName(at), kind = c.taken[i];
+            if (kind == "file") {
+                ASSERT_TRUE(testutil::writeFile(at, "theirs"));
+            } else if (kind == "folder") {
+                ASSERT_TRUE(QDir().mkdir(at));
+            } else if (kind == "link") {
+                ASSERT_EQ(::symlink("../away/private", a.constData()), 0);
+            } else {
+                ASSERT_EQ(::symlink("../away/made", a.constData()), 0);
+            }
+            kinds << (lmode(at) & S_IFMT);
+        }
+
+        const QString kept = KeepFileAside(file);
+        EXPECT_EQ(kept.toStdString(), QString(file + QLatin1String(c.kept)).toStdString());
+        EXPECT_EQ(testutil::readFile(file + QLatin1String(c.kept)), QByteArray("another user's text\n"));
+        EXPECT_EQ(lmode(file), 0u) << "still at its name";
+        EXPECT_FALSE(QFileInfo::exists(away + QStringLiteral("made"))) << "written through a link";
+        EXPECT_EQ(testutil::readFile(away + QStringLiteral("private")), QByteArray("private"));
+        for (qsizetype i = 0; i < c.taken.size(); ++i)
+            EXPECT_EQ(lmode(file + QStringLiteral(".bad") + (i ? QString::number(i) : QString())) & S_IFMT, kinds[i]) << i;
+    }
+}
