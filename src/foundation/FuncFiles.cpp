@@ -15,7 +15,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QSysInfo>
@@ -164,15 +163,6 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1)
     if (Sort1)
         sortList(List1);
     return !List1.isEmpty();
-}
-
-bool VadCommitSaveFile(QSaveFile &File)
-{
-    if (!File.flush() || File.size() != File.pos()) {
-        File.cancelWriting();
-        return false;
-    }
-    return File.commit();
 }
 
 TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}

@@ -11,7 +11,6 @@
 
 class QDeadlineTimer;
 class QFile;
-class QSaveFile;
 class TVadXMLDocument;
 
 // ---- files ----
@@ -28,10 +27,6 @@ bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName,
 bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1);
 // Names of the subfolders matching each non-empty mask, each once; List1 is cleared first.
 bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
-// Flushes File, checks that it holds every byte written to it, and commits it;
-// on any failure cancels it (the old file stays) and answers false. Qt takes a
-// short write (full disk, size limit) for success, so the size is checked here.
-bool VadCommitSaveFile(QSaveFile &File);
 // Writes Data as FileName whole: a new file made in a work folder of the
 // writer's beside the name (WriterFolderPrefix, held as THeldFolder holds
 // it), flushed to the disk, then renamed onto the name, the folder then
