@@ -507,9 +507,17 @@ bool THolder::Alive() const
         return false;
     if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
         return false;
-    // Unreadable for another user's process: taken as alive.
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
-    return exe.isEmpty() || QFileInfo(exe).fileName() == App;
+    // Unreadable for another user's process: taken as alive. A program whose
+    // file was replaced while it runs (an upgrade) reads "... (deleted)".
+    char target[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/" + QByteArray::number(Pid) + "/exe").constData(), target, sizeof target);
+    if (n <= 0 || n >= qsizetype(sizeof target))
+        return true;
+    QString exe = QFile::decodeName(QByteArray(target, n));
+    const QLatin1String deleted(" (deleted)");
+    if (exe.endsWith(deleted))
+        exe.chop(deleted.size());
+    return QFileInfo(exe).fileName() == App;
 }
 
 namespace {

@@ -520,6 +520,35 @@ TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
     EXPECT_FALSE(QFileInfo::exists(lockFile));
 }
 
+// On a disk whose flock fails (no lock service), a program whose file was
+// replaced while it runs (an upgrade: a new file renamed onto the old name)
+// is still known by its process: a second start on its folder says that the
+// program runs already and stops, and the first one's lock stays its own.
+TEST(AppSingleInstance, AProgramWhoseFileWasReplacedStillKeepsASecondStartOut)
+{
+    TProgramFolder dir;
+    apptest::linkProgramInto(dir.path());
+    QTemporaryDir home;
+    const QString lockFile = TSingleInstance::FolderLockFile(DocPath);
+    TProgramChild first(dir.path(), home.path(), 0);
+    first.setNetworkFlock(QStringLiteral("nolock"));
+    first.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || lockHolder(lockFile) == first.pid(); }, 120000));
+    ASSERT_TRUE(first.running()) << first.err().toStdString();
+    const QString exe = dir.path() + QStringLiteral("/velmora");
+    ASSERT_TRUE(QFile::copy(exe, exe + QStringLiteral(".new")));
+    ASSERT_EQ(::rename(QFile::encodeName(exe + QStringLiteral(".new")).constData(), QFile::encodeName(exe).constData()), 0);
+
+    TProgramChild second(dir.path(), home.path(), 1);
+    second.setNetworkFlock(QStringLiteral("nolock"));
+    second.run();
+    EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+    EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+    EXPECT_TRUE(second.err().contains(runningText(TSysOp().LangID))) << second.err().toStdString();
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(lockHolder(lockFile), first.pid());
+}
+
 // The lock itself: held and released, a restart's wait, a file whose holder
 // never wrote its name, a documents folder that takes no writes.
 TEST(AppSingleInstance, LockCases)
