@@ -645,7 +645,8 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
     if (Dir.isEmpty())
         return ENOENT;
     const QString dir = Dir.endsWith(u'/') ? Dir : Dir + u'/';
-    FParentFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Needs no right to list the folder: a drop folder is written all the same.
+    FParentFd = OpenFolderFd(dir);
     if (FParentFd < 0)
         return errno;
     const QByteArray prefix = QFile::encodeName(Prefix);

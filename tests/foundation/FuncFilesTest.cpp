@@ -828,3 +828,71 @@ TEST_F(FilesTest, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroughALink)
             EXPECT_EQ(lmode(file + QStringLiteral(".bad") + (i ? QString::number(i) : QString())) & S_IFMT, kinds[i]) << i;
     }
 }
+
+namespace {
+
+// Runs Step in a child as the user Uid; its exit code, 9 when it could not
+// become that user.
+template <typename TStep>
+int runAs(uid_t Uid, TStep Step)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::setgid(Uid) != 0 || ::setuid(Uid) != 0)
+            ::_exit(9);
+        ::_exit(Step());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+// A folder the user may write but not list (the user's own of mode 0300, or
+// root's drop folder of mode 0733): the writer makes its new file there and
+// puts it in place, for a new name and over the user's own file alike, and
+// leaves nothing beside.
+TEST_F(FilesTest, VadWriteFileWritesInAFolderItMayNotList)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a user who may not list the folder";
+    const uid_t user = 4242;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const struct {
+        const char *what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool hadFile;
+    } cases[] = {
+        {"the user's own drop folder, a new file", user, 0300, false},
+        {"the user's own drop folder, over the user's file", user, 0300, true},
+        {"root's drop folder, a new file", 0, 0733, false},
+        {"root's drop folder, over the user's file", 0, 0733, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = root + QStringLiteral("docs/");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("SysOp0.set");
+        if (c.hadFile) {
+            ASSERT_TRUE(testutil::writeFile(name, "<old/>"));
+            ASSERT_EQ(::chown(QFile::encodeName(name).constData(), user, user), 0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+        EXPECT_EQ(runAs(user, [&] { return VadWriteFile(name, "<the user's options/>\n") ? 0 : 100 + errno; }), 0)
+            << "9: no other user; 100 + errno: refused";
+        EXPECT_EQ(testutil::readFile(name), QByteArray("<the user's options/>\n"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("SysOp0.set")});
+    }
+}
