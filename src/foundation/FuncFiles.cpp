@@ -30,6 +30,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include <dirent.h>
@@ -523,6 +524,9 @@ bool THolder::Alive() const
 namespace {
 // The first line of a work folder's mark.
 constexpr char kWorkMarkHead[] = "velmora work folder";
+// Seconds after which an empty mark no one holds is a killed maker's where
+// the disk keeps no flock.
+constexpr time_t kEmptyMarkAgeS = 3600;
 
 bool sameEntry(const struct stat &A, const struct stat &B)
 {
@@ -627,6 +631,13 @@ bool workFolderGone(int Fd, int &Mark)
     }
     if (locked == EWOULDBLOCK)
         return false; // its program lives
+    if (n == 0 && st.st_size == 0) {
+        // Made, and its maker killed before its lines: a living maker holds
+        // its mark before it writes them. Where flock fails, only one that
+        // has stayed empty long past any write (clocks of a network disk's
+        // server may differ) is told gone.
+        return locked == 0 || st.st_mtime < ::time(nullptr) - kEmptyMarkAgeS;
+    }
     // Where flock fails the mark alone tells: a program of another machine
     // cannot be known, and is left.
     const bool thisMachine = holder.ThisMachine();
@@ -655,6 +666,8 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
             FName = prefix + randomSix();
             if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
                 break;
+    // Ready before the mark is made, so that its lines follow at once.
+    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
             if (errno != EEXIST || tries >= 100)
                 return errno;
         }
@@ -674,20 +687,28 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
         // Held before it says whose it is: a sweeper that can read the mark finds
         // it held or, where flock fails, naming a living program.
         FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (FMarkFd >= 0)
-            break;
-        const int error = errno;
+        int error = FMarkFd < 0 ? errno : 0;
+        if (FMarkFd >= 0) {
+            // A sweeper that came between the mark and its flock took the
+            // empty mark for a killed maker's: it holds the mark or has
+            // removed it, and the folder is its to remove.
+            const bool taken = ::flock(FMarkFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat mark {};
+            if (!taken && ::fstat(FMarkFd, &mark) == 0 && mark.st_nlink > 0)
+                break;
+            ::close(FMarkFd);
+            FMarkFd = -1;
+            error = ENOENT;
+        }
         ::close(FFd);
         FFd = -1;
-        // A sweeper removed it while it was still empty: another one.
         if (error != ENOENT || made >= 100)
             return error;
     }
-    ::flock(FMarkFd, LOCK_EX | LOCK_NB);
     // The folder itself too where the disk lets it: an earlier version of the
     // program, still running beside this one, tells a held folder by that.
     ::flock(FFd, LOCK_EX | LOCK_NB);
-    if (!writeAllTo(FMarkFd, QByteArray(kWorkMarkHead) + '\n' + HolderLines()))
+    if (!writeAllTo(FMarkFd, lines))
         return errno;
     FPath = dir + QFile::decodeName(FName) + u'/';
     return 0;

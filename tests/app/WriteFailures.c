@@ -9,12 +9,16 @@
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
  * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
  *                                    until FILE.go is there.
+ * VELMORA_TEST_KILL_MADE=NAME        the process is killed (SIGKILL) as soon
+ *                                    as an openat has made a file of that
+ *                                    name, before a byte is written to it.
  * A name is an entry's last part; anything unset: the system's rename. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -112,4 +116,40 @@ int rename(const char *oldpath, const char *newpath)
         return -1;
     }
     return real(oldpath, newpath);
+}
+
+typedef int (*openatFn)(int, const char *, int, ...);
+
+static int madeAt(openatFn *Real, const char *Name, int Fd, const char *Path, int Flags, va_list Ap)
+{
+    if (!*Real)
+        *Real = (openatFn)dlsym(RTLD_NEXT, Name);
+    mode_t mode = 0;
+    if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE)
+        mode = va_arg(Ap, mode_t);
+    const int fd = (*Real)(Fd, Path, Flags, mode);
+    const char *at = getenv("VELMORA_TEST_KILL_MADE");
+    if (fd >= 0 && (Flags & O_CREAT) && at && *at && strcmp(at, lastPart(Path)) == 0)
+        raise(SIGKILL);
+    return fd;
+}
+
+int openat(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat", fd, path, flags, ap);
+    va_end(ap);
+    return r;
+}
+
+int openat64(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat64", fd, path, flags, ap);
+    va_end(ap);
+    return r;
 }
