@@ -533,20 +533,26 @@ bool sameEntry(const struct stat &A, const struct stat &B)
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-// The names in the folder open at Fd, "." and ".." left out.
-QList<QByteArray> entriesAt(int Fd)
+// The names in the folder open at Fd, "." and ".." left out; Listed, when
+// given, says whether the folder could be read at all.
+QList<QByteArray> entriesAt(int Fd, bool *Listed = nullptr)
 {
     QList<QByteArray> names;
     const int own = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (Listed)
+        *Listed = dir != nullptr;
     if (!dir) {
         if (own >= 0)
             ::close(own);
         return names;
     }
+    errno = 0;
     while (const dirent *e = ::readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names << QByteArray(e->d_name);
+    if (Listed && errno != 0)
+        *Listed = false;
     ::closedir(dir);
     return names;
 }
@@ -620,12 +626,6 @@ bool workFolderGone(int Fd, int &Mark)
     QByteArray text(4096, '\0');
     const ssize_t n = ::read(Mark, text.data(), size_t(text.size()));
     text.truncate(n > 0 ? qsizetype(n) : 0);
-    const qsizetype head = text.indexOf('\n');
-    if (head < 0 || text.left(head) != kWorkMarkHead)
-        return false;
-    const THolder holder = ReadHolder(text.mid(head + 1));
-    if (holder.Pid <= 0 || holder.Host.isEmpty())
-        return false; // whose it is cannot be read
     int locked = 0;
     while ((locked = ::flock(Mark, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
     }
@@ -638,6 +638,12 @@ bool workFolderGone(int Fd, int &Mark)
         // server may differ) is told gone.
         return locked == 0 || st.st_mtime < ::time(nullptr) - kEmptyMarkAgeS;
     }
+    const qsizetype head = text.indexOf('\n');
+    if (head < 0 || text.left(head) != kWorkMarkHead)
+        return false;
+    const THolder holder = ReadHolder(text.mid(head + 1));
+    if (holder.Pid <= 0 || holder.Host.isEmpty())
+        return false; // whose it is cannot be read
     // Where flock fails the mark alone tells: a program of another machine
     // cannot be known, and is left.
     const bool thisMachine = holder.ThisMachine();
@@ -660,14 +666,14 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
     FParentFd = OpenFolderFd(dir);
     if (FParentFd < 0)
         return errno;
+    // Ready before the mark is made, so that its lines follow at once.
+    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
     const QByteArray prefix = QFile::encodeName(Prefix);
     for (int made = 0;; ++made) {
         for (int tries = 0;; ++tries) {
             FName = prefix + randomSix();
             if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
                 break;
-    // Ready before the mark is made, so that its lines follow at once.
-    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
             if (errno != EEXIST || tries >= 100)
                 return errno;
         }
@@ -740,6 +746,12 @@ void THeldFolder::fail(int Error)
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
 {
     emptyFolderAt(Fd, 0);
+    // The mark goes only once all else has: a folder that could not be
+    // emptied still says whose it is.
+    bool listed = false;
+    const QList<QByteArray> left = entriesAt(Fd, &listed);
+    if (!listed || std::any_of(left.cbegin(), left.cend(), [](const QByteArray &N) { return N != WorkFolderMark; }))
+        return false;
     ::unlinkat(Fd, WorkFolderMark, 0);
     struct stat was {}, now {};
     // Removed only while the name is still that folder: a link or another
@@ -750,13 +762,36 @@ bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
     return ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR) == 0;
 }
 
+namespace {
+// A place to sweep, opened. A link at its name is followed only where the
+// link and the folder it leads to are this user's own (a place the user moved
+// to a second disk); another user's link would lead the sweep elsewhere.
+int openPlace(const QByteArray &Path)
+{
+    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    struct stat link {}, again {}, folder {};
+    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
+        return -1;
+    const int followed = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (followed < 0)
+        return -1;
+    // Still that link once followed, and leading to a folder of this user's.
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
+        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
+        ::close(followed);
+        return -1;
+    }
+    return followed;
+}
+} // namespace
+
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
 {
     if (Dir.isEmpty())
         return;
-    // Never through a link at the place's own name: one planted there in a
-    // folder others write would lead the sweep elsewhere.
-    const int parent = ::open(entryName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int parent = openPlace(entryName(Dir));
     if (parent < 0)
         return;
     QList<QByteArray> patterns;
@@ -775,11 +810,9 @@ void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
         if (fd < 0)
             continue;
         int mark = -1;
-        // An empty one is what a program killed between its mark's removal
-        // and its own left (or one about to be marked, whose maker then makes
-        // another): removing an empty folder loses nothing.
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (entriesAt(fd).isEmpty() || workFolderGone(fd, mark)))
+        // Only by its mark: a folder without one (an empty one too) may be
+        // the user's, whatever its name.
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
             RemoveFolderAt(parent, n, fd);
         if (mark >= 0)
             ::close(mark);

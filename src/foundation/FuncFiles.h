@@ -177,19 +177,22 @@ private:
 // Removes the folder open at Fd, named Name in the folder open at ParentFd,
 // with all in it: each entry unlinked relative to Fd, a subfolder (on the
 // same disk) entered by openat without following a link and removed the same
-// way, then Name removed while it still is that folder. No path is followed:
-// a link swapped in for any of them is removed as itself, never what it leads
-// to. True when the folder is gone.
+// way, then its mark once nothing else is left (a folder that could not be
+// emptied keeps it), then Name removed while it still is that folder. No path
+// is followed: a link swapped in for any of them is removed as itself, never
+// what it leads to. True when the folder is gone.
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
-// Removes from Dir (never through a link at its own name) the work folders
-// (THeldFolder) whose names match one of Patterns (wildcards) and whose
-// program is gone: this user's folder holding this user's regular-file mark
-// that reads as the program's, whose flock no one holds and whose mark names
-// no living program of this machine; where flock fails, only one whose mark
-// names this machine and a process that is gone. An empty folder of this
-// user's at such a name goes too (nothing is lost). Everything else stays: a
-// folder of another user's or without the mark whatever its name, one whose
-// mark names another machine or cannot be read.
+// Removes from Dir the work folders (THeldFolder) whose names match one of
+// Patterns (wildcards) and whose program is gone: this user's folder holding
+// this user's regular-file mark that reads as the program's, whose flock no
+// one holds and whose mark names no living program of this machine; where
+// flock fails, only one whose mark names this machine and a process that is
+// gone. A mark left empty (its maker killed before its lines) tells the same
+// where no one holds it; where flock fails, once it is an hour old. Everything
+// else stays: a folder of another user's or without the mark (an empty one
+// too) whatever its name, one whose mark names another machine or cannot be
+// read. A link at Dir's own name is followed only where it and the folder it
+// leads to are this user's.
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns);
 // Removes from Dir what writers killed before their rename left there.
 void DropGoneWriteFolders(const QString &Dir);

@@ -569,28 +569,59 @@ void killedInWorkFolder(const QString &Place, TThen Then)
 }
 
 // A work folder whose program was killed goes at a sweep of the place it lies
-// in, never at a sweep through a link at the place's own name (one planted in
-// a folder others write would lead the sweep elsewhere), never one whose name
-// the sweep was not asked for.
+// in, never one whose name the sweep was not asked for. Through a link at the
+// place's own name (a place the user moved to a second disk) only where the
+// link and the folder it leads to are the user's own: another user's link,
+// planted in a folder others write, would lead the sweep elsewhere.
 TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
 {
-    const QString place = root + QStringLiteral("place/");
-    ASSERT_TRUE(QDir().mkpath(place));
-    ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [](const QString &) { return true; }));
-    const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_EQ(::symlink("place", QFile::encodeName(root + QStringLiteral("link")).constData()), 0);
-    DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
-    DropGoneWorkFolders(place, {QStringLiteral("other.*")});
-    EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
-    DropGoneWorkFolders(place, {QStringLiteral("work.*")});
-    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool others = ::geteuid() == 0 && nobody;
+    const struct {
+        const char *what;
+        bool othersLink;  // the link at the place's name is another user's
+        bool othersPlace; // the folder it leads to is another user's
+        bool goes;
+    } cases[] = {
+        {"through the user's own link to the user's own place", false, false, true},
+        {"through another user's link", true, false, false},
+        {"through the user's link to another user's place", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.othersLink || c.othersPlace) && !others)
+            continue;
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        const QString place = root + QStringLiteral("place/");
+        ASSERT_TRUE(QDir().mkpath(place));
+        ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [](const QString &) { return true; }));
+        const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left.size(), 1);
+        const QByteArray link = QFile::encodeName(root + QStringLiteral("link"));
+        ASSERT_EQ(::symlink("place", link.constData()), 0);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(link.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        if (c.othersPlace) {
+            ASSERT_EQ(::chown(QFile::encodeName(place).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), c.goes ? QStringList() : left);
+        if (c.goes)
+            continue;
+        DropGoneWorkFolders(place, {QStringLiteral("other.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 // What a program killed while removing its own work folder leaves: the mark
-// goes last, so a folder that still holds files still says whose it is, and an
-// empty one goes at the next sweep. A folder at such a name holding files but
-// no mark is not the program's and stays.
+// goes last, so a folder that still holds files still says whose it is and
+// goes at the next sweep. A folder at such a name without the mark is not
+// provably the program's and stays, holding files or empty (an empty one may
+// be the user's).
 TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
 {
     struct TCase {
@@ -599,7 +630,7 @@ TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
         bool Goes;
     };
     const QString mark = QLatin1String(WorkFolderMark);
-    for (const TCase &c : {TCase{"nothing left", {}, true},
+    for (const TCase &c : {TCase{"nothing left", {}, false},
                            TCase{"the mark alone", {mark}, true},
                            TCase{"a file and the mark", {QStringLiteral("part"), mark}, true},
                            TCase{"a file without the mark", {QStringLiteral("part")}, false}}) {
@@ -851,6 +882,48 @@ int runAs(uid_t Uid, TStep Step)
 }
 
 } // namespace
+
+// A sweep that cannot empty a killed program's work folder (something the
+// user may not remove arrived in it) leaves its mark with it, so that the
+// folder still says whose it is: once the rest can go, a later sweep removes
+// it whole.
+TEST_F(FilesTest, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave what the user may not remove";
+    const uid_t user = 4242;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString place = root + QStringLiteral("place/");
+    ASSERT_TRUE(QDir().mkpath(place));
+    ASSERT_EQ(::chown(QFile::encodeName(place).constData(), user, user), 0);
+    // The user's program, killed in its work folder.
+    EXPECT_EQ(runAs(user, [&] {
+                  THeldFolder held(place, QStringLiteral("work."));
+                  if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+                      return 1;
+                  ::raise(SIGKILL);
+                  return 2;
+              }),
+              128 + SIGKILL);
+    const QStringList made = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1);
+    const QString work = place + made.first() + u'/';
+    // Root's folder and file in it, which the user cannot remove.
+    ASSERT_TRUE(QDir().mkdir(work + QStringLiteral("roots")));
+    ASSERT_TRUE(testutil::writeFile(work + QStringLiteral("roots/file"), "root's"));
+    const auto sweep = [&] {
+        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        return 0;
+    };
+
+    ASSERT_EQ(runAs(user, sweep), 0);
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("part")));
+    EXPECT_EQ(testutil::readFile(work + QStringLiteral("roots/file")), QByteArray("root's"));
+    EXPECT_TRUE(QFileInfo::exists(work + QLatin1String(WorkFolderMark))) << "the mark went with the folder still there";
+    ASSERT_TRUE(QDir(work + QStringLiteral("roots")).removeRecursively());
+    ASSERT_EQ(runAs(user, sweep), 0);
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
 
 // A folder the user may write but not list (the user's own of mode 0300, or
 // root's drop folder of mode 0733): the writer makes its new file there and
