@@ -354,23 +354,17 @@ TEST(AppSharedFolder, ADamagedOptionFileGoesAsideUnderAFreeNameNeverThroughALink
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir base, home;
-        const QString program = base.path() + QStringLiteral("/velmora");
-        ASSERT_TRUE(QDir().mkpath(program));
-        apptest::linkProgramInto(program);
-        AppInit(program);
-        for (const QString &d : {base.path(), home.path()})
-            QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const apptest::TChildFolders folders;
+        const QString &docs = folders.docs;
         const QByteArray own = "the runner's own words\n";
-        const QString target = home.path() + (c.targetExists ? QStringLiteral("/private.txt") : QStringLiteral("/.profile"));
+        const QString target = folders.home.path() + (c.targetExists ? QStringLiteral("/private.txt") : QStringLiteral("/.profile"));
         if (c.targetExists) {
             ASSERT_TRUE(testutil::writeFile(target, own));
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
         }
-        apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
+        apptest::TProgramChild start(folders.program, folders.home.path(), 2, apptest::runningAsRoot());
         if (apptest::runningAsRoot())
-            apptest::TProgramChild::ownByNobody(program);
-        const QString docs = program + QStringLiteral("/Documents/");
+            apptest::TProgramChild::ownByNobody(folders.program);
         ASSERT_TRUE(QDir().mkpath(docs));
         ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
         // Another user's (root's, under root) text and link.

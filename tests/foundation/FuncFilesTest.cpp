@@ -271,6 +271,24 @@ mode_t lmode(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
+// Puts at At what another user may stand at a name: "file" (theirs),
+// "folder", "link" (to ../away/private, which holds "private") or "dangling"
+// (to ../away/made, which nothing may make); nothing for an empty Kind.
+void plant(const QByteArray &Kind, const QString &At)
+{
+    const QByteArray a = QFile::encodeName(At);
+    if (Kind == "file") {
+        ASSERT_TRUE(testutil::writeFile(At, "theirs"));
+    } else if (Kind == "folder") {
+        ASSERT_TRUE(QDir().mkdir(At));
+    } else if (Kind == "link") {
+        ASSERT_TRUE(testutil::writeFile(QFileInfo(At).path() + QStringLiteral("/../away/private"), "private"));
+        ASSERT_EQ(::symlink("../away/private", a.constData()), 0);
+    } else if (Kind == "dangling") {
+        ASSERT_EQ(::symlink("../away/made", a.constData()), 0);
+    }
+}
+
 mode_t currentUmask()
 {
     const mode_t m = ::umask(022);
@@ -657,9 +675,11 @@ TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
 // A file this user may not write, at a name the folder lets this user replace
 // (root's options left in the user's own folder by a run with the user's home),
 // is replaced: the new file is this user's, with the old file's permissions.
-// Where the folder does not let the name go (another user's file in a shared
-// folder with the sticky bit, a folder that takes no writes) the write is
-// refused with the words of a place that takes no writes, and the file stays.
+// So too in a folder the user may write but not list (a drop folder: the
+// user's own of mode 0300, or root's of mode 0733). Where the folder does not
+// let the name go (another user's file in a shared folder with the sticky bit,
+// a folder that takes no writes) the write is refused with the words of a
+// place that takes no writes, and the file stays.
 TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
 {
     const passwd *nobody = ::getpwnam("nobody");
@@ -681,6 +701,9 @@ TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
         {"the user's own file kept read-only", writer, 0755, writer, 0444, true},
         {"another user's file in a shared sticky folder", 0, 01777, nobody->pw_uid, 0644, false},
         {"root's file in a folder that takes no writes", writer, 0555, 0, 0644, false},
+        {"the user's file in the user's own drop folder", writer, 0300, writer, 0644, true},
+        {"the user's file in root's drop folder", 0, 0733, writer, 0644, true},
+        {"root's file in root's drop folder", 0, 0733, 0, 0644, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -764,16 +787,7 @@ TEST_F(FilesTest, RenameNoReplaceTakesOnlyAFreeName)
         } else {
             ASSERT_EQ(::symlink("../away/x", f.constData()), 0);
         }
-        if (at == "file") {
-            ASSERT_TRUE(testutil::writeFile(to, "theirs"));
-        } else if (at == "folder") {
-            ASSERT_TRUE(QDir().mkdir(to));
-        } else if (at == "dangling") {
-            ASSERT_EQ(::symlink("../away/made", t.constData()), 0);
-        } else if (at == "link") {
-            ASSERT_TRUE(testutil::writeFile(away + QStringLiteral("private"), "private"));
-            ASSERT_EQ(::symlink("../away/private", t.constData()), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(plant(at, to));
         struct stat before {};
         ASSERT_EQ(::lstat(f.constData(), &before), 0);
         if (!c.listable) {
@@ -836,16 +850,7 @@ TEST_F(FilesTest, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroughALink)
         QList<mode_t> kinds;
         for (qsizetype i = 0; i < c.taken.size(); ++i) {
             const QString at = file + QStringLiteral(".bad") + (i ? QString::number(i) : QString());
-            const QByteArray a = QFile::encodeName(at), kind = c.taken[i];
-            if (kind == "file") {
-                ASSERT_TRUE(testutil::writeFile(at, "theirs"));
-            } else if (kind == "folder") {
-                ASSERT_TRUE(QDir().mkdir(at));
-            } else if (kind == "link") {
-                ASSERT_EQ(::symlink("../away/private", a.constData()), 0);
-            } else {
-                ASSERT_EQ(::symlink("../away/made", a.constData()), 0);
-            }
+            ASSERT_NO_FATAL_FAILURE(plant(c.taken[i], at));
             kinds << (lmode(at) & S_IFMT);
         }
 
@@ -923,49 +928,4 @@ TEST_F(FilesTest, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
     ASSERT_TRUE(QDir(work + QStringLiteral("roots")).removeRecursively());
     ASSERT_EQ(runAs(user, sweep), 0);
     EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-}
-
-// A folder the user may write but not list (the user's own of mode 0300, or
-// root's drop folder of mode 0733): the writer makes its new file there and
-// puts it in place, for a new name and over the user's own file alike, and
-// leaves nothing beside.
-TEST_F(FilesTest, VadWriteFileWritesInAFolderItMayNotList)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as a user who may not list the folder";
-    const uid_t user = 4242;
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
-    const struct {
-        const char *what;
-        uid_t folderOwner;
-        mode_t folderMode;
-        bool hadFile;
-    } cases[] = {
-        {"the user's own drop folder, a new file", user, 0300, false},
-        {"the user's own drop folder, over the user's file", user, 0300, true},
-        {"root's drop folder, a new file", 0, 0733, false},
-        {"root's drop folder, over the user's file", 0, 0733, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString folder = root + QStringLiteral("docs/");
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString name = folder + QStringLiteral("SysOp0.set");
-        if (c.hadFile) {
-            ASSERT_TRUE(testutil::writeFile(name, "<old/>"));
-            ASSERT_EQ(::chown(QFile::encodeName(name).constData(), user, user), 0);
-        }
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-
-        EXPECT_EQ(runAs(user, [&] { return VadWriteFile(name, "<the user's options/>\n") ? 0 : 100 + errno; }), 0)
-            << "9: no other user; 100 + errno: refused";
-        EXPECT_EQ(testutil::readFile(name), QByteArray("<the user's options/>\n"));
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, user);
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("SysOp0.set")});
-    }
 }
