@@ -141,11 +141,12 @@ inline constexpr char WorkFolderMark[] = ".velmora-work";
 inline constexpr char WriterFolderPrefix[] = ".velmora-write.";
 
 // A folder of this program's own making that lives as long as the object:
-// Prefix and six random characters in Dir (ending with "/"), private to this
-// user, marked by WorkFolderMark before anything else goes in and held by an
-// flock on the mark (open for writing, as a network disk needs) or, where the
-// disk keeps no flock, by the mark alone. Removed at the end with all in it,
-// through its descriptors (RemoveFolderAt), never by its path.
+// Prefix and six random characters in Dir (ending with "/"; one the user may
+// write but not list too), private to this user, marked by WorkFolderMark
+// before anything else goes in and held by an flock on the mark (open for
+// writing, as a network disk needs) or, where the disk keeps no flock, by the
+// mark alone. Removed at the end with all in it, through its descriptors
+// (RemoveFolderAt), never by its path.
 class THeldFolder {
 public:
     THeldFolder(const QString &Dir, const QString &Prefix);
