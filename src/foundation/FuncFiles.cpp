@@ -343,8 +343,8 @@ bool RenameNoReplace(const QString &From, const QString &To)
 
 QString KeepFileAside(const QString &FileName)
 {
-    // Not QFile::rename: a name another user stands at the new name (a link
-    // that leads nowhere too) makes it copy through that name.
+    // Not QFile::rename: where another user stands something at the new name
+    // (a link that leads nowhere too), it copies the file through it.
     const QFileInfo fi(FileName);
     const int dir = OpenFolderFd(fi.path());
     if (dir < 0)
