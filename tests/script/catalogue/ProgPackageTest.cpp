@@ -3,6 +3,8 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(ProgPackage, RelativePathRules)
 {
     struct Case {
@@ -182,7 +184,9 @@ TEST(ProgPackage, UnzipIsAllOrNothing)
                                       {QStringLiteral("tw/b.prg"), "new b"}}));
     const auto move = ProgUnzipMove;
     int moves = 0;
-    ProgUnzipMove = [&](const QString &From, const QString &To) { return ++moves < 3 && QFile::rename(From, To); };
+    ProgUnzipMove = [&](int FromFd, const QByteArray &From, int ToFd, const QByteArray &To) {
+        return ++moves < 3 && ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
+    };
     QString error;
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
     ProgUnzipMove = move;
