@@ -9,6 +9,7 @@
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
+#include "common/HeldChild.h"
 #include "foundation/FuncFiles.h"
 
 #include <QtCore/QCoreApplication>
@@ -247,14 +248,7 @@ protected:
     static void holdBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &TempDir)
     {
         ASSERT_NO_FATAL_FAILURE(startBackup(Child, Program, Said, QStringLiteral("hold"), TempDir));
-        ASSERT_NO_FATAL_FAILURE(waitHeld(Child, Said));
-    }
-    // Waits until the child is held.
-    static void waitHeld(QProcess &Child, const QString &Said)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(Said + QStringLiteral(".held")) || Child.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(Said + QStringLiteral(".held")))
+        ASSERT_TRUE(testutil::waitHeld(Child, Said))
             << "the backup ended before its archive was written: " << readFile(Said).toStdString();
     }
     // Lets a held backup go on, and waits for its end.
@@ -686,7 +680,7 @@ TEST_F(AppBackupWork, AnArchivesFolderSwappedForALinkLeadsNowhere)
                                             {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
                                              QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")},
                                             {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
-        ASSERT_NO_FATAL_FAILURE(waitHeld(child, said));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << readFile(said).toStdString();
         const QStringList parts = partials(backups);
         ASSERT_EQ(parts.size(), 1) << parts.join(u' ').toStdString();
         ASSERT_TRUE(QDir(backups).rename(parts[0], QStringLiteral("moved-away")));

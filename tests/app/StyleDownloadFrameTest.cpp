@@ -5,6 +5,7 @@
 #include "FakeStore.h"
 #include "ProgramChild.h"
 #include "app/StyleDownloadFrame.h"
+#include "common/HeldChild.h"
 #include "foundation/LocalHttpServer.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -100,6 +101,16 @@ protected:
         closed = 0;
         frame->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
     }
+    // The style Wood (a sheet and its picture) served, listed and chosen with OK.
+    void chooseWood()
+    {
+        servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
+                                                   {QStringLiteral("wood.png"), stylePreviewPng()}});
+        serveList({style("Wood", "Wood.fsf", "/wood.zip")});
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    }
     QString message() const
     {
         return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
@@ -163,12 +174,7 @@ TEST_F(StyleDownloadScreen, EmptyListSaysNoStyleAndCloses)
 
 TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
 {
-    servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
-                                               {QStringLiteral("wood.png"), stylePreviewPng()}});
-    serveList({style("Wood", "Wood.fsf", "/wood.zip")});
-    show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
-    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(chooseWood());
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000)) << message().toStdString();
     EXPECT_EQ(frame->ModalResult, mrOk);
     EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
@@ -348,12 +354,7 @@ TEST_F(StyleDownloadScreen, SharedFolderChild)
         GTEST_SKIP() << "runs as the child of the shared folder test only";
     StylePath = spec[0] + QStringLiteral("/style/");
     TempPath = spec[0] + QStringLiteral("/tmp/");
-    servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
-                                               {QStringLiteral("wood.png"), stylePreviewPng()}});
-    serveList({style("Wood", "Wood.fsf", "/wood.zip")});
-    show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
-    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(chooseWood());
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1 || !message().isEmpty(); }, 30000));
     backuptest::writeFile(spec[1], closed == 1 && frame->ModalResult == mrOk ? QByteArray("installed") : message().toUtf8());
 }
@@ -398,23 +399,10 @@ TEST(AppStyleSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
         const QString said = program + QStringLiteral("/said.txt");
 
         QProcess child;
-        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
-            childEnv.remove(QString::fromLatin1(v));
-        for (const char *v : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR"})
-            childEnv.insert(QString::fromLatin1(v), home);
-        childEnv.insert(QString::fromLatin1(kSharedStyleEnv), program + u'\n' + said);
-        childEnv.insert(QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Wood.qss"));
-        childEnv.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + said);
-        child.setProcessEnvironment(childEnv);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=StyleDownloadScreen.SharedFolderChild")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(said + QStringLiteral(".held")) || child.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(said + QStringLiteral(".held"))) << "the install ended before it moved its files in";
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("StyleDownloadScreen.SharedFolderChild"), home, said,
+                                                {{QString::fromLatin1(kSharedStyleEnv), program + u'\n' + said},
+                                                 {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Wood.qss")}}));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << "the install ended before it moved its files in";
         // The other user's step.
         if (c.swap == TSwap::Staging) {
             const QStringList stagings = QDir(styles).entryList({QStringLiteral(".staging-*")}, QDir::Dirs | QDir::Hidden);
@@ -424,8 +412,7 @@ TEST(AppStyleSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
         } else {
             ASSERT_TRUE(QFile::link(privateDir + QLatin1String(c.target), styles + QStringLiteral("Wood.qss")));
         }
-        backuptest::writeFile(said + QStringLiteral(".go"), "go");
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
 
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
         EXPECT_EQ(backuptest::readFile(said), QByteArray("installed"));

@@ -182,21 +182,16 @@ static void making(const char *path, int flags)
         stop();
 }
 
-int open(const char *path, int flags, ...)
-{
-    static int (*real)(const char *, int, ...);
-    if (!real)
-        real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    making(path, flags);
-    return real(path, flags, mode);
-}
+/* The mode an open that makes a file is given, after Flags. */
+#define TAKE_MODE(mode, flags) \
+    do { \
+        if (((flags) & O_CREAT) || ((flags) & O_TMPFILE) == O_TMPFILE) { \
+            va_list args; \
+            va_start(args, flags); \
+            mode = va_arg(args, mode_t); \
+            va_end(args); \
+        } \
+    } while (0)
 
 int openat(int dirfd, const char *path, int flags, ...)
 {
@@ -204,14 +199,17 @@ int openat(int dirfd, const char *path, int flags, ...)
     if (!real)
         real = (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, "openat");
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    TAKE_MODE(mode, flags);
     making(path, flags);
     return real(dirfd, path, flags, mode);
+}
+
+/* As the system's own: an openat from the current folder. */
+int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    TAKE_MODE(mode, flags);
+    return openat(AT_FDCWD, path, flags, mode);
 }
 
 static int synced(int fd, int result)

@@ -5,9 +5,8 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
+#include "common/HeldChild.h"
 #include "common/Wait.h"
-#include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -411,24 +410,11 @@ TEST(ProgSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
         const QString said = program + QStringLiteral("/said.txt");
 
         QProcess child;
-        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
-            childEnv.remove(QString::fromLatin1(v));
-        for (const char *v : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR"})
-            childEnv.insert(QString::fromLatin1(v), home);
-        childEnv.insert(QString::fromLatin1(kSharedInstallEnv), program + u'\n' + said);
-        childEnv.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB));
-        childEnv.insert(QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("basic2.prg"));
-        childEnv.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + said);
-        child.setProcessEnvironment(childEnv);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=DownloadFixture.SharedFolderChild")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        ASSERT_TRUE(testutil::waitFor(
-            [&] { return QFileInfo::exists(said + QStringLiteral(".held")) || child.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(said + QStringLiteral(".held"))) << "the install ended before it moved its files in";
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("DownloadFixture.SharedFolderChild"), home, said,
+                                                {{QString::fromLatin1(kSharedInstallEnv), program + u'\n' + said},
+                                                 {QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB)},
+                                                 {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("basic2.prg")}}));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << "the install ended before it moved its files in";
         // The other user's step.
         if (c.swap == TSwap::Stage) {
             const QStringList stages = QDir(tmp).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs | QDir::Hidden);
@@ -438,8 +424,7 @@ TEST(ProgSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
         } else {
             ASSERT_TRUE(QFile::link(privateDir + QLatin1String(c.target), scripts + QStringLiteral("basic2.prg")));
         }
-        testutil::writeFile(said + QStringLiteral(".go"), "go");
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
 
         EXPECT_EQ(testutil::folderChanges(before, testutil::folderState(privateDir)), "");
         EXPECT_EQ(QString::fromUtf8(testutil::readFile(said)), VadFormat(Translate(QStringLiteral("ProgAdd")), {1}));
