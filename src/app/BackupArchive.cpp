@@ -22,6 +22,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
 #include <sys/stat.h>
@@ -87,16 +88,31 @@ QString backupZipOpenError(int Code)
     return s;
 }
 
-// An empty ZIP archive: the end-of-central-directory record alone (libzip
-// writes no file for an archive without entries).
-bool writeEmptyBackupZip(const QString &FileName, int &SysError)
+// An empty ZIP archive made as Name in the folder open at DirFd: the
+// end-of-central-directory record alone (libzip writes no file for an archive
+// without entries).
+bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 {
     QByteArray eocd("PK\x05\x06", 4);
     eocd.append(18, '\0');
-    QFile f(FileName);
-    errno = 0;
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(eocd) == eocd.size() && f.flush();
-    SysError = errno;
+    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const bool ok = fd >= 0 && ::write(fd, eocd.constData(), size_t(eocd.size())) == eocd.size();
+    SysError = ok ? 0 : errno ? errno : ENOSPC;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// The data of Name in the folder open at DirFd flushed to the disk: libzip
+// renames its file in without it, and the archive must be whole on the disk
+// before it takes the place of an older one.
+bool syncBackupZip(int DirFd, const QByteArray &Name, int &SysError)
+{
+    const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    SysError = ok ? 0 : errno;
+    if (fd >= 0)
+        ::close(fd);
     return ok;
 }
 
@@ -472,17 +488,21 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
         Error = cannotWriteArchive(held.Error());
         return false;
     }
-    const QString part = held.Path() + zip.fileName();
+    const QByteArray name = QFile::encodeName(zip.fileName());
+    int sys = 0;
     if (Files.isEmpty()) {
-        int sys = 0;
-        if (!writeEmptyBackupZip(part, sys)) {
+        if (!writeEmptyBackupZip(held.Fd(), name, sys)) {
             Error = cannotWriteArchive(sys);
             return false;
         }
     } else {
+        // libzip makes, writes and renames its files by path: one through this
+        // process's descriptor of the held folder reaches that folder whatever
+        // its name leads to by now (another user may swap it for a link).
+        const QByteArray part = "/proc/self/fd/" + QByteArray::number(held.Fd()) + '/' + name;
         int err = 0;
         errno = 0;
-        zip_t *z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        zip_t *z = zip_open(part.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
         if (!z) {
             Error = err == ZIP_ER_MEMORY ? Translate(QStringLiteral("LowMemory")) : cannotWriteArchive(errno);
             return false;
@@ -494,8 +514,8 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
                 zip_discard(z);
                 return false;
             }
-            const QByteArray name = QFileInfo(f).fileName().toUtf8();
-            const zip_int64_t idx = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const QByteArray entry = QFileInfo(f).fileName().toUtf8();
+            const zip_int64_t idx = zip_file_add(z, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (idx < 0) {
                 zip_source_free(src);
                 Error = backupZipWriteError(z);
@@ -516,8 +536,11 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
             return false;
         }
     }
+    if (!syncBackupZip(held.Fd(), name, sys)) {
+        Error = cannotWriteArchive(sys);
+        return false;
+    }
     // Whatever stands at the archive's name is replaced as itself.
-    const QByteArray name = QFile::encodeName(zip.fileName());
     if (::renameat(held.Fd(), name.constData(), held.ParentFd(), name.constData()) != 0) {
         Error = cannotWriteArchive(errno);
         return false;

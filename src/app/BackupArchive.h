@@ -60,9 +60,10 @@ bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QS
 // Writes Files (full paths, stored under their bare names, deflated) into
 // ZipFile. The archive is built beside it, in a work folder
 // <name>.part.XXXXXX (THeldFolder) held while this backup lives, also on a
-// disk that keeps no flock, and replaces whatever stands at the name (as
-// itself) only when complete; on any error nothing is left behind, Error says
-// why (a full disk as full) and the result is false.
+// disk that keeps no flock, and reached only through that folder's
+// descriptor; when complete it is flushed to the disk and replaces whatever
+// stands at the name (as itself); on any error nothing is left behind, Error
+// says why (a full disk as full) and the result is false.
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
 // Removes from Dir (ending with "/") what backups killed while writing an
 // archive there left: their work folders <name>.part.XXXXXX whose backup is

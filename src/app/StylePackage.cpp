@@ -1,5 +1,6 @@
 #include "app/StylePackage.h"
 
+#include "foundation/FuncFiles.h"
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QDir>
@@ -7,9 +8,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 bool ParseStyleList(const QByteArray &Xml, QList<TStyleItem> &Items)
@@ -54,7 +58,9 @@ bool IsStylePackageEntryType(const QString &Name)
 }
 
 namespace {
-bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, const QString &Target, QString &Error)
+// Unpacks entry Index as the new file Name in the folder open at DirFd,
+// never through a link there.
+bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray &Name, QString &Error)
 {
     zip_file_t *zf = zip_fopen_index(Z, Index, 0);
     if (!zf) {
@@ -62,9 +68,10 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, const QString &Target, QStri
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
-    QFile out(Target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        Error = out.errorString();
+    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        Error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     QByteArray buf(64 * 1024, Qt::Uninitialized);
@@ -112,9 +119,23 @@ bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const 
         return false;
     }
     QDir().mkpath(StyleDir);
-    QTemporaryDir staging(StyleDir + QStringLiteral(".staging-XXXXXX"));
-    if (!staging.isValid()) {
-        Error = staging.errorString();
+    // A private folder in the style folder, held while it is used and reached
+    // only through its descriptor: one that another user swaps for a link
+    // leads nowhere. The entries go in "new", the files they replace wait in
+    // "kept" (no plain name meets the folder's hidden mark).
+    const THeldFolder staging(StyleDir, QStringLiteral(".staging-"));
+    if (!staging.IsValid() || ::mkdirat(staging.Fd(), "new", 0700) != 0 || ::mkdirat(staging.Fd(), "kept", 0700) != 0) {
+        Error = QString::fromLocal8Bit(std::strerror(staging.IsValid() ? errno : staging.Error()));
+        return false;
+    }
+    const int newFd = OpenFolderAt(staging.Fd(), "new"), keptFd = OpenFolderAt(staging.Fd(), "kept");
+    auto closeFolders = qScopeGuard([newFd, keptFd] {
+        for (const int fd : {newFd, keptFd})
+            if (fd >= 0)
+                ::close(fd);
+    });
+    if (newFd < 0 || keptFd < 0) {
+        Error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     QStringList names;
@@ -132,7 +153,7 @@ bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const 
             Error = QStringLiteral("entry not allowed: %1").arg(name);
             return false;
         }
-        if (!unpackStyleEntry(z, zip_uint64_t(i), staging.filePath(name), Error))
+        if (!unpackStyleEntry(z, zip_uint64_t(i), newFd, QFile::encodeName(name), Error))
             return false;
         names << name;
     }
@@ -140,13 +161,21 @@ bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const 
         Error = QStringLiteral("package without %1").arg(sheet);
         return false;
     }
+    // Into place as one, by descriptor: whatever stands at a name (a link
+    // too) is replaced as itself, never written through; when a move fails
+    // the files put in go and the ones they replaced come back.
+    TPlaceUndo undo(keptFd);
     for (const QString &name : names) {
-        const QString target = StyleDir + name;
-        QFile::remove(target);
-        if (!QFile::rename(staging.filePath(name), target)) {
-            Error = QStringLiteral("cannot write %1").arg(target);
+        const QByteArray entry = QFile::encodeName(name);
+        if (!undo.SetAside(staging.ParentFd(), entry) ||
+            ::renameat(newFd, entry.constData(), staging.ParentFd(), entry.constData()) != 0) {
+            Error = QStringLiteral("cannot write %1: %2").arg(StyleDir + name, QString::fromLocal8Bit(std::strerror(errno)));
+            const QList<QByteArray> lost = undo.Undo();
+            for (const QByteArray &l : lost)
+                Error += QStringLiteral("; not put back: ") + QFile::decodeName(l);
             return false;
         }
+        undo.Added(staging.ParentFd(), entry);
     }
     return true;
 }

@@ -787,6 +787,36 @@ int openPlace(const QByteArray &Path)
 }
 } // namespace
 
+bool TPlaceUndo::SetAside(int DirFd, const QByteArray &Name)
+{
+    struct stat st {};
+    if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    const QByteArray kept = QByteArray::number(FKept++);
+    if (!RenameNoReplaceAt(DirFd, Name, FKeepFd, kept))
+        return errno == ENOENT; // gone meanwhile: nothing to keep
+    FSteps << TStep{DirFd, Name, kept, false};
+    return true;
+}
+
+void TPlaceUndo::Added(int DirFd, const QByteArray &Name, bool Folder)
+{
+    FSteps << TStep{DirFd, Name, QByteArray(), Folder};
+}
+
+QList<QByteArray> TPlaceUndo::Undo()
+{
+    QList<QByteArray> lost;
+    for (auto it = FSteps.crbegin(); it != FSteps.crend(); ++it) {
+        if (it->Kept.isEmpty())
+            ::unlinkat(it->DirFd, it->Name.constData(), it->Folder ? AT_REMOVEDIR : 0);
+        else if (::renameat(FKeepFd, it->Kept.constData(), it->DirFd, it->Name.constData()) != 0)
+            lost << it->Name;
+    }
+    FSteps.clear();
+    return lost;
+}
+
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
 {
     if (Dir.isEmpty())

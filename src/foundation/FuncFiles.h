@@ -183,6 +183,36 @@ private:
 // is followed: a link swapped in for any of them is removed as itself, never
 // what it leads to. True when the folder is gone.
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
+// Entries moved into place from a folder of the program's own as one, by
+// descriptor and never copied. The caller sets aside whatever stands at a
+// name (SetAside), moves the new entry in (renameat, which replaces a link
+// at the name as itself) and notes it (Added); Undo then takes the new
+// entries away and puts the old ones back, the last first. The folders open
+// at the DirFd given stay open until Undo or the end of the object.
+class TPlaceUndo {
+public:
+    // KeepFd: a private folder where the entries set aside wait.
+    explicit TPlaceUndo(int KeepFd) : FKeepFd(KeepFd) {}
+    // Moves whatever stands at Name in the folder open at DirFd (a link as
+    // itself) into the keep folder; true also when nothing stands there.
+    bool SetAside(int DirFd, const QByteArray &Name);
+    // Name in the folder open at DirFd is new (a folder with Folder).
+    void Added(int DirFd, const QByteArray &Name, bool Folder = false);
+    // The names of the old entries that could not be put back; empty when
+    // all stands as it did.
+    QList<QByteArray> Undo();
+
+private:
+    struct TStep {
+        int DirFd;
+        QByteArray Name;
+        QByteArray Kept; // empty: a new entry
+        bool Folder;
+    };
+    int FKeepFd;
+    int FKept = 0;
+    QList<TStep> FSteps;
+};
 // Removes from Dir the work folders (THeldFolder) whose names match one of
 // Patterns (wildcards) and whose program is gone: this user's folder holding
 // this user's regular-file mark that reads as the program's, whose flock no

@@ -9,6 +9,7 @@
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
+#include "common/HeldChild.h"
 #include "foundation/FuncFiles.h"
 
 #include <QtCore/QCoreApplication>
@@ -196,13 +197,18 @@ protected:
     // Starts the backup child on Program's folders: its message goes to Said.
     // Mode: none; kill (killed at the archive's first rename, while it is
     // written); hold (held there, Said + ".held" made, until Said + ".go" is
-    // there). Flock: flock as a network disk answers it (NetworkDiskFlock.c),
-    // empty for the system's. Wrapper: a command the child is started through.
+    // there); make (held so just before the archive's file is made). Flock:
+    // flock as a network disk answers it (NetworkDiskFlock.c), empty for the
+    // system's. Wrapper: a command the child is started through. Env: more of
+    // its environment.
     static void startBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &Mode,
                             const QString &TempDir, const char *Items = "100", const char *Type = "backup",
-                            const QString &Flock = QString(), const QStringList &Wrapper = {})
+                            const QString &Flock = QString(), const QStringList &Wrapper = {},
+                            const QMap<QString, QString> &Env = {})
     {
         QProcessEnvironment env = childEnv(TempDir);
+        for (auto it = Env.cbegin(); it != Env.cend(); ++it)
+            env.insert(it.key(), it.value());
         env.insert(QString::fromLatin1(kWorkBackupEnv), Program + QStringLiteral("/Documents/\n") + Program +
                                                              QStringLiteral("/Backup/\n") + Said + u'\n' +
                                                              QLatin1String(Items) + u'\n' + QLatin1String(Type));
@@ -211,6 +217,11 @@ protected:
         if (Mode == QLatin1String("kill") || Mode == QLatin1String("hold")) {
             env.insert(QStringLiteral("VELMORA_TEST_STOP_AT"), archive);
             env.insert(QStringLiteral("VELMORA_TEST_STOP"), Mode == QLatin1String("kill") ? Mode : QStringLiteral("hold:") + Said);
+        }
+        if (Mode == QLatin1String("make")) {
+            // libzip makes the archive's file as <name>.XXXXXX, then renames it.
+            env.insert(QStringLiteral("VELMORA_TEST_STOP_MAKE"), archive + u'.');
+            env.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + Said);
         }
         if (!Flock.isEmpty()) {
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_NETWORK_FLOCK_LIB));
@@ -238,9 +249,7 @@ protected:
     static void holdBackup(QProcess &Child, const QString &Program, const QString &Said, const QString &TempDir)
     {
         ASSERT_NO_FATAL_FAILURE(startBackup(Child, Program, Said, QStringLiteral("hold"), TempDir));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(Said + QStringLiteral(".held")) || Child.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(Said + QStringLiteral(".held")))
+        ASSERT_TRUE(testutil::waitHeld(Child, Said))
             << "the backup ended before its archive was written: " << readFile(Said).toStdString();
     }
     // Lets a held backup go on, and waits for its end.
@@ -662,6 +671,91 @@ TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsUnsaved"))), options) << text.toStdString();
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsNone"))), !options) << text.toStdString();
         EXPECT_EQ(zipNames(backups + QStringLiteral("20260307.zip")).contains(QStringLiteral("SysOp0.set")), options);
+    }
+}
+
+// Backup/ made by another user for all to write: just as the archive's file
+// is to be made in its folder there, that user moves the folder aside and
+// puts a link at its name, to a private folder of the runner (empty, or
+// holding an archive of the runner's of the same name). The private folder
+// keeps every file as it was; the backup is whole at its place and said done.
+TEST_F(AppBackupWork, AnArchivesFolderSwappedForALinkLeadsNowhere)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the runner's archive of that name there" : "an empty private folder");
+        const QString program = programFolder(own ? QStringLiteral("swap-own") : QStringLiteral("swap-empty"), false);
+        const QString backups = program + QStringLiteral("/Backup/"), home = program + QStringLiteral("/home");
+        const QString privateDir = home + QStringLiteral("/private"), temp = program + QStringLiteral("/temp");
+        QDir().mkpath(privateDir);
+        QDir().mkpath(temp);
+        if (own)
+            writeFile(privateDir + QStringLiteral("/20260307.zip"), "the runner's own archive");
+        // The runner (nobody) owns the program and its private folder; Backup/
+        // is the other user's (root here), open to all.
+        apptest::TProgramChild::ownByNobody(program);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0777), 0);
+        const auto before = apptest::folderState(privateDir);
+        const QString said = program + QStringLiteral("/said.txt");
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("make"), temp, "100", "backup", QString(),
+                                            {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                             QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")},
+                                            {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << readFile(said).toStdString();
+        const QStringList parts = partials(backups);
+        ASSERT_EQ(parts.size(), 1) << parts.join(u' ').toStdString();
+        ASSERT_TRUE(QDir(backups).rename(parts[0], QStringLiteral("moved-away")));
+        ASSERT_TRUE(QFile::link(privateDir, backups + parts[0]));
+        releaseBackup(child, said);
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        checkArchive(program);
+    }
+}
+
+// A finished archive (a backup's, an export's) is on the disk before it takes
+// its name: its data flushed before the rename that gives it the name, the
+// folder after it, so a power cut soon after the box says done finds it
+// whole, never a name with missing data where the older archive stood.
+TEST_F(AppBackupWork, AFinishedArchiveIsOnTheDiskBeforeItTakesItsName)
+{
+    struct TCase {
+        const char *Type;
+        const char *Archive;
+    };
+    for (const TCase &c : {TCase{"backup", "20260307.zip"}, TCase{"export", "VadBirExport.bir"}}) {
+        SCOPED_TRACE(c.Type);
+        const QString program = programFolder(QLatin1String(c.Type), false);
+        const QString backups = program + QStringLiteral("/Backup/"), temp = program + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        // An older archive of that name, which the new one replaces.
+        writeFile(backups + QLatin1String(c.Archive), "the older archive");
+        const QString said = program + QStringLiteral("/said.txt"), notes = program + QStringLiteral("/notes.txt");
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("none"), temp, "100", c.Type, QString(), {},
+                                            {{QStringLiteral("VELMORA_TEST_SYNC_NOTE"), notes}}));
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_NE(zipNames(backups + QLatin1String(c.Archive)), QStringList()) << readFile(said).toStdString();
+        // The last rename onto the name is the one in Backup/.
+        const QStringList lines = QString::fromUtf8(readFile(notes)).split(u'\n', Qt::SkipEmptyParts);
+        qsizetype named = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(QStringLiteral("rename ")) && lines[i].section(u' ', 2) == QLatin1String(c.Archive))
+                named = i;
+        ASSERT_GE(named, 0) << lines.join(u'\n').toStdString();
+        const QString archive = lines[named].section(u' ', 1, 1);
+        EXPECT_TRUE(lines.mid(0, named).contains(QStringLiteral("sync ") + archive))
+            << "the archive took its name unflushed:\n" << lines.join(u'\n').toStdString();
+        struct stat folder {};
+        ASSERT_EQ(::stat(QFile::encodeName(backups).constData(), &folder), 0);
+        EXPECT_TRUE(lines.mid(named).contains(QStringLiteral("sync %1:%2").arg(quint64(folder.st_dev)).arg(quint64(folder.st_ino))))
+            << lines.join(u'\n').toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
+#include "common/TestUtil.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -228,32 +229,9 @@ inline QString childTemp(const QString &Base)
     return temp;
 }
 
-// Every entry under Dir (hidden ones too, links not followed): its kind, size,
-// modification time and, for files, content digest.
-inline QMap<QString, QString> folderState(const QString &Dir)
-{
-    QMap<QString, QString> state;
-    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QString v = QStringLiteral("%1 %2 %3.%4").arg(st.st_mode).arg(qint64(st.st_size)).arg(qint64(st.st_mtim.tv_sec)).arg(qint64(st.st_mtim.tv_nsec));
-        // The program itself is large and only read.
-        if (S_ISREG(st.st_mode) && st.st_size < (16 << 20)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) {
-                QCryptographicHash h(QCryptographicHash::Sha256);
-                h.addData(&f);
-                v += u' ' + QString::fromLatin1(h.result().toHex());
-            }
-        }
-        state.insert(QDir(Dir).relativeFilePath(path), v);
-    }
-    return state;
-}
+// What a folder holds, and what changed in it (TestUtil.h).
+using testutil::folderState;
+using testutil::folderChanges;
 
 // A text of the program in the language LangID.
 inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormatArg> Args)
@@ -263,19 +241,6 @@ inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormat
     const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
     VadLang->SetLangID(before);
     return text;
-}
-
-// The entries that differ between two states of a folder, one line each.
-inline std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
-{
-    QStringList changes;
-    for (auto it = After.cbegin(); it != After.cend(); ++it)
-        if (Before.value(it.key()) != it.value())
-            changes << (Before.contains(it.key()) ? QStringLiteral("changed ") : QStringLiteral("new ")) + it.key();
-    for (auto it = Before.cbegin(); it != Before.cend(); ++it)
-        if (!After.contains(it.key()))
-            changes << QStringLiteral("gone ") + it.key();
-    return changes.join(u'\n').toStdString();
 }
 
 } // namespace apptest

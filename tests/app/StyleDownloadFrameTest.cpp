@@ -5,6 +5,7 @@
 #include "FakeStore.h"
 #include "ProgramChild.h"
 #include "app/StyleDownloadFrame.h"
+#include "common/HeldChild.h"
 #include "foundation/LocalHttpServer.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -21,6 +22,8 @@
 #include <QtWidgets/QSplitter>
 
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -98,6 +101,16 @@ protected:
         closed = 0;
         frame->ShowFrame(QString(), [this](TVadFrame *) { ++closed; });
     }
+    // The style Wood (a sheet and its picture) served, listed and chosen with OK.
+    void chooseWood()
+    {
+        servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
+                                                   {QStringLiteral("wood.png"), stylePreviewPng()}});
+        serveList({style("Wood", "Wood.fsf", "/wood.zip")});
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    }
     QString message() const
     {
         return frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible() ? frame->MessageBoxFrame->CaptionLabel->text()
@@ -161,12 +174,7 @@ TEST_F(StyleDownloadScreen, EmptyListSaysNoStyleAndCloses)
 
 TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
 {
-    servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
-                                               {QStringLiteral("wood.png"), stylePreviewPng()}});
-    serveList({style("Wood", "Wood.fsf", "/wood.zip")});
-    show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 1; }, 30000));
-    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(chooseWood());
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000)) << message().toStdString();
     EXPECT_EQ(frame->ModalResult, mrOk);
     EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
@@ -328,6 +336,92 @@ TEST_F(StyleDownloadScreen, LandscapeSideBySidePortraitListOnTop)
             EXPECT_EQ(list.width(), preview.width());
         }
         QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
+// "<program folder>\n<file for what the screen said>" for a child that
+// installs a style as the runner of that folder.
+constexpr char kSharedStyleEnv[] = "VELMORA_STYLE_SHARED_CHILD";
+
+// The child: the style Wood installed on the screen into the style folder of
+// the program folder of the spec; "installed" or the screen's message written
+// to a file. What happens while it moves in the renames of the test program
+// say (WriteFailures.c).
+TEST_F(StyleDownloadScreen, SharedFolderChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kSharedStyleEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the shared folder test only";
+    StylePath = spec[0] + QStringLiteral("/style/");
+    TempPath = spec[0] + QStringLiteral("/tmp/");
+    ASSERT_NO_FATAL_FAILURE(chooseWood());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1 || !message().isEmpty(); }, 30000));
+    backuptest::writeFile(spec[1], closed == 1 && frame->ModalResult == mrOk ? QByteArray("installed") : message().toUtf8());
+}
+
+// A program folder whose style folder another user made for all to write. As
+// the style sheet moves in, that user moves the staging folder aside and puts
+// at its name a link to a private folder of the runner's, or puts at the
+// sheet's name a link to a private file of the runner's (there, or not yet).
+// The private folder keeps every file as it was and nothing is made there;
+// the style is installed, its files standing in the style folder as themselves.
+TEST(AppStyleSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    enum class TSwap { Staging, SheetName };
+    const struct {
+        const char *what;
+        TSwap swap;
+        const char *target; // in the private folder
+    } cases[] = {
+        {"the staging folder swapped for a link to a private folder", TSwap::Staging, ""},
+        {"a link at the sheet's name, to a private file", TSwap::SheetName, "a.txt"},
+        {"a link at the sheet's name, to a name not there yet", TSwap::SheetName, "planted.qss"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString program = base.path() + QStringLiteral("/velmora"), styles = program + QStringLiteral("/style/");
+        const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
+        for (const QString &d : QStringList{styles, program + QStringLiteral("/tmp"), privateDir})
+            ASSERT_TRUE(QDir().mkpath(d));
+        for (const char *f : {"a.txt", "b.txt", "c.txt"})
+            backuptest::writeFile(privateDir + QLatin1String(f), "the runner's own words\n");
+        // The runner (nobody) owns the program and its private folder; the
+        // style folder is the other user's (root here), open to all.
+        apptest::TProgramChild::ownByNobody(program);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(styles).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(styles).constData(), 0777), 0);
+        const auto before = apptest::folderState(privateDir);
+        const QString said = program + QStringLiteral("/said.txt");
+
+        QProcess child;
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("StyleDownloadScreen.SharedFolderChild"), home, said,
+                                                {{QString::fromLatin1(kSharedStyleEnv), program + u'\n' + said},
+                                                 {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Wood.qss")}}));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << "the install ended before it moved its files in";
+        // The other user's step.
+        if (c.swap == TSwap::Staging) {
+            const QStringList stagings = QDir(styles).entryList({QStringLiteral(".staging-*")}, QDir::Dirs | QDir::Hidden);
+            ASSERT_EQ(stagings.size(), 1) << stagings.join(u' ').toStdString();
+            ASSERT_TRUE(QDir(styles).rename(stagings[0], QStringLiteral("moved-away")));
+            ASSERT_TRUE(QFile::link(privateDir, styles + stagings[0]));
+        } else {
+            ASSERT_TRUE(QFile::link(privateDir + QLatin1String(c.target), styles + QStringLiteral("Wood.qss")));
+        }
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
+
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+        EXPECT_EQ(backuptest::readFile(said), QByteArray("installed"));
+        for (const auto &[name, text] : {std::pair{"Wood.qss", QByteArray("QWidget{color:#123456;}")},
+                                         std::pair{"wood.png", stylePreviewPng()}}) {
+            const QFileInfo file(styles + QLatin1String(name));
+            EXPECT_TRUE(file.isFile() && !file.isSymLink()) << name;
+            EXPECT_EQ(backuptest::readFile(file.filePath()), text) << name;
+        }
     }
 }
 

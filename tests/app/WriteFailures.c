@@ -8,12 +8,20 @@
  *                                    name, before it is made:
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
  * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
- *                                    until FILE.go is there.
+ *                                    until FILE.go is there;
+ * VELMORA_TEST_STOP_MAKE=NAME        the same at the first file made (opened
+ *                                    with O_CREAT) whose name begins with NAME,
+ *                                    before it is made;
  * VELMORA_TEST_KILL_MADE=NAME        the process is killed (SIGKILL) as soon
  *                                    as an openat has made a file of that
- *                                    name, before a byte is written to it.
- * A name is an entry's last part; anything unset: the system's rename. */
+ *                                    name, before a byte is written to it;
+ * VELMORA_TEST_SYNC_NOTE=FILE        each fsync and fdatasync and each rename
+ *                                    done is noted in FILE as a line
+ *                                    "sync DEV:INO" or "rename DEV:INO NAME",
+ *                                    of the entry synced or renamed.
+ * A name is an entry's last part; anything unset: the system's calls. */
 #define _GNU_SOURCE
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -22,6 +30,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,25 +67,69 @@ static void hold(const char *file)
         nanosleep(&tick, NULL);
 }
 
+/* What VELMORA_TEST_STOP says, once in the process. */
+static void stop(void)
+{
+    static int stopped;
+    if (__atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST))
+        return;
+    const char *what = getenv("VELMORA_TEST_STOP");
+    if (what && strcmp(what, "kill") == 0)
+        raise(SIGKILL);
+    else if (what && strncmp(what, "hold:", 5) == 0)
+        hold(what + 5);
+}
+
 /* 0 when the rename onto Target may go on, else the error it fails with. */
 static int before(const char *target)
 {
     const char *name = lastPart(target);
-    static int stopped;
     const char *at = getenv("VELMORA_TEST_STOP_AT");
-    if (at && *at && strcmp(at, name) == 0 && !__atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST)) {
-        const char *what = getenv("VELMORA_TEST_STOP");
-        if (what && strcmp(what, "kill") == 0)
-            raise(SIGKILL);
-        else if (what && strncmp(what, "hold:", 5) == 0)
-            hold(what + 5);
-    }
+    if (at && *at && strcmp(at, name) == 0)
+        stop();
     if (listed(getenv("VELMORA_TEST_REFUSE"), name)) {
         const char *code = getenv("VELMORA_TEST_REFUSE_ERRNO");
         const int error = code && *code ? atoi(code) : EROFS;
         return error > 0 ? error : EROFS;
     }
     return 0;
+}
+
+/* A line of the note, when one is asked for. */
+static void note(const char *what, const struct stat *st, const char *name)
+{
+    static int (*realOpen)(const char *, int, ...);
+    const char *file = getenv("VELMORA_TEST_SYNC_NOTE");
+    if (!file || !*file)
+        return;
+    if (!realOpen)
+        realOpen = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
+    char line[4200];
+    const int n = snprintf(line, sizeof line, "%s %llu:%llu%s%s\n", what, (unsigned long long)st->st_dev,
+                           (unsigned long long)st->st_ino, name ? " " : "", name ? name : "");
+    const int saved = errno;
+    const int fd = realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (write(fd, line, (size_t)n) != n) {
+        }
+        close(fd);
+    }
+    errno = saved;
+}
+
+/* A rename's result, noted (the entry as it stood before, its new name)
+ * where it was done. */
+static int renamed(int result, const struct stat *st, int known, const char *newpath)
+{
+    if (result == 0 && known)
+        note("rename", st, lastPart(newpath));
+    return result;
+}
+
+static int noting(void)
+{
+    const char *file = getenv("VELMORA_TEST_SYNC_NOTE");
+    return file && *file;
 }
 
 int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, unsigned int flags)
@@ -89,7 +142,9 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
         errno = error;
         return -1;
     }
-    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+    struct stat st;
+    const int known = noting() && fstatat(olddirfd, oldpath, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return renamed(real(olddirfd, oldpath, newdirfd, newpath, flags), &st, known, newpath);
 }
 
 int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath)
@@ -102,7 +157,9 @@ int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpat
         errno = error;
         return -1;
     }
-    return real(olddirfd, oldpath, newdirfd, newpath);
+    struct stat st;
+    const int known = noting() && fstatat(olddirfd, oldpath, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return renamed(real(olddirfd, oldpath, newdirfd, newpath), &st, known, newpath);
 }
 
 int rename(const char *oldpath, const char *newpath)
@@ -115,7 +172,54 @@ int rename(const char *oldpath, const char *newpath)
         errno = error;
         return -1;
     }
-    return real(oldpath, newpath);
+    struct stat st;
+    const int known = noting() && lstat(oldpath, &st) == 0;
+    return renamed(real(oldpath, newpath), &st, known, newpath);
+}
+
+/* Before a file is made at Path. */
+static void making(const char *path, int flags)
+{
+    const char *at = getenv("VELMORA_TEST_STOP_MAKE");
+    if ((flags & O_CREAT) && at && *at && strncmp(lastPart(path), at, strlen(at)) == 0)
+        stop();
+}
+
+/* As the system's own: an openat from the current folder. */
+int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return openat(AT_FDCWD, path, flags, mode);
+}
+
+static int synced(int fd, int result)
+{
+    struct stat st;
+    if (result == 0 && noting() && fstat(fd, &st) == 0)
+        note("sync", &st, NULL);
+    return result;
+}
+
+int fsync(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    return synced(fd, real(fd));
+}
+
+int fdatasync(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    return synced(fd, real(fd));
 }
 
 typedef int (*openatFn)(int, const char *, int, ...);
@@ -127,6 +231,7 @@ static int madeAt(openatFn *Real, const char *Name, int Fd, const char *Path, in
     mode_t mode = 0;
     if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE)
         mode = va_arg(Ap, mode_t);
+    making(Path, Flags);
     const int fd = (*Real)(Fd, Path, Flags, mode);
     const char *at = getenv("VELMORA_TEST_KILL_MADE");
     if (fd >= 0 && (Flags & O_CREAT) && at && *at && strcmp(at, lastPart(Path)) == 0)

@@ -1,7 +1,12 @@
 #include <csignal>
 #include <sys/resource.h>
 #include "common/TestUtil.h"
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <sys/stat.h>
 
 namespace testutil {
 QByteArray readFile(const QString &path)
@@ -21,6 +26,43 @@ bool writeFile(const QString &path, const QByteArray &data)
 QString sourceDir()
 {
     return qEnvironmentVariable("VELMORA_SOURCE_DIR", QStringLiteral(VELMORA_SOURCE_DIR_DEFAULT));
+}
+
+QMap<QString, QString> folderState(const QString &Dir)
+{
+    QMap<QString, QString> state;
+    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString v = QStringLiteral("%1 %2 %3.%4").arg(st.st_mode).arg(qint64(st.st_size)).arg(qint64(st.st_mtim.tv_sec)).arg(qint64(st.st_mtim.tv_nsec));
+        // The program itself is large and only read.
+        if (S_ISREG(st.st_mode) && st.st_size < (16 << 20)) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) {
+                QCryptographicHash h(QCryptographicHash::Sha256);
+                h.addData(&f);
+                v += u' ' + QString::fromLatin1(h.result().toHex());
+            }
+        }
+        state.insert(QDir(Dir).relativeFilePath(path), v);
+    }
+    return state;
+}
+
+std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
+{
+    QStringList changes;
+    for (auto it = After.cbegin(); it != After.cend(); ++it)
+        if (Before.value(it.key()) != it.value())
+            changes << (Before.contains(it.key()) ? QStringLiteral("changed ") : QStringLiteral("new ")) + it.key();
+    for (auto it = Before.cbegin(); it != Before.cend(); ++it)
+        if (!After.contains(it.key()))
+            changes << QStringLiteral("gone ") + it.key();
+    return changes.join(u'\n').toStdString();
 }
 }
 

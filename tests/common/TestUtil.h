@@ -1,7 +1,9 @@
 #pragma once
 #include <QtCore/QByteArray>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
+#include <string>
 
 namespace testutil {
 // Reads a whole file; empty when missing.
@@ -9,6 +11,12 @@ QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 // The source tree, for fixtures under tests/.
 QString sourceDir();
+
+// Every entry under Dir (hidden ones too, links not followed): its kind, size,
+// modification time and, for files, content digest.
+QMap<QString, QString> folderState(const QString &Dir);
+// The entries that differ between two states of a folder, one line each.
+std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After);
 
 // While one lives, files written by this process cannot grow past Bytes (the
 // write fails with "file too large"), whoever runs the tests, root included,

@@ -335,12 +335,8 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
     T.Stream.clear();
     bool ok;
     if (T.IsVadWord) {
-        // Only the word database may come in, at the top of the documents folder;
-        // the old one is kept until the new one is in place.
-        const QString word = QDir(DocPath).filePath(QStringLiteral("VadWord.sqlite"));
-        const QString backup = QDir(TempPath).filePath(QStringLiteral("VadWord.sqlite.bak"));
-        QFile::remove(backup);
-        const bool hadOld = QFileInfo::exists(word) && QFile::copy(word, backup);
+        // Only the word database may come in, at the top of the documents
+        // folder; the unpack puts the old one back when the new one fails.
         const auto accept = [](const QString &Rel) {
             return !Rel.contains(u'/') && Rel.startsWith(QLatin1String("VadWord"), Qt::CaseInsensitive) &&
                    Rel.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive);
@@ -354,11 +350,6 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
             return r == TOutsideCheck::Ok;
         };
         ok = ProgUnzip(T.FilePath, DocPath, T.Error, accept, ProgUnzipLimits, isWordBase);
-        if (!ok && hadOld) {
-            QFile::remove(word);
-            QFile::copy(backup, word);
-        }
-        QFile::remove(backup);
     } else {
         ok = ProgUnzip(T.FilePath, ProgPath, T.Error);
     }

@@ -8,15 +8,20 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QUuid>
+#include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 TProgUnzipLimits ProgUnzipLimits;
-std::function<bool(const QString &From, const QString &To)> ProgUnzipMove = [](const QString &From,
-                                                                               const QString &To) {
-    return QFile::rename(From, To);
-};
+std::function<bool(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To)> ProgUnzipMove =
+    [](int FromFd, const QByteArray &From, int ToFd, const QByteArray &To) {
+        return ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
+    };
 
 namespace {
 QString schemePrefix()
@@ -48,6 +53,64 @@ struct ZipCloser {
             zip_discard(z);
     }
 };
+
+// Folders under one, each opened once by its path below it and closed with
+// the object.
+class TOpenFolders {
+public:
+    explicit TOpenFolders(int Root) { FOpen.insert(QString(), Root); }
+    ~TOpenFolders()
+    {
+        for (const int fd : std::as_const(FOpen))
+            if (fd >= 0)
+                ::close(fd);
+    }
+    TOpenFolders(const TOpenFolders &) = delete;
+    TOpenFolders &operator=(const TOpenFolders &) = delete;
+    int Root() const { return FOpen.value(QString()); }
+    // The folder Parts below the root, each step opened without following a
+    // link; a missing one made with Mode (0: none is made) and noted in Undo
+    // where given. -1 otherwise.
+    int At(const QStringList &Parts, mode_t Mode, TPlaceUndo *Undo = nullptr)
+    {
+        int fd = Root();
+        QString at;
+        for (const QString &p : Parts) {
+            at += u'/' + p;
+            if (const auto it = FOpen.constFind(at); it != FOpen.cend()) {
+                fd = *it;
+                continue;
+            }
+            const QByteArray name = QFile::encodeName(p);
+            int next = OpenFolderAt(fd, name);
+            if (next < 0 && errno == ENOENT && Mode && ::mkdirat(fd, name.constData(), Mode) == 0) {
+                if (Undo)
+                    Undo->Added(fd, name, true);
+                next = OpenFolderAt(fd, name);
+            }
+            if (next < 0)
+                return -1;
+            FOpen.insert(at, next);
+            fd = next;
+        }
+        return fd;
+    }
+
+private:
+    QHash<QString, int> FOpen;
+};
+
+// A new file Name in the folder open at DirFd, never through a link there.
+int newFileAt(int DirFd, const QByteArray &Name)
+{
+    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool sameDisk(int A, int B)
+{
+    struct stat a {}, b {};
+    return ::fstat(A, &a) == 0 && ::fstat(B, &b) == 0 && a.st_dev == b.st_dev;
+}
 }
 
 QString ProgCatalogueURL()
@@ -225,143 +288,157 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
         entries << Entry{zip_uint64_t(i), rel, dir};
     }
 
-    const QString stage = QDir(TempPath.isEmpty() ? QDir::tempPath() : TempPath)
-                              .filePath(QStringLiteral("ProgStage_") + QUuid::createUuid().toString(QUuid::Id128));
-    QDir stageDir(stage);
-    if (!stageDir.mkpath(QStringLiteral("."))) {
+    // Where the entries go, a link at its own name followed (the program's own
+    // folder); nothing inside it is reached through a link.
+    if (!QDir().mkpath(DestDir)) {
+        Error = QStringLiteral("cannot create the target folder");
+        return false;
+    }
+    TOpenFolders dest(OpenFolderFd(DestDir));
+    if (dest.Root() < 0) {
+        Error = QStringLiteral("cannot open the target folder");
+        return false;
+    }
+    // A private folder held while it is used, written only through its
+    // descriptor: one that another user swaps for a link leads nowhere. It
+    // lies on the target's disk, so that its entries move in by a rename.
+    std::unique_ptr<THeldFolder> stage =
+        std::make_unique<THeldFolder>(TempPath.isEmpty() ? QDir::tempPath() : TempPath, QStringLiteral("ProgStage_"));
+    if (!stage->IsValid() || !sameDisk(stage->ParentFd(), dest.Root()))
+        stage = std::make_unique<THeldFolder>(DestDir, QStringLiteral("ProgStage_"));
+    // The entries in a folder of their own beside the old files kept: no
+    // entry's name meets the folder's mark.
+    if (!stage->IsValid() || ::mkdirat(stage->Fd(), "files", 0700) != 0 || ::mkdirat(stage->Fd(), "kept", 0700) != 0) {
         Error = QStringLiteral("cannot create the staging folder");
         return false;
     }
-    auto fail = [&](const QString &Why) {
-        Error = Why;
-        QDir(stage).removeRecursively();
+    TOpenFolders staged(OpenFolderAt(stage->Fd(), "files"));
+    const int keepFd = OpenFolderAt(stage->Fd(), "kept");
+    auto closeKeep = qScopeGuard([keepFd] {
+        if (keepFd >= 0)
+            ::close(keepFd);
+    });
+    if (staged.Root() < 0 || keepFd < 0) {
+        Error = QStringLiteral("cannot create the staging folder");
         return false;
-    };
+    }
     // Sizes in the archive may lie: the bytes actually unpacked are counted.
     qint64 total = 0;
     QByteArray buf(64 * 1024, Qt::Uninitialized);
     for (const Entry &e : entries) {
-        const QString target = ProgSafeJoin(stage, e.rel);
+        QStringList parts = e.rel.split(u'/', Qt::SkipEmptyParts);
         if (e.dir) {
-            if (!QDir().mkpath(target))
-                return fail(QStringLiteral("cannot create ") + e.rel);
+            if (staged.At(parts, 0700) < 0) {
+                Error = QStringLiteral("cannot create ") + e.rel;
+                return false;
+            }
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            return fail(QStringLiteral("cannot create ") + e.rel);
+        const QByteArray name = QFile::encodeName(parts.takeLast());
+        const int folder = staged.At(parts, 0700);
+        int fd = folder < 0 ? -1 : newFileAt(folder, name);
+        // The same name again in the archive: the later entry stands.
+        if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.constData(), 0) == 0)
+            fd = newFileAt(folder, name);
+        if (fd < 0) {
+            Error = QStringLiteral("cannot unpack ") + e.rel;
+            return false;
+        }
+        QFile out;
+        out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
         zip_file_t *zf = zip_fopen_index(zc.z, e.index, 0);
-        if (!zf)
-            return fail(QStringLiteral("unreadable entry: ") + e.rel);
-        QFile out(target);
-        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        while (ok) {
+        if (!zf) {
+            Error = QStringLiteral("unreadable entry: ") + e.rel;
+            return false;
+        }
+        auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
+        for (;;) {
             const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
-            if (got < 0) {
-                ok = false;
-                break;
-            }
             if (got == 0)
                 break;
-            total += got;
+            total += got > 0 ? got : 0;
             if (total > Limits.MaxBytes) {
-                zip_fclose(zf);
-                out.close();
-                return fail(QStringLiteral("archive too large"));
+                Error = QStringLiteral("archive too large");
+                return false;
             }
-            ok = out.write(buf.constData(), got) == got;
+            if (got < 0 || out.write(buf.constData(), got) != got) {
+                Error = QStringLiteral("cannot unpack ") + e.rel;
+                return false;
+            }
         }
-        zip_fclose(zf);
-        out.close();
-        if (!ok)
-            return fail(QStringLiteral("cannot unpack ") + e.rel);
+        if (!out.flush()) {
+            Error = QStringLiteral("cannot unpack ") + e.rel;
+            return false;
+        }
     }
 
     if (CheckStaged) {
+        // The staged files through the descriptor: the folder itself, whatever its name leads to.
         QString why;
-        if (!CheckStaged(stage, why))
-            return fail(why);
+        if (!CheckStaged(QStringLiteral("/proc/self/fd/%1").arg(staged.Root()), why)) {
+            Error = why;
+            return false;
+        }
     }
 
     // Nothing is written through a link: every folder on the way to an entry
-    // that exists already must be a real folder inside the target.
-    if (!QDir().mkpath(DestDir))
-        return fail(QStringLiteral("cannot create the target folder"));
-    const QString realDest = QFileInfo(DestDir).canonicalFilePath();
-    const QString destClean = cleanDir(DestDir);
+    // that exists already must be a real folder.
     for (const Entry &e : entries) {
-        QString at = cleanDir(DestDir);
         const QStringList parts = e.rel.split(u'/', Qt::SkipEmptyParts);
+        QString at;
         for (qsizetype k = 0; k < parts.size(); ++k) {
-            at += u'/' + parts[k];
-            const QFileInfo fi(at);
+            at += (k ? QStringLiteral("/") : QString()) + parts[k];
+            struct stat st {};
+            if (::fstatat(dest.Root(), QFile::encodeName(at).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                break; // made when the entry goes in
             const bool last = k + 1 == parts.size();
-            if (fi.isSymLink() && (!last || e.dir))
-                return fail(QStringLiteral("refused entry through a link: ") + e.rel);
-            if (!fi.exists() || fi.isSymLink())
-                break;
-            if (!last && !fi.isDir())
-                return fail(QStringLiteral("refused entry: ") + e.rel);
-            const QString real = fi.canonicalFilePath();
-            if (real != realDest && !real.startsWith(realDest + u'/'))
-                return fail(QStringLiteral("refused entry through a link: ") + e.rel);
+            if (S_ISLNK(st.st_mode) && (!last || e.dir)) {
+                Error = QStringLiteral("refused entry through a link: ") + e.rel;
+                return false;
+            }
+            if (S_ISLNK(st.st_mode))
+                break; // a file's own name: replaced as itself
+            if (!last && !S_ISDIR(st.st_mode)) {
+                Error = QStringLiteral("refused entry: ") + e.rel;
+                return false;
+            }
         }
     }
 
-    // Into place, all or nothing: the files replaced are kept in the stage
-    // and come back, and the new files and folders go, when a move fails.
-    const QString keep = QDir(stage).filePath(QStringLiteral(".replaced"));
-    QStringList madeDirs, movedIn;
-    QList<QPair<QString, QString>> replaced; // kept copy, original place
-    auto rollback = [&](const QString &Why) {
-        for (auto it = movedIn.crbegin(); it != movedIn.crend(); ++it)
-            QFile::remove(*it);
-        for (auto it = replaced.crbegin(); it != replaced.crend(); ++it)
-            QFile::rename(it->first, it->second);
-        for (auto it = madeDirs.crbegin(); it != madeDirs.crend(); ++it)
-            QDir().rmdir(*it);
-        return fail(Why);
-    };
-    auto makeDirs = [&](const QString &Dir) {
-        QStringList missing;
-        for (QString d = Dir; !QFileInfo::exists(d) && d.size() > destClean.size(); d = QFileInfo(d).path())
-            missing.prepend(d);
-        for (const QString &d : missing) {
-            if (!QDir().mkdir(d))
-                return false;
-            madeDirs << d;
+    // Into place, all or nothing: the entries replaced wait in the stage and
+    // come back, and the new files and folders go, when a move fails.
+    TPlaceUndo undo(keepFd);
+    const auto rollback = [&](const QString &Why) {
+        Error = Why;
+        const QList<QByteArray> lost = undo.Undo();
+        if (!lost.isEmpty()) {
+            QStringList names;
+            for (const QByteArray &n : lost)
+                names << QFile::decodeName(n);
+            Error += QStringLiteral("; not put back: ") + names.join(QStringLiteral(", "));
         }
-        return true;
+        return false;
     };
-    int kept = 0;
     for (const Entry &e : entries) {
-        const QString from = ProgSafeJoin(stage, e.rel);
-        const QString to = ProgSafeJoin(DestDir, e.rel);
+        QStringList parts = e.rel.split(u'/', Qt::SkipEmptyParts);
         if (e.dir) {
-            if (!makeDirs(to))
+            if (dest.At(parts, 0777, &undo) < 0)
                 return rollback(QStringLiteral("cannot create ") + e.rel);
             continue;
         }
-        if (!QFileInfo::exists(from))
+        const QByteArray name = QFile::encodeName(parts.takeLast());
+        const int from = staged.At(parts, 0);
+        struct stat st {};
+        if (from < 0 || ::fstatat(from, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // a later entry of the same name already moved it
-        if (!makeDirs(QFileInfo(to).path()))
+        const int to = dest.At(parts, 0777, &undo);
+        if (to < 0)
             return rollback(QStringLiteral("cannot create ") + e.rel);
-        const QFileInfo old(to);
-        if (old.exists() || old.isSymLink()) {
-            if (movedIn.contains(to)) {
-                if (!QFile::remove(to))
-                    return rollback(QStringLiteral("cannot replace ") + e.rel);
-                movedIn.removeAll(to);
-            } else {
-                const QString copy = QDir(keep).filePath(QString::number(kept++));
-                if (!QDir().mkpath(keep) || !QFile::rename(to, copy))
-                    return rollback(QStringLiteral("cannot replace ") + e.rel);
-                replaced << qMakePair(copy, to);
-            }
-        }
-        if (!ProgUnzipMove(from, to))
+        if (!undo.SetAside(to, name))
+            return rollback(QStringLiteral("cannot replace ") + e.rel);
+        if (!ProgUnzipMove(from, name, to, name))
             return rollback(QStringLiteral("cannot move ") + e.rel);
-        movedIn << to;
+        undo.Added(to, name);
     }
-    QDir(stage).removeRecursively();
     return true;
 }

@@ -58,16 +58,21 @@ struct TProgUnzipLimits {
     qint64 MaxBytes = qint64(1) << 30; // unpacked, all entries together
 };
 extern TProgUnzipLimits ProgUnzipLimits;
-// The step that moves one unpacked file into place; replaceable for tests.
-extern std::function<bool(const QString &From, const QString &To)> ProgUnzipMove;
+// The step that moves one unpacked file into place (From in the folder open
+// at FromFd to To in the one open at ToFd); replaceable for tests.
+extern std::function<bool(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To)> ProgUnzipMove;
 
-// Unpacks ZipFile into DestDir (created when missing), overwriting files
+// Unpacks ZipFile into DestDir (created when missing), replacing files
 // there. Accept, when set, must approve each entry's relative path. Every
-// entry is checked before anything is written, and nothing is written
-// through a symbolic link; CheckStaged, when set, must approve the unpacked
-// files in the staging folder Stage before any goes into place. On any refusal
-// or failure DestDir is left as it was (files replaced come back) and Error
-// says why.
+// entry is checked before anything is written. The entries are unpacked into
+// a private staging folder (THeldFolder "ProgStage_" in the temporary folder,
+// or in DestDir where that lies on another disk), reached only through its
+// descriptor; CheckStaged, when set, must approve them there (Stage: a path
+// through the descriptor) before any goes into place. They move in by
+// descriptor, never copied and never through a link: a folder on the way
+// that is a link refuses the archive, a link at a file's name is replaced as
+// itself. On any refusal or failure DestDir is left as it was (files replaced
+// come back; Error names any that could not) and Error says why.
 bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept = {},
                const TProgUnzipLimits &Limits = ProgUnzipLimits,

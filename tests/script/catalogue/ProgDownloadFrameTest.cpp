@@ -5,6 +5,7 @@
 #include "script/catalogue/ProgListFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
+#include "common/HeldChild.h"
 #include "common/Wait.h"
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
@@ -13,6 +14,10 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 // A word base file: the word table with Words rows, then Extra run on it.
@@ -333,4 +338,100 @@ TEST_F(DownloadFixture, CatalogueInstallRefreshesTheScriptList)
     ASSERT_TRUE(testutil::waitFor([&] { return list.ProgListView->count() > 0; }));
     EXPECT_EQ(d->ModalResult, mrOk);
     EXPECT_EQ(list.ProgListView->count(), 1);
+}
+
+namespace {
+// "<program folder>\n<file for the closing message>" for a child that
+// installs the basic package on the screen as the runner of that folder.
+constexpr char kSharedInstallEnv[] = "VELMORA_PROG_SHARED_CHILD";
+}
+
+// The child: the basic package chosen and installed on the download screen
+// into the program folder of the spec, the screen's closing message written
+// to a file. What happens while it moves in the preloaded renames say
+// (WriteFailures.c).
+TEST_F(DownloadFixture, SharedFolderChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kSharedInstallEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the shared folder test only";
+    TempPath = spec[0] + QStringLiteral("/tmp/");
+    ProgPath = spec[0] + QStringLiteral("/prog/");
+    DocPath = spec[0] + QStringLiteral("/Documents/");
+    show();
+    checkOnly({"八字基礎"});
+    QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+    ASSERT_TRUE(waitClosed());
+    testutil::writeFile(spec[1], messages.value(messages.size() - 1).toUtf8());
+}
+
+// A program folder shared with another user: tmp/ made by that user for all
+// to write, and a script folder in which that user may write too. As the
+// package's last file moves in, that user moves the staging folder aside and
+// puts at its name a link to a private folder of the runner's, or puts at the
+// file's name in the script folder a link to a private file of the runner's
+// (there, or not yet). The private folder keeps every file as it was and
+// nothing is made there; the package is installed whole, its files standing
+// in the script folder as themselves.
+TEST(ProgSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play the other user";
+    enum class TSwap { Stage, FileName };
+    const struct {
+        const char *what;
+        TSwap swap;
+        const char *target; // in the private folder
+    } cases[] = {
+        {"the staging folder swapped for a link to a private folder", TSwap::Stage, ""},
+        {"a link at a file's name, to a private file", TSwap::FileName, "a.txt"},
+        {"a link at a file's name, to a name not there yet", TSwap::FileName, "planted.prg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString program = base.path() + QStringLiteral("/velmora");
+        const QString tmp = program + QStringLiteral("/tmp/"), scripts = program + QStringLiteral("/prog/tw/a51/");
+        const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
+        for (const QString &d : QStringList{tmp, scripts, program + QStringLiteral("/Documents"), privateDir})
+            ASSERT_TRUE(QDir().mkpath(d));
+        for (const char *f : {"a.txt", "b.txt", "c.txt"})
+            ASSERT_TRUE(testutil::writeFile(privateDir + QLatin1String(f), "the runner's own words\n"));
+        // The runner (nobody) owns the program and its private folder; tmp/
+        // and the script folder are the other user's (root here), open to all.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), program}), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        for (const QString &d : QStringList{tmp, scripts}) {
+            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0777), 0);
+        }
+        const auto before = testutil::folderState(privateDir);
+        const QString said = program + QStringLiteral("/said.txt");
+
+        QProcess child;
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("DownloadFixture.SharedFolderChild"), home, said,
+                                                {{QString::fromLatin1(kSharedInstallEnv), program + u'\n' + said},
+                                                 {QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB)},
+                                                 {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("basic2.prg")}}));
+        ASSERT_TRUE(testutil::waitHeld(child, said)) << "the install ended before it moved its files in";
+        // The other user's step.
+        if (c.swap == TSwap::Stage) {
+            const QStringList stages = QDir(tmp).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs | QDir::Hidden);
+            ASSERT_EQ(stages.size(), 1) << stages.join(u' ').toStdString();
+            ASSERT_TRUE(QDir(tmp).rename(stages[0], QStringLiteral("moved-away")));
+            ASSERT_TRUE(QFile::link(privateDir, tmp + stages[0]));
+        } else {
+            ASSERT_TRUE(QFile::link(privateDir + QLatin1String(c.target), scripts + QStringLiteral("basic2.prg")));
+        }
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
+
+        EXPECT_EQ(testutil::folderChanges(before, testutil::folderState(privateDir)), "");
+        EXPECT_EQ(QString::fromUtf8(testutil::readFile(said)), VadFormat(Translate(QStringLiteral("ProgAdd")), {1}));
+        for (const auto &[name, text] : {std::pair{"basic.prg", "basic"}, std::pair{"basic2.prg", "b2"}}) {
+            const QFileInfo file(scripts + QLatin1String(name));
+            EXPECT_TRUE(file.isFile() && !file.isSymLink()) << name;
+            EXPECT_EQ(testutil::readFile(file.filePath()), QByteArray(text)) << name;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(ProgPackage, RelativePathRules)
 {
     struct Case {
@@ -182,7 +184,9 @@ TEST(ProgPackage, UnzipIsAllOrNothing)
                                       {QStringLiteral("tw/b.prg"), "new b"}}));
     const auto move = ProgUnzipMove;
     int moves = 0;
-    ProgUnzipMove = [&](const QString &From, const QString &To) { return ++moves < 3 && QFile::rename(From, To); };
+    ProgUnzipMove = [&](int FromFd, const QByteArray &From, int ToFd, const QByteArray &To) {
+        return ++moves < 3 && ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
+    };
     QString error;
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
     ProgUnzipMove = move;
@@ -210,4 +214,30 @@ TEST(ProgPackage, CutShortArchiveSaysSo)
     testutil::writeFile(zip, "<html>");
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
     EXPECT_EQ(error, QStringLiteral("not a ZIP archive"));
+}
+
+// A temporary folder on another disk than the target: the package is staged
+// beside the target instead, so that it still moves in by rename, and nothing
+// of the stage stays in either folder.
+TEST(ProgPackage, UnzipAcrossDisksStagesBesideTheTarget)
+{
+    QTemporaryDir dest, src;
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/velmora-test-XXXXXX"));
+    struct stat a {}, b {};
+    if (!otherDisk.isValid() || ::stat(QFile::encodeName(dest.path()).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(otherDisk.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second disk";
+    const QString oldTemp = TempPath;
+    TempPath = otherDisk.path() + u'/';
+    QDir(dest.path()).mkpath(QStringLiteral("tw"));
+    testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old");
+    const QString zip = src.filePath(QStringLiteral("p.zip"));
+    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new"}, {QStringLiteral("tw/b/c.prg"), "c"}}));
+    QString error;
+    EXPECT_TRUE(ProgUnzip(zip, dest.path(), error)) << error.toStdString();
+    TempPath = oldTemp;
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a.prg"))), QByteArray("new"));
+    EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/b/c.prg"))), QByteArray("c"));
+    EXPECT_EQ(QDir(dest.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("tw")});
+    EXPECT_TRUE(QDir(otherDisk.path()).isEmpty());
 }
