@@ -8,16 +8,28 @@
  *                                    name, before it is made:
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
  * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
- *                                    until FILE.go is there.
- * A name is an entry's last part; anything unset: the system's rename. */
+ *                                    until FILE.go is there;
+ * VELMORA_TEST_STOP_ON=open|unlink|lstat64
+ *                                    the stop comes instead at the first open
+ *                                    (unlink, look by lstat64, as SQLite
+ *                                    looks) of an entry of that name, before
+ *                                    the system looks the name up;
+ * VELMORA_TEST_STOP_SKIP=N           the first N such calls go by.
+ * A name is an entry's last part, or, written "FOLDER/NAME", its last two
+ * (the folder as it is named when the call comes); anything unset: the
+ * system's calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -54,19 +66,65 @@ static void hold(const char *file)
         nanosleep(&tick, NULL);
 }
 
+/* The last part of the folder that Path in the folder open at DirFd lies in. */
+static int folderOf(int dirfd, const char *path, char *out, size_t size)
+{
+    char folder[4096];
+    const char *slash = strrchr(path, '/');
+    if (slash) {
+        const size_t n = slash == path ? 1 : (size_t)(slash - path);
+        if (n >= sizeof folder)
+            return 0;
+        memcpy(folder, path, n);
+        folder[n] = 0;
+    } else if (dirfd == AT_FDCWD) {
+        strcpy(folder, ".");
+    } else {
+        snprintf(folder, sizeof folder, "/proc/self/fd/%d", dirfd);
+    }
+    char real[4096];
+    if (!realpath(folder, real))
+        return 0;
+    snprintf(out, size, "%s", lastPart(real));
+    return 1;
+}
+
+/* Whether Path in the folder open at DirFd is the entry At names. */
+static int isEntry(const char *at, int dirfd, const char *path)
+{
+    const char *sep = strchr(at, '/');
+    if (!sep)
+        return strcmp(at, lastPart(path)) == 0;
+    char folder[4096];
+    return strcmp(sep + 1, lastPart(path)) == 0 && folderOf(dirfd, path, folder, sizeof folder) &&
+           strlen(folder) == (size_t)(sep - at) && strncmp(folder, at, (size_t)(sep - at)) == 0;
+}
+
+/* The stop, when Call of Path in the folder open at DirFd is where it comes. */
+static void stopAt(const char *call, int dirfd, const char *path)
+{
+    static int seen, stopped;
+    const char *at = getenv("VELMORA_TEST_STOP_AT");
+    if (!at || !*at || !path)
+        return;
+    const char *on = getenv("VELMORA_TEST_STOP_ON");
+    const char *skip = getenv("VELMORA_TEST_STOP_SKIP");
+    if (strcmp(on && *on ? on : "rename", call) != 0 || !isEntry(at, dirfd, path) ||
+        __atomic_fetch_add(&seen, 1, __ATOMIC_SEQ_CST) < (skip ? atoi(skip) : 0) ||
+        __atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST))
+        return;
+    const char *what = getenv("VELMORA_TEST_STOP");
+    if (what && strcmp(what, "kill") == 0)
+        raise(SIGKILL);
+    else if (what && strncmp(what, "hold:", 5) == 0)
+        hold(what + 5);
+}
+
 /* 0 when the rename onto Target may go on, else the error it fails with. */
-static int before(const char *target)
+static int before(int dirfd, const char *target)
 {
     const char *name = lastPart(target);
-    static int stopped;
-    const char *at = getenv("VELMORA_TEST_STOP_AT");
-    if (at && *at && strcmp(at, name) == 0 && !__atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST)) {
-        const char *what = getenv("VELMORA_TEST_STOP");
-        if (what && strcmp(what, "kill") == 0)
-            raise(SIGKILL);
-        else if (what && strncmp(what, "hold:", 5) == 0)
-            hold(what + 5);
-    }
+    stopAt("rename", dirfd, target);
     if (listed(getenv("VELMORA_TEST_REFUSE"), name)) {
         const char *code = getenv("VELMORA_TEST_REFUSE_ERRNO");
         const int error = code && *code ? atoi(code) : EROFS;
@@ -80,7 +138,7 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
     static int (*real)(int, const char *, int, const char *, unsigned int);
     if (!real)
         real = (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
-    const int error = before(newpath);
+    const int error = before(newdirfd, newpath);
     if (error) {
         errno = error;
         return -1;
@@ -93,7 +151,7 @@ int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpat
     static int (*real)(int, const char *, int, const char *);
     if (!real)
         real = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
-    const int error = before(newpath);
+    const int error = before(newdirfd, newpath);
     if (error) {
         errno = error;
         return -1;
@@ -106,10 +164,74 @@ int rename(const char *oldpath, const char *newpath)
     static int (*real)(const char *, const char *);
     if (!real)
         real = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
-    const int error = before(newpath);
+    const int error = before(AT_FDCWD, newpath);
     if (error) {
         errno = error;
         return -1;
     }
     return real(oldpath, newpath);
+}
+
+/* The mode argument, where the flags say one is given. */
+#define OPEN_MODE(flags, mode)                                                                                        \
+    do {                                                                                                              \
+        if ((flags) & (O_CREAT | __O_TMPFILE)) {                                                                      \
+            va_list args;                                                                                             \
+            va_start(args, flags);                                                                                    \
+            mode = va_arg(args, mode_t);                                                                              \
+            va_end(args);                                                                                             \
+        }                                                                                                             \
+    } while (0)
+
+int openat(int dirfd, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    stopAt("open", dirfd, path);
+    return (int)syscall(SYS_openat, dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    stopAt("open", dirfd, path);
+    return (int)syscall(SYS_openat, dirfd, path, flags, mode);
+}
+
+int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    stopAt("open", AT_FDCWD, path);
+    return (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    stopAt("open", AT_FDCWD, path);
+    return (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode);
+}
+
+int unlinkat(int dirfd, const char *path, int flags)
+{
+    stopAt("unlink", dirfd, path);
+    return (int)syscall(SYS_unlinkat, dirfd, path, flags);
+}
+
+int unlink(const char *path)
+{
+    stopAt("unlink", AT_FDCWD, path);
+    return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+int lstat64(const char *path, struct stat64 *st)
+{
+    static int (*real)(const char *, struct stat64 *);
+    if (!real)
+        real = (int (*)(const char *, struct stat64 *))dlsym(RTLD_NEXT, "lstat64");
+    stopAt("lstat64", AT_FDCWD, path);
+    return real(path, st);
 }
