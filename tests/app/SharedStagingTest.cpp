@@ -240,6 +240,25 @@ TEST_F(AppSharedStaging, ARefusedImportEmptiesOnlyItsOwnFolder)
     EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("ImportError")))) << said.toStdString();
 }
 
+// A link to a file of the runner's put at the exchange file's name once the
+// export has removed the old one, as SQLite comes to look at the exchange
+// database's name: nothing is written through it; the exchange file is the
+// program's own, with every person, and the export says so.
+TEST_F(AppSharedStaging, AnExportNeverWritesThroughALinkAtTheExchangeFilesName)
+{
+    const QString link = doc + kExchange;
+    const QString said = run("export", {"lstat64", kExchange}, [&] {
+        ASSERT_EQ(::symlink(QFile::encodeName(mine + QStringLiteral("exported.sqlite")).constData(), QFile::encodeName(link).constData()), 0);
+    });
+    expectPrivateUntouched();
+    EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("ExportOk")))) << said.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "still a link";
+    EXPECT_EQ(persons(link), 30);
+    EXPECT_EQ(zipNames(backups + kBirArchive), QStringList{kExchange});
+}
+
 // A documents folder the user may write but not list (the user's own of mode
 // 0300, root's of mode 0733, a drop folder): a restore puts the backup in place.
 TEST_F(AppSharedStaging, ARestoreGoesOnInAFolderTheUserMayWriteButNotList)
