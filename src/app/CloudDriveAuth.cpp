@@ -17,6 +17,7 @@
 #include <QtNetworkAuth/QOAuth2AuthorizationCodeFlow>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,9 +55,13 @@ bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
 {
     Tokens = TDriveTokens();
     // Only as itself: a link planted at the name may lead to anyone's file.
+    // Only this user's own, which nobody else may write: another user's file
+    // in a shared backup folder is no sign-in of this user's.
     const int fd = OpenRegularFd(File, false);
+    struct stat st {};
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -77,6 +82,14 @@ bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
             Tokens.Expires = QDateTime::fromString(value, Qt::ISODate);
     }
     return !Tokens.Access.isEmpty() || !Tokens.Refresh.isEmpty();
+}
+
+void DropDriveTokens(const QString &File)
+{
+    const QByteArray path = QFile::encodeName(File);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && st.st_uid == ::geteuid())
+        ::unlink(path.constData());
 }
 
 QString PkceVerifier() { return randomText(32); }
@@ -182,7 +195,7 @@ void TDriveAuth::refresh()
         // A refused refresh token needs a new sign-in; no answer at all is a failure.
         if (status == 400 || status == 401) {
             tokens_ = TDriveTokens();
-            QFile::remove(config_.TokenFile);
+            DropDriveTokens(config_.TokenFile);
             return signIn();
         }
         finish(false);

@@ -49,7 +49,10 @@ struct TDriveTokens {
 // The token file: "Access=", "Refresh=" and "Expires=" (ISO date-time) lines.
 // Written whole through a file of mode 0600; false when it cannot be.
 bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens);
+// Read only where the file is this user's own and nobody else may write it.
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens);
+// Removes this user's token file (a sign-out); another user's at the name stays.
+void DropDriveTokens(const QString &File);
 
 // PKCE: a verifier of 43 characters and its S256 challenge (base64url, no padding).
 QString PkceVerifier();

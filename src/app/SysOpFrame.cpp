@@ -2,6 +2,7 @@
 
 #include "almanac/dates/LLFrame.h"
 #include "almanac/screens/MenuA08Frame.h"
+#include "app/CloudDriveAuth.h"
 #include "app/SysOpBind.h"
 #include "app/SysOpDesc.h"
 #include "app/SysOpPages.h"
@@ -793,11 +794,8 @@ void TSysOpFrame::runAction(const QString &Tag)
         return;
     }
     if (is("Login")) {
-        for (const char *name : {"GoogleDrive.ini", "OneDrive.ini", "DropBox.ini"}) {
-            const QString path = QDir(BackupPath).filePath(QLatin1String(name));
-            if (QFile::exists(path))
-                QFile::remove(path);
-        }
+        for (const char *name : {"GoogleDrive.ini", "OneDrive.ini", "DropBox.ini"})
+            DropDriveTokens(QDir(BackupPath).filePath(QLatin1String(name)));
         IsClose = false;
         return;
     }

@@ -18,7 +18,6 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -346,23 +345,21 @@ bool TVadDB::RestoreWordDB()
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
     if (PathKind(master) != TPathKind::File)
         return false;
-    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
-    const QString work = DocDir + QStringLiteral("VadWord.restoring");
     DropWordQueries();
     SQLDBClose(VadWordDB);
-    QFile::remove(work);
-    bool ok = QFile::copy(master, work);
-    if (ok) {
-        // The copy keeps the master's read-only flag when it has one.
-        QFile(work).setPermissions(QFile(work).permissions() | QFileDevice::WriteOwner);
-        // The copy takes the working base's place in one step; a failed rename
-        // leaves the working base as it was.
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(work).toStdString(), QFile::encodeName(word).toStdString(), ec);
-        ok = !ec;
+    // The copy is made by the writer, in a private folder of its own, and
+    // takes the working base's place in one step: no name in the documents
+    // folder, where others may write, is acted on but the base's own. A
+    // failure leaves the working base as it was.
+    QFile in;
+    QString why;
+    TVadFileWriter out(DocDir + QStringLiteral("VadWord.sqlite"));
+    bool ok = OpenRegularFile(in, master, why) && out.Open();
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        ok = !block.isEmpty() && out.Write(block);
     }
-    if (!ok)
-        QFile::remove(work);
+    ok = ok && out.Commit();
     TOpenDBNote said; // told at the start already
     openWordDB(said);
     WordDBChanged();

@@ -15,7 +15,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QSysInfo>
@@ -31,6 +30,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include <dirent.h>
@@ -164,15 +164,6 @@ bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1)
     if (Sort1)
         sortList(List1);
     return !List1.isEmpty();
-}
-
-bool VadCommitSaveFile(QSaveFile &File)
-{
-    if (!File.flush() || File.size() != File.pos()) {
-        File.cancelWriting();
-        return false;
-    }
-    return File.commit();
 }
 
 TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}
@@ -352,10 +343,25 @@ bool RenameNoReplace(const QString &From, const QString &To)
 
 QString KeepFileAside(const QString &FileName)
 {
-    QString kept = FileName + QStringLiteral(".bad");
-    for (int n = 1; QFileInfo::exists(kept); ++n)
-        kept = FileName + QStringLiteral(".bad") + QString::number(n);
-    return QFile::rename(FileName, kept) ? kept : QString();
+    // Not QFile::rename: a name another user stands at the new name (a link
+    // that leads nowhere too) makes it copy through that name.
+    const QFileInfo fi(FileName);
+    const int dir = OpenFolderFd(fi.path());
+    if (dir < 0)
+        return QString();
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    QString kept;
+    for (int n = 0; n < 1000; ++n) {
+        const QString suffix = QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (RenameNoReplaceAt(dir, name, dir, name + QFile::encodeName(suffix))) {
+            kept = FileName + suffix;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::close(dir);
+    return kept;
 }
 
 std::function<qint64(const QString &Folder)> FolderBytesFreeHook;
@@ -502,34 +508,51 @@ bool THolder::Alive() const
         return false;
     if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
         return false;
-    // Unreadable for another user's process: taken as alive.
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget();
-    return exe.isEmpty() || QFileInfo(exe).fileName() == App;
+    // Unreadable for another user's process: taken as alive. A program whose
+    // file was replaced while it runs (an upgrade) reads "... (deleted)".
+    char target[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/" + QByteArray::number(Pid) + "/exe").constData(), target, sizeof target);
+    if (n <= 0 || n >= qsizetype(sizeof target))
+        return true;
+    QString exe = QFile::decodeName(QByteArray(target, n));
+    const QLatin1String deleted(" (deleted)");
+    if (exe.endsWith(deleted))
+        exe.chop(deleted.size());
+    return QFileInfo(exe).fileName() == App;
 }
 
 namespace {
 // The first line of a work folder's mark.
 constexpr char kWorkMarkHead[] = "velmora work folder";
+// Seconds after which an empty mark no one holds is a killed maker's where
+// the disk keeps no flock.
+constexpr time_t kEmptyMarkAgeS = 3600;
 
 bool sameEntry(const struct stat &A, const struct stat &B)
 {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-// The names in the folder open at Fd, "." and ".." left out.
-QList<QByteArray> entriesAt(int Fd)
+// The names in the folder open at Fd, "." and ".." left out; Listed, when
+// given, says whether the folder could be read at all.
+QList<QByteArray> entriesAt(int Fd, bool *Listed = nullptr)
 {
     QList<QByteArray> names;
     const int own = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (Listed)
+        *Listed = dir != nullptr;
     if (!dir) {
         if (own >= 0)
             ::close(own);
         return names;
     }
+    errno = 0;
     while (const dirent *e = ::readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names << QByteArray(e->d_name);
+    if (Listed && errno != 0)
+        *Listed = false;
     ::closedir(dir);
     return names;
 }
@@ -603,17 +626,24 @@ bool workFolderGone(int Fd, int &Mark)
     QByteArray text(4096, '\0');
     const ssize_t n = ::read(Mark, text.data(), size_t(text.size()));
     text.truncate(n > 0 ? qsizetype(n) : 0);
+    int locked = 0;
+    while ((locked = ::flock(Mark, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
+    }
+    if (locked == EWOULDBLOCK)
+        return false; // its program lives
+    if (n == 0 && st.st_size == 0) {
+        // Made, and its maker killed before its lines: a living maker holds
+        // its mark before it writes them. Where flock fails, only one that
+        // has stayed empty long past any write (clocks of a network disk's
+        // server may differ) is told gone.
+        return locked == 0 || st.st_mtime < ::time(nullptr) - kEmptyMarkAgeS;
+    }
     const qsizetype head = text.indexOf('\n');
     if (head < 0 || text.left(head) != kWorkMarkHead)
         return false;
     const THolder holder = ReadHolder(text.mid(head + 1));
     if (holder.Pid <= 0 || holder.Host.isEmpty())
         return false; // whose it is cannot be read
-    int locked = 0;
-    while ((locked = ::flock(Mark, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
-    }
-    if (locked == EWOULDBLOCK)
-        return false; // its program lives
     // Where flock fails the mark alone tells: a program of another machine
     // cannot be known, and is left.
     const bool thisMachine = holder.ThisMachine();
@@ -632,9 +662,12 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
     if (Dir.isEmpty())
         return ENOENT;
     const QString dir = Dir.endsWith(u'/') ? Dir : Dir + u'/';
-    FParentFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Needs no right to list the folder: a drop folder is written all the same.
+    FParentFd = OpenFolderFd(dir);
     if (FParentFd < 0)
         return errno;
+    // Ready before the mark is made, so that its lines follow at once.
+    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
     const QByteArray prefix = QFile::encodeName(Prefix);
     for (int made = 0;; ++made) {
         for (int tries = 0;; ++tries) {
@@ -660,20 +693,28 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
         // Held before it says whose it is: a sweeper that can read the mark finds
         // it held or, where flock fails, naming a living program.
         FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (FMarkFd >= 0)
-            break;
-        const int error = errno;
+        int error = FMarkFd < 0 ? errno : 0;
+        if (FMarkFd >= 0) {
+            // A sweeper that came between the mark and its flock took the
+            // empty mark for a killed maker's: it holds the mark or has
+            // removed it, and the folder is its to remove.
+            const bool taken = ::flock(FMarkFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat mark {};
+            if (!taken && ::fstat(FMarkFd, &mark) == 0 && mark.st_nlink > 0)
+                break;
+            ::close(FMarkFd);
+            FMarkFd = -1;
+            error = ENOENT;
+        }
         ::close(FFd);
         FFd = -1;
-        // A sweeper removed it while it was still empty: another one.
         if (error != ENOENT || made >= 100)
             return error;
     }
-    ::flock(FMarkFd, LOCK_EX | LOCK_NB);
     // The folder itself too where the disk lets it: an earlier version of the
     // program, still running beside this one, tells a held folder by that.
     ::flock(FFd, LOCK_EX | LOCK_NB);
-    if (!writeAllTo(FMarkFd, QByteArray(kWorkMarkHead) + '\n' + HolderLines()))
+    if (!writeAllTo(FMarkFd, lines))
         return errno;
     FPath = dir + QFile::decodeName(FName) + u'/';
     return 0;
@@ -705,6 +746,12 @@ void THeldFolder::fail(int Error)
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
 {
     emptyFolderAt(Fd, 0);
+    // The mark goes only once all else has: a folder that could not be
+    // emptied still says whose it is.
+    bool listed = false;
+    const QList<QByteArray> left = entriesAt(Fd, &listed);
+    if (!listed || std::any_of(left.cbegin(), left.cend(), [](const QByteArray &N) { return N != WorkFolderMark; }))
+        return false;
     ::unlinkat(Fd, WorkFolderMark, 0);
     struct stat was {}, now {};
     // Removed only while the name is still that folder: a link or another
@@ -715,13 +762,36 @@ bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
     return ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR) == 0;
 }
 
+namespace {
+// A place to sweep, opened. A link at its name is followed only where the
+// link and the folder it leads to are this user's own (a place the user moved
+// to a second disk); another user's link would lead the sweep elsewhere.
+int openPlace(const QByteArray &Path)
+{
+    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    struct stat link {}, again {}, folder {};
+    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
+        return -1;
+    const int followed = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (followed < 0)
+        return -1;
+    // Still that link once followed, and leading to a folder of this user's.
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
+        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
+        ::close(followed);
+        return -1;
+    }
+    return followed;
+}
+} // namespace
+
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
 {
     if (Dir.isEmpty())
         return;
-    // Never through a link at the place's own name: one planted there in a
-    // folder others write would lead the sweep elsewhere.
-    const int parent = ::open(entryName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int parent = openPlace(entryName(Dir));
     if (parent < 0)
         return;
     QList<QByteArray> patterns;
@@ -740,11 +810,9 @@ void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
         if (fd < 0)
             continue;
         int mark = -1;
-        // An empty one is what a program killed between its mark's removal
-        // and its own left (or one about to be marked, whose maker then makes
-        // another): removing an empty folder loses nothing.
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (entriesAt(fd).isEmpty() || workFolderGone(fd, mark)))
+        // Only by its mark: a folder without one (an empty one too) may be
+        // the user's, whatever its name.
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
             RemoveFolderAt(parent, n, fd);
         if (mark >= 0)
             ::close(mark);

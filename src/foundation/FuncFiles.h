@@ -11,7 +11,6 @@
 
 class QDeadlineTimer;
 class QFile;
-class QSaveFile;
 class TVadXMLDocument;
 
 // ---- files ----
@@ -28,10 +27,6 @@ bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName,
 bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1);
 // Names of the subfolders matching each non-empty mask, each once; List1 is cleared first.
 bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
-// Flushes File, checks that it holds every byte written to it, and commits it;
-// on any failure cancels it (the old file stays) and answers false. Qt takes a
-// short write (full disk, size limit) for success, so the size is checked here.
-bool VadCommitSaveFile(QSaveFile &File);
 // Writes Data as FileName whole: a new file made in a work folder of the
 // writer's beside the name (WriterFolderPrefix, held as THeldFolder holds
 // it), flushed to the disk, then renamed onto the name, the folder then
@@ -92,9 +87,10 @@ bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByte
 // The same by paths: each name's folder opened (through links on the way), the
 // names themselves never followed.
 bool RenameNoReplace(const QString &From, const QString &To);
-// Moves FileName aside to a free name beside it (FileName + ".bad", then
-// ".bad1", ".bad2", ...), never replacing a file; the new path, or empty when
-// the system refused the move.
+// Moves FileName aside to the first free name beside it (FileName + ".bad",
+// then ".bad1", ".bad2", ...) by RenameNoReplaceAt: whatever stands at a name
+// (a link too, even one that leads nowhere) is stepped over, never replaced
+// nor written through. The new path, or empty when the system refused the move.
 QString KeepFileAside(const QString &FileName);
 // What stands at Path once a link is followed: nothing (a link to nothing too),
 // a regular file, a folder, or anything else (a pipe, a device, a socket).
@@ -145,11 +141,12 @@ inline constexpr char WorkFolderMark[] = ".velmora-work";
 inline constexpr char WriterFolderPrefix[] = ".velmora-write.";
 
 // A folder of this program's own making that lives as long as the object:
-// Prefix and six random characters in Dir (ending with "/"), private to this
-// user, marked by WorkFolderMark before anything else goes in and held by an
-// flock on the mark (open for writing, as a network disk needs) or, where the
-// disk keeps no flock, by the mark alone. Removed at the end with all in it,
-// through its descriptors (RemoveFolderAt), never by its path.
+// Prefix and six random characters in Dir (ending with "/"; one the user may
+// write but not list too), private to this user, marked by WorkFolderMark
+// before anything else goes in and held by an flock on the mark (open for
+// writing, as a network disk needs) or, where the disk keeps no flock, by the
+// mark alone. Removed at the end with all in it, through its descriptors
+// (RemoveFolderAt), never by its path.
 class THeldFolder {
 public:
     THeldFolder(const QString &Dir, const QString &Prefix);
@@ -181,19 +178,22 @@ private:
 // Removes the folder open at Fd, named Name in the folder open at ParentFd,
 // with all in it: each entry unlinked relative to Fd, a subfolder (on the
 // same disk) entered by openat without following a link and removed the same
-// way, then Name removed while it still is that folder. No path is followed:
-// a link swapped in for any of them is removed as itself, never what it leads
-// to. True when the folder is gone.
+// way, then its mark once nothing else is left (a folder that could not be
+// emptied keeps it), then Name removed while it still is that folder. No path
+// is followed: a link swapped in for any of them is removed as itself, never
+// what it leads to. True when the folder is gone.
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
-// Removes from Dir (never through a link at its own name) the work folders
-// (THeldFolder) whose names match one of Patterns (wildcards) and whose
-// program is gone: this user's folder holding this user's regular-file mark
-// that reads as the program's, whose flock no one holds and whose mark names
-// no living program of this machine; where flock fails, only one whose mark
-// names this machine and a process that is gone. An empty folder of this
-// user's at such a name goes too (nothing is lost). Everything else stays: a
-// folder of another user's or without the mark whatever its name, one whose
-// mark names another machine or cannot be read.
+// Removes from Dir the work folders (THeldFolder) whose names match one of
+// Patterns (wildcards) and whose program is gone: this user's folder holding
+// this user's regular-file mark that reads as the program's, whose flock no
+// one holds and whose mark names no living program of this machine; where
+// flock fails, only one whose mark names this machine and a process that is
+// gone. A mark left empty (its maker killed before its lines) tells the same
+// where no one holds it; where flock fails, once it is an hour old. Everything
+// else stays: a folder of another user's or without the mark (an empty one
+// too) whatever its name, one whose mark names another machine or cannot be
+// read. A link at Dir's own name is followed only where it and the folder it
+// leads to are this user's.
 void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns);
 // Removes from Dir what writers killed before their rename left there.
 void DropGoneWriteFolders(const QString &Dir);

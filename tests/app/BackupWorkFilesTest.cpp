@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -428,22 +429,45 @@ TEST_F(AppBackupWork, AWorkCopyOnAFullTemporaryDiskSaysTheDiskIsFull)
 
 // A backup killed while it writes its archive leaves its work copy and its
 // partial archive; the next backup, or the next start of the program, removes
-// both, and that backup's archive is whole.
+// both, and that backup's archive is whole. A backup folder that is a link the
+// user made (to a second disk) is swept through it; one that is another
+// user's link is not followed, and what lies where it leads stays.
 TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
 {
-    for (const char *next : {"backup", "start"}) {
-        SCOPED_TRACE(next);
-        const QString program = programFolder(QStringLiteral("killed-%1").arg(QLatin1String(next)), true);
+    enum class TLink { None, Own, Others };
+    struct TCase {
+        const char *Name;
+        const char *Next;
+        TLink Link; // Backup/ a link to a folder of the user's elsewhere
+    };
+    int run = 0;
+    for (const TCase &c : {TCase{"the next backup", "backup", TLink::None}, TCase{"the next start", "start", TLink::None},
+                           TCase{"the next backup, through the user's link", "backup", TLink::Own},
+                           TCase{"the next start, through the user's link", "start", TLink::Own},
+                           TCase{"the next start, through another user's link", "start", TLink::Others}}) {
+        SCOPED_TRACE(c.Name);
+        const passwd *nobody = ::getpwnam("nobody");
+        if (c.Link == TLink::Others && (!apptest::runningAsRoot() || !nobody))
+            continue;
+        const QString program = programFolder(QStringLiteral("killed-%1").arg(run++), true);
         const QString backups = program + QStringLiteral("/Backup");
+        if (c.Link != TLink::None) {
+            const QString disk = program + QStringLiteral("-second-disk");
+            ASSERT_TRUE(QDir(backups).removeRecursively() && QDir().mkpath(disk));
+            ASSERT_TRUE(QFile::link(disk, backups));
+            if (c.Link == TLink::Others)
+                ASSERT_EQ(::lchown(QFile::encodeName(backups).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
         const QString temp = program + QStringLiteral("/temp");
         QDir().mkpath(temp);
         const QString said = program + QStringLiteral("/said.txt");
         ASSERT_TRUE(runBackup(program, said, QStringLiteral("kill"), temp)) << "the backup was not killed";
         ASSERT_FALSE(workFolders(temp).isEmpty());
-        ASSERT_FALSE(partials(backups).isEmpty());
-        runAnother(program, QLatin1String(next), temp);
+        const QStringList left = partials(backups);
+        ASSERT_FALSE(left.isEmpty());
+        runAnother(program, QLatin1String(c.Next), temp);
         EXPECT_EQ(workFolders(temp), QStringList());
-        EXPECT_EQ(partials(backups), QStringList());
+        EXPECT_EQ(partials(backups), c.Link == TLink::Others ? left : QStringList());
     }
 }
 
@@ -451,9 +475,9 @@ TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
 // (marked inside by it, this user's) whose program is gone, and only in the
 // program's own work places. A user's folders that merely look like a killed
 // backup's (another tool's partial download, a folder of the user's naming, a
-// look-alike with no mark or with a mark of another user's) stay with every
-// file, in the downloads folder and in the program's own folders alike; a
-// running backup keeps its folders; a killed one's go.
+// look-alike with no mark or with a mark of another user's, an empty folder)
+// stay with every file, in the downloads folder and in the program's own
+// folders alike; a running backup keeps its folders; a killed one's go.
 TEST_F(AppBackupWork, AStartRemovesOnlyWhatThisProgramMade)
 {
     const QString program = programFolder(QStringLiteral("sweep"), true);
@@ -476,6 +500,7 @@ TEST_F(AppBackupWork, AStartRemovesOnlyWhatThisProgramMade)
         {"a look-alike without a mark", "Backup/20250101.zip.part.Qw12Er", {{"20250101.zip", "PK"}, {"20250101.zip.Zx98Yv", "PK"}}, false},
         {"a look-alike in the program's tmp", "tmp/notes.txt.part.abc123", {{"notes.txt", "notes"}}, false},
         {"a forged mark of another user's", "Backup/20250102.zip.part.Fo12ge", {{"20250102.zip", "PK"}, {".velmora-work", forged}}, true},
+        {"an empty folder of the user's", "Backup/20250103.zip.part.Em12ty", {}, false},
     };
     for (const TCase &c : kept) {
         if (c.OtherUsers && !apptest::runningAsRoot())
@@ -517,6 +542,7 @@ TEST_F(AppBackupWork, AStartRemovesOnlyWhatThisProgramMade)
             names << QLatin1String(f.first);
         }
         names.sort();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), names);
     }
     for (const QString &p : liveParts)

@@ -9,6 +9,7 @@
 #include "ui/FrameworkAdd.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QTreeWidget>
@@ -170,6 +171,39 @@ TEST_F(BirGroupTest, UnreadableOrEmptyFiles)
     g.Load(file);
     EXPECT_EQ(g.Count(), 6);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A link another user planted at the name an unreadable file is kept under,
+// leading nowhere or to a private file: stepped over and left as it was,
+// never written through; the file is kept under the next free name, which the
+// message names.
+TEST_F(BirGroupTest, AnUnreadableFileIsKeptUnderAFreeNameNeverThroughALink)
+{
+    QTemporaryDir other;
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "a link to a private file" : "a link that leads nowhere");
+        const QString target = other.filePath(exists ? QStringLiteral("private") : QStringLiteral("made"));
+        if (exists) {
+            ASSERT_TRUE(testutil::writeFile(target, "private"));
+        }
+        QFile::remove(file + QStringLiteral(".bad"));
+        QFile::remove(file + QStringLiteral(".bad1"));
+        ASSERT_TRUE(QFile::link(target, file + QStringLiteral(".bad")));
+        write("<BirGroup><1 Name=\"broken\"></2></BirGroup>");
+        const QByteArray bytes = testutil::readFile(file);
+        messages.clear();
+        g.Load(file);
+        EXPECT_EQ(g.Count(), 6);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(file + QStringLiteral(".bad1"))) << messages[0].toStdString();
+        EXPECT_EQ(testutil::readFile(file + QStringLiteral(".bad1")), bytes);
+        EXPECT_EQ(QFileInfo(file + QStringLiteral(".bad")).symLinkTarget(), target);
+        if (exists) {
+            EXPECT_EQ(testutil::readFile(target), QByteArray("private"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+    }
 }
 
 // The system refuses the move (here: the kept name would be too long, which

@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 
 using namespace apptest;
@@ -467,6 +468,50 @@ TEST_F(CloudDriveAuth, StoredTokensAreUsedAndRefreshed)
         ASSERT_TRUE(LoadDriveTokens(file, stored));
         EXPECT_TRUE(stored.Access.isEmpty());
         EXPECT_EQ(stored.Refresh, QStringLiteral("R0"));
+    }
+}
+
+// A token file at the drive's name that is not the user's own (another
+// user's in a shared backup folder) or that others may write is no sign-in of
+// the user's: the program signs in afresh, never sends what the file holds,
+// and the tokens it keeps are in a file of the user's own.
+TEST_F(CloudDriveAuth, ATokenFileOthersMayWriteIsNoSignIn)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const struct {
+        const char *what;
+        bool others; // another user's file
+        mode_t mode;
+    } cases[] = {
+        {"another user's file", true, 0600},
+        {"the user's own, that the group may write", false, 0620},
+        {"the user's own, that anyone may write", false, 0606},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && (::geteuid() != 0 || !nobody))
+            continue;
+        const QString file = config().TokenFile;
+        QFile::remove(file);
+        ASSERT_TRUE(SaveDriveTokens(file, {QStringLiteral("theirs-access"), QStringLiteral("theirs-refresh"),
+                                           QDateTime::currentDateTimeUtc().addSecs(600)}));
+        const QByteArray f = QFile::encodeName(file);
+        ASSERT_EQ(::chmod(f.constData(), c.mode), 0);
+        if (c.others) {
+            ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        oauth.Opened.clear();
+        oauth.Tokens.clear();
+        TDriveAuth auth(&net, config());
+        EXPECT_EQ(connect(auth), std::optional<bool>(true));
+        EXPECT_EQ(oauth.Opened.size(), 1) << "no sign-in";
+        EXPECT_EQ(auth.AccessToken(), QStringLiteral("AT1"));
+        for (const QUrlQuery &t : oauth.Tokens)
+            EXPECT_FALSE(t.toString().contains(QStringLiteral("theirs"))) << t.toString().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(f.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 // A write killed between its start and the moment it puts the new file in
 // place (the program killed while it writes its version file at the start or
-// its options at the close; a write in its tmp or backup folder): the old file
+// its options at the close; a write in its tmp or backup folder, also killed
+// as its work folder's mark is made, before the mark's lines): the old file
 // stays whole, and what the write left is gone after the next starts of the
 // program. A file of the user's that only looks like an old temporary stays.
 #include "AppTestEnv.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace killedwrite {
 
@@ -61,11 +65,16 @@ TEST(AppKilledWrite, WhatAKilledWriteLeftGoesAtTheNextStarts)
         const char *Folder; // in the program folder
         const char *File;
         TBy By;
+        bool AtMark = false;     // killed once its work folder's mark is made, before its lines
+        const char *Flock = "";  // the later starts' flock (NetworkDiskFlock.c); empty: the system's
     };
     for (const TCase &c : {TCase{"the version file, written at the start", "Documents", "ver.txt", TBy::Start},
                            TCase{"the options, written at the close", "Documents", "SysOp0.set", TBy::Close},
                            TCase{"a page in the program's tmp", "tmp", "about.htm", TBy::Child},
-                           TCase{"a file in the backup folder", "Backup", "notes.txt", TBy::Child}}) {
+                           TCase{"a file in the backup folder", "Backup", "notes.txt", TBy::Child},
+                           TCase{"a file whose work folder's mark was just made", "Backup", "notes.txt", TBy::Child, true},
+                           TCase{"a mark just made, an hour ago, on a disk without flock", "Backup", "notes.txt", TBy::Child,
+                                 true, "nolock"}}) {
         SCOPED_TRACE(c.Name);
         QTemporaryDir base;
         const QString program = base.path() + QStringLiteral("/velmora");
@@ -77,6 +86,8 @@ TEST(AppKilledWrite, WhatAKilledWriteLeftGoesAtTheNextStarts)
         // TERM once its window is up, which then writes its options.
         const auto start = [&](bool Term, const QStringList &Env) {
             apptest::TProgramChild child(program, home, Term ? 0 : 1);
+            if (*c.Flock && Env.isEmpty())
+                child.setNetworkFlock(QLatin1String(c.Flock));
             for (int i = 0; i + 1 < Env.size(); i += 2)
                 child.setEnv(Env[i], Env[i + 1]);
             if (!Term) {
@@ -107,9 +118,11 @@ TEST(AppKilledWrite, WhatAKilledWriteLeftGoesAtTheNextStarts)
         for (const QString &f : QStringList{docs, program + QStringLiteral("/tmp/"), program + QStringLiteral("/Backup/")})
             before.insert(f, QDir(f).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 
-        const QStringList kill{QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB),
-                               QStringLiteral("VELMORA_TEST_STOP_AT"), QLatin1String(c.File),
-                               QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("kill")};
+        const QStringList kill = c.AtMark ? QStringList{QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB),
+                                                        QStringLiteral("VELMORA_TEST_KILL_MADE"), QLatin1String(WorkFolderMark)}
+                                          : QStringList{QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB),
+                                                        QStringLiteral("VELMORA_TEST_STOP_AT"), QLatin1String(c.File),
+                                                        QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("kill")};
         if (c.By == TBy::Child) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -127,6 +140,17 @@ TEST(AppKilledWrite, WhatAKilledWriteLeftGoesAtTheNextStarts)
             ASSERT_FALSE(start(c.By == TBy::Close, kill)) << "the write was not killed";
         }
         EXPECT_EQ(readAll(file), old) << "the old file is not whole";
+        if (c.AtMark) {
+            const QStringList work = QDir(folder).entryList({QLatin1String(WriterFolderPrefix) + u'*'}, QDir::Dirs | QDir::Hidden);
+            ASSERT_EQ(work.size(), 1);
+            const QByteArray mark = QFile::encodeName(folder + work.first() + u'/' + QLatin1String(WorkFolderMark));
+            ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(mark)));
+            ASSERT_TRUE(readAll(QFile::decodeName(mark)).isEmpty()) << "killed after its lines";
+            // Where flock fails, an empty mark tells nothing until it is old.
+            const timespec anHourAgo[2] = {{::time(nullptr) - 3700, 0}, {::time(nullptr) - 3700, 0}};
+            if (*c.Flock)
+                ASSERT_EQ(::utimensat(AT_FDCWD, mark.constData(), anHourAgo, 0), 0);
+        }
 
         ASSERT_TRUE(start(false, {}));
         ASSERT_TRUE(start(false, {}));

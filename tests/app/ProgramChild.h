@@ -4,6 +4,7 @@
 // from where it lies) and the build's read-only folders that the test did not
 // make are linked beside it. Runs on the offscreen platform with a home of the
 // test's own, optionally as the user nobody (root writes anything).
+#include "app/AppStart.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,43 @@ private:
     QProcess process_;
     QByteArray out_, err_;
 };
+
+// A program folder for children that run as another user: the program linked
+// into a folder of its own, the program's folders and texts set up in this
+// process (to read what the child says), that folder and the child's home
+// open to other users.
+struct TChildFolders {
+    TChildFolders()
+    {
+        QDir().mkpath(program);
+        linkProgramInto(program);
+        AppInit(program);
+        for (const QString &d : {base.path(), home.path()})
+            QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+    QTemporaryDir base, home;
+    const QString program = base.path() + QStringLiteral("/velmora");
+    const QString docs = program + QStringLiteral("/Documents/");
+};
+
+// The owner of what stands at Path (a link not followed); -1 when nothing does.
+inline long ownerOf(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? long(st.st_uid) : -1;
+}
+
+// Once the started Child's window has first shown (its version file in Docs
+// written by the user Uid), a TERM closes it as the user does. False when it
+// never came up or did not end.
+inline bool closeOnceUp(TProgramChild &Child, const QString &Docs, uid_t Uid)
+{
+    const QString version = Docs + QStringLiteral("ver.txt");
+    if (!QTest::qWaitFor([&] { return Child.finish(50) || ownerOf(version) == long(Uid); }, 120000) || !Child.running())
+        return false;
+    ::kill(pid_t(Child.pid()), SIGTERM);
+    return Child.finish(60000);
+}
 
 // A temporary folder in Base that the child can write.
 inline QString childTemp(const QString &Base)

@@ -18,13 +18,6 @@
 
 namespace rootleft {
 
-// The owner of what stands at Path (a link not followed); -1 when nothing does.
-long ownerOf(const QString &Path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? long(st.st_uid) : -1;
-}
-
 const char *const kRootsNames[] = {"SysOp0.set", "MpOp0.set", "ver.txt"};
 
 } // namespace rootleft
@@ -36,30 +29,22 @@ const char *const kRootsNames[] = {"SysOp0.set", "MpOp0.set", "ver.txt"};
 TEST(AppRootLeftFiles, RootsOptionFilesInTheUsersFolderAreReplaced)
 {
     using namespace rootleft;
+    using apptest::ownerOf;
     const passwd *nobody = ::getpwnam("nobody");
     if (!apptest::runningAsRoot() || !nobody)
         GTEST_SKIP() << "needs root to leave files of root's own";
-    QTemporaryDir base, home;
-    const QString program = base.path() + QStringLiteral("/velmora");
-    ASSERT_TRUE(QDir().mkpath(program));
-    apptest::linkProgramInto(program);
-    for (const QString &d : {base.path(), home.path()})
-        QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const QString docs = program + QStringLiteral("/Documents/");
+    const apptest::TChildFolders folders;
+    const QString &program = folders.program, &docs = folders.docs, home = folders.home.path();
     // Root's run with the user's home, then everything but root's three files
     // made over to the user.
     {
-        apptest::TProgramChild roots(program, home.path(), 0);
+        apptest::TProgramChild roots(program, home, 0);
         roots.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return roots.finish(50) || QFileInfo::exists(docs + QStringLiteral("ver.txt")); }, 60000) &&
-                    roots.running())
-            << roots.err().toStdString();
-        ::kill(pid_t(roots.pid()), SIGTERM);
-        ASSERT_TRUE(roots.finish(60000));
+        ASSERT_TRUE(apptest::closeOnceUp(roots, docs, 0)) << roots.err().toStdString();
         ASSERT_TRUE(roots.endedWell()) << roots.err().toStdString();
     }
     apptest::TProgramChild::ownByNobody(program);
-    apptest::TProgramChild::ownByNobody(home.path());
+    apptest::TProgramChild::ownByNobody(home);
     for (const char *name : kRootsNames) {
         const QString f = docs + QLatin1String(name);
         ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 0, 0), 0) << name;
@@ -69,14 +54,9 @@ TEST(AppRootLeftFiles, RootsOptionFilesInTheUsersFolderAreReplaced)
     const int lang = TSysOp().LangID;
     const QString notSaved = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
 
-    apptest::TProgramChild user(program, home.path(), 0, true);
+    apptest::TProgramChild user(program, home, 0, true);
     user.start();
-    // Up: the version written at the window's first showing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return user.finish(50) || ownerOf(docs + QStringLiteral("ver.txt")) == long(nobody->pw_uid); }, 60000) &&
-                user.running())
-        << "the version was not written\n" << user.err().toStdString();
-    ::kill(pid_t(user.pid()), SIGTERM);
-    ASSERT_TRUE(user.finish(60000)) << "the program did not end";
+    ASSERT_TRUE(apptest::closeOnceUp(user, docs, nobody->pw_uid)) << "the program did not come up or end\n" << user.err().toStdString();
     EXPECT_TRUE(user.endedWell()) << user.err().toStdString();
     EXPECT_FALSE(user.err().contains(notSaved)) << user.err().toStdString();
     for (const char *name : kRootsNames) {

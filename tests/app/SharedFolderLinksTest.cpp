@@ -2,6 +2,7 @@
 // other users may write: links they plant at the program's own names are
 // replaced by the program's files (or set aside, said, for the records and the
 // word base), never written through nor opened as what they point at.
+#include "AppTestEnv.h"
 #include "KeyWalk.h"
 #include "app/ProgramChild.h"
 #include "calendar/SweEph.h"
@@ -10,15 +11,19 @@
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,3 +334,101 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
     }
 }
 
+
+// Documents/ of a program folder anyone may write, where another user left
+// text that is no option file at the options' name and, at the name a
+// damaged file is kept under, a link into the runner's home: to a name that
+// does not exist yet (the runner's .profile) or to a private file. The
+// runner's start keeps the damaged file under the next free name and says
+// that name; the link stays as it was, and nothing is written where it leads.
+TEST(AppSharedFolder, ADamagedOptionFileGoesAsideUnderAFreeNameNeverThroughALink)
+{
+    const struct {
+        const char *what;
+        const char *name; // in Documents/
+        bool targetExists;
+    } cases[] = {
+        {"the options, a link to a missing file", "SysOp0.set", false},
+        {"the options, a link to a private file", "SysOp0.set", true},
+        {"the module options, a link to a missing file", "MpOp0.set", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const apptest::TChildFolders folders;
+        const QString &docs = folders.docs;
+        const QByteArray own = "the runner's own words\n";
+        const QString target = folders.home.path() + (c.targetExists ? QStringLiteral("/private.txt") : QStringLiteral("/.profile"));
+        if (c.targetExists) {
+            ASSERT_TRUE(testutil::writeFile(target, own));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        apptest::TProgramChild start(folders.program, folders.home.path(), 2, apptest::runningAsRoot());
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(folders.program);
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        // Another user's (root's, under root) text and link.
+        const QString name = docs + QLatin1String(c.name);
+        const QByteArray theirs = "export PATH=/tmp/theirs:$PATH\n";
+        ASSERT_TRUE(testutil::writeFile(name, theirs));
+        ASSERT_TRUE(QFile::link(target, name + QStringLiteral(".bad")));
+        const int lang = TSysOp().LangID;
+        const QString note = apptest::textIn(lang, "OpFileBad", {QDir::toNativeSeparators(name),
+                                                                 QDir::toNativeSeparators(name + QStringLiteral(".bad1"))});
+
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+        if (c.targetExists) {
+            EXPECT_EQ(testutil::readFile(target), own);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << testutil::readFile(target).toStdString();
+        }
+        EXPECT_EQ(QFileInfo(name + QStringLiteral(".bad")).symLinkTarget().toStdString(), target.toStdString());
+        EXPECT_EQ(testutil::readFile(name + QStringLiteral(".bad1")), theirs);
+    }
+}
+
+namespace sharedlinks {
+
+QByteArray digestOf(const QString &File)
+{
+    QFile f(File);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
+}
+
+} // namespace sharedlinks
+
+class AppSharedWordBase : public apptest::AppEnv {};
+
+// The word base restored to the program's own (the word list's 恢復預設) in a
+// documents folder others may write: another user who, at the moment the
+// restore puts its copy in place, swaps a file of their own in for a
+// temporary name of the program's beside it never makes that file the user's
+// word base; the base then holds the master's bytes.
+TEST_F(AppSharedWordBase, ARestoredWordBaseIsTheMastersWhateverIsSwappedBeside)
+{
+    using namespace sharedlinks;
+    const QString word = DocPath + QStringLiteral("VadWord.sqlite");
+    const QString held = dir.filePath(QStringLiteral("restore"));
+    // Held at the rename onto the base's name (WriteFailures.c).
+    qputenv("VELMORA_TEST_STOP_AT", "VadWord.sqlite");
+    qputenv("VELMORA_TEST_STOP", "hold:" + QFile::encodeName(held));
+    std::thread other([&] {
+        const QDeadlineTimer until(30000);
+        while (!QFileInfo::exists(held + QStringLiteral(".held")) && !until.hasExpired())
+            QThread::msleep(10);
+        const QString at = DocPath + QStringLiteral("VadWord.restoring");
+        ::rename(QFile::encodeName(at).constData(), QFile::encodeName(at + QStringLiteral(".moved")).constData());
+        testutil::writeFile(at, "another user's words");
+        testutil::writeFile(held + QStringLiteral(".go"), "go");
+    });
+    const bool restored = soft->VadWordDBDef();
+    other.join();
+    qunsetenv("VELMORA_TEST_STOP_AT");
+    qunsetenv("VELMORA_TEST_STOP");
+    EXPECT_TRUE(QFileInfo::exists(held + QStringLiteral(".held"))) << "never put in place";
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(digestOf(word), digestOf(DataPath + QStringLiteral("VadWord.sqlite")));
+}

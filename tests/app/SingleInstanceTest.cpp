@@ -31,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include <cerrno>
@@ -491,33 +492,59 @@ TEST(AppSingleInstance, TheSecondStartsBoxWearsTheProgramsStyle)
 }
 
 // Three real programs on one folder: the second stops while the first runs;
-// the first is killed, and the third takes its lock over and starts.
+// the first is killed, and the third takes its lock over and starts. So too
+// on a disk whose flock fails (no lock service) where the first one's file
+// was replaced while it runs (an upgrade: a new file renamed onto the old
+// name): it is still known by its process, and its lock stays its own.
 TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
 {
-    TProgramFolder dir;
-    apptest::linkProgramInto(dir.path());
-    QTemporaryDir home;
-    const QString lockFile = TSingleInstance::FolderLockFile(DocPath);
-    TProgramChild first(dir.path(), home.path(), 0);
-    first.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || lockHolder(lockFile) == first.pid(); }, 120000));
-    ASSERT_TRUE(first.running()) << first.err().toStdString();
+    const struct {
+        const char *what;
+        const char *flock; // NetworkDiskFlock.c; empty: the system's
+        bool upgraded;     // the program's file replaced while the first runs
+    } cases[] = {
+        {"the system's flock", "", false},
+        {"no flock, the program's file replaced while it runs", "nolock", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        const QString lockFile = TSingleInstance::FolderLockFile(DocPath);
+        const auto child = [&](int ExitAfterPaint) {
+            auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint);
+            if (*c.flock)
+                p->setNetworkFlock(QLatin1String(c.flock));
+            return p;
+        };
+        const auto first = child(0);
+        first->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first->running() || lockHolder(lockFile) == first->pid(); }, 120000));
+        ASSERT_TRUE(first->running()) << first->err().toStdString();
+        if (c.upgraded) {
+            const QString exe = dir.path() + QStringLiteral("/velmora");
+            ASSERT_TRUE(QFile::copy(exe, exe + QStringLiteral(".new")));
+            ASSERT_EQ(::rename(QFile::encodeName(exe + QStringLiteral(".new")).constData(), QFile::encodeName(exe).constData()), 0);
+        }
 
-    TProgramChild second(dir.path(), home.path(), 1);
-    second.run();
-    EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
-    EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
-    EXPECT_TRUE(second.err().contains(runningText(TSysOp().LangID))) << second.err().toStdString();
+        const auto second = child(1);
+        second->run();
+        EXPECT_TRUE(second->endedWell()) << second->err().toStdString();
+        EXPECT_EQ(second->paintedPersons(), -1) << second->out().toStdString();
+        EXPECT_TRUE(second->err().contains(runningText(TSysOp().LangID))) << second->err().toStdString();
+        EXPECT_EQ(lockHolder(lockFile), first->pid());
 
-    first.kill();
-    ASSERT_TRUE(QFileInfo::exists(lockFile));
-    TProgramChild third(dir.path(), home.path(), 1);
-    third.run();
-    EXPECT_TRUE(third.endedWell()) << third.err().toStdString();
-    EXPECT_EQ(third.paintedPersons(), 30) << third.out().toStdString() << third.err().toStdString();
-    EXPECT_FALSE(third.err().contains(runningText(TSysOp().LangID))) << third.err().toStdString();
-    // Released at the end.
-    EXPECT_FALSE(QFileInfo::exists(lockFile));
+        first->kill();
+        ASSERT_TRUE(QFileInfo::exists(lockFile));
+        const auto third = child(1);
+        third->run();
+        EXPECT_TRUE(third->endedWell()) << third->err().toStdString();
+        EXPECT_EQ(third->paintedPersons(), 30) << third->out().toStdString() << third->err().toStdString();
+        EXPECT_FALSE(third->err().contains(runningText(TSysOp().LangID))) << third->err().toStdString();
+        // Released at the end.
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
+    }
 }
 
 // The lock itself: held and released, a restart's wait, a file whose holder

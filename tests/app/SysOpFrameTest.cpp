@@ -31,6 +31,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(SysOpDesc, LinesSplitAsTheGrammarSays)
@@ -314,6 +317,8 @@ TEST_F(SysOpFrameTest, ConfirmedResetClosesWithOk)
     EXPECT_EQ(closes, std::vector<int>{mrOk});
 }
 
+// The sign-out removes the user's own token files; another user's at such a
+// name in a shared backup folder is not the user's sign-in, and stays.
 TEST_F(SysOpFrameTest, LoginDeletesOnlyExistingFilesAndStaysOpen)
 {
     QFile f(QDir(BackupPath).filePath(QStringLiteral("GoogleDrive.ini")));
@@ -322,11 +327,20 @@ TEST_F(SysOpFrameTest, LoginDeletesOnlyExistingFilesAndStaysOpen)
     QFile keep(QDir(BackupPath).filePath(QStringLiteral("Other.ini")));
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.close();
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool others = ::geteuid() == 0 && nobody;
+    QFile theirs(QDir(BackupPath).filePath(QStringLiteral("DropBox.ini")));
+    if (others) {
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.close();
+        ASSERT_EQ(::chown(QFile::encodeName(theirs.fileName()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     show(0, SysOpPages::SysOpStr());
     tap(QStringLiteral("Def.Login"));
     answerDialog(true);
     EXPECT_FALSE(QFile::exists(f.fileName()));
     EXPECT_TRUE(QFile::exists(keep.fileName()));
+    EXPECT_EQ(QFile::exists(theirs.fileName()), others);
     EXPECT_TRUE(closes.empty());
     EXPECT_TRUE(frame->isVisible());
 }

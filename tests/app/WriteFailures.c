@@ -15,6 +15,9 @@
  *                                    looks) of an entry of that name, before
  *                                    the system looks the name up;
  * VELMORA_TEST_STOP_SKIP=N           the first N such calls go by.
+ * VELMORA_TEST_KILL_MADE=NAME        the process is killed (SIGKILL) as soon
+ *                                    as an openat has made a file of that
+ *                                    name, before a byte is written to it.
  * A name is an entry's last part, or, written "FOLDER/NAME", its last two
  * (the folder as it is named when the call comes); anything unset: the
  * system's calls. */
@@ -172,32 +175,53 @@ int rename(const char *oldpath, const char *newpath)
     return real(oldpath, newpath);
 }
 
+typedef int (*openatFn)(int, const char *, int, ...);
+
+static int madeAt(openatFn *Real, const char *Name, int Fd, const char *Path, int Flags, va_list Ap)
+{
+    if (!*Real)
+        *Real = (openatFn)dlsym(RTLD_NEXT, Name);
+    mode_t mode = 0;
+    if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE)
+        mode = va_arg(Ap, mode_t);
+    stopAt("open", Fd, Path);
+    const int fd = (*Real)(Fd, Path, Flags, mode);
+    const char *at = getenv("VELMORA_TEST_KILL_MADE");
+    if (fd >= 0 && (Flags & O_CREAT) && at && *at && strcmp(at, lastPart(Path)) == 0)
+        raise(SIGKILL);
+    return fd;
+}
+
+int openat(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat", fd, path, flags, ap);
+    va_end(ap);
+    return r;
+}
+
+int openat64(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat64", fd, path, flags, ap);
+    va_end(ap);
+    return r;
+}
+
 /* The mode argument, where the flags say one is given. */
 #define OPEN_MODE(flags, mode)                                                                                        \
     do {                                                                                                              \
-        if ((flags) & (O_CREAT | __O_TMPFILE)) {                                                                      \
+        if (((flags) & O_CREAT) || ((flags) & O_TMPFILE) == O_TMPFILE) {                                              \
             va_list args;                                                                                             \
             va_start(args, flags);                                                                                    \
             mode = va_arg(args, mode_t);                                                                              \
             va_end(args);                                                                                             \
         }                                                                                                             \
     } while (0)
-
-int openat(int dirfd, const char *path, int flags, ...)
-{
-    mode_t mode = 0;
-    OPEN_MODE(flags, mode);
-    stopAt("open", dirfd, path);
-    return (int)syscall(SYS_openat, dirfd, path, flags, mode);
-}
-
-int openat64(int dirfd, const char *path, int flags, ...)
-{
-    mode_t mode = 0;
-    OPEN_MODE(flags, mode);
-    stopAt("open", dirfd, path);
-    return (int)syscall(SYS_openat, dirfd, path, flags, mode);
-}
 
 int open(const char *path, int flags, ...)
 {

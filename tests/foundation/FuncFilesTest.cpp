@@ -271,6 +271,24 @@ mode_t lmode(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
+// Puts at At what another user may stand at a name: "file" (theirs),
+// "folder", "link" (to ../away/private, which holds "private") or "dangling"
+// (to ../away/made, which nothing may make); nothing for an empty Kind.
+void plant(const QByteArray &Kind, const QString &At)
+{
+    const QByteArray a = QFile::encodeName(At);
+    if (Kind == "file") {
+        ASSERT_TRUE(testutil::writeFile(At, "theirs"));
+    } else if (Kind == "folder") {
+        ASSERT_TRUE(QDir().mkdir(At));
+    } else if (Kind == "link") {
+        ASSERT_TRUE(testutil::writeFile(QFileInfo(At).path() + QStringLiteral("/../away/private"), "private"));
+        ASSERT_EQ(::symlink("../away/private", a.constData()), 0);
+    } else if (Kind == "dangling") {
+        ASSERT_EQ(::symlink("../away/made", a.constData()), 0);
+    }
+}
+
 mode_t currentUmask()
 {
     const mode_t m = ::umask(022);
@@ -569,28 +587,59 @@ void killedInWorkFolder(const QString &Place, TThen Then)
 }
 
 // A work folder whose program was killed goes at a sweep of the place it lies
-// in, never at a sweep through a link at the place's own name (one planted in
-// a folder others write would lead the sweep elsewhere), never one whose name
-// the sweep was not asked for.
+// in, never one whose name the sweep was not asked for. Through a link at the
+// place's own name (a place the user moved to a second disk) only where the
+// link and the folder it leads to are the user's own: another user's link,
+// planted in a folder others write, would lead the sweep elsewhere.
 TEST_F(FilesTest, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
 {
-    const QString place = root + QStringLiteral("place/");
-    ASSERT_TRUE(QDir().mkpath(place));
-    ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [](const QString &) { return true; }));
-    const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_EQ(::symlink("place", QFile::encodeName(root + QStringLiteral("link")).constData()), 0);
-    DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
-    DropGoneWorkFolders(place, {QStringLiteral("other.*")});
-    EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
-    DropGoneWorkFolders(place, {QStringLiteral("work.*")});
-    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool others = ::geteuid() == 0 && nobody;
+    const struct {
+        const char *what;
+        bool othersLink;  // the link at the place's name is another user's
+        bool othersPlace; // the folder it leads to is another user's
+        bool goes;
+    } cases[] = {
+        {"through the user's own link to the user's own place", false, false, true},
+        {"through another user's link", true, false, false},
+        {"through the user's link to another user's place", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.othersLink || c.othersPlace) && !others)
+            continue;
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        const QString place = root + QStringLiteral("place/");
+        ASSERT_TRUE(QDir().mkpath(place));
+        ASSERT_NO_FATAL_FAILURE(killedInWorkFolder(place, [](const QString &) { return true; }));
+        const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left.size(), 1);
+        const QByteArray link = QFile::encodeName(root + QStringLiteral("link"));
+        ASSERT_EQ(::symlink("place", link.constData()), 0);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(link.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        if (c.othersPlace) {
+            ASSERT_EQ(::chown(QFile::encodeName(place).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), c.goes ? QStringList() : left);
+        if (c.goes)
+            continue;
+        DropGoneWorkFolders(place, {QStringLiteral("other.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 // What a program killed while removing its own work folder leaves: the mark
-// goes last, so a folder that still holds files still says whose it is, and an
-// empty one goes at the next sweep. A folder at such a name holding files but
-// no mark is not the program's and stays.
+// goes last, so a folder that still holds files still says whose it is and
+// goes at the next sweep. A folder at such a name without the mark is not
+// provably the program's and stays, holding files or empty (an empty one may
+// be the user's).
 TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
 {
     struct TCase {
@@ -599,7 +648,7 @@ TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
         bool Goes;
     };
     const QString mark = QLatin1String(WorkFolderMark);
-    for (const TCase &c : {TCase{"nothing left", {}, true},
+    for (const TCase &c : {TCase{"nothing left", {}, false},
                            TCase{"the mark alone", {mark}, true},
                            TCase{"a file and the mark", {QStringLiteral("part"), mark}, true},
                            TCase{"a file without the mark", {QStringLiteral("part")}, false}}) {
@@ -626,9 +675,11 @@ TEST_F(FilesTest, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
 // A file this user may not write, at a name the folder lets this user replace
 // (root's options left in the user's own folder by a run with the user's home),
 // is replaced: the new file is this user's, with the old file's permissions.
-// Where the folder does not let the name go (another user's file in a shared
-// folder with the sticky bit, a folder that takes no writes) the write is
-// refused with the words of a place that takes no writes, and the file stays.
+// So too in a folder the user may write but not list (a drop folder: the
+// user's own of mode 0300, or root's of mode 0733). Where the folder does not
+// let the name go (another user's file in a shared folder with the sticky bit,
+// a folder that takes no writes) the write is refused with the words of a
+// place that takes no writes, and the file stays.
 TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
 {
     const passwd *nobody = ::getpwnam("nobody");
@@ -650,6 +701,9 @@ TEST_F(FilesTest, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLetsItGo)
         {"the user's own file kept read-only", writer, 0755, writer, 0444, true},
         {"another user's file in a shared sticky folder", 0, 01777, nobody->pw_uid, 0644, false},
         {"root's file in a folder that takes no writes", writer, 0555, 0, 0644, false},
+        {"the user's file in the user's own drop folder", writer, 0300, writer, 0644, true},
+        {"the user's file in root's drop folder", 0, 0733, writer, 0644, true},
+        {"root's file in root's drop folder", 0, 0733, 0, 0644, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -733,16 +787,7 @@ TEST_F(FilesTest, RenameNoReplaceTakesOnlyAFreeName)
         } else {
             ASSERT_EQ(::symlink("../away/x", f.constData()), 0);
         }
-        if (at == "file") {
-            ASSERT_TRUE(testutil::writeFile(to, "theirs"));
-        } else if (at == "folder") {
-            ASSERT_TRUE(QDir().mkdir(to));
-        } else if (at == "dangling") {
-            ASSERT_EQ(::symlink("../away/made", t.constData()), 0);
-        } else if (at == "link") {
-            ASSERT_TRUE(testutil::writeFile(away + QStringLiteral("private"), "private"));
-            ASSERT_EQ(::symlink("../away/private", t.constData()), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(plant(at, to));
         struct stat before {};
         ASSERT_EQ(::lstat(f.constData(), &before), 0);
         if (!c.listable) {
@@ -772,4 +817,115 @@ TEST_F(FilesTest, RenameNoReplaceTakesOnlyAFreeName)
             EXPECT_EQ(testutil::readFile(to), QByteArray("theirs"));
         }
     }
+}
+
+// A damaged file goes aside under the first name beside it that nothing
+// stands at: whatever another user put at a kept name (a file, a folder, a
+// link to a private file, a link that leads nowhere) is stepped over and
+// stays as it was, and nothing is made where a link leads.
+TEST_F(FilesTest, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroughALink)
+{
+    const QString docs = root + QStringLiteral("docs/");
+    const QString away = root + QStringLiteral("away/");
+    const QString file = docs + QStringLiteral("SysOp0.set");
+    const struct {
+        const char *what;
+        QList<const char *> taken; // at ".bad", ".bad1", ...: "file", "folder", "link", "dangling"
+        const char *kept;
+    } cases[] = {
+        {"nothing beside", {}, ".bad"},
+        {"a file at the first name", {"file"}, ".bad1"},
+        {"a folder at the first name", {"folder"}, ".bad1"},
+        {"a link to a private file", {"link"}, ".bad1"},
+        {"a link that leads nowhere", {"dangling"}, ".bad1"},
+        {"two names taken", {"dangling", "file"}, ".bad2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(docs).removeRecursively();
+        QDir(away).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(docs) && QDir().mkpath(away));
+        ASSERT_TRUE(testutil::writeFile(away + QStringLiteral("private"), "private"));
+        ASSERT_TRUE(testutil::writeFile(file, "another user's text\n"));
+        QList<mode_t> kinds;
+        for (qsizetype i = 0; i < c.taken.size(); ++i) {
+            const QString at = file + QStringLiteral(".bad") + (i ? QString::number(i) : QString());
+            ASSERT_NO_FATAL_FAILURE(plant(c.taken[i], at));
+            kinds << (lmode(at) & S_IFMT);
+        }
+
+        const QString kept = KeepFileAside(file);
+        EXPECT_EQ(kept.toStdString(), QString(file + QLatin1String(c.kept)).toStdString());
+        EXPECT_EQ(testutil::readFile(file + QLatin1String(c.kept)), QByteArray("another user's text\n"));
+        EXPECT_EQ(lmode(file), 0u) << "still at its name";
+        EXPECT_FALSE(QFileInfo::exists(away + QStringLiteral("made"))) << "written through a link";
+        EXPECT_EQ(testutil::readFile(away + QStringLiteral("private")), QByteArray("private"));
+        for (qsizetype i = 0; i < c.taken.size(); ++i)
+            EXPECT_EQ(lmode(file + QStringLiteral(".bad") + (i ? QString::number(i) : QString())) & S_IFMT, kinds[i]) << i;
+    }
+}
+
+namespace {
+
+// Runs Step in a child as the user Uid; its exit code, 9 when it could not
+// become that user.
+template <typename TStep>
+int runAs(uid_t Uid, TStep Step)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::setgid(Uid) != 0 || ::setuid(Uid) != 0)
+            ::_exit(9);
+        ::_exit(Step());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+// A sweep that cannot empty a killed program's work folder (something the
+// user may not remove arrived in it) leaves its mark with it, so that the
+// folder still says whose it is: once the rest can go, a later sweep removes
+// it whole.
+TEST_F(FilesTest, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave what the user may not remove";
+    const uid_t user = 4242;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString place = root + QStringLiteral("place/");
+    ASSERT_TRUE(QDir().mkpath(place));
+    ASSERT_EQ(::chown(QFile::encodeName(place).constData(), user, user), 0);
+    // The user's program, killed in its work folder.
+    EXPECT_EQ(runAs(user, [&] {
+                  THeldFolder held(place, QStringLiteral("work."));
+                  if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+                      return 1;
+                  ::raise(SIGKILL);
+                  return 2;
+              }),
+              128 + SIGKILL);
+    const QStringList made = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1);
+    const QString work = place + made.first() + u'/';
+    // Root's folder and file in it, which the user cannot remove.
+    ASSERT_TRUE(QDir().mkdir(work + QStringLiteral("roots")));
+    ASSERT_TRUE(testutil::writeFile(work + QStringLiteral("roots/file"), "root's"));
+    const auto sweep = [&] {
+        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        return 0;
+    };
+
+    ASSERT_EQ(runAs(user, sweep), 0);
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("part")));
+    EXPECT_EQ(testutil::readFile(work + QStringLiteral("roots/file")), QByteArray("root's"));
+    EXPECT_TRUE(QFileInfo::exists(work + QLatin1String(WorkFolderMark))) << "the mark went with the folder still there";
+    ASSERT_TRUE(QDir(work + QStringLiteral("roots")).removeRecursively());
+    ASSERT_EQ(runAs(user, sweep), 0);
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
