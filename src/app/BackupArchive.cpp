@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -172,13 +173,18 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
     return QString();
 }
 
-// Reads one entry into Target, refusing more bytes than Cap or than declared.
-bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const QString &Target, QString &Error)
+// Reads one entry into a new file of Staging, refusing more bytes than Cap or
+// than declared.
+bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, QString &Error)
 {
-    QFile out(Target);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Error = cannotWrite(Target, errno);
+    const QString target = Staging.Shown() + E.Target;
+    QFile out;
+    const int fd = ::openat(Staging.Fd(), QFile::encodeName(E.Target).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        Error = cannotWrite(target, errno);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     zip_file_t *zf = zip_fopen_index(Z, E.Index, 0);
@@ -204,7 +210,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
         }
         errno = 0;
         if (out.write(buf.constData(), got) != got) {
-            Error = cannotWrite(Target, errno);
+            Error = cannotWrite(target, errno);
             return false;
         }
     }
@@ -214,7 +220,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     }
     errno = 0;
     if (!out.flush()) {
-        Error = cannotWrite(Target, errno);
+        Error = cannotWrite(target, errno);
         return false;
     }
     return true;
@@ -242,7 +248,7 @@ bool restoreFits(const QString &Folder, qint64 Total, QString &Error, TBackupTyp
 
 // Takes the wanted entries of an archive into Staging. NotZip is set when the
 // file is no ZIP archive at all (nothing is staged then).
-bool stageBackupArchive(const QString &File, const QString &Staging, const TBackupItems &Items, TBackupType Type,
+bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, const TBackupItems &Items, TBackupType Type,
                         QStringList &Staged, bool &NotZip, QString &Error)
 {
     NotZip = false;
@@ -305,10 +311,10 @@ bool stageBackupArchive(const QString &File, const QString &Staging, const TBack
     qint64 total = 0;
     for (const auto &w : wanted)
         total += w.second;
-    if (!restoreFits(Staging, total, Error, Type))
+    if (!restoreFits(Staging.Path(), total, Error, Type))
         return false;
     for (const auto &[e, size] : wanted) {
-        if (!extractBackupEntry(zc.z, e, size, Staging + e.Target, Error))
+        if (!extractBackupEntry(zc.z, e, size, Staging, Error))
             return false;
         Staged << e.Target;
     }
@@ -365,20 +371,18 @@ bool isDBSideName(const QString &Name)
     return false;
 }
 
-// A fresh staging folder inside Dir (same file system, so files move by rename),
-// whatever stood under its name removed without following a link. A restore
-// makes none while an earlier restore's journal waits, whose files it may
-// hold (the next start deals with it); an import has a folder of its own.
-QString makeBackupStaging(const QString &Dir, QString &Error, bool Import = false)
+// A fresh staging folder inside Dir (same file system, so files move by
+// rename), held by its descriptor (MakeStagingFolder). A restore makes none
+// while an earlier restore's journal waits, whose files it may hold (the next
+// start deals with it); an import has a folder of its own. Aside: where
+// another user's folder at its name went.
+bool makeBackupStaging(const QString &Dir, TRestoreFolder &Staging, QString &Error, QString &Aside, bool Import = false)
 {
     if (!Import && RestoreJournalPending(Dir)) {
         Error = Translate(QStringLiteral("RestorePending"));
-        return QString();
+        return false;
     }
-    const QString staging = Import ? ImportStagingDir(Dir) : RestoreStagingDir(Dir);
-    if (!MakeRestoreFolder(staging, Error))
-        return QString();
-    return staging;
+    return MakeStagingFolder(Dir, QLatin1String(Import ? ImportStagingName : RestoreStagingName), Staging, Error, &Aside);
 }
 
 } // namespace
@@ -592,8 +596,12 @@ TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QS
     return r;
 }
 
-bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
-                          QString &Error, QString *Notice)
+namespace {
+
+// RestoreBackupArchive; Aside: where another user's folder at the staging
+// folder's name went.
+bool restoreArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored, QString &Error,
+                    QString *Notice, QString &Aside)
 {
     Restored.clear();
     if (!QFileInfo(File).isFile()) {
@@ -601,13 +609,14 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         return false;
     }
     const QString doc = DB.DocDir;
-    const QString staging = makeBackupStaging(doc, Error);
-    if (staging.isEmpty())
+    TRestoreFolders folders;
+    TRestoreFolder &staging = folders.Staging;
+    if (!makeBackupStaging(doc, staging, Error, Aside))
         return false;
     // The staged files are only a copy, unless a journal left by a failed swap needs them.
     auto dropStaging = qScopeGuard([&staging, &doc] {
         if (!RestoreJournalPending(doc))
-            RemoveRestoreEntry(staging);
+            staging.Remove();
     });
     QStringList staged;
     bool notZip = false;
@@ -623,34 +632,34 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
         qint64 sides = 0;
         for (const QString &s : DBSideFiles(File))
             sides += QFileInfo(s).size();
-        if (!restoreFits(staging, size + sides, Error))
+        if (!restoreFits(staging.Path(), size + sides, Error))
             return false;
         // Copied with what a killed writer left beside it and settled there:
         // File itself is only read (it may lie on media that takes no writes).
         QStringList odd;
         bool carried = false;
         int writeError = 0;
-        if (!SettledCopyOfDB(File, staging + kBackupBir, odd, carried, &writeError)) {
-            Error = writeError ? cannotWrite(staging + kBackupBir, writeError)
+        if (!SettledCopyOfDB(File, staging.Path() + kBackupBir, odd, carried, &writeError)) {
+            Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.
-        if (CheckBackupDatabase(staging + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
+        if (CheckBackupDatabase(staging.Path() + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;
         staged = {kBackupBir};
     } else if (staged.isEmpty()) {
         Error = Translate(QStringLiteral("RestoreNothing"));
         return false;
-    } else if (!checkStagedFiles(staging, staged, Error)) {
+    } else if (!checkStagedFiles(staging.Path(), staged, Error)) {
         return false;
     }
-    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging + kBackupBir, Error))
+    if (staged.contains(kBackupBir) && !dropOrphanPhotos(DBOpenPath(staging.Path() + kBackupBir), Error))
         return false;
 
     DB.CloseDB();
     QString openError;
-    const bool swapped = SwapInRestore(doc, QFileInfo(File).absoluteFilePath(), staged, Error, Notice);
+    const bool swapped = SwapInRestore(doc, folders, QFileInfo(File).absoluteFilePath(), staged, Error, Notice);
     if (swapped) {
         try {
             const QString said = TDidIriz::NotesText(TDidIriz::OpenDBNotes(DB.OpenDB(), DB.DocDir, false));
@@ -662,14 +671,14 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
             openError = QString::fromUtf8(e.what());
         }
         if (openError.isEmpty()) {
-            EndRestore(doc);
+            EndRestore(doc, folders);
             Restored = staged;
             return true;
         }
         Error = openError;
         DB.CloseDB();
         QString undo;
-        if (!UndoRestore(doc, undo))
+        if (!UndoRestore(doc, folders, undo))
             Error += QStringLiteral("; ") + undo;
     }
     try {
@@ -680,42 +689,62 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     return false;
 }
 
+} // namespace
+
+bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
+                          QString &Error, QString *Notice)
+{
+    QString aside;
+    const bool ok = restoreArchive(DB, File, Items, Restored, Error, Notice, aside);
+    // Said whatever came after: first among the notices, or after the error.
+    if (!aside.isEmpty() && !ok)
+        Error += u'\n' + aside;
+    else if (!aside.isEmpty() && Notice)
+        *Notice = Notice->isEmpty() ? aside : aside + u'\n' + *Notice;
+    return ok;
+}
+
 bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice)
 {
     if (!QFileInfo(File).isFile()) {
         Error = QStringLiteral("no such file");
         return false;
     }
-    const QString staging = makeBackupStaging(DocDir, Error, true);
-    if (staging.isEmpty())
+    QString notice;
+    // What was set aside is said whatever comes after: with the error on a failure.
+    const auto fail = [&] {
+        if (!notice.isEmpty())
+            Error += u'\n' + notice;
         return false;
-    auto dropStaging = qScopeGuard([&staging] { RemoveRestoreEntry(staging); });
+    };
+    TRestoreFolder staging;
+    if (!makeBackupStaging(DocDir, staging, Error, notice, true))
+        return fail();
+    auto dropStaging = qScopeGuard([&staging] { staging.Remove(); });
     QStringList staged;
     bool notZip = false;
     const TBackupItems all{true, true, true};
     if (!stageBackupArchive(File, staging, all, TBackupType::Import, staged, notZip, Error))
-        return false;
+        return fail();
     if (staged.isEmpty()) {
         Error = QStringLiteral("the archive holds no exported records");
-        return false;
+        return fail();
     }
-    if (!checkStagedFiles(staging, staged, Error))
-        return false;
-    QString notice;
-    const bool freed = FreeBirExportName(DocDir, notice);
+    if (!checkStagedFiles(staging.Path(), staged, Error))
+        return fail();
+    QString freeNotice;
+    const bool freed = FreeBirExportName(DocDir, freeNotice);
+    if (!freeNotice.isEmpty())
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + freeNotice;
     if (Notice)
         *Notice = notice;
     if (!freed) {
         Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(BirExportFileName(DocDir))});
-        if (!notice.isEmpty())
-            Error += u'\n' + notice;
-        return false;
+        return fail();
     }
-    if (!MoveDB(staging + kBackupExport, DocDir + kBackupExport, Error)) {
+    if (!MoveDB(staging.Path() + kBackupExport, DocDir + kBackupExport, Error)) {
         Error = QStringLiteral("cannot move the exported records in");
-        if (!notice.isEmpty())
-            Error += u'\n' + notice;
-        return false;
+        return fail();
     }
     return true;
 }

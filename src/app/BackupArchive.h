@@ -89,14 +89,16 @@ bool IsUnsafeEntryName(const QString &Name);
 // databases are closed and the files swapped in as one (RestoreJournal.h);
 // when the records do not open the old files are put back and opened.
 // Restored lists the file names put in place. False with Error when nothing
-// was changed. Notice: what stood under the kept folder's name and where it went.
+// was changed. Notice: what stood under the staging or the kept folder's name
+// and where it went (said after Error on a failure).
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error, QString *Notice = nullptr);
 
 // Import: takes "VadBirExport.sqlite" out of the exchange archive File into
 // DocDir (ending with "/"), checked like a restored record database; an
 // existing exchange file is replaced only by a checked one. Notice, when
-// given, says what stood in the way and was set aside (FreeBirExportName).
+// given, says what stood in the way and was set aside (another user's folder
+// at the staging folder's name, FreeBirExportName).
 bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB

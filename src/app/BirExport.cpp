@@ -2,10 +2,12 @@
 
 #include "app/BackupArchive.h"
 #include "core/BlobChunks.h"
+#include "core/DBCopyDir.h"
 #include "core/DBBir.h"
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/VadDB.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 
@@ -18,14 +20,20 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 const std::array<const char *, 9> AttachTable = {"CMDJ", "Divin", "Gold", "Sixz", "Plum",
                                                  "Seal", "BgDivin", "GvDivin", "House"};
 
 namespace {
+
+// The exchange database's name, in the documents folder and where it is built.
+constexpr char kExchangeName[] = "VadBirExport.sqlite";
 
 // Runs one statement; errors raise with the engine's text.
 void exportExec(QSqlQuery &Q, const QString &Sql)
@@ -151,6 +159,41 @@ private:
     bool FHasSource = false;
 };
 
+// Writes the exchange database built in Work at File as the one writer
+// writes a file (VadWriteFile): whatever stands at the name is replaced as
+// itself, never written through.
+bool writeExchangeFile(const THeldFolder &Work, const QString &File, QString &Error)
+{
+    const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    TVadFileWriter out(File);
+    bool ok = in >= 0 && out.Open();
+    int error = in < 0 ? errno : out.Error();
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    while (ok) {
+        const ssize_t n = ::read(in, buf.data(), size_t(buf.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            error = errno;
+            break;
+        }
+        ok = out.Write(buf.constData(), n);
+        error = out.Error();
+    }
+    if (ok && !out.Commit()) {
+        ok = false;
+        error = out.Error();
+    }
+    if (in >= 0)
+        ::close(in);
+    if (!ok) {
+        const QString words = WriteErrorText(error);
+        Error = words.isEmpty() ? QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(File)) : words;
+    }
+    return ok;
+}
+
 } // namespace
 
 QString BirExportFileName(const QString &DocDir) { return ImportExchangeFile(DocDir); }
@@ -182,20 +225,29 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
         return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(file)}));
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
         return fail(QStringLiteral("the record database is closed"));
+    // Built where nobody else can put a name, a folder of this user's in the
+    // temporary folder: SQLite reaches a file only by its path, and would
+    // follow a link put at a name in the documents folder.
+    const TDBCopyDir work{QLatin1String(BackupCopyDirPrefix)};
+    if (!work.IsValid()) {
+        const QString words = WriteErrorText(work.Error());
+        return fail(words.isEmpty() ? QStringLiteral("cannot make a work folder") : words);
+    }
+    const QString built = work.Path() + QLatin1String(kExchangeName);
     try {
         {
             // A consistent copy of the open database, not a copy of its file.
             QSqlQuery q(DB.VadBirDB->Database());
             if (!q.prepare(QStringLiteral("VACUUM INTO ?;")))
                 throw EVadDBError(DBErrorText(q.lastError()));
-            q.addBindValue(file);
+            q.addBindValue(built);
             if (!q.exec())
                 throw EVadDBError(DBErrorText(q.lastError()));
         }
         if (!Keys.isEmpty()) {
             TSQLDB ex(QStringLiteral("VadBirExport"));
             QSqlDatabase db = ex.Database();
-            db.setDatabaseName(file);
+            db.setDatabaseName(built);
             if (!db.open())
                 throw EVadDBError(DBErrorText(db.lastError()));
             QStringList keyText;
@@ -229,9 +281,11 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
             db.close();
         }
     } catch (const std::exception &e) {
-        RemoveBirExportFile(DB.DocDir);
         return fail(QString::fromUtf8(e.what()));
     }
+    QString error;
+    if (!writeExchangeFile(work, file, error))
+        return fail(error);
     if (Notice)
         *Notice = notice;
     return true;

@@ -28,8 +28,11 @@ bool FreeBirExportName(const QString &DocDir, QString &Notice);
 // Builds the exchange database from the record database of DB: a consistent
 // copy (VACUUM INTO) reduced to the people Keys with their attachments and
 // sub-records (a kind none of them has is emptied), without links and almanac
-// records, compacted. No keys keep the whole copy. On failure no exchange
-// file is left and Error says why. Where a folder that stood under the
+// records, compacted. No keys keep the whole copy. It is built in a folder of
+// this user's in the temporary folder (TDBCopyDir) and then written at the
+// exchange file's name as VadWriteFile writes, so nothing another user puts
+// at that name meanwhile is written through. On failure no exchange file is
+// left and Error says why. Where a folder that stood under the
 // exchange file's name was set aside is said in Notice, or after Error on a
 // failure.
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *Notice = nullptr);

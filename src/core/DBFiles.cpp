@@ -168,6 +168,19 @@ void DropDBNameHold(int Fd)
         dbNameHold() = TDBNameHold();
 }
 
+QString DBOpenPath(const QString &File)
+{
+    static const QString byFd = QStringLiteral("/proc/self/fd/");
+    const qsizetype slash = File.startsWith(byFd) ? File.indexOf(u'/', byFd.size()) : -1;
+    if (slash < 0)
+        return File;
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(File.left(slash)).constData(), target, sizeof target - 1);
+    if (n <= 0 || target[0] != '/')
+        return File;
+    return QFile::decodeName(QByteArray(target, n)) + File.mid(slash);
+}
+
 const QStringList &DBSideSuffixes()
 {
     static const QStringList s{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -195,7 +208,7 @@ bool SettleDB(const QString &File)
             return false;
     bool ok = false;
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(dbPath(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+    if (sqlite3_open_v2(dbPath(DBOpenPath(File)).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
             SQLITE_OK &&
         sqlite3_db_readonly(h, "main") == 0) {
         // Nothing of the file's schema runs: only its header is read.

@@ -16,6 +16,12 @@ const QStringList &DBSideSuffixes();
 // The side files standing beside File (links and anything else too).
 QStringList DBSideFiles(const QString &File);
 
+// The path SQLite is to open for File. SQLite follows no link anywhere on a
+// path it is told not to follow: a folder given through its descriptor
+// (/proc/self/fd/N/, RestoreJournal.h) is named by its own path, which SQLite
+// then walks refusing any link swapped in meanwhile.
+QString DBOpenPath(const QString &File);
+
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and
 // holds nothing any more (a journal that is no longer hot, an index) is

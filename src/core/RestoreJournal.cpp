@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 std::function<void(int Step)> RestoreStepHook;
 
@@ -38,7 +39,8 @@ const QString kStagingInDated = QStringLiteral("RestoreStaging");
 const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLiteral("RestoreUndone"),
                             QStringLiteral("RestoreJournalSetAside"),  QStringLiteral("RestoreJournalUnreadable"),
                             QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
-                            QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside")};
+                            QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside"),
+                            QStringLiteral("WorkFolderAside")};
 const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
                                 QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")};
 
@@ -61,33 +63,36 @@ QByteArray pathBytes(QString Path)
 
 enum class TEntry { None, File, Folder, Link, Other };
 
-// What stands at Path itself, a link not followed.
-TEntry entryKind(const QString &Path)
+// What stands at Name in the folder open at DirFd (AT_FDCWD: Name is a
+// path), a link not followed.
+TEntry entryAt(int DirFd, const QByteArray &Name, struct stat &St)
 {
-    struct stat st;
-    if (::lstat(pathBytes(Path).constData(), &st) != 0)
+    if ((DirFd < 0 && DirFd != AT_FDCWD) || ::fstatat(DirFd, Name.constData(), &St, AT_SYMLINK_NOFOLLOW) != 0)
         return TEntry::None;
-    if (S_ISLNK(st.st_mode))
+    if (S_ISLNK(St.st_mode))
         return TEntry::Link;
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(St.st_mode))
         return TEntry::File;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(St.st_mode))
         return TEntry::Folder;
     return TEntry::Other;
 }
 
-// An entry of Dir, looked for only when Dir is a folder and not a link to one.
-TEntry entryIn(const QString &Dir, const QString &Name)
+// What stands at Path itself, a link not followed.
+TEntry entryKind(const QString &Path)
 {
-    return entryKind(Dir) == TEntry::Folder ? entryKind(Dir + Name) : TEntry::None;
+    struct stat st;
+    return entryAt(AT_FDCWD, pathBytes(Path), st);
 }
 
-// The names in a folder (links and other entries too).
-QStringList entriesOf(const QString &Dir)
+// The folder a path names and its last part; the trailing separator dropped.
+std::pair<QString, QByteArray> splitPath(const QString &Path)
 {
-    if (entryKind(Dir) != TEntry::Folder)
-        return {};
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QByteArray p = pathBytes(Path);
+    const qsizetype slash = p.lastIndexOf('/');
+    if (slash < 0)
+        return {QStringLiteral("."), p};
+    return {QFile::decodeName(slash == 0 ? QByteArray("/") : p.left(slash)), p.mid(slash + 1)};
 }
 
 // Data (a file) or names (a folder) reach the disk; links are not followed.
@@ -237,10 +242,10 @@ bool readJournal(const QString &DocDir, TJournal &J)
 // place, current one kept); a file without a current one skips Between.
 enum class TFileState { Before, Between, After, Unknown };
 
-TFileState fileState(const QString &DocDir, const QString &Name, bool Had)
+TFileState fileState(const QString &DocDir, const TRestoreFolders &F, const QString &Name, bool Had)
 {
-    const bool staged = entryIn(RestoreStagingDir(DocDir), Name) != TEntry::None;
-    const bool kept = entryIn(RestoreKeptDir(DocDir), Name) != TEntry::None;
+    const bool staged = F.Staging.Has(Name);
+    const bool kept = F.Kept.Has(Name);
     const bool here = entryKind(DocDir + Name) != TEntry::None;
     if (!Had)
         return kept ? TFileState::Unknown : staged && !here ? TFileState::Before
@@ -266,11 +271,11 @@ bool moveIn(const QString &From, const QString &To, QString &Error)
     return move(From, To, Error);
 }
 
-bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
+bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
 {
     for (int i = 0; i < J.Files.size(); ++i) {
         const QString &f = J.Files[i];
-        TFileState s = fileState(DocDir, f, J.Had[i]);
+        TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
             Error = QStringLiteral("%1 is neither old nor new").arg(f);
             return false;
@@ -281,49 +286,58 @@ bool moveForward(const QString &DocDir, const TJournal &J, QString &Error)
                 Error = QStringLiteral("%1 is not a regular file").arg(f);
                 return false;
             }
-            if (!move(DocDir + f, RestoreKeptDir(DocDir) + f, Error))
+            if (!F.Kept.IsOpen()) {
+                Error = QStringLiteral("no folder for the kept files");
+                return false;
+            }
+            if (!move(DocDir + f, F.Kept.Path() + f, Error))
                 return false;
             s = TFileState::Between;
         }
-        if (s != TFileState::After && !moveIn(RestoreStagingDir(DocDir) + f, DocDir + f, Error))
+        if (s != TFileState::After && !moveIn(F.Staging.Path() + f, DocDir + f, Error))
             return false;
     }
     return true;
 }
 
-bool moveBack(const QString &DocDir, const TJournal &J, QString &Error)
+bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
 {
     for (int i = int(J.Files.size()) - 1; i >= 0; --i) {
         const QString &f = J.Files[i];
-        TFileState s = fileState(DocDir, f, J.Had[i]);
+        TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
             Error = QStringLiteral("%1 is neither old nor new").arg(f);
             return false;
         }
         if (s == TFileState::After) {
-            if (!move(DocDir + f, RestoreStagingDir(DocDir) + f, Error))
+            if (!F.Staging.IsOpen()) {
+                Error = QStringLiteral("no folder for the staged files");
+                return false;
+            }
+            if (!move(DocDir + f, F.Staging.Path() + f, Error))
                 return false;
             s = J.Had[i] ? TFileState::Between : TFileState::Before;
         }
-        if (s == TFileState::Between && !moveIn(RestoreKeptDir(DocDir) + f, DocDir + f, Error))
+        if (s == TFileState::Between && !moveIn(F.Kept.Path() + f, DocDir + f, Error))
             return false;
     }
     return true;
 }
 
 // Each new file passes the check where it now stands.
-bool checkNewFiles(const QString &DocDir, const TJournal &J, const TRestoreFileCheck &CheckFile, QString &Error)
+bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, const TRestoreFileCheck &CheckFile,
+                   QString &Error)
 {
     for (int i = 0; i < J.Files.size(); ++i) {
         const QString &f = J.Files[i];
-        const TFileState s = fileState(DocDir, f, J.Had[i]);
+        const TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
             Error = QStringLiteral("%1 is neither old nor new").arg(f);
             return false;
         }
-        const QString file = s == TFileState::After ? DocDir + f : RestoreStagingDir(DocDir) + f;
-        if (s != TFileState::After && entryKind(file) != TEntry::File) {
-            Error = QStringLiteral("%1 is not a regular file").arg(file);
+        const QString file = s == TFileState::After ? DocDir + f : F.Staging.Path() + f;
+        if (s != TFileState::After && !F.Staging.HasFile(f)) {
+            Error = QStringLiteral("%1 is not a regular file").arg(F.Staging.Shown() + f);
             return false;
         }
         if (!CheckFile)
@@ -337,11 +351,11 @@ bool checkNewFiles(const QString &DocDir, const TJournal &J, const TRestoreFileC
     return true;
 }
 
-void syncFolders(const QString &DocDir)
+void syncFolders(const QString &DocDir, const TRestoreFolders &F)
 {
     syncPath(DocDir, true);
-    syncPath(RestoreStagingDir(DocDir), true);
-    syncPath(RestoreKeptDir(DocDir), true);
+    F.Staging.Sync();
+    F.Kept.Sync();
 }
 
 void removeJournal(const QString &DocDir)
@@ -352,7 +366,7 @@ void removeJournal(const QString &DocDir)
 }
 
 // A complete swap: the journal says so before the kept files go, then goes.
-void finishSwap(const QString &DocDir, TJournal J)
+void finishSwap(const QString &DocDir, TRestoreFolders &F, TJournal J)
 {
     QString error;
     if (J.State != TState::Done) {
@@ -360,19 +374,19 @@ void finishSwap(const QString &DocDir, TJournal J)
         if (!writeJournal(DocDir, J, error))
             return; // the next start finishes it
     }
-    RemoveRestoreEntry(RestoreStagingDir(DocDir));
-    RemoveRestoreEntry(RestoreKeptDir(DocDir));
+    F.Staging.Remove();
+    F.Kept.Remove();
     syncPath(DocDir, true);
     removeJournal(DocDir);
 }
 
 // An undone swap: every kept file is back, the staged ones are copies.
-void dropUndoneSwap(const QString &DocDir)
+void dropUndoneSwap(const QString &DocDir, TRestoreFolders &F)
 {
     removeJournal(DocDir);
-    RemoveRestoreEntry(RestoreStagingDir(DocDir));
-    if (entryKind(RestoreKeptDir(DocDir)) == TEntry::Link || entriesOf(RestoreKeptDir(DocDir)).isEmpty())
-        RemoveRestoreEntry(RestoreKeptDir(DocDir));
+    F.Staging.Remove();
+    if (F.Kept.Found() == TRestoreFolder::TFound::Link || F.Kept.Entries().isEmpty())
+        F.Kept.Remove();
 }
 
 QString noteFile(const QString &DocDir) { return DocDir + kNoteFile; }
@@ -454,38 +468,37 @@ struct TSalvage {
 // journal. A journal that nothing waits for any more is set aside. What is
 // to be done is noted before the first move, and noted again when a move
 // back fails.
-void salvage(const QString &DocDir, bool JournalPresent)
+void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
 {
-    const QString kept = RestoreKeptDir(DocDir);
-    const QString staging = RestoreStagingDir(DocDir);
+    using TFound = TRestoreFolder::TFound;
+    TRestoreFolder &kept = F.Kept;
+    TRestoreFolder &staging = F.Staging;
     const QString journal = RestoreJournalFile(DocDir);
     // A link under a folder's name is removed as a link, never looked into.
-    if (entryKind(kept) == TEntry::Link)
-        RemoveRestoreEntry(kept);
-    if (entryKind(staging) == TEntry::Link)
-        RemoveRestoreEntry(staging);
-    const TEntry keptKind = entryKind(kept);
-    const TEntry stagingKind = entryKind(staging);
+    if (kept.Found() == TFound::Link)
+        kept.Remove();
+    if (staging.Found() == TFound::Link)
+        staging.Remove();
     // What a killed writer left beside a database there is finished first,
     // so a database that goes anywhere goes alone.
-    for (const QString &dir : {kept, staging})
-        for (const QString &n : entriesOf(dir))
-            if (isDatabaseName(n) && entryKind(dir + n) == TEntry::File)
-                SettleDB(dir + n);
-    const QStringList keptNames = entriesOf(kept);
-    const QString keptName = native(kept).section(u'/', -1);
+    for (const TRestoreFolder *dir : {&kept, &staging})
+        for (const QString &n : dir->Entries())
+            if (isDatabaseName(n) && dir->HasFile(n))
+                SettleDB(dir->Path() + n);
+    const QStringList keptNames = kept.Entries();
+    const QString keptName = QLatin1String(RestoreKeptName);
 
     // A kept file whose name is missing from the folder goes back.
     TSalvage plan;
     plan.JournalPresent = JournalPresent;
-    plan.Staged = entriesOf(staging);
+    plan.Staged = staging.Entries();
     for (const QString &n : keptNames) {
-        if (IsRestoreSetFile(n) && entryKind(kept + n) == TEntry::File && entryKind(DocDir + n) == TEntry::None)
+        if (IsRestoreSetFile(n) && kept.HasFile(n) && entryKind(DocDir + n) == TEntry::None)
             plan.PutBack << n;
         else
             plan.Waiting << n;
     }
-    const bool keptOther = keptKind != TEntry::None && keptKind != TEntry::Folder;
+    const bool keptOther = kept.Found() == TFound::Other;
     if (keptOther)
         plan.Waiting << keptName;
     const auto stagedWait = [&] {
@@ -505,7 +518,7 @@ void salvage(const QString &DocDir, bool JournalPresent)
     QString error;
     QStringList back;
     for (const QString &n : plan.PutBack) {
-        if (move(kept + n, DocDir + n, error))
+        if (move(kept.Path() + n, DocDir + n, error))
             back << n;
         else
             plan.Waiting << n;
@@ -519,38 +532,45 @@ void salvage(const QString &DocDir, bool JournalPresent)
         }
         addNotes(DocDir, plan.notes(), noted);
     }
-    const QString &dated = plan.Dated;
-    if (dated.isEmpty()) {
+    if (plan.Dated.isEmpty()) {
         if (JournalPresent && !move(journal, plan.Aside, error))
             return;
-        RemoveRestoreEntry(staging);
-        if (keptKind == TEntry::Folder)
-            ::rmdir(pathBytes(kept).constData()); // only when empty
+        staging.Remove();
+        if (kept.IsOpen() && kept.Entries().isEmpty())
+            kept.Remove();
         syncPath(DocDir, true);
         return;
     }
-    if (keptKind == TEntry::Folder && !plan.Waiting.isEmpty()) {
-        if (!move(kept, dated, error))
+    const QString datedName = native(plan.Dated).section(u'/', -1);
+    TRestoreFolder made;
+    const TRestoreFolder *dated = &made;
+    if (kept.IsOpen() && !plan.Waiting.isEmpty()) {
+        step();
+        if (!kept.MoveTo(datedName))
             return;
+        dated = &kept;
     } else {
         step();
-        if (!QDir().mkdir(dated))
+        if (!made.Make(DocDir, datedName))
             return;
         if (keptOther)
-            move(kept, dated + keptName, error);
-        else if (keptKind == TEntry::Folder)
-            ::rmdir(pathBytes(kept).constData());
+            move(DocDir + keptName, made.Path() + keptName, error);
+        else if (kept.IsOpen() && kept.Entries().isEmpty())
+            kept.Remove();
     }
     if (JournalPresent)
-        move(journal, freeName(dated, kJournalAsideStem, kJournalAsideExt), error);
-    if (stagingKind == TEntry::Folder) {
-        if (plan.Staged.isEmpty())
-            ::rmdir(pathBytes(staging).constData());
-        else
-            move(staging, dated + kStagingInDated, error);
+        move(journal, freeName(dated->Path(), kJournalAsideStem, kJournalAsideExt), error);
+    if (staging.IsOpen()) {
+        if (plan.Staged.isEmpty()) {
+            staging.Remove();
+        } else {
+            step();
+            staging.MoveTo(kStagingInDated, dated);
+        }
     }
     // A folder nothing went into is not left for the user to wonder at.
-    ::rmdir(pathBytes(dated).constData());
+    if (made.IsOpen() && made.Entries().isEmpty())
+        made.Remove();
     syncPath(DocDir, true);
 }
 
@@ -558,18 +578,49 @@ void salvage(const QString &DocDir, bool JournalPresent)
 // folder, a link) keeps it from moving: each is set aside as itself before
 // any move, those in the restore's folders into DocDir, where they outlive
 // the folders, and noted.
-void setAsideOddSides(const QString &DocDir)
+void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
 {
     QList<TRestoreNote> notes;
-    for (const QString &dir : {DocDir, RestoreKeptDir(DocDir), RestoreStagingDir(DocDir)}) {
-        if (entryKind(dir) != TEntry::Folder)
+    const QList<std::pair<QString, QString>> dirs{{DocDir, DocDir},
+                                                  {F.Kept.Path(), F.Kept.Shown()},
+                                                  {F.Staging.Path(), F.Staging.Shown()}};
+    for (const auto &[dir, shown] : dirs) {
+        if (dir.isEmpty())
             continue;
         for (const QString &f : {QStringLiteral("VadBir.sqlite"), QStringLiteral("VadWord.sqlite")})
             for (const auto &[side, aside] : SetAsideOddDBSides(dir + f, DocDir))
-                notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
+                notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(shown + side.mid(dir.size())), native(aside)}};
     }
     if (!notes.isEmpty())
         addNotes(DocDir, notes);
+}
+
+// Why the folder Path could not be made, from the system's error: another's
+// entry stands at its name, or the place takes no writes.
+QString folderMakeError(const QString &Path, int SysError)
+{
+    if (SysError == EEXIST)
+        return VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(Path)});
+    QString text = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(Path)});
+    if (const QString why = WriteErrorText(SysError); !why.isEmpty())
+        text += u'\n' + why;
+    return text;
+}
+
+// Another user's folder at the name of a restore's folder is none of the
+// restore's: renamed as itself beside it, never looked into. The new name,
+// or empty when it stays.
+QString setAsideForeign(const QString &DocDir, const QString &Name)
+{
+    return SetAsideAsItself(DocDir + Name);
+}
+
+// The same at a start, which notes where it went.
+void setAsideForeignNoted(const QString &DocDir, const QString &Name)
+{
+    const QString aside = setAsideForeign(DocDir, Name);
+    if (!aside.isEmpty())
+        addNotes(DocDir, {{QStringLiteral("WorkFolderAside"), {native(DocDir + Name), native(aside)}}});
 }
 
 // Leftovers of cut writes: the journal's and the note's temporaries, an
@@ -581,16 +632,21 @@ void removeTemporaries(const QString &DocDir)
                                                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &n : names)
         RemoveRestoreEntry(DocDir + n);
-    RemoveRestoreEntry(ImportStagingDir(DocDir));
+    TRestoreFolder import;
+    import.Open(DocDir, QLatin1String(ImportStagingName));
+    if (import.Found() == TRestoreFolder::TFound::Foreign)
+        setAsideForeignNoted(DocDir, QLatin1String(ImportStagingName));
+    else
+        import.Remove();
     RemoveDB(ImportExchangeFile(DocDir));
 }
 
 } // namespace
 
 QString RestoreJournalFile(const QString &DocDir) { return DocDir + QStringLiteral("Restore.journal"); }
-QString RestoreStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreStaging/"); }
-QString RestoreKeptDir(const QString &DocDir) { return DocDir + QStringLiteral("RestoreKept/"); }
-QString ImportStagingDir(const QString &DocDir) { return DocDir + QStringLiteral("ImportStaging/"); }
+QString RestoreStagingDir(const QString &DocDir) { return DocDir + QLatin1String(RestoreStagingName) + u'/'; }
+QString RestoreKeptDir(const QString &DocDir) { return DocDir + QLatin1String(RestoreKeptName) + u'/'; }
+QString ImportStagingDir(const QString &DocDir) { return DocDir + QLatin1String(ImportStagingName) + u'/'; }
 QString ImportExchangeFile(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
 bool RestoreJournalPending(const QString &DocDir) { return entryKind(RestoreJournalFile(DocDir)) != TEntry::None; }
@@ -609,40 +665,195 @@ bool IsRestoreSetFile(const QString &Name)
 
 bool RemoveRestoreEntry(const QString &Path)
 {
-    const TEntry kind = entryKind(Path);
-    if (kind == TEntry::None)
-        return true;
-    QString dir = Path;
-    while (dir.size() > 1 && dir.endsWith(u'/'))
-        dir.chop(1);
-    if (kind == TEntry::Folder) {
-        for (const QString &n : entriesOf(dir))
-            RemoveRestoreEntry(dir + u'/' + n);
-        ::rmdir(pathBytes(dir).constData());
-    } else {
-        ::unlink(pathBytes(dir).constData());
-    }
-    return entryKind(dir) == TEntry::None;
+    const auto [dir, name] = splitPath(Path);
+    TRestoreFolder entry;
+    entry.Open(dir + u'/', QFile::decodeName(name));
+    return entry.Remove();
 }
 
-bool MakeRestoreFolder(const QString &Path, QString &Error)
+TRestoreFolder::~TRestoreFolder() { close(); }
+
+TRestoreFolder::TRestoreFolder(TRestoreFolder &&Other) noexcept { *this = std::move(Other); }
+
+TRestoreFolder &TRestoreFolder::operator=(TRestoreFolder &&Other) noexcept
 {
-    if (!RemoveRestoreEntry(Path) || !QDir().mkdir(Path) || entryKind(Path) != TEntry::Folder) {
-        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(Path)});
+    if (this != &Other) {
+        close();
+        FDocDir = std::move(Other.FDocDir);
+        FName = std::move(Other.FName);
+        FPath = std::move(Other.FPath);
+        FParentFd = std::exchange(Other.FParentFd, -1);
+        FFd = std::exchange(Other.FFd, -1);
+        FFound = std::exchange(Other.FFound, TFound::None);
+    }
+    return *this;
+}
+
+void TRestoreFolder::close()
+{
+    for (int *fd : {&FFd, &FParentFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    FPath.clear();
+    FFound = TFound::None;
+}
+
+bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
+{
+    close();
+    FDocDir = DocDir;
+    FName = QFile::encodeName(Name);
+    // The documents folder as a path alone where the user may not list it.
+    FParentFd = OpenFolderFd(DocDir);
+    struct stat st {};
+    switch (entryAt(FParentFd, FName, st)) {
+    case TEntry::None:
+        return false;
+    case TEntry::Link:
+        FFound = TFound::Link;
+        return false;
+    case TEntry::File:
+    case TEntry::Other:
+        FFound = TFound::Other;
+        return false;
+    case TEntry::Folder:
+        break;
+    }
+    FFound = TFound::Foreign;
+    if (st.st_uid != ::geteuid())
+        return false;
+    // Checked again on what was opened: a name swapped meanwhile is not ours.
+    FFd = OpenFolderAt(FParentFd, FName);
+    if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+        return false;
+    }
+    FFound = TFound::Mine;
+    FPath = QStringLiteral("/proc/self/fd/%1/").arg(FFd);
+    return true;
+}
+
+bool TRestoreFolder::Make(const QString &DocDir, const QString &Name)
+{
+    close();
+    FDocDir = DocDir;
+    FName = QFile::encodeName(Name);
+    FParentFd = OpenFolderFd(DocDir);
+    if (FParentFd < 0 || ::mkdirat(FParentFd, FName.constData(), 0700) != 0) {
+        const int error = errno;
+        close();
+        errno = error;
+        return false;
+    }
+    if (!Open(DocDir, Name)) {
+        errno = EEXIST;
         return false;
     }
     return true;
 }
 
-bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error,
-                   QString *Notice)
+QString TRestoreFolder::Shown() const { return FDocDir + QFile::decodeName(FName) + u'/'; }
+
+QStringList TRestoreFolder::Entries() const
 {
+    if (!IsOpen())
+        return {};
+    return QDir(FPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool TRestoreFolder::HasFile(const QString &Name) const
+{
+    struct stat st {};
+    return IsOpen() && entryAt(FFd, QFile::encodeName(Name), st) == TEntry::File;
+}
+
+bool TRestoreFolder::Has(const QString &Name) const
+{
+    struct stat st {};
+    return IsOpen() && entryAt(FFd, QFile::encodeName(Name), st) != TEntry::None;
+}
+
+bool TRestoreFolder::MoveTo(const QString &To, const TRestoreFolder *Into)
+{
+    struct stat was {}, now {};
+    if (!IsOpen() || ::fstat(FFd, &was) != 0 || entryAt(FParentFd, FName, now) != TEntry::Folder ||
+        was.st_dev != now.st_dev || was.st_ino != now.st_ino)
+        return false;
+    const int toFd = Into ? Into->FFd : FParentFd;
+    const QByteArray to = QFile::encodeName(To);
+    if (toFd < 0 || !RenameNoReplaceAt(FParentFd, FName, toFd, to))
+        return false;
+    // Named from now on where it went.
+    if (Into) {
+        FDocDir = Into->Shown();
+        ::close(FParentFd);
+        FParentFd = ::fcntl(Into->FFd, F_DUPFD_CLOEXEC, 0);
+    }
+    FName = to;
+    return true;
+}
+
+bool TRestoreFolder::Remove()
+{
+    if (FFound == TFound::Mine && IsOpen()) {
+        if (!RemoveFolderAt(FParentFd, FName, FFd))
+            return false;
+        close();
+        return true;
+    }
+    if (FFound == TFound::Link || FFound == TFound::Other) {
+        // As itself: a folder put there since is never emptied.
+        if (::unlinkat(FParentFd, FName.constData(), 0) != 0 && errno != ENOENT)
+            return false;
+        close();
+        return true;
+    }
+    return FFound == TFound::None;
+}
+
+void TRestoreFolder::Sync() const
+{
+    if (IsOpen())
+        ::fsync(FFd);
+}
+
+bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolder &Folder, QString &Error, QString *Notice)
+{
+    TRestoreFolder found;
+    found.Open(DocDir, Name);
+    if (found.Found() == TRestoreFolder::TFound::Foreign) {
+        const QString aside = setAsideForeign(DocDir, Name);
+        if (aside.isEmpty()) {
+            Error = VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(DocDir + Name)});
+            return false;
+        }
+        if (Notice)
+            *Notice = VadFormat(Translate(QStringLiteral("WorkFolderAside")), {native(DocDir + Name), native(aside)});
+    } else if (!found.Remove()) {
+        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(DocDir + Name)});
+        return false;
+    }
+    if (!Folder.Make(DocDir, Name)) {
+        Error = folderMakeError(DocDir + Name, errno);
+        return false;
+    }
+    return true;
+}
+
+bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QString &Source, const QStringList &Files,
+                   QString &Error, QString *Notice)
+{
+    using TFound = TRestoreFolder::TFound;
     if (RestoreJournalPending(DocDir)) {
         Error = QStringLiteral("an earlier restore is unfinished");
         return false;
     }
     for (const QString &f : Files) {
-        if (!IsRestoreSetFile(f) || entryIn(RestoreStagingDir(DocDir), f) != TEntry::File) {
+        if (!IsRestoreSetFile(f) || !Folders.Staging.HasFile(f)) {
             Error = QStringLiteral("%1 is not a staged file").arg(f);
             return false;
         }
@@ -653,24 +864,33 @@ bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringLi
         }
     }
     // Kept files are the user's: a kept folder left over is moved aside whole,
-    // never emptied; anything else under its name goes into a dated folder.
+    // never emptied; anything else under its name goes into a dated folder,
+    // another user's folder beside it.
+    const QString keptName = QLatin1String(RestoreKeptName);
     const QString kept = RestoreKeptDir(DocDir);
-    const TEntry keptKind = entryKind(kept);
-    if (keptKind == TEntry::Link || (keptKind == TEntry::Folder && entriesOf(kept).isEmpty())) {
-        RemoveRestoreEntry(kept);
-    } else if (keptKind == TEntry::Folder) {
+    TRestoreFolder found;
+    found.Open(DocDir, keptName);
+    if (found.Found() == TFound::Link || (found.Found() == TFound::Mine && found.Entries().isEmpty())) {
+        found.Remove();
+    } else if (found.Found() == TFound::Mine) {
         const QString dated = datedFolder(DocDir);
-        const QStringList names = entriesOf(kept);
-        if (RenameNoReplace(kept, dated) && Notice)
+        const QStringList names = found.Entries();
+        if (found.MoveTo(native(dated).section(u'/', -1)) && Notice)
             *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
-    } else if (keptKind != TEntry::None) {
+    } else if (found.Found() == TFound::Foreign) {
+        const QString aside = setAsideForeign(DocDir, keptName);
+        if (!aside.isEmpty() && Notice)
+            *Notice = VadFormat(Translate(QStringLiteral("WorkFolderAside")), {native(kept), native(aside)});
+    } else if (found.Found() == TFound::Other) {
         const QString dated = datedFolder(DocDir);
-        const QString to = dated + native(kept).section(u'/', -1);
-        if (QDir().mkdir(dated) && RenameNoReplace(kept, to) && Notice)
+        const QString to = dated + keptName;
+        TRestoreFolder made;
+        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(DocDir + keptName, made.Path() + keptName) &&
+            Notice)
             *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
     }
-    if (!QDir().mkdir(kept)) {
-        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(kept)});
+    if (!Folders.Kept.Make(DocDir, keptName)) {
+        Error = folderMakeError(kept, errno);
         return false;
     }
     TJournal j;
@@ -678,24 +898,24 @@ bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringLi
     j.Files = Files;
     for (const QString &f : Files) {
         j.Had << (entryKind(DocDir + f) != TEntry::None);
-        syncPath(RestoreStagingDir(DocDir) + f, false);
+        syncPath(Folders.Staging.Path() + f, false);
     }
-    syncPath(RestoreStagingDir(DocDir), true);
+    Folders.Staging.Sync();
     if (!writeJournal(DocDir, j, Error)) {
         RemoveRestoreEntry(RestoreJournalFile(DocDir));
         return false;
     }
-    if (!moveForward(DocDir, j, Error)) {
+    if (!moveForward(DocDir, Folders, j, Error)) {
         QString undo;
-        if (!UndoRestore(DocDir, undo))
+        if (!UndoRestore(DocDir, Folders, undo))
             Error += QStringLiteral("; ") + undo;
         return false;
     }
-    syncFolders(DocDir);
+    syncFolders(DocDir, Folders);
     return true;
 }
 
-bool UndoRestore(const QString &DocDir, QString &Error)
+bool UndoRestore(const QString &DocDir, TRestoreFolders &Folders, QString &Error)
 {
     TJournal j;
     if (!readJournal(DocDir, j)) {
@@ -707,47 +927,57 @@ bool UndoRestore(const QString &DocDir, QString &Error)
         if (!writeJournal(DocDir, j, Error))
             return false;
     }
-    if (!moveBack(DocDir, j, Error))
+    if (!moveBack(DocDir, Folders, j, Error))
         return false;
-    syncFolders(DocDir);
-    dropUndoneSwap(DocDir);
+    syncFolders(DocDir, Folders);
+    dropUndoneSwap(DocDir, Folders);
     return true;
 }
 
-void EndRestore(const QString &DocDir)
+void EndRestore(const QString &DocDir, TRestoreFolders &Folders)
 {
     TJournal j;
     if (readJournal(DocDir, j))
-        finishSwap(DocDir, j);
+        finishSwap(DocDir, Folders, j);
 }
 
 void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, const std::function<bool()> &NewSetOpens)
 {
     removeTemporaries(DocDir);
-    if (RestoreJournalPending(DocDir) || entryKind(RestoreKeptDir(DocDir)) != TEntry::None ||
-        entryKind(RestoreStagingDir(DocDir)) != TEntry::None)
-        setAsideOddSides(DocDir);
+    TRestoreFolders f;
+    // Found by their names, each only where it is this user's folder: another
+    // user's is renamed as itself and said, never looked into.
+    for (auto [folder, name] : {std::pair{&f.Staging, RestoreStagingName}, std::pair{&f.Kept, RestoreKeptName}}) {
+        folder->Open(DocDir, QLatin1String(name));
+        if (folder->Found() != TRestoreFolder::TFound::Foreign)
+            continue;
+        setAsideForeignNoted(DocDir, QLatin1String(name));
+        *folder = TRestoreFolder();
+    }
+    if (RestoreJournalPending(DocDir) || f.Kept.Found() != TRestoreFolder::TFound::None ||
+        f.Staging.Found() != TRestoreFolder::TFound::None)
+        setAsideOddSides(DocDir, f);
     if (!RestoreJournalPending(DocDir)) {
         // A restore killed before its moves, or a journal that is gone.
-        salvage(DocDir, false);
+        salvage(DocDir, f, false);
         return;
     }
     TJournal j;
     if (!readJournal(DocDir, j)) {
-        salvage(DocDir, true);
+        salvage(DocDir, f, true);
         return;
     }
     const QString source = QDir::toNativeSeparators(j.Source);
     if (j.State == TState::Done) {
         // Trusted only when the swap it says is complete is: every file in
         // place, none still staged.
-        for (const QString &f : j.Files)
-            if (entryKind(DocDir + f) != TEntry::File || entryIn(RestoreStagingDir(DocDir), f) != TEntry::None) {
-                salvage(DocDir, true);
+        for (const QString &n : j.Files)
+            if (entryKind(DocDir + n) != TEntry::File || f.Staging.Has(n)) {
+                salvage(DocDir, f, true);
                 return;
             }
         addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
-        finishSwap(DocDir, j);
+        finishSwap(DocDir, f, j);
         return;
     }
     // The journal is written only once every new file is staged and flushed:
@@ -755,25 +985,26 @@ void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, c
     // restore's checks and open, else undone; one being undone is undone.
     QString error;
     if (j.State == TState::Forward) {
-        if (checkNewFiles(DocDir, j, CheckFile, error) && moveForward(DocDir, j, error) && (!NewSetOpens || NewSetOpens())) {
-            syncFolders(DocDir);
+        if (checkNewFiles(DocDir, f, j, CheckFile, error) && moveForward(DocDir, f, j, error) &&
+            (!NewSetOpens || NewSetOpens())) {
+            syncFolders(DocDir, f);
             addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
-            finishSwap(DocDir, j);
+            finishSwap(DocDir, f, j);
             return;
         }
         j.State = TState::Back;
         if (!writeJournal(DocDir, j, error)) {
-            salvage(DocDir, true);
+            salvage(DocDir, f, true);
             return;
         }
     }
-    if (moveBack(DocDir, j, error)) {
-        syncFolders(DocDir);
+    if (moveBack(DocDir, f, j, error)) {
+        syncFolders(DocDir, f);
         addNotes(DocDir, {{QStringLiteral("RestoreUndone"), {source}}});
-        dropUndoneSwap(DocDir);
+        dropUndoneSwap(DocDir, f);
         return;
     }
-    salvage(DocDir, true);
+    salvage(DocDir, f, true);
 }
 
 QList<TRestoreNote> RestoreNotes(const QString &DocDir)
@@ -813,7 +1044,11 @@ void ForgetRestoreNotes(const QString &DocDir) { RemoveRestoreEntry(noteFile(Doc
 
 bool RestoreKeepsRecords(const QString &DocDir)
 {
+    if (!RestoreJournalPending(DocDir))
+        return false;
     const QString bir = QStringLiteral("VadBir.sqlite");
-    return RestoreJournalPending(DocDir) &&
-           (entryIn(RestoreKeptDir(DocDir), bir) == TEntry::File || entryIn(RestoreStagingDir(DocDir), bir) == TEntry::File);
+    TRestoreFolder kept, staging;
+    kept.Open(DocDir, QLatin1String(RestoreKeptName));
+    staging.Open(DocDir, QLatin1String(RestoreStagingName));
+    return kept.HasFile(bir) || staging.HasFile(bir);
 }

@@ -8,13 +8,21 @@
 // checks) before anything of the set is opened, so the set is all old or all
 // new. Kept files are deleted only under a journal marked complete; links are
 // never followed; what cannot be carried out is kept, never deleted, and the
-// user is told where it waits. A database moves only once a read-write
-// connection has finished what a killed writer left beside it (DBFiles.h), so
-// no journal ever stays beside another database.
+// user is told where it waits. The folders are worked in through their
+// descriptors (TRestoreFolder), so another user who shares the documents
+// folder and swaps a name there leads no move or removal elsewhere. A
+// database moves only once a read-write connection has finished what a
+// killed writer left beside it (DBFiles.h), so no journal ever stays beside
+// another database.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+
+// The restore's and the import's folders in the documents folder.
+inline constexpr char RestoreStagingName[] = "RestoreStaging";
+inline constexpr char RestoreKeptName[] = "RestoreKept";
+inline constexpr char ImportStagingName[] = "ImportStaging";
 
 // DocDir (ending with "/") + "Restore.journal", "RestoreStaging/", "RestoreKept/".
 QString RestoreJournalFile(const QString &DocDir);
@@ -32,26 +40,97 @@ bool RestoreJournalPending(const QString &DocDir);
 // word base and the program's option files.
 bool IsRestoreSetFile(const QString &Name);
 
-// Removes Path: a link or file as itself, a folder with everything in it,
-// never descending into a link. True when nothing stands there afterwards.
+// Removes Path: a link or file as itself, a folder of this user's with
+// everything in it through its descriptors, never descending into a link;
+// another user's folder is left. True when nothing stands there afterwards.
 bool RemoveRestoreEntry(const QString &Path);
-// An empty folder at Path for staged files: whatever stood there removed
-// (a link as a link). False with Error when it cannot be made.
-bool MakeRestoreFolder(const QString &Path, QString &Error);
 
-// Writes the journal for Files (bare names, all staged as regular files) and
-// moves them in, the current ones to the kept folder. Source names the archive
-// for the start's notice. On a failed move the moves made are undone, the
-// journal removed, Error set and the result is false. Notice: what stood
-// under the kept folder's name and went to a dated folder, for the user.
-bool SwapInRestore(const QString &DocDir, const QString &Source, const QStringList &Files, QString &Error,
-                   QString *Notice = nullptr);
+// A folder of a restore or an import in the documents folder (the staging
+// and kept folders, a dated folder of waiting files), worked in only through
+// its descriptor from the moment it is made or found: made 0700 by mkdirat,
+// or found and checked to be this user's folder, never through a link at its
+// name. Another user swapping the name afterwards leads nowhere else.
+class TRestoreFolder {
+public:
+    // What stood at the name when it was looked at.
+    enum class TFound { None, Mine, Link, Foreign, Other };
+
+    TRestoreFolder() = default;
+    ~TRestoreFolder();
+    TRestoreFolder(TRestoreFolder &&Other) noexcept;
+    TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept;
+    TRestoreFolder(const TRestoreFolder &) = delete;
+    TRestoreFolder &operator=(const TRestoreFolder &) = delete;
+
+    // Opens Name in DocDir (ending with "/") where it is this user's folder;
+    // what stands there otherwise is only told by Found.
+    bool Open(const QString &DocDir, const QString &Name);
+    // Makes Name in DocDir, private to this user, only where nothing stands
+    // there; false with errno otherwise (another's put there meanwhile: EEXIST).
+    bool Make(const QString &DocDir, const QString &Name);
+    bool IsOpen() const { return FFd >= 0; }
+    TFound Found() const { return FFound; }
+    int Fd() const { return FFd; }
+    // The folder through its descriptor (/proc/self/fd/N/), for what takes a
+    // path; empty when not open.
+    const QString &Path() const { return FPath; }
+    // Its name in the documents folder, ending with "/": what the user is told.
+    QString Shown() const;
+    // The names in it (links and other entries too), sorted.
+    QStringList Entries() const;
+    // A regular file (not a link) stands at Name in it.
+    bool HasFile(const QString &Name) const;
+    // Something stands at Name in it.
+    bool Has(const QString &Name) const;
+    // Renames it, while its name still is this folder, to the free name To
+    // in DocDir, or in Into when given; never replacing.
+    bool MoveTo(const QString &To, const TRestoreFolder *Into = nullptr);
+    // Removes what was found at the name: this folder with all in it through
+    // its descriptors, and its name only while it still is this folder; a
+    // link or anything else as itself; another user's folder stays. True
+    // when it is gone.
+    bool Remove();
+    // Its entries reach the disk.
+    void Sync() const;
+
+private:
+    void close();
+    QString FDocDir;
+    QByteArray FName;
+    int FParentFd = -1;
+    int FFd = -1;
+    QString FPath;
+    TFound FFound = TFound::None;
+};
+
+// A new empty staging folder Name (RestoreStagingName, ImportStagingName) in
+// DocDir. What stood at its name goes first: a folder of this user's (an
+// earlier run's copies) with all in it, a link or anything else as itself;
+// another user's folder is renamed as itself beside it, and Notice says
+// where. False with Error in the interface's words, and nothing changed, when
+// the folder cannot be made.
+bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolder &Folder, QString &Error,
+                       QString *Notice = nullptr);
+
+// The folders of one restore, held from its staging to its end.
+struct TRestoreFolders {
+    TRestoreFolder Staging, Kept;
+};
+
+// Writes the journal for Files (bare names, all staged as regular files in
+// Folders.Staging) and moves them in, the current ones to a new kept folder.
+// Source names the archive for the start's notice. On a failed move the
+// moves made are undone, the journal removed, Error set and the result is
+// false. Notice: what stood under the kept folder's name and went to a dated
+// folder, for the user.
+bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QString &Source, const QStringList &Files,
+                   QString &Error, QString *Notice = nullptr);
 // After a swap: the old files go back (the journal is first turned round, so
 // a start after a kill goes on undoing), the journal is removed.
-bool UndoRestore(const QString &DocDir, QString &Error);
+bool UndoRestore(const QString &DocDir, TRestoreFolders &Folders, QString &Error);
 // After a swap that is to stay: the journal is marked complete, the folders
 // are removed, then the journal.
-void EndRestore(const QString &DocDir);
+void EndRestore(const QString &DocDir, TRestoreFolders &Folders);
 
 // What a start did about a restore, for the user: a language key and its values.
 struct TRestoreNote {
@@ -64,7 +143,8 @@ struct TRestoreNote {
 using TRestoreFileCheck = std::function<QString(const QString &File, const QString &Name)>;
 
 // At start, before any file of the set is opened: removes the journal's
-// temporaries and a killed import's exchange file; finishes a swap left by a
+// temporaries and a killed import's exchange file; renames another user's
+// folder at a restore folder's name as itself, noted; finishes a swap left by a
 // killed restore after checking each new file (CheckFile) and that the new
 // set opens (NewSetOpens), else undoes it. A journal marked complete is
 // trusted only while every file it names stands in DocDir and none is still

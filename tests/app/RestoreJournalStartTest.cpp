@@ -5,6 +5,7 @@
 #include "ShellTestEnv.h"
 
 #include "BackupTestUtil.h"
+#include "ProgramChild.h"
 #include "app/BackupArchive.h"
 #include "app/MainForm.h"
 #include "core/RestoreJournal.h"
@@ -662,6 +663,64 @@ TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAs
         EXPECT_FALSE(keys.contains(QStringLiteral("RestoreJournalUnreadable"))) << keys.join(u' ').toStdString();
         EXPECT_TRUE(datedFolders().isEmpty());
         EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+    }
+}
+
+// Another user's folder under the name of a restore's or an import's folder
+// (a documents folder shared with that user) is never looked into nor
+// emptied: a start, a restore and an import rename it as itself beside its
+// name, say where, and go on.
+TEST(RestoreJournalStart, AnotherUsersFolderAtARestoreFoldersNameIsSetAsideUntouched)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make another user's folder";
+    struct TCase {
+        const char *Name;
+        const char *Folder;
+        const char *When; // "start", "restore" or "import"
+    };
+    for (const TCase &c : {TCase{"the staging folder's name, at a start", "RestoreStaging", "start"},
+                           TCase{"the kept folder's name, at a start", "RestoreKept", "start"},
+                           TCase{"the import's folder's name, at a start", "ImportStaging", "start"},
+                           TCase{"the staging folder's name, at a restore", "RestoreStaging", "restore"},
+                           TCase{"the kept folder's name, at a restore", "RestoreKept", "restore"},
+                           TCase{"the import's folder's name, at an import", "ImportStaging", "import"}}) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        makeRecords(DocPath + kBir, QStringLiteral("mine"));
+        const QString when = QLatin1String(c.When);
+        auto root = when == QLatin1String("start") ? nullptr : std::make_unique<TDidIriz>(1, true);
+        const QString theirs = DocPath + QLatin1String(c.Folder);
+        ASSERT_TRUE(QDir().mkpath(theirs + QStringLiteral("/sub")));
+        writeFile(theirs + u'/' + kBir, "their records");
+        writeFile(theirs + QStringLiteral("/sub/b.txt"), "theirs");
+        apptest::TProgramChild::ownByNobody(theirs);
+        const QMap<QString, QString> before = apptest::folderState(theirs);
+        QString notice;
+        const QString records = dir.path() + QStringLiteral("/backup-records.sqlite");
+        makeRecords(records, QStringLiteral("restored"));
+        QString error;
+        if (when == QLatin1String("start")) {
+            root = std::make_unique<TDidIriz>(1, true);
+            notice = root->StartNotesText();
+        } else if (when == QLatin1String("restore")) {
+            const QString zip = dir.path() + QStringLiteral("/later.zip");
+            writeZip(zip, {{kBir, readFile(records)}});
+            QStringList restored;
+            EXPECT_TRUE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
+            EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("restored")), 1);
+        } else {
+            const QString bir = dir.path() + QStringLiteral("/later.bir");
+            writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+            EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice)) << error.toStdString();
+        }
+        const QString aside = theirs + QStringLiteral(".unusable");
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
+        EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkFolderAside")),
+                                              {QDir::toNativeSeparators(theirs), QDir::toNativeSeparators(aside)})))
+            << notice.toStdString();
+        EXPECT_TRUE(datedFolders().isEmpty());
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
     }
 }
 

@@ -9,28 +9,38 @@
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
  * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
  *                                    until FILE.go is there;
- * VELMORA_TEST_STOP_MAKE=NAME        the same at the first file made (opened
- *                                    with O_CREAT) whose name begins with NAME,
- *                                    before it is made;
+ * VELMORA_TEST_STOP_ON=open|unlink|lstat64
+ *                                    the stop comes instead at the first open
+ *                                    (unlink, look by lstat64, as SQLite
+ *                                    looks) of an entry of that name, before
+ *                                    the system looks the name up;
+ * VELMORA_TEST_STOP_SKIP=N           the first N such calls go by;
+ * VELMORA_TEST_STOP_MAKE=NAME        the stop comes at the first file made
+ *                                    (opened with O_CREAT) whose name begins
+ *                                    with NAME, before it is made;
  * VELMORA_TEST_KILL_MADE=NAME        the process is killed (SIGKILL) as soon
- *                                    as an openat has made a file of that
+ *                                    as an open has made a file of that
  *                                    name, before a byte is written to it;
  * VELMORA_TEST_SYNC_NOTE=FILE        each fsync and fdatasync and each rename
  *                                    done is noted in FILE as a line
  *                                    "sync DEV:INO" or "rename DEV:INO NAME",
  *                                    of the entry synced or renamed.
- * A name is an entry's last part; anything unset: the system's calls. */
+ * A name is an entry's last part, or, written "FOLDER/NAME", its last two
+ * (the folder as it is named when the call comes); anything unset: the
+ * system's calls. The stop comes once in a process. */
 #define _GNU_SOURCE
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -67,6 +77,40 @@ static void hold(const char *file)
         nanosleep(&tick, NULL);
 }
 
+/* The last part of the folder that Path in the folder open at DirFd lies in. */
+static int folderOf(int dirfd, const char *path, char *out, size_t size)
+{
+    char folder[4096];
+    const char *slash = strrchr(path, '/');
+    if (slash) {
+        const size_t n = slash == path ? 1 : (size_t)(slash - path);
+        if (n >= sizeof folder)
+            return 0;
+        memcpy(folder, path, n);
+        folder[n] = 0;
+    } else if (dirfd == AT_FDCWD) {
+        strcpy(folder, ".");
+    } else {
+        snprintf(folder, sizeof folder, "/proc/self/fd/%d", dirfd);
+    }
+    char real[4096];
+    if (!realpath(folder, real))
+        return 0;
+    snprintf(out, size, "%s", lastPart(real));
+    return 1;
+}
+
+/* Whether Path in the folder open at DirFd is the entry At names. */
+static int isEntry(const char *at, int dirfd, const char *path)
+{
+    const char *sep = strchr(at, '/');
+    if (!sep)
+        return strcmp(at, lastPart(path)) == 0;
+    char folder[4096];
+    return strcmp(sep + 1, lastPart(path)) == 0 && folderOf(dirfd, path, folder, sizeof folder) &&
+           strlen(folder) == (size_t)(sep - at) && strncmp(folder, at, (size_t)(sep - at)) == 0;
+}
+
 /* What VELMORA_TEST_STOP says, once in the process. */
 static void stop(void)
 {
@@ -80,13 +124,42 @@ static void stop(void)
         hold(what + 5);
 }
 
+/* The stop, when Call of Path in the folder open at DirFd is where it comes. */
+static void stopAt(const char *call, int dirfd, const char *path)
+{
+    static int seen;
+    const char *at = getenv("VELMORA_TEST_STOP_AT");
+    if (!at || !*at || !path)
+        return;
+    const char *on = getenv("VELMORA_TEST_STOP_ON");
+    const char *skip = getenv("VELMORA_TEST_STOP_SKIP");
+    if (strcmp(on && *on ? on : "rename", call) != 0 || !isEntry(at, dirfd, path) ||
+        __atomic_fetch_add(&seen, 1, __ATOMIC_SEQ_CST) < (skip ? atoi(skip) : 0))
+        return;
+    stop();
+}
+
+/* Before a file is made at Path, and once it is. */
+static void making(const char *path, int flags)
+{
+    const char *at = getenv("VELMORA_TEST_STOP_MAKE");
+    if ((flags & O_CREAT) && path && at && *at && strncmp(lastPart(path), at, strlen(at)) == 0)
+        stop();
+}
+
+static int made(const char *path, int flags, int fd)
+{
+    const char *at = getenv("VELMORA_TEST_KILL_MADE");
+    if (fd >= 0 && (flags & O_CREAT) && path && at && *at && strcmp(at, lastPart(path)) == 0)
+        raise(SIGKILL);
+    return fd;
+}
+
 /* 0 when the rename onto Target may go on, else the error it fails with. */
-static int before(const char *target)
+static int before(int dirfd, const char *target)
 {
     const char *name = lastPart(target);
-    const char *at = getenv("VELMORA_TEST_STOP_AT");
-    if (at && *at && strcmp(at, name) == 0)
-        stop();
+    stopAt("rename", dirfd, target);
     if (listed(getenv("VELMORA_TEST_REFUSE"), name)) {
         const char *code = getenv("VELMORA_TEST_REFUSE_ERRNO");
         const int error = code && *code ? atoi(code) : EROFS;
@@ -137,7 +210,7 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
     static int (*real)(int, const char *, int, const char *, unsigned int);
     if (!real)
         real = (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
-    const int error = before(newpath);
+    const int error = before(newdirfd, newpath);
     if (error) {
         errno = error;
         return -1;
@@ -152,7 +225,7 @@ int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpat
     static int (*real)(int, const char *, int, const char *);
     if (!real)
         real = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
-    const int error = before(newpath);
+    const int error = before(newdirfd, newpath);
     if (error) {
         errno = error;
         return -1;
@@ -167,7 +240,7 @@ int rename(const char *oldpath, const char *newpath)
     static int (*real)(const char *, const char *);
     if (!real)
         real = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
-    const int error = before(newpath);
+    const int error = before(AT_FDCWD, newpath);
     if (error) {
         errno = error;
         return -1;
@@ -177,25 +250,88 @@ int rename(const char *oldpath, const char *newpath)
     return renamed(real(oldpath, newpath), &st, known, newpath);
 }
 
-/* Before a file is made at Path. */
-static void making(const char *path, int flags)
+typedef int (*openatFn)(int, const char *, int, ...);
+
+static int madeAt(openatFn *Real, const char *Name, int Fd, const char *Path, int Flags, va_list Ap)
 {
-    const char *at = getenv("VELMORA_TEST_STOP_MAKE");
-    if ((flags & O_CREAT) && at && *at && strncmp(lastPart(path), at, strlen(at)) == 0)
-        stop();
+    if (!*Real)
+        *Real = (openatFn)dlsym(RTLD_NEXT, Name);
+    mode_t mode = 0;
+    if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE)
+        mode = va_arg(Ap, mode_t);
+    stopAt("open", Fd, Path);
+    making(Path, Flags);
+    return made(Path, Flags, (*Real)(Fd, Path, Flags, mode));
 }
 
-/* As the system's own: an openat from the current folder. */
+int openat(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat", fd, path, flags, ap);
+    va_end(ap);
+    return r;
+}
+
+int openat64(int fd, const char *path, int flags, ...)
+{
+    static openatFn real;
+    va_list ap;
+    va_start(ap, flags);
+    const int r = madeAt(&real, "openat64", fd, path, flags, ap);
+    va_end(ap);
+    return r;
+}
+
+/* The mode argument, where the flags say one is given. */
+#define OPEN_MODE(flags, mode)                                                                                        \
+    do {                                                                                                              \
+        if (((flags) & O_CREAT) || ((flags) & O_TMPFILE) == O_TMPFILE) {                                              \
+            va_list args;                                                                                             \
+            va_start(args, flags);                                                                                    \
+            mode = va_arg(args, mode_t);                                                                              \
+            va_end(args);                                                                                             \
+        }                                                                                                             \
+    } while (0)
+
 int open(const char *path, int flags, ...)
 {
     mode_t mode = 0;
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    return openat(AT_FDCWD, path, flags, mode);
+    OPEN_MODE(flags, mode);
+    stopAt("open", AT_FDCWD, path);
+    making(path, flags);
+    return made(path, flags, (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+int open64(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    stopAt("open", AT_FDCWD, path);
+    making(path, flags);
+    return made(path, flags, (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+int unlinkat(int dirfd, const char *path, int flags)
+{
+    stopAt("unlink", dirfd, path);
+    return (int)syscall(SYS_unlinkat, dirfd, path, flags);
+}
+
+int unlink(const char *path)
+{
+    stopAt("unlink", AT_FDCWD, path);
+    return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+int lstat64(const char *path, struct stat64 *st)
+{
+    static int (*real)(const char *, struct stat64 *);
+    if (!real)
+        real = (int (*)(const char *, struct stat64 *))dlsym(RTLD_NEXT, "lstat64");
+    stopAt("lstat64", AT_FDCWD, path);
+    return real(path, st);
 }
 
 static int synced(int fd, int result)
@@ -220,41 +356,4 @@ int fdatasync(int fd)
     if (!real)
         real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
     return synced(fd, real(fd));
-}
-
-typedef int (*openatFn)(int, const char *, int, ...);
-
-static int madeAt(openatFn *Real, const char *Name, int Fd, const char *Path, int Flags, va_list Ap)
-{
-    if (!*Real)
-        *Real = (openatFn)dlsym(RTLD_NEXT, Name);
-    mode_t mode = 0;
-    if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE)
-        mode = va_arg(Ap, mode_t);
-    making(Path, Flags);
-    const int fd = (*Real)(Fd, Path, Flags, mode);
-    const char *at = getenv("VELMORA_TEST_KILL_MADE");
-    if (fd >= 0 && (Flags & O_CREAT) && at && *at && strcmp(at, lastPart(Path)) == 0)
-        raise(SIGKILL);
-    return fd;
-}
-
-int openat(int fd, const char *path, int flags, ...)
-{
-    static openatFn real;
-    va_list ap;
-    va_start(ap, flags);
-    const int r = madeAt(&real, "openat", fd, path, flags, ap);
-    va_end(ap);
-    return r;
-}
-
-int openat64(int fd, const char *path, int flags, ...)
-{
-    static openatFn real;
-    va_list ap;
-    va_start(ap, flags);
-    const int r = madeAt(&real, "openat64", fd, path, flags, ap);
-    va_end(ap);
-    return r;
 }

@@ -226,6 +226,8 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         {"ExchangeNameAside", {"占用了交换文件的文件名"}},
         {"ExchangeNameTaken", {"交换文件的文件名", "被占用"}},
         {"RestoreKeptNameAside", {"占用"}},
+        {"WorkFolderAside", {"占用了程序工作文件夹的名称", "原封不动改名为"}},
+        {"WorkFolderTaken", {"占用了程序工作文件夹的名称", "程序从未打开它，也没有改动它"}},
         {"FolderMakeError", {"无法创建文件夹"}},
         {"UserFilesElsewhere", {"创建新的数据文件"}},
         {"InstalledDocsUnused", {"创建新的数据文件"}},
