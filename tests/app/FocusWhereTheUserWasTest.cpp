@@ -6,7 +6,9 @@
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
+#include "common/FileDialogProbe.h"
 #include "common/InputQueryAnswer.h"
+#include "common/XKeys.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "app/BirDB.h"
@@ -29,7 +31,9 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -376,6 +380,64 @@ TEST_F(FocusWhereTheUserWas, PhotoButtonShowsItsFaceAfterItsMenu)
         ASSERT_TRUE(testutil::waitFor([] { return !QApplication::activePopupWidget(); }));
         f.reset();
     }
+}
+
+// The photo menu's 選擇照片 brings up the file dialog; Escape there closes it,
+// and the keys are back in the name field the user was typing in: a control
+// is marked, a letter lands in the field and Tab moves on from it. Keys as
+// the X server delivers them, the pointer resting off the program's window
+// (so that a key the program has not asked for goes nowhere).
+TEST_F(FocusWhereTheUserWas, PhotoFileDialogGivesTheKeysBack)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    xkeys::TXKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsOpen()) << "no X server with XTest";
+    testutil::TFileDialogProbe home({QStringLiteral("Pictures")});
+    auto f = keywalk::start();
+    fwTypeName(*f);
+    if (HasFatalFailure())
+        return;
+    TBirFrame *e = fwEditor(*f);
+    const QRect screen = f->screen()->geometry();
+    QPoint off;
+    for (const QPoint p : {screen.bottomRight(), screen.topRight(), screen.bottomLeft(), screen.topLeft()})
+        if (!f->frameGeometry().adjusted(-2, -2, 2, 2).contains(p))
+            off = p;
+    ASSERT_FALSE(off.isNull()) << "the window covers the screen";
+    keyboard.PointerTo(off);
+    fwTapPopup(e->CameraButton);
+    if (HasFatalFailure())
+        return;
+
+    // Escape, once the dialog has the keys.
+    bool escaped = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!escaped && d && d->isActiveWindow()) {
+            escaped = true;
+            keyboard.Tap(Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    keyboard.Tap(Qt::Key_Down);
+    keyboard.Tap(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&escaped] { return escaped && !QApplication::activeModalWidget(); }))
+        << "no file dialog with the keys";
+    poll.stop();
+    EXPECT_EQ(e->PhotoImage->isVisible(), false) << "no photo was chosen";
+
+    ASSERT_TRUE(testutil::waitFor([e] { return QApplication::focusWidget() == e->NameEdit; }))
+        << "the name field is not marked; the keys are on " << fwName(QApplication::focusWidget()).toStdString();
+    keyboard.Type(QStringLiteral("a"));
+    EXPECT_TRUE(testutil::waitFor([e] { return e->NameEdit->text() == fwTyped + u'a'; })) << "the letter was lost";
+    keyboard.Tap(Qt::Key_Tab);
+    EXPECT_TRUE(testutil::waitFor([e] {
+        QWidget *w = QApplication::focusWidget();
+        return w && w != e->NameEdit && e->isAncestorOf(w);
+    })) << "Tab was lost";
 }
 
 namespace {
