@@ -4,9 +4,9 @@
 // wear (2 px of the style's focus colour along the edge, 1 px of its
 // "focusinside" colour within).
 #include "Contrast.h"
+#include "common/BoxMark.h"
 #include "ui/StylesHelper.h"
 
-#include <QtCore/QHash>
 #include <QtGui/QImage>
 #include <QtWidgets/QListWidget>
 
@@ -20,35 +20,6 @@ using apptest::contrast;
 inline QImage shot(QListWidget *List)
 {
     return List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The commonest colour within R.
-inline QRgb fillOf(const QImage &Img, const QRect &R)
-{
-    QHash<QRgb, int> counts;
-    const QRect r = R.intersected(Img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[Img.pixel(x, y)];
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    return best;
-}
-
-// The strongest contrast of a pixel within R against Back.
-inline double strongestIn(const QImage &Img, const QRect &R, QRgb Back)
-{
-    double best = 1;
-    const QRect r = R.intersected(Img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            best = std::max(best, contrast(Img.pixel(x, y), Back));
-    return best;
 }
 
 // Row's rectangle in the list's viewport.
@@ -92,13 +63,13 @@ inline TMarkLook markLook(QListWidget *List, int Row)
     const QRect r = rowRect(List, Row);
     // Inside the frame and its inner line.
     const QRect within = r.adjusted(4, 4, -4, -4);
-    const QRgb fill = fillOf(img, within);
+    const QRgb fill = msgtest::dominant(img, within);
     TMarkLook look;
     look.AgainstNeighbours = 1e9;
     for (const int n : {Row - 1, Row + 1})
         if (n >= 0 && n < List->count())
-            look.AgainstNeighbours = std::min(look.AgainstNeighbours, contrast(fill, fillOf(img, rowRect(List, n))));
-    look.Text = strongestIn(img, within, fill);
+            look.AgainstNeighbours = std::min(look.AgainstNeighbours, contrast(fill, msgtest::dominant(img, rowRect(List, n))));
+    look.Text = msgtest::strongestOn(img, within, fill);
     look.Frame = wearsFocusFrame(img, r);
     return look;
 }
