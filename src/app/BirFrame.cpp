@@ -237,16 +237,20 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     });
 
     LoadGroupTree = [](QTreeWidget *Tree) { LoadBirGroupPicker(Tree, BirGroupFileName()); };
+    // However the dialog closes, the keys come back to the editor.
     GetOpenPhotoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), FileDialogFolder(QStandardPaths::PicturesLocation),
-                                            imageFilter());
+        const QString f = QFileDialog::getOpenFileName(
+            this, QString(), FileDialogFolder(QStandardPaths::PicturesLocation), imageFilter());
+        KeysBackAfterOwnDialog(this);
+        return f;
     };
     GetSavePhotoFile = [this] {
         QFileDialog dlg(this, QString(), FileDialogFolder(QStandardPaths::PicturesLocation), imageFilter());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("png"));
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
-                                                                                  : QString();
+        const bool chosen = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+        KeysBackAfterOwnDialog(this);
+        return chosen ? dlg.selectedFiles().first() : QString();
     };
 
     // The scratch engine: no record of its own shared, the natal options copied once.

@@ -2,9 +2,51 @@
 #include "ui/MessageBoxFrame.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 TDialogHooks DialogHooks;
+
+namespace {
+// The program's window that last had the keyboard (null once it has gone),
+// and whether any has had it.
+struct TKeysSeen {
+    QPointer<QWindow> Last;
+    bool Any = false;
+};
+
+TKeysSeen &keysSeen()
+{
+    static TKeysSeen seen;
+    return seen;
+}
+
+void followKeys()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow *W) {
+            if (W) {
+                keysSeen().Last = W;
+                keysSeen().Any = true;
+            }
+        });
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(followKeys)
+
+void KeysBackAfterOwnDialog(QWidget *W)
+{
+    QWidget *w = W ? W->window() : nullptr;
+    const QWindow *now = QGuiApplication::focusWindow();
+    const QWindow *last = keysSeen().Last;
+    const bool ownGone = keysSeen().Any && (!last || !last->isVisible());
+    if (w && w->isVisible() && (!now || !now->isVisible()) && ownGone && !QApplication::activeModalWidget())
+        w->activateWindow();
+}
 
 void PlatformShowMessage(QWidget *Parent, const QString &Text)
 {

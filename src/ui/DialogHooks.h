@@ -30,3 +30,10 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
 // documents folder, else the home folder; never the folder the program happened
 // to be started from.
 QString FileDialogFolder(QStandardPaths::StandardLocation Preferred = QStandardPaths::DocumentsLocation);
+
+// After a dialog of the program's own has gone (a file dialog): W's window asks
+// for the keys when it is shown, no modal dialog is up, none of the program's
+// shown windows has them and the last that had them has gone. No window
+// manager gives them back, and the keys typed next would go nowhere; while
+// another program has them, they stay there.
+void KeysBackAfterOwnDialog(QWidget *W);

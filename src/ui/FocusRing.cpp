@@ -24,20 +24,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const QPalette &pal = palette();
-        const QColor outside = QColor::fromRgba(
-            ActiveStyle.Colors.value(QStringLiteral("focus"), pal.color(QPalette::WindowText).rgba()));
-        const QColor inside = QColor::fromRgba(
-            ActiveStyle.Colors.value(QStringLiteral("focusinside"), pal.color(QPalette::Window).rgba()));
         QPainter p(this);
-        const auto frame = [&p](const QRect &R, int W, const QColor &C) {
-            p.fillRect(QRect(R.left(), R.top(), R.width(), W), C);
-            p.fillRect(QRect(R.left(), R.bottom() - W + 1, R.width(), W), C);
-            p.fillRect(QRect(R.left(), R.top() + W, W, R.height() - 2 * W), C);
-            p.fillRect(QRect(R.right() - W + 1, R.top() + W, W, R.height() - 2 * W), C);
-        };
-        frame(rect(), 2, outside);
-        frame(rect().adjusted(2, 2, -2, -2), 1, inside);
+        PaintFocusFrame(p, rect(), palette());
     }
 };
 
@@ -106,6 +94,22 @@ private:
     QPointer<TFocusRing> FRing; // goes with the widget it was last on
 };
 } // namespace
+
+void PaintFocusFrame(QPainter &P, const QRect &R, const QPalette &Pal)
+{
+    const QColor outside =
+        QColor::fromRgba(ActiveStyle.Colors.value(QStringLiteral("focus"), Pal.color(QPalette::WindowText).rgba()));
+    const QColor inside =
+        QColor::fromRgba(ActiveStyle.Colors.value(QStringLiteral("focusinside"), Pal.color(QPalette::Window).rgba()));
+    const auto frame = [&P](const QRect &F, int W, const QColor &C) {
+        P.fillRect(QRect(F.left(), F.top(), F.width(), W), C);
+        P.fillRect(QRect(F.left(), F.bottom() - W + 1, F.width(), W), C);
+        P.fillRect(QRect(F.left(), F.top() + W, W, F.height() - 2 * W), C);
+        P.fillRect(QRect(F.right() - W + 1, F.top() + W, W, F.height() - 2 * W), C);
+    };
+    frame(R, 2, outside);
+    frame(R.adjusted(2, 2, -2, -2), 1, inside);
+}
 
 void InstallFocusRing()
 {

@@ -7,5 +7,13 @@
 // 1 px of its "focusinside" colour within, so that one of the two stands out
 // from whatever the widget shows there.
 
+class QPainter;
+class QPalette;
+class QRect;
+
 // Follows the application's focus from now on; later calls do nothing.
 void InstallFocusRing();
+// The frame along R's edge, in the style's colours (else Pal's text and
+// window colours): for a part of a widget that takes the mark itself (a
+// menu's marked line).
+void PaintFocusFrame(QPainter &P, const QRect &R, const QPalette &Pal);

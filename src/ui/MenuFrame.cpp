@@ -1,9 +1,11 @@
 #include "ui/MenuFrame.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/FocusRing.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/UiSettings.h"
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsDropShadowEffect>
@@ -11,6 +13,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +22,122 @@ QRgb inverse(QRgb c)
 {
     return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c));
 }
+
+// The marked line: a light fill at 3:1 on the menu's rows and headers, with
+// dark text on it.
+constexpr QRgb kMarkFill = 0xFFE0E0E0;
+constexpr QRgb kMarkText = 0xFF000000;
+constexpr int kFrameWidth = 3; // of the focus frame, its inner line included
+
+bool isHeaderItem(const QListWidgetItem *Item)
+{
+    return Item && Item->data(Qt::UserRole).toBool();
 }
+
+// Whether the user's last input was a key rather than a tap: a menu that a
+// key opened starts on a marked line.
+bool &lastInputWasKey()
+{
+    static bool key = false;
+    return key;
+}
+
+class TInputKind : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (!E->spontaneous())
+            return false;
+        switch (E->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            lastInputWasKey() = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchBegin:
+            lastInputWasKey() = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Before any window takes a key or a tap.
+void followInputKind()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(new TInputKind(app));
+}
+
+// The menu's list: the arrows pass over the headers, and a key chooses only
+// when its press came to the list too (the press of a key that opened the
+// menu went elsewhere).
+class TMenuListView : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    int ChoosePressed = 0; // Enter, keypad Enter or Space pressed here, not yet let go
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Mods) override
+    {
+        const QModelIndex to = QListWidget::moveCursor(Action, Mods);
+        if (!to.isValid() || !isHeaderItem(item(to.row())))
+            return to;
+        const bool up = Action == MoveUp || Action == MovePrevious || Action == MoveLeft || Action == MovePageUp ||
+                        Action == MoveEnd;
+        int r = to.row();
+        while (isHeaderItem(item(r)))
+            r += up ? -1 : 1;
+        // Past the last line (or the first) the mark stays.
+        return r >= 0 && r < count() ? model()->index(r, 0, rootIndex()) : currentIndex();
+    }
+    void keyPressEvent(QKeyEvent *E) override
+    {
+        const int k = E->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)
+            ChoosePressed = k;
+        QListWidget::keyPressEvent(E);
+    }
+};
+
+// Paints the marked line (the current one) in the mark's colours, framed as
+// every control that has the keys is while the list has its window's keys
+// (also in a window the desktop has not activated); the other lines as the
+// list's style paints them, none of them selected.
+class TMenuRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *P, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyleOptionViewItem opt = Option;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        const auto *view = qobject_cast<const QListWidget *>(opt.widget);
+        if (!view || Index != view->currentIndex() || isHeaderItem(view->item(Index.row()))) {
+            QStyledItemDelegate::paint(P, opt, Index);
+            return;
+        }
+        initStyleOption(&opt, Index);
+        P->save();
+        P->fillRect(opt.rect, QColor::fromRgba(kMarkFill));
+        // Where the style puts the text, clear of the frame.
+        QRect text = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
+        text.setLeft(std::max(text.left(), opt.rect.left() + kFrameWidth + 1));
+        P->setFont(opt.font);
+        P->setPen(QColor::fromRgba(kMarkText));
+        P->drawText(text, int(opt.displayAlignment) | Qt::TextSingleLine,
+                    opt.fontMetrics.elidedText(opt.text, opt.textElideMode, text.width()));
+        if (view->window()->focusWidget() == view)
+            PaintFocusFrame(*P, opt.rect, view->palette());
+        P->restore();
+    }
+};
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(followInputKind)
 
 QRgb MenuButtonTextColor(const QString &StyleFile, bool IsStyleLight)
 {
@@ -101,8 +219,9 @@ TMenuFrame::TMenuFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
     shadow->setBlurRadius(3);
     shadow->setColor(QColor(0, 0, 0, 153));
     MenuCalloutRectangle->setGraphicsEffect(shadow);
-    MenuListView = new QListWidget(MenuCalloutRectangle);
+    MenuListView = new TMenuListView(MenuCalloutRectangle);
     MenuListView->setObjectName(QStringLiteral("MenuListView"));
+    MenuListView->setItemDelegate(new TMenuRowDelegate(MenuListView));
     MenuListView->setFrameShape(QFrame::NoFrame);
     MenuListView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     MenuListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,18 +229,6 @@ TMenuFrame::TMenuFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
     UpdateListStyle();
     QObject::connect(MenuListView, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem *i) { ItemClick(MenuListView->row(i), false); });
-    // The arrows pass over the headers; past the last line the mark stays.
-    QObject::connect(MenuListView, &QListWidget::currentRowChanged, this, [this](int Row) {
-        if (!isHeader(Row)) {
-            FMarkedRow = Row;
-            return;
-        }
-        const int step = Row >= FMarkedRow ? 1 : -1;
-        int r = Row + step;
-        while (isHeader(r))
-            r += step;
-        MenuListView->setCurrentRow(r >= 0 && r < MenuListView->count() ? r : FMarkedRow);
-    });
     if (VadLang)
         VadLang->Translate(this);
 }
@@ -209,6 +316,15 @@ void TMenuFrame::ShowFrame(const TNotify &DoClose1, const QRectF &DesRect1, floa
     MenuIndex = -1;
     MenuListView->setCurrentRow(-1);
     MenuListView->clearSelection();
+    static_cast<TMenuListView *>(MenuListView)->ChoosePressed = 0;
+    // Opened by a key, the menu starts on its first line, marked, for the keys
+    // to go on from; opened by a tap, on none.
+    if (lastInputWasKey())
+        for (int r = 0; r < MenuListView->count(); ++r)
+            if (!isHeader(r)) {
+                MenuListView->setCurrentRow(r);
+                break;
+            }
     UpdateMenuHeight();
     MenuCalloutRectangle->FollowRect(DesRect, 4, 0, 0);
     UpdateMenuHeight();
@@ -244,8 +360,12 @@ void TMenuFrame::ItemClick(int Index, bool OnButton)
 
 bool TMenuFrame::isHeader(int Row) const
 {
-    const QListWidgetItem *item = MenuListView->item(Row);
-    return item && item->data(Qt::UserRole).toBool();
+    return isHeaderItem(MenuListView->item(Row));
+}
+
+bool TMenuFrame::listHoldsKeys() const
+{
+    return MenuListView->isVisible() && MenuListView->window()->focusWidget() == MenuListView;
 }
 
 void TMenuFrame::FrameClick()
@@ -263,10 +383,13 @@ void TMenuFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
     }
     // The line the arrows marked opens as a tap on it does; on the release,
     // so that the screen it opens never sees the key.
-    const bool choose = Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space;
-    if (choose && MenuListView->hasFocus() && MenuListView->currentRow() >= 0 && !isHeader(MenuListView->currentRow())) {
+    auto *list = static_cast<TMenuListView *>(MenuListView);
+    const bool choose = Key != 0 && list->ChoosePressed == Key;
+    if (choose)
+        list->ChoosePressed = 0;
+    if (choose && listHoldsKeys() && list->currentRow() >= 0 && !isHeader(list->currentRow())) {
         Key = 0;
-        ItemClick(MenuListView->currentRow(), false);
+        ItemClick(list->currentRow(), false);
     }
 }
 

@@ -64,7 +64,9 @@ private:
     // for list views do not paint the menu's rows.
     void UpdateListStyle();
     bool isHeader(int Row) const;
-    int FMarkedRow = -1; // the line the arrows last marked
+    // The list has its window's keys, whether or not the desktop made that
+    // window the active one.
+    bool listHoldsKeys() const;
 };
 
 // The button text colour for a style file and brightness.

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxFrame.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/DialogHooks.h"
 #include "ui/WrapLabel.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -16,34 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace {
-// The program's window that last had the keyboard (null once it has gone),
-// and whether any has had it.
-struct TKeysSeen {
-    QPointer<QWindow> Last;
-    bool Any = false;
-};
-
-TKeysSeen &keysSeen()
-{
-    static TKeysSeen seen;
-    return seen;
-}
-
-void followKeys()
-{
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow *W) {
-            if (W) {
-                keysSeen().Last = W;
-                keysSeen().Any = true;
-            }
-        });
-}
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(followKeys)
 
 namespace {
 constexpr int kPanelWidth = 300;
@@ -140,12 +113,7 @@ public:
     void Take(QPushButton *B)
     {
         Button = B;
-        QWidget *w = FBox->window();
-        const QWindow *now = QGuiApplication::focusWindow();
-        const QWindow *last = keysSeen().Last;
-        const bool ownGone = keysSeen().Any && (!last || !last->isVisible());
-        if (w->isVisible() && (!now || !now->isVisible()) && ownGone && !QApplication::activeModalWidget())
-            w->activateWindow();
+        KeysBackAfterOwnDialog(FBox);
     }
     QPointer<QPushButton> Button;
 

@@ -6,7 +6,10 @@
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
+#include "common/FileDialogProbe.h"
 #include "common/InputQueryAnswer.h"
+#include "common/TestImage.h"
+#include "common/XKeys.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "app/BirDB.h"
@@ -16,6 +19,7 @@
 #include "calendar/SweEph.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -29,7 +33,11 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -374,6 +382,85 @@ TEST_F(FocusWhereTheUserWas, PhotoButtonShowsItsFaceAfterItsMenu)
             return;
         keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitFor([] { return !QApplication::activePopupWidget(); }));
+        f.reset();
+    }
+}
+
+// The photo menu's file dialogs (選擇照片, and 另存照片 of a record with a
+// photo): Escape there closes the dialog, and the keys are back in the name
+// field the user was typing in: a control is marked, a letter lands in the
+// field and Tab moves on from it. Keys as the X server delivers them, the
+// pointer resting off the program's window (so that a key the program has
+// not asked for goes nowhere).
+TEST_F(FocusWhereTheUserWas, PhotoFileDialogsGiveTheKeysBack)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    xkeys::TXKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsOpen()) << "no X server with XTest";
+    testutil::TFileDialogProbe home({QStringLiteral("Pictures")});
+    const struct {
+        const char *Name;
+        bool Photo; // the record has a photo
+        int Line;   // of the photo menu
+    } dialogs[] = {
+        {"選擇照片", false, 0},
+        {"另存照片", true, 2},
+    };
+    for (const auto &c : dialogs) {
+        SCOPED_TRACE(c.Name);
+        auto f = keywalk::start();
+        fwTypeName(*f);
+        if (HasFatalFailure())
+            return;
+        TBirFrame *e = fwEditor(*f);
+        if (c.Photo)
+            e->MyData().Photo = testutil::encodedImage(QImage(8, 8, QImage::Format_RGB32), "PNG");
+        const QRect screen = f->screen()->geometry();
+        QPoint off;
+        for (const QPoint p : {screen.bottomRight(), screen.topRight(), screen.bottomLeft(), screen.topLeft()})
+            if (!f->frameGeometry().adjusted(-2, -2, 2, 2).contains(p))
+                off = p;
+        ASSERT_FALSE(off.isNull()) << "the window covers the screen";
+        keyboard.PointerTo(off);
+        fwTapPopup(e->CameraButton);
+        if (HasFatalFailure())
+            return;
+
+        // Escape, once the dialog has the keys.
+        bool escaped = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!escaped && d && d->isActiveWindow()) {
+                escaped = true;
+                keyboard.Tap(Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        QAbstractItemView *menu = e->ImageCB->view();
+        for (int i = 0; i < 8 && menu->currentIndex().row() != c.Line; ++i) {
+            const int was = menu->currentIndex().row();
+            keyboard.Tap(Qt::Key_Down);
+            ASSERT_TRUE(testutil::waitFor([menu, was] { return menu->currentIndex().row() != was; }));
+        }
+        ASSERT_EQ(menu->currentIndex().row(), c.Line);
+        keyboard.Tap(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&escaped] { return escaped && !QApplication::activeModalWidget(); }))
+            << "no file dialog with the keys";
+        poll.stop();
+
+        ASSERT_TRUE(testutil::waitFor([e] { return QApplication::focusWidget() == e->NameEdit; }))
+            << "the name field is not marked; the keys are on " << fwName(QApplication::focusWidget()).toStdString();
+        keyboard.Type(QStringLiteral("a"));
+        EXPECT_TRUE(testutil::waitFor([e] { return e->NameEdit->text() == fwTyped + u'a'; }))
+            << "the letter was lost";
+        keyboard.Tap(Qt::Key_Tab);
+        EXPECT_TRUE(testutil::waitFor([e] {
+            QWidget *w = QApplication::focusWidget();
+            return w && w != e->NameEdit && e->isAncestorOf(w);
+        })) << "Tab was lost";
         f.reset();
     }
 }

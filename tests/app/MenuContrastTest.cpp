@@ -2,6 +2,8 @@
 // from its row's background by the contrast ratio that readable text needs
 // (4.5:1, WCAG 2), the alternating rows included.
 #include "Contrast.h"
+#include "KeyWalk.h"
+#include "MenuMark.h"
 #include "ShellTestEnv.h"
 #include "app/BirDB.h"
 #include "app/MainForm.h"
@@ -100,4 +102,76 @@ TEST(MenuContrast, MainAndAddMenuRowsAreReadableInBothStyles)
     }
 }
 
+// A menu opened by keys: the ≡ menu by Alt, the records' + menu by Space on
+// the + button reached by Tab.
+TMenuFrame *openMainMenuByKeys(TMainForm &F)
+{
+    keywalk::key(F, Qt::Key_Alt);
+    return F.MenuFrame && F.MenuFrame->IsAttached() ? F.MenuFrame : nullptr;
+}
+
+TMenuFrame *openAddMenuByKeys(TMainForm &F)
+{
+    keywalk::openRecords(F);
+    TBirDBFrame *b = F.BirDBFrame;
+    if (!b)
+        return nullptr;
+    for (int i = 0; i < 60 && QApplication::focusWidget() != b->BirMenuButton; ++i)
+        keywalk::key(F, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), b->BirMenuButton) << "Tab does not reach +";
+    keywalk::key(F, Qt::Key_Space);
+    return b->MenuFrame && b->MenuFrame->IsAttached() ? b->MenuFrame : nullptr;
+}
+
+const struct {
+    const char *Name;
+    TMenuFrame *(*Open)(TMainForm &F);
+} mcMenus[] = {
+    {"≡ menu", openMainMenuByKeys},
+    {"+ menu", openAddMenuByKeys},
+};
+
+void expectMarked(QListWidget *List, int Row, const char *When)
+{
+    SCOPED_TRACE(When);
+    ASSERT_EQ(List->currentRow(), Row);
+    ASSERT_TRUE(testutil::waitLaidOut(List));
+    const menumark::TMarkLook look = menumark::markLook(List, Row);
+    EXPECT_GE(look.AgainstNeighbours, 3.0) << "the marked line against the lines round it";
+    EXPECT_GE(look.Text, apptest::ReadableContrast) << "the marked line's text";
+    EXPECT_TRUE(look.Frame) << "the marked line wears no focus frame";
+}
+
+struct MenuMarks : keywalk::Folder {};
+
 } // namespace menucontrast
+
+using namespace menucontrast;
+
+// A menu opened by keys marks its first line; the marked line stands out from
+// the lines round it, its text is readable and it wears the focus frame, also
+// when the arrows reached it over a header.
+TEST_F(MenuMarks, KeysMarkALineThatStandsOut)
+{
+    for (const keywalk::TLookCase &look : keywalk::LookCases) {
+        for (const auto &m : mcMenus) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + look.Name);
+            auto f = keywalk::start(look.Style, look.Scale);
+            TMenuFrame *menu = m.Open(*f);
+            ASSERT_NE(menu, nullptr) << "the keys opened no menu";
+            QListWidget *list = menu->MenuListView;
+            ASSERT_NO_FATAL_FAILURE(expectMarked(list, 0, "as it opens"));
+            int header = 0;
+            while (header < list->count() && !list->item(header)->data(Qt::UserRole).toBool())
+                ++header;
+            ASSERT_LT(header + 1, list->count()) << "a header with a line under it";
+            for (int i = 0; i < header; ++i)
+                keywalk::key(*f, Qt::Key_Down);
+            ASSERT_NO_FATAL_FAILURE(expectMarked(list, header + 1, "reached over the header"));
+            keywalk::key(*f, Qt::Key_Escape);
+            ASSERT_TRUE(testutil::waitDetached(menu));
+            f.reset();
+            keywalk::resetTextSize();
+        }
+    }
+}
