@@ -6,13 +6,14 @@
 // from its fill and from the panel, focused or not, and its text, the
 // selected text and the hint of an empty field included, reads at 4.5:1.
 // The person editor, the report viewer, the options screen with its pages
-// and frames, and the prompt.
+// and frames, the prompt and the backup screens.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
@@ -380,6 +381,19 @@ TEST_P(FocusMarks, Prompt)
     keywalk::clickRow(margins.OpListView, margins.OpList[0]->ListViewItem_);
     ASSERT_TRUE(testutil::waitFor([&] { return asked && !dynamic_cast<TInputQueryFrame *>(TopFrame()); }));
     EXPECT_TRUE(selected) << "the start value is not selected as the prompt opens";
+}
+
+// 備份資料 and 還原資料: every stop of the backup screen shows the focus.
+TEST_P(FocusMarks, BackupScreens)
+{
+    for (const int line : {4, 5}) {
+        keywalk::menuLine(*f, line);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(f->BackupFrame && f->BackupFrame->IsAttached());
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        round(line == 4 ? "backup screen" : "restore screen", 2);
+        closeWith(f->BackupFrame);
+    }
 }
 
 std::string lookName(const ::testing::TestParamInfo<keywalk::TLookCase> &I)
