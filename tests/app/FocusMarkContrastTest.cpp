@@ -6,7 +6,8 @@
 // from its fill and from the panel, focused or not, and its text, the
 // selected text and the hint of an empty field included, reads at 4.5:1.
 // The person editor, the report viewer, the options screen with its pages
-// and frames, the prompt and the backup screens.
+// and frames, the prompt and the backup screens; the chosen buttons beside
+// the focus mark.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
@@ -381,6 +382,61 @@ TEST_P(FocusMarks, Prompt)
     keywalk::clickRow(margins.OpListView, margins.OpList[0]->ListViewItem_);
     ASSERT_TRUE(testutil::waitFor([&] { return asked && !dynamic_cast<TInputQueryFrame *>(TopFrame()); }));
     EXPECT_TRUE(selected) << "the start value is not selected as the prompt opens";
+}
+
+const TStop *stopAt(const QList<TStop> &Stops, const QWidget *W)
+{
+    const auto it = std::find_if(Stops.begin(), Stops.end(), [W](const TStop &s) { return s.W == W; });
+    return it == Stops.end() ? nullptr : &*it;
+}
+
+// How a chosen button looks without the focus: whether its edge shows as a
+// frame on its face (3:1), and that frame's colour against the focus mark.
+struct TChosenLook {
+    QRgb Edge = 0, Face = 0;
+    bool Framed() const { return ContrastRatio(Edge, Face) >= 3.0; }
+};
+
+TChosenLook chosenLook(const QImage &Img, const QRect &Box)
+{
+    TChosenLook look;
+    const QRect inner = Box.adjusted(3, 3, -3, -3);
+    look.Face = msgtest::dominant(Img, inner);
+    look.Edge = msgtest::dominantWhere(Img, Box, [&inner](int x, int y) { return !inner.contains(x, y); });
+    return look;
+}
+
+// The chosen sex and the chosen calendar without the focus: no frame in the
+// focus colour, so that the choice is not taken for the keys; the focus mark
+// is that of the sex box's neighbour, the surname choice. (That the chosen
+// sex shows the focus once Tab brings it is the round's.)
+TEST_P(FocusMarks, ChosenButtonsWearNoFocusMark)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openNewPerson(*f));
+    TBirFrame *e = keywalk::editor(*f);
+    const QList<TStop> stops = tabRound(*f);
+    const TStop *surname = stopAt(stops, e->SurNameCB);
+    ASSERT_NE(surname, nullptr) << "the surname choice is no stop";
+    const QRgb mark = msgtest::focusLook(surname->On, surname->Off, surname->Box, surname->Skip).Mark;
+    QPushButton *sex = e->SexSB0->isChecked() ? e->SexSB0 : e->SexSB1;
+    const TStop *chosen = stopAt(stops, sex);
+    ASSERT_NE(chosen, nullptr) << "the chosen sex is no stop";
+    TDatesFrame *keys = e->DatesFrame;
+    QPushButton *calendar = keys->DateTypeSB0->isChecked() ? keys->DateTypeSB0 : keys->DateTypeSB1;
+    ASSERT_TRUE(calendar->isChecked()) << "no calendar is chosen";
+    ASSERT_FALSE(calendar->hasFocus());
+    const QImage now = windowShot(calendar);
+    const QRect calendarBox(calendar->mapTo(calendar->window(), QPoint(0, 0)), calendar->size());
+    const struct {
+        const char *What;
+        TChosenLook Look;
+    } cases[] = {{"the chosen sex", chosenLook(chosen->Off, chosen->Box)},
+                 {"the chosen calendar", chosenLook(now, calendarBox)}};
+    for (const auto &c : cases)
+        if (c.Look.Framed())
+            EXPECT_GE(ContrastRatio(c.Look.Edge, mark), 3.0)
+                << c.What << " without the focus wears a frame " << hexOf(c.Look.Edge) << " on its face "
+                << hexOf(c.Look.Face) << ", as the focus mark " << hexOf(mark) << " is";
 }
 
 // 備份資料 and 還原資料: every stop of the backup screen shows the focus.
