@@ -3,11 +3,12 @@
 // lies round it just before the focus comes and while it has it. The focus
 // shows as the boxes' 2 px frame does: a mark at 3:1 against the control
 // without it (WCAG 2, non-text contrast); a field's edge stands out by 3:1
-// from its fill and from the panel, focused or not, and its text, the
-// selected text and the hint of an empty field included, reads at 4.5:1.
-// The person editor, the report viewer, the options screen with its pages
-// and frames, the prompt and the backup screens; the chosen buttons beside
-// the focus mark.
+// from its fill and from the panel, focused or not, the focus changes as
+// much of its frame as a 2 px frame covers, and its text, the selected text
+// and the hint of an empty field included, reads at 4.5:1. The person
+// editor, the report viewer, the options screen with its pages and frames,
+// the prompt and the backup screens; the chosen buttons beside the focus
+// mark.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
@@ -200,6 +201,30 @@ void keep(const TStop &S, const std::string &Case)
     S.Off.save(out + u'/' + name + QStringLiteral("-off.png"));
 }
 
+// How much of a field's frame the focus changes: on each side, the pixels of
+// the 4 px inside its edge that change by 3:1 or more, against the 2 px frame
+// a mark is to cover there (WCAG 2.2, focus appearance); the weakest side
+// gives it. A frame only a pixel wider, in the colour of the edge it had,
+// comes to a half.
+double frameChanged(const QImage &On, const QImage &Off, const QRect &Box)
+{
+    const int depth = 4;
+    const QRect sides[] = {QRect(Box.left(), Box.top(), Box.width(), depth),
+                           QRect(Box.left(), Box.bottom() - depth + 1, Box.width(), depth),
+                           QRect(Box.left(), Box.top(), depth, Box.height()),
+                           QRect(Box.right() - depth + 1, Box.top(), depth, Box.height())};
+    double worst = 1e9;
+    for (const QRect &side : sides) {
+        int changed = 0;
+        const QRect s = side.intersected(On.rect());
+        for (int y = s.top(); y <= s.bottom(); ++y)
+            for (int x = s.left(); x <= s.right(); ++x)
+                changed += ContrastRatio(On.pixel(x, y), Off.pixel(x, y)) >= 3.0;
+        worst = std::min(worst, changed / (2.0 * std::max(side.width(), side.height())));
+    }
+    return worst;
+}
+
 // Every stop shows the focus; every field its edge, its text and its hint.
 void expectShown(const QList<TStop> &Stops, const std::string &Case)
 {
@@ -219,6 +244,12 @@ void expectShown(const QList<TStop> &Stops, const std::string &Case)
                                           << ": the edge on the fill " << hexOf(edge.Fill) << " and the panel "
                                           << hexOf(edge.Panel);
             }
+            const double frame = frameChanged(s.On, s.Off, s.Box);
+            good = good && frame >= 0.75;
+            EXPECT_GE(frame, 0.75) << s.Name << ": the focus changes " << int(frame * 100)
+                                   << " % of a 2 px frame by 3:1; the edge "
+                                   << hexOf(msgtest::dominant(s.Off, QRect(s.Box.topLeft(), QSize(s.Box.width(), 1))))
+                                   << " without it";
             const QRgb fill = msgtest::fieldLook(s.Off, s.Box).Fill;
             if (s.Field->text().isEmpty() && !s.Field->placeholderText().isEmpty()) {
                 const double hint = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
