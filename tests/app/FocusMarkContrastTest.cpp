@@ -7,8 +7,8 @@
 // much of its frame as a 2 px frame covers, and its text, the selected text
 // and the hint of an empty field included, reads at 4.5:1. The person
 // editor, the report viewer, the options screen with its pages and frames,
-// the prompt and the backup screens; the chosen buttons beside the focus
-// mark.
+// the prompt and the backup screens; the options list's current row, and
+// the chosen buttons beside the focus mark.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
@@ -468,6 +468,53 @@ TEST_P(FocusMarks, ChosenButtonsWearNoFocusMark)
             EXPECT_GE(ContrastRatio(c.Look.Edge, mark), 3.0)
                 << c.What << " without the focus wears a frame " << hexOf(c.Look.Edge) << " on its face "
                 << hexOf(c.Look.Face) << ", as the focus mark " << hexOf(mark) << " is";
+}
+
+// Row of List as its viewport shows it: its commonest colour against that of
+// each row up to two away, and its text on it.
+void expectRowStandsOut(QTreeWidget *List, QTreeWidgetItem *Row, const std::string &What)
+{
+    List->scrollToItem(Row);
+    ASSERT_TRUE(testutil::waitLaidOut(List));
+    const QImage img = List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row = List->visualItemRect(Row);
+    ASSERT_TRUE(img.rect().contains(row)) << What;
+    const QRgb mark = msgtest::dominant(img, row);
+    int seen = 0;
+    for (QTreeWidgetItem *other : {List->itemAbove(List->itemAbove(Row)), List->itemAbove(Row), List->itemBelow(Row),
+                                   List->itemBelow(List->itemBelow(Row))}) {
+        const QRect r = other ? List->visualItemRect(other) : QRect();
+        if (!other || !img.rect().contains(r))
+            continue;
+        ++seen;
+        const QRgb back = msgtest::dominant(img, r);
+        EXPECT_GE(ContrastRatio(mark, back), 3.0) << What << ": the current row " << hexOf(mark) << " beside \""
+                                                  << other->text(0).toStdString() << "\" " << hexOf(back);
+    }
+    EXPECT_GE(seen, 2) << What;
+    EXPECT_GE(msgtest::strongestOn(img, row, mark), 4.5) << What << ": the current row's text on " << hexOf(mark);
+}
+
+// 參數設定's list as the keys go down it: Tab brings them onto the list,
+// Down moves them row by row, over a header too. The row they are on stands
+// out from the rows round it by 3:1, and its text reads on it.
+TEST_P(FocusMarks, OptionsListCurrentRowStandsOut)
+{
+    keywalk::openOptions(*f);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    QTreeWidget *list = f->SysOpFrame->OpListView;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        keywalk::key(*f, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Tab does not reach the list";
+    for (int step = 0; step < 5; ++step) {
+        if (step > 0)
+            keywalk::key(*f, Qt::Key_Down);
+        QTreeWidgetItem *row = list->currentItem();
+        ASSERT_NE(row, nullptr) << "no current row after " << step << " Down";
+        expectRowStandsOut(list, row, look + ", \"" + row->text(0).toStdString() + "\" after " +
+                                          std::to_string(step) + " Down");
+    }
 }
 
 // 備份資料 and 還原資料: every stop of the backup screen shows the focus.
