@@ -123,6 +123,8 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     storages->setWidgetResizable(true);
     storages->setFrameShape(QFrame::NoFrame);
     storages->setFixedHeight(84);
+    // A box round the buttons, no control: it takes no keys of its own.
+    storages->setFocusPolicy(Qt::NoFocus);
     auto *strip = new QWidget(storages);
     auto *stripBox = new QHBoxLayout(strip);
     stripBox->setContentsMargins(0, 0, 0, 0);

@@ -35,6 +35,7 @@
 #include "ui/FontFrame.h"
 #include "ui/InputQueryFrame.h"
 #include "ui/FrameworkAdd.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/MemoFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
@@ -58,6 +59,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 #include <cmath>
@@ -151,6 +153,31 @@ QString placeText(const TVadLocation &Loc)
     return Loc.Toponym().isEmpty() ? angles : Loc.Toponym() + QChar(0x3000) + angles;
 }
 
+// The row the keys are on, while the list has them: the style's focus colour
+// across the whole row, header rows too, its texts black or white on it. The
+// list's selection (the pale gold of the options' palettes among them) is
+// too close to its rows to tell it.
+class TCurrentRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Opt, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Opt, Index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(Opt->widget);
+        const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+        if (!view || !view->hasFocus() || Index.row() != current.row() || Index.parent() != current.parent())
+            return;
+        const QRgb mark = StyleFocusColor();
+        // Neither the selection nor the style's focus frame, whose tint would
+        // dim the mark, is drawn over it.
+        Opt->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        Opt->backgroundBrush = QColor::fromRgba(mark);
+        Opt->palette.setColor(QPalette::Text, QColor::fromRgba(ReadableOn(Opt->palette.color(QPalette::Text).rgba(), mark, 21)));
+    }
+};
+
 } // namespace
 
 TSysOpFrame::TChange4Hook TSysOpFrame::Change4Hook;
@@ -169,6 +196,10 @@ TSysOpFrame::TSysOpFrame(TSysOpFrame *AOwner) : TVadToolFrame(TFrameShowType::Ma
     OpListView->setHeaderHidden(true);
     OpListView->setRootIsDecorated(false);
     OpListView->setIndentation(0);
+    // The row the keys are on is marked across its whole width: the list is
+    // drawn anew when they move, not only the first column's cells.
+    OpListView->setItemDelegate(new TCurrentRowDelegate(OpListView));
+    QObject::connect(OpListView, &QTreeWidget::currentItemChanged, OpListView->viewport(), qOverload<>(&QWidget::update));
     OpListView->setUniformRowHeights(false);
     OpListView->header()->setStretchLastSection(false);
     OpListView->header()->setSectionResizeMode(0, QHeaderView::Stretch);

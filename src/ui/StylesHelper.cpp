@@ -239,6 +239,11 @@ QRgb StyleBaseColor()
     return ActiveStyle.Colors.value(QStringLiteral("listviewstyle background"), 0xFFFFFFFF);
 }
 
+QRgb StyleFocusColor()
+{
+    return ActiveStyle.Colors.value(QStringLiteral("focus"), ActiveStyle.Palette.color(QPalette::WindowText).rgba());
+}
+
 QRgb ItemFill(const QStyleOptionViewItem &Opt)
 {
     const QPalette &p = Opt.palette;

@@ -55,6 +55,9 @@ int ApplyStyle(const TVadStyle &Style);
 bool ApplyStoredStyle(const QString &Stored, const QString &FontFamily, float FontScale);
 // The active style's list background ("listviewstyle background"); white when missing.
 QRgb StyleBaseColor();
+// The active style's colour of the mark round what has the keys ("focus"); the
+// palette's text colour when missing.
+QRgb StyleFocusColor();
 
 // What an item view paints under an item in the option's state: the selection,
 // the item's own background, the alternate rows' colour or the base.

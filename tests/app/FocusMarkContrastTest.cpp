@@ -3,16 +3,19 @@
 // lies round it just before the focus comes and while it has it. The focus
 // shows as the boxes' 2 px frame does: a mark at 3:1 against the control
 // without it (WCAG 2, non-text contrast); a field's edge stands out by 3:1
-// from its fill and from the panel, focused or not, and its text, the
-// selected text and the hint of an empty field included, reads at 4.5:1.
-// The person editor, the report viewer, the options screen with its pages
-// and frames, and the prompt.
+// from its fill and from the panel, focused or not, the focus changes as
+// much of its frame as a 2 px frame covers, and its text, the selected text
+// and the hint of an empty field included, reads at 4.5:1. The person
+// editor, the report viewer, the options screen with its pages and frames,
+// the prompt and the backup screens; the options list's current row, and
+// the chosen buttons beside the focus mark.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
 #include "common/BoxMark.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/LLFrame.h"
+#include "app/BackupFrame.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"
@@ -198,6 +201,30 @@ void keep(const TStop &S, const std::string &Case)
     S.Off.save(out + u'/' + name + QStringLiteral("-off.png"));
 }
 
+// How much of a field's frame the focus changes: on each side, the pixels of
+// the 4 px inside its edge that change by 3:1 or more, against the 2 px frame
+// a mark is to cover there (WCAG 2.2, focus appearance); the weakest side
+// gives it. A frame only a pixel wider, in the colour of the edge it had,
+// comes to a half.
+double frameChanged(const QImage &On, const QImage &Off, const QRect &Box)
+{
+    const int depth = 4;
+    const QRect sides[] = {QRect(Box.left(), Box.top(), Box.width(), depth),
+                           QRect(Box.left(), Box.bottom() - depth + 1, Box.width(), depth),
+                           QRect(Box.left(), Box.top(), depth, Box.height()),
+                           QRect(Box.right() - depth + 1, Box.top(), depth, Box.height())};
+    double worst = 1e9;
+    for (const QRect &side : sides) {
+        int changed = 0;
+        const QRect s = side.intersected(On.rect());
+        for (int y = s.top(); y <= s.bottom(); ++y)
+            for (int x = s.left(); x <= s.right(); ++x)
+                changed += ContrastRatio(On.pixel(x, y), Off.pixel(x, y)) >= 3.0;
+        worst = std::min(worst, changed / (2.0 * std::max(side.width(), side.height())));
+    }
+    return worst;
+}
+
 // Every stop shows the focus; every field its edge, its text and its hint.
 void expectShown(const QList<TStop> &Stops, const std::string &Case)
 {
@@ -217,6 +244,12 @@ void expectShown(const QList<TStop> &Stops, const std::string &Case)
                                           << ": the edge on the fill " << hexOf(edge.Fill) << " and the panel "
                                           << hexOf(edge.Panel);
             }
+            const double frame = frameChanged(s.On, s.Off, s.Box);
+            good = good && frame >= 0.75;
+            EXPECT_GE(frame, 0.75) << s.Name << ": the focus changes " << int(frame * 100)
+                                   << " % of a 2 px frame by 3:1; the edge "
+                                   << hexOf(msgtest::dominant(s.Off, QRect(s.Box.topLeft(), QSize(s.Box.width(), 1))))
+                                   << " without it";
             const QRgb fill = msgtest::fieldLook(s.Off, s.Box).Fill;
             if (s.Field->text().isEmpty() && !s.Field->placeholderText().isEmpty()) {
                 const double hint = msgtest::strongestOn(s.Off, s.Box.adjusted(4, 4, -4, -4), fill);
@@ -380,6 +413,121 @@ TEST_P(FocusMarks, Prompt)
     keywalk::clickRow(margins.OpListView, margins.OpList[0]->ListViewItem_);
     ASSERT_TRUE(testutil::waitFor([&] { return asked && !dynamic_cast<TInputQueryFrame *>(TopFrame()); }));
     EXPECT_TRUE(selected) << "the start value is not selected as the prompt opens";
+}
+
+const TStop *stopAt(const QList<TStop> &Stops, const QWidget *W)
+{
+    const auto it = std::find_if(Stops.begin(), Stops.end(), [W](const TStop &s) { return s.W == W; });
+    return it == Stops.end() ? nullptr : &*it;
+}
+
+// How a chosen button looks without the focus: whether its edge shows as a
+// frame on its face (3:1), and that frame's colour against the focus mark.
+struct TChosenLook {
+    QRgb Edge = 0, Face = 0;
+    bool Framed() const { return ContrastRatio(Edge, Face) >= 3.0; }
+};
+
+TChosenLook chosenLook(const QImage &Img, const QRect &Box)
+{
+    TChosenLook look;
+    const QRect inner = Box.adjusted(3, 3, -3, -3);
+    look.Face = msgtest::dominant(Img, inner);
+    look.Edge = msgtest::dominantWhere(Img, Box, [&inner](int x, int y) { return !inner.contains(x, y); });
+    return look;
+}
+
+// The chosen sex and the chosen calendar without the focus: no frame in the
+// focus colour, so that the choice is not taken for the keys; the focus mark
+// is that of the sex box's neighbour, the surname choice. (That the chosen
+// sex shows the focus once Tab brings it is the round's.)
+TEST_P(FocusMarks, ChosenButtonsWearNoFocusMark)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openNewPerson(*f));
+    TBirFrame *e = keywalk::editor(*f);
+    const QList<TStop> stops = tabRound(*f);
+    const TStop *surname = stopAt(stops, e->SurNameCB);
+    ASSERT_NE(surname, nullptr) << "the surname choice is no stop";
+    const QRgb mark = msgtest::focusLook(surname->On, surname->Off, surname->Box, surname->Skip).Mark;
+    QPushButton *sex = e->SexSB0->isChecked() ? e->SexSB0 : e->SexSB1;
+    const TStop *chosen = stopAt(stops, sex);
+    ASSERT_NE(chosen, nullptr) << "the chosen sex is no stop";
+    TDatesFrame *keys = e->DatesFrame;
+    QPushButton *calendar = keys->DateTypeSB0->isChecked() ? keys->DateTypeSB0 : keys->DateTypeSB1;
+    ASSERT_TRUE(calendar->isChecked()) << "no calendar is chosen";
+    ASSERT_FALSE(calendar->hasFocus());
+    const QImage now = windowShot(calendar);
+    const QRect calendarBox(calendar->mapTo(calendar->window(), QPoint(0, 0)), calendar->size());
+    const struct {
+        const char *What;
+        TChosenLook Look;
+    } cases[] = {{"the chosen sex", chosenLook(chosen->Off, chosen->Box)},
+                 {"the chosen calendar", chosenLook(now, calendarBox)}};
+    for (const auto &c : cases)
+        if (c.Look.Framed())
+            EXPECT_GE(ContrastRatio(c.Look.Edge, mark), 3.0)
+                << c.What << " without the focus wears a frame " << hexOf(c.Look.Edge) << " on its face "
+                << hexOf(c.Look.Face) << ", as the focus mark " << hexOf(mark) << " is";
+}
+
+// Row of List as its viewport shows it: its commonest colour against that of
+// each row up to two away, and its text on it.
+void expectRowStandsOut(QTreeWidget *List, QTreeWidgetItem *Row, const std::string &What)
+{
+    List->scrollToItem(Row);
+    ASSERT_TRUE(testutil::waitLaidOut(List));
+    const QImage img = List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row = List->visualItemRect(Row);
+    ASSERT_TRUE(img.rect().contains(row)) << What;
+    const QRgb mark = msgtest::dominant(img, row);
+    int seen = 0;
+    for (QTreeWidgetItem *other : {List->itemAbove(List->itemAbove(Row)), List->itemAbove(Row), List->itemBelow(Row),
+                                   List->itemBelow(List->itemBelow(Row))}) {
+        const QRect r = other ? List->visualItemRect(other) : QRect();
+        if (!other || !img.rect().contains(r))
+            continue;
+        ++seen;
+        const QRgb back = msgtest::dominant(img, r);
+        EXPECT_GE(ContrastRatio(mark, back), 3.0) << What << ": the current row " << hexOf(mark) << " beside \""
+                                                  << other->text(0).toStdString() << "\" " << hexOf(back);
+    }
+    EXPECT_GE(seen, 2) << What;
+    EXPECT_GE(msgtest::strongestOn(img, row, mark), 4.5) << What << ": the current row's text on " << hexOf(mark);
+}
+
+// 參數設定's list as the keys go down it: Tab brings them onto the list,
+// Down moves them row by row, over a header too. The row they are on stands
+// out from the rows round it by 3:1, and its text reads on it.
+TEST_P(FocusMarks, OptionsListCurrentRowStandsOut)
+{
+    keywalk::openOptions(*f);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    QTreeWidget *list = f->SysOpFrame->OpListView;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        keywalk::key(*f, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Tab does not reach the list";
+    for (int step = 0; step < 5; ++step) {
+        if (step > 0)
+            keywalk::key(*f, Qt::Key_Down);
+        QTreeWidgetItem *row = list->currentItem();
+        ASSERT_NE(row, nullptr) << "no current row after " << step << " Down";
+        expectRowStandsOut(list, row, look + ", \"" + row->text(0).toStdString() + "\" after " +
+                                          std::to_string(step) + " Down");
+    }
+}
+
+// 備份資料 and 還原資料: every stop of the backup screen shows the focus.
+TEST_P(FocusMarks, BackupScreens)
+{
+    for (const int line : {4, 5}) {
+        keywalk::menuLine(*f, line);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(f->BackupFrame && f->BackupFrame->IsAttached());
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        round(line == 4 ? "backup screen" : "restore screen", 2);
+        closeWith(f->BackupFrame);
+    }
 }
 
 std::string lookName(const ::testing::TestParamInfo<keywalk::TLookCase> &I)
