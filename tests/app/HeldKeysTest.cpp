@@ -2,16 +2,21 @@
 // press, pairs of auto-repeated releases and presses, the release. A held key
 // acts once, as a key pressed and let go does: it closes one screen, popup or
 // list, answers a box once, and never counts as the main window's second
-// Escape; the next key, pressed apart, acts as before.
+// Escape; the next key, pressed apart, acts as before. Held on a real X
+// server too, repeated by the server's own auto-repeat while the machine and
+// the server are busy.
 #include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
+#include "common/BusyMachine.h"
+#include "common/XKeyboard.h"
 
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "core/Soft.h"
+#include "core/VadDB.h"
 #include "core/SoftSysOp.h"
 #include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
@@ -300,4 +305,175 @@ TEST_P(HeldKeys, ActsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldKeys, ::testing::ValuesIn(HoldCases),
+                         [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
+
+namespace {
+
+// X's own auto-repeat for the holds: fast, so that a hold makes many repeats.
+constexpr int hxRepeatDelayMs = 200;
+constexpr int hxRepeatEveryMs = 10;
+// The repeats a hold lasts: enough that a repeat taken for a key pressed
+// anew shows on a busy machine.
+constexpr int hxRepeats = 100;
+// Sent after a key is let go: once the program has it, it has had the release.
+constexpr Qt::Key hxMark = Qt::Key_Pause;
+
+// What the X server handed the program's windows: the presses of Key (the
+// first and the repeated ones); the mark is taken here and goes no further.
+class THxSeen : public QObject {
+public:
+    explicit THxSeen(Qt::Key Key) : FKey(Key) { qApp->installEventFilter(this); }
+    ~THxSeen() override { qApp->removeEventFilter(this); }
+    int Presses = 0;
+    bool Marked = false;
+
+protected:
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if (!O->isWindowType() || (E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease))
+            return false;
+        const int key = static_cast<QKeyEvent *>(E)->key();
+        if (key == hxMark) {
+            Marked |= E->type() == QEvent::KeyRelease;
+            return true;
+        }
+        Presses += key == FKey && E->type() == QEvent::KeyPress;
+        return false;
+    }
+
+private:
+    const Qt::Key FKey;
+};
+
+// While set, a repeat's press reaches the program only once it has handled
+// the release before it (LatePress.c).
+extern "C" int velmora_late_press;
+
+// The presses the last hold on X delivered.
+int hxPresses = 0;
+
+// Key held on the X server as a person holds it, until the program has seen it
+// repeat hxRepeats times (or has quit), then let go; back once the program has
+// had the release and its frames' timers have run.
+void hxHold(TMainForm &F, xkeys::TXKeyboard &Keyboard, Qt::Key Key)
+{
+    THxSeen seen(Key);
+    ASSERT_TRUE(Keyboard.Press(Key));
+    const bool held = testutil::waitFor([&] { return seen.Presses > hxRepeats || !F.isVisible(); });
+    ASSERT_TRUE(Keyboard.Release(Key));
+    ASSERT_TRUE(Keyboard.Press(hxMark) && Keyboard.Release(hxMark));
+    ASSERT_TRUE(held) << "the server did not repeat the key";
+    ASSERT_TRUE(testutil::waitFor([&] { return seen.Marked || !F.isVisible(); })) << "the release never came";
+    hxPresses = seen.Presses;
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
+// 刪除 on the records screen, then a person tapped: 是否刪除記錄 is up.
+int hxPersons = 0;
+
+TMessageDlgFrame *hxDeleteQuestion(TMainForm &F)
+{
+    TMessageDlgFrame *q = F.BirDBFrame ? F.BirDBFrame->MessageDlgFrame : nullptr;
+    return hkShown(q) ? q : nullptr;
+}
+
+void hxDeleteAsked(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    hxPersons = DidIriz1->VadDB->BirRecordCount();
+    ASSERT_GT(hxPersons, 0);
+    keywalk::tap(F.BirDBFrame->BirDelFuncSB);
+    QListWidget *l = F.BirDBFrame->BirListView;
+    const QRect r = l->visualItemRect(l->item(0));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
+    ASSERT_TRUE(testutil::waitFor([&F] { return hxDeleteQuestion(F) != nullptr; })) << "no question";
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    EXPECT_EQ(QApplication::focusWidget(), hxDeleteQuestion(F)->CancelButton);
+}
+
+const THoldCase XHoldCases[] = {
+    {"MainWindow_Escape", [](TMainForm &) {}, Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_TRUE(F.isVisible()) << "the program quit";
+         EXPECT_FALSE(F.IsFirstBack) << "再按一次退出 is not shown";
+     },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         EXPECT_FALSE(F.isVisible()) << "a second Escape does not quit";
+     }},
+    {"EditorWithATypedName_Escape", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_Escape,
+     hkRecordsOnTop, [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    {"EditorNameField_Letter", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_A,
+     [](TMainForm &F) {
+         // Typing repeats: a letter for each press the server sent.
+         EXPECT_EQ(keywalk::editor(F)->NameEdit->text(), hkTyped + QString(hxPresses, u'a'));
+         EXPECT_EQ(keywalk::topFrame(F), keywalk::editor(F));
+         hkMainCalm(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, keywalk::editor(F)); }},
+    {"OptionsAfterAChange_Escape", hkChanged, Qt::Key_Escape, [](TMainForm &F) { hkQuestionStays(F, hkBefore); },
+     [](TMainForm &F) {
+         keywalk::windowClick(F, Qt::Key_Escape);
+         hkAnsweredOnce(F);
+     }},
+    {"SaveQuestion_Enter", hkAsked, Qt::Key_Return, hkAnsweredOnce, [](TMainForm &) {}},
+    {"DeleteQuestion_Escape", hxDeleteAsked, Qt::Key_Escape,
+     [](TMainForm &F) {
+         EXPECT_EQ(hxDeleteQuestion(F), nullptr) << "the question stays";
+         EXPECT_EQ(F.BirDBFrame->MessageDlgFrame->ModalResult, mrCancel);
+         EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), hxPersons) << "a person was deleted";
+         hkRecordsOnTop(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+};
+
+} // namespace
+
+struct HeldKeysOnX : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {
+    std::unique_ptr<xkeys::TXKeyboard> keyboard;
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        keyboard = std::make_unique<xkeys::TXKeyboard>();
+        ASSERT_TRUE(keyboard->IsOpen()) << "no XTest on the display";
+        ASSERT_TRUE(keyboard->SetRepeat(hxRepeatDelayMs, hxRepeatEveryMs));
+    }
+};
+
+TEST_P(HeldKeysOnX, ActsOnceOnABusyMachine)
+{
+    const THoldCase &c = GetParam();
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(c.To(*f));
+    {
+        testutil::TBusyMachine busy(dir.path());
+        ASSERT_TRUE(busy.Up()) << "the load did not start";
+        ASSERT_NO_FATAL_FAILURE(hxHold(*f, *keyboard, c.Key));
+    }
+    ASSERT_NO_FATAL_FAILURE(c.After(*f));
+    ASSERT_NO_FATAL_FAILURE(c.Then(*f));
+    if (!f->isVisible())
+        return;
+    for (TVadFrame *top = keywalk::topFrame(*f); top; top = keywalk::topFrame(*f))
+        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(*f, top));
+    keywalk::escapeWarnsOnMain(*f);
+}
+
+// The race a busy machine runs, at its exact moment in every repeat: the
+// program handles the release of each repeat before its press is read.
+TEST_P(HeldKeysOnX, ActsOnceWhenTheRepeatIsReadLate)
+{
+    const THoldCase &c = GetParam();
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(c.To(*f));
+    __atomic_store_n(&velmora_late_press, 1, __ATOMIC_RELEASE);
+    hxHold(*f, *keyboard, c.Key);
+    __atomic_store_n(&velmora_late_press, 0, __ATOMIC_RELEASE);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(c.After(*f));
+    ASSERT_NO_FATAL_FAILURE(c.Then(*f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldKeysOnX, ::testing::ValuesIn(XHoldCases),
                          [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
