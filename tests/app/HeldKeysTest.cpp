@@ -16,8 +16,8 @@
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "core/Soft.h"
-#include "core/VadDB.h"
 #include "core/SoftSysOp.h"
+#include "core/VadDB.h"
 #include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
 
@@ -31,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -134,6 +136,39 @@ void hkPopupUp()
     })) << "no popup came up";
 }
 
+// 刪除 on the records screen, then a person tapped: 是否刪除記錄 is up.
+int hkPersons = 0;
+
+TMessageDlgFrame *hkDeleteQuestion(TMainForm &F)
+{
+    TMessageDlgFrame *q = F.BirDBFrame ? F.BirDBFrame->MessageDlgFrame : nullptr;
+    return hkShown(q) ? q : nullptr;
+}
+
+void hkDeleteAsked(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    hkPersons = DidIriz1->VadDB->BirRecordCount();
+    ASSERT_GT(hkPersons, 0);
+    keywalk::tap(F.BirDBFrame->BirDelFuncSB);
+    QListWidget *l = F.BirDBFrame->BirListView;
+    const QRect r = l->visualItemRect(l->item(0));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
+    ASSERT_TRUE(testutil::waitFor([&F] { return hkDeleteQuestion(F) != nullptr; })) << "no question";
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    EXPECT_EQ(QApplication::focusWidget(), hkDeleteQuestion(F)->CancelButton);
+}
+
+// The question was answered once, with 取消: nobody deleted, the records
+// screen on top.
+void hkDeleteAnsweredOnce(TMainForm &F)
+{
+    EXPECT_EQ(hkDeleteQuestion(F), nullptr) << "the question stays";
+    EXPECT_EQ(F.BirDBFrame->MessageDlgFrame->ModalResult, mrCancel);
+    EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), hkPersons) << "a person was deleted";
+    hkRecordsOnTop(F);
+}
+
 // The focus moves counted while a key is held.
 int hkFocusMoves = 0;
 QMetaObject::Connection hkFocusCount;
@@ -190,6 +225,8 @@ const THoldCase HoldCases[] = {
     {"SaveQuestion_Escape", hkAsked, Qt::Key_Escape, hkAnsweredOnce, [](TMainForm &) {}},
     {"SaveQuestion_Enter", hkAsked, Qt::Key_Return, hkAnsweredOnce, [](TMainForm &) {}},
     {"SaveQuestion_Space", hkAsked, Qt::Key_Space, hkAnsweredOnce, [](TMainForm &) {}},
+    {"DeleteQuestion_Escape", hkDeleteAsked, Qt::Key_Escape, hkDeleteAnsweredOnce,
+     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
     {"MainWindow_Escape", [](TMainForm &) {}, Qt::Key_Escape,
      [](TMainForm &F) {
          EXPECT_TRUE(F.isVisible()) << "the program quit";
@@ -283,6 +320,14 @@ const THoldCase HoldCases[] = {
      [](TMainForm &F) { hkEscapeCloses(F, F.SysOpFrame); }},
 };
 
+const THoldCase &hkCase(const char *Id)
+{
+    for (const THoldCase &c : HoldCases)
+        if (std::string_view(c.Id) == Id)
+            return c;
+    throw std::logic_error(Id);
+}
+
 } // namespace
 
 struct HeldKeys : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {};
@@ -368,63 +413,22 @@ void hxHold(TMainForm &F, xkeys::TXKeyboard &Keyboard, Qt::Key Key)
     ASSERT_TRUE(testutil::letFrameTimersRun());
 }
 
-// 刪除 on the records screen, then a person tapped: 是否刪除記錄 is up.
-int hxPersons = 0;
-
-TMessageDlgFrame *hxDeleteQuestion(TMainForm &F)
-{
-    TMessageDlgFrame *q = F.BirDBFrame ? F.BirDBFrame->MessageDlgFrame : nullptr;
-    return hkShown(q) ? q : nullptr;
-}
-
-void hxDeleteAsked(TMainForm &F)
-{
-    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
-    hxPersons = DidIriz1->VadDB->BirRecordCount();
-    ASSERT_GT(hxPersons, 0);
-    keywalk::tap(F.BirDBFrame->BirDelFuncSB);
-    QListWidget *l = F.BirDBFrame->BirListView;
-    const QRect r = l->visualItemRect(l->item(0));
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
-    ASSERT_TRUE(testutil::waitFor([&F] { return hxDeleteQuestion(F) != nullptr; })) << "no question";
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    EXPECT_EQ(QApplication::focusWidget(), hxDeleteQuestion(F)->CancelButton);
-}
-
+// The held-key cases met most on a busy machine, and a letter typed by the
+// server's repeats, as many as it sent.
 const THoldCase XHoldCases[] = {
-    {"MainWindow_Escape", [](TMainForm &) {}, Qt::Key_Escape,
-     [](TMainForm &F) {
-         EXPECT_TRUE(F.isVisible()) << "the program quit";
-         EXPECT_FALSE(F.IsFirstBack) << "再按一次退出 is not shown";
-     },
-     [](TMainForm &F) {
-         keywalk::windowClick(F, Qt::Key_Escape);
-         EXPECT_FALSE(F.isVisible()) << "a second Escape does not quit";
-     }},
-    {"EditorWithATypedName_Escape", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_Escape,
-     hkRecordsOnTop, [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    hkCase("MainWindow_Escape"),
+    hkCase("EditorWithATypedName_Escape"),
     {"EditorNameField_Letter", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_A,
      [](TMainForm &F) {
-         // Typing repeats: a letter for each press the server sent.
          EXPECT_EQ(keywalk::editor(F)->NameEdit->text(), hkTyped + QString(hxPresses, u'a'));
          EXPECT_EQ(keywalk::topFrame(F), keywalk::editor(F));
          hkMainCalm(F);
      },
      [](TMainForm &F) { hkEscapeCloses(F, keywalk::editor(F)); }},
-    {"OptionsAfterAChange_Escape", hkChanged, Qt::Key_Escape, [](TMainForm &F) { hkQuestionStays(F, hkBefore); },
-     [](TMainForm &F) {
-         keywalk::windowClick(F, Qt::Key_Escape);
-         hkAnsweredOnce(F);
-     }},
-    {"SaveQuestion_Enter", hkAsked, Qt::Key_Return, hkAnsweredOnce, [](TMainForm &) {}},
-    {"DeleteQuestion_Escape", hxDeleteAsked, Qt::Key_Escape,
-     [](TMainForm &F) {
-         EXPECT_EQ(hxDeleteQuestion(F), nullptr) << "the question stays";
-         EXPECT_EQ(F.BirDBFrame->MessageDlgFrame->ModalResult, mrCancel);
-         EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), hxPersons) << "a person was deleted";
-         hkRecordsOnTop(F);
-     },
-     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
+    hkCase("OptionsAfterAChange_Escape"),
+    hkCase("SaveQuestion_Enter"),
+    hkCase("DeleteQuestion_Escape"),
+    hkCase("OptionsDropDownBox_Space"),
 };
 
 } // namespace
