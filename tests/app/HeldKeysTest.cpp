@@ -9,6 +9,7 @@
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 #include "common/BusyMachine.h"
+#include "common/OtherProgram.h"
 #include "common/XKeyboard.h"
 
 #include "app/BirDB.h"
@@ -25,6 +26,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -433,7 +435,8 @@ const THoldCase XHoldCases[] = {
 
 } // namespace
 
-struct HeldKeysOnX : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {
+// The X server's keyboard, repeating fast.
+struct THxKeyboard : keywalk::Folder {
     std::unique_ptr<xkeys::TXKeyboard> keyboard;
     void SetUp() override
     {
@@ -444,6 +447,9 @@ struct HeldKeysOnX : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {
         ASSERT_TRUE(keyboard->SetRepeat(hxRepeatDelayMs, hxRepeatEveryMs));
     }
 };
+
+struct HeldKeysOnX : THxKeyboard, ::testing::WithParamInterface<THoldCase> {};
+struct HeldKeyLetGoElsewhere : THxKeyboard {};
 
 TEST_P(HeldKeysOnX, ActsOnceOnABusyMachine)
 {
@@ -481,3 +487,35 @@ TEST_P(HeldKeysOnX, ActsOnceWhenTheRepeatIsReadLate)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldKeysOnX, ::testing::ValuesIn(XHoldCases),
                          [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
+
+// A key held as the user goes to another program and let go there never comes
+// up here; pressed again once the user is back, it acts as a key pressed anew.
+TEST_F(HeldKeyLetGoElsewhere, ActsAgainOnceTheUserIsBack)
+{
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(keywalk::typeName(*f, hkTyped));
+    {
+        THxSeen seen(Qt::Key_Space);
+        ASSERT_TRUE(keyboard->Press(Qt::Key_Space));
+        ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Presses > 0; }));
+    }
+    testutil::TOtherProgram other;
+    ASSERT_TRUE(other.Start()) << "the other program did not take the keyboard";
+    ASSERT_TRUE(testutil::waitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+    ASSERT_TRUE(keyboard->Release(Qt::Key_Space));
+    // Back: what the window asks of the server carries a time later than the
+    // other program's taking of the keyboard (a property of it changes).
+    f->setWindowTitle(f->windowTitle() + u'.');
+    QGuiApplication::sync();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
+    QCheckBox *box = keywalk::editor(*f)->HourGoodChk;
+    keywalk::tap(box);
+    ASSERT_TRUE(box->hasFocus());
+    const bool ticked = box->isChecked();
+    THxSeen seen(Qt::Key_Space);
+    ASSERT_TRUE(keyboard->Press(Qt::Key_Space) && keyboard->Release(Qt::Key_Space));
+    ASSERT_TRUE(keyboard->Press(hxMark) && keyboard->Release(hxMark));
+    ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
+    EXPECT_NE(box->isChecked(), ticked) << "Space on the box was taken for the held key's repeat";
+}

@@ -92,7 +92,8 @@ bool TXKeyboard::send(Qt::Key Key, bool Down)
     if (at != end)
         *at = Down ? code : 0;
     XTestFakeKeyEvent(dpy(FDisplay), code, Down ? True : False, CurrentTime);
-    XFlush(dpy(FDisplay));
+    // Back once the server has sent the key to the window that has its focus.
+    XSync(dpy(FDisplay), False);
     return true;
 }
 

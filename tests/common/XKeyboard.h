@@ -19,7 +19,7 @@ public:
     bool IsOpen() const { return FDisplay != nullptr; }
     // X's own auto-repeat: a held key repeats after DelayMs, then every IntervalMs.
     bool SetRepeat(int DelayMs, int IntervalMs);
-    // Sent and flushed; false for a key the server's keymap lacks.
+    // Back once the server has handled it; false for a key its keymap lacks.
     bool Press(Qt::Key Key);
     bool Release(Qt::Key Key);
 
