@@ -20,8 +20,8 @@ public:
     bool notify(QObject *Receiver, QEvent *Event) override;
 
 private:
-    // Whether a key event that the window system hands a window is the
-    // repeat of a key held down: a press of a key that is down already.
+    // Notes the keys the window system presses and lets go at a window; true
+    // for a press of a key that is down already: a held key's repeat.
     bool isHeldKeyRepeat(const QKeyEvent *Event);
     // The keys pressed and not yet let go while the program had the keyboard.
     QSet<quint64> FKeysDown;
