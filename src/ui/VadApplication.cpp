@@ -10,12 +10,45 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+
+// xcb's XKB header names a field "explicit", which C++ reserves.
+#define explicit xcb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 std::function<void(const QString &Text)> ActionErrorHook;
 QString LastActionError;
 int ActionErrorCount = 0;
+
+namespace {
+// A key event as it came, flagged as a held key's repeat (the flag of
+// QKeyEvent cannot be set), so that buttons, lists and the frames take it as one.
+class TRepeatedKey : public QKeyEvent {
+public:
+    explicit TRepeatedKey(const QKeyEvent &Event) : QKeyEvent(Event) { m_autoRepeat = true; }
+};
+
+// Asks the X server to send a held key's repeats to this program as presses
+// alone, with no release between them (XKB's detectable auto-repeat, for the
+// program's own connection). Qt's X plugin tells a repeat's release from a
+// key let go only by the press it has already read after it; on a busy
+// machine that press is often still unread, and the release would close a
+// screen, answer a question or quit.
+void askDetectableKeyRepeat(const QGuiApplication &App)
+{
+    auto *x11 = App.nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
+                                             nullptr));
+}
+} // namespace
 
 TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
@@ -23,19 +56,53 @@ TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Ar
     FixPictureDecodeLimit();
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
+    askDetectableKeyRepeat(*this);
+    // A key let go while another program has the keyboard never comes here.
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State != Qt::ApplicationActive)
+            FKeysDown.clear();
+    });
 }
 
 TVadApplication::~TVadApplication() { FrameKeysRoutedByApp = false; }
+
+bool TVadApplication::isHeldKeyRepeat(const QKeyEvent *Event)
+{
+    // The key as the keyboard has it (X's key code): Shift turns Tab into
+    // Backtab while the same key stays down.
+    const quint64 id = Event->nativeScanCode() ? (quint64(1) << 32 | Event->nativeScanCode()) : quint64(Event->key());
+    if (Event->type() == QEvent::KeyRelease) {
+        if (!Event->isAutoRepeat())
+            FKeysDown.remove(id);
+        return false;
+    }
+    if (Event->isAutoRepeat())
+        return false;
+    if (FKeysDown.contains(id))
+        return true;
+    FKeysDown.insert(id);
+    return false;
+}
 
 bool TVadApplication::notify(QObject *Receiver, QEvent *Event)
 {
     // Qt cannot carry an exception through its event loop: every one ends here.
     try {
-        // The frames' keys first, whichever widget has the focus; once per event
-        // (propagation to the parents happens inside QApplication::notify).
-        if ((Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) &&
-            RouteFrameKey(Receiver, static_cast<QKeyEvent *>(Event)))
-            return true;
+        if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
+            auto *key = static_cast<QKeyEvent *>(Event);
+            // As the window system hands it to a window, before the window
+            // hands it to its focus widget.
+            if (Receiver->isWindowType() && Event->spontaneous() && isHeldKeyRepeat(key)) {
+                TRepeatedKey repeat(*key);
+                const bool done = notify(Receiver, &repeat);
+                Event->setAccepted(repeat.isAccepted());
+                return done;
+            }
+            // The frames' keys first, whichever widget has the focus; once per
+            // event (propagation to the parents happens inside QApplication::notify).
+            if (RouteFrameKey(Receiver, key))
+                return true;
+        }
         return QApplication::notify(Receiver, Event);
     } catch (const EVadError &e) {
         ShowActionError(ActionErrorText(e));

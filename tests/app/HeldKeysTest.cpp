@@ -2,10 +2,15 @@
 // press, pairs of auto-repeated releases and presses, the release. A held key
 // acts once, as a key pressed and let go does: it closes one screen, popup or
 // list, answers a box once, and never counts as the main window's second
-// Escape; the next key, pressed apart, acts as before.
+// Escape; the next key, pressed apart, acts as before. Held on a real X
+// server too, repeated by the server's own auto-repeat while the machine and
+// the server are busy.
 #include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
+#include "common/BusyMachine.h"
+#include "common/OtherProgram.h"
+#include "common/XKeyboard.h"
 
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
@@ -13,6 +18,7 @@
 #include "app/SysOpFrame.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "core/VadDB.h"
 #include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
 
@@ -20,12 +26,15 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -129,6 +138,39 @@ void hkPopupUp()
     })) << "no popup came up";
 }
 
+// 刪除 on the records screen, then a person tapped: 是否刪除記錄 is up.
+int hkPersons = 0;
+
+TMessageDlgFrame *hkDeleteQuestion(TMainForm &F)
+{
+    TMessageDlgFrame *q = F.BirDBFrame ? F.BirDBFrame->MessageDlgFrame : nullptr;
+    return hkShown(q) ? q : nullptr;
+}
+
+void hkDeleteAsked(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    hkPersons = DidIriz1->VadDB->BirRecordCount();
+    ASSERT_GT(hkPersons, 0);
+    keywalk::tap(F.BirDBFrame->BirDelFuncSB);
+    QListWidget *l = F.BirDBFrame->BirListView;
+    const QRect r = l->visualItemRect(l->item(0));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 120, r.center().y()));
+    ASSERT_TRUE(testutil::waitFor([&F] { return hkDeleteQuestion(F) != nullptr; })) << "no question";
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    EXPECT_EQ(QApplication::focusWidget(), hkDeleteQuestion(F)->CancelButton);
+}
+
+// The question was answered once, with 取消: nobody deleted, the records
+// screen on top.
+void hkDeleteAnsweredOnce(TMainForm &F)
+{
+    EXPECT_EQ(hkDeleteQuestion(F), nullptr) << "the question stays";
+    EXPECT_EQ(F.BirDBFrame->MessageDlgFrame->ModalResult, mrCancel);
+    EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), hkPersons) << "a person was deleted";
+    hkRecordsOnTop(F);
+}
+
 // The focus moves counted while a key is held.
 int hkFocusMoves = 0;
 QMetaObject::Connection hkFocusCount;
@@ -185,6 +227,8 @@ const THoldCase HoldCases[] = {
     {"SaveQuestion_Escape", hkAsked, Qt::Key_Escape, hkAnsweredOnce, [](TMainForm &) {}},
     {"SaveQuestion_Enter", hkAsked, Qt::Key_Return, hkAnsweredOnce, [](TMainForm &) {}},
     {"SaveQuestion_Space", hkAsked, Qt::Key_Space, hkAnsweredOnce, [](TMainForm &) {}},
+    {"DeleteQuestion_Escape", hkDeleteAsked, Qt::Key_Escape, hkDeleteAnsweredOnce,
+     [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
     {"MainWindow_Escape", [](TMainForm &) {}, Qt::Key_Escape,
      [](TMainForm &F) {
          EXPECT_TRUE(F.isVisible()) << "the program quit";
@@ -278,6 +322,14 @@ const THoldCase HoldCases[] = {
      [](TMainForm &F) { hkEscapeCloses(F, F.SysOpFrame); }},
 };
 
+const THoldCase &hkCase(const char *Id)
+{
+    for (const THoldCase &c : HoldCases)
+        if (std::string_view(c.Id) == Id)
+            return c;
+    throw std::logic_error(Id);
+}
+
 } // namespace
 
 struct HeldKeys : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {};
@@ -301,3 +353,169 @@ TEST_P(HeldKeys, ActsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldKeys, ::testing::ValuesIn(HoldCases),
                          [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
+
+namespace {
+
+// X's own auto-repeat for the holds: fast, so that a hold makes many repeats.
+constexpr int hxRepeatDelayMs = 200;
+constexpr int hxRepeatEveryMs = 10;
+// The repeats a hold lasts: enough that a repeat taken for a key pressed
+// anew shows on a busy machine.
+constexpr int hxRepeats = 100;
+// Sent after a key is let go: once the program has it, it has had the release.
+constexpr Qt::Key hxMark = Qt::Key_Pause;
+
+// What the X server handed the program's windows: the presses of Key (the
+// first and the repeated ones); the mark is taken here and goes no further.
+class THxSeen : public QObject {
+public:
+    explicit THxSeen(Qt::Key Key) : FKey(Key) { qApp->installEventFilter(this); }
+    ~THxSeen() override { qApp->removeEventFilter(this); }
+    int Presses = 0;
+    bool Marked = false;
+
+protected:
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if (!O->isWindowType() || (E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease))
+            return false;
+        const int key = static_cast<QKeyEvent *>(E)->key();
+        if (key == hxMark) {
+            Marked |= E->type() == QEvent::KeyRelease;
+            return true;
+        }
+        Presses += key == FKey && E->type() == QEvent::KeyPress;
+        return false;
+    }
+
+private:
+    const Qt::Key FKey;
+};
+
+// While set, a repeat's press reaches the program only once it has handled
+// the release before it (LatePress.c).
+extern "C" int velmora_late_press;
+
+// The presses the last hold on X delivered.
+int hxPresses = 0;
+
+// Key held on the X server as a person holds it, until the program has seen it
+// repeat hxRepeats times (or has quit), then let go; back once the program has
+// had the release and its frames' timers have run.
+void hxHold(TMainForm &F, xkeys::TXKeyboard &Keyboard, Qt::Key Key)
+{
+    THxSeen seen(Key);
+    ASSERT_TRUE(Keyboard.Press(Key));
+    const bool held = testutil::waitFor([&] { return seen.Presses > hxRepeats || !F.isVisible(); });
+    ASSERT_TRUE(Keyboard.Release(Key));
+    ASSERT_TRUE(Keyboard.Press(hxMark) && Keyboard.Release(hxMark));
+    ASSERT_TRUE(held) << "the server did not repeat the key";
+    ASSERT_TRUE(testutil::waitFor([&] { return seen.Marked || !F.isVisible(); })) << "the release never came";
+    hxPresses = seen.Presses;
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
+// The held-key cases met most on a busy machine, and a letter typed by the
+// server's repeats, as many as it sent.
+const THoldCase XHoldCases[] = {
+    hkCase("MainWindow_Escape"),
+    hkCase("EditorWithATypedName_Escape"),
+    {"EditorNameField_Letter", [](TMainForm &F) { keywalk::typeName(F, hkTyped); }, Qt::Key_A,
+     [](TMainForm &F) {
+         EXPECT_EQ(keywalk::editor(F)->NameEdit->text(), hkTyped + QString(hxPresses, u'a'));
+         EXPECT_EQ(keywalk::topFrame(F), keywalk::editor(F));
+         hkMainCalm(F);
+     },
+     [](TMainForm &F) { hkEscapeCloses(F, keywalk::editor(F)); }},
+    hkCase("OptionsAfterAChange_Escape"),
+    hkCase("SaveQuestion_Enter"),
+    hkCase("DeleteQuestion_Escape"),
+    hkCase("OptionsDropDownBox_Space"),
+};
+
+} // namespace
+
+// The X server's keyboard, repeating fast.
+struct THxKeyboard : keywalk::Folder {
+    std::unique_ptr<xkeys::TXKeyboard> keyboard;
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        keyboard = std::make_unique<xkeys::TXKeyboard>();
+        ASSERT_TRUE(keyboard->IsOpen()) << "no XTest on the display";
+        ASSERT_TRUE(keyboard->SetRepeat(hxRepeatDelayMs, hxRepeatEveryMs));
+    }
+};
+
+struct HeldKeysOnX : THxKeyboard, ::testing::WithParamInterface<THoldCase> {};
+struct HeldKeyLetGoElsewhere : THxKeyboard {};
+
+TEST_P(HeldKeysOnX, ActsOnceOnABusyMachine)
+{
+    const THoldCase &c = GetParam();
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(c.To(*f));
+    {
+        testutil::TBusyMachine busy(dir.path());
+        ASSERT_TRUE(busy.Up()) << "the load did not start";
+        ASSERT_NO_FATAL_FAILURE(hxHold(*f, *keyboard, c.Key));
+    }
+    ASSERT_NO_FATAL_FAILURE(c.After(*f));
+    ASSERT_NO_FATAL_FAILURE(c.Then(*f));
+    if (!f->isVisible())
+        return;
+    for (TVadFrame *top = keywalk::topFrame(*f); top; top = keywalk::topFrame(*f))
+        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(*f, top));
+    keywalk::escapeWarnsOnMain(*f);
+}
+
+// The race a busy machine runs, at its exact moment in every repeat: the
+// program handles the release of each repeat before its press is read.
+TEST_P(HeldKeysOnX, ActsOnceWhenTheRepeatIsReadLate)
+{
+    const THoldCase &c = GetParam();
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(c.To(*f));
+    __atomic_store_n(&velmora_late_press, 1, __ATOMIC_RELEASE);
+    hxHold(*f, *keyboard, c.Key);
+    __atomic_store_n(&velmora_late_press, 0, __ATOMIC_RELEASE);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(c.After(*f));
+    ASSERT_NO_FATAL_FAILURE(c.Then(*f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldKeysOnX, ::testing::ValuesIn(XHoldCases),
+                         [](const ::testing::TestParamInfo<THoldCase> &I) { return std::string(I.param.Id); });
+
+// A key held as the user goes to another program and let go there never comes
+// up here; pressed again once the user is back, it acts as a key pressed anew.
+TEST_F(HeldKeyLetGoElsewhere, ActsAgainOnceTheUserIsBack)
+{
+    auto f = keywalk::start();
+    ASSERT_NO_FATAL_FAILURE(keywalk::typeName(*f, hkTyped));
+    {
+        THxSeen seen(Qt::Key_Space);
+        ASSERT_TRUE(keyboard->Press(Qt::Key_Space));
+        ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Presses > 0; }));
+    }
+    testutil::TOtherProgram other;
+    ASSERT_TRUE(other.Start()) << "the other program did not take the keyboard";
+    ASSERT_TRUE(testutil::waitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+    ASSERT_TRUE(keyboard->Release(Qt::Key_Space));
+    // Back: what the window asks of the server carries a time later than the
+    // other program's taking of the keyboard (a property of it changes).
+    f->setWindowTitle(f->windowTitle() + u'.');
+    QGuiApplication::sync();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), testutil::WaitMs));
+    QCheckBox *box = keywalk::editor(*f)->HourGoodChk;
+    keywalk::tap(box);
+    ASSERT_TRUE(box->hasFocus());
+    const bool ticked = box->isChecked();
+    THxSeen seen(Qt::Key_Space);
+    ASSERT_TRUE(keyboard->Press(Qt::Key_Space) && keyboard->Release(Qt::Key_Space));
+    ASSERT_TRUE(keyboard->Press(hxMark) && keyboard->Release(hxMark));
+    ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
+    EXPECT_NE(box->isChecked(), ticked) << "Space on the box was taken for the held key's repeat";
+}

@@ -2,6 +2,7 @@
 // a box that opens while the user types elsewhere, or the window rebuilt after
 // its first report, leaves the keys where they are. Run on an X server, beside
 // a window of another process.
+#include "common/OtherProgram.h"
 #include "common/TestUtil.h"
 #include "common/Wait.h"
 #include "foundation/Public.h"
@@ -9,7 +10,6 @@
 #include "ui/MessageBoxFrame.h"
 #include "ui/VirtualKeyboard.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -23,41 +23,7 @@
 
 namespace {
 
-// The other program: it holds the X server's input focus once started, and
-// tells whether it still does.
-class TOtherProgram {
-public:
-    bool Start()
-    {
-        FProcess.setProgram(QStringLiteral(VELMORA_OTHER_PROGRAM_WINDOW));
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start();
-        return FProcess.waitForStarted() && line() == "ready";
-    }
-    // "mine" while the keyboard is still its own, else "other".
-    QByteArray HasKeyboard()
-    {
-        // What this program asked of the server has reached it first.
-        QGuiApplication::sync();
-        FProcess.write("?\n");
-        return line();
-    }
-    ~TOtherProgram()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(testutil::WaitMs))
-            FProcess.kill();
-    }
-
-private:
-    QByteArray line()
-    {
-        if (!testutil::waitFor([this] { return FProcess.canReadLine() || FProcess.state() == QProcess::NotRunning; }))
-            return "no answer";
-        return FProcess.readLine().trimmed();
-    }
-    QProcess FProcess;
-};
+using testutil::TOtherProgram;
 
 bool opOnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
