@@ -9,7 +9,7 @@
 #include "common/FileDialogProbe.h"
 #include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
-#include "common/XKeys.h"
+#include "common/XKeyboard.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "app/BirDB.h"

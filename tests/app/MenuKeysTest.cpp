@@ -4,7 +4,7 @@
 #include "KeyWalk.h"
 #include "MenuMark.h"
 #include "ShellTestEnv.h"
-#include "common/XKeys.h"
+#include "common/XKeyboard.h"
 
 #include "app/BackupFrame.h"
 #include "app/MainForm.h"

@@ -14,19 +14,29 @@ namespace {
 
 Display *dpy(void *D) { return static_cast<Display *>(D); }
 
-KeySym keySym(Qt::Key Key)
+KeySym keySym(int QtKey)
 {
-    if (Key >= Qt::Key_A && Key <= Qt::Key_Z)
-        return KeySym(XK_a + (Key - Qt::Key_A));
-    switch (Key) {
+    if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z)
+        return KeySym(XK_a + (QtKey - Qt::Key_A));
+    if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9)
+        return KeySym(XK_0 + (QtKey - Qt::Key_0));
+    switch (QtKey) {
+    case Qt::Key_Alt:
+        return XK_Alt_L;
     case Qt::Key_Escape:
         return XK_Escape;
-    case Qt::Key_Return:
-        return XK_Return;
-    case Qt::Key_Space:
-        return XK_space;
     case Qt::Key_Tab:
         return XK_Tab;
+    case Qt::Key_Return:
+        return XK_Return;
+    case Qt::Key_Enter: // the keypad's
+        return XK_KP_Enter;
+    case Qt::Key_Space:
+        return XK_space;
+    case Qt::Key_Up:
+        return XK_Up;
+    case Qt::Key_Down:
+        return XK_Down;
     case Qt::Key_Pause:
         return XK_Pause;
     default:
@@ -77,11 +87,54 @@ bool TXKeyboard::Press(Qt::Key Key) { return send(Key, true); }
 
 bool TXKeyboard::Release(Qt::Key Key) { return send(Key, false); }
 
-bool TXKeyboard::send(Qt::Key Key, bool Down)
+void TXKeyboard::Tap(int QtKey)
+{
+    send(QtKey, true);
+    send(QtKey, false);
+}
+
+void TXKeyboard::Type(const QString &Text)
+{
+    for (const QChar c : Text) {
+        const QChar u = c.toUpper();
+        if (c == u' ')
+            Tap(Qt::Key_Space);
+        else if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
+            Tap(u.unicode());
+    }
+}
+
+void TXKeyboard::FocusFollowsPointer()
+{
+    if (!FDisplay)
+        return;
+    XSetInputFocus(dpy(FDisplay), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(dpy(FDisplay), False);
+}
+
+bool TXKeyboard::FocusFollowsPointerNow()
 {
     if (!FDisplay)
         return false;
-    const KeySym sym = keySym(Key);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy(FDisplay), &focus, &revert);
+    return focus == PointerRoot;
+}
+
+void TXKeyboard::PointerTo(const QPoint &Global)
+{
+    if (!FDisplay)
+        return;
+    XTestFakeMotionEvent(dpy(FDisplay), -1, Global.x(), Global.y(), CurrentTime);
+    XSync(dpy(FDisplay), False);
+}
+
+bool TXKeyboard::send(int QtKey, bool Down)
+{
+    if (!FDisplay)
+        return false;
+    const KeySym sym = keySym(QtKey);
     const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy(FDisplay), sym);
     if (!code)
         return false;

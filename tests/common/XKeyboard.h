@@ -1,15 +1,19 @@
 #pragma once
-// The X server's keyboard as a person uses it: keys pressed and let go through
-// a connection of the test's own (XTest), so that the server sends them to the
-// window that has its input focus, and repeats a key held down by its own
-// auto-repeat, at a rate the test sets.
+// A person's keyboard and pointer at the X server the program shows on: a
+// connection of the test's own whose keys (XTest) the server delivers as it
+// delivers a keyboard's, to the window that has its input focus (or, while no
+// window has it, to the window under the pointer), and repeats a key held
+// down by its own auto-repeat, at a rate the test sets. The X headers stay in
+// XKeyboard.cpp: their macros clash with Qt's names.
+#include <QtCore/QPoint>
+#include <QtCore/QString>
 #include <QtCore/qnamespace.h>
 
 namespace xkeys {
 
 class TXKeyboard {
 public:
-    TXKeyboard();
+    TXKeyboard(); // at $DISPLAY
     // Lets go of the keys it holds and sets the server's repeat rate back.
     ~TXKeyboard();
     TXKeyboard(const TXKeyboard &) = delete;
@@ -22,12 +26,23 @@ public:
     // Back once the server has handled it; false for a key its keymap lacks.
     bool Press(Qt::Key Key);
     bool Release(Qt::Key Key);
+    // Pressed and let go, each once the server has taken the one before.
+    void Tap(int QtKey);
+    // Each character as a key of the US layout (letters, digits, space).
+    void Type(const QString &Text);
+    // No window has the input focus: keys go to the window under the pointer,
+    // as with no window manager, or one whose focus follows the pointer, before
+    // any window was activated.
+    void FocusFollowsPointer();
+    // True while the server gives the keys to the window under the pointer.
+    bool FocusFollowsPointerNow();
+    void PointerTo(const QPoint &Global);
 
 private:
-    bool send(Qt::Key Key, bool Down);
+    bool send(int QtKey, bool Down);
     void *FDisplay = nullptr;
     unsigned FDelay = 0, FInterval = 0; // the rate found, set back at the end
-    unsigned FHeld[8] = {}; // key codes pressed and not let go
+    unsigned FHeld[8] = {};             // key codes pressed and not let go
 };
 
 } // namespace xkeys
