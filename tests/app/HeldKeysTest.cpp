@@ -330,6 +330,17 @@ const THoldCase &hkCase(const char *Id)
     throw std::logic_error(Id);
 }
 
+// Plain Escapes close the screens still open, one each; then the main window
+// warns as before.
+void hkCloseTheRest(TMainForm &F)
+{
+    if (!F.isVisible())
+        return;
+    for (TVadFrame *top = keywalk::topFrame(F); top; top = keywalk::topFrame(F))
+        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(F, top));
+    keywalk::escapeWarnsOnMain(F);
+}
+
 } // namespace
 
 struct HeldKeys : keywalk::Folder, ::testing::WithParamInterface<THoldCase> {};
@@ -342,13 +353,7 @@ TEST_P(HeldKeys, ActsOnce)
     ASSERT_NO_FATAL_FAILURE(keywalk::hold(*f, c.Key));
     ASSERT_NO_FATAL_FAILURE(c.After(*f));
     ASSERT_NO_FATAL_FAILURE(c.Then(*f));
-    if (!f->isVisible())
-        return;
-    // Plain Escapes close the screens still open, one each; then the main
-    // window warns as before.
-    for (TVadFrame *top = keywalk::topFrame(*f); top; top = keywalk::topFrame(*f))
-        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(*f, top));
-    keywalk::escapeWarnsOnMain(*f);
+    hkCloseTheRest(*f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldKeys, ::testing::ValuesIn(HoldCases),
@@ -463,11 +468,7 @@ TEST_P(HeldKeysOnX, ActsOnceOnABusyMachine)
     }
     ASSERT_NO_FATAL_FAILURE(c.After(*f));
     ASSERT_NO_FATAL_FAILURE(c.Then(*f));
-    if (!f->isVisible())
-        return;
-    for (TVadFrame *top = keywalk::topFrame(*f); top; top = keywalk::topFrame(*f))
-        ASSERT_NO_FATAL_FAILURE(hkEscapeCloses(*f, top));
-    keywalk::escapeWarnsOnMain(*f);
+    hkCloseTheRest(*f);
 }
 
 // The race a busy machine runs, at its exact moment in every repeat: the
