@@ -53,6 +53,18 @@ QMap<QString, QString> folderState(const QString &Dir)
     return state;
 }
 
+QByteArray zipPaddedTo(const QByteArray &Zip, qsizetype Size)
+{
+    const qsizetype pad = Size - Zip.size();
+    if (pad < 0 || pad > 0xFFFF || Zip.size() < 22)
+        return QByteArray();
+    // The end record's last two bytes: the comment's length, then the comment.
+    QByteArray out = Zip;
+    out[out.size() - 2] = char(pad & 0xFF);
+    out[out.size() - 1] = char(pad >> 8);
+    return out + QByteArray(pad, ' ');
+}
+
 std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
 {
     QStringList changes;

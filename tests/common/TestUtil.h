@@ -18,6 +18,11 @@ QMap<QString, QString> folderState(const QString &Dir);
 // The entries that differ between two states of a folder, one line each.
 std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After);
 
+// A ZIP archive that has no comment made Size bytes long by a comment of
+// spaces, as another user matches the length of the archive they replace;
+// empty when it is longer already.
+QByteArray zipPaddedTo(const QByteArray &Zip, qsizetype Size);
+
 // While one lives, files written by this process cannot grow past Bytes (the
 // write fails with "file too large"), whoever runs the tests, root included,
 // for whom a read-only folder blocks nothing.
