@@ -309,8 +309,11 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
     // A private folder held while it is used, written only through its
     // descriptor: one that another user swaps for a link leads nowhere. It
     // lies on the target's disk, so that its entries move in by a rename.
-    std::unique_ptr<THeldFolder> stage =
-        std::make_unique<THeldFolder>(TempPath.isEmpty() ? QDir::tempPath() : TempPath, QLatin1String(ProgStagePrefix));
+    // Stages of unpacks that were killed go first, in both places one is made.
+    const QString tempDir = TempPath.isEmpty() ? QDir::tempPath() : TempPath;
+    for (const QString &dir : {tempDir, DestDir})
+        DropGoneWorkFolders(dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
+    std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(tempDir, QLatin1String(ProgStagePrefix));
     if (!stage->IsValid() || !sameDisk(stage->ParentFd(), dest.Root()))
         stage = std::make_unique<THeldFolder>(DestDir, QLatin1String(ProgStagePrefix));
     // The entries in a folder of their own beside the old files kept: no
