@@ -14,7 +14,6 @@
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
@@ -309,15 +308,10 @@ void TStyleDownloadFrame::packageArrived(QNetworkReply *Reply, const QString &Fi
     Reply->deleteLater();
     packageReply_.clear();
     AniIndicatorHide();
-    bool ok = ok200(Reply);
     QString error;
-    const QString zip = TempPath + QStringLiteral("style.zip");
-    if (ok) {
-        const QByteArray body = Reply->readAll();
-        ok = !body.isEmpty() && VadWriteFile(zip, body);
-    }
-    ok = ok && InstallStylePackage(zip, StylePath, File, error) && applyStyle(File);
-    QFile::remove(zip);
+    // Unpacked from the bytes as they came: a file in tmp/, which others may
+    // write, could be another one by the time it was opened again.
+    const bool ok = ok200(Reply) && InstallStylePackage(Reply->readAll(), StylePath, File, error) && applyStyle(File);
     if (!ok) {
         MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);
         return;

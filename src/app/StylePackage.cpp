@@ -95,20 +95,25 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray 
 }
 } // namespace
 
-bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const QString &File, QString &Error)
+bool InstallStylePackage(const QByteArray &Zip, const QString &StyleDir, const QString &File, QString &Error)
 {
     const QString sheet = StyleFileName(File);
     if (!IsPlainStyleName(File) || !IsPlainStyleName(sheet)) {
         Error = QStringLiteral("style file name not plain");
         return false;
     }
-    if (QFileInfo(ZipFile).size() > StylePackageMaxBytes) {
+    if (Zip.size() > StylePackageMaxBytes) {
         Error = QStringLiteral("package too large");
         return false;
     }
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t *src = zip_source_buffer_create(Zip.constData(), zip_uint64_t(Zip.size()), 0, &zerr);
+    zip_t *z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
+    zip_error_fini(&zerr);
     if (!z) {
+        if (src)
+            zip_source_free(src);
         Error = QStringLiteral("not a package");
         return false;
     }
@@ -123,6 +128,7 @@ bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const 
     // only through its descriptor: one that another user swaps for a link
     // leads nowhere. The entries go in "new", the files they replace wait in
     // "kept" (no plain name meets the folder's hidden mark).
+    DropGoneWorkFolders(StyleDir, {QStringLiteral(".staging-??????")}); // of installs that were killed
     const THeldFolder staging(StyleDir, QStringLiteral(".staging-"));
     if (!staging.IsValid() || ::mkdirat(staging.Fd(), "new", 0700) != 0 || ::mkdirat(staging.Fd(), "kept", 0700) != 0) {
         Error = QString::fromLocal8Bit(std::strerror(staging.IsValid() ? errno : staging.Error()));

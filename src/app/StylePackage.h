@@ -30,13 +30,14 @@ bool IsPlainStyleName(const QString &Name);
 // Entry types a package may carry.
 bool IsStylePackageEntryType(const QString &Name);
 
-// Unpacks ZipFile into StyleDir (ending with "/"): every entry must be a plain
+// Unpacks the package Zip, as it is held in memory, into StyleDir (ending with
+// "/"): Zip must be within StylePackageMaxBytes, every entry a plain
 // name of an allowed type under the caps, and the package must hold the sheet
 // File stands for (StyleFileName); all are staged in a private folder reached
 // only through its descriptor and checked before any is moved in. They move
 // in as one, by descriptor: a link at a name is replaced as itself, never
 // written through. False with Error (and StyleDir as it was) otherwise.
-bool InstallStylePackage(const QString &ZipFile, const QString &StyleDir, const QString &File, QString &Error);
+bool InstallStylePackage(const QByteArray &Zip, const QString &StyleDir, const QString &File, QString &Error);
 
 // Deletes the sheet File stands for from StyleDir; a name that is not plain
 // deletes nothing. True when the file is gone.

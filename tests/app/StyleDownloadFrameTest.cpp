@@ -185,10 +185,10 @@ TEST_F(StyleDownloadScreen, InstallsAppliesAndSavesTheStyle)
 }
 
 // tmp/ of a program folder others may write, with a link another user planted
-// at the name the package is downloaded to: to a private file of the runner,
-// or to a name in its private folder that does not exist yet. The style is
-// installed all the same; what the link leads to keeps its bytes and times and
-// nothing is made there; no package is left in tmp/.
+// at the name the package was once downloaded to: to a private file of the
+// runner, or to a name in its private folder that does not exist yet. The
+// style is installed all the same; what the link leads to keeps its bytes and
+// times and nothing is made there; the link stays, the other user's.
 TEST_F(StyleDownloadScreen, ALinkAtTheDownloadsNameIsNeverWrittenThrough)
 {
     servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"}});
@@ -211,7 +211,8 @@ TEST_F(StyleDownloadScreen, ALinkAtTheDownloadsNameIsNeverWrittenThrough)
         EXPECT_EQ(frame->ModalResult, mrOk);
         EXPECT_TRUE(QFileInfo::exists(StylePath + QStringLiteral("Wood.qss")));
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(runner.path())), "");
-        EXPECT_FALSE(QFileInfo::exists(zip) || QFileInfo(zip).isSymLink());
+        EXPECT_EQ(QFileInfo(zip).symLinkTarget(), target);
+        QFile::remove(zip);
     }
 }
 
@@ -423,6 +424,63 @@ TEST(AppStyleSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
             EXPECT_EQ(backuptest::readFile(file.filePath()), text) << name;
         }
     }
+}
+
+// tmp/ of a program folder made by another user for all to write, where that
+// user has put a style package of their own at the name the download was once
+// saved under, and waits to put it there again when the runner opens that
+// name. The style installed is the one the screen downloaded, never the other
+// user's, and the other user's file stays as it was. A program that unpacks
+// what it downloaded never opens that name, so the hold never comes.
+TEST(AppStyleSharedFolder, ThePackageUnpackedIsTheOneDownloaded)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    QTemporaryDir base;
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString program = base.path() + QStringLiteral("/velmora"), styles = program + QStringLiteral("/style/");
+    const QString tmp = program + QStringLiteral("/tmp/"), home = program + QStringLiteral("/home");
+    for (const QString &d : QStringList{styles, tmp, home})
+        ASSERT_TRUE(QDir().mkpath(d));
+    apptest::TProgramChild::ownByNobody(program);
+    ASSERT_EQ(::chown(QFile::encodeName(tmp).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 0777), 0);
+    // The other user's package, at the name and kept aside to put there again:
+    // as long as the runner's, since an unpack by the name reads the length it
+    // saw there before it opened it.
+    const QString made = base.filePath(QStringLiteral("made.zip"));
+    backuptest::writeZip(made, {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"},
+                                {QStringLiteral("wood.png"), stylePreviewPng()}});
+    const qsizetype runners = backuptest::readFile(made).size();
+    backuptest::writeZip(made, {{QStringLiteral("Wood.qss"), "QWidget{color:#666666;}"}, {QStringLiteral("evil.png"), "x"}});
+    const QByteArray theirs = testutil::zipPaddedTo(backuptest::readFile(made), runners);
+    ASSERT_FALSE(theirs.isEmpty());
+    const QString atName = tmp + QStringLiteral("style.zip"), aside = tmp + QStringLiteral("theirs.zip");
+    backuptest::writeFile(atName, theirs);
+    backuptest::writeFile(aside, theirs);
+    const QString said = program + QStringLiteral("/said.txt");
+
+    QProcess child;
+    ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("StyleDownloadScreen.SharedFolderChild"), home, said,
+                                            {{QString::fromLatin1(kSharedStyleEnv), program + u'\n' + said},
+                                             {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("tmp/style.zip")},
+                                             {QStringLiteral("VELMORA_TEST_STOP_ON"), QStringLiteral("open")}}));
+    if (testutil::waitHeld(child, said)) {
+        // The other user's step, as the runner opens the package by its name.
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(atName).constData()), 0);
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
+    } else {
+        ASSERT_EQ(child.state(), QProcess::NotRunning);
+        QFile::remove(aside);
+    }
+
+    EXPECT_EQ(backuptest::readFile(said), QByteArray("installed"));
+    EXPECT_EQ(backuptest::readFile(styles + QStringLiteral("Wood.qss")), QByteArray("QWidget{color:#123456;}"));
+    EXPECT_EQ(backuptest::readFile(styles + QStringLiteral("wood.png")), stylePreviewPng());
+    EXPECT_FALSE(QFileInfo::exists(styles + QStringLiteral("evil.png")));
+    // The other user's file, theirs still, as it was.
+    EXPECT_EQ(apptest::ownerOf(atName), 0) << "the other user's file went";
+    EXPECT_EQ(backuptest::readFile(atName), theirs);
 }
 
 } // namespace

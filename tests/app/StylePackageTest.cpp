@@ -2,6 +2,8 @@
 // plain entries of the allowed types.
 #include "app/StylePackage.h"
 #include "app/BackupTestUtil.h"
+#include "common/TestUtil.h"
+#include "foundation/FuncFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -51,7 +53,13 @@ class StylePackageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString styleDir() const { return dir.filePath(QStringLiteral("style/")); }
-    QString zip() const { return dir.filePath(QStringLiteral("style.zip")); }
+    // A package of these entries, as it is downloaded.
+    QByteArray zip(const QList<backuptest::TEntry> &Entries) const
+    {
+        const QString file = dir.filePath(QStringLiteral("style.zip"));
+        backuptest::writeZip(file, Entries);
+        return backuptest::readFile(file);
+    }
     void SetUp() override
     {
         QDir().mkpath(styleDir());
@@ -67,9 +75,10 @@ protected:
 
 TEST_F(StylePackageTest, InstallsSheetAndPictures)
 {
-    backuptest::writeZip(zip(), {{QStringLiteral("Wood.qss"), "QWidget{}"}, {QStringLiteral("wood.png"), "png"}});
     QString error;
-    ASSERT_TRUE(InstallStylePackage(zip(), styleDir(), QStringLiteral("Wood.fsf"), error)) << error.toStdString();
+    ASSERT_TRUE(InstallStylePackage(zip({{QStringLiteral("Wood.qss"), "QWidget{}"}, {QStringLiteral("wood.png"), "png"}}),
+                                    styleDir(), QStringLiteral("Wood.fsf"), error))
+        << error.toStdString();
     EXPECT_EQ(backuptest::readFile(styleDir() + QStringLiteral("Wood.qss")), QByteArray("QWidget{}"));
     EXPECT_EQ(styleFiles(), (QStringList{QStringLiteral("Android.qss"), QStringLiteral("Wood.qss"),
                                          QStringLiteral("wood.png")}))
@@ -94,27 +103,45 @@ TEST_F(StylePackageTest, RefusesBadPackagesAndLeavesTheFolder)
         {"link", {{QStringLiteral("Wood.qss"), "/etc/passwd", true}}, "Wood.qss"},
     };
     for (const Case &c : cases) {
-        backuptest::writeZip(zip(), c.entries);
         QString error;
-        EXPECT_FALSE(InstallStylePackage(zip(), styleDir(), c.file, error)) << c.what;
+        EXPECT_FALSE(InstallStylePackage(zip(c.entries), styleDir(), c.file, error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
         EXPECT_EQ(styleFiles(), QStringList{QStringLiteral("Android.qss")}) << c.what;
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("evil.qss")))) << c.what;
     }
-    QFile notZip(zip());
-    ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
-    notZip.write("<html>error page</html>");
-    notZip.close();
+    for (const QByteArray &notZip : {QByteArray("<html>error page</html>"), QByteArray()}) {
+        QString error;
+        EXPECT_FALSE(InstallStylePackage(notZip, styleDir(), QStringLiteral("Wood.qss"), error)) << notZip.constData();
+        EXPECT_EQ(styleFiles(), QStringList{QStringLiteral("Android.qss")});
+    }
     QString error;
-    EXPECT_FALSE(InstallStylePackage(zip(), styleDir(), QStringLiteral("Wood.qss"), error));
-    EXPECT_EQ(styleFiles(), QStringList{QStringLiteral("Android.qss")});
+    const QByteArray past = zip({{QStringLiteral("Wood.qss"), "a"}}) + QByteArray(StylePackageMaxBytes, '\0');
+    EXPECT_FALSE(InstallStylePackage(past, styleDir(), QStringLiteral("Wood.qss"), error));
+    EXPECT_EQ(error, QStringLiteral("package too large"));
 }
 
 TEST_F(StylePackageTest, EntryAtTheCapIsTaken)
 {
-    backuptest::writeZip(zip(), {{QStringLiteral("Wood.qss"), QByteArray(StyleEntryMaxBytes, 'x')}});
     QString error;
-    EXPECT_TRUE(InstallStylePackage(zip(), styleDir(), QStringLiteral("Wood.qss"), error)) << error.toStdString();
+    EXPECT_TRUE(InstallStylePackage(zip({{QStringLiteral("Wood.qss"), QByteArray(StyleEntryMaxBytes, 'x')}}), styleDir(),
+                                    QStringLiteral("Wood.qss"), error))
+        << error.toStdString();
+}
+
+// An install killed midway leaves its stage in the style folder; the next
+// install removes it, never a folder of that look that is not a stage.
+TEST_F(StylePackageTest, AKilledInstallsStageGoesAtTheNext)
+{
+    ASSERT_TRUE(testutil::killedAfter([this] {
+        const auto *stage = new THeldFolder(styleDir(), QStringLiteral(".staging-")); // the kill comes first
+        return stage->IsValid() && testutil::writeFile(stage->Path() + QStringLiteral("Wood.qss"), "part");
+    }));
+    ASSERT_TRUE(QDir(styleDir()).mkdir(QStringLiteral(".staging-looks1")));
+    QString error;
+    ASSERT_TRUE(InstallStylePackage(zip({{QStringLiteral("Wood.qss"), "QWidget{}"}}), styleDir(), QStringLiteral("Wood.fsf"), error))
+        << error.toStdString();
+    EXPECT_EQ(styleFiles(), (QStringList{QStringLiteral(".staging-looks1"), QStringLiteral("Android.qss"),
+                                         QStringLiteral("Wood.qss")}));
 }
 
 TEST_F(StylePackageTest, RemoveTakesPlainNamesOnly)

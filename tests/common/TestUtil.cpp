@@ -7,6 +7,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testutil {
 QByteArray readFile(const QString &path)
@@ -53,6 +55,18 @@ QMap<QString, QString> folderState(const QString &Dir)
     return state;
 }
 
+QByteArray zipPaddedTo(const QByteArray &Zip, qsizetype Size)
+{
+    const qsizetype pad = Size - Zip.size();
+    if (pad < 0 || pad > 0xFFFF || Zip.size() < 22)
+        return QByteArray();
+    // The end record's last two bytes: the comment's length, then the comment.
+    QByteArray out = Zip;
+    out[out.size() - 2] = char(pad & 0xFF);
+    out[out.size() - 1] = char(pad >> 8);
+    return out + QByteArray(pad, ' ');
+}
+
 std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After)
 {
     QStringList changes;
@@ -85,6 +99,21 @@ FileSizeLimit::~FileSizeLimit()
     getrlimit(RLIMIT_FSIZE, &lim);
     lim.rlim_cur = static_cast<rlim_t>(saved_);
     setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+bool killedAfter(const std::function<bool()> &Steps)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (!Steps())
+            ::_exit(1);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace testutil

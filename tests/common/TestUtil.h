@@ -3,6 +3,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <string>
 
 namespace testutil {
@@ -17,6 +18,16 @@ QString sourceDir();
 QMap<QString, QString> folderState(const QString &Dir);
 // The entries that differ between two states of a folder, one line each.
 std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After);
+
+// A ZIP archive that has no comment made Size bytes long by a comment of
+// spaces, as another user matches the length of the archive they replace;
+// empty when it is longer already.
+QByteArray zipPaddedTo(const QByteArray &Zip, qsizetype Size);
+
+// Runs Steps in a child that is then killed outright (SIGKILL), as a user's
+// program is killed in the middle of its work: nothing it made is cleaned up
+// by the objects that would. True when Steps went well and the kill came.
+bool killedAfter(const std::function<bool()> &Steps);
 
 // While one lives, files written by this process cannot grow past Bytes (the
 // write fails with "file too large"), whoever runs the tests, root included,

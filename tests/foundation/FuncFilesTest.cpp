@@ -573,17 +573,10 @@ TEST_F(FilesTest, VadWriteFileLeavesNothingBesideTheName)
 template <typename TThen>
 void killedInWorkFolder(const QString &Place, TThen Then)
 {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        THeldFolder held(Place, QStringLiteral("work."));
-        if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part") || !Then(held.Path()))
-            ::_exit(1);
-        ::raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(testutil::killedAfter([&] {
+        const auto *held = new THeldFolder(Place, QStringLiteral("work.")); // never freed: the kill comes first
+        return held->IsValid() && testutil::writeFile(held->Path() + QStringLiteral("part"), "part") && Then(held->Path());
+    }));
 }
 
 // A work folder whose program was killed goes at a sweep of the place it lies

@@ -23,14 +23,14 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <utility>
 
 
 // ---- TDownloadTask ----
 
 TDownloadTask::TDownloadTask(TProgDownloadFrame *Parent1, QProgressBar *ProgressBar1, bool IsVadWord1,
-                             const QString &FilePath1, const TProgPackage &Package1)
-    : Parent(Parent1), Package(Package1), URL(Package1.URL), FilePath(FilePath1), IsVadWord(IsVadWord1),
-      ProgressBar(ProgressBar1)
+                             const TProgPackage &Package1)
+    : Parent(Parent1), Package(Package1), URL(Package1.URL), IsVadWord(IsVadWord1), ProgressBar(ProgressBar1)
 {
 }
 
@@ -301,8 +301,7 @@ void TProgDownloadFrame::OkButtonAction()
         if (!ItemChecked(row))
             continue;
         const TProgPackage &p = Packages[row];
-        const QString file = QDir(TempPath).filePath(QStringLiteral("prog%1.zip").arg(DownloadCount));
-        DownloadList.push_back(std::make_unique<TDownloadTask>(this, ProgressBar1, p.IsVadWord, file, p));
+        DownloadList.push_back(std::make_unique<TDownloadTask>(this, ProgressBar1, p.IsVadWord, p));
         ++DownloadCount;
         ++DownloadCount_;
         DownloadList.back()->Start(*FNam);
@@ -328,11 +327,9 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
         T.Error = QStringLiteral("SHA-256 mismatch");
         return false;
     }
-    if (!VadWriteFile(T.FilePath, T.Stream)) {
-        T.Error = QStringLiteral("cannot save ") + T.FilePath;
-        return false;
-    }
-    T.Stream.clear();
+    // Unpacked from the bytes just checked: a file in tmp/, which others may
+    // write, could be another one by the time it was opened again.
+    const QByteArray zip = std::exchange(T.Stream, QByteArray());
     bool ok;
     if (T.IsVadWord) {
         // Only the word database may come in, at the top of the documents
@@ -349,18 +346,16 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
                 T.Note = Translate(QStringLiteral("WordBaseBad"));
             return r == TOutsideCheck::Ok;
         };
-        ok = ProgUnzip(T.FilePath, DocPath, T.Error, accept, ProgUnzipLimits, isWordBase);
+        ok = ProgUnzip(zip, DocPath, T.Error, accept, ProgUnzipLimits, isWordBase);
     } else {
-        ok = ProgUnzip(T.FilePath, ProgPath, T.Error);
+        ok = ProgUnzip(zip, ProgPath, T.Error);
     }
-    QFile::remove(T.FilePath);
     return ok;
 }
 
 void TProgDownloadFrame::TaskFinished(TDownloadTask *Task)
 {
     Task->Installed = Install(*Task);
-    QFile::remove(Task->FilePath);
     if (Task->Installed)
         ++InstalledCount;
     else

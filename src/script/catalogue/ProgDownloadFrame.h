@@ -21,8 +21,7 @@ class TProgDownloadFrame;
 // One package being downloaded: the body is collected in memory, capped.
 class TDownloadTask {
 public:
-    TDownloadTask(TProgDownloadFrame *Parent, QProgressBar *ProgressBar, bool IsVadWord, const QString &FilePath,
-                  const TProgPackage &Package);
+    TDownloadTask(TProgDownloadFrame *Parent, QProgressBar *ProgressBar, bool IsVadWord, const TProgPackage &Package);
     ~TDownloadTask();
     void Start(QNetworkAccessManager &Nam);
     void Abort();
@@ -32,7 +31,6 @@ public:
     TProgDownloadFrame *Parent;
     TProgPackage Package;
     QString URL;
-    QString FilePath;
     bool IsVadWord;
     QByteArray Stream;
     QPointer<QNetworkReply> Client;

@@ -222,19 +222,26 @@ bool ProgSha256Ok(const QByteArray &Data, const QString &Sha256)
     return QString::fromLatin1(got).compare(Sha256.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
+bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits,
                const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged)
 {
     Error.clear();
-    int err = 0;
-    ZipCloser zc{zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
+    // No bytes at all would open as an empty archive.
+    if (!IsZipData(Zip)) {
+        Error = QStringLiteral("not a ZIP archive");
+        return false;
+    }
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t *src = zip_source_buffer_create(Zip.constData(), zip_uint64_t(Zip.size()), 0, &zerr);
+    ZipCloser zc{src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr};
+    zip_error_fini(&zerr);
     if (!zc.z) {
-        QFile f(ZipFile);
-        const bool zipStart = f.open(QIODevice::ReadOnly) && IsZipData(f.read(4));
+        if (src)
+            zip_source_free(src);
         // An archive that starts as one but does not end as one was cut short.
-        Error = zipStart ? QStringLiteral("incomplete ZIP archive (the download was cut short)")
-                         : QStringLiteral("not a ZIP archive");
+        Error = QStringLiteral("incomplete ZIP archive (the download was cut short)");
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(zc.z, 0);
@@ -302,10 +309,13 @@ bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
     // A private folder held while it is used, written only through its
     // descriptor: one that another user swaps for a link leads nowhere. It
     // lies on the target's disk, so that its entries move in by a rename.
-    std::unique_ptr<THeldFolder> stage =
-        std::make_unique<THeldFolder>(TempPath.isEmpty() ? QDir::tempPath() : TempPath, QStringLiteral("ProgStage_"));
+    // Stages of unpacks that were killed go first, in both places one is made.
+    const QString tempDir = TempPath.isEmpty() ? QDir::tempPath() : TempPath;
+    for (const QString &dir : {tempDir, DestDir})
+        DropGoneWorkFolders(dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
+    std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(tempDir, QLatin1String(ProgStagePrefix));
     if (!stage->IsValid() || !sameDisk(stage->ParentFd(), dest.Root()))
-        stage = std::make_unique<THeldFolder>(DestDir, QStringLiteral("ProgStage_"));
+        stage = std::make_unique<THeldFolder>(DestDir, QLatin1String(ProgStagePrefix));
     // The entries in a folder of their own beside the old files kept: no
     // entry's name meets the folder's mark.
     if (!stage->IsValid() || ::mkdirat(stage->Fd(), "files", 0700) != 0 || ::mkdirat(stage->Fd(), "kept", 0700) != 0) {

@@ -53,6 +53,9 @@ bool IsZipData(const QByteArray &Data);
 // True when Sha256 is empty, else when it equals the data's digest (case ignored).
 bool ProgSha256Ok(const QByteArray &Data, const QString &Sha256);
 
+// The name of an install's staging folder, before its six random characters.
+inline constexpr char ProgStagePrefix[] = "ProgStage_";
+
 struct TProgUnzipLimits {
     int MaxEntries = 20000;
     qint64 MaxBytes = qint64(1) << 30; // unpacked, all entries together
@@ -62,8 +65,8 @@ extern TProgUnzipLimits ProgUnzipLimits;
 // at FromFd to To in the one open at ToFd); replaceable for tests.
 extern std::function<bool(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To)> ProgUnzipMove;
 
-// Unpacks ZipFile into DestDir (created when missing), replacing files
-// there. Accept, when set, must approve each entry's relative path. Every
+// Unpacks the archive Zip, as it is held in memory, into DestDir (created
+// when missing), replacing files there. Accept, when set, must approve each entry's relative path. Every
 // entry is checked before anything is written. The entries are unpacked into
 // a private staging folder (THeldFolder "ProgStage_" in the temporary folder,
 // or in DestDir where that lies on another disk), reached only through its
@@ -73,7 +76,7 @@ extern std::function<bool(int FromFd, const QByteArray &From, int ToFd, const QB
 // that is a link refuses the archive, a link at a file's name is replaced as
 // itself. On any refusal or failure DestDir is left as it was (files replaced
 // come back; Error names any that could not) and Error says why.
-bool ProgUnzip(const QString &ZipFile, const QString &DestDir, QString &Error,
+bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept = {},
                const TProgUnzipLimits &Limits = ProgUnzipLimits,
                const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged = {});

@@ -179,8 +179,6 @@ TEST_F(DownloadFixture, TwoPackagesDownloadTogetherAndInstall)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(frame->ModalResult, mrOk);
     ASSERT_EQ(frame->DownloadList.size(), 2u);
-    EXPECT_EQ(frame->DownloadList[0]->FilePath, QDir(TempPath).filePath(QStringLiteral("prog0.zip")));
-    EXPECT_EQ(frame->DownloadList[1]->FilePath, QDir(TempPath).filePath(QStringLiteral("prog1.zip")));
     // OK while downloads run does nothing.
     frame->OkButtonAction();
     EXPECT_EQ(frame->DownloadCount, 2);
@@ -434,4 +432,63 @@ TEST(ProgSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
             EXPECT_EQ(testutil::readFile(file.filePath()), QByteArray(text)) << name;
         }
     }
+}
+
+// tmp/ of a program folder made by another user for all to write, where that
+// user has put an archive of their own at the name the first package was once
+// saved under, and waits to put it there again when the runner opens that name.
+// The package the screen installs is the one it downloaded and checked against
+// the catalogue's digest, never the other user's (whose scripts would run as
+// the runner's), and the other user's file stays as it was. A program that
+// unpacks what it checked never opens that name, so the hold never comes.
+TEST(ProgSharedFolder, TheArchiveUnpackedIsTheOneChecked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play the other user";
+    QTemporaryDir base;
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString program = base.path() + QStringLiteral("/velmora");
+    const QString tmp = program + QStringLiteral("/tmp/"), scripts = program + QStringLiteral("/prog/tw/a51/");
+    const QString home = program + QStringLiteral("/home");
+    for (const QString &d : QStringList{tmp, scripts, program + QStringLiteral("/Documents"), home})
+        ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), program}), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(tmp).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 0777), 0);
+    // The other user's archive, at the name and kept aside to put there again:
+    // as long as the runner's, since an unpack by the name reads the length it
+    // saw there before it opened it.
+    const QByteArray runners = makeZip({{QStringLiteral("tw/a51/basic.prg"), "basic"}, {QStringLiteral("tw/a51/basic2.prg"), "b2"}});
+    const QByteArray theirs = testutil::zipPaddedTo(
+        makeZip({{QStringLiteral("tw/a51/basic.prg"), "evil"}, {QStringLiteral("tw/a51/p.prg"), "p"}}), runners.size());
+    ASSERT_FALSE(theirs.isEmpty());
+    const QString atName = tmp + QStringLiteral("prog0.zip"), aside = tmp + QStringLiteral("theirs.zip");
+    ASSERT_TRUE(testutil::writeFile(atName, theirs));
+    ASSERT_TRUE(testutil::writeFile(aside, theirs));
+    const QString said = program + QStringLiteral("/said.txt");
+
+    QProcess child;
+    ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("DownloadFixture.SharedFolderChild"), home, said,
+                                            {{QString::fromLatin1(kSharedInstallEnv), program + u'\n' + said},
+                                             {QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB)},
+                                             {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("tmp/prog0.zip")},
+                                             {QStringLiteral("VELMORA_TEST_STOP_ON"), QStringLiteral("open")}}));
+    if (testutil::waitHeld(child, said)) {
+        // The other user's step, as the runner opens the archive by its name.
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(atName).constData()), 0);
+        ASSERT_TRUE(testutil::releaseHeld(child, said));
+    } else {
+        ASSERT_EQ(child.state(), QProcess::NotRunning);
+        QFile::remove(aside);
+    }
+
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(said)), VadFormat(Translate(QStringLiteral("ProgAdd")), {1}));
+    EXPECT_EQ(testutil::readFile(scripts + QStringLiteral("basic.prg")), QByteArray("basic"));
+    EXPECT_EQ(testutil::readFile(scripts + QStringLiteral("basic2.prg")), QByteArray("b2"));
+    EXPECT_FALSE(QFileInfo::exists(scripts + QStringLiteral("p.prg")));
+    // The other user's file, theirs still, as it was.
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(atName).constData(), &st), 0) << "the other user's file went";
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(testutil::readFile(atName), theirs);
 }

@@ -113,11 +113,8 @@ TEST(ProgPackage, UnzipRefusesHostileArchivesAndWritesNothing)
     limits.MaxEntries = 10;
     for (const Case &c : cases) {
         QTemporaryDir dest;
-        QTemporaryDir src;
-        const QString zip = src.filePath(QStringLiteral("p.zip"));
-        ASSERT_TRUE(testutil::writeFile(zip, makeZip(c.entries))) << c.what;
         QString error;
-        EXPECT_EQ(ProgUnzip(zip, dest.path(), error, {}, limits), c.ok) << c.what << " " << error.toStdString();
+        EXPECT_EQ(ProgUnzip(makeZip(c.entries), dest.path(), error, {}, limits), c.ok) << c.what << " " << error.toStdString();
         if (c.ok) {
             EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a51/x.prg"))), QByteArray("x"));
         } else {
@@ -132,34 +129,31 @@ TEST(ProgPackage, UnzipRefusesHostileArchivesAndWritesNothing)
 
 TEST(ProgPackage, UnzipReplacesFilesAndHonoursTheFilter)
 {
-    QTemporaryDir dest, src;
+    QTemporaryDir dest;
     testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old");
-    const QString zip = src.filePath(QStringLiteral("p.zip"));
-    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new"}}));
+    const QByteArray zip = makeZip({{QStringLiteral("tw/a.prg"), "new"}});
     QString error;
     EXPECT_TRUE(ProgUnzip(zip, dest.path(), error));
     EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a.prg"))), QByteArray("new"));
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error, [](const QString &Rel) { return !Rel.contains(u'/'); }));
-    EXPECT_FALSE(ProgUnzip(src.filePath(QStringLiteral("missing.zip")), dest.path(), error));
-    testutil::writeFile(src.filePath(QStringLiteral("junk.zip")), "<html>");
-    EXPECT_FALSE(ProgUnzip(src.filePath(QStringLiteral("junk.zip")), dest.path(), error));
+    EXPECT_FALSE(ProgUnzip(QByteArray(), dest.path(), error));
+    EXPECT_FALSE(ProgUnzip("<html>", dest.path(), error));
 }
 
 // Permission bits without a file type are a plain file; a folder of the
 // target that is a link elsewhere is never written through.
 TEST(ProgPackage, UnzipModesAndLinkedFolders)
 {
-    QTemporaryDir dest, src, outside;
-    const QString zip = src.filePath(QStringLiteral("p.zip"));
-    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/x.prg"), "x", false, false, 0644},
-                                      {QStringLiteral("tw/y.prg"), "y", false, false, S_IFREG | 0600}}));
+    QTemporaryDir dest, outside;
+    QByteArray zip = makeZip({{QStringLiteral("tw/x.prg"), "x", false, false, 0644},
+                              {QStringLiteral("tw/y.prg"), "y", false, false, S_IFREG | 0600}});
     QString error;
     EXPECT_TRUE(ProgUnzip(zip, dest.path(), error)) << error.toStdString();
     EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/x.prg"))), QByteArray("x"));
     // tw/a51 is a link to a folder outside: refused, nothing written there.
     QDir(dest.path()).mkpath(QStringLiteral("tw"));
     ASSERT_TRUE(QFile::link(outside.path(), dest.filePath(QStringLiteral("tw/a51"))));
-    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/ok.prg"), "k"}, {QStringLiteral("tw/a51/x.prg"), "x"}}));
+    zip = makeZip({{QStringLiteral("tw/ok.prg"), "k"}, {QStringLiteral("tw/a51/x.prg"), "x"}});
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
     EXPECT_TRUE(error.contains(QStringLiteral("link"))) << error.toStdString();
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
@@ -174,14 +168,13 @@ TEST(ProgPackage, UnzipModesAndLinkedFolders)
 // A move that fails half-way puts back what it replaced and takes away what it added.
 TEST(ProgPackage, UnzipIsAllOrNothing)
 {
-    QTemporaryDir dest, src;
+    QTemporaryDir dest;
     ASSERT_TRUE(QDir(dest.path()).mkpath(QStringLiteral("tw")));
     testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old a");
     testutil::writeFile(dest.filePath(QStringLiteral("tw/b.prg")), "old b");
-    const QString zip = src.filePath(QStringLiteral("p.zip"));
-    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new a"},
-                                      {QStringLiteral("tw/new/c.prg"), "new c"},
-                                      {QStringLiteral("tw/b.prg"), "new b"}}));
+    const QByteArray zip = makeZip({{QStringLiteral("tw/a.prg"), "new a"},
+                                    {QStringLiteral("tw/new/c.prg"), "new c"},
+                                    {QStringLiteral("tw/b.prg"), "new b"}});
     const auto move = ProgUnzipMove;
     int moves = 0;
     ProgUnzipMove = [&](int FromFd, const QByteArray &From, int ToFd, const QByteArray &To) {
@@ -204,15 +197,12 @@ TEST(ProgPackage, UnzipIsAllOrNothing)
 // An archive cut short says so instead of "not a ZIP archive".
 TEST(ProgPackage, CutShortArchiveSaysSo)
 {
-    QTemporaryDir dest, src;
+    QTemporaryDir dest;
     const QByteArray whole = makeZip({{QStringLiteral("tw/a.prg"), QByteArray(4000, 'a')}});
-    const QString zip = src.filePath(QStringLiteral("p.zip"));
-    testutil::writeFile(zip, whole.left(whole.size() / 2));
     QString error;
-    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_FALSE(ProgUnzip(whole.left(whole.size() / 2), dest.path(), error));
     EXPECT_TRUE(error.contains(QStringLiteral("cut short"))) << error.toStdString();
-    testutil::writeFile(zip, "<html>");
-    EXPECT_FALSE(ProgUnzip(zip, dest.path(), error));
+    EXPECT_FALSE(ProgUnzip("<html>", dest.path(), error));
     EXPECT_EQ(error, QStringLiteral("not a ZIP archive"));
 }
 
@@ -221,7 +211,7 @@ TEST(ProgPackage, CutShortArchiveSaysSo)
 // of the stage stays in either folder.
 TEST(ProgPackage, UnzipAcrossDisksStagesBesideTheTarget)
 {
-    QTemporaryDir dest, src;
+    QTemporaryDir dest;
     QTemporaryDir otherDisk(QStringLiteral("/dev/shm/velmora-test-XXXXXX"));
     struct stat a {}, b {};
     if (!otherDisk.isValid() || ::stat(QFile::encodeName(dest.path()).constData(), &a) != 0 ||
@@ -231,13 +221,40 @@ TEST(ProgPackage, UnzipAcrossDisksStagesBesideTheTarget)
     TempPath = otherDisk.path() + u'/';
     QDir(dest.path()).mkpath(QStringLiteral("tw"));
     testutil::writeFile(dest.filePath(QStringLiteral("tw/a.prg")), "old");
-    const QString zip = src.filePath(QStringLiteral("p.zip"));
-    testutil::writeFile(zip, makeZip({{QStringLiteral("tw/a.prg"), "new"}, {QStringLiteral("tw/b/c.prg"), "c"}}));
     QString error;
-    EXPECT_TRUE(ProgUnzip(zip, dest.path(), error)) << error.toStdString();
+    EXPECT_TRUE(ProgUnzip(makeZip({{QStringLiteral("tw/a.prg"), "new"}, {QStringLiteral("tw/b/c.prg"), "c"}}), dest.path(), error))
+        << error.toStdString();
     TempPath = oldTemp;
     EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/a.prg"))), QByteArray("new"));
     EXPECT_EQ(testutil::readFile(dest.filePath(QStringLiteral("tw/b/c.prg"))), QByteArray("c"));
     EXPECT_EQ(QDir(dest.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("tw")});
     EXPECT_TRUE(QDir(otherDisk.path()).isEmpty());
+}
+
+// An unpack killed midway leaves its stage in the temporary folder; the next
+// unpack removes it, never a folder of that look that is not one of its
+// stages, nor a stage of an unpack still running.
+TEST(ProgPackage, AKilledUnpacksStageGoesAtTheNext)
+{
+    QTemporaryDir dest, temp;
+    const QString oldTemp = TempPath;
+    TempPath = temp.path() + u'/';
+    ASSERT_TRUE(testutil::killedAfter([] {
+        const auto *stage = new THeldFolder(TempPath, QLatin1String(ProgStagePrefix)); // the kill comes first
+        return stage->IsValid() && testutil::writeFile(stage->Path() + QStringLiteral("a.prg"), "part");
+    }));
+    ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("ProgStage_looks1")));
+    testutil::writeFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep")), "keep");
+    const THeldFolder live(TempPath, QLatin1String(ProgStagePrefix));
+    ASSERT_TRUE(live.IsValid());
+    EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs).size(), 3);
+    QString error;
+    EXPECT_TRUE(ProgUnzip(makeZip({{QStringLiteral("tw/a.prg"), "a"}}), dest.path(), error)) << error.toStdString();
+    TempPath = oldTemp;
+    QStringList left = QDir(temp.path()).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs);
+    left.sort();
+    QStringList want{QStringLiteral("ProgStage_looks1"), live.Path().chopped(1).section(u'/', -1)};
+    want.sort();
+    EXPECT_EQ(left, want);
+    EXPECT_EQ(testutil::readFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep"))), QByteArray("keep"));
 }
