@@ -68,7 +68,7 @@ std::unique_ptr<TMainForm> updStartChecked(const QString &Running)
     // The test runs the first-run step itself: a slow show must not let the timer run it too.
     f->FirstRunTimer->stop();
     f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    EXPECT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     EXPECT_TRUE(testutil::waitFor([&] { return f->UpdateChecksDone > 0; }));
     EXPECT_EQ(f->UpdateChecksDone, 1);
