@@ -1,7 +1,10 @@
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include "common/TestUtil.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace testutil {
 QByteArray readFile(const QString &path)
@@ -21,6 +24,28 @@ bool writeFile(const QString &path, const QByteArray &data)
 QString sourceDir()
 {
     return qEnvironmentVariable("VELMORA_SOURCE_DIR", QStringLiteral(VELMORA_SOURCE_DIR_DEFAULT));
+}
+
+OwnFolders::OwnFolders(const char *Program)
+    : dir_(QDir::tempPath() + u'/' + QFileInfo(QFile::decodeName(Program)).fileName() + QStringLiteral("-XXXXXX"))
+{
+    if (!dir_.isValid())
+        return;
+    const QString home = dir_.filePath(QStringLiteral("home")), run = dir_.filePath(QStringLiteral("run"));
+    QDir().mkpath(home);
+    QDir().mkpath(run);
+    // Open to all as the system's is: some tests act as other users in it.
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 01777);
+    ::chmod(QFile::encodeName(run).constData(), 0700);
+    // The X server's cookie stays where the runner's home keeps it.
+    const QString cookie = QDir::homePath() + QStringLiteral("/.Xauthority");
+    if (qEnvironmentVariableIsEmpty("XAUTHORITY") && QFileInfo::exists(cookie))
+        qputenv("XAUTHORITY", QFile::encodeName(cookie));
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(xdg);
 }
 }
 

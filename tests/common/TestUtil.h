@@ -10,6 +10,22 @@ bool writeFile(const QString &path, const QByteArray &data);
 // The source tree, for fixtures under tests/.
 QString sourceDir();
 
+// The test process's own folders, made first thing in main: TMPDIR, HOME
+// and the runtime folder name them while the object lives, so what the
+// program and its children make or sweep in the system's temporary folder or
+// the user's home (pictures, settings, the running program's lock) stays the
+// test's.
+class OwnFolders {
+public:
+    // Program: argv[0], whose name the folder takes.
+    explicit OwnFolders(const char *Program);
+    OwnFolders(const OwnFolders &) = delete;
+    OwnFolders &operator=(const OwnFolders &) = delete;
+
+private:
+    QTemporaryDir dir_;
+};
+
 // While one lives, files written by this process cannot grow past Bytes (the
 // write fails with "file too large"), whoever runs the tests, root included,
 // for whom a read-only folder blocks nothing.
