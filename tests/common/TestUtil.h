@@ -2,6 +2,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
+#include <memory>
 
 namespace testutil {
 // Reads a whole file; empty when missing.
@@ -14,7 +15,8 @@ QString sourceDir();
 // and the runtime folder name them while the object lives, so what the
 // program and its children make or sweep in the system's temporary folder or
 // the user's home (pictures, settings, the running program's lock) stays the
-// test's.
+// test's. A test program a test runs as its child keeps the folders it is
+// given.
 class OwnFolders {
 public:
     // Program: argv[0], whose name the folder takes.
@@ -23,7 +25,7 @@ public:
     OwnFolders &operator=(const OwnFolders &) = delete;
 
 private:
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 // While one lives, files written by this process cannot grow past Bytes (the
