@@ -65,9 +65,10 @@ std::unique_ptr<TMainForm> updStartChecked(const QString &Running)
 {
     auto f = std::make_unique<TMainForm>();
     f->RunningVersion = Running;
-    // The test runs the first-run step itself: a slow show must not let the timer run it too.
-    f->FirstRunTimer->stop();
+    // The test runs the first-run step itself: the show starts its timer, which
+    // a slow exposure must not let run it too.
     f->show();
+    f->FirstRunTimer->stop();
     EXPECT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     EXPECT_TRUE(testutil::waitFor([&] { return f->UpdateChecksDone > 0; }));
