@@ -347,7 +347,7 @@ TEST_F(MonthScreen, YearIsAskedInTheProgramsOwnDialog)
         callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
         Show(5);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testutil::WaitMs));
         const QString before = frame->DateLineText();
         QStringList texts;
         const testutil::TPromptSeen seen = testutil::answerInputQuery(
@@ -384,7 +384,7 @@ TEST_F(MonthScreen, YearPromptShowsItsCaptionAndTheFieldsLabel)
     callerDate.SetInputDateTime(At(2024, 6, 15, 9, 30));
     Show(5);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testutil::WaitMs));
     QString text;
     const testutil::TPromptSeen seen = testutil::answerInputQuery(
         QStringLiteral("2030"), Qt::Key_Return,

@@ -964,7 +964,7 @@ TEST_F(BirFrameTest, KeypadTakesTapsWhileTheEraNoticeShows)
     VadEra1 = &era;
     DialogHooks.ShowMessage = nullptr;
     host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(testutil::waitExposed(host.get()));
     TBirFrame *f = open(10);
     TDatesFrame *k = f->DatesFrame;
     ASSERT_TRUE(k && f->KeypadOnScreen());

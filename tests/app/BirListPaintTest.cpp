@@ -118,7 +118,7 @@ TEST(BirListFontScale, GroupLineFitsAfterALiveChangeOfTheTextSize)
     apptest::TProgramFolder dir;
     auto f = std::make_unique<TMainForm>();
     f->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    ASSERT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     QListWidget *l = f->SoftListView;
     const auto openRecords = [&] {

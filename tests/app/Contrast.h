@@ -131,7 +131,7 @@ inline void startInStyle(const char *Style, std::unique_ptr<TMainForm> &Form, fl
     }
     Form = std::make_unique<TMainForm>();
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(testutil::waitExposed(Form.get()));
     Form->FirstRunTimerTimer();
     ASSERT_EQ(DidIriz1->SysOp->StyleFile, QString::fromLatin1(Style));
 }

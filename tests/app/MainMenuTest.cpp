@@ -37,7 +37,7 @@ std::unique_ptr<TMainForm> menuStart()
 {
     auto f = std::make_unique<TMainForm>();
     f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    EXPECT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     return f;
 }

@@ -65,10 +65,11 @@ std::unique_ptr<TMainForm> updStartChecked(const QString &Running)
 {
     auto f = std::make_unique<TMainForm>();
     f->RunningVersion = Running;
-    // The test runs the first-run step itself: a slow show must not let the timer run it too.
-    f->FirstRunTimer->stop();
+    // The test runs the first-run step itself: the show starts its timer, which
+    // a slow exposure must not let run it too.
     f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->FirstRunTimer->stop();
+    EXPECT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     EXPECT_TRUE(testutil::waitFor([&] { return f->UpdateChecksDone > 0; }));
     EXPECT_EQ(f->UpdateChecksDone, 1);

@@ -63,7 +63,7 @@ TEST_F(MenuKeys, TheMarkedLineOpensByEnterOrSpace)
         ASSERT_NO_FATAL_FAILURE(keywalk::tap(f->MenuButton));
         TMenuFrame *menu = f->MenuFrame;
         ASSERT_TRUE(menu && menu->IsAttached());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::focusWidget() == menu->MenuListView; }))
+        ASSERT_TRUE(testutil::waitFor([menu] { return QApplication::focusWidget() == menu->MenuListView; }))
             << "the menu has not the keys";
         for (int i = 0; i < c.Downs; ++i)
             keywalk::key(*f, Qt::Key_Down);
@@ -72,7 +72,7 @@ TEST_F(MenuKeys, TheMarkedLineOpensByEnterOrSpace)
         keywalk::key(*f, c.Choose);
         ASSERT_TRUE(testutil::waitDetached(menu)) << "the key chose nothing";
         TVadFrame *opened = c.Opened(*f);
-        ASSERT_TRUE(QTest::qWaitFor([opened] { return opened && opened->IsAttached() && opened->isVisible(); }))
+        ASSERT_TRUE(testutil::waitFor([opened] { return opened && opened->IsAttached() && opened->isVisible(); }))
             << "the marked line's screen did not open";
         EXPECT_EQ(keywalk::topFrame(*f), opened) << "the key went on to the screen it opened";
     }

@@ -40,7 +40,7 @@ void rbAnswerBox(QWidget &Window, const QString &Says)
     EXPECT_TRUE(box->CaptionLabel->text().startsWith(Says.section(u'%', 0, 0))) << box->CaptionLabel->text().toStdString();
     ASSERT_NE(box->OkButton, nullptr);
     // The window may come to the front a moment after the box is laid.
-    EXPECT_TRUE(QTest::qWaitFor([box] { return box->OkButton->hasFocus(); })) << "the box's button has not the keys";
+    EXPECT_TRUE(testutil::waitFor([box] { return box->OkButton->hasFocus(); })) << "the box's button has not the keys";
     msgtest::expectMarked(box->OkButton);
     keywalk::key(Window, Qt::Key_Tab);
     msgtest::expectMarked(box->OkButton);

@@ -215,7 +215,7 @@ TEST(RestoreContrast, ChosenFileReadsInEveryState)
             other.resize(100, 100);
             other.show();
             other.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testutil::WaitMs));
             expectReadable("another window active");
         }
         QTest::mouseClick(b->CancelButton, Qt::LeftButton);

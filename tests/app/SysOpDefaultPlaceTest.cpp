@@ -232,7 +232,7 @@ protected:
         closeForm();
         form = std::make_unique<TMainForm>();
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(testutil::waitExposed(form.get()));
         form->FirstRunTimerTimer();
     }
 

@@ -59,7 +59,7 @@ std::unique_ptr<TMainForm> startWith(const char *Style, int LangID, int ScaleInd
     }
     auto f = std::make_unique<TMainForm>();
     f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    EXPECT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
     return f;
 }

@@ -1,14 +1,15 @@
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "common/TestUtil.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace testutil {
 QByteArray readFile(const QString &path)
@@ -77,6 +78,33 @@ std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QStri
         if (!After.contains(it.key()))
             changes << QStringLiteral("gone ") + it.key();
     return changes.join(u'\n').toStdString();
+}
+
+OwnFolders::OwnFolders(const char *Program)
+{
+    constexpr char kGiven[] = "VELMORA_TEST_OWN_FOLDERS";
+    if (qEnvironmentVariableIsSet(kGiven))
+        return;
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + QFileInfo(QFile::decodeName(Program)).fileName() +
+                                           QStringLiteral("-XXXXXX"));
+    if (!dir_->isValid())
+        return;
+    const QString home = dir_->filePath(QStringLiteral("home")), run = dir_->filePath(QStringLiteral("run"));
+    QDir().mkpath(home);
+    QDir().mkpath(run);
+    // Open to all as the system's is: some tests act as other users in it.
+    ::chmod(QFile::encodeName(dir_->path()).constData(), 01777);
+    ::chmod(QFile::encodeName(run).constData(), 0700);
+    // The X server's cookie stays where the runner's home keeps it.
+    const QString cookie = QDir::homePath() + QStringLiteral("/.Xauthority");
+    if (qEnvironmentVariableIsEmpty("XAUTHORITY") && QFileInfo::exists(cookie))
+        qputenv("XAUTHORITY", QFile::encodeName(cookie));
+    qputenv(kGiven, QFile::encodeName(dir_->path()));
+    qputenv("TMPDIR", QFile::encodeName(dir_->path()));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(xdg);
 }
 }
 

@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace testutil {
@@ -28,6 +29,23 @@ QByteArray zipPaddedTo(const QByteArray &Zip, qsizetype Size);
 // program is killed in the middle of its work: nothing it made is cleaned up
 // by the objects that would. True when Steps went well and the kill came.
 bool killedAfter(const std::function<bool()> &Steps);
+
+// The test process's own folders, made first thing in main: TMPDIR, HOME
+// and the runtime folder name them while the object lives, so what the
+// program and its children make or sweep in the system's temporary folder or
+// the user's home (pictures, settings, the running program's lock) stays the
+// test's. A test program a test runs as its child keeps the folders it is
+// given.
+class OwnFolders {
+public:
+    // Program: argv[0], whose name the folder takes.
+    explicit OwnFolders(const char *Program);
+    OwnFolders(const OwnFolders &) = delete;
+    OwnFolders &operator=(const OwnFolders &) = delete;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
 
 // While one lives, files written by this process cannot grow past Bytes (the
 // write fails with "file too large"), whoever runs the tests, root included,

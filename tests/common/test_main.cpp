@@ -2,6 +2,7 @@
 // only need a core application for Qt's text codecs and time zones.
 #include <QtCore/QCoreApplication>
 #include "common/TestProgram.h"
+#include "common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ __attribute__((weak)) void ProgramEnd() {}
 
 int main(int argc, char **argv)
 {
+    const testutil::OwnFolders own(argv[0]);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testutil::ProgramStart();

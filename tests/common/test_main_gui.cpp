@@ -9,6 +9,7 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 #include "common/TestProgram.h"
+#include "common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ class TLookKeeper : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char **argv)
 {
+    const testutil::OwnFolders own(argv[0]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The report viewer's browser: no sandbox when run as root, shared GL contexts

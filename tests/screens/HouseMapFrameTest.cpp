@@ -24,6 +24,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtPositioning/QGeoPositionInfoSource>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QAbstractItemView>
@@ -146,6 +147,28 @@ protected:
     bool waitUrl(const QString &Prefix)
     {
         return QTest::qWaitFor([&] { return shown->MapWebBrowser->url().toString().startsWith(Prefix); }, 30000);
+    }
+    // The shown page's script sends it to a file, then sets its title. Waits
+    // until that try is over: its load has ended (refused, or done), or the
+    // title came with no load begun (the engine sent none: a load begins
+    // before a later statement's title arrives).
+    bool pageTriesAFile()
+    {
+        const QUrl file(QStringLiteral("file:///etc/hostname"));
+        QWebEnginePage *page = shown->MapWebBrowser->page();
+        bool began = false, ended = false, titled = false;
+        const QMetaObject::Connection load =
+            QObject::connect(page, &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo &L) {
+                if (L.url() == file)
+                    (L.status() == QWebEngineLoadingInfo::LoadStartedStatus ? began : ended) = true;
+            });
+        const QMetaObject::Connection title = QObject::connect(
+            page, &QWebEnginePage::titleChanged, [&](const QString &T) { titled |= T == QLatin1String("tried"); });
+        page->runJavaScript(QStringLiteral("location.href = '%1'; document.title = 'tried';").arg(file.toString()));
+        const bool over = testutil::waitFor([&] { return ended || (titled && !began); });
+        QObject::disconnect(load);
+        QObject::disconnect(title);
+        return over;
     }
     THouseFrame &openHouse()
     {
@@ -335,8 +358,7 @@ TEST_F(HouseMapScreens, FreeNavigationOnlyToHttpAndHttps)
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(eval(QStringLiteral("typeof window.ran")), QStringLiteral("\"undefined\""));
     // The page itself may not leave for a file either.
-    m.MapWebBrowser->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
-    QTest::qWait(500);
+    ASSERT_TRUE(pageTriesAFile());
     EXPECT_EQ(m.MapWebBrowser->url().toString(), site.Url());
     tap(m.CancelButton);
     EXPECT_EQ(m.ModalResult, mrCancel);
@@ -348,8 +370,7 @@ TEST_F(HouseMapScreens, WrittenPageRefusesToLeaveForAFile)
     THouseMapFrame &m = openMap(THouseMapFrame::mmBaidu);
     centre();
     const QUrl before = m.MapWebBrowser->url();
-    m.MapWebBrowser->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
-    QTest::qWait(500);
+    ASSERT_TRUE(pageTriesAFile());
     EXPECT_EQ(m.MapWebBrowser->url(), before);
     EXPECT_EQ(eval(QStringLiteral("typeof window.vmCentre")), QStringLiteral("\"object\""));
 }

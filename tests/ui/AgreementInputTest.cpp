@@ -252,7 +252,7 @@ TEST(InputForm, ScrollsTheFocusedEditAboveTheKeyboardAndBack)
 {
     TInputForm form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(testutil::waitExposed(&form));
     form.MainLayout1->setMinimumHeight(0);
     auto *low = new QLineEdit(form.MainLayout1);
     low->setGeometry(10, 300, 200, 30);

@@ -562,9 +562,14 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     QTcpServer server; // stands for every outside address
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     int connections = 0;
+    quint16 markerPort = 0;
+    bool markerCame = false;
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         while (QTcpSocket *s = server.nextPendingConnection()) {
-            ++connections;
+            if (markerPort != 0 && s->peerPort() == markerPort)
+                markerCame = true;
+            else
+                ++connections;
             s->close();
             s->deleteLater();
         }
@@ -615,7 +620,13 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
     ASSERT_NE(v.FMXChromium1, nullptr);
     ASSERT_TRUE(waitLoad(v));
-    QTest::qWait(500); // anything late would have connected by now
+    // A connection of the test's own after the load: the server takes them in
+    // the order they came, so once it has this one it has any the page made.
+    QTcpSocket marker;
+    marker.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(marker.waitForConnected(testutil::WaitMs));
+    markerPort = marker.localPort();
+    ASSERT_TRUE(testutil::waitFor([&] { return markerCame; }));
     EXPECT_EQ(connections, 0);
     EXPECT_TRUE(v.FMXChromium1->page()->profile()->isOffTheRecord());
     // Read from the program's own world, which the page's settings do not govern.
