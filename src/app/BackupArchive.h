@@ -69,6 +69,10 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 // archive there left: their work folders <name>.part.XXXXXX whose backup is
 // gone (DropGoneWorkFolders); a folder of that name that is not one stays.
 void DropGoneBackupParts(const QString &Dir);
+// The prefix of the private folder (THeldFolder) in the temporary folder that
+// an archive from a drive or the online store is downloaded into and restored
+// from; one a killed program left is swept as a backup's part folder.
+inline constexpr char BackupDownloadPrefix[] = "download.part.";
 // The interface's words for a failure of the archive writer: ZipError is
 // libzip's code (ZIP_ER_...), SysError the system's error (errno) libzip gives
 // with it, else 0. A full disk, a read-only place, a file too large, a failing

@@ -528,7 +528,7 @@ void TBackupFrame::Restore_()
     if (DriveStorage())
         return DriveDownload(BackupFileName);
     if (UseStore()) {
-        VadBirRestore(NowPath() + BackupFileName);
+        VadBirRestore(BackupFileName);
         return;
     }
     StartRestore(NowPath() + BackupFileName);

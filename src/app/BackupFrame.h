@@ -133,7 +133,8 @@ private:
     void VadListToRestoreFileListView();
     void VadBirBackupCount();
     void VadBirBackup(const QString &FilePath, const QString &Note);
-    void VadBirRestore(const QString &FilePath);
+    // Downloads the chosen entry as Name and restores from it.
+    void VadBirRestore(const QString &Name);
     void VadBirDelete();
     void StoreProgress(bool Shown);
 

@@ -7,6 +7,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/MessageBoxFrame.h"
@@ -175,16 +176,19 @@ void TBackupFrame::DriveDownload(const QString &Name)
         MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
         return;
     }
-    const QString staged = TempPath + file->Name;
-    QFile::remove(staged);
-    Drive->Download(CurrentFolder, *file, staged, [this, staged](TDriveResult Result) {
-        if (Result != TDriveResult::Ok) {
-            QFile::remove(staged);
+    // Downloaded into a private folder of its own and read there through its
+    // descriptor: another user who may write tmp/ never puts an archive of
+    // theirs where the restore reads. The folder goes once the restore has read it.
+    auto work = std::make_shared<THeldFolder>(TempPath, QLatin1String(BackupDownloadPrefix));
+    if (!work->IsValid())
+        return DriveFailed(TDriveResult::Failed, true);
+    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + file->Name;
+    Drive->Download(CurrentFolder, *file, staged, [this, staged, work](TDriveResult Result) mutable {
+        const std::shared_ptr<THeldFolder> held = std::move(work);
+        if (Result != TDriveResult::Ok)
             return DriveFailed(Result, true);
-        }
         // The archive passes the same checks as a local one before anything is replaced.
         StartRestore(staged);
-        QFile::remove(staged);
     });
 }
 

@@ -90,6 +90,8 @@ void TBackupFrame::StoreAbort()
     if (!StoreRunning())
         return;
     Store->Abort();
+    // A download's folder goes with its completion.
+    Store->DownloadDone = nullptr;
     StoreProgress(false);
     AniIndicatorHide();
 }
@@ -241,7 +243,7 @@ void TBackupFrame::VadBirBackup(const QString &FilePath, const QString &Note)
     }
 }
 
-void TBackupFrame::VadBirRestore(const QString &FilePath)
+void TBackupFrame::VadBirRestore(const QString &Name)
 {
     const int row = RestoreFileListView->currentRow();
     if (row < 0 || row >= VadBackupFile.size()) {
@@ -249,26 +251,35 @@ void TBackupFrame::VadBirRestore(const QString &FilePath)
         MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
         return;
     }
-    Store->DownloadDone = [this, FilePath](TResult Result) {
+    // Downloaded into a private folder of its own and read there through its
+    // descriptor, as a drive's archive is; the folder goes once the restore
+    // has read it.
+    auto work = std::make_shared<THeldFolder>(TempPath, QLatin1String(BackupDownloadPrefix));
+    if (!work->IsValid()) {
+        StopOperation();
+        MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")), false);
+        return;
+    }
+    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + Name;
+    Store->DownloadDone = [this, staged, work](TResult Result) mutable {
+        const std::shared_ptr<THeldFolder> held = std::move(work);
         storeGuarded(this, [&] {
             StoreProgress(false);
             if (Result == TResult::Failed || Result == TResult::NoAnswer) {
-                QFile::remove(FilePath);
                 StopOperation();
                 MessageBoxFrameShow(Translate(Result == TResult::NoAnswer ? QStringLiteral("UpdateError")
                                                                           : QStringLiteral("RestoreError")),
                                     false);
                 return;
             }
-            if (Result == TResult::NoBackup)
-                QFile::remove(FilePath);
-            // The staged archive passes the restore's own checks before anything is replaced.
-            StartRestore(FilePath);
-            QFile::remove(FilePath);
+            // The staged archive passes the restore's own checks before anything
+            // is replaced; where the store had none, nothing is there.
+            StartRestore(staged);
         });
     };
     StoreProgress(true);
-    if (!Store->Download(VadBackupFile[row], FilePath)) {
+    if (!Store->Download(VadBackupFile[row], staged)) {
+        Store->DownloadDone = nullptr;
         StoreProgress(false);
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), false);

@@ -4,6 +4,7 @@
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
 #include "ProgramChild.h"
+#include "SharedTmpRestore.h"
 #include "ShellTestEnv.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -64,6 +65,16 @@ protected:
         ASSERT_TRUE(apptest::WaitFor([this] { return !frame->NowEdit; }));
     }
     bool waitMessage() { return apptest::WaitFor([this] { return !message().isEmpty(); }); }
+    // The records file as it is with the person Name added (not kept).
+    QByteArray recordsWith(const QString &Name)
+    {
+        exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('%1')").arg(Name));
+        soft->VadDB->CloseDB();
+        const QByteArray records = testutil::readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+        soft->VadDB->OpenDB();
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='%1'").arg(Name));
+        return records;
+    }
 
     apptest::TNetworkGuard guard;
     apptest::TFakeOAuth oauth;
@@ -263,11 +274,7 @@ TEST_F(AppBackupDrive, LinksPlantedInASharedProgramFolderAreNeverWrittenThrough)
         {"the downloaded archive, to a private file", Restore, true, 0777},
         {"the downloaded archive, to a missing file", Restore, false, 0777},
     };
-    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Ann')"));
-    soft->VadDB->CloseDB();
-    const QByteArray records = testutil::readFile(DocPath + QStringLiteral("VadBir.sqlite"));
-    soft->VadDB->OpenDB();
-    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
+    const QByteArray records = recordsWith(QStringLiteral("Ann"));
     soft->SysOp->BackupItem = {true, false, false};
     const passwd *other = ::getpwnam("nobody");
     apptest::TFakeDrive fake(TDriveKind::DropBox);
@@ -308,13 +315,50 @@ TEST_F(AppBackupDrive, LinksPlantedInASharedProgramFolderAreNeverWrittenThrough)
             ASSERT_TRUE(waitMessage());
             EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
-            EXPECT_FALSE(QFileInfo::exists(name) || QFileInfo(name).isSymLink()) << "the staged archive is left";
+            EXPECT_TRUE(QFileInfo(name).isSymLink()) << "the other user's link stays as itself";
             dismiss();
             exec(QStringLiteral("DELETE FROM Bir WHERE tName='Ann'"));
         }
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(runner.path())), "");
         QFile::remove(name);
     }
+}
+
+// "<tmp/ folder>\n<file for what the child saw>\n<file of the drive's
+// archive>" for the child that restores from a drive through the program's tmp/.
+constexpr char kDriveSharedTmpEnv[] = "VELMORA_DRIVE_SHARED_TMP_CHILD";
+
+// The child: b.sqlite restored from the drive, the program's temporary
+// folder the one given; what it saw written (sharedTmpSaid).
+TEST_F(AppBackupDrive, SharedTmpChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kDriveSharedTmpEnv)).split(u'\n');
+    if (spec.size() != 3)
+        GTEST_SKIP() << "runs as the child of the shared tmp/ test only";
+    TempPath = spec[0];
+    apptest::TFakeDrive fake(TDriveKind::DropBox);
+    fake.Add(QStringLiteral("b.sqlite"), false, fake.Add(QStringLiteral("DidIriz"), true), testutil::readFile(spec[2]));
+    useFake(fake);
+    soft->SysOp->BackupItem = {true, false, false};
+    show(TBackupType::Restore);
+    chooseDrive("StorageDropBoxSB");
+    ASSERT_EQ(listed(), QStringList{"b.sqlite"});
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    testutil::writeFile(spec[1], sharedTmpSaid(message(), soft->VadDB->VadBirDB->Database()));
+}
+
+// A program folder whose tmp/ another user made for all to write (sticky or
+// not), where that user has put records of theirs (Eve) at the name of the
+// archive downloaded from the drive, and puts them there again as the runner
+// opens that name to restore. The records restored are the downloaded ones.
+TEST_F(AppBackupDrive, TheArchiveRestoredIsTheOneDownloaded)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    expectTheDownloadRestored(QStringLiteral("AppBackupDrive.SharedTmpChild"), kDriveSharedTmpEnv,
+                              QStringLiteral("b.sqlite"), recordsWith(QStringLiteral("Ann")),
+                              recordsWith(QStringLiteral("Eve")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
+#include "SharedTmpRestore.h"
 #include "app/OnlineConfig.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -79,6 +80,14 @@ protected:
         soft->VadDB->OpenDB();
         EXPECT_TRUE(ok) << error.toStdString();
         return readFile(zip);
+    }
+    // The records as they are with the person Name added (not kept), as an archive.
+    QByteArray archiveWith(const QString &Name)
+    {
+        exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('%1')").arg(Name));
+        const QByteArray zip = recordArchive();
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='%1'").arg(Name));
+        return zip;
     }
     QByteArray databaseBytes()
     {
@@ -443,6 +452,40 @@ TEST_F(BackupStoreScreen, CancelWhileListingStopsTheRequest)
     ASSERT_TRUE(testutil::waitFor([&] { return frame->findChildren<QNetworkReply *>().isEmpty(); }));
     EXPECT_TRUE(message().isEmpty());
     EXPECT_EQ(frame->RestoreFileListView->count(), 0) << "a late answer is dropped";
+}
+
+// "<tmp/ folder>\n<file for what the child saw>\n<file of the store's
+// archive>" for the child that restores from the store through the program's tmp/.
+constexpr char kStoreSharedTmpEnv[] = "VELMORA_STORE_SHARED_TMP_CHILD";
+
+// The child: the store's archive restored, the program's temporary folder
+// the one given; what it saw written (sharedTmpSaid).
+TEST_F(BackupStoreScreen, SharedTmpChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kStoreSharedTmpEnv)).split(u'\n');
+    if (spec.size() != 3)
+        GTEST_SKIP() << "runs as the child of the shared tmp/ test only";
+    TempPath = spec[0];
+    server.answers[QStringLiteral("ls")] = {200, "2,100,2026-03-01,10:20:30,17,ABCDEFGH\n"};
+    server.answers[QStringLiteral("dn")] = {200, readFile(spec[2])};
+    showStore(TBackupType::Restore);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 1; }, 30000));
+    clickOk();
+    const QString text = waitMessage();
+    writeFile(spec[1], sharedTmpSaid(text, soft->VadDB->VadBirDB->Database()));
+}
+
+// A program folder whose tmp/ another user made for all to write (sticky or
+// not), where that user has put an archive of theirs (Eve) at the name the
+// store's archive is downloaded under, and puts it there again as the runner
+// opens that name to restore. The records restored are the downloaded ones.
+TEST_F(BackupStoreScreen, TheArchiveRestoredIsTheOneDownloaded)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    expectTheDownloadRestored(QStringLiteral("BackupStoreScreen.SharedTmpChild"), kStoreSharedTmpEnv,
+                              QStringLiteral("VadBackup.zip"), archiveWith(QStringLiteral("Ann")),
+                              archiveWith(QStringLiteral("Eve")));
 }
 
 } // namespace
