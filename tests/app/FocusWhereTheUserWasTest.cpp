@@ -281,12 +281,20 @@ const TFocusCase fwCases[] = {
 struct FocusWhereTheUserWas : keywalk::Folder {
     QTemporaryDir programs;
     QString keptProgPath = ProgPath;
+    int keptLang = VadLang->LangID();
     void SetUp() override
     {
         SweOpen(QStringLiteral("/usr/share/libswe/ephe"));
+        // The pair scripts are read in the words of the Traditional interface,
+        // whichever language the program last ran in.
+        ASSERT_TRUE(VadLang->SetLangID(0));
         fwPrograms(programs.path());
     }
-    void TearDown() override { ProgPath = keptProgPath; }
+    void TearDown() override
+    {
+        ProgPath = keptProgPath;
+        VadLang->SetLangID(keptLang);
+    }
 };
 
 } // namespace
