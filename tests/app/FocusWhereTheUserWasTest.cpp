@@ -27,6 +27,7 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -435,15 +436,27 @@ TEST_F(FocusWhereTheUserWas, PhotoFileDialogsGiveTheKeysBack)
         if (HasFatalFailure())
             return;
 
-        // Escape, once the dialog has the keys.
-        bool escaped = false;
+        // Escape, once the dialog has the keys: Qt takes it as active before
+        // the server has moved the focus there, and a key sent then would go
+        // to the window under the dialog, which takes none while it shows.
+        // A dialog still open long after it showed is shut here, so that the
+        // test fails instead of waiting in it for good.
+        bool escaped = false, stuck = false;
+        QDeadlineTimer giveUp(QDeadlineTimer::Forever);
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!escaped && d && d->isActiveWindow()) {
+            if (!d)
+                return;
+            if (giveUp.isForever())
+                giveUp.setRemainingTime(testutil::WaitMs);
+            if (!escaped && d->isActiveWindow() && keyboard.HasFocus(d->winId())) {
                 escaped = true;
                 keyboard.Tap(Qt::Key_Escape);
+            } else if (giveUp.hasExpired()) {
+                stuck = true;
+                d->reject();
             }
         });
         poll.start();
@@ -458,6 +471,7 @@ TEST_F(FocusWhereTheUserWas, PhotoFileDialogsGiveTheKeysBack)
         ASSERT_TRUE(testutil::waitFor([&escaped] { return escaped && !QApplication::activeModalWidget(); }))
             << "no file dialog with the keys";
         poll.stop();
+        ASSERT_FALSE(stuck) << "Escape left the file dialog open";
 
         ASSERT_TRUE(testutil::waitFor([e] { return QApplication::focusWidget() == e->NameEdit; }))
             << "the name field is not marked; the keys are on " << fwName(QApplication::focusWidget()).toStdString();

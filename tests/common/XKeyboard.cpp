@@ -122,6 +122,16 @@ bool TXKeyboard::FocusFollowsPointerNow()
     return focus == PointerRoot;
 }
 
+bool TXKeyboard::HasFocus(unsigned long Id)
+{
+    if (!FDisplay)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy(FDisplay), &focus, &revert);
+    return focus == Id;
+}
+
 void TXKeyboard::PointerTo(const QPoint &Global)
 {
     if (!FDisplay)

@@ -36,6 +36,9 @@ public:
     void FocusFollowsPointer();
     // True while the server gives the keys to the window under the pointer.
     bool FocusFollowsPointerNow();
+    // True once the server gives the keys to the window Id (a QWidget's winId()): a
+    // window the program has just activated may have its focus there later.
+    bool HasFocus(unsigned long Id);
     void PointerTo(const QPoint &Global);
 
 private:
