@@ -7,7 +7,6 @@
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
 
-#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
@@ -49,29 +48,6 @@ void askDetectableKeyRepeat(const QGuiApplication &App)
     std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
                                              nullptr));
 }
-// The key a held-key note names (as isHeldKeyRepeat does): its X key code.
-quint64 xKeyId(quint32 Code) { return quint64(1) << 32 | Code; }
-
-// A key's release as the X server sends it, whatever window it was sent to: a
-// press that closes its window (Escape at a dialog) leaves its release to a
-// window Qt no longer has, and the key would stay down for good, its next
-// press taken as a held key's repeat.
-class TKeyReleaseWatch : public QAbstractNativeEventFilter {
-public:
-    explicit TKeyReleaseWatch(QSet<quint64> &KeysDown) : FKeysDown(KeysDown) {}
-    bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
-    {
-        if (Type == "xcb_generic_event_t") {
-            const auto *event = static_cast<const xcb_generic_event_t *>(Message);
-            if ((event->response_type & 0x7f) == XCB_KEY_RELEASE)
-                FKeysDown.remove(xKeyId(static_cast<const xcb_key_release_event_t *>(Message)->detail));
-        }
-        return false;
-    }
-
-private:
-    QSet<quint64> &FKeysDown;
-};
 } // namespace
 
 TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
@@ -81,8 +57,6 @@ TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Ar
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
     askDetectableKeyRepeat(*this);
-    FReleaseWatch = std::make_unique<TKeyReleaseWatch>(FKeysDown);
-    installNativeEventFilter(FReleaseWatch.get());
     // A key let go while another program has the keyboard never comes here.
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
         if (State != Qt::ApplicationActive)
@@ -96,7 +70,7 @@ bool TVadApplication::isHeldKeyRepeat(const QKeyEvent *Event)
 {
     // The key as the keyboard has it (X's key code): Shift turns Tab into
     // Backtab while the same key stays down.
-    const quint64 id = Event->nativeScanCode() ? xKeyId(Event->nativeScanCode()) : quint64(Event->key());
+    const quint64 id = Event->nativeScanCode() ? (quint64(1) << 32 | Event->nativeScanCode()) : quint64(Event->key());
     if (Event->type() == QEvent::KeyRelease) {
         if (!Event->isAutoRepeat())
             FKeysDown.remove(id);

@@ -5,10 +5,8 @@
 #include <QtCore/QSet>
 #include <QtWidgets/QApplication>
 #include <functional>
-#include <memory>
 
 class EVadError;
-class QAbstractNativeEventFilter;
 class QKeyEvent;
 
 class TVadApplication : public QApplication {
@@ -27,9 +25,6 @@ private:
     bool isHeldKeyRepeat(const QKeyEvent *Event);
     // The keys pressed and not yet let go while the program had the keyboard.
     QSet<quint64> FKeysDown;
-    // Lets go of a key in FKeysDown at its release as the X server sends it,
-    // also one sent to a window that closed at the key's press.
-    std::unique_ptr<QAbstractNativeEventFilter> FReleaseWatch;
 };
 
 // The text shown for a failed action: "DBSaveError" for a refused write, the
