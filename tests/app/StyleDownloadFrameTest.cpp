@@ -345,7 +345,7 @@ TEST_F(StyleDownloadScreen, LandscapeSideBySidePortraitListOnTop)
 constexpr char kSharedStyleEnv[] = "VELMORA_STYLE_SHARED_CHILD";
 
 // The child: the style Wood installed on the screen into the style folder of
-// the program folder of the spec; "installed" or the screen's message written
+// the program folder the test gave it; "installed" or the screen's message written
 // to a file. What happens while it moves in the renames of the test program
 // say (WriteFailures.c).
 TEST_F(StyleDownloadScreen, SharedFolderChild)

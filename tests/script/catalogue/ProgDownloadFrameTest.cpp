@@ -345,7 +345,7 @@ constexpr char kSharedInstallEnv[] = "VELMORA_PROG_SHARED_CHILD";
 }
 
 // The child: the basic package chosen and installed on the download screen
-// into the program folder of the spec, the screen's closing message written
+// into the program folder the test gave it, the screen's closing message written
 // to a file. What happens while it moves in the preloaded renames say
 // (WriteFailures.c).
 TEST_F(DownloadFixture, SharedFolderChild)
