@@ -9,6 +9,7 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/XML.h"
 #include "foundation/VadError.h"

@@ -8,6 +8,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/MessageBoxFrame.h"

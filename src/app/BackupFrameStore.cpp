@@ -9,6 +9,7 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/HardwareID.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"

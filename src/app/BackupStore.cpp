@@ -1,6 +1,7 @@
 #include "app/BackupStore.h"
 
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

@@ -8,6 +8,7 @@
 #include "core/RestoreJournal.h"
 #include "core/VadDB.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

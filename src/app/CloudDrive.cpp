@@ -1,6 +1,7 @@
 #include "app/CloudDrive.h"
 
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

@@ -1,6 +1,7 @@
 #include "app/CloudDriveAuth.h"
 
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -10,6 +10,7 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "ui/FuncVer.h"

@@ -1,5 +1,6 @@
 #include "app/ProgramLock.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>

@@ -1,6 +1,7 @@
 #include "app/StylePackage.h"
 
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QDir>

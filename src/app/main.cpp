@@ -8,6 +8,7 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>

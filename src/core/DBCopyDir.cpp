@@ -1,4 +1,5 @@
 #include "core/DBCopyDir.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

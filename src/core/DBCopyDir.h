@@ -6,6 +6,7 @@
 // for a documents folder that takes no writes (velmora-records-XXXXXX) and a
 // backup's copies (velmora-backup-XXXXXX) lie there.
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QString>
 

@@ -1,5 +1,6 @@
 #include "core/DBFiles.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -2,6 +2,7 @@
 
 #include "core/DBFiles.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

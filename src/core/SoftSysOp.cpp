@@ -10,6 +10,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncBas.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
 #include "foundation/VadConvert.h"

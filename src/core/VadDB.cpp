@@ -11,6 +11,7 @@
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"

@@ -7,6 +7,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,5 +1,6 @@
 #include "foundation/HardwareID.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/ConstsFolders.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,5 +1,6 @@
 #include "foundation/XML.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"

@@ -5,6 +5,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"

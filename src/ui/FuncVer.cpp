@@ -1,5 +1,6 @@
 #include "ui/FuncVer.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include <QtCore/QLocale>
 #include <QtCore/QVersionNumber>
 

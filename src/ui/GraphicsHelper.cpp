@@ -1,5 +1,6 @@
 #include "ui/GraphicsHelper.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>

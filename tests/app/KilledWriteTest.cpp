@@ -7,6 +7,7 @@
 #include "AppTestEnv.h"
 #include "ProgramChild.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

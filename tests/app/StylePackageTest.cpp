@@ -4,6 +4,7 @@
 #include "app/BackupTestUtil.h"
 #include "common/TestUtil.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

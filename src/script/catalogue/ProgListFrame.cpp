@@ -6,6 +6,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncBas.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"

@@ -1,6 +1,7 @@
 #include "script/catalogue/ProgPackage.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/XML.h"

@@ -3,6 +3,7 @@
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include <QtCore/QCoreApplication>

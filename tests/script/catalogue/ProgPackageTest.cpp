@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "script/catalogue/ProgPackage.h"
+#include "foundation/SharedFolder.h"
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,856 @@
+#include "foundation/SharedFolder.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSysInfo>
+#include <QtCore/QThread>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}
+
+TVadFileWriter::~TVadFileWriter()
+{
+    Cancel();
+}
+
+bool TVadFileWriter::fail(int Error)
+{
+    if (FError == 0)
+        FError = Error ? Error : EIO;
+    Cancel();
+    errno = FError;
+    return false;
+}
+
+bool TVadFileWriter::Open()
+{
+    if (FFd >= 0 || FError)
+        return FFd >= 0;
+    // Not QSaveFile: it follows a link at the name and replaces what the link
+    // leads to, a file of whoever runs the program in a folder others write.
+    const QByteArray name = QFile::encodeName(FFileName);
+    struct stat old {};
+    FHadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    FOldMode = old.st_mode;
+    // A file this user may not write (root's, left by a run with this home)
+    // is still replaced where the folder lets the name be replaced: the
+    // rename decides, and the new file is this user's.
+    // Made in a held folder of its own: a writer killed before its rename
+    // leaves a folder that a start can tell from the user's files.
+    const QFileInfo target(FFileName);
+    FWork = std::make_unique<THeldFolder>(target.path() + u'/', QLatin1String(WriterFolderPrefix));
+    if (!FWork->IsValid())
+        return fail(FWork->Error());
+    FTemp = QFile::encodeName(target.fileName());
+    if (FTemp == WorkFolderMark)
+        FTemp += ".new";
+    FFd = ::openat(FWork->Fd(), FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   mode_t(FMode & 0777));
+    return FFd >= 0 || fail(errno);
+}
+
+bool TVadFileWriter::Write(const char *Data, qint64 Size)
+{
+    if (FFd < 0)
+        return fail(FError ? FError : EBADF);
+    for (qint64 done = 0; done < Size;) {
+        const ssize_t n = ::write(FFd, Data + done, size_t(Size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    return true;
+}
+
+bool TVadFileWriter::Commit()
+{
+    if (FFd < 0)
+        return fail(FError ? FError : EBADF);
+    if (FHadFile && ::fchmod(FFd, FOldMode & mode_t(FMode) & 0777) != 0)
+        return fail(errno);
+    if (::fsync(FFd) != 0)
+        return fail(errno);
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    const QByteArray name = QFile::encodeName(QFileInfo(FFileName).fileName());
+    if (::renameat(FWork->Fd(), FTemp.constData(), FWork->ParentFd(), name.constData()) != 0)
+        return fail(errno);
+    // The new name kept too, where the disk keeps a folder's changes.
+    ::fsync(FWork->ParentFd());
+    FWork.reset();
+    FTemp.clear();
+    return true;
+}
+
+void TVadFileWriter::Cancel()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    FWork.reset();
+    FTemp.clear();
+}
+
+bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
+{
+    TVadFileWriter w(FileName, Mode);
+    return w.Open() && w.Write(Data) && w.Commit();
+}
+
+namespace {
+// The entry at Path itself: a trailing separator would make the system follow a link.
+QByteArray entryName(const QString &Path)
+{
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    return QFile::encodeName(entry);
+}
+
+int openFolder(int DirFd, const char *Name, bool FollowLink)
+{
+    const int follow = FollowLink ? 0 : O_NOFOLLOW;
+    const int fd = ::openat(DirFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
+}
+} // namespace
+
+int OpenFolderFd(const QString &Path, bool FollowLink)
+{
+    return openFolder(AT_FDCWD, (FollowLink ? QFile::encodeName(Path) : entryName(Path)).constData(), FollowLink);
+}
+
+int OpenFolderAt(int DirFd, const QByteArray &Name)
+{
+    return openFolder(DirFd, Name.constData(), false);
+}
+
+bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To)
+{
+    if (::renameat2(FromFd, From.constData(), ToFd, To.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st {};
+    if (::fstatat(FromFd, From.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode)) {
+        // A folder takes the name of an empty folder at most, never a file's
+        // nor a link's.
+        if (::fstatat(ToFd, To.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
+    }
+    // A link is made as itself, and only where the name is free.
+    if (::linkat(FromFd, From.constData(), ToFd, To.constData(), 0) != 0)
+        return false;
+    if (::unlinkat(FromFd, From.constData(), 0) != 0) {
+        const int error = errno;
+        ::unlinkat(ToFd, To.constData(), 0);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool RenameNoReplace(const QString &From, const QString &To)
+{
+    const QByteArray from = entryName(From), to = entryName(To);
+    const qsizetype fs = from.lastIndexOf('/'), ts = to.lastIndexOf('/');
+    const auto folderOf = [](const QByteArray &P, qsizetype Slash) {
+        return Slash < 0 ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                         : openFolder(AT_FDCWD, Slash == 0 ? "/" : P.left(Slash).constData(), true);
+    };
+    const int fromDir = folderOf(from, fs);
+    const int toDir = fromDir < 0 ? -1 : folderOf(to, ts);
+    const bool ok = toDir >= 0 && RenameNoReplaceAt(fromDir, from.mid(fs + 1), toDir, to.mid(ts + 1));
+    const int error = errno;
+    for (int fd : {fromDir, toDir})
+        if (fd >= 0)
+            ::close(fd);
+    errno = error;
+    return ok;
+}
+
+QString KeepFileAside(const QString &FileName)
+{
+    // Not QFile::rename: where another user stands something at the new name
+    // (a link that leads nowhere too), it copies the file through it.
+    const QFileInfo fi(FileName);
+    const int dir = OpenFolderFd(fi.path());
+    if (dir < 0)
+        return QString();
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    QString kept;
+    for (int n = 0; n < 1000; ++n) {
+        const QString suffix = QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (RenameNoReplaceAt(dir, name, dir, name + QFile::encodeName(suffix))) {
+            kept = FileName + suffix;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::close(dir);
+    return kept;
+}
+
+TPathKind PathKind(const QString &Path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+        return TPathKind::None;
+    return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
+}
+
+int OpenRegularFd(const QString &Path, bool FollowLink)
+{
+    const QByteArray p = entryName(Path);
+    struct stat lst {}, st {};
+    if (::lstat(p.constData(), &lst) != 0)
+        return -1;
+    const bool link = FollowLink && S_ISLNK(lst.st_mode);
+    if (link && ::stat(p.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(link ? st.st_mode : lst.st_mode)) {
+        errno = 0;
+        return -1;
+    }
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return -1;
+    struct stat f {};
+    // Checked again on what was opened: the name may have changed meanwhile.
+    if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode) || (link && (f.st_dev != st.st_dev || f.st_ino != st.st_ino))) {
+        ::close(fd);
+        errno = 0;
+        return -1;
+    }
+    return fd;
+}
+
+bool OpenRegularFile(QFile &File, const QString &Path, QString &Why)
+{
+    const int fd = OpenRegularFd(Path);
+    if (fd < 0) {
+        Why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Why = File.errorString();
+        return false;
+    }
+    return true;
+}
+
+int FlockUntil(int Fd, const QDeadlineTimer &Until)
+{
+    for (;;) {
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK || Until.hasExpired())
+            return error;
+        QThread::msleep(50);
+    }
+}
+
+int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLink, bool *Opened)
+{
+    const QByteArray p = FollowLink ? QFile::encodeName(Path) : entryName(Path);
+    const int fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
+    if (Opened)
+        *Opened = fd >= 0;
+    if (fd < 0)
+        return -1;
+    const int error = FlockUntil(fd, Until);
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray HolderLines()
+{
+    const QString program = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                         : QStringLiteral("velmora");
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QFile::encodeName(program) + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+THolder ReadHolder(const QByteArray &Lines)
+{
+    const QList<QByteArray> lines = Lines.split('\n');
+    THolder h;
+    h.Pid = lines.value(0).trimmed().toLongLong();
+    h.App = QFile::decodeName(lines.value(1).trimmed());
+    h.Host = QString::fromUtf8(lines.value(2).trimmed());
+    h.MachineId = lines.value(3).trimmed();
+    h.BootId = lines.value(4).trimmed();
+    return h;
+}
+
+bool THolder::ThisMachine() const
+{
+    const QByteArray thisId = QSysInfo::machineUniqueId();
+    return !MachineId.isEmpty() && !thisId.isEmpty() ? MachineId == thisId
+                                                     : Host.isEmpty() || Host == QSysInfo::machineHostName();
+}
+
+bool THolder::Alive() const
+{
+    if (!ThisMachine() || (!BootId.isEmpty() && BootId != QSysInfo::bootUniqueId()) || Pid <= 0)
+        return false;
+    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // Unreadable for another user's process: taken as alive. A program whose
+    // file was replaced while it runs (an upgrade) reads "... (deleted)".
+    char target[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/" + QByteArray::number(Pid) + "/exe").constData(), target, sizeof target);
+    if (n <= 0 || n >= qsizetype(sizeof target))
+        return true;
+    QString exe = QFile::decodeName(QByteArray(target, n));
+    const QLatin1String deleted(" (deleted)");
+    if (exe.endsWith(deleted))
+        exe.chop(deleted.size());
+    return QFileInfo(exe).fileName() == App;
+}
+
+namespace {
+// The first line of a work folder's mark.
+constexpr char kWorkMarkHead[] = "velmora work folder";
+// Seconds after which an empty mark no one holds is a killed maker's where
+// the disk keeps no flock.
+constexpr time_t kEmptyMarkAgeS = 3600;
+
+bool sameEntry(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// The names in the folder open at Fd, "." and ".." left out; Listed, when
+// given, says whether the folder could be read at all.
+QList<QByteArray> entriesAt(int Fd, bool *Listed = nullptr)
+{
+    QList<QByteArray> names;
+    const int own = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (Listed)
+        *Listed = dir != nullptr;
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
+        return names;
+    }
+    errno = 0;
+    while (const dirent *e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QByteArray(e->d_name);
+    if (Listed && errno != 0)
+        *Listed = false;
+    ::closedir(dir);
+    return names;
+}
+
+// Everything in the folder open at Fd unlinked relative to it; subfolders
+// (no deeper than a work folder's own would go) likewise.
+void emptyFolderAt(int Fd, int Depth)
+{
+    struct stat self {};
+    if (::fstat(Fd, &self) != 0)
+        return;
+    for (const QByteArray &n : entriesAt(Fd)) {
+        if (Depth == 0 && n == WorkFolderMark)
+            continue; // the mark goes last, so a half-removed folder still says whose it is
+        if (::unlinkat(Fd, n.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM) || Depth >= 16)
+            continue;
+        const int sub = ::openat(Fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        struct stat st {};
+        // Another disk mounted there is left alone.
+        if (::fstat(sub, &st) == 0 && st.st_dev == self.st_dev) {
+            emptyFolderAt(sub, Depth + 1);
+            struct stat now {};
+            if (::fstatat(Fd, n.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameEntry(now, st))
+                ::unlinkat(Fd, n.constData(), AT_REMOVEDIR);
+        }
+        ::close(sub);
+    }
+}
+
+// Six characters for a new name, as mkdtemp takes them.
+QByteArray randomSix()
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray out(6, '\0');
+    for (char &c : out)
+        c = chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return out;
+}
+
+bool writeAllTo(int Fd, const QByteArray &Data)
+{
+    for (qsizetype done = 0; done < Data.size();) {
+        const ssize_t n = ::write(Fd, Data.constData() + done, size_t(Data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Whether the folder open at Fd is a work folder of this program's whose
+// program is gone. Mark is left open (and flocked where it could be) for the
+// removal that follows.
+bool workFolderGone(int Fd, int &Mark)
+{
+    // For writing where it may be: a network disk keeps an flock only of a
+    // file open for writing.
+    Mark = ::openat(Fd, WorkFolderMark, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Mark < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        Mark = ::openat(Fd, WorkFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (Mark < 0 || ::fstat(Mark, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::read(Mark, text.data(), size_t(text.size()));
+    text.truncate(n > 0 ? qsizetype(n) : 0);
+    int locked = 0;
+    while ((locked = ::flock(Mark, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
+    }
+    if (locked == EWOULDBLOCK)
+        return false; // its program lives
+    if (n == 0 && st.st_size == 0) {
+        // Made, and its maker killed before its lines: a living maker holds
+        // its mark before it writes them. Where flock fails, only one that
+        // has stayed empty long past any write (clocks of a network disk's
+        // server may differ) is told gone.
+        return locked == 0 || st.st_mtime < ::time(nullptr) - kEmptyMarkAgeS;
+    }
+    const qsizetype head = text.indexOf('\n');
+    if (head < 0 || text.left(head) != kWorkMarkHead)
+        return false;
+    const THolder holder = ReadHolder(text.mid(head + 1));
+    if (holder.Pid <= 0 || holder.Host.isEmpty())
+        return false; // whose it is cannot be read
+    // Where flock fails the mark alone tells: a program of another machine
+    // cannot be known, and is left.
+    const bool thisMachine = holder.ThisMachine();
+    return (locked == 0 || thisMachine) && !(thisMachine && holder.Alive());
+}
+} // namespace
+
+THeldFolder::THeldFolder(const QString &Dir, const QString &Prefix)
+{
+    if (const int error = make(Dir, Prefix))
+        fail(error);
+}
+
+int THeldFolder::make(const QString &Dir, const QString &Prefix)
+{
+    if (Dir.isEmpty())
+        return ENOENT;
+    const QString dir = Dir.endsWith(u'/') ? Dir : Dir + u'/';
+    // Needs no right to list the folder: a drop folder is written all the same.
+    FParentFd = OpenFolderFd(dir);
+    if (FParentFd < 0)
+        return errno;
+    // Ready before the mark is made, so that its lines follow at once.
+    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
+    const QByteArray prefix = QFile::encodeName(Prefix);
+    for (int made = 0;; ++made) {
+        for (int tries = 0;; ++tries) {
+            FName = prefix + randomSix();
+            if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
+                break;
+            if (errno != EEXIST || tries >= 100)
+                return errno;
+        }
+        FFd = ::openat(FParentFd, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (FFd < 0) {
+            const int error = errno;
+            ::unlinkat(FParentFd, FName.constData(), AT_REMOVEDIR);
+            return error;
+        }
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+            // Another's put there meanwhile: not ours to empty.
+            ::close(FFd);
+            FFd = -1;
+            return EEXIST;
+        }
+        // Held before it says whose it is: a sweeper that can read the mark finds
+        // it held or, where flock fails, naming a living program.
+        FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int error = FMarkFd < 0 ? errno : 0;
+        if (FMarkFd >= 0) {
+            // A sweeper that came between the mark and its flock took the
+            // empty mark for a killed maker's: it holds the mark or has
+            // removed it, and the folder is its to remove.
+            const bool taken = ::flock(FMarkFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat mark {};
+            if (!taken && ::fstat(FMarkFd, &mark) == 0 && mark.st_nlink > 0)
+                break;
+            ::close(FMarkFd);
+            FMarkFd = -1;
+            error = ENOENT;
+        }
+        ::close(FFd);
+        FFd = -1;
+        if (error != ENOENT || made >= 100)
+            return error;
+    }
+    // The folder itself too where the disk lets it: an earlier version of the
+    // program, still running beside this one, tells a held folder by that.
+    ::flock(FFd, LOCK_EX | LOCK_NB);
+    if (!writeAllTo(FMarkFd, lines))
+        return errno;
+    FPath = dir + QFile::decodeName(FName) + u'/';
+    return 0;
+}
+
+THeldFolder::~THeldFolder()
+{
+    if (FFd >= 0)
+        RemoveFolderAt(FParentFd, FName, FFd);
+    for (int fd : {FMarkFd, FFd, FParentFd})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void THeldFolder::fail(int Error)
+{
+    FError = Error ? Error : EIO;
+    if (FFd >= 0)
+        RemoveFolderAt(FParentFd, FName, FFd);
+    for (int *fd : {&FMarkFd, &FFd, &FParentFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    FPath.clear();
+    errno = FError;
+}
+
+bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
+{
+    emptyFolderAt(Fd, 0);
+    // The mark goes only once all else has: a folder that could not be
+    // emptied still says whose it is.
+    bool listed = false;
+    const QList<QByteArray> left = entriesAt(Fd, &listed);
+    if (!listed || std::any_of(left.cbegin(), left.cend(), [](const QByteArray &N) { return N != WorkFolderMark; }))
+        return false;
+    ::unlinkat(Fd, WorkFolderMark, 0);
+    struct stat was {}, now {};
+    // Removed only while the name is still that folder: a link or another
+    // folder put there meanwhile stays.
+    if (::fstat(Fd, &was) != 0 || ::fstatat(ParentFd, Name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameEntry(was, now))
+        return false;
+    return ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR) == 0;
+}
+
+namespace {
+// A place to sweep, opened. A link at its name is followed only where the
+// link and the folder it leads to are this user's own (a place the user moved
+// to a second disk); another user's link would lead the sweep elsewhere.
+int openPlace(const QByteArray &Path)
+{
+    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    struct stat link {}, again {}, folder {};
+    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
+        return -1;
+    const int followed = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (followed < 0)
+        return -1;
+    // Still that link once followed, and leading to a folder of this user's.
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
+        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
+        ::close(followed);
+        return -1;
+    }
+    return followed;
+}
+} // namespace
+
+bool TPlaceUndo::SetAside(int DirFd, const QByteArray &Name)
+{
+    struct stat st {};
+    if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    const QByteArray kept = QByteArray::number(FKept++);
+    if (!RenameNoReplaceAt(DirFd, Name, FKeepFd, kept))
+        return errno == ENOENT; // gone meanwhile: nothing to keep
+    FSteps << TStep{DirFd, Name, kept, false};
+    return true;
+}
+
+void TPlaceUndo::Added(int DirFd, const QByteArray &Name, bool Folder)
+{
+    FSteps << TStep{DirFd, Name, QByteArray(), Folder};
+}
+
+QList<QByteArray> TPlaceUndo::Undo()
+{
+    QList<QByteArray> lost;
+    for (auto it = FSteps.crbegin(); it != FSteps.crend(); ++it) {
+        if (it->Kept.isEmpty())
+            ::unlinkat(it->DirFd, it->Name.constData(), it->Folder ? AT_REMOVEDIR : 0);
+        else if (::renameat(FKeepFd, it->Kept.constData(), it->DirFd, it->Name.constData()) != 0)
+            lost << it->Name;
+    }
+    FSteps.clear();
+    return lost;
+}
+
+void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
+{
+    if (Dir.isEmpty())
+        return;
+    const int parent = openPlace(entryName(Dir));
+    if (parent < 0)
+        return;
+    QList<QByteArray> patterns;
+    for (const QString &p : Patterns)
+        patterns << QFile::encodeName(p);
+    for (const QByteArray &n : entriesAt(parent)) {
+        if (std::none_of(patterns.cbegin(), patterns.cend(),
+                         [&n](const QByteArray &P) { return ::fnmatch(P.constData(), n.constData(), 0) == 0; }))
+            continue;
+        struct stat st {};
+        if (::fstatat(parent, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        // Checked and removed through the descriptor it was opened as.
+        const int fd = ::openat(parent, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int mark = -1;
+        // Only by its mark: a folder without one (an empty one too) may be
+        // the user's, whatever its name.
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
+            RemoveFolderAt(parent, n, fd);
+        if (mark >= 0)
+            ::close(mark);
+        ::close(fd);
+    }
+    ::close(parent);
+}
+
+void DropGoneWriteFolders(const QString &Dir)
+{
+    DropGoneWorkFolders(Dir, {QLatin1String(WriterFolderPrefix) + QStringLiteral("??????")});
+}
+
+
+TFolderFile::TFolderFile(int DirFd, const QByteArray &Name, TTrust Trust)
+{
+    open(DirFd, Name, Trust);
+}
+
+TFolderFile::TFolderFile(const QString &Path, TTrust Trust)
+{
+    const QByteArray entry = entryName(Path);
+    const qsizetype slash = entry.lastIndexOf('/');
+    const int dir = slash < 0 ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                              : openFolder(AT_FDCWD, slash == 0 ? "/" : entry.left(slash).constData(), true);
+    if (dir < 0) {
+        FError = errno;
+        FResult = errno == ENOENT ? TNameRead::Missing : TNameRead::Failed;
+        return;
+    }
+    open(dir, entry.mid(slash + 1), Trust);
+    ::close(dir);
+}
+
+void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
+{
+    if (Name.isEmpty() || Name.contains('/')) {
+        FResult = TNameRead::Failed;
+        FError = EINVAL;
+        return;
+    }
+    const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        FError = errno;
+        struct stat st {};
+        if (FError == ENOENT || FError == ENOTDIR)
+            FResult = TNameRead::Missing;
+        else if (FError == ELOOP ||
+                 (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)))
+            FResult = TNameRead::Link;
+        else if (FError == ENXIO || FError == ENODEV)
+            FResult = TNameRead::NotRegular; // a socket, a device without its driver
+        else
+            FResult = TNameRead::Failed;
+        return;
+    }
+    // What was opened decides, not what stood at the name a moment before.
+    if (::fstat(fd, &FStat) != 0) {
+        FError = errno;
+        FResult = TNameRead::Failed;
+        ::close(fd);
+        return;
+    }
+    if (!S_ISREG(FStat.st_mode)) {
+        FResult = TNameRead::NotRegular;
+        ::close(fd);
+        return;
+    }
+    if (Trust == TTrust::OwnFile && (FStat.st_uid != ::geteuid() || (FStat.st_mode & (S_IWGRP | S_IWOTH)))) {
+        FResult = TNameRead::NotOwn;
+        ::close(fd);
+        return;
+    }
+    // Read as any file from here: a regular file never blocks.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FFd = fd;
+    FResult = TNameRead::Read;
+}
+
+TFolderFile::~TFolderFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TFolderFile::TFolderFile(TFolderFile &&Other) noexcept
+    : FFd(std::exchange(Other.FFd, -1)), FResult(Other.FResult), FError(Other.FError), FStat(Other.FStat)
+{
+}
+
+TFolderFile &TFolderFile::operator=(TFolderFile &&Other) noexcept
+{
+    if (this != &Other) {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = std::exchange(Other.FFd, -1);
+        FResult = Other.FResult;
+        FError = Other.FError;
+        FStat = Other.FStat;
+    }
+    return *this;
+}
+
+bool TFolderFile::IsAt(int DirFd, const QByteArray &Name) const
+{
+    struct stat now {};
+    return FFd >= 0 && ::fstatat(DirFd, Name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameEntry(now, FStat);
+}
+
+bool TFolderFile::ReadAll(QByteArray &Data, qint64 MaxBytes)
+{
+    Data.clear();
+    if (FFd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    QByteArray out;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(FFd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (qint64(out.size()) + n > MaxBytes) {
+            errno = EFBIG;
+            return false;
+        }
+        out.append(buf, qsizetype(n));
+        at += n;
+    }
+    Data = std::move(out);
+    return true;
+}
+
+bool TFolderFile::OpenQFile(QFile &File) const
+{
+    if (FFd < 0)
+        return false;
+    const int fd = ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A duplicate shares the offset: start from the beginning.
+    ::lseek(fd, 0, SEEK_SET);
+    if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+int TFolderFile::Release()
+{
+    return std::exchange(FFd, -1);
+}
+
+QString TFolderFile::WhyLeft(const QString &Path) const
+{
+    const QString name = QDir::toNativeSeparators(Path);
+    switch (FResult) {
+    case TNameRead::Link:
+        return VadFormat(Translate(QStringLiteral("NameIsLink")), {name});
+    case TNameRead::NotRegular:
+        return VadFormat(Translate(QStringLiteral("NameNotRegular")), {name});
+    case TNameRead::NotOwn:
+        return VadFormat(Translate(QStringLiteral("NameNotOwn")), {name});
+    case TNameRead::Failed:
+        return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
+    default:
+        return QString();
+    }
+}
+
+TNameRead ReadFolderFile(const QString &Path, qint64 MaxBytes, QByteArray &Data, TTrust Trust)
+{
+    Data.clear();
+    TFolderFile f(Path, Trust);
+    if (!f.IsOpen())
+        return f.Result();
+    return f.ReadAll(Data, MaxBytes) ? TNameRead::Read : TNameRead::Failed;
+}
