@@ -411,7 +411,7 @@ void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
     TVadXMLDocument doc;
     doc.Root()->SetName(QStringLiteral("MpOp"));
     if (DidIrizNo1 >= 0 && QFileInfo::exists(file))
-        doc.LoadFromFile(file);
+        doc.LoadSettingsFile(file);
     const auto entries = mpOpEntries(*this);
     if (DidIrizNo1 >= 0)
         for (const TMpOpEntry &e : entries)

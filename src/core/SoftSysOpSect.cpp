@@ -20,7 +20,7 @@ QString storedSectName(int n, bool &Found)
         return {};
     try {
         TVadXMLDocument doc;
-        doc.LoadFromFile(file);
+        doc.LoadSettingsFile(file);
         const int i = doc.Root()->Find(QStringLiteral("MpOpSectName"));
         if (i < 0)
             return {};

@@ -14,7 +14,7 @@ bool loadDoc(const QString &fileName, TVadXMLDocument &doc)
     if (!QFileInfo::exists(fileName))
         return false;
     try {
-        doc.LoadFromFile(fileName);
+        doc.LoadSettingsFile(fileName);
         return true;
     } catch (const EVadError &) {
         doc.Clear();

@@ -208,6 +208,26 @@ bool IsPKZip(const QString &FileName, QString &DocName)
     return false;
 }
 
+bool IsPKZipData(const QByteArray &Bytes, QString &DocName)
+{
+    DocName.clear();
+    if (Bytes.size() < 2 || Bytes[0] != 'P' || Bytes[1] != 'K')
+        return false;
+    QByteArray name;
+    for (qsizetype i = 2; i < Bytes.size(); ++i) {
+        const char c = Bytes[i];
+        if (basIsHexByte(c)) {
+            name.append(c);
+            continue;
+        }
+        if (c != 'P' || i + 1 >= Bytes.size() || Bytes[i + 1] != 'K')
+            return false;
+        DocName = DecodeStr(QString::fromLatin1(name), VadContainerKey(), 4);
+        return true;
+    }
+    return false;
+}
+
 QString Encode64(const QByteArray &Data, qsizetype Count)
 {
     Count = qBound<qsizetype>(0, Count, Data.size());

@@ -28,6 +28,8 @@ QString DecompressString(const QString &S, QString &DocName);
 // True when the file starts with a container header. Throws EVadFileError
 // when the file cannot be opened.
 bool IsPKZip(const QString &FileName, QString &DocName);
+// The same test on a file's bytes already read.
+bool IsPKZipData(const QByteArray &Bytes, QString &DocName);
 
 // Base 64 with the program's own alphabet and no padding.
 QString Encode64(const QByteArray &Data, qsizetype Count);

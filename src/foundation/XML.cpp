@@ -19,6 +19,9 @@
 #include <vector>
 
 namespace {
+// Past this a settings file is no settings file of the program's.
+constexpr qint64 kSettingsMaxBytes = qint64(16) << 20;
+
 
 constexpr qsizetype kXmlBlockBytes = 4096;
 // Deeper nesting is refused so a hostile file cannot exhaust the stack of
@@ -659,8 +662,19 @@ void TVadXMLDocument::LoadFromString(const QString &S)
 
 void TVadXMLDocument::LoadSettingsFile(const QString &FileName)
 {
-    LoadFromFile(FileName);
-    if (Root()->Name().isEmpty() && QFileInfo(FileName).size() > 0)
+    TFolderFile file(FileName);
+    if (!file.IsOpen()) {
+        const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
+                            : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
+                                                                 : file.WhyLeft(FileName);
+        throw EVadFileError(xmlOpenErrorText(FileName, why));
+    }
+    QByteArray bytes;
+    if (!file.ReadAll(bytes, kSettingsMaxBytes))
+        throw EVadFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+    loadBytes(bytes);
+    if (Root()->Name().isEmpty() && !bytes.isEmpty())
         throw EVadError(QStringLiteral("Invalid file format"));
 }
 
@@ -671,18 +685,24 @@ void TVadXMLDocument::LoadFromFile(const QString &FileName)
     QString why;
     if (!OpenRegularFile(f, FileName, why))
         throw EVadFileError(xmlOpenErrorText(FileName, why));
-    if (IsPKZip(FileName, FDocName)) {
-        const QString packed = QString::fromLatin1(f.readAll());
-        if (f.error() != QFileDevice::NoError)
-            throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
-        QString name;
-        const QString plain = DecompressString(packed, name);
-        LoadFromStrings(xmlSplitLines(plain));
-        return;
-    }
-    LoadFromStream(f);
+    const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
+    loadBytes(bytes);
+}
+
+void TVadXMLDocument::loadBytes(const QByteArray &Bytes)
+{
+    // Read once: the container's header is taken from the same bytes as its body.
+    if (IsPKZipData(Bytes, FDocName)) {
+        QString name;
+        LoadFromStrings(xmlSplitLines(DecompressString(QString::fromLatin1(Bytes), name)));
+        return;
+    }
+    QBuffer buf;
+    buf.setData(Bytes);
+    buf.open(QIODevice::ReadOnly);
+    LoadFromStream(buf);
 }
 
 QString TVadXMLDocument::plainText() const

@@ -91,8 +91,11 @@ public:
     void LoadFromStrings(const QStringList &Strings);
     void LoadFromString(const QString &S);
     void LoadFromFile(const QString &FileName);
-    // LoadFromFile for the program's option and group files: a non-empty file
-    // in which no element was found is malformed too.
+    // LoadFromFile for the program's option, group and window files in the
+    // documents folder, which other users may write: only the regular file
+    // at the name is read, never through a link (EVadFileError saying so),
+    // once, through the descriptor it was opened as. A non-empty file in
+    // which no element was found is malformed too.
     void LoadSettingsFile(const QString &FileName);
 
     // Saving throws EVadFileError when a write fails; a file is replaced
@@ -106,6 +109,8 @@ public:
     QString XMLString() const;
 
 private:
+    // The whole file's bytes: a compressed container or a plain document.
+    void loadBytes(const QByteArray &Bytes);
     QString plainText() const;
 
     QString FDocName;

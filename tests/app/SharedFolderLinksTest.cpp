@@ -432,3 +432,63 @@ TEST_F(AppSharedWordBase, ARestoredWordBaseIsTheMastersWhateverIsSwappedBeside)
     EXPECT_TRUE(restored);
     EXPECT_EQ(digestOf(word), digestOf(DataPath + QStringLiteral("VadWord.sqlite")));
 }
+
+namespace sharedlinks {
+
+// Whether Bytes hold Mark, as UTF-8 or as the UTF-16 the settings files keep.
+bool holdsMark(const QByteArray &Bytes, const QByteArray &Mark)
+{
+    const QString wide = QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData()), Bytes.size() / 2);
+    return Bytes.contains(Mark) || wide.contains(QString::fromLatin1(Mark));
+}
+
+} // namespace sharedlinks
+
+// Another user's link at the options' name, to a private options file of the
+// runner's whose set name carries a mark: the start never reads through it
+// (it says the file could not be read and uses the defaults), and the close
+// writes the program's options at the name, without the mark; the private
+// file keeps its bytes.
+TEST(AppSharedFolder, TheOptionsAreNeverReadThroughALink)
+{
+    const apptest::TChildFolders folders;
+    const QString &docs = folders.docs;
+    const QByteArray mark = "MARK-private-options-7f3c";
+    const QString privateDir = folders.home.path() + QStringLiteral("/private");
+    ASSERT_TRUE(QDir().mkpath(privateDir));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+    const QString target = privateDir + QStringLiteral("/options.set");
+    {
+        TSysOp op;
+        op.MpOpSectName = QString::fromLatin1(mark);
+        op.SaveToFile(target);
+    }
+    const QByteArray before = testutil::readFile(target);
+    ASSERT_TRUE(sharedlinks::holdsMark(before, mark)) << "the private options carry no mark";
+
+    // A start that says its notes and quits, then one closed as the user
+    // closes it, which saves the options.
+    apptest::TProgramChild says(folders.program, folders.home.path(), 2, apptest::runningAsRoot());
+    apptest::TProgramChild start(folders.program, folders.home.path(), 0, apptest::runningAsRoot());
+    if (apptest::runningAsRoot())
+        apptest::TProgramChild::ownByNobody(folders.program);
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+    const QString name = docs + QStringLiteral("SysOp0.set");
+    ASSERT_TRUE(QFile::link(target, name));
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t runner = apptest::runningAsRoot() && nobody ? nobody->pw_uid : ::geteuid();
+
+    says.run();
+    EXPECT_TRUE(says.endedWell()) << says.err().toStdString();
+    EXPECT_TRUE(says.err().contains(QDir::toNativeSeparators(name))) << says.err().toStdString();
+    // The next start's version file tells when its window is up.
+    ASSERT_TRUE(QFile::remove(docs + QStringLiteral("ver.txt")));
+    start.start();
+    ASSERT_TRUE(apptest::closeOnceUp(start, docs, runner)) << start.err().toStdString();
+    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    EXPECT_EQ(testutil::readFile(target), before);
+    EXPECT_EQ(entryType(name), mode_t(S_IFREG)) << "the close wrote no options at the name";
+    for (const QString &f : QDir(docs).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(sharedlinks::holdsMark(testutil::readFile(docs + f), mark)) << f.toStdString();
+}
