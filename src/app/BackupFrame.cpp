@@ -6,8 +6,10 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
@@ -284,11 +286,17 @@ QString TBackupFrame::DoneText() const
     return Translate(BackupType == TBackupType::Export ? QStringLiteral("ExportOk") : QStringLiteral("BackupOk"));
 }
 
+QString TBackupFrame::UploadFile() const
+{
+    return UploadStaged ? QStringLiteral("/proc/self/fd/%1/").arg(UploadStaged->Fd()) + BackupFileName : QString();
+}
+
 void TBackupFrame::Close()
 {
     // A running store request or drive sign-in ends with the screen.
     StoreAbort();
     DriveReset();
+    UploadStaged.reset();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
         RemoveBirExportFile(DidIriz1->VadDB->DocDir);
@@ -319,19 +327,10 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     }
     if (writes)
         return;
-    QStringList names;
-    if (!NowPath().isEmpty()) {
-        const QStringList suffixes = BackupType == TBackupType::Restore
-                                         ? QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")}
-                                         : QStringList{QStringLiteral(".bir")};
-        for (const QString &f : QDir(NowPath()).entryList(QDir::Files, QDir::Name))
-            for (const QString &s : suffixes)
-                if (f.endsWith(s, Qt::CaseInsensitive)) {
-                    names << f;
-                    break;
-                }
-    }
-    ListToRestoreFileListView(names);
+    // Only the regular files of the folder, which stays open: the chosen one
+    // is read and deleted through it.
+    LocalArchives.List(NowPath(), BackupType);
+    ListToRestoreFileListView(LocalArchives.Names());
 }
 
 void TBackupFrame::ListToRestoreFileListView(const QStringList &List)
@@ -454,28 +453,47 @@ void TBackupFrame::Backup()
             optionsUnsaved = true;
         }
     }
-    const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
     QString note;
     if (optionsUnsaved)
         note = Translate(BackupFileList(db.DocDir, {false, true, false}, BackupType).isEmpty()
                              ? QStringLiteral("BackupOptionsNone")
                              : QStringLiteral("BackupOptionsUnsaved"));
-    const QString shown = db.BirFile();
-    QString error, openError;
-    if (!BackupSidesReadable(files, error)) {
+    const auto refuse = [this](const QString &Error) {
         AniIndicatorHide();
         ModalResult = mrCancel;
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error, false, 180);
-        return;
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + Error, false, 180);
+    };
+    // Opened while the records are open: the records shown, never a file put
+    // at their name; each file is then read through what was opened here.
+    TBackupSources sources;
+    QStringList left;
+    QString error, openError;
+    const bool recordsOpen = db.VadBirDB && db.VadBirDB->Connected();
+    if (!OpenBackupSources(db.DocDir, op.BackupItem, BackupType, db.BirFile(), recordsOpen, sources, left, error))
+        return refuse(error);
+    for (const QString &l : left)
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + l;
+    // An archive for a drive or the store is written into a folder of this
+    // backup's own and uploaded from there, where nobody else puts a name.
+    QString zip = NowPath() + BackupFileName;
+    UploadStaged.reset();
+    if (DriveStorage() || UseStore()) {
+        UploadStaged = std::make_unique<THeldFolder>(TempPath, QLatin1String(BackupUploadPrefix));
+        if (!UploadStaged->IsValid()) {
+            const QString why = WriteErrorText(UploadStaged->Error());
+            UploadStaged.reset();
+            return refuse(why.isEmpty() ? Translate(QStringLiteral("BackupWriteFailed")) : why);
+        }
+        zip = UploadFile();
     }
     db.CloseDB();
     bool written = false;
     {
         // Settled copies of databases left to roll back, gone once archived.
         std::unique_ptr<TDBCopyDir> work;
-        QStringList sources;
-        if (BackupSourceFiles(files, db.DocDir, shown, work, sources, error))
-            written = WriteBackupArchive(NowPath() + BackupFileName, sources, error);
+        if (SettleBackupSources(sources, work, error))
+            written = WriteBackupArchive(zip, sources, error);
+        sources.clear();
     }
     try {
         // What stood in the records' way meanwhile (a link planted at a name) is said.
@@ -485,6 +503,7 @@ void TBackupFrame::Backup()
     }
     AniIndicatorHide();
     if (!written) {
+        UploadStaged.reset();
         ModalResult = mrCancel;
         MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error +
                                 (openError.isEmpty() ? QString() : u'\n' + openError),
@@ -494,9 +513,9 @@ void TBackupFrame::Backup()
     if (!openError.isEmpty())
         note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + openError;
     if (DriveStorage())
-        return DriveUpload(NowPath() + BackupFileName, note);
+        return DriveUpload(note);
     if (UseStore()) {
-        VadBirBackup(NowPath() + BackupFileName, note);
+        VadBirBackup(note);
         return;
     }
     // Only a complete archive counts as a backup.
@@ -531,22 +550,31 @@ void TBackupFrame::Restore_()
         VadBirRestore(BackupFileName);
         return;
     }
-    StartRestore(NowPath() + BackupFileName);
+    StartRestore(LocalArchives.Fd(), BackupFileName);
 }
 
-void TBackupFrame::StartRestore(const QString &FileName)
+void TBackupFrame::StartRestore(int DirFd, const QString &Name)
 {
-    if (!QFileInfo(FileName).isFile()) {
+    const bool import = BackupType == TBackupType::Import;
+    // What stands at the name now: a link or anything but a file is said, never read.
+    const TFolderFile chosen(DirFd, QFile::encodeName(Name));
+    if (!chosen.IsOpen()) {
         StopOperation();
-        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        if (DirFd < 0 || chosen.Result() == TNameRead::Missing)
+            MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        else
+            MessageBoxFrameShow(Translate(import ? QStringLiteral("ImportError") : QStringLiteral("RestoreError")) +
+                                    u'\n' + chosen.WhyLeft(Name),
+                                false, 180);
         return;
     }
     TSysOp &op = *DidIriz1->SysOp;
     QString error;
-    if (BackupType == TBackupType::Import) {
+    if (import) {
         // With the records item off nothing is taken and nothing imported.
         QString notice;
-        if (op.BackupItem[0] && !ExtractExportArchive(FileName, DidIriz1->VadDB->DocDir, error, &notice)) {
+        const QString file = QStringLiteral("/proc/self/fd/%1/").arg(DirFd) + Name;
+        if (op.BackupItem[0] && !ExtractExportArchive(file, DidIriz1->VadDB->DocDir, error, &notice)) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
@@ -567,7 +595,7 @@ void TBackupFrame::StartRestore(const QString &FileName)
     const TBackupItems items = op.BackupItem;
     QStringList restored;
     QString keptNotice;
-    if (!RestoreBackupArchive(*DidIriz1->VadDB, FileName, items, restored, error, &keptNotice)) {
+    if (!RestoreBackupArchive(*DidIriz1->VadDB, DirFd, Name, items, restored, error, &keptNotice)) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")) + u'\n' + error, false, 180);
         return;
@@ -614,10 +642,9 @@ void TBackupFrame::Delete()
         VadBirDelete();
         return;
     }
-    // The name comes from the folder's own listing; still, only a plain name is deleted.
-    const QString file = NowPath() + BackupFileName;
-    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !QFileInfo(file).isFile() ||
-        !QFile::remove(file)) {
+    // Only the file the list offered, through the folder listed, and only while
+    // it is still that file.
+    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !LocalArchives.Remove(BackupFileName)) {
         MessageBoxFrameShow(Translate(QStringLiteral("DeleteError")), false);
         return;
     }
