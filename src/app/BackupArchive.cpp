@@ -244,16 +244,18 @@ zip_t *openZipFile(const TFolderFile &File, int &Err)
     return z;
 }
 
-// Copies the file open at In, from its start, to the new file To (private to
-// this user, never through a link). WriteError: errno of a failed write.
+// Copies the file open at In, from its start, to the new file To (never
+// through a link). WriteError: errno of a failed write.
 bool copyFdTo(int In, const QString &To, int &WriteError)
 {
-    const int out = ::open(QFile::encodeName(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = ::open(QFile::encodeName(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
         WriteError = errno;
         return false;
     }
-    bool ok = true;
+    // A new file of the user's (the umask's mode), always the user's to read and write.
+    struct stat made {};
+    bool ok = ::fstat(out, &made) == 0 && ((made.st_mode & 0600) == 0600 || ::fchmod(out, (made.st_mode & 07777) | 0600) == 0);
     char buf[1 << 16];
     for (off_t at = 0; ok;) {
         const ssize_t n = ::pread(In, buf, sizeof buf, at);
@@ -963,15 +965,6 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
                     QString &Error, QString *Notice, QString &Aside)
 {
     Restored.clear();
-    const QByteArray name = QFile::encodeName(Name);
-    // The archive as it stands at its name now, read only through this descriptor.
-    const TFolderFile archive(DirFd, name);
-    if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(Name);
-        if (Error.isEmpty())
-            Error = Translate(QStringLiteral("NoBackupFile"));
-        return false;
-    }
     const QString doc = DB.DocDir;
     TRestoreFolders folders;
     TRestoreFolder &staging = folders.Staging;
@@ -982,6 +975,15 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
         if (!RestoreJournalPending(doc))
             staging.Remove();
     });
+    const QByteArray name = QFile::encodeName(Name);
+    // The archive as it stands at its name now, read only through this descriptor.
+    const TFolderFile archive(DirFd, name);
+    if (!archive.IsOpen()) {
+        Error = archive.WhyLeft(Name);
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
+        return false;
+    }
     QStringList staged;
     bool notZip = false;
     if (!stageBackupArchive(archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {

@@ -36,6 +36,9 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // The storage buttons by type: object name and display-name key.
@@ -556,16 +559,12 @@ void TBackupFrame::Restore_()
 void TBackupFrame::StartRestore(int DirFd, const QString &Name)
 {
     const bool import = BackupType == TBackupType::Import;
-    // What stands at the name now: a link or anything but a file is said, never read.
-    const TFolderFile chosen(DirFd, QFile::encodeName(Name));
-    if (!chosen.IsOpen()) {
+    // Gone since it was listed or downloaded; anything else standing there is
+    // opened by the restore as a file or refused with its reason.
+    struct stat st {};
+    if (DirFd < 0 || ::fstatat(DirFd, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         StopOperation();
-        if (DirFd < 0 || chosen.Result() == TNameRead::Missing)
-            MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
-        else
-            MessageBoxFrameShow(Translate(import ? QStringLiteral("ImportError") : QStringLiteral("RestoreError")) +
-                                    u'\n' + chosen.WhyLeft(Name),
-                                false, 180);
+        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
         return;
     }
     TSysOp &op = *DidIriz1->SysOp;
