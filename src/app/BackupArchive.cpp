@@ -694,7 +694,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     }
     const int dir = OpenFolderFd(DocDir);
     if (dir < 0) {
-        Error = cannotWrite(QDir::toNativeSeparators(DocDir), errno);
+        Error = Translate(QStringLiteral("BackupReadFailed"));
         return false;
     }
     auto closeDir = qScopeGuard([dir] { ::close(dir); });

@@ -300,6 +300,7 @@ void TBackupFrame::Close()
     StoreAbort();
     DriveReset();
     UploadStaged.reset();
+    LocalArchives.Clear();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
         RemoveBirExportFile(DidIriz1->VadDB->DocDir);
