@@ -122,7 +122,7 @@ protected:
 // Links another user planted at the names a full backup takes, to the
 // runner's private words or records: the backup is made of the program's
 // files alone and says each link it left out; none of it holds what a link
-// leads to. The link stays as it was.
+// leads to.
 TEST_F(AppBackupOwnFiles, ALinkAtANameTheBackupTakesIsLeftOutAndSaid)
 {
     const struct {
