@@ -18,15 +18,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
-#include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -116,6 +116,214 @@ bool syncBackupZip(int DirFd, const QByteArray &Name, int &SysError)
     if (fd >= 0)
         ::close(fd);
     return ok;
+}
+
+// A libzip source reading a file through a descriptor of its own (pread at
+// its own offset, so nothing shares it), seekable: what an archive packs, and
+// an archive opened to be read. Freed with its source.
+struct TFdSource {
+    int Fd;
+    zip_uint64_t At = 0;
+    zip_error_t Error;
+};
+
+zip_int64_t fdSourceCall(void *State, void *Data, zip_uint64_t Len, zip_source_cmd_t Cmd)
+{
+    auto *s = static_cast<TFdSource *>(State);
+    switch (Cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->At = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        ssize_t n;
+        do
+            n = ::pread(s->Fd, Data, size_t(Len), off_t(s->At));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            zip_error_set(&s->Error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        s->At += zip_uint64_t(n);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        struct stat st {};
+        if (Len < sizeof(zip_stat_t) || ::fstat(s->Fd, &st) != 0) {
+            zip_error_set(&s->Error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        auto *zs = static_cast<zip_stat_t *>(Data);
+        zip_stat_init(zs);
+        zs->size = zip_uint64_t(st.st_size);
+        zs->mtime = st.st_mtime;
+        zs->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_SEEK: {
+        struct stat st {};
+        if (::fstat(s->Fd, &st) != 0) {
+            zip_error_set(&s->Error, ZIP_ER_SEEK, errno);
+            return -1;
+        }
+        const zip_int64_t at = zip_source_seek_compute_offset(s->At, zip_uint64_t(st.st_size), Data, Len, &s->Error);
+        if (at < 0)
+            return -1;
+        s->At = zip_uint64_t(at);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return zip_int64_t(s->At);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->Error, Data, Len);
+    case ZIP_SOURCE_FREE:
+        ::close(s->Fd);
+        zip_error_fini(&s->Error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&s->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The state of a source over a duplicate of File's descriptor; null (errno
+// set) when there is none.
+TFdSource *fdSourceState(const TFolderFile &File)
+{
+    const int fd = File.IsOpen() ? ::fcntl(File.Fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        if (!File.IsOpen())
+            errno = EBADF;
+        return nullptr;
+    }
+    auto *s = new TFdSource{fd, 0, {}};
+    zip_error_init(&s->Error);
+    return s;
+}
+
+// File as a source of the archive Z; null with Z's error set otherwise.
+zip_source_t *fileSource(zip_t *Z, const TFolderFile &File)
+{
+    TFdSource *state = fdSourceState(File);
+    if (!state) {
+        zip_error_set(zip_get_error(Z), ZIP_ER_OPEN, errno);
+        return nullptr;
+    }
+    zip_source_t *src = zip_source_function(Z, fdSourceCall, state);
+    if (!src)
+        fdSourceCall(state, nullptr, 0, ZIP_SOURCE_FREE);
+    return src;
+}
+
+// The archive File opened for reading through its descriptor; null with Err
+// (ZIP_ER_...) otherwise.
+zip_t *openZipFile(const TFolderFile &File, int &Err)
+{
+    TFdSource *state = fdSourceState(File);
+    if (!state) {
+        Err = ZIP_ER_OPEN;
+        return nullptr;
+    }
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t *src = zip_source_function_create(fdSourceCall, state, &e);
+    zip_t *z = nullptr;
+    if (!src) {
+        fdSourceCall(state, nullptr, 0, ZIP_SOURCE_FREE);
+    } else if (!(z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e))) {
+        zip_source_free(src);
+    }
+    Err = z ? 0 : zip_error_code_zip(&e);
+    zip_error_fini(&e);
+    return z;
+}
+
+// Copies the file open at In, from its start, to the new file To (never
+// through a link). WriteError: errno of a failed write.
+bool copyFdTo(int In, const QString &To, int &WriteError)
+{
+    const int out = ::open(QFile::encodeName(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        WriteError = errno;
+        return false;
+    }
+    // A new file of the user's (the umask's mode), always the user's to read and write.
+    struct stat made {};
+    bool ok = ::fstat(out, &made) == 0 && ((made.st_mode & 0600) == 0600 || ::fchmod(out, (made.st_mode & 07777) | 0600) == 0);
+    char buf[1 << 16];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(In, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        at += n;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            if (!ok)
+                WriteError = w < 0 ? errno : ENOSPC;
+            done += w > 0 ? w : 0;
+        }
+    }
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        WriteError = errno;
+    }
+    ::close(out);
+    return ok;
+}
+
+// A copy at Copy of the database Db, opened as Name in the folder open at
+// DirFd, with its journal and log there that are regular files (opened as
+// TFolderFile opens them, never through a link), settled on the copy (a hot
+// journal rolled back there). Nothing at Copy when it fails.
+bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, const QString &Copy, int &WriteError)
+{
+    WriteError = 0;
+    RemoveDB(Copy);
+    bool ok = copyFdTo(Db.Fd(), Copy, WriteError);
+    for (const char *side : {"-journal", "-wal"}) {
+        const TFolderFile f(DirFd, Name + side);
+        if (ok && f.IsOpen())
+            ok = copyFdTo(f.Fd(), Copy + QLatin1String(side), WriteError);
+    }
+    ok = ok && SettleDB(Copy);
+    if (!ok)
+        RemoveDB(Copy);
+    return ok;
+}
+
+// Whether this process holds the file F has open through another descriptor
+// too: the records a connection of the program's reads.
+bool openElsewhereHere(const TFolderFile &F)
+{
+    DIR *d = ::opendir("/proc/self/fd");
+    if (!d)
+        return false;
+    bool found = false;
+    while (const dirent *e = ::readdir(d)) {
+        bool number = false;
+        const int fd = QByteArray(e->d_name).toInt(&number);
+        struct stat st {};
+        if (number && fd != F.Fd() && fd != ::dirfd(d) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == F.Stat().st_dev && st.st_ino == F.Stat().st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
 }
 
 // The option files the program writes, in their own case.
@@ -249,12 +457,13 @@ bool restoreFits(const QString &Folder, qint64 Total, QString &Error, TBackupTyp
 
 // Takes the wanted entries of an archive into Staging. NotZip is set when the
 // file is no ZIP archive at all (nothing is staged then).
-bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, const TBackupItems &Items, TBackupType Type,
-                        QStringList &Staged, bool &NotZip, QString &Error)
+bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, const TBackupItems &Items,
+                        TBackupType Type, QStringList &Staged, bool &NotZip, QString &Error)
 {
     NotZip = false;
     int err = 0;
-    TBackupZip zc{zip_open(QFile::encodeName(File).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
+    // Read only through the descriptor the archive was opened with.
+    TBackupZip zc{openZipFile(File, err)};
     if (!zc.z) {
         NotZip = err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS;
         Error = backupZipOpenError(err);
@@ -322,6 +531,22 @@ bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, cons
     return true;
 }
 
+// The same for the archive at File, opened there as a regular file, never
+// through a link.
+bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, const TBackupItems &Items, TBackupType Type,
+                        QStringList &Staged, bool &NotZip, QString &Error)
+{
+    NotZip = false;
+    const TFolderFile archive(File);
+    if (!archive.IsOpen()) {
+        Error = archive.WhyLeft(File);
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
+        return false;
+    }
+    return stageBackupArchive(archive, Staging, Items, Type, Staged, NotZip, Error);
+}
+
 // Checks every staged file: a database as an outside database, an option or
 // group file read as the program reads it.
 bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString &Error)
@@ -362,16 +587,6 @@ bool dropOrphanPhotos(const QString &File, QString &Error)
     return false;
 }
 
-// One of SQLite's files beside a database, or such a file set aside
-// ("VadBir.sqlite-journal.unusable").
-bool isDBSideName(const QString &Name)
-{
-    for (const QString &s : DBSideSuffixes())
-        if (Name.endsWith(s, Qt::CaseInsensitive) || Name.contains(s + u'.', Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // A fresh staging folder inside Dir (same file system, so files move by
 // rename), held by its descriptor (MakeStagingFolder). A restore makes none
 // while an earlier restore's journal waits, whose files it may hold (the next
@@ -406,82 +621,170 @@ QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &T
     return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
 }
 
+namespace {
+
+// The stems the program sets records aside under, numbered from 2 where the
+// name is taken, and how far the numbers are looked for.
+const char *const kSetAsideStems[] = {"VadBir_unreadable", "VadBir_older"};
+constexpr int kSetAsideMax = 99;
+
+// The names a backup of Items takes, item by item, each item's in order.
+QStringList backupNames(const TBackupItems &Items, TBackupType Type)
+{
+    QStringList names;
+    if (Type == TBackupType::Export) {
+        if (Items[0])
+            names << kBackupExport;
+        return names;
+    }
+    if (Items[0]) {
+        names << kBackupBir << kBackupGroup;
+        for (const char *stem : kSetAsideStems)
+            for (int n = 1; n <= kSetAsideMax; ++n)
+                names << QLatin1String(stem) + (n == 1 ? QString() : u'_' + QString::number(n)) +
+                             QStringLiteral(".sqlite");
+    }
+    if (Items[1]) {
+        QStringList options = programOptionFiles();
+        options.sort();
+        names << options;
+    }
+    if (Items[2])
+        names << kBackupWord;
+    return names;
+}
+
+} // namespace
+
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type)
 {
     QStringList files;
-    const QDir dir(DocDir);
-    if (Type == TBackupType::Export) {
-        if (Items[0] && QFileInfo::exists(DocDir + kBackupExport))
-            files << DocDir + kBackupExport;
+    const int dir = OpenFolderFd(DocDir);
+    if (dir < 0)
         return files;
+    for (const QString &name : backupNames(Items, Type)) {
+        struct stat st {};
+        if (::fstatat(dir, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            files << DocDir + name;
     }
-    // The program's patterns match without regard to case.
-    const auto matches = [](const char *Pattern, const QString &Name) {
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(Pattern)),
-                                    QRegularExpression::CaseInsensitiveOption);
-        return re.match(Name).hasMatch();
-    };
-    const auto takes = [&](int Item, const QString &Name) {
-        if (isDBSideName(Name))
-            return false;
-        if (Item == 0) // the exchange database of an export is no part of the records
-            return matches("VadBir*.*", Name) && !Name.startsWith(kBackupExport, Qt::CaseInsensitive);
-        if (Item == 1) // the option files by their own names
-            return programOptionFiles().contains(Name);
-        return matches("VadWord*.*", Name);
-    };
-    for (int i = 0; i < 3; ++i)
-        for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
-            if (Items[size_t(i)] && takes(i, f) && !files.contains(DocDir + f))
-                files << DocDir + f;
+    ::close(dir);
     return files;
 }
 
-bool BackupSidesReadable(const QStringList &Files, QString &Error)
+bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
+                       bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error)
 {
-    for (const QString &f : Files)
-        for (const QString &s : UnreadableDBSides(f)) {
+    Sources.clear();
+    Left.clear();
+    const auto noRecords = [&Error](const QString &Why) {
+        Error = Translate(QStringLiteral("BackupNoRecords"));
+        if (!Why.isEmpty())
+            Error += u'\n' + Why;
+        return false;
+    };
+    if (Type == TBackupType::Export) {
+        if (!Items[0])
+            return true;
+        // The file the export wrote, whatever stands at its name by now.
+        TFolderFile written = BirExportWritten(DocDir);
+        if (!written.IsOpen())
+            return noRecords(QString());
+        Sources.push_back({kBackupExport, DocDir + kBackupExport, std::move(written)});
+        return true;
+    }
+    const int dir = OpenFolderFd(DocDir);
+    if (dir < 0) {
+        Error = Translate(QStringLiteral("BackupReadFailed"));
+        return false;
+    }
+    auto closeDir = qScopeGuard([dir] { ::close(dir); });
+    const QString records = DocDir + kBackupBir;
+    // A private copy the program shows the records from (a folder that takes
+    // no writes, a save cut short): that copy is archived.
+    const bool shownCopy = !Shown.isEmpty() && Shown != records && DBSideFiles(Shown).isEmpty();
+    bool recordsTaken = false;
+    QString recordsWhy;
+    for (const QString &name : backupNames(Items, Type)) {
+        const bool isRecords = name == kBackupBir;
+        const QString path = isRecords && shownCopy ? Shown : DocDir + name;
+        TFolderFile f = isRecords && shownCopy ? TFolderFile(Shown) : TFolderFile(dir, QFile::encodeName(name));
+        if (!f.IsOpen()) {
+            // Nothing there is no part of it; anything else is said.
+            const QString why = f.WhyLeft(path);
+            if (isRecords)
+                recordsWhy = why;
+            else if (!why.isEmpty())
+                Left << why;
+            continue;
+        }
+        // Another file renamed over the records' name is not the records shown.
+        if (isRecords && RecordsOpen && !openElsewhereHere(f)) {
+            recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {QDir::toNativeSeparators(path)});
+            continue;
+        }
+        recordsTaken = recordsTaken || isRecords;
+        Sources.push_back({name, path, std::move(f)});
+    }
+    if (Items[0] && !recordsTaken) {
+        Sources.clear();
+        return noRecords(recordsWhy);
+    }
+    // What a database holds whole is unknown while a journal or log beside it cannot be read.
+    for (const TBackupSource &src : Sources)
+        for (const QString &side : UnreadableDBSides(src.Path)) {
             Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
-                              {QDir::toNativeSeparators(s), QDir::toNativeSeparators(f)});
+                              {QDir::toNativeSeparators(side), QDir::toNativeSeparators(src.Path)});
+            Sources.clear();
             return false;
         }
     return true;
 }
 
-bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown,
-                       std::unique_ptr<TDBCopyDir> &Work, QStringList &Sources, QString &Error)
+bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &Work, QString &Error)
 {
-    Sources.clear();
-    const QString records = DocDir + kBackupBir;
-    for (const QString &f : Files) {
-        if (f == records && Shown != records && QFileInfo(Shown).isFile() && DBSideFiles(Shown).isEmpty()) {
-            Sources << Shown;
+    for (TBackupSource &src : Sources) {
+        // The exchange file was written whole by the program itself.
+        if (src.Entry == kBackupExport || !DBNeedsRollback(src.Path))
             continue;
-        }
-        // Read in place where nothing beside it is left to roll back.
-        if (!DBNeedsRollback(f)) {
-            Sources << f;
-            continue;
-        }
         if (!Work)
             Work = std::make_unique<TDBCopyDir>(QLatin1String(BackupCopyDirPrefix));
-        const QString copy = Work->Path() + QFileInfo(f).fileName();
-        QStringList odd;
-        bool carried = false;
+        const QString copy = Work->IsValid() ? Work->Path() + src.Entry : QString();
+        const QFileInfo at(src.Path);
+        const int dir = Work->IsValid() ? OpenFolderFd(at.path()) : -1;
         int writeError = Work->IsValid() ? 0 : Work->Error();
-        if (!Work->IsValid() || !SettledCopyOfDB(f, copy, odd, carried, &writeError)) {
-            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(f)});
+        const bool copied = dir >= 0 && settledCopyOf(src.File, dir, QFile::encodeName(at.fileName()), copy, writeError);
+        if (dir >= 0)
+            ::close(dir);
+        TFolderFile settled = copied ? TFolderFile(copy) : TFolderFile();
+        if (!settled.IsOpen()) {
+            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(src.Path)});
             // Why, where the system says it in words of ours (a full disk).
             if (const QString why = WriteErrorText(writeError); !why.isEmpty())
                 Error += u'\n' + why;
             return false;
         }
-        Sources << copy;
+        src.File = std::move(settled);
     }
     return true;
 }
 
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error)
+{
+    TBackupSources sources;
+    for (const QString &f : Files) {
+        TFolderFile file(f);
+        if (!file.IsOpen()) {
+            Error = Translate(QStringLiteral("BackupReadFailed"));
+            if (const QString why = file.WhyLeft(f); !why.isEmpty())
+                Error += u'\n' + why;
+            return false;
+        }
+        sources.push_back({QFileInfo(f).fileName(), f, std::move(file)});
+    }
+    return WriteBackupArchive(ZipFile, sources, Error);
+}
+
+bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, QString &Error)
 {
     const QFileInfo zip(ZipFile);
     const QString dir = zip.path() + u'/';
@@ -495,7 +798,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
     }
     const QByteArray name = QFile::encodeName(zip.fileName());
     int sys = 0;
-    if (Files.isEmpty()) {
+    if (Sources.empty()) {
         if (!writeEmptyBackupZip(held.Fd(), name, sys)) {
             Error = cannotWriteArchive(sys);
             return false;
@@ -512,17 +815,18 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
             Error = err == ZIP_ER_MEMORY ? Translate(QStringLiteral("LowMemory")) : cannotWriteArchive(errno);
             return false;
         }
-        for (const QString &f : Files) {
-            zip_source_t *src = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
-            if (!src) {
+        for (const TBackupSource &src : Sources) {
+            // Read through the file's own descriptor when the archive is written.
+            zip_source_t *data = fileSource(z, src.File);
+            if (!data) {
                 Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
             }
-            const QByteArray entry = QFileInfo(f).fileName().toUtf8();
-            const zip_int64_t idx = zip_file_add(z, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const QByteArray entry = src.Entry.toUtf8();
+            const zip_int64_t idx = zip_file_add(z, entry.constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (idx < 0) {
-                zip_source_free(src);
+                zip_source_free(data);
                 Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
@@ -571,6 +875,62 @@ QString BackupWriteErrorText(int ZipError, int SysError)
     return cannotWriteArchive(SysError);
 }
 
+TArchiveFolder::~TArchiveFolder() { Clear(); }
+
+void TArchiveFolder::Clear()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    FNames.clear();
+    FFiles.clear();
+}
+
+bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
+{
+    Clear();
+    if (Dir.isEmpty())
+        return false;
+    FFd = OpenFolderFd(Dir);
+    if (FFd < 0)
+        return false;
+    const QStringList suffixes = Type == TBackupType::Import
+                                     ? QStringList{QStringLiteral(".bir")}
+                                     : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
+    bool listed = false;
+    for (const TFolderEntry &e : RegularFilesAt(FFd, &listed)) {
+        const QString name = QFile::decodeName(e.Name);
+        for (const QString &suffix : suffixes)
+            if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+                FFiles << e;
+                FNames << name;
+                break;
+            }
+    }
+    FNames.sort();
+    return listed;
+}
+
+bool TArchiveFolder::Remove(const QString &Name)
+{
+    const QByteArray name = QFile::encodeName(Name);
+    const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
+    if (FFd < 0 || it == FFiles.cend()) {
+        errno = ENOENT;
+        return false;
+    }
+    // Only the file listed: whatever took its name since stays.
+    if (!it->IsAt(FFd)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::unlinkat(FFd, name.constData(), 0) != 0)
+        return false;
+    FFiles.erase(it);
+    FNames.removeOne(Name);
+    return true;
+}
+
 bool IsUnsafeEntryName(const QString &Name)
 {
     if (Name.isEmpty() || Name.startsWith(u'/') || Name.contains(u'\\') || Name.contains(QStringLiteral("..")))
@@ -601,14 +961,10 @@ namespace {
 
 // RestoreBackupArchive; Aside: where another user's folder at the staging
 // folder's name went.
-bool restoreArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored, QString &Error,
-                    QString *Notice, QString &Aside)
+bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items, QStringList &Restored,
+                    QString &Error, QString *Notice, QString &Aside)
 {
     Restored.clear();
-    if (!QFileInfo(File).isFile()) {
-        Error = QStringLiteral("no such file");
-        return false;
-    }
     const QString doc = DB.DocDir;
     TRestoreFolders folders;
     TRestoreFolder &staging = folders.Staging;
@@ -619,30 +975,40 @@ bool restoreArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, 
         if (!RestoreJournalPending(doc))
             staging.Remove();
     });
+    const QByteArray name = QFile::encodeName(Name);
+    // The archive as it stands at its name now, read only through this descriptor.
+    const TFolderFile archive(DirFd, name);
+    if (!archive.IsOpen()) {
+        Error = archive.WhyLeft(Name);
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
+        return false;
+    }
     QStringList staged;
     bool notZip = false;
-    if (!stageBackupArchive(File, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
+    if (!stageBackupArchive(archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        const qint64 size = QFileInfo(File).size();
+        const qint64 size = archive.Size();
         if (size > BackupMaxDatabaseBytes) {
             Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
         }
         qint64 sides = 0;
-        for (const QString &s : DBSideFiles(File))
-            sides += QFileInfo(s).size();
+        for (const char *side : {"-journal", "-wal"}) {
+            struct stat st {};
+            if (::fstatat(DirFd, QByteArray(name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                sides += qint64(st.st_size);
+        }
         if (!restoreFits(staging.Path(), size + sides, Error))
             return false;
         // Copied with what a killed writer left beside it and settled there:
-        // File itself is only read (it may lie on media that takes no writes).
-        QStringList odd;
-        bool carried = false;
+        // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!SettledCopyOfDB(File, staging.Path() + kBackupBir, odd, carried, &writeError)) {
+        if (!settledCopyOf(archive, DirFd, name, staging.Path() + kBackupBir, writeError)) {
             Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
-                               : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {QFileInfo(File).fileName()});
+                               : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.
@@ -660,7 +1026,10 @@ bool restoreArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, 
 
     DB.CloseDB();
     QString openError;
-    const bool swapped = SwapInRestore(doc, folders, QFileInfo(File).absoluteFilePath(), staged, Error, Notice);
+    // Named for the user by where its folder is now.
+    const QString shown = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(DirFd)).symLinkTarget();
+    const bool swapped =
+        SwapInRestore(doc, folders, shown.isEmpty() ? Name : shown + u'/' + Name, staged, Error, Notice);
     if (swapped) {
         try {
             const QString said = TDidIriz::NotesText(TDidIriz::OpenDBNotes(DB.OpenDB(), DB.DocDir, false));
@@ -695,8 +1064,23 @@ bool restoreArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, 
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error, QString *Notice)
 {
+    const QFileInfo fi(File);
+    const int dir = OpenFolderFd(fi.path());
+    if (dir < 0) {
+        Restored.clear();
+        Error = Translate(QStringLiteral("NoBackupFile"));
+        return false;
+    }
+    const bool ok = RestoreBackupArchive(DB, dir, fi.fileName(), Items, Restored, Error, Notice);
+    ::close(dir);
+    return ok;
+}
+
+bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
+                          QStringList &Restored, QString &Error, QString *Notice)
+{
     QString aside;
-    const bool ok = restoreArchive(DB, File, Items, Restored, Error, Notice, aside);
+    const bool ok = restoreArchive(DB, DirFd, Name, Items, Restored, Error, Notice, aside);
     // Said whatever came after: first among the notices, or after the error.
     if (!aside.isEmpty() && !ok)
         Error += u'\n' + aside;

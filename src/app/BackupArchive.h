@@ -4,12 +4,14 @@
 // an archive, checks them in a staging folder and then puts them in place of
 // the current files, putting the old ones back when anything fails.
 #include "core/OutsideDB.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 class TDBCopyDir;
 class TVadDB;
@@ -35,35 +37,62 @@ QString DateFileName(const QDate &Date);
 // an empty text gives DateFileName or "VadBirExport.bir".
 QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today);
 
-// The files of DocDir (ending with "/") a backup writes, item by item: records
-// "VadBir*.*" except the exchange database, settings the option files the
-// program writes ("SysOp<n>.set", "MpOp<n>.set"), word base "VadWord*.*"; an
-// export writes only "VadBirExport.sqlite", and only with the records item.
-// SQLite's files beside a database (also as set aside) are never listed.
+// The files of DocDir (ending with "/") a backup writes, by the program's own
+// names, never by a listing: records "VadBir.sqlite", "VadBirGroup.dat" and
+// the records the program set aside ("VadBir_unreadable[_n].sqlite",
+// "VadBir_older[_n].sqlite"), settings the option files the program writes
+// ("SysOp<n>.set", "MpOp<n>.set"), word base "VadWord.sqlite"; an export
+// writes only "VadBirExport.sqlite", and only with the records item. Only the
+// names where something stands (looked at through the folder's descriptor,
+// which needs no right to list it) are given, item by item, each item's by
+// name.
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
 
-// False with Error when a journal or log beside a database of Files cannot
-// be read: what that database holds whole is unknown, so it is not archived.
-bool BackupSidesReadable(const QStringList &Files, QString &Error);
+// One file a backup packs: the name of its entry, where it was opened (for
+// the words said of it and its side files), and the file itself, opened as a
+// regular file through its folder's descriptor and read only through that:
+// whatever takes its name later is not what is packed.
+struct TBackupSource {
+    QString Entry;
+    QString Path;
+    TFolderFile File;
+};
+using TBackupSources = std::vector<TBackupSource>;
 
-// What the archive is written from for Files, the databases closed: each file
-// as it stands, but a database as the program reads it. The records file of
-// DocDir is taken from Shown (TVadDB::BirFile) when the program shows a copy
-// of it; a database whose journal or log must be rolled back from a copy
-// settled in Work, a folder of this backup's in the temporary folder made
-// with the first such copy (the caller keeps it until the archive is
-// written), its own files only read. False with Error when such a copy
-// cannot be made.
-bool BackupSourceFiles(const QStringList &Files, const QString &DocDir, const QString &Shown,
-                       std::unique_ptr<TDBCopyDir> &Work, QStringList &Sources, QString &Error);
+// Opens what a backup of Items packs from DocDir, before the databases
+// close: each name of BackupFileList, never through a link. The records as
+// the program shows them: from Shown (TVadDB::BirFile) where that is a
+// private copy, and, while the program has them open (RecordsOpen), only the
+// very file it has open, never another put at their name. An export packs
+// the exchange file the export wrote, through the descriptor it wrote it with
+// (BirExportWritten). A name that is a link, no regular file or not the
+// records shown is left out and said in Left, in the interface's words.
+// False with Error, nothing to be written, when the records were asked for
+// and are not taken (an archive without them is no backup of them, and must
+// not replace one that has them), or when a journal or log beside a
+// database cannot be read: what that database holds whole is unknown.
+bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
+                       bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error);
 
-// Writes Files (full paths, stored under their bare names, deflated) into
-// ZipFile. The archive is built beside it, in a work folder
+// The databases of Sources as the program reads them, once they are closed:
+// one whose journal or log must be rolled back is replaced by a copy settled
+// in Work, a folder of this backup's in the temporary folder made with the
+// first such copy (the caller keeps it until the archive is written): the
+// database read through its descriptor, its journal and log where they are
+// regular files (never through a link), and none of them written. False
+// with Error when such a copy cannot be made.
+bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &Work, QString &Error);
+
+// Writes Sources (deflated, each under its entry's name, read through its
+// descriptor) into ZipFile. The archive is built beside it, in a work folder
 // <name>.part.XXXXXX (THeldFolder) held while this backup lives, also on a
 // disk that keeps no flock, and reached only through that folder's
 // descriptor; when complete it is flushed to the disk and replaces whatever
 // stands at the name (as itself); on any error nothing is left behind, Error
 // says why (a full disk as full) and the result is false.
+bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, QString &Error);
+// The same for Files (full paths, stored under their bare names), each opened
+// as a regular file first (a link or a missing file fails the archive).
 bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QString &Error);
 // Removes from Dir (ending with "/") what backups killed while writing an
 // archive there left: their work folders <name>.part.XXXXXX whose backup is
@@ -73,6 +102,10 @@ void DropGoneBackupParts(const QString &Dir);
 // an archive from a drive or the online store is downloaded into and restored
 // from; one a killed program left is swept as a backup's part folder.
 inline constexpr char BackupDownloadPrefix[] = "download.part.";
+// The prefix of the private folder in the temporary folder that an archive for
+// a drive or the online store is written into and uploaded from, through its
+// descriptor; swept likewise.
+inline constexpr char BackupUploadPrefix[] = "upload.part.";
 // The interface's words for a failure of the archive writer: ZipError is
 // libzip's code (ZIP_ER_...), SysError the system's error (errno) libzip gives
 // with it, else 0. A full disk, a read-only place, a file too large, a failing
@@ -84,17 +117,51 @@ QString BackupWriteErrorText(int ZipError, int SysError);
 // with a drive, a backslash or "..".
 bool IsUnsafeEntryName(const QString &Name);
 
-// Restores the checked items from File (a backup archive, or a plain record
-// database) into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat",
-// "VadWord.sqlite" (also under "Data/") and the program's option file names
-// are taken, each under a size cap, all under a total cap and within the free
-// space, into a staging folder; every database must pass CheckBackupDatabase,
-// every option and group file must read as the program reads it. Then the
-// databases are closed and the files swapped in as one (RestoreJournal.h);
-// when the records do not open the old files are put back and opened.
-// Restored lists the file names put in place. False with Error when nothing
-// was changed. Notice: what stood under the staging or the kept folder's name
-// and where it went (said after Error on a failure).
+// The archives a local storage offers for a restore (".zip", ".sqlite") or an
+// import (".bir"), any case, sorted by name: only regular files, listed
+// through the folder's descriptor, which is kept. The chosen one is opened,
+// and deleted, through that descriptor, never by a path: a link another user
+// puts in the folder is neither offered nor read, and a delete removes only
+// the file that was listed.
+class TArchiveFolder {
+public:
+    TArchiveFolder() = default;
+    ~TArchiveFolder();
+    TArchiveFolder(const TArchiveFolder &) = delete;
+    TArchiveFolder &operator=(const TArchiveFolder &) = delete;
+
+    // Lists Dir; false (nothing listed) when it cannot be opened or read.
+    bool List(const QString &Dir, TBackupType Type);
+    void Clear();
+    const QStringList &Names() const { return FNames; }
+    // The folder listed, open; -1 when none is.
+    int Fd() const { return FFd; }
+    // Removes Name where it still is the file listed (else errno EEXIST, the
+    // name left as it stands); false with errno otherwise.
+    bool Remove(const QString &Name);
+
+private:
+    int FFd = -1;
+    QStringList FNames;
+    QList<TFolderEntry> FFiles;
+};
+
+// Restores the checked items from Name in the folder open at DirFd (a backup
+// archive, or a plain record database), opened there as a regular file and
+// read only through that descriptor (a link is refused, said in Error), into
+// DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat", "VadWord.sqlite" (also
+// under "Data/") and the program's option file names are taken, each under a
+// size cap, all under a total cap and within the free space, into a staging
+// folder; every database must pass CheckBackupDatabase, every option and
+// group file must read as the program reads it. Then the databases are
+// closed and the files swapped in as one (RestoreJournal.h); when the records
+// do not open the old files are put back and opened. Restored lists the file
+// names put in place. False with Error when nothing was changed. Notice:
+// what stood under the staging or the kept folder's name and where it went
+// (said after Error on a failure).
+bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
+                          QStringList &Restored, QString &Error, QString *Notice = nullptr);
+// The same for the file at File, its folder opened by its path.
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error, QString *Notice = nullptr);
 

@@ -6,8 +6,10 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
@@ -33,6 +35,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -284,11 +289,18 @@ QString TBackupFrame::DoneText() const
     return Translate(BackupType == TBackupType::Export ? QStringLiteral("ExportOk") : QStringLiteral("BackupOk"));
 }
 
+QString TBackupFrame::UploadFile() const
+{
+    return UploadStaged ? QStringLiteral("/proc/self/fd/%1/").arg(UploadStaged->Fd()) + BackupFileName : QString();
+}
+
 void TBackupFrame::Close()
 {
     // A running store request or drive sign-in ends with the screen.
     StoreAbort();
     DriveReset();
+    UploadStaged.reset();
+    LocalArchives.Clear();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
         RemoveBirExportFile(DidIriz1->VadDB->DocDir);
@@ -319,19 +331,10 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     }
     if (writes)
         return;
-    QStringList names;
-    if (!NowPath().isEmpty()) {
-        const QStringList suffixes = BackupType == TBackupType::Restore
-                                         ? QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")}
-                                         : QStringList{QStringLiteral(".bir")};
-        for (const QString &f : QDir(NowPath()).entryList(QDir::Files, QDir::Name))
-            for (const QString &s : suffixes)
-                if (f.endsWith(s, Qt::CaseInsensitive)) {
-                    names << f;
-                    break;
-                }
-    }
-    ListToRestoreFileListView(names);
+    // Only the regular files of the folder, which stays open: the chosen one
+    // is read and deleted through it.
+    LocalArchives.List(NowPath(), BackupType);
+    ListToRestoreFileListView(LocalArchives.Names());
 }
 
 void TBackupFrame::ListToRestoreFileListView(const QStringList &List)
@@ -454,28 +457,47 @@ void TBackupFrame::Backup()
             optionsUnsaved = true;
         }
     }
-    const QStringList files = BackupFileList(db.DocDir, op.BackupItem, BackupType);
     QString note;
     if (optionsUnsaved)
         note = Translate(BackupFileList(db.DocDir, {false, true, false}, BackupType).isEmpty()
                              ? QStringLiteral("BackupOptionsNone")
                              : QStringLiteral("BackupOptionsUnsaved"));
-    const QString shown = db.BirFile();
-    QString error, openError;
-    if (!BackupSidesReadable(files, error)) {
+    const auto refuse = [this](const QString &Error) {
         AniIndicatorHide();
         ModalResult = mrCancel;
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error, false, 180);
-        return;
+        MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + Error, false, 180);
+    };
+    // Opened while the records are open: the records shown, never a file put
+    // at their name; each file is then read through what was opened here.
+    TBackupSources sources;
+    QStringList left;
+    QString error, openError;
+    const bool recordsOpen = db.VadBirDB && db.VadBirDB->Connected();
+    if (!OpenBackupSources(db.DocDir, op.BackupItem, BackupType, db.BirFile(), recordsOpen, sources, left, error))
+        return refuse(error);
+    for (const QString &l : left)
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + l;
+    // An archive for a drive or the store is written into a folder of this
+    // backup's own and uploaded from there, where nobody else puts a name.
+    QString zip = NowPath() + BackupFileName;
+    UploadStaged.reset();
+    if (DriveStorage() || UseStore()) {
+        UploadStaged = std::make_unique<THeldFolder>(TempPath, QLatin1String(BackupUploadPrefix));
+        if (!UploadStaged->IsValid()) {
+            const QString why = WriteErrorText(UploadStaged->Error());
+            UploadStaged.reset();
+            return refuse(why.isEmpty() ? Translate(QStringLiteral("BackupWriteFailed")) : why);
+        }
+        zip = UploadFile();
     }
     db.CloseDB();
     bool written = false;
     {
         // Settled copies of databases left to roll back, gone once archived.
         std::unique_ptr<TDBCopyDir> work;
-        QStringList sources;
-        if (BackupSourceFiles(files, db.DocDir, shown, work, sources, error))
-            written = WriteBackupArchive(NowPath() + BackupFileName, sources, error);
+        if (SettleBackupSources(sources, work, error))
+            written = WriteBackupArchive(zip, sources, error);
+        sources.clear();
     }
     try {
         // What stood in the records' way meanwhile (a link planted at a name) is said.
@@ -485,6 +507,7 @@ void TBackupFrame::Backup()
     }
     AniIndicatorHide();
     if (!written) {
+        UploadStaged.reset();
         ModalResult = mrCancel;
         MessageBoxFrameShow(Translate(QStringLiteral("BackupError")) + u'\n' + error +
                                 (openError.isEmpty() ? QString() : u'\n' + openError),
@@ -494,9 +517,9 @@ void TBackupFrame::Backup()
     if (!openError.isEmpty())
         note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + openError;
     if (DriveStorage())
-        return DriveUpload(NowPath() + BackupFileName, note);
+        return DriveUpload(note);
     if (UseStore()) {
-        VadBirBackup(NowPath() + BackupFileName, note);
+        VadBirBackup(note);
         return;
     }
     // Only a complete archive counts as a backup.
@@ -531,22 +554,27 @@ void TBackupFrame::Restore_()
         VadBirRestore(BackupFileName);
         return;
     }
-    StartRestore(NowPath() + BackupFileName);
+    StartRestore(LocalArchives.Fd(), BackupFileName);
 }
 
-void TBackupFrame::StartRestore(const QString &FileName)
+void TBackupFrame::StartRestore(int DirFd, const QString &Name)
 {
-    if (!QFileInfo(FileName).isFile()) {
+    const bool import = BackupType == TBackupType::Import;
+    // Gone since it was listed or downloaded; anything else standing there is
+    // opened by the restore as a file or refused with its reason.
+    struct stat st {};
+    if (DirFd < 0 || ::fstatat(DirFd, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
         return;
     }
     TSysOp &op = *DidIriz1->SysOp;
     QString error;
-    if (BackupType == TBackupType::Import) {
+    if (import) {
         // With the records item off nothing is taken and nothing imported.
         QString notice;
-        if (op.BackupItem[0] && !ExtractExportArchive(FileName, DidIriz1->VadDB->DocDir, error, &notice)) {
+        const QString file = QStringLiteral("/proc/self/fd/%1/").arg(DirFd) + Name;
+        if (op.BackupItem[0] && !ExtractExportArchive(file, DidIriz1->VadDB->DocDir, error, &notice)) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
@@ -567,7 +595,7 @@ void TBackupFrame::StartRestore(const QString &FileName)
     const TBackupItems items = op.BackupItem;
     QStringList restored;
     QString keptNotice;
-    if (!RestoreBackupArchive(*DidIriz1->VadDB, FileName, items, restored, error, &keptNotice)) {
+    if (!RestoreBackupArchive(*DidIriz1->VadDB, DirFd, Name, items, restored, error, &keptNotice)) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")) + u'\n' + error, false, 180);
         return;
@@ -614,10 +642,9 @@ void TBackupFrame::Delete()
         VadBirDelete();
         return;
     }
-    // The name comes from the folder's own listing; still, only a plain name is deleted.
-    const QString file = NowPath() + BackupFileName;
-    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !QFileInfo(file).isFile() ||
-        !QFile::remove(file)) {
+    // Only the file the list offered, through the folder listed, and only while
+    // it is still that file.
+    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !LocalArchives.Remove(BackupFileName)) {
         MessageBoxFrameShow(Translate(QStringLiteral("DeleteError")), false);
         return;
     }

@@ -99,9 +99,19 @@ private:
     void BeginBackup();
     void Backup();
     void Restore_();
-    void StartRestore(const QString &FileName);
+    // Restores (or imports) from Name in the folder open at DirFd, opened
+    // there as a regular file.
+    void StartRestore(int DirFd, const QString &Name);
     void Delete();
     void StopOperation();
+    // The archives of the local storage shown in the list, and its folder.
+    TArchiveFolder LocalArchives;
+    // The private folder in the temporary folder (BackupUploadPrefix) that an
+    // archive for a drive or the store is written into and uploaded from,
+    // while that runs.
+    std::unique_ptr<THeldFolder> UploadStaged;
+    // The archive there, for what takes a path: its folder through the descriptor.
+    QString UploadFile() const;
 
     // The cloud drives (BackupFrameDrive.cpp).
     bool DriveStorage() const { return NowStorageType >= 3 && NowStorageType <= 5; }
@@ -110,8 +120,10 @@ private:
     bool DriveRefused(int Type);
     void DriveSelectService();
     void DriveFailed(TDriveResult Result, bool Close);
-    // Note: what the done message says besides (options not saved, records not reopened).
-    void DriveUpload(const QString &FilePath, const QString &Note);
+    // Uploads the archive written into UploadStaged, which goes once the
+    // upload ends. Note: what the done message says besides (options not
+    // saved, records not reopened, files left out).
+    void DriveUpload(const QString &Note);
     void DriveDownload(const QString &Name);
     void DriveDelete();
     void DriveReset();
@@ -132,7 +144,7 @@ private:
     void GetStorageFileVAD();
     void VadListToRestoreFileListView();
     void VadBirBackupCount();
-    void VadBirBackup(const QString &FilePath, const QString &Note);
+    void VadBirBackup(const QString &Note);
     // Downloads the chosen entry as Name and restores from it.
     void VadBirRestore(const QString &Name);
     void VadBirDelete();

@@ -137,18 +137,19 @@ void TBackupFrame::DriveFailed(TDriveResult Result, bool Close)
                         Close);
 }
 
-void TBackupFrame::DriveUpload(const QString &FilePath, const QString &Note)
+void TBackupFrame::DriveUpload(const QString &Note)
 {
     if (!Drive || !CurrentFolder.Valid()) {
-        QFile::remove(FilePath);
+        UploadStaged.reset();
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("NoPath")), true);
         return;
     }
     AniIndicatorShow();
-    Drive->Upload(CurrentFolder, FilePath, [this, FilePath, Note](TDriveResult Result, const TDriveItem &) {
+    // Read in the folder the archive was written into, through its descriptor.
+    Drive->Upload(CurrentFolder, UploadFile(), [this, Note](TDriveResult Result, const TDriveItem &) {
         // The staged archive is not kept in the temporary folder.
-        QFile::remove(FilePath);
+        UploadStaged.reset();
         if (Result != TDriveResult::Ok)
             return DriveFailed(Result, true);
         AniIndicatorHide();
@@ -157,7 +158,7 @@ void TBackupFrame::DriveUpload(const QString &FilePath, const QString &Note)
         op.LastBackupDate = driveDayNumber(NowDate());
         if (op.BackupItem[0])
             op.LastBirModify = false;
-        QString text = DoneText() + u'\n' + DriveName() + u'\\' + DriveFolderName + u'\\' + QFileInfo(FilePath).fileName();
+        QString text = DoneText() + u'\n' + DriveName() + u'\\' + DriveFolderName + u'\\' + BackupFileName;
         if (!Note.isEmpty())
             text += u'\n' + Note;
         MessageBoxFrameShow(text, true, 180);
@@ -183,13 +184,14 @@ void TBackupFrame::DriveDownload(const QString &Name)
     auto work = std::make_shared<THeldFolder>(TempPath, QLatin1String(BackupDownloadPrefix));
     if (!work->IsValid())
         return DriveFailed(TDriveResult::Failed, true);
-    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + file->Name;
-    Drive->Download(CurrentFolder, *file, staged, [this, staged, work](TDriveResult Result) mutable {
+    const QString name = file->Name;
+    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + name;
+    Drive->Download(CurrentFolder, *file, staged, [this, name, work](TDriveResult Result) mutable {
         const std::shared_ptr<THeldFolder> held = std::move(work);
         if (Result != TDriveResult::Ok)
             return DriveFailed(Result, true);
         // The archive passes the same checks as a local one before anything is replaced.
-        StartRestore(staged);
+        StartRestore(held->Fd(), name);
     });
 }
 

@@ -193,26 +193,24 @@ void TBackupFrame::VadBirBackupCount()
     }
 }
 
-void TBackupFrame::VadBirBackup(const QString &FilePath, const QString &Note)
+void TBackupFrame::VadBirBackup(const QString &Note)
 {
-    const QFileInfo staged(FilePath);
-    if (!staged.isFile()) {
+    // Read in the folder the archive was written into, through its descriptor.
+    const TFolderFile archive =
+        UploadStaged ? TFolderFile(UploadStaged->Fd(), QFile::encodeName(BackupFileName)) : TFolderFile();
+    if (!archive.IsOpen() || BackupTooBig(archive.Size())) {
+        UploadStaged.reset();
         StopOperation();
-        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
-        return;
-    }
-    if (BackupTooBig(staged.size())) {
-        QFile::remove(FilePath);
-        StopOperation();
-        MessageBoxFrameShow(Translate(QStringLiteral("BackupBig")), true);
+        MessageBoxFrameShow(Translate(archive.IsOpen() ? QStringLiteral("BackupBig") : QStringLiteral("NoBackupFile")), true);
         return;
     }
     TSysOp &op = *DidIriz1->SysOp;
     const int records =
         BackupType == TBackupType::Export || !op.BackupItem[0] ? -1 : DidIriz1->VadDB->BirRecordCount();
-    Store->UploadDone = [this, FilePath, Note](TResult Result, const QString &Answer) {
+    Store->UploadDone = [this, Note](TResult Result, const QString &Answer) {
+        // The staged archive is not kept in the temporary folder.
+        UploadStaged.reset();
         storeGuarded(this, [&] {
-            QFile::remove(FilePath);
             StoreProgress(false);
             AniIndicatorHide();
             if (Result != TResult::Ok) {
@@ -236,8 +234,9 @@ void TBackupFrame::VadBirBackup(const QString &FilePath, const QString &Note)
     };
     StoreProgress(true);
     AniIndicatorShow();
-    if (!Store->Upload(FilePath, BackupType, records)) {
-        QFile::remove(FilePath);
+    if (!Store->Upload(archive, BackupFileName, BackupType, records)) {
+        Store->UploadDone = nullptr;
+        UploadStaged.reset();
         StoreProgress(false);
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), true);
@@ -262,7 +261,7 @@ void TBackupFrame::VadBirRestore(const QString &Name)
         return;
     }
     const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + Name;
-    Store->DownloadDone = [this, staged, work](TResult Result) mutable {
+    Store->DownloadDone = [this, Name, work](TResult Result) mutable {
         const std::shared_ptr<THeldFolder> held = std::move(work);
         storeGuarded(this, [&] {
             StoreProgress(false);
@@ -275,7 +274,7 @@ void TBackupFrame::VadBirRestore(const QString &Name)
             }
             // The staged archive passes the restore's own checks before anything
             // is replaced; where the store had none, nothing is there.
-            StartRestore(staged);
+            StartRestore(held->Fd(), Name);
         });
     };
     StoreProgress(true);

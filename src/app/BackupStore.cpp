@@ -224,12 +224,12 @@ bool TVadBackupStore::Count(TBackupType Type)
     return true;
 }
 
-bool TVadBackupStore::Upload(const QString &FilePath, TBackupType Type, int RecordCount)
+bool TVadBackupStore::Upload(const TFolderFile &File, const QString &Name, TBackupType Type, int RecordCount)
 {
     if (!Available() || Busy())
         return false;
-    auto *file = new QFile(FilePath);
-    if (!file->open(QIODevice::ReadOnly) || BackupTooBig(file->size())) {
+    auto *file = new QFile;
+    if (!File.OpenQFile(*file) || BackupTooBig(file->size())) {
         delete file;
         return false;
     }
@@ -252,7 +252,7 @@ bool TVadBackupStore::Upload(const QString &FilePath, TBackupType Type, int Reco
     QHttpPart zip;
     zip.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/zip"));
     // The stored name is a plain file name of our own: no quotes to escape.
-    QString name = QFileInfo(FilePath).fileName();
+    QString name = QFileInfo(Name).fileName();
     name.remove(u'"');
     zip.setHeader(QNetworkRequest::ContentDispositionHeader,
                   QStringLiteral("form-data; name=\"zip\"; filename=\"%1\"").arg(name));

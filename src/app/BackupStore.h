@@ -72,7 +72,8 @@ public:
     // Each starts one request and answers false (no signal) when the store is
     // unavailable or another request runs.
     bool Count(TBackupType Type);
-    bool Upload(const QString &FilePath, TBackupType Type, int RecordCount);
+    // Sends File, read through its descriptor, as the archive Name.
+    bool Upload(const TFolderFile &File, const QString &Name, TBackupType Type, int RecordCount);
     bool List(TBackupType Type);
     // The archive goes to FilePath only on status 200 with a real body.
     bool Download(const TVadBackupFile &Entry, const QString &FilePath);

@@ -163,12 +163,18 @@ private:
 // Writes the exchange database built in Work at File as the one writer
 // writes a file (VadWriteFile): whatever stands at the name is replaced as
 // itself, never written through.
-bool writeExchangeFile(const THeldFolder &Work, const QString &File, QString &Error)
+// Written: the file as written, open for reading.
+bool writeExchangeFile(const THeldFolder &Work, const QString &File, TFolderFile &Written, QString &Error)
 {
     const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     TVadFileWriter out(File);
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
+    if (ok) {
+        Written = out.ReadBack();
+        ok = Written.IsOpen();
+        error = Written.Error();
+    }
     QByteArray buf(1 << 16, Qt::Uninitialized);
     while (ok) {
         const ssize_t n = ::read(in, buf.data(), size_t(buf.size()));
@@ -195,11 +201,34 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, QString &Er
     return ok;
 }
 
+// The exchange file the last export wrote, and in which documents folder.
+struct TWrittenExchange {
+    QString DocDir;
+    TFolderFile File;
+};
+
+TWrittenExchange &writtenExchange()
+{
+    static TWrittenExchange written;
+    return written;
+}
+
 } // namespace
 
 QString BirExportFileName(const QString &DocDir) { return ImportExchangeFile(DocDir); }
 
-bool RemoveBirExportFile(const QString &DocDir) { return RemoveDB(BirExportFileName(DocDir)); }
+TFolderFile BirExportWritten(const QString &DocDir)
+{
+    const TWrittenExchange &w = writtenExchange();
+    return w.DocDir == DocDir ? w.File.Duplicate() : TFolderFile();
+}
+
+bool RemoveBirExportFile(const QString &DocDir)
+{
+    if (writtenExchange().DocDir == DocDir)
+        writtenExchange() = TWrittenExchange();
+    return RemoveDB(BirExportFileName(DocDir));
+}
 
 bool FreeBirExportName(const QString &DocDir, QString &Notice)
 {
@@ -285,8 +314,10 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
         return fail(QString::fromUtf8(e.what()));
     }
     QString error;
-    if (!writeExchangeFile(work, file, error))
+    TFolderFile written;
+    if (!writeExchangeFile(work, file, written, error))
         return fail(error);
+    writtenExchange() = {DB.DocDir, std::move(written)};
     if (Notice)
         *Notice = notice;
     return true;

@@ -3,6 +3,7 @@
 // chosen people with all their records, and the copy of such a file's people
 // into a group of the record database under new keys.
 #include "core/OutsideDB.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -16,6 +17,10 @@ extern const std::array<const char *, 9> AttachTable;
 
 // The exchange database in DocDir.
 QString BirExportFileName(const QString &DocDir);
+// The exchange file the last BirExport of DocDir wrote, open for reading
+// through the descriptor it was written with, whatever stands at its name by
+// now; not open when there is none (none written, or removed since).
+TFolderFile BirExportWritten(const QString &DocDir);
 // Removes the exchange database with its "-wal" and "-shm" files; false when
 // the database itself stays.
 bool RemoveBirExportFile(const QString &DocDir);

@@ -3,7 +3,6 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -13,6 +12,7 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -193,11 +193,9 @@ bool TCloudDrive::jsonOf(QNetworkReply *Reply, QJsonObject &Object)
 
 bool TCloudDrive::readLocal(const QString &LocalFile, QByteArray &Data)
 {
-    QFile f(LocalFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    Data = f.readAll();
-    return f.error() == QFile::NoError;
+    // The file itself at the name, never what a link there leads to.
+    TFolderFile f(LocalFile);
+    return f.IsOpen() && f.ReadAll(Data, std::numeric_limits<qint64>::max());
 }
 
 void TCloudDrive::FindOrCreateFolder(const QString &Name, const TItemDone &Done)

@@ -107,7 +107,8 @@ protected:
     void runDownload(QNetworkReply *Reply, const QString &LocalFile, const TDone &Done, bool FollowBare = false);
     // The answer's JSON object, or false for anything else or an oversized answer.
     static bool jsonOf(QNetworkReply *Reply, QJsonObject &Object);
-    // The bytes of LocalFile, or false when it cannot be read.
+    // The bytes of the regular file at LocalFile (never through a link at its
+    // name), or false when it cannot be read.
     static bool readLocal(const QString &LocalFile, QByteArray &Data);
 
     QNetworkAccessManager *net_;

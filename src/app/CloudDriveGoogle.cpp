@@ -9,6 +9,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <memory>
+
 namespace {
 const QString kGoogleFolderType = QStringLiteral("application/vnd.google-apps.folder");
 // Listings longer than this many pages are cut (1,000 items a page).
@@ -109,12 +111,14 @@ void TCloudDriveGoogle::CreateFolder(const QString &Name, const TItemDone &Done)
 
 void TCloudDriveGoogle::Upload(const TDriveItem &Folder, const QString &LocalFile, const TItemDone &Done)
 {
-    if (!googlePlainId(Folder.Id) || !QFileInfo(LocalFile).isFile())
+    // Read once, before anything is sent: what is announced is what is sent.
+    auto data = std::make_shared<QByteArray>();
+    if (!googlePlainId(Folder.Id) || !readLocal(LocalFile, *data))
         return Done(TDriveResult::Failed, {});
     const QString name = QFileInfo(LocalFile).fileName();
-    const qint64 size = QFileInfo(LocalFile).size();
+    const qint64 size = data->size();
     // A file of that name is updated in place, else one is created in the folder.
-    List(Folder, [this, Folder, LocalFile, name, size, Done](TDriveResult Listed, const QList<TDriveItem> &Items) {
+    List(Folder, [this, Folder, data, name, size, Done](TDriveResult Listed, const QList<TDriveItem> &Items) {
         if (Listed != TDriveResult::Ok)
             return Done(Listed, {});
         const TDriveItem *old = FindDriveFile(Items, name);
@@ -132,7 +136,7 @@ void TCloudDriveGoogle::Upload(const TDriveItem &Folder, const QString &LocalFil
         r.setRawHeader("X-Upload-Content-Length", QByteArray::number(size));
         const QByteArray body = QJsonDocument(meta).toJson(QJsonDocument::Compact);
         QNetworkReply *reply = old ? net_->sendCustomRequest(r, "PATCH", body) : net_->post(r, body);
-        run(reply, [this, LocalFile, Done](QNetworkReply *R) {
+        run(reply, [this, data, name, Done](QNetworkReply *R) {
             const TDriveResult result = resultOf(R, {200});
             if (result != TDriveResult::Ok)
                 return Done(result, {});
@@ -141,29 +145,26 @@ void TCloudDriveGoogle::Upload(const TDriveItem &Folder, const QString &LocalFil
             if (!session.isValid() || session.scheme() != urls_.Content.scheme() ||
                 session.host() != urls_.Content.host() || session.port() != urls_.Content.port())
                 return Done(TDriveResult::Failed, {});
-            sendContent(session, LocalFile, Done);
+            sendContent(session, name, *data, Done);
         });
     });
 }
 
-void TCloudDriveGoogle::sendContent(const QUrl &Session, const QString &LocalFile, const TItemDone &Done)
+void TCloudDriveGoogle::sendContent(const QUrl &Session, const QString &Name, const QByteArray &Data,
+                                    const TItemDone &Done)
 {
-    QByteArray data;
-    if (!readLocal(LocalFile, data))
-        return Done(TDriveResult::Failed, {});
     QNetworkRequest r = request(Session, true);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    QNetworkReply *reply = net_->put(r, data);
+    QNetworkReply *reply = net_->put(r, Data);
     QObject::connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 Sent, qint64 Total) {
         if (Progress && Total > 0)
             Progress(int(Sent * 100 / Total));
     });
-    const QString name = QFileInfo(LocalFile).fileName();
-    run(reply, [this, name, Done](QNetworkReply *R) {
+    run(reply, [this, Name, Done](QNetworkReply *R) {
         QJsonObject o;
         TDriveResult result = resultOf(R, {200, 201}, {});
         const TDriveItem i = result == TDriveResult::Ok && jsonOf(R, o) ? googleItemOf(o) : TDriveItem();
-        if (!i.Valid() || i.Name != name)
+        if (!i.Valid() || i.Name != Name)
             result = TDriveResult::Failed;
         Done(result, i);
     });

@@ -19,5 +19,6 @@ public:
 private:
     void listPage(const QString &Parent, const QString &PageToken, int Page, QList<TDriveItem> Items,
                   const TListDone &Done);
-    void sendContent(const QUrl &Session, const QString &LocalFile, const TItemDone &Done);
+    // Sends Data, the archive Name, into the upload session.
+    void sendContent(const QUrl &Session, const QString &Name, const QByteArray &Data, const TItemDone &Done);
 };

@@ -113,6 +113,12 @@ void TVadFileWriter::Cancel()
     FTemp.clear();
 }
 
+TFolderFile TVadFileWriter::ReadBack() const
+{
+    // The work folder is this writer's alone: nobody else puts a name there.
+    return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp) : TFolderFile();
+}
+
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
 {
     TVadFileWriter w(FileName, Mode);
@@ -824,6 +830,18 @@ bool TFolderFile::OpenQFile(QFile &File) const
     return true;
 }
 
+TFolderFile TFolderFile::Duplicate() const
+{
+    TFolderFile copy;
+    if (FFd < 0)
+        return copy;
+    copy.FFd = ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
+    copy.FError = copy.FFd < 0 ? errno : 0;
+    copy.FResult = copy.FFd < 0 ? TNameRead::Failed : TNameRead::Read;
+    copy.FStat = FStat;
+    return copy;
+}
+
 int TFolderFile::Release()
 {
     return std::exchange(FFd, -1);
@@ -844,6 +862,23 @@ QString TFolderFile::WhyLeft(const QString &Path) const
     default:
         return QString();
     }
+}
+
+bool TFolderEntry::IsAt(int DirFd) const
+{
+    struct stat now {};
+    return ::fstatat(DirFd, Name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameEntry(now, Stat);
+}
+
+QList<TFolderEntry> RegularFilesAt(int DirFd, bool *Listed)
+{
+    QList<TFolderEntry> files;
+    for (const QByteArray &n : entriesAt(DirFd, Listed)) {
+        TFolderEntry e{n, {}};
+        if (::fstatat(DirFd, n.constData(), &e.Stat, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(e.Stat.st_mode))
+            files << e;
+    }
+    return files;
 }
 
 TNameRead ReadFolderFile(const QString &Path, qint64 MaxBytes, QByteArray &Data, TTrust Trust)

@@ -31,6 +31,7 @@ class QFile;
 // its work folder, which a later start removes (DropGoneWriteFolders).
 bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode = 0666);
 class THeldFolder;
+class TFolderFile;
 // VadWriteFile as a stream, for what is too large to hold whole: Open, Write
 // as the data comes, then Commit puts it in place; anything else (a failed
 // step, Cancel, the end of the writer) leaves the old entry as it was.
@@ -50,6 +51,10 @@ public:
     bool IsOpen() const { return FFd >= 0; }
     int Error() const { return FError; }
     const QString &FileName() const { return FFileName; }
+    // The new file, opened for reading (as TFolderFile opens it), while it is
+    // written: once committed it is read through this whatever takes its
+    // name later. Not open when the writer is not.
+    TFolderFile ReadBack() const;
 
 private:
     bool fail(int Error);
@@ -270,6 +275,9 @@ public:
     bool ReadAll(QByteArray &Data, qint64 MaxBytes);
     // File reads a duplicate of the descriptor (blocking, from the start).
     bool OpenQFile(QFile &File) const;
+    // The same file through a duplicate of the descriptor; not open when
+    // this is not or the system refuses.
+    TFolderFile Duplicate() const;
     // The descriptor, now the caller's.
     int Release();
     // The interface's words for a name left out (Link, NotRegular, NotOwn,
@@ -283,6 +291,19 @@ private:
     int FError = 0;
     struct stat FStat {};
 };
+
+// A regular file of a folder as a listing found it: its name and what lstat
+// said of it, to tell later whether the name still holds that file.
+struct TFolderEntry {
+    QByteArray Name;
+    struct stat Stat {};
+    // Whether Name in the folder open at DirFd is still this file.
+    bool IsAt(int DirFd) const;
+};
+// The regular files of the folder open at DirFd (a link, a folder, a pipe
+// left out, whatever it leads to), in no order. Listed, when given, says
+// whether the folder could be read at all.
+QList<TFolderEntry> RegularFilesAt(int DirFd, bool *Listed = nullptr);
 
 // The whole regular file at Path, read as TFolderFile reads, up to MaxBytes:
 // Result says what stood there (Read when Data holds it).

@@ -98,7 +98,7 @@ TEST(AppBackupArchive, WrittenWholeOrNotAtAll)
     EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("none")));
 
     // Nothing to write still gives an archive, an empty one.
-    ASSERT_TRUE(WriteBackupArchive(d + QStringLiteral("empty.zip"), {}, error));
+    ASSERT_TRUE(WriteBackupArchive(d + QStringLiteral("empty.zip"), QStringList(), error));
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(d + QStringLiteral("empty.zip")).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     ASSERT_NE(z, nullptr);

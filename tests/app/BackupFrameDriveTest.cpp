@@ -5,6 +5,7 @@
 #include "FakeCloud.h"
 #include "ProgramChild.h"
 #include "SharedTmpRestore.h"
+#include "SharedTmpUpload.h"
 #include "ShellTestEnv.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"
@@ -359,6 +360,47 @@ TEST_F(AppBackupDrive, TheArchiveRestoredIsTheOneDownloaded)
     expectTheDownloadRestored(QStringLiteral("AppBackupDrive.SharedTmpChild"), kDriveSharedTmpEnv,
                               QStringLiteral("b.sqlite"), recordsWith(QStringLiteral("Ann")),
                               recordsWith(QStringLiteral("Eve")));
+}
+
+// "<tmp/ folder>\n<file for what the child saw>" for the child that backs up
+// to a drive through the program's tmp/.
+constexpr char kDriveUploadTmpEnv[] = "VELMORA_DRIVE_UPLOAD_TMP_CHILD";
+
+// The child: the records (Ann among them) backed up to Google Drive, the
+// program's temporary folder the one given; what the drive received written
+// (sharedTmpUploadSaid).
+TEST_F(AppBackupDrive, SharedTmpUploadChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kDriveUploadTmpEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the shared tmp/ upload test only";
+    TempPath = spec[0];
+    apptest::TFakeDrive fake(TDriveKind::GoogleDrive);
+    useFake(fake);
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Ann')"));
+    soft->SysOp->BackupItem = {true, false, false};
+    show(TBackupType::Backup);
+    chooseDrive("StorageGDriveSB");
+    clickOk();
+    ASSERT_TRUE(waitMessage());
+    const apptest::TFakeDrive::TNode *folder = fake.Find(QStringLiteral("DidIriz"), QString());
+    const apptest::TFakeDrive::TNode *zip = folder ? fake.Find(QStringLiteral("20260307.zip"), folder->Id) : nullptr;
+    writeFile(spec[1], sharedTmpUploadSaid(message(), Translate(QStringLiteral("BackupOk")),
+                                           zip ? zip->Data : QByteArray(), dir.path()));
+}
+
+// A program folder whose tmp/ another user made for all to write (sticky or
+// not), where that user has put an archive of theirs (Eve) at the name the
+// backup is uploaded under, and puts it there again as the runner opens that
+// name. The drive receives the archive the backup wrote.
+TEST_F(AppBackupDrive, TheArchiveUploadedIsTheOneWritten)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    const QString theirs = dir.filePath(QStringLiteral("theirs.zip"));
+    writeZip(theirs, {{QStringLiteral("VadBir.sqlite"), recordsWith(QStringLiteral("Eve"))}});
+    expectTheBackupUploaded(QStringLiteral("AppBackupDrive.SharedTmpUploadChild"), kDriveUploadTmpEnv,
+                            QStringLiteral("20260307.zip"), readFile(theirs));
 }
 
 } // namespace

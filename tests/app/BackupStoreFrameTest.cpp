@@ -5,6 +5,7 @@
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
 #include "SharedTmpRestore.h"
+#include "SharedTmpUpload.h"
 #include "app/OnlineConfig.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -486,6 +487,42 @@ TEST_F(BackupStoreScreen, TheArchiveRestoredIsTheOneDownloaded)
     expectTheDownloadRestored(QStringLiteral("BackupStoreScreen.SharedTmpChild"), kStoreSharedTmpEnv,
                               QStringLiteral("VadBackup.zip"), archiveWith(QStringLiteral("Ann")),
                               archiveWith(QStringLiteral("Eve")));
+}
+
+// "<tmp/ folder>\n<file for what the child saw>" for the child that backs up
+// to the store through the program's tmp/.
+constexpr char kStoreUploadTmpEnv[] = "VELMORA_STORE_UPLOAD_TMP_CHILD";
+
+// The child: the records (Ann among them) backed up to the store, the
+// program's temporary folder the one given; what the store received written
+// (sharedTmpUploadSaid).
+TEST_F(BackupStoreScreen, SharedTmpUploadChild)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kStoreUploadTmpEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the shared tmp/ upload test only";
+    TempPath = spec[0];
+    exec(QStringLiteral("INSERT INTO Bir (tName) VALUES ('Ann')"));
+    soft->SysOp->BackupItem = {true, false, false};
+    server.answers[QStringLiteral("num")] = {200, "0"};
+    server.answers[QStringLiteral("up")] = {200, "upload ok"};
+    showStore(TBackupType::Backup);
+    clickOk();
+    const QString text = waitMessage();
+    writeFile(spec[1], sharedTmpUploadSaid(text, Translate(QStringLiteral("BackupOk")),
+                                           formFile(server.lastBody, "20260307.zip"), dir.path()));
+}
+
+// A program folder whose tmp/ another user made for all to write (sticky or
+// not), where that user has put an archive of theirs (Eve) at the name the
+// backup is uploaded under, and puts it there again as the runner opens that
+// name. The store receives the archive the backup wrote.
+TEST_F(BackupStoreScreen, TheArchiveUploadedIsTheOneWritten)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    expectTheBackupUploaded(QStringLiteral("BackupStoreScreen.SharedTmpUploadChild"), kStoreUploadTmpEnv,
+                            QStringLiteral("20260307.zip"), archiveWith(QStringLiteral("Eve")));
 }
 
 } // namespace

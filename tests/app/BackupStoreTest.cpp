@@ -7,6 +7,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -177,7 +178,7 @@ TEST_F(BackupStoreTest, UploadSendsFormAndNeedsExactAnswer)
         TVadBackupStore store(&net, config());
         std::optional<std::pair<TResult, QString>> got;
         store.UploadDone = [&](TResult R, const QString &A) { got = {R, A}; };
-        ASSERT_TRUE(store.Upload(f.fileName(), TBackupType::Backup, 12));
+        ASSERT_TRUE(store.Upload(TFolderFile(f.fileName()), QFileInfo(f.fileName()).fileName(), TBackupType::Backup, 12));
         ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }));
         EXPECT_EQ(got->first, c.result) << c.body.constData();
         EXPECT_EQ(got->second, QString::fromLatin1(c.body));
@@ -203,9 +204,10 @@ TEST_F(BackupStoreTest, UploadRefusesArchiveAtTheCap)
     ASSERT_TRUE(f.resize(BackupStoreMaxBytes));
     f.close();
     TVadBackupStore store(&net, config());
-    EXPECT_FALSE(store.Upload(big, TBackupType::Backup, 1));
+    EXPECT_FALSE(store.Upload(TFolderFile(big), QStringLiteral("big.zip"), TBackupType::Backup, 1));
     EXPECT_TRUE(server.queries.isEmpty());
-    EXPECT_FALSE(store.Upload(path(QStringLiteral("missing.zip")), TBackupType::Backup, 1));
+    EXPECT_FALSE(store.Upload(TFolderFile(path(QStringLiteral("missing.zip"))), QStringLiteral("missing.zip"),
+                              TBackupType::Backup, 1));
 }
 
 TEST_F(BackupStoreTest, ListAnswers)

@@ -759,4 +759,108 @@ TEST_F(AppBackupWork, AFinishedArchiveIsOnTheDiskBeforeItTakesItsName)
     }
 }
 
+// What a backup child is started through to run as the user nobody.
+QStringList asNobody()
+{
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups")};
+}
+
+// Documents/ of a program folder open to all writes. The runner (nobody)
+// backs up records and settings; just as the archive's file is made, every
+// file it packs opened by then, another user renames links over SysOp0.set
+// and VadBir.sqlite, to a private file and to private records of the
+// runner's. The archive holds what the program opened, the records it shows
+// and the options the backup saved; the private files keep every byte.
+TEST_F(AppBackupWork, LinksRenamedOverTheNamesAsTheArchiveIsWrittenChangeNothing)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString program = dir.filePath(QStringLiteral("renamed"));
+    const QString doc = program + QStringLiteral("/Documents/"), backups = program + QStringLiteral("/Backup/");
+    const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
+    const QString temp = program + QStringLiteral("/temp");
+    for (const QString &d : {doc, backups, privateDir, temp})
+        ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+    for (const char *f : {"SysOp0.set", "MpOp0.set"})
+        ASSERT_TRUE(QFile::copy(DocPath + QLatin1String(f), doc + QLatin1String(f)));
+    // The runner's own records elsewhere, without the 400 persons, and words.
+    ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("VadBir.sqlite"), privateDir + QStringLiteral("records.sqlite")));
+    writeFile(privateDir + QStringLiteral("words.txt"), "the runner's private words");
+    apptest::TProgramChild::ownByNobody(program);
+    for (const QString &f : QDir(privateDir).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir + f).constData(), 0600), 0);
+    for (const QString &d : {home, privateDir})
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0777), 0);
+    const auto before = apptest::folderState(privateDir);
+    const QString said = program + QStringLiteral("/said.txt");
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("make"), temp, "110", "backup", QString(),
+                                        asNobody(), {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
+    ASSERT_TRUE(testutil::waitHeld(child, said)) << readFile(said).toStdString();
+    // What the backup saved, as it stands before the other user's step.
+    const QByteArray options = readFile(doc + QStringLiteral("SysOp0.set"));
+    ASSERT_FALSE(options.isEmpty());
+    for (const auto &[name, target] : {std::pair{"SysOp0.set", "words.txt"}, std::pair{"VadBir.sqlite", "records.sqlite"}}) {
+        const QByteArray made = QFile::encodeName(doc + QLatin1String(name) + QStringLiteral(".theirs"));
+        ASSERT_EQ(::symlink(QFile::encodeName(privateDir + QLatin1String(target)).constData(), made.constData()), 0);
+        ASSERT_EQ(::rename(made.constData(), QFile::encodeName(doc + QLatin1String(name)).constData()), 0);
+    }
+    releaseBackup(child, said);
+    const QString text = QString::fromUtf8(readFile(said));
+    EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+    const QString zip = backups + QStringLiteral("20260307.zip");
+    EXPECT_EQ(zipEntry(zip, QStringLiteral("SysOp0.set")), options);
+    const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
+    writeFile(out, zipEntry(zip, QStringLiteral("VadBir.sqlite")));
+    EXPECT_EQ(rowDigest(out), whole);
+    EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+}
+
+// A documents folder the user may write but not list: the user's own of mode
+// 0300, or root's drop folder of mode 0733. A backup there takes its files by
+// their names: the archive holds the records and the settings, and only then
+// takes the place of the older archive of that name.
+TEST_F(AppBackupWork, ABackupInAFolderTheUserMayWriteButNotListHoldsItsFiles)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "root lists any folder: needs root to run the backup as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const auto &[owner, mode] : {std::pair{"nobody", 0300}, std::pair{"root", 0733}}) {
+        SCOPED_TRACE(owner);
+        const QString program = dir.filePath(QStringLiteral("drop-%1").arg(QLatin1String(owner)));
+        const QString doc = program + QStringLiteral("/Documents/"), backups = program + QStringLiteral("/Backup/");
+        const QString home = program + QStringLiteral("/home"), temp = program + QStringLiteral("/temp");
+        for (const QString &d : {doc, backups, home, temp})
+            ASSERT_TRUE(QDir().mkpath(d));
+        ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+        for (const char *f : {"SysOp0.set", "MpOp0.set"})
+            ASSERT_TRUE(QFile::copy(DocPath + QLatin1String(f), doc + QLatin1String(f)));
+        writeZip(backups + QStringLiteral("20260307.zip"), {{QStringLiteral("VadBir.sqlite"), readFile(records)}});
+        apptest::TProgramChild::ownByNobody(program);
+        ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+        if (QLatin1String(owner) == QLatin1String("root"))
+            ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), mode_t(mode)), 0);
+        const QString said = program + QStringLiteral("/said.txt");
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("none"), temp, "110", "backup", QString(),
+                                            asNobody(), {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        const QString zip = backups + QStringLiteral("20260307.zip");
+        const QStringList names = zipNames(zip);
+        for (const char *f : {"VadBir.sqlite", "SysOp0.set", "MpOp0.set"})
+            EXPECT_TRUE(names.contains(QLatin1String(f))) << f << ": " << names.join(u' ').toStdString();
+        const QString out = dir.filePath(QStringLiteral("dropped.sqlite"));
+        QFile::remove(out);
+        writeFile(out, zipEntry(zip, QStringLiteral("VadBir.sqlite")));
+        EXPECT_EQ(rowDigest(out), whole);
+    }
+}
+
 } // namespace backupwork

@@ -808,3 +808,60 @@ TEST_F(SharedFolderFiles, AFileOpenedIsReadWhateverTakesItsNameLater)
     EXPECT_EQ(errno, EFBIG);
     EXPECT_TRUE(data.isEmpty());
 }
+
+// What a writer wrote is read back through the descriptor of the file it
+// wrote, and a duplicate of it likewise, whatever is renamed over the name
+// once it is in place.
+TEST_F(SharedFolderFiles, AWrittenFileIsReadBackWhateverTakesItsNameLater)
+{
+    const QString at = root + QStringLiteral("exchange");
+    TVadFileWriter w(at);
+    EXPECT_FALSE(w.ReadBack().IsOpen()) << "nothing is written yet";
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.Write(QByteArray("ours")));
+    TFolderFile written = w.ReadBack();
+    ASSERT_EQ(written.Result(), TNameRead::Read);
+    ASSERT_TRUE(w.Commit());
+    touch(QStringLiteral("theirs"), "theirs");
+    ASSERT_EQ(::rename(QFile::encodeName(root + QStringLiteral("theirs")).constData(), QFile::encodeName(at).constData()), 0);
+    TFolderFile copy = written.Duplicate();
+    written = TFolderFile();
+    ASSERT_TRUE(copy.IsOpen());
+    QByteArray data;
+    ASSERT_TRUE(copy.ReadAll(data, 1024));
+    EXPECT_EQ(data, QByteArray("ours"));
+    EXPECT_EQ(testutil::readFile(at), QByteArray("theirs"));
+    EXPECT_FALSE(TFolderFile().Duplicate().IsOpen());
+}
+
+// A folder's listing offers its regular files alone (a link, to a file or to
+// nothing, a pipe and a folder are left out), each known again by its entry:
+// a file renamed over its name since is not the one listed.
+TEST_F(SharedFolderFiles, AListingOffersTheRegularFilesAndKnowsThemAgain)
+{
+    touch(QStringLiteral("list/a.zip"), "ours");
+    touch(QStringLiteral("list/b.zip"), "ours too");
+    touch(QStringLiteral("away/private"), "private");
+    const QByteArray list = QFile::encodeName(root + QStringLiteral("list/"));
+    ASSERT_EQ(::symlink("../away/private", QByteArray(list + "link.zip").constData()), 0);
+    ASSERT_EQ(::symlink("../away/none", QByteArray(list + "dangling.zip").constData()), 0);
+    ASSERT_EQ(::mkfifo(QByteArray(list + "pipe.zip").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(root + QStringLiteral("list/folder.zip")));
+    const int dirFd = OpenFolderFd(root + QStringLiteral("list"));
+    ASSERT_GE(dirFd, 0);
+    bool listed = false;
+    const QList<TFolderEntry> files = RegularFilesAt(dirFd, &listed);
+    EXPECT_TRUE(listed);
+    QStringList names;
+    for (const TFolderEntry &e : files) {
+        names << QFile::decodeName(e.Name);
+        EXPECT_TRUE(e.IsAt(dirFd)) << e.Name.constData();
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("a.zip"), QStringLiteral("b.zip")}));
+    touch(QStringLiteral("list/new"), "theirs");
+    ASSERT_EQ(::rename(QByteArray(list + "new").constData(), QByteArray(list + "a.zip").constData()), 0);
+    for (const TFolderEntry &e : files)
+        EXPECT_EQ(e.IsAt(dirFd), e.Name == "b.zip") << e.Name.constData();
+    ::close(dirFd);
+}

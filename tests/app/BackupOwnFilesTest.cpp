@@ -1,0 +1,280 @@
+// A documents and a backup folder other users may write (mode 0777): the
+// backup screen packs only the program's own files, each read through what it
+// opened. A link another user plants at a name the backup takes is left out
+// and said; records that are not the ones the program shows are never
+// archived in their place (the backup is refused, the older archive kept); an
+// export packs the exchange file it wrote. The restore screen offers only the
+// archives that are files, reads the chosen one through the folder it listed,
+// and deletes only the file it listed.
+#include "BackupTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BirExport.h"
+#include "foundation/VadFormat.h"
+
+#include <QtSql/QSqlError>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace backuptest;
+
+namespace ownfiles {
+
+const QString kZip = QStringLiteral("20260307.zip");
+const QByteArray kPrivate = "the runner's private words\n";
+
+class AppBackupOwnFiles : public BackupScreenEnv {
+protected:
+    void SetUp() override
+    {
+        BackupScreenEnv::SetUp();
+        confirmYes();
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        for (const QString &d : {DocPath, BackupPath})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0777), 0);
+        // The runner's private folder and files elsewhere: words, and records
+        // of the runner's own (Eve, never Ann).
+        privateDir = dir.filePath(QStringLiteral("private")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(privateDir));
+        writeFile(privateDir + QStringLiteral("words.txt"), kPrivate);
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Eve', 1)"));
+        soft->VadDB->CloseDB();
+        ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("VadBir.sqlite"), privateDir + QStringLiteral("records.sqlite")));
+        soft->VadDB->OpenDB();
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Eve'"));
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ann', 1)"));
+        writeZip(privateDir + QStringLiteral("own.zip"),
+                 {{QStringLiteral("VadBir.sqlite"), readFile(privateDir + QStringLiteral("records.sqlite"))}});
+        for (const QString &f : QDir(privateDir).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(privateDir + f).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        privateBefore = apptest::folderState(privateDir);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(apptest::folderChanges(privateBefore, apptest::folderState(privateDir)), "");
+        BackupScreenEnv::TearDown();
+    }
+    // Another user's (nobody's, under root) entry at Name: a link to Target,
+    // or, with Theirs, their own file of those bytes, made beside and renamed
+    // over whatever stands there.
+    static void putOver(const QString &Name, const QString &Target, const QByteArray &Theirs = {})
+    {
+        const QString made = Name + QStringLiteral(".theirs");
+        if (Theirs.isNull()) {
+            ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), QFile::encodeName(made).constData()), 0);
+        } else {
+            writeFile(made, Theirs);
+        }
+        if (const passwd *other = ::getpwnam("nobody"); other && apptest::runningAsRoot())
+            ASSERT_EQ(::lchown(QFile::encodeName(made).constData(), other->pw_uid, other->pw_gid), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(Name).constData()), 0);
+    }
+    // How many of Ann (the records shown) and of Eve (the runner's private
+    // records) a records file holds, as "Ann 1, Eve 0".
+    QString persons(const QByteArray &Records)
+    {
+        const QString file = dir.filePath(QStringLiteral("read.sqlite"));
+        QFile::remove(file);
+        writeFile(file, Records);
+        QString said;
+        {
+            TSQLDB c(QStringLiteral("OwnFilesCount"));
+            QSqlDatabase d = c.Database();
+            d.setDatabaseName(file);
+            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!d.open())
+                return QStringLiteral("no records");
+            for (const char *name : {"Ann", "Eve"}) {
+                QSqlQuery q(d);
+                const bool read =
+                    q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(QLatin1String(name))) && q.next();
+                said += (said.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(name) + u' ' +
+                        (read ? q.value(0).toString() : QStringLiteral("?"));
+            }
+            d.close();
+        }
+        return said;
+    }
+    // No entry of the archive holds the runner's private words or records.
+    void expectNothingPrivateIn(const QString &Zip)
+    {
+        for (const QString &n : zipNames(Zip)) {
+            const QByteArray data = zipEntry(Zip, n);
+            EXPECT_FALSE(data.contains(kPrivate)) << n.toStdString();
+            if (n.startsWith(QStringLiteral("VadBir")))
+                EXPECT_EQ(persons(data), QStringLiteral("Ann 1, Eve 0")) << n.toStdString();
+        }
+    }
+    QString linkText(const QString &File)
+    {
+        return VadFormat(Translate(QStringLiteral("NameIsLink")), {QDir::toNativeSeparators(File)});
+    }
+
+    QString privateDir;
+    QMap<QString, QString> privateBefore;
+};
+
+// Links another user planted at the names a full backup takes, to the
+// runner's private words or records: the backup is made of the program's
+// files alone and says each link it left out; none of it holds what a link
+// leads to.
+TEST_F(AppBackupOwnFiles, ALinkAtANameTheBackupTakesIsLeftOutAndSaid)
+{
+    const struct {
+        const char *name;
+        const char *target;
+    } cases[] = {
+        {"VadBirGroup.dat", "words.txt"},
+        {"VadBir_unreadable.sqlite", "records.sqlite"},
+        {"VadBir_older_2.sqlite", "records.sqlite"},
+        {"SysOp3.set", "words.txt"},
+        {"MpOp5.set", "words.txt"},
+        {"VadWord.sqlite", "records.sqlite"},
+    };
+    soft->SysOp->BackupItem = {true, true, true};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = DocPath + QLatin1String(c.name);
+        ASSERT_NO_FATAL_FAILURE(putOver(name, privateDir + QLatin1String(c.target)));
+        show(TBackupType::Backup);
+        clickOk();
+        const QString said = message();
+        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupOk")))) << said.toStdString();
+        EXPECT_TRUE(said.contains(linkText(name))) << said.toStdString();
+        const QStringList names = zipNames(BackupPath + kZip);
+        EXPECT_TRUE(names.contains(QStringLiteral("VadBir.sqlite"))) << names.join(u' ').toStdString();
+        EXPECT_FALSE(names.contains(QLatin1String(c.name))) << names.join(u' ').toStdString();
+        expectNothingPrivateIn(BackupPath + kZip);
+        dismiss();
+        // The program moves a link at the word base's name aside when it opens it again.
+        QFile::remove(name);
+        QFile::remove(name + QStringLiteral(".unusable"));
+        if (QLatin1String(c.name) == QLatin1String("VadWord.sqlite")) {
+            soft->VadDB->CloseDB();
+            soft->VadDB->OpenDB();
+        }
+    }
+}
+
+// What another user puts at the records' name while the program shows its
+// own: a link to the runner's private records, or records of their own. A
+// backup with the records item never archives it: it is refused, says why,
+// and the older archive of that name stays as it was.
+TEST_F(AppBackupOwnFiles, RecordsThatAreNotTheOnesShownAreNeverArchived)
+{
+    const QString records = DocPath + QStringLiteral("VadBir.sqlite"), kept = DocPath + QStringLiteral("kept.sqlite");
+    const struct {
+        const char *what;
+        bool link;
+        const char *key;
+    } cases[] = {
+        {"a link to the runner's private records", true, "NameIsLink"},
+        {"records of another user's", false, "BackupRecordsNotShown"},
+    };
+    writeFile(BackupPath + kZip, "the older, whole archive");
+    soft->SysOp->BackupItem = {true, true, false};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The program's own stays open where it was; another takes its name.
+        ASSERT_EQ(::link(QFile::encodeName(records).constData(), QFile::encodeName(kept).constData()), 0);
+        ASSERT_NO_FATAL_FAILURE(putOver(records, privateDir + QStringLiteral("records.sqlite"),
+                                        c.link ? QByteArray() : readFile(privateDir + QStringLiteral("records.sqlite"))));
+        show(TBackupType::Backup);
+        clickOk();
+        EXPECT_EQ(message(), Translate(QStringLiteral("BackupError")) + u'\n' + Translate(QStringLiteral("BackupNoRecords")) +
+                                 u'\n' + VadFormat(Translate(QLatin1String(c.key)), {QDir::toNativeSeparators(records)}));
+        EXPECT_EQ(readFile(BackupPath + kZip), QByteArray("the older, whole archive"));
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{kZip});
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        ASSERT_EQ(::rename(QFile::encodeName(kept).constData(), QFile::encodeName(records).constData()), 0);
+    }
+}
+
+// The exchange file of an export, once written, taken by another user: a link
+// to the runner's private records renamed over it, or the file removed. The
+// exchange archive holds the records the export wrote, the person chosen.
+TEST_F(AppBackupOwnFiles, AnExportPacksTheExchangeFileItWrote)
+{
+    const QString exchange = DocPath + QStringLiteral("VadBirExport.sqlite"), bir = BackupPath + QStringLiteral("VadBirExport.bir");
+    soft->SysOp->BackupItem = {true, false, false};
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link renamed over it" : "removed");
+        QString error;
+        const int ann = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Ann'"));
+        ASSERT_TRUE(BirExport(*soft->VadDB, {ann}, error)) << error.toStdString();
+        if (link)
+            ASSERT_NO_FATAL_FAILURE(putOver(exchange, privateDir + QStringLiteral("records.sqlite")));
+        else
+            ASSERT_TRUE(QFile::remove(exchange));
+        show(TBackupType::Export);
+        clickOk();
+        EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ExportOk")))) << message().toStdString();
+        EXPECT_EQ(zipNames(bir), QStringList{QStringLiteral("VadBirExport.sqlite")});
+        EXPECT_EQ(persons(zipEntry(bir, QStringLiteral("VadBirExport.sqlite"))), QStringLiteral("Ann 1, Eve 0"));
+        dismiss();
+        QFile::remove(exchange);
+    }
+}
+
+// Backup/ holding an archive of the runner's and what another user put
+// beside it: a link to the runner's private archive, a pipe and a folder under
+// archive names. The restore list offers the archive alone. When that user
+// then renames a link to the private archive over the listed one, the restore
+// refuses it and says so; the records are as they were.
+TEST_F(AppBackupOwnFiles, TheRestoreListOffersFilesAndReadsTheOneListed)
+{
+    soft->SysOp->BackupItem = {true, false, false};
+    writeZip(BackupPath + QStringLiteral("a.zip"), {{QStringLiteral("VadBir.sqlite"), QByteArray("placeholder")}});
+    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("link.zip"), privateDir + QStringLiteral("own.zip")));
+    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("records.sqlite"), privateDir + QStringLiteral("records.sqlite")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(BackupPath + QStringLiteral("pipe.zip")).constData(), 0666), 0);
+    ASSERT_TRUE(QDir().mkdir(BackupPath + QStringLiteral("folder.zip")));
+    show(TBackupType::Restore);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("a.zip")});
+
+    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("a.zip"), privateDir + QStringLiteral("own.zip")));
+    clickOk();
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreError")) + u'\n' + linkText(QStringLiteral("a.zip")));
+    dismiss();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Eve'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+}
+
+// A listed archive that another user has since replaced, by a file of their
+// own or a link: the delete removes neither, says it failed, and keeps the
+// screen; the archive that is still the one listed goes.
+TEST_F(AppBackupOwnFiles, ADeleteRemovesOnlyTheFileListed)
+{
+    for (const char *f : {"a.zip", "b.zip", "c.zip"})
+        writeFile(BackupPath + QLatin1String(f), "the runner's archive");
+    show(TBackupType::Restore);
+    ASSERT_EQ(listed(), QStringList({QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("c.zip")}));
+    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("a.zip"), QString(), "their own archive"));
+    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("b.zip"), privateDir + QStringLiteral("own.zip")));
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        frame->RestoreFileListView->setCurrentRow(row);
+        QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
+        EXPECT_EQ(message(), Translate(QStringLiteral("DeleteError")));
+        dismiss();
+    }
+    EXPECT_EQ(readFile(BackupPath + QStringLiteral("a.zip")), QByteArray("their own archive"));
+    EXPECT_EQ(QFileInfo(BackupPath + QStringLiteral("b.zip")).symLinkTarget(), privateDir + QStringLiteral("own.zip"));
+    frame->RestoreFileListView->setCurrentRow(2);
+    QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
+    EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("c.zip"));
+    dismiss();
+    EXPECT_FALSE(QFileInfo::exists(BackupPath + QStringLiteral("c.zip")));
+    EXPECT_EQ(closed, 0);
+}
+
+} // namespace ownfiles
