@@ -1021,7 +1021,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
     } else if (!checkStagedFiles(staging.Path(), staged, Error)) {
         return false;
     }
-    if (staged.contains(kBackupBir) && !dropOrphanPhotos(DBOpenPath(staging.Path() + kBackupBir), Error))
+    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging.Path() + kBackupBir, Error))
         return false;
 
     DB.CloseDB();

@@ -99,6 +99,7 @@ QString DBErrorText(const QSqlError &E)
 
 TSQLDB::TSQLDB(const QString &BaseName) : FName(freeConnectionName(BaseName))
 {
+    UseFolderDescriptorPaths();
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
 }
 
@@ -160,6 +161,9 @@ bool DBOpenedAsItself(const QSqlDatabase &Db, const QString &File)
 {
     sqlite3 *h = Db.isOpen() ? SQLiteHandle(Db) : nullptr;
     const char *opened = h ? sqlite3_db_filename(h, "main") : nullptr;
+    // A folder named by its descriptor is opened as named (DBFiles.h).
+    if (File.startsWith(QLatin1String("/proc/self/fd/")))
+        return opened && QFile::decodeName(opened) == File;
     const QFileInfo name(File);
     const QString dir = QFileInfo(name.absolutePath()).canonicalFilePath();
     return opened && !dir.isEmpty() && QFile::decodeName(opened) == dir + u'/' + name.fileName();
