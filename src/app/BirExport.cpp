@@ -323,14 +323,12 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     return true;
 }
 
-int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
+QString TImportStaging::File() const { return FFolder.Path() + QLatin1String(kExchangeName); }
+
+int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs)
 {
     const QDeadlineTimer deadline(TimeLimitMs);
-    const QString file = BirExportFileName(DB.DocDir);
-    if (!QFileInfo::exists(file))
-        return 0;
-    // The exchange file is only a copy out of the archive: it goes whatever the outcome.
-    auto dropExchange = qScopeGuard([&DB] { RemoveBirExportFile(DB.DocDir); });
+    const QString file = Staged.File();
     // The people's rows need about as much room as the file that brings them.
     const qint64 size = QFileInfo(file).size();
     const qint64 free = FolderBytesFree(DB.DocDir);
@@ -467,5 +465,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
         }
         src.close();
     }
+    if (count == 0)
+        Error = Translate(QStringLiteral("ImportNoPersons"));
     return count;
 }
