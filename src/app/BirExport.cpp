@@ -256,14 +256,16 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
         return fail(QStringLiteral("the record database is closed"));
     // Built where nobody else can put a name, a folder of this user's in the
-    // temporary folder: SQLite reaches a file only by its path, and would
-    // follow a link put at a name in the documents folder.
+    // temporary folder, reached through the folder held (a temporary folder
+    // others may write lets them swap the folder's name): SQLite reaches a
+    // file only by a path, and would follow a link put at a name in the
+    // documents folder.
     const TDBCopyDir work{QLatin1String(BackupCopyDirPrefix)};
     if (!work.IsValid()) {
         const QString words = WriteErrorText(work.Error());
         return fail(words.isEmpty() ? QStringLiteral("cannot make a work folder") : words);
     }
-    const QString built = work.Path() + QLatin1String(kExchangeName);
+    const QString built = work.FdPath() + QLatin1String(kExchangeName);
     try {
         {
             // A consistent copy of the open database, not a copy of its file.
