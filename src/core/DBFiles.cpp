@@ -49,8 +49,9 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
         if (part.empty() || part == "." || part == "..")
             return SQLITE_CANTOPEN;
         at += '/' + part;
-        struct stat st;
-        if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        // As SQLite looks at each name on a path.
+        struct stat64 st;
+        if (::lstat64(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return SQLITE_CANTOPEN;
         if (!end)
             break;
