@@ -748,7 +748,7 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
             continue;
         if (!Work)
             Work = std::make_unique<TDBCopyDir>(QLatin1String(BackupCopyDirPrefix));
-        const QString copy = Work->IsValid() ? Work->Path() + src.Entry : QString();
+        const QString copy = Work->IsValid() ? Work->FdPath() + src.Entry : QString();
         const QFileInfo at(src.Path);
         const int dir = Work->IsValid() ? OpenFolderFd(at.path()) : -1;
         int writeError = Work->IsValid() ? 0 : Work->Error();

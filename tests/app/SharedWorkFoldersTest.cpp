@@ -10,6 +10,7 @@
 // run as the user nobody (the program itself, or this test program for the
 // export); the test plays the other user.
 #include "AppTestEnv.h"
+#include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
@@ -23,16 +24,19 @@
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
 
+#include <csignal>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace backuptest;
 
 namespace sharedwork {
 
-// "<documents folder>\n<file for what the child says>".
+// "<documents folder>\n<file for what the child says>", and for a backup
+// "\n<backup folder>".
 constexpr char kChildEnv[] = "VELMORA_SHARED_WORK_CHILD";
 
 const QString kBir = QStringLiteral("VadBir.sqlite");
@@ -124,6 +128,25 @@ TEST(AppSharedWorkFoldersChild, Export)
     VadLang = nullptr;
 }
 
+// A backup of the records, on the backup screen as the user makes it; what
+// the screen said.
+TEST(AppSharedWorkFoldersChild, Backup)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
+    if (spec.size() != 3)
+        GTEST_SKIP() << "runs as the child of the shared work folder tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    BackupPath = DownloadPath = spec[2];
+    TempPath = QDir::tempPath() + u'/';
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    VadLang = &lang;
+    VadConstLoadFromStr(VadConstText());
+    writeFile(spec[1], backupOnScreen(QStringLiteral("101")).toUtf8());
+    VadLang = nullptr;
+}
+
 // When the child is held: at a call On ("open", "unlink") of an entry named
 // At, the first after Skip such calls.
 struct TMoment {
@@ -155,7 +178,7 @@ protected:
     {
         QDir(mine).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(mine));
-        for (const QString &f : QStringList{mine + kBir, mine + kExchange})
+        for (const QString &f : QStringList{mine + kBir, mine + kExchange, mine + QStringLiteral("VadWord.sqlite")})
             makeRecords(f, {QStringLiteral("Eve"), QStringLiteral("Eve"), QStringLiteral("Eve")});
         ASSERT_NO_FATAL_FAILURE(makeOlderStore(mine + QStringLiteral("older.sqlite"), "Eve"));
         apptest::TProgramChild::ownByNobody(home);
@@ -299,6 +322,102 @@ TEST_F(AppSharedWorkFolders, TheReadOnlyCopyStaysInItsOwnFolder)
             ASSERT_TRUE(start.finish(120000)) << "the start hangs";
             EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
             EXPECT_EQ(start.shownRecords().toStdString(), whole.toStdString()) << start.out().toStdString() << start.err().toStdString();
+            expectPrivateUntouched();
+            if (!came)
+                break;
+        }
+    }
+}
+
+// The rows of table Word in the word base File; -1 when it does not read.
+int wordsIn(const QString &File)
+{
+    TSQLDB c(QStringLiteral("SharedWorkWords"));
+    QSqlDatabase db = c.Database();
+    db.setDatabaseName(File);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    int n = -1;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Word")) && q.next())
+            n = q.value(0).toInt();
+    }
+    db.close();
+    return n;
+}
+
+// A backup of the records and the word base in a documents folder that takes
+// no writes, each beside the journal of a save cut short (this test program's
+// child, run as the user nobody, on the backup screen): the records are
+// shown from a private copy, and the backup archives the word base from a
+// copy of its own, each rolled back in the temporary folder. At each cleaning
+// and each open of the word base there, those copies' folders are swapped for
+// links to the runner's private folder: the archive holds the records and the
+// words as last saved whole, and the private files are neither emptied nor
+// archived.
+TEST_F(AppSharedWorkFolders, ABackupsCopyStaysInItsOwnFolder)
+{
+    soft->VadDB->CloseDB();
+    const QString docs = dir.filePath(QStringLiteral("program/Documents")) + u'/';
+    const QString backups = home + QStringLiteral("Backup/");
+    const QString word = QStringLiteral("VadWord.sqlite");
+    ASSERT_TRUE(QDir().mkpath(docs));
+    for (const QString &f : {QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set")})
+        QFile::copy(DocPath + f, docs + f);
+    makeRecords(docs + kBir, {QStringLiteral("Ann"), QStringLiteral("Bo")});
+    ASSERT_NO_FATAL_FAILURE(leaveHotJournal(docs + kBir));
+    ASSERT_TRUE(QFile::copy(DataPath + word, docs + word));
+    const int words = wordsIn(docs + word);
+    ASSERT_GT(words, 0);
+    // A save of the word base cut short: its journal is hot.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(docs + word).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; DELETE FROM Word;", nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        std::abort();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(docs + word + QStringLiteral("-journal")).size(), 0);
+    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("program"))).constData(), 0755);
+    const QString said = home + QStringLiteral("said.txt");
+    const QString zip = backups + QStringLiteral("20260307.zip");
+    for (const TMoment &m : {TMoment{"unlink", word}, TMoment{"open", word}}) {
+        for (int skip = 0; skip < 40; ++skip) {
+            SCOPED_TRACE(std::string(m.On) + " of " + word.toStdString() + " after " + std::to_string(skip));
+            emptyTemp();
+            ASSERT_NO_FATAL_FAILURE(resetPrivate());
+            QDir(backups).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(backups));
+            apptest::TProgramChild::ownByNobody(backups);
+            QFile::remove(said);
+            QProcess child;
+            const bool came = held(
+                [&](const QMap<QString, QString> &Hold) {
+                    QMap<QString, QString> env = Hold;
+                    env.insert(QString::fromLatin1(kChildEnv), docs + u'\n' + said + u'\n' + backups);
+                    env.insert(QStringLiteral("TMPDIR"), temp);
+                    ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppSharedWorkFoldersChild.Backup"), home, said, env));
+                },
+                [&] { return child.state() == QProcess::NotRunning; }, said, m, skip,
+                [&] {
+                    swapWorkFolders(QLatin1String(DBCopyDirPrefix));
+                    swapWorkFolders(QLatin1String(BackupCopyDirPrefix));
+                });
+            EXPECT_TRUE(child.waitForFinished(4 * testutil::WaitMs) || child.state() == QProcess::NotRunning);
+            EXPECT_TRUE(readFile(said).startsWith(Translate(QStringLiteral("BackupOk")).toUtf8())) << readFile(said).constData();
+            for (const QString &entry : {kBir, word}) {
+                const QString archived = dir.filePath(QStringLiteral("archived-") + entry);
+                QFile::remove(archived);
+                writeFile(archived, zipEntry(zip, entry));
+                if (entry == kBir)
+                    EXPECT_EQ(namesIn(archived).toStdString(), "Ann 1, Bo 1, Eve 0, Zed 0");
+                else
+                    EXPECT_EQ(wordsIn(archived), words);
+            }
             expectPrivateUntouched();
             if (!came)
                 break;
