@@ -748,7 +748,7 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
             continue;
         if (!Work)
             Work = std::make_unique<TDBCopyDir>(QLatin1String(BackupCopyDirPrefix));
-        const QString copy = Work->IsValid() ? Work->Path() + src.Entry : QString();
+        const QString copy = Work->IsValid() ? Work->FdPath() + src.Entry : QString();
         const QFileInfo at(src.Path);
         const int dir = Work->IsValid() ? OpenFolderFd(at.path()) : -1;
         int writeError = Work->IsValid() ? 0 : Work->Error();
@@ -1021,7 +1021,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
     } else if (!checkStagedFiles(staging.Path(), staged, Error)) {
         return false;
     }
-    if (staged.contains(kBackupBir) && !dropOrphanPhotos(DBOpenPath(staging.Path() + kBackupBir), Error))
+    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging.Path() + kBackupBir, Error))
         return false;
 
     DB.CloseDB();
@@ -1089,47 +1089,34 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBac
     return ok;
 }
 
-bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice)
+std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+                                                     QString *Notice)
 {
-    if (!QFileInfo(File).isFile()) {
-        Error = QStringLiteral("no such file");
-        return false;
-    }
     QString notice;
     // What was set aside is said whatever comes after: with the error on a failure.
-    const auto fail = [&] {
+    const auto fail = [&]() -> std::unique_ptr<TImportStaging> {
         if (!notice.isEmpty())
             Error += u'\n' + notice;
-        return false;
+        return nullptr;
     };
     TRestoreFolder staging;
     if (!makeBackupStaging(DocDir, staging, Error, notice, true))
         return fail();
-    auto dropStaging = qScopeGuard([&staging] { staging.Remove(); });
-    QStringList staged;
+    // The folder goes with whatever holds it, on every path.
+    auto staged = std::make_unique<TImportStaging>(std::move(staging));
+    QStringList names;
     bool notZip = false;
     const TBackupItems all{true, true, true};
-    if (!stageBackupArchive(File, staging, all, TBackupType::Import, staged, notZip, Error))
+    const TRestoreFolder &folder = staged->Folder();
+    if (!stageBackupArchive(File, folder, all, TBackupType::Import, names, notZip, Error))
         return fail();
-    if (staged.isEmpty()) {
+    if (names.isEmpty()) {
         Error = QStringLiteral("the archive holds no exported records");
         return fail();
     }
-    if (!checkStagedFiles(staging.Path(), staged, Error))
+    if (!checkStagedFiles(folder.Path(), names, Error))
         return fail();
-    QString freeNotice;
-    const bool freed = FreeBirExportName(DocDir, freeNotice);
-    if (!freeNotice.isEmpty())
-        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + freeNotice;
     if (Notice)
         *Notice = notice;
-    if (!freed) {
-        Error = VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(BirExportFileName(DocDir))});
-        return fail();
-    }
-    if (!MoveDB(staging.Path() + kBackupExport, DocDir + kBackupExport, Error)) {
-        Error = QStringLiteral("cannot move the exported records in");
-        return fail();
-    }
-    return true;
+    return staged;
 }

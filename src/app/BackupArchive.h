@@ -14,6 +14,7 @@
 #include <vector>
 
 class TDBCopyDir;
+class TImportStaging;
 class TVadDB;
 
 // Mode of the backup screen.
@@ -166,11 +167,13 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
                           QString &Error, QString *Notice = nullptr);
 
 // Import: takes "VadBirExport.sqlite" out of the exchange archive File into
-// DocDir (ending with "/"), checked like a restored record database; an
-// existing exchange file is replaced only by a checked one. Notice, when
-// given, says what stood in the way and was set aside (another user's folder
-// at the staging folder's name, FreeBirExportName).
-bool ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error, QString *Notice = nullptr);
+// the import's own folder in DocDir (ending with "/"), checked like a
+// restored record database, and hands it over there (BirImport takes the
+// persons from it). Null with Error otherwise. Notice, when given, says what
+// stood in the way and was set aside (another user's folder at the import
+// folder's name).
+std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+                                                     QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB
 // within Deadline); Error says why not, in the interface language when its

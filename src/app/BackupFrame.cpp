@@ -250,6 +250,7 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     DriveReset();
     ModalResult = mrCancel;
     BackupType = BackupType1;
+    Imported.reset();
     IsClose = false;
     CloseTimer->stop();
     static const char *const captions[4] = {"AllMenuBackup", "AllMenuRestore", "PartMenuBackup", "PartMenuRestore"};
@@ -574,7 +575,7 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name)
         // With the records item off nothing is taken and nothing imported.
         QString notice;
         const QString file = QStringLiteral("/proc/self/fd/%1/").arg(DirFd) + Name;
-        if (op.BackupItem[0] && !ExtractExportArchive(file, DidIriz1->VadDB->DocDir, error, &notice)) {
+        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(file, DidIriz1->VadDB->DocDir, error, &notice))) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;

@@ -51,6 +51,9 @@ public:
     void MessageBoxFrameShow(const QString &Caption, bool IsClose1, float Height = 140);
 
     TBackupType BackupType = TBackupType::Backup;
+    // What an import took out of its archive, for the records screen to copy
+    // once the screen has closed with OK; dropped at the next showing.
+    std::unique_ptr<TImportStaging> Imported;
     int NowStorageType = 1;
     QString BackupFileName;
     bool IsClose = false;

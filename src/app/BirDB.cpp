@@ -1303,15 +1303,19 @@ void TBirDBFrame::BackupFrameShow(int Type)
     BackupFrame->ShowFrame(TBackupType(Type), [this, Type](TVadFrame *) {
         DialogPanel->show();
         const bool ok = BackupFrame->ModalResult == mrOk;
+        const std::unique_ptr<TImportStaging> staged = std::move(BackupFrame->Imported);
         BackupFrame->DetachLater();
-        if (!ok || TBackupType(Type) != TBackupType::Import || !VadDB)
+        if (!ok || TBackupType(Type) != TBackupType::Import || !VadDB || !staged)
             return;
         if (OnModify)
             OnModify();
         QString error;
         const TVadTreeViewItem *g = BirGroup->Selected();
-        if (BirImport(*VadDB, g ? g->Tag : 1, error) < 0)
+        const int imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error);
+        if (imported < 0)
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error);
+        else if (imported == 0)
+            MessageBoxFrameShow(error);
         BirGroupTreeViewChange();
     });
 }

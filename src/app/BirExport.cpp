@@ -256,14 +256,16 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
         return fail(QStringLiteral("the record database is closed"));
     // Built where nobody else can put a name, a folder of this user's in the
-    // temporary folder: SQLite reaches a file only by its path, and would
-    // follow a link put at a name in the documents folder.
+    // temporary folder, reached through the folder held (a temporary folder
+    // others may write lets them swap the folder's name): SQLite reaches a
+    // file only by a path, and would follow a link put at a name in the
+    // documents folder.
     const TDBCopyDir work{QLatin1String(BackupCopyDirPrefix)};
     if (!work.IsValid()) {
         const QString words = WriteErrorText(work.Error());
         return fail(words.isEmpty() ? QStringLiteral("cannot make a work folder") : words);
     }
-    const QString built = work.Path() + QLatin1String(kExchangeName);
+    const QString built = work.FdPath() + QLatin1String(kExchangeName);
     try {
         {
             // A consistent copy of the open database, not a copy of its file.
@@ -323,14 +325,12 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     return true;
 }
 
-int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
+QString TImportStaging::File() const { return FFolder.Path() + QLatin1String(kExchangeName); }
+
+int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs)
 {
     const QDeadlineTimer deadline(TimeLimitMs);
-    const QString file = BirExportFileName(DB.DocDir);
-    if (!QFileInfo::exists(file))
-        return 0;
-    // The exchange file is only a copy out of the archive: it goes whatever the outcome.
-    auto dropExchange = qScopeGuard([&DB] { RemoveBirExportFile(DB.DocDir); });
+    const QString file = Staged.File();
     // The people's rows need about as much room as the file that brings them.
     const qint64 size = QFileInfo(file).size();
     const qint64 free = FolderBytesFree(DB.DocDir);
@@ -467,5 +467,7 @@ int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs)
         }
         src.close();
     }
+    if (count == 0)
+        Error = Translate(QStringLiteral("ImportNoPersons"));
     return count;
 }

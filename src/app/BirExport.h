@@ -3,6 +3,7 @@
 // chosen people with all their records, and the copy of such a file's people
 // into a group of the record database under new keys.
 #include "core/OutsideDB.h"
+#include "core/RestoreJournal.h"
 #include "foundation/SharedFolder.h"
 
 #include <QtCore/QList>
@@ -42,15 +43,34 @@ bool FreeBirExportName(const QString &DocDir, QString &Notice);
 // failure.
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *Notice = nullptr);
 
-// Copies the people of the exchange database into group Group of the record
-// database, with new keys for them, their attachments, sub-records and the
-// sub-records' attachments; columns the record database lacks are dropped.
-// The exchange file is read as an outside database (CheckBackupDatabase),
-// and checking and copying together get TimeLimitMs.
-// Less free space in DocDir than the exchange file's size refuses the import
-// before anything is copied. One transaction: on failure nothing is copied,
-// Error says why (a full disk in the interface's words) and the result is -1;
-// otherwise the result is the number of people copied. Either way the
-// exchange file (with its "-wal" and "-shm") is deleted; no exchange file
-// gives 0 and changes nothing.
-int BirImport(TVadDB &DB, int Group, QString &Error, qint64 TimeLimitMs = OutsideDBTimeLimitMs);
+// The exchange file an import took out of its archive and checked, waiting
+// in the import's own folder (ImportStaging, private and held by its
+// descriptor since it was made) until its persons are copied: read only
+// through that folder, so nothing another user puts at a name in the
+// documents folder meanwhile is read. The folder goes with the object.
+class TImportStaging {
+public:
+    explicit TImportStaging(TRestoreFolder &&Folder) : FFolder(std::move(Folder)) {}
+    ~TImportStaging() { FFolder.Remove(); }
+    TImportStaging(const TImportStaging &) = delete;
+    TImportStaging &operator=(const TImportStaging &) = delete;
+    const TRestoreFolder &Folder() const { return FFolder; }
+    // The exchange file through the folder's descriptor.
+    QString File() const;
+
+private:
+    TRestoreFolder FFolder;
+};
+
+// Copies the people of the staged exchange database into group Group of the
+// record database, with new keys for them, their attachments, sub-records
+// and the sub-records' attachments; columns the record database lacks are
+// dropped. The exchange file is read as an outside database
+// (CheckBackupDatabase), and checking and copying together get TimeLimitMs.
+// Less free space in the documents folder than the exchange file's size
+// refuses the import before anything is copied. One transaction: on failure
+// nothing is copied, Error says why (a full disk in the interface's words)
+// and the result is -1; otherwise the result is the number of people copied,
+// and when that is 0 Error says that the archive held none.
+int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error,
+              qint64 TimeLimitMs = OutsideDBTimeLimitMs);

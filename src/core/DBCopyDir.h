@@ -4,7 +4,9 @@
 // program's and removed with their object. A program killed outright leaves
 // its folder, and a later start removes it. The private copies of databases
 // for a documents folder that takes no writes (velmora-records-XXXXXX) and a
-// backup's copies (velmora-backup-XXXXXX) lie there.
+// backup's copies (velmora-backup-XXXXXX) lie there, filled and read through
+// the folder held (FdPath): a temporary folder others may write lets them
+// swap its name.
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
 

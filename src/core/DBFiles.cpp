@@ -8,13 +8,62 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// ---- SQLite through a folder's descriptor ----
+
+constexpr char kFdPrefix[] = "/proc/self/fd/";
+
+sqlite3_vfs *gSystemVfs = nullptr;
+sqlite3_vfs gFdVfs;
+
+// A path into a folder given by its descriptor is taken as it is: the system
+// resolves "/proc/self/fd/N" to the folder open there, where SQLite's own
+// resolution would read the link's text and go by the folder's name. Each
+// name after the descriptor is looked at without following it: a link, "."
+// or ".." is refused.
+int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
+{
+    if (std::strncmp(Path, kFdPrefix, sizeof kFdPrefix - 1) != 0)
+        return gSystemVfs->xFullPathname(gSystemVfs, Path, OutSize, Out);
+    const size_t size = std::strlen(Path);
+    const char *p = Path + sizeof kFdPrefix - 1;
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits || *p != '/' || size + 1 > size_t(OutSize))
+        return SQLITE_CANTOPEN;
+    std::string at(Path, p);
+    for (const char *name = p + 1;;) {
+        const char *end = std::strchr(name, '/');
+        const std::string part(name, end ? size_t(end - name) : std::strlen(name));
+        if (part.empty() || part == "." || part == "..")
+            return SQLITE_CANTOPEN;
+        at += '/' + part;
+        // As SQLite looks at each name on a path.
+        struct stat64 st;
+        if (::lstat64(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return SQLITE_CANTOPEN;
+        if (!end)
+            break;
+        name = end + 1;
+    }
+    std::memcpy(Out, Path, size + 1);
+    return SQLITE_OK;
+}
+
+// Installed before any connection of the program: every connection, Qt's
+// too, opens through it.
+[[maybe_unused]] const bool gFdPathsUsed = (UseFolderDescriptorPaths(), true);
 
 // The entry itself: a trailing separator would make the system follow a link,
 // or refuse a name that is no folder.
@@ -169,17 +218,20 @@ void DropDBNameHold(int Fd)
         dbNameHold() = TDBNameHold();
 }
 
-QString DBOpenPath(const QString &File)
+void UseFolderDescriptorPaths()
 {
-    static const QString byFd = QStringLiteral("/proc/self/fd/");
-    const qsizetype slash = File.startsWith(byFd) ? File.indexOf(u'/', byFd.size()) : -1;
-    if (slash < 0)
-        return File;
-    char target[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(File.left(slash)).constData(), target, sizeof target - 1);
-    if (n <= 0 || target[0] != '/')
-        return File;
-    return QFile::decodeName(QByteArray(target, n)) + File.mid(slash);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gSystemVfs = sqlite3_vfs_find(nullptr);
+        if (!gSystemVfs)
+            return;
+        // The system's VFS in all but the path's resolution.
+        gFdVfs = *gSystemVfs;
+        gFdVfs.pNext = nullptr;
+        gFdVfs.zName = "velmora-fd";
+        gFdVfs.xFullPathname = fdFullPathname;
+        sqlite3_vfs_register(&gFdVfs, 1);
+    });
 }
 
 const QStringList &DBSideSuffixes()
@@ -209,7 +261,7 @@ bool SettleDB(const QString &File)
             return false;
     bool ok = false;
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(dbPath(DBOpenPath(File)).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+    if (sqlite3_open_v2(dbPath(File).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
             SQLITE_OK &&
         sqlite3_db_readonly(h, "main") == 0) {
         // Nothing of the file's schema runs: only its header is read.

@@ -16,11 +16,15 @@ const QStringList &DBSideSuffixes();
 // The side files standing beside File (links and anything else too).
 QStringList DBSideFiles(const QString &File);
 
-// The path SQLite is to open for File. SQLite follows no link anywhere on a
-// path it is told not to follow: a folder given through its descriptor
-// (/proc/self/fd/N/, RestoreJournal.h) is named by its own path, which SQLite
-// then walks refusing any link swapped in meanwhile.
-QString DBOpenPath(const QString &File);
+// SQLite reaches a folder named by its descriptor (/proc/self/fd/N/name, as
+// held folders name themselves: THeldFolder::FdPath, TRestoreFolder::Path)
+// through that descriptor, the database and its journal alike: the system
+// follows the descriptor, so a folder put at the folder's name meanwhile is
+// never opened. A link among the names after the descriptor is never opened,
+// whatever the connection's flags. Set up once, before the first connection
+// (TSQLDB does it, and the program's start): it becomes SQLite's default VFS,
+// which leaves every other path as SQLite has it.
+void UseFolderDescriptorPaths();
 
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and

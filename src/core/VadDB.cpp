@@ -36,6 +36,7 @@
 #include <vector>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,6 +100,7 @@ QString DBErrorText(const QSqlError &E)
 
 TSQLDB::TSQLDB(const QString &BaseName) : FName(freeConnectionName(BaseName))
 {
+    UseFolderDescriptorPaths();
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
 }
 
@@ -160,6 +162,9 @@ bool DBOpenedAsItself(const QSqlDatabase &Db, const QString &File)
 {
     sqlite3 *h = Db.isOpen() ? SQLiteHandle(Db) : nullptr;
     const char *opened = h ? sqlite3_db_filename(h, "main") : nullptr;
+    // A folder named by its descriptor is opened as named (DBFiles.h).
+    if (File.startsWith(QLatin1String("/proc/self/fd/")))
+        return opened && QFile::decodeName(opened) == File;
     const QFileInfo name(File);
     const QString dir = QFileInfo(name.absolutePath()).canonicalFilePath();
     return opened && !dir.isEmpty() && QFile::decodeName(opened) == dir + u'/' + name.fileName();
@@ -684,8 +689,18 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         return;
     // The import goes into a work file in one transaction; the older store is
     // replaced only when it has succeeded, and then kept under a free name.
-    const QString work = DocDir + QStringLiteral("VadBir.converting");
-    RemoveDB(work);
+    // The work file lies in a folder of this program's beside the records, as
+    // the writer's do, and is reached only through the folder held: nobody
+    // else can put a name there, whatever they swap in the documents folder.
+    const THeldFolder folder(DocDir, QLatin1String(WriterFolderPrefix));
+    if (!folder.IsValid()) {
+        Note.ConvertFailed = true;
+        Note.ConvertError = WriteErrorText(folder.Error());
+        if (Note.ConvertError.isEmpty())
+            Note.ConvertError = QString::fromLocal8Bit(std::strerror(folder.Error()));
+        return;
+    }
+    const QString work = folder.FdPath() + QStringLiteral("VadBir.converting");
     try {
         Create_VadBir_sqlite(work, false, true);
         QList<TOlderGroup> groups;
@@ -700,6 +715,9 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
             QSqlDatabase ddb = dst.Database();
             if (!ddb.open() || !sdb.open())
                 throw EVadDBError(DBErrorText(ddb.lastError()) + DBErrorText(sdb.lastError()));
+            // A link renamed in at the older store's name meanwhile is never read.
+            if (!DBOpenedAsItself(sdb, bir))
+                throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)}));
             if (!ddb.transaction())
                 throw EVadDBError(DBErrorText(ddb.lastError()));
             try {
@@ -743,7 +761,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         if (haveGroups)
             writeGroupFile(DocDir + QStringLiteral("VadBirGroup.dat"), groups);
     } catch (const std::exception &e) {
-        RemoveDB(work);
+        // The work file goes with its folder.
         Note.ConvertFailed = true;
         const auto *ve = dynamic_cast<const EVadError *>(&e);
         Note.ConvertError = ve ? ve->message() : QString::fromLocal8Bit(e.what());
@@ -798,7 +816,9 @@ QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &I
         return FileName;
     if (!FCopyDir)
         FCopyDir = std::make_unique<TDBCopyDir>();
-    const QString copy = FCopyDir->Path() + QFileInfo(FileName).fileName();
+    // Through the folder held: a temporary folder others may write lets them
+    // swap the folder's name for a link elsewhere.
+    const QString copy = FCopyDir->FdPath() + QFileInfo(FileName).fileName();
     QStringList odd;
     bool carried = false;
     if (!FCopyDir->IsValid() || !SettledCopyOfDB(FileName, copy, odd, carried))

@@ -563,6 +563,11 @@ THeldFolder::~THeldFolder()
             ::close(fd);
 }
 
+QString THeldFolder::FdPath() const
+{
+    return FFd >= 0 ? QStringLiteral("/proc/self/fd/%1/").arg(FFd) : QString();
+}
+
 void THeldFolder::fail(int Error)
 {
     FError = Error ? Error : EIO;

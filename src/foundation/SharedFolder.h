@@ -157,6 +157,10 @@ public:
     int Error() const { return FError; }
     // The folder, ending with "/"; empty when not valid.
     const QString &Path() const { return FPath; }
+    // The folder through its descriptor (/proc/self/fd/N/), for what takes a
+    // path (SQLite, libzip): the system follows the descriptor, so a folder
+    // put at the name meanwhile is never reached. Empty when not valid.
+    QString FdPath() const;
     // The folder and the one it lies in, open.
     int Fd() const { return FFd; }
     int ParentFd() const { return FParentFd; }

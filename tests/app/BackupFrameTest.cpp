@@ -450,10 +450,11 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     soft->SysOp->LastBirGroup = 5;
     int imported = -2;
     OnClose = [&] {
-        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
-            imported = BirImport(*soft->VadDB, soft->SysOp->LastBirGroup, error);
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify && frame->Imported)
+            imported = BirImport(*soft->VadDB, *frame->Imported, soft->SysOp->LastBirGroup, error);
     };
-    // The side files of an earlier exchange database, left by a crash, go with it.
+    // What stands at the exchange file's name in the documents folder is none
+    // of the import's: it reads the file it took out into a folder of its own.
     const QStringList sides{BirExportFileName(DocPath) + QStringLiteral("-wal"),
                             BirExportFileName(DocPath) + QStringLiteral("-shm")};
     for (const QString &f : sides)
@@ -472,7 +473,9 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='q'")), 2);
     EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
     for (const QString &f : sides)
-        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_EQ(readFile(f), QByteArray("stale")) << f.toStdString();
+    frame->Imported.reset();
+    EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
 
     // A hostile exchange archive: a message, nothing taken, nothing imported.
     writeZip(bir, {{QStringLiteral("../VadBirExport.sqlite"), "x"}});

@@ -204,8 +204,8 @@ TEST_F(AppBackupOutsideDB, BackupsAndExchangeArchivesOfEitherLayoutKeepPhotos)
     ASSERT_LT(ownColumns.indexOf(QStringLiteral("bPhotos")), ownColumns.indexOf(QStringLiteral("bPhoto")));
     int imported = -2;
     OnClose = [&] {
-        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
-            imported = BirImport(*soft->VadDB, 1, error);
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify && frame->Imported)
+            imported = BirImport(*soft->VadDB, *frame->Imported, 1, error);
     };
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "earlier layout" : "this layout");
@@ -280,8 +280,8 @@ TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOrBreaksSa
     };
     int imported = -2;
     OnClose = [&] {
-        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify)
-            imported = BirImport(*soft->VadDB, 1, error);
+        if (frame->ModalResult == mrOk && soft->SysOp->LastBirModify && frame->Imported)
+            imported = BirImport(*soft->VadDB, *frame->Imported, 1, error);
     };
     const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
     for (const Case &c : cases) {

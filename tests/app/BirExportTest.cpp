@@ -1,7 +1,9 @@
 // Record export and import: the exchange database holds exactly the chosen
 // people with their records; an import copies them under new keys into the
-// shown group, in one transaction, and deletes the exchange file.
+// shown group, in one transaction, from the exchange file it took out of its
+// archive into a folder of its own, which goes with it.
 #include "AppTestEnv.h"
+#include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
 #include "common/SQLiteHeapLimit.h"
@@ -58,6 +60,25 @@ protected:
     }
     QStringList local(const QString &Sql) { return column(soft->VadDB->VadBirDB->Database(), Sql); }
     QString exportFile() const { return BirExportFileName(DocPath); }
+    // The exchange file as an import takes it: packed into an archive (the
+    // export's screen then drops it), taken out into the import's folder and
+    // checked there.
+    std::unique_ptr<TImportStaging> staged()
+    {
+        const QString bir = dir.filePath(QStringLiteral("exchange.bir"));
+        backuptest::writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), backuptest::readFile(exportFile())}});
+        RemoveBirExportFile(DocPath);
+        QString why;
+        std::unique_ptr<TImportStaging> s = ExtractExportArchive(bir, DocPath, why);
+        EXPECT_TRUE(s) << why.toStdString();
+        return s;
+    }
+    // The import of the exported file into Group; -2 when it could not be staged.
+    int import(int Group, qint64 TimeLimitMs = OutsideDBTimeLimitMs)
+    {
+        const std::unique_ptr<TImportStaging> s = staged();
+        return s ? BirImport(*soft->VadDB, *s, Group, error, TimeLimitMs) : -2;
+    }
 
     qint64 a = 0, b = 0, c = 0;
     QString error;
@@ -132,8 +153,8 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
     ASSERT_TRUE(QFile::copy(exportFile(), kept));
     const int before = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
 
-    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), 2) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(exportFile()));
+    EXPECT_EQ(import(5), 2) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
     const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=5 ORDER BY iKey"));
     ASSERT_EQ(fresh.size(), 2);
     EXPECT_GT(fresh[0].toLongLong(), c);
@@ -151,15 +172,19 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
 
     // The same file again: everything twice, into group 1 this time.
     ASSERT_TRUE(QFile::copy(kept, exportFile()));
-    EXPECT_EQ(BirImport(*soft->VadDB, 1, error), 2);
+    EXPECT_EQ(import(1), 2);
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + 4);
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Alice' AND iGroup=1")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("7")});
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivinAttach")), QStringList{QStringLiteral("4")});
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirAttach")), QStringList{QStringLiteral("4")});
 
-    // No exchange file: nothing happens.
-    EXPECT_EQ(BirImport(*soft->VadDB, 1, error), 0);
+    // An exchange file of nobody: nothing is imported, and that is said.
+    ASSERT_TRUE(BirExport(*soft->VadDB, {c + 1000}, error)) << error.toStdString();
+    error.clear();
+    EXPECT_EQ(import(1), 0);
+    EXPECT_EQ(error, Translate(QStringLiteral("ImportNoPersons")));
+    EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + 4);
 }
 
 // Person by person the import gives back exactly what was exported: the
@@ -197,7 +222,7 @@ TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
     for (qint64 k : {a, b, c}) // the import goes by key
         before << content(k);
     ASSERT_TRUE(BirExport(*soft->VadDB, chosen, error)) << error.toStdString();
-    ASSERT_EQ(BirImport(*soft->VadDB, 7, error), 3) << error.toStdString();
+    ASSERT_EQ(import(7), 3) << error.toStdString();
     const QStringList fresh = local(QStringLiteral("SELECT iKey FROM Bir WHERE iGroup=7 ORDER BY iKey"));
     ASSERT_EQ(fresh.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -225,8 +250,10 @@ TEST_F(AppBirExport, BlobsPastTheBoundAreImportedUntouched)
         insert(QStringLiteral("UPDATE Bir SET bPhoto=%1, bPhotos=%2 WHERE iKey=%3").arg(p.photo, p.thumb).arg(p.key));
     ASSERT_TRUE(BirExport(*soft->VadDB, {a, b, c}, error)) << error.toStdString();
     {
+        const std::unique_ptr<TImportStaging> s = staged();
+        ASSERT_TRUE(s);
         testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
-        ASSERT_EQ(BirImport(*soft->VadDB, 7, error), 3) << error.toStdString();
+        ASSERT_EQ(BirImport(*soft->VadDB, *s, 7, error), 3) << error.toStdString();
     }
     // A photo past the bound lies beside the person's row (so that a save
     // never rewrites it), every other blob in the row. Imported again from
@@ -248,37 +275,38 @@ TEST_F(AppBirExport, BlobsPastTheBoundAreImportedUntouched)
         // Alice's records came along.
         EXPECT_EQ(local(QStringLiteral("SELECT tItem FROM BirDivin WHERE iBirKey=%1 ORDER BY iKey").arg(fresh[0])),
                   (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
-        EXPECT_FALSE(QFileInfo::exists(exportFile()));
         if (group == 7) {
             QList<qint64> keys;
             for (const QString &k : fresh)
                 keys << k.toLongLong();
             ASSERT_TRUE(BirExport(*soft->VadDB, keys, error)) << error.toStdString();
+            const std::unique_ptr<TImportStaging> s = staged();
+            ASSERT_TRUE(s);
             testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
-            ASSERT_EQ(BirImport(*soft->VadDB, 8, error), 3) << error.toStdString();
+            ASSERT_EQ(BirImport(*soft->VadDB, *s, 8, error), 3) << error.toStdString();
         }
     }
 }
 
-// The exchange file is only a copy out of the archive: a failed import changes
-// nothing in the records and leaves no exchange file (nor its side files).
+// A failed import changes nothing in the records, and the import's folder
+// goes with its exchange file: a rule of the records broken part way, an
+// exchange file damaged after its check.
 TEST_F(AppBirExport, FailedImportChangesNothingAndDropsTheFile)
 {
     const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
-    const QStringList sides{exportFile() + QStringLiteral("-wal"), exportFile() + QStringLiteral("-shm")};
     struct Case {
         const char *what;
-        std::function<void()> spoil; // after the export
-        const char *said;            // a part of the error
+        std::function<void(const QString &Exchange)> spoil; // once staged
+        const char *said;                                   // a part of the error
     };
     const Case cases[] = {
         // A rule of the record database that Carol's gold record breaks, after Alice is in.
         {"refused part way",
-         [&] { insert(QStringLiteral("CREATE TRIGGER NoGold BEFORE INSERT ON BirGold BEGIN SELECT RAISE(ABORT, 'refused'); END")); },
+         [&](const QString &) { insert(QStringLiteral("CREATE TRIGGER NoGold BEFORE INSERT ON BirGold BEGIN SELECT RAISE(ABORT, 'refused'); END")); },
          "refused"},
         {"no database",
-         [&] {
-             QFile f(exportFile());
+         [&](const QString &Exchange) {
+             QFile f(Exchange);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write("<html>not a database</html>");
          },
@@ -287,16 +315,13 @@ TEST_F(AppBirExport, FailedImportChangesNothingAndDropsTheFile)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
-        for (const QString &f : sides) {
-            QFile side(f);
-            ASSERT_TRUE(side.open(QIODevice::WriteOnly));
-        }
-        k.spoil();
-        EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+        std::unique_ptr<TImportStaging> s = staged();
+        ASSERT_TRUE(s);
+        k.spoil(s->File());
+        EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error), -1);
         EXPECT_TRUE(error.contains(QLatin1String(k.said))) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(exportFile()));
-        for (const QString &f : sides)
-            EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        s.reset();
+        EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
         EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
         EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin")), QStringList{QStringLiteral("3")});
         insert(QStringLiteral("DROP TRIGGER IF EXISTS NoGold"));
@@ -308,19 +333,18 @@ TEST_F(AppBirExport, ImportStopsAtItsTimeLimit)
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
     const QStringList people = local(QStringLiteral("SELECT COUNT(*) FROM Bir"));
     // No time left: the first statement on the exchange database stops.
-    EXPECT_EQ(BirImport(*soft->VadDB, 5, error, 0), -1);
+    EXPECT_EQ(import(5, 0), -1);
     EXPECT_EQ(error, Translate(QStringLiteral("OutsideDBTimeOut")));
-    EXPECT_FALSE(QFileInfo::exists(exportFile()));
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
     // In time it goes through.
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
-    EXPECT_EQ(BirImport(*soft->VadDB, 5, error), 2) << error.toStdString();
+    EXPECT_EQ(import(5), 2) << error.toStdString();
 }
 
 // A disk too full for the import: refused before anything is copied when the
 // free space is less than the exchange file, and in the interface's words when
 // the disk fills part way (SQLite's "database or disk is full", played by a
-// page limit on the records). The exchange file goes in both cases.
+// page limit on the records). The import's folder goes in both cases.
 TEST_F(AppBirExport, ImportOnAFullDiskSaysSoAndDropsTheFile)
 {
     // Alice's picture needs pages the records do not have free.
@@ -336,7 +360,9 @@ TEST_F(AppBirExport, ImportOnAFullDiskSaysSoAndDropsTheFile)
                           Case{"the disk fills part way", -2, true}}) {
         SCOPED_TRACE(k.what);
         ASSERT_TRUE(BirExport(*soft->VadDB, {int(a), int(c)}, error)) << error.toStdString();
-        const qint64 size = QFileInfo(exportFile()).size();
+        std::unique_ptr<TImportStaging> s = staged();
+        ASSERT_TRUE(s);
+        const qint64 size = QFileInfo(s->File()).size();
         ASSERT_GT(size, k.free);
         if (k.free >= -1)
             FolderBytesFreeHook = [free = k.free](const QString &) { return free; };
@@ -345,7 +371,8 @@ TEST_F(AppBirExport, ImportOnAFullDiskSaysSoAndDropsTheFile)
             local(QStringLiteral("PRAGMA max_page_count=") + pages);
         }
         error.clear();
-        EXPECT_EQ(BirImport(*soft->VadDB, 5, error), -1);
+        EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error), -1);
+        s.reset();
         FolderBytesFreeHook = nullptr;
         local(QStringLiteral("PRAGMA max_page_count=1073741823"));
         if (k.pageLimit)
@@ -355,7 +382,7 @@ TEST_F(AppBirExport, ImportOnAFullDiskSaysSoAndDropsTheFile)
                                        {QLocale::system().formattedDataSize(size),
                                         QLocale::system().formattedDataSize(k.free)}));
         EXPECT_FALSE(error.contains(QStringLiteral("database or disk"))) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(exportFile()));
+        EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
         EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
     }
 }

@@ -7,6 +7,7 @@
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "app/BackupArchive.h"
+#include "app/BirExport.h"
 #include "app/MainForm.h"
 #include "core/RestoreJournal.h"
 #include "core/Soft.h"
@@ -106,8 +107,9 @@ void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
     const QString bir = Work + QStringLiteral("/later.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     error.clear();
-    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadBirExport.sqlite")).isFile());
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error);
+    ASSERT_TRUE(staged) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(staged->File()).isFile());
 }
 
 // Stops a start that waits forever (a pipe read without end) far beyond any
@@ -520,7 +522,8 @@ TEST(RestoreJournalStart, AnImportIsNotRefusedForARestore)
     const QString bir = dir.path() + QStringLiteral("/x.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     QString error;
-    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error)) << error.toStdString();
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error);
+    EXPECT_TRUE(staged) << error.toStdString();
     const QString zip = dir.path() + QStringLiteral("/x.zip");
     writeZip(zip, {{kBir, readFile(records)}});
     QStringList restored;
@@ -588,10 +591,10 @@ TEST(RestoreJournalStart, APlainFileUnderTheKeptFoldersNameIsSaidAtTheRestore)
                                 {QDir::toNativeSeparators(kept), QDir::toNativeSeparators(moved)}));
 }
 
-// A folder under the exchange file's name (an import never removes a folder)
-// used to refuse every import with "cannot replace" in English: it is set
-// aside as itself, untouched, the import goes on, and the notice names it.
-TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheImport)
+// A folder under the exchange file's name (an import once refused there with
+// "cannot replace" in English, then set it aside) is none of the import's: it
+// takes its file out into a folder of its own and leaves the name as it is.
+TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameStaysAtTheImport)
 {
     TProgramFolder dir;
     const QString exchange = DocPath + QStringLiteral("VadBirExport.sqlite");
@@ -602,12 +605,11 @@ TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheImport)
     const QString bir = dir.path() + QStringLiteral("/x.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     QString error, notice;
-    EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice)) << error.toStdString();
-    const QString aside = exchange + QStringLiteral(".unusable");
-    EXPECT_EQ(notice, VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
-                                {QDir::toNativeSeparators(exchange), QDir::toNativeSeparators(aside)}));
-    EXPECT_TRUE(QFileInfo(exchange).isFile());
-    EXPECT_EQ(readFile(aside + QStringLiteral("/inside.txt")), QByteArray("the user's"));
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error, &notice);
+    ASSERT_TRUE(staged) << error.toStdString();
+    EXPECT_EQ(notice, QString());
+    EXPECT_TRUE(QFileInfo(staged->File()).isFile());
+    EXPECT_EQ(readFile(exchange + QStringLiteral("/inside.txt")), QByteArray("the user's"));
 }
 
 // A restore cut among its moves with something that is no regular file beside
@@ -712,7 +714,7 @@ TEST(RestoreJournalStart, AnotherUsersFolderAtARestoreFoldersNameIsSetAsideUntou
         } else {
             const QString bir = dir.path() + QStringLiteral("/later.bir");
             writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
-            EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice)) << error.toStdString();
+            EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice) != nullptr) << error.toStdString();
         }
         const QString aside = theirs + QStringLiteral(".unusable");
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());

@@ -7,6 +7,7 @@
 #include "core/DBBir.h"
 #include "core/DBFiles.h"
 #include "core/OutsideDB.h"
+#include "foundation/SharedFolder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -410,3 +411,70 @@ TEST(CoreDBNameHold, WhatTakesAHeldNameIsHeld)
 }
 
 } // namespace
+
+namespace {
+
+// The names in Dir, hidden ones too.
+QStringList namesIn(const QString &Dir)
+{
+    return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A work folder named to SQLite through its descriptor (/proc/self/fd/N/), as
+// the program names its held folders: another user who moves it away and puts
+// a link to a folder of the runner's at its name while a connection works
+// there leads nothing there. The connection's journal, VACUUM INTO and the
+// settling of a hot journal all stay in the folder held; a link standing
+// inside it is never opened.
+TEST(CoreDBFolderPath, SQLiteWorksInTheHeldFolderWhateverTakesItsName)
+{
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("mine")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(mine));
+    makeRecords(mine + QStringLiteral("secret.sqlite"));
+    const QByteArray secret = rows(mine + QStringLiteral("secret.sqlite"));
+    const QStringList before = namesIn(mine);
+    const THeldFolder held(dir.path(), QStringLiteral("held-"));
+    ASSERT_TRUE(held.IsValid());
+    const QString at = held.FdPath();
+    ASSERT_EQ(at, QStringLiteral("/proc/self/fd/%1/").arg(held.Fd()));
+    makeRecords(at + QStringLiteral("a.sqlite"));
+    {
+        TFileDB db(at + QStringLiteral("a.sqlite"));
+        // Swapped at its name while the connection is open.
+        const QString name = held.Path().chopped(1), moved = dir.filePath(QStringLiteral("moved")) + u'/';
+        ASSERT_EQ(::rename(QFile::encodeName(name).constData(), QFile::encodeName(moved).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(name).constData()), 0);
+        db.exec(QStringLiteral("PRAGMA cache_size=4"));
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("UPDATE Bir SET tMemo=hex(randomblob(300))"));
+        EXPECT_TRUE(QFileInfo(moved + QStringLiteral("a.sqlite-journal")).isFile());
+        EXPECT_EQ(namesIn(mine), before);
+        db.exec(QStringLiteral("COMMIT"));
+        db.exec(QStringLiteral("VACUUM INTO '%1b.sqlite'").arg(at));
+        EXPECT_EQ(rows(moved + QStringLiteral("b.sqlite")), rows(moved + QStringLiteral("a.sqlite")));
+        dieInsideAWrite(at + QStringLiteral("a.sqlite"));
+        EXPECT_TRUE(QFileInfo(moved + QStringLiteral("a.sqlite-journal")).isFile());
+        EXPECT_TRUE(SettleDB(at + QStringLiteral("a.sqlite")));
+        EXPECT_TRUE(DBSideFiles(moved + QStringLiteral("a.sqlite")).isEmpty());
+    }
+    EXPECT_EQ(namesIn(mine), before);
+    EXPECT_EQ(rows(mine + QStringLiteral("secret.sqlite")), secret);
+
+    // A link inside: neither SQLite nor the program's connection reads through it.
+    const QString link = at + QStringLiteral("c.sqlite");
+    ASSERT_EQ(::symlink(QFile::encodeName(mine + QStringLiteral("secret.sqlite")).constData(), QFile::encodeName(link).constData()), 0);
+    for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW}) {
+        sqlite3 *h = nullptr;
+        EXPECT_NE(sqlite3_open_v2(QFile::encodeName(link).constData(), &h, flags, nullptr), SQLITE_OK) << flags;
+        sqlite3_close(h);
+    }
+    TSQLDB c(QStringLiteral("ThroughLink"));
+    QSqlDatabase db = c.Database();
+    db.setDatabaseName(link);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    EXPECT_FALSE(db.open());
+    EXPECT_EQ(rows(mine + QStringLiteral("secret.sqlite")), secret);
+}

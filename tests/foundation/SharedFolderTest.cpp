@@ -247,6 +247,16 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
         touch(QStringLiteral("%1sub/file").arg(path.mid(root.size())));
         DropGoneWorkFolders(root, {QStringLiteral("work.*")});
         EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("sub/file"))) << "its own program's folder went";
+        // Through its descriptor, the folder is reached whatever stands at its name.
+        const QString byFd = held.FdPath();
+        EXPECT_EQ(byFd, QStringLiteral("/proc/self/fd/%1/").arg(held.Fd()));
+        ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(root + QStringLiteral("moved")).constData()), 0);
+        touch(path.mid(root.size()) + QStringLiteral("other"));
+        ASSERT_TRUE(testutil::writeFile(byFd + QStringLiteral("new"), "through the descriptor"));
+        EXPECT_EQ(testutil::readFile(root + QStringLiteral("moved/new")), QByteArray("through the descriptor"));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("new")));
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        ASSERT_EQ(::rename(QFile::encodeName(root + QStringLiteral("moved")).constData(), QFile::encodeName(path).constData()), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(path));
     touch(QStringLiteral("file"));
@@ -256,6 +266,7 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
         EXPECT_FALSE(none.IsValid());
         EXPECT_NE(none.Error(), 0);
         EXPECT_TRUE(none.Path().isEmpty());
+        EXPECT_TRUE(none.FdPath().isEmpty());
     }
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("file")});
 }
