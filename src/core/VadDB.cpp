@@ -783,18 +783,15 @@ void TVadDB::openBir(const QString &bir)
             throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
                                           {QDir::toNativeSeparators(RestoreKeptDir(DocDir))}));
         // Built beside it first, so a half-built database never stands under
-        // the name; side files a removed one left there go first.
-        const QString work = DocDir + QStringLiteral("VadBir.building");
-        RemoveDB(work);
-        try {
+        // the name: in a folder of this program's, reached only through the
+        // folder held, where nobody else can put a name; it goes with the folder.
+        const THeldFolder folder(DocDir, QLatin1String(WriterFolderPrefix));
+        if (folder.IsValid()) {
+            const QString work = folder.FdPath() + QStringLiteral("VadBir.building");
             Create_VadBir_sqlite(work, true, true);
-        } catch (...) {
-            RemoveDB(work);
-            throw;
+            QString error;
+            MoveDB(work, bir, error);
         }
-        QString error;
-        if (!MoveDB(work, bir, error))
-            RemoveDB(work);
     }
     SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
     // A link planted at the name since it was set aside: never written through.

@@ -502,4 +502,56 @@ TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
     }
 }
 
+// A first start in a documents folder of mode 0777 that holds no records yet:
+// at each open of the new records file the start builds, the other user puts
+// a link at the name the file was built under before, to the runner's private
+// records. The new records are built in the start's own folder and put in
+// place; the private records are neither written nor shown.
+TEST_F(AppSharedWorkFolders, NewRecordsAreBuiltOnlyInTheirOwnFolder)
+{
+    soft->VadDB->CloseDB();
+    QTemporaryDir base;
+    ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+    const QString program = base.path() + QStringLiteral("/velmora");
+    ASSERT_TRUE(QDir().mkpath(program));
+    apptest::linkProgramInto(program);
+    AppInit(program);
+    const QString docs = program + QStringLiteral("/Documents/");
+    const QString work = QStringLiteral("VadBir.building");
+    const QString said = home + QStringLiteral("said.txt");
+    for (int skip = 0; skip < 20; ++skip) {
+        SCOPED_TRACE("after " + std::to_string(skip) + " opens");
+        QDir(docs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_NO_FATAL_FAILURE(resetPrivate());
+        apptest::TProgramChild::ownByNobody(docs);
+        ::chmod(QFile::encodeName(docs).constData(), 0777);
+        apptest::TProgramChild start(program, home, 2, true);
+        ::chmod(QFile::encodeName(home).constData(), 0700);
+        start.setEnv(QStringLiteral("TMPDIR"), temp);
+        start.setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB));
+        const bool came = held(
+            [&](const QMap<QString, QString> &Hold) {
+                for (auto it = Hold.cbegin(); it != Hold.cend(); ++it)
+                    start.setEnv(it.key(), it.value());
+                start.start();
+            },
+            [&] { return start.finish(50); }, said, {"open", work}, skip,
+            [&] {
+                const QString link = docs + work + QStringLiteral(".theirs");
+                ASSERT_EQ(::symlink(QFile::encodeName(mine + kBir).constData(), QFile::encodeName(link).constData()), 0);
+                ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(docs + work).constData()), 0);
+            });
+        ASSERT_TRUE(start.finish(120000)) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(QFileInfo(docs + kBir).isFile() && !QFileInfo(docs + kBir).isSymLink(), true)
+            << start.err().toStdString();
+        EXPECT_EQ(namesIn(docs + kBir).toStdString(), "Ann 0, Bo 0, Eve 0, Zed 0") << start.err().toStdString();
+        EXPECT_FALSE(start.out().contains(QStringLiteral("Eve"))) << start.out().toStdString();
+        expectPrivateUntouched();
+        if (!came)
+            break;
+    }
+}
+
 } // namespace sharedwork
