@@ -21,6 +21,7 @@
 #include "core/SoftBir.h"
 #include "core/SoftSysOp.h"
 #include "core/OutsideDB.h"
+#include "core/RestoreJournal.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
 #include "foundation/ConstsFolders.h"
@@ -511,9 +512,22 @@ int RunPictureBenchChild(int argc, char **argv)
         std::printf("%.3f %.1f %.1f %.0f %.1f\n", ms, peakMB(), base, rows, openMs);
         return 0;
     } else if (mode == QLatin1String("import")) {
+        // The exchange file as the import screen hands it over: taken out of
+        // its archive into the import's own folder (moved there, untimed).
         QString error;
+        TRestoreFolder folder;
+        if (!MakeStagingFolder(DocPath, QLatin1String(ImportStagingName), folder, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        TImportStaging staged(std::move(folder));
+        if (::rename(QFile::encodeName(BirExportFileName(DocPath)).constData(),
+                     QFile::encodeName(staged.File()).constData()) != 0) {
+            std::perror("rename");
+            return 1;
+        }
         t.start();
-        rows = BirImport(db, 1, error);
+        rows = BirImport(db, staged, 1, error);
         ms = double(t.nsecsElapsed()) / 1e6;
         if (rows < 0) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
