@@ -709,7 +709,7 @@ TFolderFile::TFolderFile(const QString &Path, TTrust Trust)
                               : openFolder(AT_FDCWD, slash == 0 ? "/" : entry.left(slash).constData(), true);
     if (dir < 0) {
         FError = errno;
-        FResult = errno == ENOENT ? TNameRead::Missing : TNameRead::Failed;
+        FResult = FError == ENOENT || FError == ENOTDIR ? TNameRead::Missing : TNameRead::Failed;
         return;
     }
     open(dir, entry.mid(slash + 1), Trust);

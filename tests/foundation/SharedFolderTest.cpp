@@ -794,6 +794,10 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
             EXPECT_EQ(byFd.WhyLeft(at), VadFormat(Translate(key), {QDir::toNativeSeparators(at)}));
     }
     EXPECT_EQ(testutil::readFile(root + QStringLiteral("away/private")), QByteArray("private"));
+    // Under a file, as under a folder that is not there, nothing stands.
+    QByteArray none;
+    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("away/private/at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("gone/at"), 1024, none), TNameRead::Missing);
 }
 
 // The file opened is the one read, whatever is renamed over its name later;
