@@ -3,12 +3,14 @@
 #include "compass/Compass.h"
 
 #include "compass/CompassXML.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/Graphics.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -176,9 +178,14 @@ void TVadCompass::LoadFromStream(QIODevice &Stream, bool New)
 
 void TVadCompass::LoadFromFile(const QString &FileName, bool New1)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    // The regular file at the name itself: never through a link, never a pipe.
+    QFile f;
+    const TFolderFile at(FileName);
+    if (!at.OpenQFile(f)) {
+        const QString why = at.WhyLeft(FileName);
+        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(FileName, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(at.Error())) : why));
+    }
     TVadXMLDocument doc;
     doc.LoadFromStream(f);
     if (f.error() != QFileDevice::NoError)

@@ -41,9 +41,16 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 TDidIriz *DidIriz1 = nullptr;
+
+namespace {
+// Far past any options file.
+constexpr qint64 LegacyOpMaxBytes = 16 << 20;
+}
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
@@ -286,10 +293,9 @@ static std::vector<TMpOpEntry> mpOpEntries(TDidIriz &D)
 
 void TDidIriz::OpLoad(bool SetSleep)
 {
-    const QString legacy = DocPath + QStringLiteral("SysOp.set");
     const QString set0 = TSysOp::SysOpSectPathFile(0);
-    if (PathKind(legacy) == TPathKind::File && !QFileInfo::exists(set0))
-        QFile::copy(legacy, set0); // the old file stays
+    if (!QFileInfo::exists(set0))
+        copyLegacyOpFile(set0);
     try {
         SysOp->OpLoad(SetSleep);
     } catch (const EVadError &e) {
@@ -301,6 +307,27 @@ void TDidIriz::OpLoad(bool SetSleep)
         keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), e);
     }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
+}
+
+void TDidIriz::copyLegacyOpFile(const QString &Set0)
+{
+    // Only the user's own file is taken as the user's options, read through
+    // what was opened; the old file stays.
+    const QString legacy = DocPath + QStringLiteral("SysOp.set");
+    TFolderFile old(legacy, TTrust::OwnFile);
+    QByteArray data;
+    const QString name = QDir::toNativeSeparators(legacy);
+    if (old.IsOpen() && old.ReadAll(data, LegacyOpMaxBytes)) {
+        if (!VadWriteFile(Set0, data)) {
+            const int error = errno;
+            StartNotes << TStartNote{QStringLiteral("OpSaveError"),
+                                     {QDir::toNativeSeparators(Set0) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))}};
+        }
+    } else if (!WhyLeftKey(old.Result()).isEmpty()) {
+        StartNotes << TStartNote{WhyLeftKey(old.Result()), {name}};
+    } else if (old.Result() != TNameRead::Missing) {
+        StartNotes << TStartNote{QStringLiteral("OpFileError"), {name}};
+    }
 }
 
 void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)

@@ -190,6 +190,8 @@ public:
 private:
     TSubRowOptions SubRowOptions() const;
     // Renames a malformed option file to ".bad" (a free name) and notes it.
+    // A legacy "SysOp.set" of the user's own copied to set 0's file Set0.
+    void copyLegacyOpFile(const QString &Set0);
     void keepOpFileAside(const QString &FileName, const EVadError &E);
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/Func.h"
 
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>
@@ -7,6 +8,8 @@
 #include <QtCore/QLocale>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -391,12 +394,18 @@ QString ArrayToStr(std::initializer_list<int> A)
 
 QString FileToBase64(const QString &FileName1)
 {
-    QFile f(FileName1);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName1, f.errorString()));
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName1, f.errorString()));
+    // The regular file at the name itself: never through a link, never a pipe.
+    TFolderFile f(FileName1);
+    if (!f.IsOpen()) {
+        const QString why = f.WhyLeft(FileName1);
+        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(FileName1, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(f.Error())) : why));
+    }
+    QByteArray data;
+    if (!f.ReadAll(data, FileToBase64MaxBytes)) {
+        const int error = errno;
+        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName1, QString::fromLocal8Bit(std::strerror(error))));
+    }
     const QByteArray b64 = data.toBase64();
     QString r;
     r.reserve(b64.size() + b64.size() / 38 + 2);

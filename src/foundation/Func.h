@@ -74,9 +74,11 @@ QString ListToProgAry(const QStringList &List1);
 QString ArrayToStr(const std::vector<int> &A);
 QString ArrayToStr(std::initializer_list<int> A);
 
-// Whole file in standard Base64, 76-column lines joined by CR LF.
-// Throws EVadFileError when the file cannot be read.
+// Whole file in standard Base64, 76-column lines joined by CR LF. Only the
+// regular file at the name is read (never through a link, never a pipe), up
+// to FileToBase64MaxBytes. Throws EVadFileError when it cannot be read.
 QString FileToBase64(const QString &FileName1);
+inline constexpr qint64 FileToBase64MaxBytes = 64 << 20;
 // Line l (0-based) of a text split at CR, LF or CR LF; empty when absent.
 QString GetStringLine(const QString &Str, int l);
 

@@ -70,13 +70,16 @@ QMutex &idMutex()
 bool (*gIsTablet)() = nullptr;
 
 // A random value made once per documents folder, readable by the user only.
+// Only the user's own file is taken (never through a link, never waited on as
+// a pipe): another user's value would file the user's backups under a key
+// that user knows. Anything else at the name is replaced by a new value.
 QString fallbackValue()
 {
     static QString inProcess;
     if (!DocPath.isEmpty()) {
-        QFile f(DocPath + kFallbackFile);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QString v = QString::fromLatin1(f.read(64)).trimmed();
+        QByteArray stored;
+        if (ReadFolderFile(DocPath + kFallbackFile, 64, stored, TTrust::OwnFile) == TNameRead::Read) {
+            const QString v = QString::fromLatin1(stored).trimmed();
             if (!v.isEmpty())
                 return v;
         }

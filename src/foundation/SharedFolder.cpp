@@ -709,7 +709,7 @@ TFolderFile::TFolderFile(const QString &Path, TTrust Trust)
                               : openFolder(AT_FDCWD, slash == 0 ? "/" : entry.left(slash).constData(), true);
     if (dir < 0) {
         FError = errno;
-        FResult = errno == ENOENT ? TNameRead::Missing : TNameRead::Failed;
+        FResult = FError == ENOENT || FError == ENOTDIR ? TNameRead::Missing : TNameRead::Failed;
         return;
     }
     open(dir, entry.mid(slash + 1), Trust);
@@ -852,21 +852,27 @@ int TFolderFile::Release()
     return std::exchange(FFd, -1);
 }
 
-QString TFolderFile::WhyLeft(const QString &Path) const
+QString WhyLeftKey(TNameRead Result)
 {
-    const QString name = QDir::toNativeSeparators(Path);
-    switch (FResult) {
+    switch (Result) {
     case TNameRead::Link:
-        return VadFormat(Translate(QStringLiteral("NameIsLink")), {name});
+        return QStringLiteral("NameIsLink");
     case TNameRead::NotRegular:
-        return VadFormat(Translate(QStringLiteral("NameNotRegular")), {name});
+        return QStringLiteral("NameNotRegular");
     case TNameRead::NotOwn:
-        return VadFormat(Translate(QStringLiteral("NameNotOwn")), {name});
-    case TNameRead::Failed:
-        return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
+        return QStringLiteral("NameNotOwn");
     default:
         return QString();
     }
+}
+
+QString TFolderFile::WhyLeft(const QString &Path) const
+{
+    const QString name = QDir::toNativeSeparators(Path);
+    if (FResult == TNameRead::Failed)
+        return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
+    const QString key = WhyLeftKey(FResult);
+    return key.isEmpty() ? QString() : VadFormat(Translate(key), {name});
 }
 
 bool TFolderEntry::IsAt(int DirFd) const

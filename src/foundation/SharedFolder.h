@@ -309,6 +309,11 @@ struct TFolderEntry {
 // whether the folder could be read at all.
 QList<TFolderEntry> RegularFilesAt(int DirFd, bool *Listed = nullptr);
 
+// The key of the interface's words for a name left out ("NameIsLink",
+// "NameNotRegular", "NameNotOwn": a format naming the file); empty for
+// Read, Missing and Failed.
+QString WhyLeftKey(TNameRead Result);
+
 // The whole regular file at Path, read as TFolderFile reads, up to MaxBytes:
 // Result says what stood there (Read when Data holds it).
 TNameRead ReadFolderFile(const QString &Path, qint64 MaxBytes, QByteArray &Data, TTrust Trust = TTrust::AnyFile);

@@ -14,6 +14,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/GvFindFrame.h"
@@ -873,7 +874,8 @@ QString TMpFateFrame::MpBirListPathFile() const
 
 void TMpFateFrame::ShowMpBirList()
 {
-    MpBirListSB->setVisible(QFile::exists(MpBirListPathFile()));
+    // A link or a pipe at the name is no list a script left.
+    MpBirListSB->setVisible(TFolderFile(MpBirListPathFile()).IsOpen());
 }
 
 void TMpFateFrame::DelMpBirList()
@@ -881,13 +883,13 @@ void TMpFateFrame::DelMpBirList()
     QFile::remove(MpBirListPathFile());
 }
 
-void TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &Dates, QStringList &Captions)
+bool TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &Dates, QStringList &Captions)
 {
     Dates.clear();
     Captions.clear();
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    QFile f;
+    if (!TFolderFile(FileName).OpenQFile(f))
+        return false;
     // Enough for the line bound; a longer file is cut there.
     const QByteArray data = f.read(4 << 20);
     const auto bom = QStringConverter::encodingForData(data);
@@ -906,6 +908,7 @@ void TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &D
         Dates.push_back(ok && std::isfinite(d) ? d : VadNow());
         Captions << (comma >= 0 ? s.mid(comma + 1) : QString());
     }
+    return true;
 }
 
 int TMpFateFrame::MpBirListCheckRow(const std::vector<double> &Dates, double D)

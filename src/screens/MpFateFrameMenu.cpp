@@ -76,7 +76,10 @@ void TMpFateFrame::MenuFrameShow(QWidget *Sender)
     int checkRow = -1;
     if (Sender == MpBirListSB) {
         QStringList captions;
-        ReadMpBirList(MpBirListPathFile(), MpBirListDateAry, captions);
+        if (!ReadMpBirList(MpBirListPathFile(), MpBirListDateAry, captions)) {
+            ShowMpBirList(); // gone, or no longer a list
+            return;
+        }
         for (const QString &c : captions)
             m->AddMenu(c);
         checkRow = MpBirListCheckRow(MpBirListDateAry, My_FateDate());

@@ -252,9 +252,25 @@ bool TWordListFrame::eventFilter(QObject *Watched, QEvent *Event)
     return TVadToolFrame::eventFilter(Watched, Event);
 }
 
+bool TWordListFrame::ReadHistory(bool Say)
+{
+    QStringList stored;
+    QString why;
+    HistoryRead = LoadWordHistory(HistoryFile(), stored, &why);
+    if (HistoryRead == TNameRead::Read) {
+        HistoryList = stored;
+        return true;
+    }
+    if (Say && !why.isEmpty() && !HistoryLeftSaid) {
+        HistoryLeftSaid = true;
+        ShowMessage(why);
+    }
+    return false;
+}
+
 void TWordListFrame::ShowHistory()
 {
-    if (!LoadWordHistory(HistoryFile(), HistoryList)) {
+    if (!ReadHistory(true)) {
         HistoryListView->hide();
         return;
     }
@@ -292,15 +308,16 @@ void TWordListFrame::WordClick(QListWidgetItem *Item)
         return;
     const QString text = SearchEdit->text();
     // The file is the list's truth: another run may have added to it.
-    QStringList stored;
-    if (LoadWordHistory(HistoryFile(), stored))
-        HistoryList = stored;
+    ReadHistory(false);
     const bool known = std::any_of(HistoryList.begin(), HistoryList.end(), [&](const QString &s) {
         return s.compare(text, Qt::CaseInsensitive) == 0;
     });
+    // A regular file left unread (another user's, or one others may write)
+    // stays as it is; this run's searches are then kept here only.
+    const bool keepFile = HistoryRead == TNameRead::NotOwn || HistoryRead == TNameRead::Failed;
     if (!known && !text.isEmpty()) {
         HistoryList << text;
-        if (!SaveWordHistory(HistoryFile(), HistoryList))
+        if (!keepFile && !SaveWordHistory(HistoryFile(), HistoryList))
             ShowMessage(WordDisplayScript(QStringLiteral("無法儲存搜尋記錄：")) + HistoryFile());
     }
     const quint32 u = OneUCS4Char(Item->data(CharRole).toString(), 0);

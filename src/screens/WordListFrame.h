@@ -41,6 +41,10 @@ public:
     QLabel *StrokeLabel = nullptr;
     QWidget *StrokeBar = nullptr;
     QStringList HistoryList;
+    // What stood at the history's name at the last look; whether one left
+    // unread was said.
+    TNameRead HistoryRead = TNameRead::Missing;
+    bool HistoryLeftSaid = false;
     QList<TWordListRow> WordRows; // the last search's rows
     bool NowEdit = false;
     TWordFrame *WordFrame = nullptr;
@@ -52,6 +56,9 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The history file into HistoryList where it is the user's own; with
+    // Say, the first one left out is said. True when read.
+    bool ReadHistory(bool Say);
     void ShowHistory();
     void HistoryClick(QListWidgetItem *Item);
     void WordClick(QListWidgetItem *Item);

@@ -10,8 +10,11 @@
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
@@ -254,12 +257,21 @@ int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const
     return 0;
 }
 
-bool LoadWordHistory(const QString &File, QStringList &List)
+TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why)
 {
-    QFile f(File);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = f.readAll();
+    TFolderFile f(File, TTrust::OwnFile);
+    QByteArray data;
+    if (f.IsOpen() && !f.ReadAll(data, WordHistoryMaxBytes)) {
+        const int error = errno;
+        if (Why)
+            *Why = QDir::toNativeSeparators(File) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        return TNameRead::Failed;
+    }
+    if (!f.IsOpen()) {
+        if (Why)
+            *Why = f.WhyLeft(File);
+        return f.Result();
+    }
     // Only the byte-order mark itself goes: an entry may start with U+FEFF.
     const auto enc = QStringConverter::encodingForData(data);
     QStringDecoder dec(enc.value_or(QStringConverter::Utf8), QStringConverter::Flag::ConvertInitialBom);
@@ -270,7 +282,7 @@ bool LoadWordHistory(const QString &File, QStringList &List)
     List = text.split(u'\n');
     if (!List.isEmpty() && List.last().isEmpty())
         List.removeLast();
-    return true;
+    return TNameRead::Read;
 }
 
 bool SaveWordHistory(const QString &File, const QStringList &List)
@@ -281,5 +293,6 @@ bool SaveWordHistory(const QString &File, const QStringList &List)
         data = "\xEF\xBB\xBF";
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
-    return VadWriteFile(File, data);
+    // Writable by the user alone, whatever the umask: the history is read only so.
+    return VadWriteFile(File, data, 0644);
 }

@@ -2,6 +2,8 @@
 // The word tools' work on table Word of the word base: the character list's
 // search, the finder's selection with its filters and its page, the radical
 // templates and the list's history file. Every value from the user is bound.
+#include "foundation/SharedFolder.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -84,9 +86,15 @@ QString WordRadicalMask(const std::array<bool, WordRadicalCount> &Radical);
 int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const QString &Mask);
 
 // The history file: one search per line. Reading honours a byte-order mark
-// and otherwise reads UTF-8; false when the file does not exist or cannot be read.
-bool LoadWordHistory(const QString &File, QStringList &List);
-// Written as UTF-8 with CR LF through a temporary file, so a failed write
-// keeps the old file; with a byte-order mark only when the first entry
-// starts with U+FEFF.
+// and otherwise reads UTF-8. Only a regular file of the user's own is read
+// (TTrust::OwnFile), never through a link nor waited on as a pipe, up to
+// WordHistoryMaxBytes: List is filled where the answer is Read; otherwise
+// it says what stood at the name and Why, where given, the interface's
+// words for a name left out.
+TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why = nullptr);
+inline constexpr qint64 WordHistoryMaxBytes = 4 << 20;
+// Written as UTF-8 with CR LF by the one writer (a link at the name is
+// replaced, never written through; a failed write keeps the old file), others
+// never given the right to write it; with a byte-order mark only when the
+// first entry starts with U+FEFF.
 bool SaveWordHistory(const QString &File, const QStringList &List);

@@ -2,6 +2,8 @@
 // Waits for what a test needs. Each runs events until its condition holds and
 // returns false when the time runs out, so a test asserts on it: a loaded machine
 // makes a test slower, never wrong.
+#include "common/WaitMs.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -9,9 +11,6 @@
 #include <memory>
 
 namespace testutil {
-
-// How long a test waits for the program to do something by itself.
-inline constexpr int WaitMs = 30000;
 
 // Runs events until Done holds; false when Ms ran out first.
 template <typename Pred> bool waitFor(Pred Done, int Ms = WaitMs)

@@ -5,8 +5,10 @@
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/Graphics.h"
+#include "common/ChildDeadline.h"
 #include "common/TestUtil.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -653,6 +657,49 @@ TEST(CompassFile, BadInput)
     c.LoadFromStrings({QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<A CenterSize=\"30\"/>")}, true);
     EXPECT_EQ(c.GetCount(), 0);
     EXPECT_EQ(c.CenterSize(), 100);
+}
+
+// A compass file named by a script in the shared documents or temporary
+// folder, where another user renamed a link to a compass file of the user's,
+// or a pipe, over the name after the script looked: never read through the
+// link, never waited on, and the compass stays as it was. A read that opens
+// the pipe would wait for ever: the cases run in a child, under the suite's
+// wait.
+TEST(CompassFile, OnlyTheRegularFileAtTheNameIsRead)
+{
+    static const char kChild[] = "VELMORA_COMPASS_FILE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    const QString own = mine + QStringLiteral("/own.cmp");
+    {
+        TVadCompass a;
+        a.InitCompass_Seat24(false);
+        a.SaveToFile(own);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mine + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const QString name = dir.filePath(QStringLiteral("shared.cmp"));
+    const QByteArray n = QFile::encodeName(name);
+    for (const char *kind : {"link", "link to a pipe", "pipe"}) {
+        SCOPED_TRACE(kind);
+        ::unlink(n.constData());
+        if (qstrcmp(kind, "pipe") == 0)
+            ASSERT_EQ(::mkfifo(n.constData(), 0666), 0);
+        else
+            ASSERT_EQ(::symlink(QFile::encodeName(qstrcmp(kind, "link") == 0 ? own : mine + QStringLiteral("/pipe")).constData(),
+                                n.constData()),
+                      0);
+        TVadCompass c;
+        EXPECT_THROW(c.LoadFromFile(name, true), EVadFileError);
+        EXPECT_EQ(c.GetCount(), 0);
+    }
 }
 
 namespace {

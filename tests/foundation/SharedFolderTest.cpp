@@ -3,6 +3,7 @@
 #include "foundation/SharedFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include "common/TestUtil.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -786,8 +787,17 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
         }
         const bool told = c.Result != TNameRead::Read && c.Result != TNameRead::Missing;
         EXPECT_EQ(byFd.WhyLeft(at).contains(QDir::toNativeSeparators(at)), told);
+        // The words, by their key where the name's kind gives them.
+        const QString key = WhyLeftKey(c.Result);
+        EXPECT_EQ(key.isEmpty(), !told || c.Result == TNameRead::Failed);
+        if (!key.isEmpty())
+            EXPECT_EQ(byFd.WhyLeft(at), VadFormat(Translate(key), {QDir::toNativeSeparators(at)}));
     }
     EXPECT_EQ(testutil::readFile(root + QStringLiteral("away/private")), QByteArray("private"));
+    // Under a file, as under a folder that is not there, nothing stands.
+    QByteArray none;
+    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("away/private/at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("gone/at"), 1024, none), TNameRead::Missing);
 }
 
 // The file opened is the one read, whatever is renamed over its name later;

@@ -2,7 +2,9 @@
 
 #include "almanac/dates/DateAdjFrame.h"
 #include "charts/MpBgLayout.h"
+#include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
+#include "common/MarkSearch.h"
 #include "common/TestUtil.h"
 #include "screens/BgTGFrame.h"
 #include "screens/GvFindFrame.h"
@@ -41,6 +43,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTextEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using screenstest::MpFateEnv;
 using screenstest::OptionsScreenSpy;
@@ -373,6 +378,92 @@ TEST_F(MpFateEnv, DateListMenuSetsTheDateAndGoesWithThePage)
     p.CancelButton->click();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(QFile::exists(p.MpBirListPathFile()));
+}
+
+// tmp/ of a program folder anyone may write, where another user put at the
+// date list's name a pipe, or a link to a private file of the user's holding
+// dates and captions (or to a pipe): the page offers no date list. A list that
+// stood there when the page showed it and is swapped for one of them before
+// the tap opens no menu. Nothing is waited on, and nothing of the private file
+// is shown or turns up in the program's folders. A read that opens the pipe
+// would wait for ever: the cases run in a child, under the suite's wait.
+TEST_F(MpFateEnv, ADateListThatIsNoFileIsNeverReadNorWaitedOn)
+{
+    static const char kChild[] = "VELMORA_DATE_LIST_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    const QString mine = dir.filePath(QStringLiteral("mine")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    const QByteArray mark = "private-caption-61d0";
+    const QString secret = mine + QStringLiteral("dates.txt");
+    ASSERT_TRUE(testutil::writeFile(secret, "40000.25," + mark + "\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString minePipe = mine + QStringLiteral("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(minePipe).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(TempPath).constData(), 0777), 0);
+
+    TMpFateFrame &p = open(1, 0);
+    const QString list = p.MpBirListPathFile();
+    const QByteArray l = QFile::encodeName(list);
+    // Another user's entry at Name in tmp/.
+    const auto plant = [&](const char *Kind, const QString &Name) {
+        const QByteArray n = QFile::encodeName(Name);
+        if (qstrcmp(Kind, "pipe") == 0)
+            ASSERT_EQ(::mkfifo(n.constData(), 0666), 0);
+        else
+            ASSERT_EQ(::symlink(QFile::encodeName(qstrcmp(Kind, "link") == 0 ? secret : minePipe).constData(), n.constData()), 0);
+        if (::geteuid() == 0)
+            ASSERT_EQ(::lchown(n.constData(), 65534, 65534), 0);
+    };
+    const auto menuShown = [&] { return p.MenuFrame && p.MenuFrame->IsAttached(); };
+    const struct {
+        const char *Name;
+        const char *Kind;
+    } cases[] = {
+        {"another user's link to the user's private file", "link"},
+        {"another user's link to a pipe", "linkpipe"},
+        {"another user's pipe", "pipe"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ::unlink(l.constData());
+        ASSERT_NO_FATAL_FAILURE(plant(c.Kind, list));
+        p.ShowMp();
+        if (!p.MpBirListSB->isHidden())
+            tap(p.MpBirListSB);
+        EXPECT_TRUE(p.MpBirListSB->isHidden());
+        EXPECT_FALSE(menuShown());
+
+        // A script's list when shown, swapped before the tap.
+        ::unlink(l.constData());
+        ASSERT_TRUE(testutil::writeFile(list, "45000.5,first\n"));
+        p.ShowMp();
+        ASSERT_FALSE(p.MpBirListSB->isHidden());
+        const QString theirs = TempPath + QStringLiteral("theirs");
+        ASSERT_NO_FATAL_FAILURE(plant(c.Kind, theirs));
+        ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), l.constData()), 0);
+        tap(p.MpBirListSB);
+        EXPECT_FALSE(menuShown());
+        EXPECT_TRUE(p.MpBirListSB->isHidden());
+        for (int i = 0; p.MenuFrame && i < p.MenuFrame->MenuListView->count(); ++i)
+            EXPECT_FALSE(p.MenuFrame->MenuListView->item(i)->text().contains(QString::fromLatin1(mark)));
+        EXPECT_EQ(testutil::filesHolding({DocPath, TempPath}, mark), "");
+        if (menuShown())
+            p.MenuFrame->Close();
+    }
+    EXPECT_EQ(testutil::readFile(secret), "40000.25," + mark + "\n");
+    // A list the script left is offered again.
+    ::unlink(l.constData());
+    ASSERT_TRUE(testutil::writeFile(list, "45000.5,first\n"));
+    p.ShowMp();
+    ASSERT_FALSE(p.MpBirListSB->isHidden());
+    tap(p.MpBirListSB);
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(p.MenuFrame->MenuListView->count(), 1);
 }
 
 TEST_F(MpFateEnv, CompanyInputWritesOnlyWhatChanged)

@@ -12,6 +12,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <sys/stat.h>
+
 using namespace wordtest;
 
 namespace {
@@ -270,7 +272,7 @@ TEST(WordQuery, HistoryFileEncodings)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("h.txt"));
     QStringList l;
-    EXPECT_FALSE(LoadWordHistory(file, l));
+    EXPECT_EQ(LoadWordHistory(file, l), TNameRead::Missing);
     struct Case {
         QByteArray bytes;
         QStringList lines;
@@ -285,18 +287,26 @@ TEST(WordQuery, HistoryFileEncodings)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.bytes);
         f.close();
-        ASSERT_TRUE(LoadWordHistory(file, l));
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)); // the user's own, whatever the umask
+        ASSERT_EQ(LoadWordHistory(file, l), TNameRead::Read);
         EXPECT_EQ(l, c.lines);
     }
     // A first entry that starts with U+FEFF comes back whole.
     const QStringList marked{QChar(0xFEFF) + u"陳"_qs, QChar(0xFEFF) + QString(), u"x"_qs};
     ASSERT_TRUE(SaveWordHistory(file, marked));
-    ASSERT_TRUE(LoadWordHistory(file, l));
+    ASSERT_EQ(LoadWordHistory(file, l), TNameRead::Read);
     EXPECT_EQ(l, marked);
     ASSERT_TRUE(SaveWordHistory(file, {u"chen"_qs, u"𠀀"_qs}));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("chen\r\n") + u"𠀀"_qs.toUtf8() + "\r\n");
+    // Saved under a umask that lets others write, it is still the user's own to read back.
+    const mode_t umask = ::umask(0);
+    const bool saved = SaveWordHistory(dir.filePath(QStringLiteral("open.txt")), {u"x"_qs});
+    ::umask(umask);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(LoadWordHistory(dir.filePath(QStringLiteral("open.txt")), l), TNameRead::Read);
+    EXPECT_EQ(l, QStringList{u"x"_qs});
     // A folder that cannot be written keeps nothing half-written.
     EXPECT_FALSE(SaveWordHistory(dir.filePath(QStringLiteral("no/such/h.txt")), {u"x"_qs}));
 }

@@ -1,6 +1,9 @@
 // The character search list and the character page, driven as a user does.
 #include "WordToolsEnv.h"
+#include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
+#include "common/MarkSearch.h"
+#include "common/TestUtil.h"
 #include "common/Wait.h"
 
 #include "engines/fate/FateFate.h"
@@ -10,6 +13,7 @@
 #include "ui/MenuFrame.h"
 #include "ui/HtmlZoom.h"
 #include "ui/MessageBoxFrame.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QWheelEvent>
@@ -25,6 +29,9 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace wordtest;
 
@@ -295,6 +302,140 @@ TEST_F(WordListScreen, MenuRestoresTheDefaultWordBase)
     EXPECT_EQ(list->WordListView->count(), 0);
     type(QStringLiteral("chen"));
     EXPECT_EQ(list->WordListView->count(), 8);
+}
+
+// A history that is not the user's own (another user's link to a private file
+// of the user's, or to a pipe; a pipe; another user's file; the user's file
+// that others may write) is neither read nor copied. The search works, the
+// screen says once why the history is left out, and the private bytes turn
+// up nowhere in the documents folder, tmp/ or on the screen. The user's next
+// search replaces a link or a pipe with the user's own history; a regular
+// file left unread stays as it was. A read that opens the pipe would wait for
+// ever: the cases run in a child, under the suite's wait.
+TEST_F(WordListScreen, AHistoryNotTheUsersOwnIsNeitherReadNorCopied)
+{
+    static const char kChild[] = "VELMORA_WORD_HISTORY_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    const QByteArray mark = "private-words-5e1f";
+    const QByteArray theirs = "their-words-a93c";
+    const QString mine = dir.filePath(QStringLiteral("mine")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    const QString secret = mine + QStringLiteral("searches.txt");
+    const QByteArray secretBytes = "chen\r\n" + mark + "\r\n";
+    ASSERT_TRUE(testutil::writeFile(secret, secretBytes));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString minePipe = mine + QStringLiteral("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(minePipe).constData(), 0600), 0);
+    for (const QString &shared : {DocPath, TempPath})
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString history = TWordListFrame::HistoryFile();
+    const QByteArray h = QFile::encodeName(history);
+    const bool root = ::geteuid() == 0;
+
+    const struct {
+        const char *Name;
+        const char *Kind;
+        const char *Said; // the interface's words
+        bool Replaced;    // by the user's own history at the next search
+    } cases[] = {
+        {"another user's link to the user's private file", "link", "NameIsLink", true},
+        {"another user's file", "theirs", "NameNotOwn", false},
+        {"the user's own file that others may write", "loose", "NameNotOwn", false},
+        {"another user's link to a pipe", "linkpipe", "NameIsLink", true},
+        {"another user's pipe", "pipe", "NameNotRegular", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString kind = QLatin1String(c.Kind);
+        if (kind == u"theirs" && !root)
+            continue; // needs root to give a file away
+        ::unlink(h.constData());
+        if (kind == u"link" || kind == u"linkpipe")
+            ASSERT_EQ(::symlink(QFile::encodeName(kind == u"link" ? secret : minePipe).constData(), h.constData()), 0);
+        if (kind == u"pipe")
+            ASSERT_EQ(::mkfifo(h.constData(), 0666), 0);
+        if (kind == u"theirs" || kind == u"loose") {
+            ASSERT_TRUE(testutil::writeFile(history, "chen\r\n" + theirs + "\r\n"));
+            ASSERT_EQ(::chmod(h.constData(), kind == u"loose" ? 0666 : 0644), 0);
+        }
+        // Another user planted it.
+        if (root && kind != u"loose")
+            ASSERT_EQ(::lchown(h.constData(), 65534, 65534), 0);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(h.constData(), &planted), 0);
+
+        list = std::make_unique<TWordListFrame>();
+        list->ShowFrame(QString(), [](TVadFrame *) {});
+        QApplication::processEvents();
+        const auto focusSearch = [&] {
+            list->WordListView->setFocus();
+            list->SearchEdit->setFocus();
+            QApplication::processEvents();
+        };
+        focusSearch();
+        ASSERT_TRUE(list->MessageBoxFrame && list->MessageBoxFrame->IsAttached());
+        const QString said = list->MessageBoxFrame->CaptionLabel->text();
+        EXPECT_EQ(said, VadFormat(Translate(QLatin1String(c.Said)), {QDir::toNativeSeparators(history)}));
+        EXPECT_FALSE(list->HistoryListView->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitDetached(list->MessageBoxFrame));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        // Said once: back in the box (the focus returns there) nothing more.
+        focusSearch();
+        EXPECT_FALSE(list->MessageBoxFrame->IsAttached());
+        EXPECT_FALSE(list->HistoryListView->isVisible());
+
+        // The search works, and a tap keeps it.
+        type(QStringLiteral("chen"));
+        ASSERT_EQ(list->WordListView->count(), 8);
+        tap(list->WordListView, rowOf(u"陳"_qs));
+        ASSERT_TRUE(list->WordFrame && list->WordFrame->IsAttached());
+        list->WordFrame->CancelButton->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(list->MessageBoxFrame->IsAttached());
+
+        struct stat now {};
+        ASSERT_EQ(::lstat(h.constData(), &now), 0);
+        if (c.Replaced) {
+            EXPECT_TRUE(S_ISREG(now.st_mode));
+            EXPECT_EQ(now.st_uid, ::geteuid());
+            EXPECT_EQ(now.st_mode & 022, 0u);
+            EXPECT_EQ(testutil::readFile(history), QByteArray("chen\r\n"));
+            // Now the user's own, it is offered.
+            focusSearch();
+            ASSERT_TRUE(list->HistoryListView->isVisible());
+            EXPECT_EQ(list->HistoryListView->count(), 2);
+            EXPECT_EQ(list->HistoryListView->item(0)->text(), u"chen"_qs);
+        } else {
+            EXPECT_EQ(now.st_ino, planted.st_ino);
+            EXPECT_EQ(now.st_uid, planted.st_uid);
+            EXPECT_EQ(testutil::readFile(history), "chen\r\n" + theirs + "\r\n");
+            focusSearch();
+            EXPECT_FALSE(list->HistoryListView->isVisible());
+        }
+        EXPECT_FALSE(list->MessageBoxFrame->IsAttached());
+
+        // Nothing of the private file or the other user's anywhere it could be seen.
+        QStringList screen{said, list->SearchEdit->text()};
+        for (QListWidget *l : {list->HistoryListView, list->WordListView})
+            for (int i = 0; i < l->count(); ++i)
+                screen << l->item(i)->text();
+        for (const QString &t : screen) {
+            EXPECT_FALSE(t.contains(QString::fromLatin1(mark))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QString::fromLatin1(theirs))) << t.toStdString();
+        }
+        EXPECT_EQ(testutil::filesHolding({DocPath, TempPath}, mark), "");
+        EXPECT_EQ(testutil::readFile(secret), secretBytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        list.reset();
+    }
 }
 
 TEST_F(WordListScreen, FailingStatementShowsTheGuidance)

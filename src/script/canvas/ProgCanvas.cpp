@@ -12,6 +12,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
+#include "foundation/SharedFolder.h"
 #include "script/runner/Prog.h"
 #include "script/runner/ProgFilePolicy.h"
 #include "ui/Canvas.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtSql/QSqlDatabase>
@@ -348,7 +350,12 @@ void TProgCanvas::Draw(int Cmd, const QStringList &A)
             FProg.AddProgWarning(A[4]);
             break;
         }
-        QImage img(file);
+        // The regular file at the name itself: never through a link renamed
+        // there since the look, never a pipe.
+        QFile f;
+        if (!TFolderFile(file).OpenQFile(f))
+            break;
+        const QImage img = QImageReader(&f).read();
         if (!img.isNull())
             c.DrawBitmap(img, QRectF(img.rect()), rectOf(A), op, false);
         break;

@@ -80,10 +80,11 @@ bool ProgWriteText16(const QString &Path, const QString &Text)
 
 QString ProgReadText(const QString &Path)
 {
-    QFile f(ProgNormalPath(Path));
-    if (!f.open(QIODevice::ReadOnly))
+    // The file at the name itself: a link renamed there since the look is
+    // not followed, a pipe never waited on.
+    QByteArray b;
+    if (ReadFolderFile(ProgNormalPath(Path), ProgReadMaxBytes, b) != TNameRead::Read)
         return QString();
-    const QByteArray b = f.readAll();
     if (b.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(b.mid(3));
     if (b.startsWith("\xFF\xFE")) {

@@ -13,5 +13,8 @@ bool ProgMayWrite(const QString &Path);
 // Writes Text as UTF-16LE with byte-order mark, CR LF after each line, through
 // a save file. False when refused or when the write fails.
 bool ProgWriteText16(const QString &Path, const QString &Text);
-// Reads a text file, UTF-8 or UTF-16 by byte-order mark, else UTF-8.
+// Reads a text file, UTF-8 or UTF-16 by byte-order mark, else UTF-8: only a
+// regular file at the name (never through a link, never a pipe), up to
+// ProgReadMaxBytes; empty otherwise.
 QString ProgReadText(const QString &Path);
+inline constexpr qint64 ProgReadMaxBytes = 64 << 20;

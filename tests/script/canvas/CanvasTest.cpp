@@ -3,9 +3,16 @@
 #include "foundation/ConstsFolders.h"
 #include "script/canvas/ProgCanvas.h"
 #include "script/runner/Prog.h"
+#include "common/TestUtil.h"
+#include "common/WaitMs.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -99,6 +106,89 @@ TEST_F(CanvasFixture, TextAndSaving)
     const QImage saved(TempPath + QStringLiteral("t.png"));
     EXPECT_EQ(saved.size(), QSize(60, 30));
     EXPECT_TRUE(prog->ProgError.ProgWarning.contains(QStringLiteral("/t.png"))) << "outside temp is refused";
+}
+
+namespace {
+const char kPictureChild[] = "VELMORA_CANVAS_PICTURE_CHILD";
+}
+
+// The child: draws tmp/pic.png on a canvas and saves it as tmp/out.png, held
+// by the preloaded shim at the picture's open while the parent swaps the name.
+TEST_F(CanvasFixture, PictureReadChild)
+{
+    if (!qEnvironmentVariableIsSet(kPictureChild))
+        GTEST_SKIP() << "run by CanvasFixture.APictureSwappedBeforeItsReadIsNotDrawn";
+    TempPath = qEnvironmentVariable(kPictureChild);
+    run(U8("畫板:大小=20,20\n畫板:圖檔=0,0,20,20,系統.暫存+'pic.png'\n畫板:存檔=系統.暫存+'out.png'\n"), false);
+}
+
+// tmp/ of a program folder anyone may write: a script draws tmp/pic.png into
+// its picture. Just before the draw opens it, another user renames a link to
+// a private picture of the user's, or a pipe, over the name. The saved picture
+// holds nothing of the private one, and comes at once: the read never waits on
+// the pipe (the child would be killed after the suite's wait).
+TEST_F(CanvasFixture, APictureSwappedBeforeItsReadIsNotDrawn)
+{
+    const QString tmp = TempPath;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 0777), 0);
+    QTemporaryDir home;
+    const QString mine = home.filePath(QStringLiteral("mine")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    QImage red(20, 20, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString secret = mine + QStringLiteral("private.png");
+    ASSERT_TRUE(red.save(secret));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    QImage green(20, 20, QImage::Format_ARGB32);
+    green.fill(qRgb(0, 255, 0));
+    const QString pic = tmp + QStringLiteral("pic.png");
+    const QString theirs = tmp + QStringLiteral("theirs");
+    const QString out = tmp + QStringLiteral("out.png");
+    const QString said = home.filePath(QStringLiteral("said"));
+    for (const char *swap : {"link", "pipe"}) {
+        SCOPED_TRACE(swap);
+        for (const QString &f : QStringList{pic, theirs, out, said + QStringLiteral(".held"), said + QStringLiteral(".go")})
+            ::unlink(QFile::encodeName(f).constData());
+        ASSERT_TRUE(green.save(pic));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QString::fromLatin1(kPictureChild), tmp);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB));
+        env.insert(QStringLiteral("VELMORA_TEST_STOP_ON"), QStringLiteral("open"));
+        env.insert(QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("pic.png"));
+        env.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + said);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CanvasFixture.PictureReadChild")});
+        ASSERT_TRUE(child.waitForStarted(testutil::WaitMs));
+        // Until the child is held at the read (or ended without coming there).
+        const QDeadlineTimer until(4 * testutil::WaitMs);
+        while (!QFileInfo::exists(said + QStringLiteral(".held")) && child.state() != QProcess::NotRunning &&
+               !until.hasExpired())
+            child.waitForFinished(20);
+        ASSERT_TRUE(QFileInfo::exists(said + QStringLiteral(".held"))) << "the draw never opened pic.png";
+        // Another user's move, at that moment.
+        const QByteArray t = QFile::encodeName(theirs);
+        if (qstrcmp(swap, "link") == 0)
+            ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), t.constData()), 0);
+        else
+            ASSERT_EQ(::mkfifo(t.constData(), 0666), 0);
+        ASSERT_EQ(::rename(t.constData(), QFile::encodeName(pic).constData()), 0);
+        ASSERT_TRUE(testutil::writeFile(said + QStringLiteral(".go"), "go"));
+        if (!child.waitForFinished(4 * testutil::WaitMs)) {
+            child.kill();
+            child.waitForFinished(testutil::WaitMs);
+            ADD_FAILURE() << "the script hung on what stood at pic.png";
+            continue;
+        }
+        EXPECT_EQ(child.exitCode(), 0);
+        const QImage saved(out);
+        ASSERT_EQ(saved.size(), QSize(20, 20));
+        EXPECT_NE(saved.pixel(10, 10), qRgb(255, 0, 0));
+    }
 }
 
 TEST_F(CanvasFixture, CompassFileByUpperCasedName)

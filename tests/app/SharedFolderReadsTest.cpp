@@ -1,0 +1,127 @@
+// A program folder shared on a machine, whose Documents/ other users may
+// write: what the start reads there as the user's own is read only where it
+// is the user's own file, never through a link another user planted.
+#include "app/ProgramChild.h"
+#include "common/MarkSearch.h"
+#include "common/TestUtil.h"
+#include "core/SoftSysOp.h"
+#include "foundation/ConstsFolders.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An options file whose set is named Name.
+QByteArray optionsNamed(const QString &Name, const QString &Dir)
+{
+    const QString file = Dir + QStringLiteral("/named.set");
+    TSysOp op;
+    op.MpOpSectName = Name;
+    op.SaveToFile(file);
+    const QByteArray bytes = testutil::readFile(file);
+    QFile::remove(file);
+    return bytes;
+}
+
+} // namespace
+
+// Documents/ of a program folder anyone may write, without set 0's options,
+// where another user put an earlier version's "SysOp.set": a link to an
+// options file of the runner's that all may read inside the runner's private
+// folder, or an options file of that user's own. The runner's start takes
+// neither as the runner's options: it says why, the runner's options turn up
+// nowhere in Documents/, tmp/ or Backup/, and the link and what it leads to
+// stay as they were. An earlier file of the runner's own becomes set 0's,
+// made as the program makes its options (not with the old file's mode), and
+// stays itself.
+TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
+{
+    const struct {
+        const char *What;
+        const char *Kind;
+        const char *Said; // the start's words; empty: taken
+    } cases[] = {
+        {"another user's link to the runner's options", "link", "NameIsLink"},
+        {"another user's options", "theirs", "NameNotOwn"},
+        {"the runner's own options", "own", ""},
+    };
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString kind = QLatin1String(c.Kind);
+        if (kind == u"theirs" && !apptest::runningAsRoot())
+            continue; // needs another user
+        const apptest::TChildFolders folders;
+        const QString privateDir = folders.home.path() + QStringLiteral("/private");
+        ASSERT_TRUE(QDir().mkpath(privateDir));
+        const QString target = privateDir + QStringLiteral("/elsewhere.set");
+        const QByteArray mark = "runners-own-set-4b2e";
+        ASSERT_TRUE(testutil::writeFile(target, optionsNamed(QString::fromLatin1(mark), privateDir)));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+        // The runner (nobody under root) owns its home and the program; the
+        // documents folder is everyone's.
+        apptest::TProgramChild start(folders.program, folders.home.path(), 2, apptest::runningAsRoot());
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(folders.program);
+        const QString &docs = folders.docs;
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        const QString legacy = docs + QStringLiteral("SysOp.set");
+        const QByteArray l = QFile::encodeName(legacy);
+        QByteArray legacyBytes;
+        if (kind == u"link") {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), l.constData()), 0);
+        } else {
+            legacyBytes = optionsNamed(kind == u"own" ? QStringLiteral("earlier-set") : QStringLiteral("their-set"), docs);
+            ASSERT_TRUE(testutil::writeFile(legacy, legacyBytes));
+            ASSERT_EQ(::chmod(l.constData(), kind == u"own" ? 0600 : 0644), 0);
+            if (kind == u"own" && apptest::runningAsRoot())
+                ASSERT_EQ(::chown(l.constData(), 65534, 65534), 0);
+        }
+        const auto before = apptest::folderState(privateDir);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(l.constData(), &planted), 0);
+        const int lang = TSysOp().LangID;
+
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        const QString set0 = docs + QStringLiteral("SysOp0.set");
+        if (*c.Said) {
+            const QString note = apptest::textIn(lang, c.Said, {QDir::toNativeSeparators(legacy)});
+            EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+            EXPECT_EQ(testutil::filesHolding({docs, folders.program + QStringLiteral("/tmp"),
+                                              folders.program + QStringLiteral("/Backup")},
+                                             mark),
+                      "");
+            if (QFileInfo::exists(set0)) {
+                TSysOp op;
+                op.LoadFromFile(set0);
+                EXPECT_NE(op.MpOpSectName, QStringLiteral("their-set"));
+            }
+        } else {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(set0).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_uid, planted.st_uid);
+            EXPECT_EQ(st.st_mode & 07777, 0666 & ~umask);
+            TSysOp op;
+            op.LoadFromFile(set0);
+            EXPECT_EQ(op.MpOpSectName, QStringLiteral("earlier-set"));
+        }
+        // The earlier file, or the link, stands as it was.
+        struct stat now {};
+        ASSERT_EQ(::lstat(l.constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, planted.st_ino);
+        if (kind != u"link")
+            EXPECT_EQ(testutil::readFile(legacy), legacyBytes);
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+    }
+}
