@@ -1,12 +1,14 @@
 // A program folder whose Documents/, tmp/ and Backup/ anyone may write, and
 // another user who renames a link over a name there at the very moment the
-// program opens it (SwapLinkAtOpen.c), the link leading to a private file of
-// the runner's that carries a mark (MarkedPrivateFiles.h). Each operation a
-// user meets runs once as it is, its opens there noted, then once for each
-// entry it opened, with a link renamed over that entry at every open of it:
+// program opens it, or from the moment it first looks at it
+// (SwapLinkAtOpen.c), the link leading to a private file of the runner's that
+// carries a mark (MarkedPrivateFiles.h). Each operation a user meets runs
+// once as it is, its opens there noted, then twice for each entry it opened,
+// with a link renamed over that entry at every open (or every look) of it:
 // the mark then stands in no output (the files under Documents/, tmp/ and
-// Backup/, archives unpacked, what the store received) and the private files
-// keep every byte. An operation may refuse; what it said is reported.
+// Backup/, archives unpacked, what the store and the drive received) and the
+// private files keep every byte. An operation may refuse; what it said is
+// printed beside each entry, with how the entry was opened.
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
 #include "FakeStore.h"
@@ -26,6 +28,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -73,10 +76,10 @@ QList<TOpen> readNotes(const QString &File)
     return out;
 }
 
-// What a run of an operation shares with the others: the runner's files of
-// an earlier session (Documents/, tmp/ and Backup/ as a start and a close of
-// the program left them, with a search history, a backup and an exchange
-// archive in Backup/), the private files and the fake store.
+// What the runs of an operation share: the runner's files of an earlier
+// session (Documents/, tmp/ and Backup/ as a start and a close of the program
+// left them, with a search history, a group file, a backup and an exchange
+// archive in Backup/) and the private files.
 struct TRunContext {
     QString Base;     // the test's own folder
     QString Template; // the earlier session's three folders
@@ -233,8 +236,9 @@ void driveUpload(TMainForm &F, TSaid &Said, TRun &Run)
     TBackupFrame &b = *F.BackupFrame;
     keywalk::tap(b.StorageSB[3]);
     ASSERT_TRUE(testutil::waitFor([&b] { return !b.NowEdit; })) << "no sign-in";
-    if (TVadFrame *box = msgtest::shownBox()) {
-        ADD_FAILURE() << "the drive said: " << box->CaptionLabel->text().toStdString();
+    if (msgtest::shownBox()) {
+        Run.Said = answerBox(Said, false);
+        Run.Done = true;
         return;
     }
     keywalk::tap(b.OkButton);
@@ -322,7 +326,7 @@ void wordSearch(TMainForm &, TSaid &Said, TRun &Run)
                 break;
             }
         if (list.WordFrame && list.WordFrame->IsAttached()) {
-            list.WordFrame->CancelButton->click();
+            keywalk::tap(list.WordFrame->CancelButton);
             QCoreApplication::processEvents();
         }
     };
@@ -348,51 +352,64 @@ void wordSearch(TMainForm &, TSaid &Said, TRun &Run)
     Run.Done = true;
 }
 
+// What the user is told when the operation went as it should.
+bool saidThat(const QString &Said, const char *Key) { return Said.contains(Translate(QLatin1String(Key))); }
+
 // The operations, as the user meets them.
 struct TOperation {
     const char *Name;
     TInProcess InProcess;       // empty: the program itself runs, up and closed
+    // Whether the run swapped at nothing went as it should.
+    std::function<bool(const QString &Said)> WentWell;
     bool ArmAtClose = false;    // the program: swapped at from its close only
     bool LegacyOptions = false; // Documents/ holds the old option file's name only
 };
 
 const TOperation kOperations[] = {
-    {"start", {}},
-    {"start with old options", {}, false, true},
-    {"close", {}, true},
-    {"backup", {{}, backup}},
-    {"upload to the store", {[](TMainForm &F, TServers &S) {
-                                 S.Store.answers[QStringLiteral("num")] = {200, "0"};
-                                 S.Store.answers[QStringLiteral("up")] = {200, "upload ok"};
-                                 F.BackupFrame = new TBackupFrame;
-                                 F.BackupFrame->Today = QDate(2026, 3, 7);
-                                 TBackupStoreConfig &c = F.BackupFrame->StoreConfig;
-                                 c.Base = S.Store.base();
-                                 c.DeviceID = QStringLiteral("ABCDEFGH");
-                                 c.Salt = QStringLiteral("pepper");
-                                 c.TimeOut = c.FileTimeOut = 60000;
-                             },
-                             upload}},
-    {"upload to a drive", {[](TMainForm &F, TServers &S) {
-                               F.BackupFrame = new TBackupFrame;
-                               F.BackupFrame->Today = QDate(2026, 3, 7);
-                               F.BackupFrame->DriveSettingsOf = [&S](TDriveKind K) {
-                                   TDriveSettings d = DefaultDriveSettings(K, TOnlineConfig(), BackupPath);
-                                   d.Urls = S.Drive.Urls();
-                                   d.Auth.AuthorizeUrl = S.OAuth.AuthorizeUrl();
-                                   d.Auth.TokenUrl = S.OAuth.TokenUrl();
-                                   d.Auth.ClientId = QStringLiteral("our-app");
-                                   d.Auth.Ports = {0};
-                                   d.Auth.TimeOut = d.Auth.CallTimeOut = 60000;
-                                   return d;
-                               };
-                               F.BackupFrame->DriveOpenBrowser = S.OAuth.Browser(&S.Net);
-                           },
-                           driveUpload}},
-    {"export", {{}, exportAll}},
-    {"import", {{}, importExchange}},
-    {"restore", {{}, restore}},
-    {"word search", {{}, wordSearch}},
+    {"start", {}, {}},
+    {"start with old options", {}, {}, false, true},
+    {"close", {}, {}, true},
+    {"backup", {{}, backup}, [](const QString &S) { return saidThat(S, "BackupOk"); }},
+    {"upload to the store",
+     {[](TMainForm &F, TServers &S) {
+          S.Store.answers[QStringLiteral("num")] = {200, "0"};
+          S.Store.answers[QStringLiteral("up")] = {200, "upload ok"};
+          F.BackupFrame = new TBackupFrame;
+          F.BackupFrame->Today = QDate(2026, 3, 7);
+          TBackupStoreConfig &c = F.BackupFrame->StoreConfig;
+          c.Base = S.Store.base();
+          c.DeviceID = QStringLiteral("ABCDEFGH");
+          c.Salt = QStringLiteral("pepper");
+          c.TimeOut = c.FileTimeOut = 60000;
+      },
+      upload},
+     [](const QString &S) { return saidThat(S, "BackupOk"); }},
+    {"upload to a drive",
+     {[](TMainForm &F, TServers &S) {
+          F.BackupFrame = new TBackupFrame;
+          F.BackupFrame->Today = QDate(2026, 3, 7);
+          F.BackupFrame->DriveSettingsOf = [&S](TDriveKind K) {
+              TDriveSettings d = DefaultDriveSettings(K, TOnlineConfig(), BackupPath);
+              d.Urls = S.Drive.Urls();
+              d.Auth.AuthorizeUrl = S.OAuth.AuthorizeUrl();
+              d.Auth.TokenUrl = S.OAuth.TokenUrl();
+              d.Auth.ClientId = QStringLiteral("our-app");
+              d.Auth.Ports = {0};
+              d.Auth.TimeOut = d.Auth.CallTimeOut = 60000;
+              return d;
+          };
+          F.BackupFrame->DriveOpenBrowser = S.OAuth.Browser(&S.Net);
+      },
+      driveUpload},
+     [](const QString &S) { return saidThat(S, "BackupOk"); }},
+    {"export", {{}, exportAll}, [](const QString &S) { return saidThat(S, "ExportOk"); }},
+    {"import", {{}, importExchange},
+     [](const QString &S) {
+         const auto m = QRegularExpression(QStringLiteral("\\((\\d+) persons imported\\)")).match(S);
+         return m.hasMatch() && m.captured(1).toInt() > 0;
+     }},
+    {"restore", {{}, restore}, [](const QString &S) { return saidThat(S, "RestoreOk"); }},
+    {"word search", {{}, wordSearch}, [](const QString &S) { return S.endsWith(QLatin1String("(history offered: chen)")); }},
 };
 
 void PrintTo(const TOperation &O, std::ostream *Out) { *Out << O.Name; }
@@ -576,6 +593,8 @@ TEST_P(SwappedLinksLeakNothing, NoOutputHoldsTheRunnersPrivateFile)
     const TOperation &op = GetParam();
     QList<TRun> runs{run(op, QString(), false)};
     ASSERT_TRUE(runs[0].Done) << runs[0].Said.toStdString();
+    if (op.WentWell)
+        ASSERT_TRUE(op.WentWell(runs[0].Said)) << "without a link: " << runs[0].Said.toStdString();
     EXPECT_TRUE(runs[0].Leaks.isEmpty()) << "the mark without a link: " << runs[0].Leaks.join(u' ').toStdString();
     // Every entry met, in the order met, swapped as it is opened and again
     // from the first look at it. An entry first met in a run swapped at
@@ -612,7 +631,8 @@ TEST_P(SwappedLinksLeakNothing, NoOutputHoldsTheRunnersPrivateFile)
         std::printf("  %s%s [%s] swapped at %d of %d opens and looks: %s%s\n    said: %s\n", qPrintable(r.SwapAt),
                     r.AtLooks ? " from its first look" : " at its opens", qPrintable(howOpened(runs, entry)),
                     count("swap"), count("swap") + count("fail") + count("seen"), r.Leaks.isEmpty() ? "no mark" : qPrintable(QStringLiteral("MARK in ") + r.Leaks.join(u' ')),
-                    r.Written.empty() ? "" : qPrintable(QStringLiteral(", WRITTEN THROUGH: ") + QString::fromStdString(r.Written)),
+                    r.Written.empty() ? (r.Done ? "" : ", not to its end")
+                                      : qPrintable(QStringLiteral(", WRITTEN THROUGH: ") + QString::fromStdString(r.Written)),
                     qPrintable(r.Said.simplified().left(240)));
         const std::string over = r.SwapAt.split(u':').join(QStringLiteral(" and ")).toStdString();
         const char *when = r.AtLooks ? " from the first look" : " at each open";
