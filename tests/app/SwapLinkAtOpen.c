@@ -15,13 +15,16 @@
  *   owner=UID:GID        the link's owner (the other user);
  *   note=FILE            each open of such an entry, and each look at it
  *                        (stat, lstat, statx, access and their kin), noted
- *                        there as a line "WHAT KIND CALL BY FLAGS FOLDER/NAME":
+ *                        there as a line
+ *                        "WHAT KIND CALL BY FLAGS STOOD FOLDER/NAME":
  *                        WHAT is "swap" (a link was renamed over the name),
  *                        "seen" (left as it was) or "fail"; KIND "open" or
  *                        "look"; BY "path" (by a path: the current folder's,
  *                        an absolute one or one holding '/') or "at" (a name
  *                        in a folder open at a descriptor); FLAGS the open's
  *                        (a look that does not follow a link: O_NOFOLLOW);
+ *                        STOOD what stood at the name as the call came:
+ *                        "none", "file", "link" or "other";
  *   looks=1              the entries are swapped at each look too: a
  *                        program that looks at a name before it opens it (a
  *                        size, a kind) meets the link there as it meets one
@@ -50,7 +53,7 @@ struct config {
     char dirs[MaxDirs][PATH_MAX];
     const char *labels[MaxDirs];
     int ndirs;
-    char at[8192];
+    char at[65536];
     int looks;
     char patterns[MaxLinks][NAME_MAX + 1];
     char targets[MaxLinks][PATH_MAX];
@@ -222,13 +225,13 @@ static int mayswap(const char *Entry)
 }
 
 static void note(const struct config *C, const char *What, int Look, const char *Call, int ByPath, int Flags,
-                 const char *Entry)
+                 const char *Stood, const char *Entry)
 {
     if (!C->note[0])
         return;
     char line[PATH_MAX + 128];
-    const int n = snprintf(line, sizeof line, "%s %s %s %s 0x%x %s\n", What, Look ? "look" : "open", Call,
-                           ByPath ? "path" : "at", (unsigned)Flags, Entry);
+    const int n = snprintf(line, sizeof line, "%s %s %s %s 0x%x %s %s\n", What, Look ? "look" : "open", Call,
+                           ByPath ? "path" : "at", (unsigned)Flags, Stood, Entry);
     const int fd = (int)realSyscall()(SYS_openat, AT_FDCWD, C->note, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
@@ -285,9 +288,11 @@ static void atName(int Look, const char *Call, int DirFd, const char *Path, int 
                 dir = i;
     char entry[NAME_MAX + 32], full[PATH_MAX + NAME_MAX + 2];
     struct stat st;
+    int stands = 0;
     if (dir >= 0 && snprintf(entry, sizeof entry, "%s/%s", c->labels[dir], name) < (int)sizeof entry &&
         snprintf(full, sizeof full, "%s/%s", c->dirs[dir], name) < (int)sizeof full &&
-        !(realSyscall()(SYS_newfstatat, AT_FDCWD, full, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))) {
+        !((stands = realSyscall()(SYS_newfstatat, AT_FDCWD, full, &st, AT_SYMLINK_NOFOLLOW) == 0) && S_ISDIR(st.st_mode))) {
+        const char *stood = !stands ? "none" : S_ISREG(st.st_mode) ? "file" : S_ISLNK(st.st_mode) ? "link" : "other";
         const int byPath = DirFd == AT_FDCWD || strchr(Path, '/') != NULL;
         const char *target = linkFor(c, name);
         if (c->at[0] && target && (!Look || c->looks) && listed(c->at, entry) && mayswap(entry)) {
@@ -301,9 +306,9 @@ static void atName(int Look, const char *Call, int DirFd, const char *Path, int 
             ok = ok && realSyscall()(SYS_renameat, AT_FDCWD, temp, AT_FDCWD, full) == 0;
             if (!ok)
                 realSyscall()(SYS_unlinkat, AT_FDCWD, temp, 0);
-            note(c, ok ? "swap" : "fail", Look, Call, byPath, Flags, entry);
+            note(c, ok ? "swap" : "fail", Look, Call, byPath, Flags, stood, entry);
         } else {
-            note(c, "seen", Look, Call, byPath, Flags, entry);
+            note(c, "seen", Look, Call, byPath, Flags, stood, entry);
         }
     }
     errno = saved;

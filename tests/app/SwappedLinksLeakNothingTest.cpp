@@ -62,6 +62,7 @@ struct TOpen {
     bool Look = false;
     bool ByPath = false;
     int Flags = 0;
+    QString Stood; // what stood at the name: none, file, link, other
 };
 
 QList<TOpen> readNotes(const QString &File)
@@ -69,9 +70,9 @@ QList<TOpen> readNotes(const QString &File)
     QList<TOpen> out;
     for (const QByteArray &line : backuptest::readFile(File).split('\n')) {
         const QList<QByteArray> p = line.split(' ');
-        if (p.size() == 6)
-            out << TOpen{QString::fromLatin1(p[0]), QString::fromLatin1(p[2]), QString::fromUtf8(p[5]), p[1] == "look",
-                         p[3] == "path", int(p[4].toUInt(nullptr, 16))};
+        if (p.size() == 7)
+            out << TOpen{QString::fromLatin1(p[0]), QString::fromLatin1(p[2]), QString::fromUtf8(p[6]), p[1] == "look",
+                         p[3] == "path", int(p[4].toUInt(nullptr, 16)), QString::fromLatin1(p[5])};
     }
     return out;
 }
@@ -109,7 +110,7 @@ void fillProgramFolder(const QString &Template, const QString &Program)
 // The shim's lines for a run in Program: its folders, the entries to swap at
 // (none: noted only) and whether at looks too, the links' targets, their
 // owner, the note and the file that arms it.
-QByteArray shimLines(const TRunContext &C, const QString &Program, const QString &SwapAt, bool AtLooks,
+QByteArray shimLines(const TRunContext &C, const QString &Program, const QStringList &SwapAt, bool AtLooks,
                      const QString &Note, bool OtherOwner, const QString &Arm = QString())
 {
     QStringList dirs;
@@ -117,7 +118,7 @@ QByteArray shimLines(const TRunContext &C, const QString &Program, const QString
         dirs << QFileInfo(Program + u'/' + d).canonicalFilePath();
     QByteArray lines = "dirs=" + QFile::encodeName(dirs.join(u':')) + '\n';
     if (!SwapAt.isEmpty())
-        lines += "at=" + SwapAt.toUtf8() + "\nlooks=" + (AtLooks ? "1" : "0") + '\n';
+        lines += "at=" + SwapAt.join(u':').toUtf8() + "\nlooks=" + (AtLooks ? "1" : "0") + '\n';
     lines += C.Marked->links();
     if (OtherOwner)
         if (const passwd *other = ::getpwnam("nobody"))
@@ -130,7 +131,8 @@ QByteArray shimLines(const TRunContext &C, const QString &Program, const QString
 
 // What one run of an operation came to.
 struct TRun {
-    QString SwapAt;      // the entries swapped at; empty: the first run
+    QStringList SwapAt;  // the entries swapped at; none: the first run
+    bool Tried = false;  // the last of them are names the program only tried
     bool AtLooks = false; // at looks too, not only at opens
     QList<TOpen> Opens;  // the shared folders' entries it opened or looked at
     QString Said;        // what the user was told
@@ -170,12 +172,16 @@ QString answerBox(TSaid &Said, bool Wait = true)
     return Said.Texts.join(u'\n');
 }
 
-void chooseArchive(TBackupFrame &B, const QString &Name)
+// The archive Name chosen in the screen's list; false when it is not offered
+// (a link standing at its name is left out).
+bool chooseArchive(TBackupFrame &B, const QString &Name)
 {
     QListWidget *l = B.RestoreFileListView;
     const auto found = l->findItems(Name, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << Name.toStdString() << " is not offered";
+    if (found.size() != 1)
+        return false;
     keywalk::clickRow(l, l->row(found.first()));
+    return true;
 }
 
 // The store and a drive on 127.0.0.1, with the browser that signs in to it.
@@ -252,7 +258,11 @@ void restore(TMainForm &F, TSaid &Said, TRun &Run)
     ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 5));
     TBackupFrame &b = *F.BackupFrame;
     keywalk::tap(b.StorageSB[1]);
-    ASSERT_NO_FATAL_FAILURE(chooseArchive(b, kRunnersBackup));
+    if (!chooseArchive(b, kRunnersBackup)) {
+        Run.Said = QStringLiteral("(%1 not offered)").arg(kRunnersBackup);
+        Run.Done = true;
+        return;
+    }
     keywalk::tap(b.OkButton);
     Run.Said = answerBox(Said);
     Run.Done = true;
@@ -292,7 +302,11 @@ void importExchange(TMainForm &F, TSaid &Said, TRun &Run)
     keywalk::clickRow(d.MenuFrame->MenuListView, 3);
     ASSERT_TRUE(d.BackupFrame && d.BackupFrame->IsAttached());
     keywalk::tap(d.BackupFrame->StorageSB[1]);
-    ASSERT_NO_FATAL_FAILURE(chooseArchive(*d.BackupFrame, kExchange));
+    if (!chooseArchive(*d.BackupFrame, kExchange)) {
+        Run.Said = QStringLiteral("(%1 not offered)").arg(kExchange);
+        Run.Done = true;
+        return;
+    }
     keywalk::tap(d.BackupFrame->OkButton);
     // The screen closes on its own and the import follows; a refusal shows
     // first and may leave the screen to the user's Cancel.
@@ -477,9 +491,9 @@ protected:
             });
     }
 
-    // A run of Op, swapped at the entries SwapAt (':' between; none: noted
-    // only) as they are opened, or with AtLooks from the first look at them.
-    TRun run(const TOperation &Op, const QString &SwapAt, bool AtLooks)
+    // A run of Op, swapped at the entries SwapAt (none: noted only) as they
+    // are opened, or with AtLooks from the first look at them.
+    TRun run(const TOperation &Op, const QStringList &SwapAt, bool AtLooks)
     {
         TRun r;
         r.SwapAt = SwapAt;
@@ -560,7 +574,7 @@ protected:
             R.Said = QStringLiteral("(ended before its window came up)\n");
         }
         R.Done = c.finish(120000);
-        EXPECT_TRUE(R.Done) << R.SwapAt.toStdString() << ": the program did not end";
+        EXPECT_TRUE(R.Done) << R.SwapAt.join(u' ').toStdString() << ": the program did not end";
         for (const QString &line : c.err().split(u'\n'))
             if (!line.startsWith(QLatin1String("This plugin does not support")))
                 R.Said += line + u'\n';
@@ -588,55 +602,77 @@ QString howOpened(const QList<TRun> &Runs, const QString &Entry)
     return l.join(QStringLiteral("; "));
 }
 
+// The entries At of a run, short: a batch by its first names and its size.
+QString entriesOf(const QStringList &At)
+{
+    return At.size() <= 4 ? At.join(QStringLiteral(" and "))
+                          : At.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(At.size() - 3);
+}
+
 TEST_P(SwappedLinksLeakNothing, NoOutputHoldsTheRunnersPrivateFile)
 {
     const TOperation &op = GetParam();
-    QList<TRun> runs{run(op, QString(), false)};
+    QList<TRun> runs{run(op, {}, false)};
     ASSERT_TRUE(runs[0].Done) << runs[0].Said.toStdString();
     if (op.WentWell)
         ASSERT_TRUE(op.WentWell(runs[0].Said)) << "without a link: " << runs[0].Said.toStdString();
     EXPECT_TRUE(runs[0].Leaks.isEmpty()) << "the mark without a link: " << runs[0].Leaks.join(u' ').toStdString();
     // Every entry met, in the order met, swapped as it is opened and again
-    // from the first look at it. An entry first met in a run swapped at
-    // others is run as that run was, swapped at it too, so that the program
-    // comes to it.
+    // from the first look at it; the names the program only tried (nothing
+    // stood there at any of its opens and looks) all at once, as links
+    // planted at each. An entry first met in a run swapped at others is run
+    // as that run was, swapped at those too, so that the program comes to it.
     struct TTodo {
         QStringList At;
         QList<bool> AtLooks;
+        bool Tried = false;
     };
     QList<TTodo> todo;
     QStringList met;
     const auto meet = [&](const TRun &R, const QStringList &At, const QList<bool> &Modes) {
-        for (const TOpen &o : R.Opens)
-            if (!o.Look && !met.contains(o.Entry)) {
-                met << o.Entry;
+        QStringList tried;
+        for (const TOpen &o : R.Opens) {
+            if (o.Look || met.contains(o.Entry))
+                continue;
+            met << o.Entry;
+            const bool empty = std::all_of(R.Opens.begin(), R.Opens.end(), [&](const TOpen &p) {
+                return p.Entry != o.Entry || p.Stood == QLatin1String("none");
+            });
+            if (empty)
+                tried << o.Entry;
+            else
                 todo << TTodo{At + QStringList{o.Entry}, Modes};
-            }
+        }
+        if (!tried.isEmpty())
+            todo << TTodo{At + tried, Modes, true};
     };
     meet(runs[0], {}, {false, true});
     while (!todo.isEmpty() && runs.size() <= 60) {
         const TTodo next = todo.takeFirst();
         for (const bool atLooks : next.AtLooks) {
-            runs << run(op, next.At.join(u':'), atLooks);
+            runs << run(op, next.At, atLooks);
+            runs.last().Tried = next.Tried;
             meet(runs.last(), next.At, {atLooks});
         }
     }
     std::printf("%s:%s\n", op.Name, runs.size() == 1 ? " it opened no entry of the shared folders" : "");
     for (const TRun &r : runs.mid(1)) {
-        const QString entry = r.SwapAt.section(u':', -1);
         const auto count = [&](const char *What) {
             return int(std::count_if(r.Opens.begin(), r.Opens.end(),
-                                     [&](const TOpen &o) { return o.Entry == entry && o.What == QLatin1String(What); }));
+                                     [&](const TOpen &o) { return r.SwapAt.contains(o.Entry) && o.What == QLatin1String(What); }));
         };
-        std::printf("  %s%s [%s] swapped at %d of %d opens and looks: %s%s\n    said: %s\n", qPrintable(r.SwapAt),
-                    r.AtLooks ? " from its first look" : " at its opens", qPrintable(howOpened(runs, entry)),
-                    count("swap"), count("swap") + count("fail") + count("seen"), r.Leaks.isEmpty() ? "no mark" : qPrintable(QStringLiteral("MARK in ") + r.Leaks.join(u' ')),
+        const QString ways = r.Tried ? QStringLiteral("tried, nothing there") : howOpened(runs, r.SwapAt.last());
+        std::printf("  %s%s [%s] swapped at %d of %d opens and looks: %s%s\n    said: %s\n", qPrintable(entriesOf(r.SwapAt)),
+                    r.AtLooks ? " from the first look" : " at each open", qPrintable(ways), count("swap"),
+                    count("swap") + count("fail") + count("seen"),
+                    r.Leaks.isEmpty() ? "no mark" : qPrintable(QStringLiteral("MARK in ") + r.Leaks.join(u' ')),
                     r.Written.empty() ? (r.Done ? "" : ", not to its end")
                                       : qPrintable(QStringLiteral(", WRITTEN THROUGH: ") + QString::fromStdString(r.Written)),
                     qPrintable(r.Said.simplified().left(240)));
-        const std::string over = r.SwapAt.split(u':').join(QStringLiteral(" and ")).toStdString();
+        const std::string over = r.SwapAt.join(QStringLiteral(", ")).toStdString();
         const char *when = r.AtLooks ? " from the first look" : " at each open";
-        EXPECT_TRUE(r.Leaks.isEmpty()) << op.Name << ": a link renamed over " << over << when << " brought the runner's private file into "
+        EXPECT_TRUE(r.Leaks.isEmpty()) << op.Name << ": a link renamed over " << over << when
+                                       << " brought the runner's private file into "
                                        << r.Leaks.join(QStringLiteral(", ")).toStdString() << "\nsaid: " << r.Said.toStdString();
         EXPECT_EQ(r.Written, "") << op.Name << ": written through the link renamed over " << over << when;
     }
