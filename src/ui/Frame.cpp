@@ -457,8 +457,8 @@ QWidget *KeyStrayFrom(QWidget *W)
 {
     const TVadFrame *top = TopFrame();
     const bool inTop = top && (W == top || top->isAncestorOf(W));
-    // A control that went with the keys takes none till they are placed.
-    const bool gone = inTop && W != top && wentFrom(top, W);
+    // The control that went with the keys takes none till they are placed.
+    const bool gone = inTop && W != top && W == W->window()->focusWidget() && wentFrom(top, W);
     const bool stray = top ? !inTop || gone : frameOf(W) != nullptr;
     QWidget *home = stray ? KeysHome() : nullptr;
     return home != W ? home : nullptr;
