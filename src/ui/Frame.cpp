@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -37,6 +38,46 @@ namespace {
     return true;
 }();
 std::unique_ptr<TFrameManager> gFrameManager = std::make_unique<TFrameManager>();
+
+// Runs On ahead of each event of what it watches.
+class TFrameEventTap : public QObject {
+public:
+    using TOn = std::function<void(QObject *Watched, const QEvent *E)>;
+    TFrameEventTap(QObject *Parent, TOn On) : QObject(Parent), FOn(std::move(On)) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        FOn(Watched, E);
+        return false;
+    }
+
+private:
+    TOn FOn;
+};
+
+bool isKeyEvent(const QEvent *E)
+{
+    return E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease;
+}
+
+bool isPressEvent(const QEvent *E)
+{
+    return isKeyEvent(E) || E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonRelease;
+}
+
+// Whether W, Frame or a control of it, can no longer take keys: hidden
+// (the frame or the control, whether the window is shown or not) or disabled.
+bool wentFrom(const QWidget *Frame, const QWidget *W)
+{
+    return Frame->isHidden() || !W->isEnabled() || (W != Frame && !W->isVisibleTo(Frame));
+}
+
+// W's rectangle in Frame.
+QRect placeIn(const QWidget *Frame, const QWidget *W)
+{
+    return QRect(W->mapTo(Frame, QPoint()), W->size());
+}
 }
 TFrameManager *FrameManager = gFrameManager.get();
 
@@ -200,6 +241,33 @@ TVadFrame::TVadFrame(TFrameShowType Kind, float DesignWidth, float DesignHeight)
     CaptionLabel = new QLabel(DialogPanel);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
     CaptionLabel->setAlignment(Qt::AlignCenter);
+    // Where the control with the keys stands as the user presses on it: a
+    // press that makes way for other controls may move it before it goes.
+    FPlaceTap = new TFrameEventTap(this, [this](QObject *Watched, const QEvent *E) {
+        if (Watched == FKeysOn && isPressEvent(E))
+            FKeysAt = placeIn(this, FKeysOn);
+    });
+    // The controls of its own the user is on, for the keys to come back to.
+    FFocusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
+        // Deleted, or its focus cleared (also as the window goes inactive,
+        // which PlaceKeys tells apart by the window's focus widget). A frame
+        // on its way out gives the keys back as it closes.
+        if (!Now && Old && Old != this && isAncestorOf(Old) && !isHidden() && !IsClosing())
+            KeysWent(Old);
+        if (Old && Old == FKeysOn) {
+            Old->removeEventFilter(FPlaceTap);
+            FKeysOn = nullptr;
+        }
+        if (Now && Now != this && isAncestorOf(Now) && TakesKeys(Now)) {
+            FKeysWere.removeAll(Now);
+            FKeysWere.append(Now);
+            if (FKeysWere.size() > 8)
+                FKeysWere.removeFirst();
+            FKeysOn = Now;
+            FKeysAt = placeIn(this, Now);
+            Now->installEventFilter(FPlaceTap);
+        }
+    });
     FDetachTimer = new QTimer(this);
     FDetachTimer->setSingleShot(true);
     FDetachTimer->setInterval(100);
@@ -215,6 +283,8 @@ TVadFrame::TVadFrame(TFrameShowType Kind, float DesignWidth, float DesignHeight)
 
 TVadFrame::~TVadFrame()
 {
+    // The children that go after this reach no half-gone frame.
+    QObject::disconnect(FFocusWatch);
     if (FrameHost_ && FrameHost_->FrameParent())
         FrameHost_->FrameParent()->removeEventFilter(this);
 }
@@ -247,8 +317,8 @@ QList<QWidget *> tabStops(QWidget *W)
 }
 
 // W's first control that takes the focus by Tab (a plain panel holding
-// further stops is none), or W itself.
-QWidget *firstFocusable(QWidget *W)
+// further stops is none) and that Skip leaves, or W itself.
+QWidget *firstFocusable(QWidget *W, const std::function<bool(const QWidget *)> &Skip = {})
 {
     const QList<QWidget *> stops = tabStops(W);
     const auto panel = [&stops](const QWidget *S) {
@@ -256,7 +326,7 @@ QWidget *firstFocusable(QWidget *W)
                std::any_of(stops.begin(), stops.end(), [S](const QWidget *O) { return S->isAncestorOf(O); });
     };
     for (QWidget *s : stops)
-        if (!panel(s))
+        if (!panel(s) && !(Skip && Skip(s)))
             return s;
     return W;
 }
@@ -379,14 +449,17 @@ TVadFrame *TopFrame(const QWidget *Over)
 QWidget *KeysHome()
 {
     if (TVadFrame *top = TopFrame())
-        return firstFocusable(top);
+        return top->KeysPlace();
     return FrameHost_ ? FrameHost_->FrameParent() : nullptr;
 }
 
 QWidget *KeyStrayFrom(QWidget *W)
 {
     const TVadFrame *top = TopFrame();
-    const bool stray = top ? W != top && !top->isAncestorOf(W) : frameOf(W) != nullptr;
+    const bool inTop = top && (W == top || top->isAncestorOf(W));
+    // The control that went with the keys takes none till they are placed.
+    const bool gone = inTop && W != top && W == W->window()->focusWidget() && wentFrom(top, W);
+    const bool stray = top ? !inTop || gone : frameOf(W) != nullptr;
     QWidget *home = stray ? KeysHome() : nullptr;
     return home != W ? home : nullptr;
 }
@@ -394,7 +467,6 @@ QWidget *KeyStrayFrom(QWidget *W)
 void TVadFrame::GiveFocusBack(const QWidget *Left)
 {
     QWidget *had = FFocusBefore;
-    FFocusBefore = nullptr;
     QWidget *host = FrameHost_ ? FrameHost_->FrameParent() : nullptr;
     if (!host || window() != host->window())
         return;
@@ -403,18 +475,129 @@ void TVadFrame::GiveFocusBack(const QWidget *Left)
     if (now && now != Left && !isAncestorOf(now) && now->isVisible() && !KeyStrayFrom(now))
         return;
     if (had && had->isVisible() && had->window() == window() && !isAncestorOf(had) && !KeyStrayFrom(had)) {
+        FFocusBefore = nullptr;
         had->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The topmost screen still open under this frame, else the host.
+    // The topmost screen still open under this frame, else the host. Where
+    // the user was is kept: a screen hidden under this one may show it again.
     if (QWidget *to = KeysHome(); to && !isAncestorOf(to))
         to->setFocus(Qt::OtherFocusReason);
+}
+
+bool TVadFrame::TakesKeys(const QWidget *W) const
+{
+    return W && W != this && isAncestorOf(W) && !wentFrom(this, W) && (W->focusPolicy() & Qt::TabFocus) && !W->focusProxy() &&
+           W->window() == window();
+}
+
+bool TVadFrame::ClosesFrame(const QWidget *W) const
+{
+    // A box's buttons are its answers: the keys stay on one of them.
+    return W && !KeepsKeyboard && (W == OkButton || W == CancelButton);
+}
+
+QRect TVadFrame::PlaceOf(const QWidget *W) const
+{
+    // The control with the keys as the user last pressed on it.
+    if (W == FKeysOn && FKeysAt.isValid())
+        return FKeysAt;
+    return placeIn(this, W);
+}
+
+void TVadFrame::KeysWent(QWidget *Gone)
+{
+    if (isHidden() || IsClosing()) {
+        GiveFocusBack(nullptr);
+        return;
+    }
+    FKeysGonePlace = PlaceOf(Gone);
+    if (FKeysLost)
+        return;
+    FKeysLost = true;
+    // After the event that took it: what stands in its place is shown and
+    // laid out by then. A key the window system had already queued comes
+    // first: its window places the keys before handing it on.
+    QMetaObject::invokeMethod(this, [this] { PlaceKeys(); }, Qt::QueuedConnection);
+    if (QWindow *w = window()->windowHandle()) {
+        if (!FKeyGate)
+            FKeyGate = new TFrameEventTap(this, [this](QObject *, const QEvent *E) {
+                if (isKeyEvent(E))
+                    PlaceKeys();
+            });
+        w->installEventFilter(FKeyGate);
+    }
+}
+
+void TVadFrame::PlaceKeys()
+{
+    if (!FKeysLost)
+        return;
+    if (QWindow *w = window()->windowHandle(); w && FKeyGate)
+        w->removeEventFilter(FKeyGate);
+    QWidget *now = window()->focusWidget();
+    // Still nowhere, or on the control that went: unless the keys went on
+    // meanwhile (to a frame over this one, a control the owner chose).
+    const bool lost = !now || (isAncestorOf(now) && wentFrom(this, now));
+    if (!lost || TopFrame() != this) {
+        FKeysLost = false;
+        return;
+    }
+    QWidget *to = KeysPlace();
+    FKeysLost = false;
+    if (to && to != now && to != this)
+        to->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TVadFrame::KeysPlace()
+{
+    // The place of the control that went: remembered, or that of the hidden
+    // control the window still has as its focus.
+    QRect place;
+    QWidget *fw = window()->focusWidget();
+    if (FKeysLost)
+        place = FKeysGonePlace;
+    else if (fw && fw != this && isAncestorOf(fw) && wentFrom(this, fw))
+        place = PlaceOf(fw);
+    const QList<QWidget *> stops = tabStops(this);
+    if (place.isValid()) {
+        // What took its place may still be laid out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *best = nullptr;
+        qint64 most = 0;
+        for (QWidget *w : stops) {
+            if (!TakesKeys(w) || ClosesFrame(w))
+                continue;
+            const QRect in = placeIn(this, w).intersected(place);
+            const qint64 area = in.isEmpty() ? 0 : qint64(in.width()) * in.height();
+            if (area > most) {
+                most = area;
+                best = w;
+            }
+        }
+        if (best)
+            return best;
+    }
+    for (auto i = FKeysWere.size(); i-- > 0;)
+        if (QWidget *w = FKeysWere[i]; TakesKeys(w) && !ClosesFrame(w))
+            return w;
+    // A box whose buttons all close it still takes the keys on one.
+    QWidget *first = firstFocusable(this, [this](const QWidget *W) { return ClosesFrame(W); });
+    return first != this ? first : firstFocusable(this);
 }
 
 bool TVadFrame::focusNextPrevChild(bool Next)
 {
     if (!IsAttached())
         return QWidget::focusNextPrevChild(Next);
+    // Qt asks for the next control when the one with the keys is hidden or
+    // disabled (or the frame with it): the keys go to the one in its place,
+    // or back where the user was, instead.
+    if (QWidget *fw = window()->focusWidget();
+        fw && (fw == this || isAncestorOf(fw)) && wentFrom(this, fw)) {
+        KeysWent(fw);
+        return true;
+    }
     // Tab in a frame under the topmost one, or in one that is going (hidden
     // with the focus in it), goes where the keys belong.
     TVadFrame *top = TopFrame();

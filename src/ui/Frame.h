@@ -98,6 +98,11 @@ public:
     // OnFree (the owner frees the frame there when NowFrameFree is set).
     void DetachLater(const std::function<void()> &OnFree = {});
     void Detach();
+    // Where the keys belong in this frame: when the control that had them
+    // went (hidden, disabled, deleted), the control that now stands in its
+    // place; else the control of its own the user was on last; else its first
+    // control. Never ✓ or ㄨ (which close it) unless nothing else takes keys.
+    QWidget *KeysPlace();
 
 protected:
     // Common showing steps, split where dialogs add their own work.
@@ -115,6 +120,10 @@ protected:
     // the open screen under the frame, else on the host; unless the owner's
     // close handler put it elsewhere since Left (the focus as it began).
     void GiveFocusBack(const QWidget *Left);
+    // Gone, the control that had the keys, went: the keys go back where the
+    // user was when the frame itself goes, else, once the event that took it
+    // is over, to the control in its place (KeysPlace).
+    void KeysWent(QWidget *Gone);
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *) override;
@@ -123,18 +132,39 @@ protected:
     void keyReleaseEvent(QKeyEvent *E) override;
 
 private:
+    void PlaceKeys();
+    bool TakesKeys(const QWidget *W) const;
+    bool ClosesFrame(const QWidget *W) const;
+    // Where W stands in the frame.
+    QRect PlaceOf(const QWidget *W) const;
+
     QTimer *FDetachTimer = nullptr;
     std::function<void()> FOnFree;
     QPointer<QWidget> FFocusBefore;
+    // The control of its own that has the keys (compared, never used once
+    // gone) and where it stood as the user last pressed on it.
+    const QWidget *FKeysOn = nullptr;
+    QRect FKeysAt;
+    QObject *FPlaceTap = nullptr;
+    // The place of the control that went with the keys, while the keys are
+    // still to place.
+    QRect FKeysGonePlace;
+    bool FKeysLost = false;
+    // While they are: places them before the window hands on its next key.
+    QObject *FKeyGate = nullptr;
+    // The frame's own controls the user was on, the latest last.
+    QList<QPointer<QWidget>> FKeysWere;
+    QMetaObject::Connection FFocusWatch;
 };
 
 // The topmost frame laid over Over, by default the frame host's widget: shown
 // (also while its window is not) and not closing; null when none is.
 TVadFrame *TopFrame(const QWidget *Over = nullptr);
-// Where the keys belong: the first control of the topmost frame, else the host.
+// Where the keys belong: the topmost frame's KeysPlace, else the host.
 QWidget *KeysHome();
-// KeysHome when W, a widget of the host's window, lies under the topmost frame
-// or in a frame that has gone; null when W may take a key.
+// KeysHome when W, a widget of the host's window, lies under the topmost frame,
+// in a frame that has gone, or is a control of the topmost frame that went
+// (hidden or disabled) while it had the keys; null when W may take a key.
 QWidget *KeyStrayFrom(QWidget *W);
 
 // Key codes the frames react to.
