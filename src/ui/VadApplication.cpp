@@ -6,6 +6,7 @@
 #include "ui/FrameHost.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/PointerKeys.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -38,10 +39,15 @@ public:
 // key let go only by the press it has already read after it; on a busy
 // machine that press is often still unread, and the release would close a
 // screen, answer a question or quit.
-void askDetectableKeyRepeat(const QGuiApplication &App)
+xcb_connection_t *xConnection(const QGuiApplication &App)
 {
     auto *x11 = App.nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+void askDetectableKeyRepeat(const QGuiApplication &App)
+{
+    xcb_connection_t *c = xConnection(App);
     if (!c)
         return;
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
@@ -57,6 +63,8 @@ TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Ar
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
     askDetectableKeyRepeat(*this);
+    if (xcb_connection_t *c = xConnection(*this))
+        new TPointerKeys(this, c);
     // A key let go while another program has the keyboard never comes here.
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
         if (State != Qt::ApplicationActive)
