@@ -33,26 +33,40 @@ public:
     explicit TRepeatedKey(const QKeyEvent &Event) : QKeyEvent(Event) { m_autoRepeat = true; }
 };
 
-// Asks the X server to send a held key's repeats to this program as presses
-// alone, with no release between them (XKB's detectable auto-repeat, for the
-// program's own connection). Qt's X plugin tells a repeat's release from a
-// key let go only by the press it has already read after it; on a busy
-// machine that press is often still unread, and the release would close a
-// screen, answer a question or quit.
 xcb_connection_t *xConnection(const QGuiApplication &App)
 {
     auto *x11 = App.nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-void askDetectableKeyRepeat(const QGuiApplication &App)
+// Whether the X server has XKB for connection C. A request of an extension
+// the server lacks makes libxcb close the connection, and the program ends.
+bool hasXkb(xcb_connection_t *C)
 {
-    xcb_connection_t *c = xConnection(App);
-    if (!c)
-        return;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(C, &xcb_xkb_id);
+    if (!ext || !ext->present)
+        return false;
+    xcb_xkb_use_extension_reply_t *use = xcb_xkb_use_extension_reply(
+        C, xcb_xkb_use_extension(C, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+    const bool supported = use && use->supported;
+    std::free(use);
+    return supported;
+}
+
+// Asks the X server to send a held key's repeats to this program as presses
+// alone, with no release between them (XKB's detectable auto-repeat, for the
+// program's own connection); true when it does. Qt's X plugin tells a
+// repeat's release from a key let go only by the press it has already read
+// after it; on a busy machine that press is often still unread, and the
+// release would close a screen, answer a question or quit.
+bool askDetectableKeyRepeat(xcb_connection_t *C)
+{
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
-                                             nullptr));
+    xcb_xkb_per_client_flags_reply_t *r =
+        xcb_xkb_per_client_flags_reply(C, xcb_xkb_per_client_flags(C, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr);
+    const bool granted = r && (r->supported & flag) && (r->value & flag);
+    std::free(r);
+    return granted;
 }
 } // namespace
 
@@ -62,9 +76,11 @@ TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Ar
     FixPictureDecodeLimit();
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
-    askDetectableKeyRepeat(*this);
-    if (xcb_connection_t *c = xConnection(*this))
-        new TPointerKeys(this, c);
+    xcb_connection_t *x = xConnection(*this);
+    if (x && hasXkb(x))
+        askDetectableKeyRepeat(x);
+    if (x)
+        new TPointerKeys(this, x);
     // A key let go while another program has the keyboard never comes here.
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
         if (State != Qt::ApplicationActive)

@@ -520,3 +520,26 @@ TEST_F(HeldKeyLetGoElsewhere, ActsAgainOnceTheUserIsBack)
     ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
     EXPECT_NE(box->isChecked(), ticked) << "Space on the box was taken for the held key's repeat";
 }
+
+// An X server without XKB, as the program's connection sees it (the test
+// program's lookup of the extension says so while VELMORA_TEST_NO_XKB is
+// set): the program starts and takes keys as before. Alt opens the menu,
+// Enter its first line, Tab moves on the options screen, Escape closes it.
+struct KeysWithoutXkb : THxKeyboard {};
+
+TEST_F(KeysWithoutXkb, TheProgramStartsAndTakesKeys)
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_TEST_NO_XKB"))
+        GTEST_SKIP() << "needs a server the program sees without XKB";
+    auto f = keywalk::start();
+    keyboard->Tap(Qt::Key_Alt);
+    ASSERT_TRUE(testutil::waitFor([&f] { return hkShown(f->MenuFrame); })) << "Alt opened no menu";
+    keyboard->Tap(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&f] { return hkShown(f->SysOpFrame); })) << "Enter opened no screen";
+    ASSERT_TRUE(testutil::waitFor([&f] { return f->SysOpFrame->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget *first = QApplication::focusWidget();
+    keyboard->Tap(Qt::Key_Tab);
+    EXPECT_TRUE(testutil::waitFor([first] { return QApplication::focusWidget() != first; })) << "Tab moved nothing";
+    keyboard->Tap(Qt::Key_Escape);
+    EXPECT_TRUE(testutil::waitDetached(f->SysOpFrame)) << "Escape left the options open";
+}
