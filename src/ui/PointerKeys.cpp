@@ -153,6 +153,18 @@ bool TPointerKeys::nativeEventFilter(const QByteArray &Type, void *Message, qint
         return f->event != FWindowId;
     }
     const bool held = FWindowId && f->event == FWindowId;
+    if (FWindowId && (f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB)) {
+        // A popup of the program's takes the keys by a grab while it is up,
+        // and Qt gives them its window. Qt counts no window active meanwhile:
+        // as the popup closes, Qt would set the focus back in a window it
+        // counted active without the input focus, which asks the X server
+        // for it. As the grab ends the keys go back to the pointer's window.
+        if (type == XCB_FOCUS_IN && f->mode == XCB_NOTIFY_MODE_GRAB && !held)
+            QApplication::setActiveWindow(nullptr);
+        else if (type == XCB_FOCUS_IN && held)
+            f->detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        return false;
+    }
     // Qt's X plugin passes over the events the server sends "because of the
     // pointer"; for a window that holds the keys by the pointer they say
     // whether the keys come or go.

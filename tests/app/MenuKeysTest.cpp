@@ -7,6 +7,7 @@
 #include "common/XKeyboard.h"
 
 #include "app/BackupFrame.h"
+#include "app/BirDB.h"
 #include "app/MainForm.h"
 #include "app/SysOpFrame.h"
 #include "ui/HtmlViewFrame.h"
@@ -19,6 +20,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 
 namespace {
@@ -299,5 +301,37 @@ TEST_F(MenuKeys, FreshStartKeysGoWithThePointer)
     keyboard.Tap(Qt::Key_Down);
     EXPECT_TRUE(testutil::waitFor([list] { return list->currentRow() == 1 && list->hasFocus(); }))
         << "the keys did not come back with the pointer";
+    EXPECT_TRUE(keyboard.FocusFollowsPointerNow()) << "the program took the X server's input focus";
+}
+
+// A popup of the window's own (the records screen's sort list) takes the keys
+// by its grab while it is up; Escape closes it alone, and the keys are back
+// on the list's box, marked, Tab moving on, still the X server's to give by
+// the pointer.
+TEST_F(MenuKeys, FreshStartPopupGivesTheKeysBack)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    xkeys::TXKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsOpen()) << "no X server with XTest";
+    std::unique_ptr<TMainForm> f;
+    ASSERT_NO_FATAL_FAILURE(freshStart(keyboard, f));
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(*f));
+    TBirDBFrame *records = f->BirDBFrame;
+    keyboard.Tap(Qt::Key_Down);
+    ASSERT_TRUE(testutil::waitFor([&f] { return QApplication::activeWindow() == f.get(); }))
+        << "the window took no keys";
+
+    QComboBox *box = records->BirOrderByCB;
+    keywalk::tap(box);
+    ASSERT_TRUE(testutil::waitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "no list came up";
+    keyboard.Tap(Qt::Key_Escape);
+    ASSERT_TRUE(testutil::waitFor([] { return !QApplication::activePopupWidget(); })) << "Escape left the list open";
+    ASSERT_TRUE(testutil::waitFor([box] { return box->hasFocus(); })) << "the keys are not back on the list's box";
+    EXPECT_TRUE(mkMarked(box)) << "the box shows no mark";
+    EXPECT_EQ(keywalk::topFrame(*f), records) << "Escape went on to the records screen";
+    keyboard.Tap(Qt::Key_Tab);
+    EXPECT_TRUE(testutil::waitFor([box] { return !box->hasFocus(); })) << "Tab moved nothing";
+    mkKeysOn(*f, records, "after Tab");
     EXPECT_TRUE(keyboard.FocusFollowsPointerNow()) << "the program took the X server's input focus";
 }
