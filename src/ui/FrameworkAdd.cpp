@@ -1,4 +1,5 @@
 #include "ui/FrameworkAdd.h"
+#include "ui/PointerKeys.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
@@ -380,7 +381,8 @@ void KeepKeysAsBrowserComes(QWebEngineView *Browser)
 {
     QWidget *window = Browser ? Browser->window() : nullptr;
     const QWindow *handle = window ? window->windowHandle() : nullptr;
-    // Only a window with the keys, not yet built for a browser.
-    if (handle && window->isActiveWindow() && handle->surfaceType() == QSurface::RasterSurface)
+    // Only a window with the keys, not yet built for a browser; keys the
+    // pointer gives come to the new window as they came to the old.
+    if (handle && window->isActiveWindow() && !KeysByPointer(window) && handle->surfaceType() == QSurface::RasterSurface)
         new TKeepKeys(window, Browser);
 }

@@ -6,13 +6,15 @@
 #include "ui/FrameHost.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/PointerKeys.h"
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // xcb's XKB header names a field "explicit", which C++ reserves.
@@ -32,23 +34,68 @@ public:
     explicit TRepeatedKey(const QKeyEvent &Event) : QKeyEvent(Event) { m_autoRepeat = true; }
 };
 
-// Asks the X server to send a held key's repeats to this program as presses
-// alone, with no release between them (XKB's detectable auto-repeat, for the
-// program's own connection). Qt's X plugin tells a repeat's release from a
-// key let go only by the press it has already read after it; on a busy
-// machine that press is often still unread, and the release would close a
-// screen, answer a question or quit.
-void askDetectableKeyRepeat(const QGuiApplication &App)
+xcb_connection_t *xConnection(const QGuiApplication &App)
 {
     auto *x11 = App.nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return;
-    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
-                                             nullptr));
+    return x11 ? x11->connection() : nullptr;
 }
+
+// Whether the X server has XKB for connection C. A request of an extension
+// the server lacks makes libxcb close the connection, and the program ends.
+bool hasXkb(xcb_connection_t *C)
+{
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(C, &xcb_xkb_id);
+    if (!ext || !ext->present)
+        return false;
+    xcb_xkb_use_extension_reply_t *use = xcb_xkb_use_extension_reply(
+        C, xcb_xkb_use_extension(C, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+    const bool supported = use && use->supported;
+    std::free(use);
+    return supported;
+}
+
+// Asks the X server to send a held key's repeats to this program as presses
+// alone, with no release between them (XKB's detectable auto-repeat, for the
+// program's own connection); true when it does. Qt's X plugin tells a
+// repeat's release from a key let go only by the press it has already read
+// after it; on a busy machine that press is often still unread, and the
+// release would close a screen, answer a question or quit.
+bool askDetectableKeyRepeat(xcb_connection_t *C)
+{
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t *r =
+        xcb_xkb_per_client_flags_reply(C, xcb_xkb_per_client_flags(C, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr);
+    const bool granted = r && (r->supported & flag) && (r->value & flag);
+    std::free(r);
+    return granted;
+}
+
+// How late a repeat of a held key may come after the moment the server's
+// repeat delay or interval gives it: a server that a busy machine or a
+// flooding client holds up sends it late, never early.
+constexpr quint32 kRepeatLateMs = 1000;
 } // namespace
+
+// The X server's word that its keyboard controls changed (a new repeat
+// delay or interval): they are asked again before the next key needs them.
+class TVadApplication::TControlsWatch : public QAbstractNativeEventFilter {
+public:
+    TControlsWatch(TVadApplication &App, uint8_t XkbEvent) : FApp(App), FXkbEvent(XkbEvent) {}
+    bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_generic_event_t *>(Message);
+        if ((e->response_type & 0x7f) == FXkbEvent &&
+            static_cast<const xcb_xkb_controls_notify_event_t *>(Message)->xkbType == XCB_XKB_CONTROLS_NOTIFY)
+            FApp.FRate.Known = false;
+        return false;
+    }
+
+private:
+    TVadApplication &FApp;
+    const uint8_t FXkbEvent;
+};
 
 TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
@@ -56,32 +103,88 @@ TVadApplication::TVadApplication(int &Argc, char **Argv) : QApplication(Argc, Ar
     FixPictureDecodeLimit();
     // Qt's file dialogs write their type and date columns in the interface's language.
     installEventFilter(new TFileDialogLocale(this));
-    askDetectableKeyRepeat(*this);
+    FX = xConnection(*this);
+    if (FX && hasXkb(FX)) {
+        FXkb = true;
+        askDetectableKeyRepeat(FX);
+        const uint16_t controls = XCB_XKB_EVENT_TYPE_CONTROLS_NOTIFY;
+        xcb_xkb_select_events(FX, XCB_XKB_ID_USE_CORE_KBD, controls, 0, controls, 0, 0, nullptr);
+        FControlsWatch = std::make_unique<TControlsWatch>(*this, xcb_get_extension_data(FX, &xcb_xkb_id)->first_event);
+        installNativeEventFilter(FControlsWatch.get());
+    }
+    if (FX)
+        new TPointerKeys(this, FX);
     // A key let go while another program has the keyboard never comes here.
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
-        if (State != Qt::ApplicationActive)
+        if (State != Qt::ApplicationActive) {
             FKeysDown.clear();
+            FRepeating = 0;
+        }
     });
 }
 
 TVadApplication::~TVadApplication() { FrameKeysRoutedByApp = false; }
 
+TVadApplication::TRepeatRate TVadApplication::repeatRate()
+{
+    if (FRate.Known || !FXkb)
+        return FRate;
+    xcb_xkb_get_controls_reply_t *r =
+        xcb_xkb_get_controls_reply(FX, xcb_xkb_get_controls(FX, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (r) {
+        FRate.Known = true;
+        FRate.On = r->enabledControls & XCB_XKB_BOOL_CTRL_REPEAT_KEYS;
+        FRate.Delay = r->repeatDelay;
+        FRate.Interval = r->repeatInterval;
+        std::memcpy(FRate.PerKey, r->perKeyRepeat, sizeof FRate.PerKey);
+    }
+    std::free(r);
+    return FRate;
+}
+
 bool TVadApplication::isHeldKeyRepeat(const QKeyEvent *Event)
 {
     // The key as the keyboard has it (X's key code): Shift turns Tab into
     // Backtab while the same key stays down.
-    const quint64 id = Event->nativeScanCode() ? (quint64(1) << 32 | Event->nativeScanCode()) : quint64(Event->key());
+    const quint32 code = Event->nativeScanCode();
+    const quint64 id = code ? (quint64(1) << 32 | code) : quint64(Event->key());
     if (Event->type() == QEvent::KeyRelease) {
-        if (!Event->isAutoRepeat())
+        if (!Event->isAutoRepeat()) {
             FKeysDown.remove(id);
+            if (FRepeating == id)
+                FRepeating = 0;
+        }
         return false;
     }
-    if (Event->isAutoRepeat())
-        return false;
-    if (FKeysDown.contains(id))
-        return true;
-    FKeysDown.insert(id);
-    return false;
+    const TRepeatRate rate = repeatRate();
+    // The X server repeats the key last pressed, where its repeat is on; a
+    // key without it (Shift) leaves the repeat to the key held before.
+    const bool repeats = !rate.Known || code >= 256 || (rate.PerKey[code / 8] >> (code % 8) & 1);
+    // The server's time of the press (ms, wrapping).
+    const auto time = quint32(Event->timestamp());
+    const auto down = FKeysDown.find(id);
+    bool repeat = false;
+    if (Event->isAutoRepeat()) {
+        if (down != FKeysDown.end())
+            *down = {time, true};
+    } else if (down == FKeysDown.end()) {
+        FKeysDown.insert(id, {time, false});
+    } else if (!rate.Known) {
+        // A server without XKB: down means held.
+        repeat = true;
+    } else {
+        // Down already: the server repeats it the repeat delay after its
+        // first press, then every repeat interval, until another key takes
+        // the repeat. A press later than that, or after another key, follows
+        // a release the program never heard (it went to a window already
+        // gone): the key was let go, and this press acts.
+        const quint32 due = down->Repeated ? rate.Interval : rate.Delay;
+        repeat = rate.On && repeats && FRepeating == id && time - down->Time <= due + kRepeatLateMs;
+        *down = {time, repeat};
+    }
+    if (repeats)
+        FRepeating = id;
+    return repeat;
 }
 
 bool TVadApplication::notify(QObject *Receiver, QEvent *Event)

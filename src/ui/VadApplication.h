@@ -2,12 +2,14 @@
 // The application object: the one place where an exception of ours, thrown by a
 // user's action in any slot, key handler or timer, becomes a message. The action
 // that threw leaves its screen as it was (frames stay open with what was typed).
-#include <QtCore/QSet>
+#include <QtCore/QHash>
 #include <QtWidgets/QApplication>
 #include <functional>
+#include <memory>
 
 class EVadError;
 class QKeyEvent;
+struct xcb_connection_t;
 
 class TVadApplication : public QApplication {
 public:
@@ -21,10 +23,37 @@ public:
 
 private:
     // Notes the keys the window system presses and lets go at a window; true
-    // for a press of a key that is down already: a held key's repeat.
+    // for a press of a key that is down already, as soon after its last press
+    // as the X server repeats a held key: a held key's repeat.
     bool isHeldKeyRepeat(const QKeyEvent *Event);
-    // The keys pressed and not yet let go while the program had the keyboard.
-    QSet<quint64> FKeysDown;
+    // The last press of a key pressed and not yet let go while the program
+    // had the keyboard: its X time, and whether it was a repeat.
+    struct TDown {
+        quint32 Time = 0;
+        bool Repeated = false;
+    };
+    QHash<quint64, TDown> FKeysDown;
+    // The key the X server repeats while it is held: the last one pressed
+    // whose repeat is on.
+    quint64 FRepeating = 0;
+
+    // The X server's repeat of a held key (XKB): on or off, its first repeat
+    // Delay ms after the press, the next ones every Interval ms, and the keys
+    // it repeats (a bit per X key code). Not Known on a server without XKB:
+    // the down-count and Qt's flag tell repeats then.
+    struct TRepeatRate {
+        bool Known = false;
+        bool On = true;
+        quint32 Delay = 0, Interval = 0;
+        quint8 PerKey[32] = {};
+    };
+    // As the server has it now: asked once, and again after it told of a change.
+    TRepeatRate repeatRate();
+    class TControlsWatch;
+    xcb_connection_t *FX = nullptr;
+    bool FXkb = false;
+    TRepeatRate FRate;
+    std::unique_ptr<TControlsWatch> FControlsWatch;
 };
 
 // The text shown for a failed action: "DBSaveError" for a refused write, the

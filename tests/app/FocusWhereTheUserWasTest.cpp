@@ -6,6 +6,7 @@
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
+#include "common/BusyMachine.h"
 #include "common/FileDialogProbe.h"
 #include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
@@ -400,7 +401,8 @@ TEST_F(FocusWhereTheUserWas, PhotoButtonShowsItsFaceAfterItsMenu)
 // field the user was typing in: a control is marked, a letter lands in the
 // field and Tab moves on from it. Keys as the X server delivers them, the
 // pointer resting off the program's window (so that a key the program has
-// not asked for goes nowhere).
+// not asked for goes nowhere), beside a busy machine: the release of the
+// Escape that closes the first dialog goes to a window already gone.
 TEST_F(FocusWhereTheUserWas, PhotoFileDialogsGiveTheKeysBack)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -432,6 +434,8 @@ TEST_F(FocusWhereTheUserWas, PhotoFileDialogsGiveTheKeysBack)
                 off = p;
         ASSERT_FALSE(off.isNull()) << "the window covers the screen";
         keyboard.PointerTo(off);
+        testutil::TBusyMachine busy(dir.path());
+        ASSERT_TRUE(busy.Up()) << "the load did not start";
         fwTapPopup(e->CameraButton);
         if (HasFatalFailure())
             return;

@@ -520,3 +520,82 @@ TEST_F(HeldKeyLetGoElsewhere, ActsAgainOnceTheUserIsBack)
     ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
     EXPECT_NE(box->isChecked(), ticked) << "Space on the box was taken for the held key's repeat";
 }
+
+namespace {
+
+// A key whose press reached the program and whose release went elsewhere
+// (to a window that had gone): then, Age ms after that press, the key is
+// pressed again, with the key Between pressed and let go in the meantime.
+struct TLostCase {
+    const char *Name;
+    unsigned long AgeMs;
+    Qt::Key Between;
+};
+
+const TLostCase LostCases[] = {
+    {"later than a repeat comes", 10000, Qt::Key_unknown},
+    {"at once, after another key", 0, Qt::Key_Down},
+};
+
+} // namespace
+
+struct HeldKeyReleaseLost : THxKeyboard {};
+
+// The next press acts: a letter pressed on the records screen, its release
+// lost, is typed when pressed again in a new person's name.
+TEST_F(HeldKeyReleaseLost, TheNextPressActs)
+{
+    for (const TLostCase &c : LostCases) {
+        SCOPED_TRACE(c.Name);
+        auto f = keywalk::start();
+        ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(*f));
+        {
+            THxSeen seen(Qt::Key_A);
+            const unsigned long now = keyboard->ServerTime();
+            ASSERT_GT(now, c.AgeMs);
+            ASSERT_TRUE(keyboard->SendPress(f->winId(), Qt::Key_A, now - c.AgeMs));
+            ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Presses == 1; })) << "the press never came";
+        }
+        if (c.Between != Qt::Key_unknown) {
+            THxSeen seen(c.Between);
+            keyboard->Tap(c.Between);
+            keyboard->Tap(hxMark);
+            ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
+        }
+        keywalk::tap(f->BirDBFrame->BirMenuButton);
+        ASSERT_TRUE(hkShown(f->BirDBFrame->MenuFrame));
+        keywalk::clickRow(f->BirDBFrame->MenuFrame->MenuListView, 0);
+        ASSERT_TRUE(testutil::waitFor([&f] { return hkShown(keywalk::editor(*f)); })) << "no editor";
+        QLineEdit *name = keywalk::editor(*f)->NameEdit;
+        keywalk::tap(name);
+        ASSERT_TRUE(name->hasFocus());
+        THxSeen seen(Qt::Key_A);
+        keyboard->Tap(Qt::Key_A);
+        keyboard->Tap(hxMark);
+        ASSERT_TRUE(testutil::waitFor([&seen] { return seen.Marked; }));
+        EXPECT_EQ(name->text(), QStringLiteral("a")) << "the letter was taken for a repeat of the key let go";
+    }
+}
+
+// An X server without XKB, as the program's connection sees it (the test
+// program's lookup of the extension says so while VELMORA_TEST_NO_XKB is
+// set): the program starts and takes keys as before. Alt opens the menu,
+// Enter its first line, Tab moves on the options screen, Escape closes it.
+struct KeysWithoutXkb : THxKeyboard {};
+
+TEST_F(KeysWithoutXkb, TheProgramStartsAndTakesKeys)
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_TEST_NO_XKB"))
+        GTEST_SKIP() << "needs a server the program sees without XKB";
+    auto f = keywalk::start();
+    keyboard->Tap(Qt::Key_Alt);
+    ASSERT_TRUE(testutil::waitFor([&f] { return hkShown(f->MenuFrame); })) << "Alt opened no menu";
+    keyboard->Tap(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&f] { return hkShown(f->SysOpFrame); })) << "Enter opened no screen";
+    ASSERT_TRUE(testutil::waitFor([&f] { return f->SysOpFrame->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget *first = QApplication::focusWidget();
+    keyboard->Tap(Qt::Key_Tab);
+    EXPECT_TRUE(testutil::waitFor([first] { return QApplication::focusWidget() != first; })) << "Tab moved nothing";
+    keyboard->Tap(Qt::Key_Escape);
+    EXPECT_TRUE(testutil::waitDetached(f->SysOpFrame)) << "Escape left the options open";
+}

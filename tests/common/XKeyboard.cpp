@@ -2,6 +2,7 @@
 
 // After every Qt header: X's macros (KeyPress, None, Bool) would break them.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -138,6 +139,46 @@ void TXKeyboard::PointerTo(const QPoint &Global)
         return;
     XTestFakeMotionEvent(dpy(FDisplay), -1, Global.x(), Global.y(), CurrentTime);
     XSync(dpy(FDisplay), False);
+}
+
+unsigned long TXKeyboard::ServerTime()
+{
+    if (!FDisplay)
+        return 0;
+    // A property changed on a window of its own comes back stamped.
+    Display *d = dpy(FDisplay);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, w, PropertyChangeMask);
+    const Atom name = XInternAtom(d, "VELMORA_TEST_TIME", False);
+    XChangeProperty(d, w, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent e;
+    XWindowEvent(d, w, PropertyChangeMask, &e);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return e.xproperty.time;
+}
+
+bool TXKeyboard::SendPress(unsigned long Id, Qt::Key Key, unsigned long Time)
+{
+    if (!FDisplay)
+        return false;
+    Display *d = dpy(FDisplay);
+    const KeySym sym = keySym(Key);
+    const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code)
+        return false;
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.display = d;
+    e.xkey.window = Id;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.time = Time;
+    e.xkey.keycode = code;
+    e.xkey.same_screen = True;
+    // No event mask: to the client that made the window.
+    XSendEvent(d, Id, False, NoEventMask, &e);
+    XSync(d, False);
+    return true;
 }
 
 bool TXKeyboard::send(int QtKey, bool Down)

@@ -40,6 +40,12 @@ public:
     // window the program has just activated may have its focus there later.
     bool HasFocus(unsigned long Id);
     void PointerTo(const QPoint &Global);
+    // The X server's time now (ms, wrapping), as its events carry it.
+    unsigned long ServerTime();
+    // A press of Key as the server delivers one to the window Id (a QWidget's
+    // winId()) at the server time Time, with no release after it: a key whose
+    // release went to another window. Back once the server has sent it.
+    bool SendPress(unsigned long Id, Qt::Key Key, unsigned long Time);
 
 private:
     bool send(int QtKey, bool Down);
