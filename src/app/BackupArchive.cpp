@@ -244,46 +244,6 @@ zip_t *openZipFile(const TFolderFile &File, int &Err)
     return z;
 }
 
-// Copies the file open at In, from its start, to the new file To (never
-// through a link). WriteError: errno of a failed write.
-bool copyFdTo(int In, const QString &To, int &WriteError)
-{
-    const int out = ::open(QFile::encodeName(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-        WriteError = errno;
-        return false;
-    }
-    // A new file of the user's (the umask's mode), always the user's to read and write.
-    struct stat made {};
-    bool ok = ::fstat(out, &made) == 0 && ((made.st_mode & 0600) == 0600 || ::fchmod(out, (made.st_mode & 07777) | 0600) == 0);
-    char buf[1 << 16];
-    for (off_t at = 0; ok;) {
-        const ssize_t n = ::pread(In, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        at += n;
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            if (!ok)
-                WriteError = w < 0 ? errno : ENOSPC;
-            done += w > 0 ? w : 0;
-        }
-    }
-    if (ok && ::fsync(out) != 0) {
-        ok = false;
-        WriteError = errno;
-    }
-    ::close(out);
-    return ok;
-}
-
 // A copy at Copy of the database Db, opened as Name in the folder open at
 // DirFd, with its journal and log there that are regular files (opened as
 // TFolderFile opens them, never through a link), settled on the copy (a hot
@@ -292,11 +252,11 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
 {
     WriteError = 0;
     RemoveDB(Copy);
-    bool ok = copyFdTo(Db.Fd(), Copy, WriteError);
+    bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
         const TFolderFile f(DirFd, Name + side);
         if (ok && f.IsOpen())
-            ok = copyFdTo(f.Fd(), Copy + QLatin1String(side), WriteError);
+            ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)

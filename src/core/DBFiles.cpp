@@ -96,51 +96,14 @@ qint64 dbFileSize(const QString &Path)
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
 // Copies the regular file From (through a link with FollowLink) to the new
-// file To, which has the mode of a new file under the umask and is the
-// owner's to read and write whatever the umask. WriteError, when given, gets
-// the system's error of a write to To that failed.
+// file To as CopyFdToNewFile does.
 bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false, int *WriteError = nullptr)
 {
     const int in = OpenRegularFd(From, FollowLink);
     if (in < 0)
         return false;
-    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool ok = out >= 0;
-    const auto failedWrite = [WriteError] {
-        if (WriteError)
-            *WriteError = errno;
-    };
-    if (!ok)
-        failedWrite();
-    struct stat made;
-    if (ok && ::fstat(out, &made) == 0 && (made.st_mode & 0600) != 0600)
-        ok = ::fchmod(out, (made.st_mode & 07777) | 0600) == 0;
-    char buf[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            if (!ok)
-                failedWrite();
-            done += ok ? w : 0;
-        }
-    }
+    const bool ok = CopyFdToNewFile(in, To, WriteError);
     ::close(in);
-    if (out >= 0 && ::close(out) != 0 && ok) {
-        failedWrite();
-        ok = false;
-    }
-    if (!ok && out >= 0)
-        dbUnlink(To);
     return ok;
 }
 
@@ -338,6 +301,46 @@ QStringList dbSidesOfKind(const QString &File, TDBSideKind Kind)
 QStringList OddDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::NotRegular); }
 
 QStringList UnreadableDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::Unreadable); }
+
+bool CopyFdToNewFile(int In, const QString &To, int *WriteError)
+{
+    const auto failed = [WriteError](int Error) {
+        if (WriteError)
+            *WriteError = Error;
+        return false;
+    };
+    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0)
+        return failed(errno);
+    // A new file of the user's (the umask's mode), always the user's to read and write.
+    struct stat made {};
+    bool ok = ::fstat(out, &made) == 0 && ((made.st_mode & 0600) == 0600 || ::fchmod(out, (made.st_mode & 07777) | 0600) == 0);
+    char buf[1 << 16];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(In, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        at += n;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0 || failed(w < 0 ? errno : ENOSPC);
+            done += ok ? w : 0;
+        }
+    }
+    if (ok && ::fsync(out) != 0)
+        ok = failed(errno);
+    if (::close(out) != 0 && ok)
+        ok = failed(errno);
+    if (!ok)
+        dbUnlink(To);
+    return ok;
+}
 
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried, int *WriteError)
 {

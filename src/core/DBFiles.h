@@ -78,6 +78,13 @@ QStringList UnreadableDBSides(const QString &File);
 bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd, bool &Carried,
                      int *WriteError = nullptr);
 
+// Copies the file open at In, from its start, to the new file To (never
+// through a link), flushed to the disk; To has the mode of a new file under
+// the umask and is the owner's to read and write whatever the umask. False
+// with nothing left at To when it fails; WriteError, when given, gets the
+// system's error of a write to To that failed.
+bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);
+
 // Moves the database From to To, where neither a file nor a side file may
 // stand: settled first, so that it moves alone. False with Error, and nothing
 // moved, when its side files cannot be settled. Every database put at a name
