@@ -282,7 +282,10 @@ const FrameCase Frames[] = {
      [](TMainForm &F) {
          auto d = std::make_shared<THouseMapFrame>();
          d->ShowFrame(THouseMapFrame::mmNone, detachOnClose);
-         EXPECT_TRUE(testutil::waitFor([d] { return d->GPSButton->isVisible(); }));
+         // The first show lays the frame out for its mode (the search row
+         // goes) and makes the map's browser: read it once that is done.
+         EXPECT_TRUE(testutil::waitFor([d] { return d->MapWebBrowser && !d->SearchRow->isVisible(); }));
+         EXPECT_TRUE(d->GPSButton->isVisible());
          std::vector<Glyph> g = toolBar(d.get());
          g.push_back({d->GPSButton, BlueText});
          return owned(F, d, g);
