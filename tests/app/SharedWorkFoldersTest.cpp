@@ -425,15 +425,17 @@ TEST_F(AppSharedWorkFolders, ABackupsCopyStaysInItsOwnFolder)
     }
 }
 
-// An older records file in a documents folder others may write. At each open
-// of the conversion's work file, the other user renames a link to the
-// runner's private records over the work file's name in the documents
-// folder; at each open of the records file, a link to a private older store
-// of the runner's over the records' name. The start converts only the older
-// file it found into records of its own making (which show Ann), or refuses
-// what stands at the records' name; nothing of the private files is written,
-// nor read into the shared folder.
-TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
+// A start in a documents folder others may write. With an older records
+// file there, at each open of the conversion's work file the other user
+// renames a link to the runner's private records over the work file's name;
+// at each open of the records file, a link to a private older store of the
+// runner's over the records' name. With no records yet, at each open of the
+// new records the start builds, a link to the private records at the name
+// they were built under before. The start converts only the older file it
+// found, or builds new records, in a folder of its own and puts them in place
+// (or refuses what stands at the records' name); nothing of the private files
+// is written, nor read into the shared folder.
+TEST_F(AppSharedWorkFolders, AStartWritesOnlyTheRecordsFileItMade)
 {
     soft->VadDB->CloseDB();
     QTemporaryDir base;
@@ -443,18 +445,20 @@ TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
     apptest::linkProgramInto(program);
     AppInit(program);
     const QString docs = program + QStringLiteral("/Documents/");
-    const QString work = QStringLiteral("VadBir.converting");
+    const QString converting = QStringLiteral("VadBir.converting"), building = QStringLiteral("VadBir.building");
     const QString said = home + QStringLiteral("said.txt");
     struct TCase {
         const char *Name;
+        bool Older;      // an older records file stands there
         QString At;      // the file at whose opens the other user acts
         QString Link;    // the name the link takes in the documents folder
         QString Target;  // in the private folder
-        bool Converted;  // Ann is shown whenever the link comes
+        bool Made;       // the start's records stand whenever the link comes
     };
     const TCase cases[] = {
-        {"a link at the work file's name", work, work, kBir, true},
-        {"a link to an older store at the records' name", kBir, kBir, QStringLiteral("older.sqlite"), false},
+        {"a link at the conversion's work file's name", true, converting, converting, kBir, true},
+        {"a link to an older store at the records' name", true, kBir, kBir, QStringLiteral("older.sqlite"), false},
+        {"a link at the new records' work name", false, building, building, kBir, true},
     };
     for (const TCase &c : cases) {
         for (int skip = 0; skip < 20; ++skip) {
@@ -462,7 +466,8 @@ TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
             QDir(docs).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(docs));
             ASSERT_NO_FATAL_FAILURE(resetPrivate());
-            ASSERT_NO_FATAL_FAILURE(makeOlderStore(docs + kBir));
+            if (c.Older)
+                ASSERT_NO_FATAL_FAILURE(makeOlderStore(docs + kBir));
             apptest::TProgramChild::ownByNobody(docs);
             ::chmod(QFile::encodeName(docs).constData(), 0777);
             apptest::TProgramChild start(program, home, 2, true);
@@ -483,9 +488,14 @@ TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
                 });
             ASSERT_TRUE(start.finish(120000)) << "the start hangs";
             EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-            if (c.Converted || !came) {
-                EXPECT_EQ(start.paintedPersons(), 1) << start.out().toStdString() << start.err().toStdString();
-                EXPECT_EQ(namesIn(docs + kBir).toStdString(), "Ann 1, Bo 0, Eve 0, Zed 0");
+            if (c.Made || !came) {
+                // The converted records show Ann; new ones the sample persons.
+                if (c.Older) {
+                    EXPECT_EQ(start.paintedPersons(), 1) << start.out().toStdString() << start.err().toStdString();
+                }
+                EXPECT_FALSE(QFileInfo(docs + kBir).isSymLink());
+                EXPECT_EQ(namesIn(docs + kBir).toStdString(), c.Older ? "Ann 1, Bo 0, Eve 0, Zed 0" : "Ann 0, Bo 0, Eve 0, Zed 0")
+                    << start.err().toStdString();
             }
             // No records file of the documents folder holds a private person.
             QDirIterator files(docs, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -499,58 +509,6 @@ TEST_F(AppSharedWorkFolders, TheConversionWritesOnlyTheFileItMade)
             if (!came)
                 break;
         }
-    }
-}
-
-// A first start in a documents folder of mode 0777 that holds no records yet:
-// at each open of the new records file the start builds, the other user puts
-// a link at the name the file was built under before, to the runner's private
-// records. The new records are built in the start's own folder and put in
-// place; the private records are neither written nor shown.
-TEST_F(AppSharedWorkFolders, NewRecordsAreBuiltOnlyInTheirOwnFolder)
-{
-    soft->VadDB->CloseDB();
-    QTemporaryDir base;
-    ::chmod(QFile::encodeName(base.path()).constData(), 0755);
-    const QString program = base.path() + QStringLiteral("/velmora");
-    ASSERT_TRUE(QDir().mkpath(program));
-    apptest::linkProgramInto(program);
-    AppInit(program);
-    const QString docs = program + QStringLiteral("/Documents/");
-    const QString work = QStringLiteral("VadBir.building");
-    const QString said = home + QStringLiteral("said.txt");
-    for (int skip = 0; skip < 20; ++skip) {
-        SCOPED_TRACE("after " + std::to_string(skip) + " opens");
-        QDir(docs).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_NO_FATAL_FAILURE(resetPrivate());
-        apptest::TProgramChild::ownByNobody(docs);
-        ::chmod(QFile::encodeName(docs).constData(), 0777);
-        apptest::TProgramChild start(program, home, 2, true);
-        ::chmod(QFile::encodeName(home).constData(), 0700);
-        start.setEnv(QStringLiteral("TMPDIR"), temp);
-        start.setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_WRITE_FAILURES_LIB));
-        const bool came = held(
-            [&](const QMap<QString, QString> &Hold) {
-                for (auto it = Hold.cbegin(); it != Hold.cend(); ++it)
-                    start.setEnv(it.key(), it.value());
-                start.start();
-            },
-            [&] { return start.finish(50); }, said, {"open", work}, skip,
-            [&] {
-                const QString link = docs + work + QStringLiteral(".theirs");
-                ASSERT_EQ(::symlink(QFile::encodeName(mine + kBir).constData(), QFile::encodeName(link).constData()), 0);
-                ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(docs + work).constData()), 0);
-            });
-        ASSERT_TRUE(start.finish(120000)) << "the start hangs";
-        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(QFileInfo(docs + kBir).isFile() && !QFileInfo(docs + kBir).isSymLink(), true)
-            << start.err().toStdString();
-        EXPECT_EQ(namesIn(docs + kBir).toStdString(), "Ann 0, Bo 0, Eve 0, Zed 0") << start.err().toStdString();
-        EXPECT_FALSE(start.out().contains(QStringLiteral("Eve"))) << start.out().toStdString();
-        expectPrivateUntouched();
-        if (!came)
-            break;
     }
 }
 
