@@ -481,7 +481,7 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     qint64 total = 0;
     for (const auto &w : wanted)
         total += w.second;
-    if (!restoreFits(Staging.Path(), total, Error, Type))
+    if (!restoreFits(Staging.At(), total, Error, Type))
         return false;
     for (const auto &[e, size] : wanted) {
         if (!extractBackupEntry(zc.z, e, size, Staging, Error))
@@ -497,7 +497,7 @@ bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, cons
                         QStringList &Staged, bool &NotZip, QString &Error)
 {
     NotZip = false;
-    const TFolderFile archive(File);
+    const TFolderFile archive = OpenFileNoFollow(File);
     if (!archive.IsOpen()) {
         Error = archive.WhyLeft(File);
         if (Error.isEmpty())
@@ -520,7 +520,7 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
         } else {
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(Staging + f);
+                doc.LoadSettingsFile(FolderAt(Staging), f);
             } catch (const EVadError &e) {
                 Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {f}) + QStringLiteral(" (") + e.message() + u')';
                 return false;
@@ -619,15 +619,10 @@ QStringList backupNames(const TBackupItems &Items, TBackupType Type)
 QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type)
 {
     QStringList files;
-    const int dir = OpenFolderFd(DocDir);
-    if (dir < 0)
-        return files;
-    for (const QString &name : backupNames(Items, Type)) {
-        struct stat st {};
-        if (::fstatat(dir, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    const TFolder doc = FolderAt(DocDir);
+    for (const QString &name : backupNames(Items, Type))
+        if (KindAt(doc, name) != TPathKind::None)
             files << DocDir + name;
-    }
-    ::close(dir);
     return files;
 }
 
@@ -652,13 +647,15 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         Sources.push_back({kBackupExport, DocDir + kBackupExport, std::move(written)});
         return true;
     }
-    const int dir = OpenFolderFd(DocDir);
-    if (dir < 0) {
+    // Through the folder held since the start: whatever stands at its name
+    // now is never reached.
+    const TFolder doc = FolderAt(DocDir);
+    if (!doc.IsOpen()) {
         Error = Translate(QStringLiteral("BackupReadFailed"));
         return false;
     }
-    auto closeDir = qScopeGuard([dir] { ::close(dir); });
-    const QString records = DocDir + kBackupBir;
+    const QString at = ProgramFolderAt(DocDir);
+    const QString records = at + kBackupBir;
     // A private copy the program shows the records from (a folder that takes
     // no writes, a save cut short): that copy is archived.
     const bool shownCopy = !Shown.isEmpty() && Shown != records && DBSideFiles(Shown).isEmpty();
@@ -666,11 +663,11 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     QString recordsWhy;
     for (const QString &name : backupNames(Items, Type)) {
         const bool isRecords = name == kBackupBir;
-        const QString path = isRecords && shownCopy ? Shown : DocDir + name;
-        TFolderFile f = isRecords && shownCopy ? TFolderFile(Shown) : TFolderFile(dir, QFile::encodeName(name));
+        const QString path = isRecords && shownCopy ? Shown : at + name;
+        TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown) : TFolderFile(doc, name);
         if (!f.IsOpen()) {
             // Nothing there is no part of it; anything else is said.
-            const QString why = f.WhyLeft(path);
+            const QString why = f.WhyLeft(ShownPath(path));
             if (isRecords)
                 recordsWhy = why;
             else if (!why.isEmpty())
@@ -679,7 +676,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         }
         // Another file renamed over the records' name is not the records shown.
         if (isRecords && RecordsOpen && !openElsewhereHere(f)) {
-            recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {QDir::toNativeSeparators(path)});
+            recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {QDir::toNativeSeparators(ShownPath(path))});
             continue;
         }
         recordsTaken = recordsTaken || isRecords;
@@ -693,7 +690,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     for (const TBackupSource &src : Sources)
         for (const QString &side : UnreadableDBSides(src.Path)) {
             Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
-                              {QDir::toNativeSeparators(side), QDir::toNativeSeparators(src.Path)});
+                              {QDir::toNativeSeparators(ShownPath(side)), QDir::toNativeSeparators(ShownPath(src.Path))});
             Sources.clear();
             return false;
         }
@@ -708,16 +705,13 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
             continue;
         if (!Work)
             Work = std::make_unique<TDBCopyDir>(QLatin1String(BackupCopyDirPrefix));
-        const QString copy = Work->IsValid() ? Work->FdPath() + src.Entry : QString();
-        const QFileInfo at(src.Path);
-        const int dir = Work->IsValid() ? OpenFolderFd(at.path()) : -1;
-        int writeError = Work->IsValid() ? 0 : Work->Error();
-        const bool copied = dir >= 0 && settledCopyOf(src.File, dir, QFile::encodeName(at.fileName()), copy, writeError);
-        if (dir >= 0)
-            ::close(dir);
-        TFolderFile settled = copied ? TFolderFile(copy) : TFolderFile();
+        const QString copy = Work->IsOpen() ? Work->At() + src.Entry : QString();
+        const TFolder dir = Work->IsOpen() ? FolderOfPath(src.Path) : TFolder();
+        int writeError = Work->IsOpen() ? 0 : Work->Error();
+        const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), QFile::encodeName(NameOfPath(src.Path)), copy, writeError);
+        TFolderFile settled = copied ? TFolderFile(*Work, src.Entry) : TFolderFile();
         if (!settled.IsOpen()) {
-            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(src.Path)});
+            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(ShownPath(src.Path))});
             // Why, where the system says it in words of ours (a full disk).
             if (const QString why = WriteErrorText(writeError); !why.isEmpty())
                 Error += u'\n' + why;
@@ -732,7 +726,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 {
     TBackupSources sources;
     for (const QString &f : Files) {
-        TFolderFile file(f);
+        TFolderFile file = OpenFileNoFollow(f);
         if (!file.IsOpen()) {
             Error = Translate(QStringLiteral("BackupReadFailed"));
             if (const QString why = file.WhyLeft(f); !why.isEmpty())
@@ -747,12 +741,12 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, QString &Error)
 {
     const QFileInfo zip(ZipFile);
-    const QString dir = zip.path() + u'/';
+    const TFolder dir = FolderOfPath(ZipFile);
     // Built in a folder of its own beside the archive, held while this backup
     // lives, and moved in when complete; what killed backups left there goes.
     DropGoneBackupParts(dir);
     const THeldFolder held(dir, zip.fileName() + kBackupPartInfix);
-    if (!held.IsValid()) {
+    if (!held.IsOpen()) {
         Error = cannotWriteArchive(held.Error());
         return false;
     }
@@ -767,7 +761,7 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
         // libzip makes, writes and renames its files by path: one through this
         // process's descriptor of the held folder reaches that folder whatever
         // its name leads to by now (another user may swap it for a link).
-        const QByteArray part = "/proc/self/fd/" + QByteArray::number(held.Fd()) + '/' + name;
+        const QByteArray part = QFile::encodeName(held.At(zip.fileName()));
         int err = 0;
         errno = 0;
         zip_t *z = zip_open(part.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -818,7 +812,7 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
     return true;
 }
 
-void DropGoneBackupParts(const QString &Dir)
+void DropGoneBackupParts(const TFolder &Dir)
 {
     DropGoneWorkFolders(Dir, {u'*' + kBackupPartInfix + QStringLiteral("??????")});
 }
@@ -839,9 +833,7 @@ TArchiveFolder::~TArchiveFolder() { Clear(); }
 
 void TArchiveFolder::Clear()
 {
-    if (FFd >= 0)
-        ::close(FFd);
-    FFd = -1;
+    FFolder = TFolder();
     FNames.clear();
     FFiles.clear();
 }
@@ -851,14 +843,14 @@ bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
     Clear();
     if (Dir.isEmpty())
         return false;
-    FFd = OpenFolderFd(Dir);
-    if (FFd < 0)
+    FFolder = FolderAt(Dir);
+    if (!FFolder.IsOpen())
         return false;
     const QStringList suffixes = Type == TBackupType::Import
                                      ? QStringList{QStringLiteral(".bir")}
                                      : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
     bool listed = false;
-    for (const TFolderEntry &e : RegularFilesAt(FFd, &listed)) {
+    for (const TFolderEntry &e : RegularFilesAt(FFolder, &listed)) {
         const QString name = QFile::decodeName(e.Name);
         for (const QString &suffix : suffixes)
             if (name.endsWith(suffix, Qt::CaseInsensitive)) {
@@ -875,16 +867,16 @@ bool TArchiveFolder::Remove(const QString &Name)
 {
     const QByteArray name = QFile::encodeName(Name);
     const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
-    if (FFd < 0 || it == FFiles.cend()) {
+    if (!FFolder.IsOpen() || it == FFiles.cend()) {
         errno = ENOENT;
         return false;
     }
     // Only the file listed: whatever took its name since stays.
-    if (!it->IsAt(FFd)) {
+    if (!it->IsAt(FFolder.Fd())) {
         errno = EEXIST;
         return false;
     }
-    if (::unlinkat(FFd, name.constData(), 0) != 0)
+    if (::unlinkat(FFolder.Fd(), name.constData(), 0) != 0)
         return false;
     FFiles.erase(it);
     FNames.removeOne(Name);
@@ -961,27 +953,27 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
             if (::fstatat(DirFd, QByteArray(name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
                 sides += qint64(st.st_size);
         }
-        if (!restoreFits(staging.Path(), size + sides, Error))
+        if (!restoreFits(staging.At(), size + sides, Error))
             return false;
         // Copied with what a killed writer left beside it and settled there:
         // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!settledCopyOf(archive, DirFd, name, staging.Path() + kBackupBir, writeError)) {
+        if (!settledCopyOf(archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
             Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
         }
         // A database whose schema is not the program's says so; anything else is no backup.
-        if (CheckBackupDatabase(staging.Path() + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
+        if (CheckBackupDatabase(staging.At() + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
             return false;
         staged = {kBackupBir};
     } else if (staged.isEmpty()) {
         Error = Translate(QStringLiteral("RestoreNothing"));
         return false;
-    } else if (!checkStagedFiles(staging.Path(), staged, Error)) {
+    } else if (!checkStagedFiles(staging.At(), staged, Error)) {
         return false;
     }
-    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging.Path() + kBackupBir, Error))
+    if (staged.contains(kBackupBir) && !dropOrphanPhotos(staging.At() + kBackupBir, Error))
         return false;
 
     DB.CloseDB();
@@ -1024,16 +1016,13 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error, QString *Notice)
 {
-    const QFileInfo fi(File);
-    const int dir = OpenFolderFd(fi.path());
-    if (dir < 0) {
+    const TFolder dir = FolderOfPath(File);
+    if (!dir.IsOpen()) {
         Restored.clear();
         Error = Translate(QStringLiteral("NoBackupFile"));
         return false;
     }
-    const bool ok = RestoreBackupArchive(DB, dir, fi.fileName(), Items, Restored, Error, Notice);
-    ::close(dir);
-    return ok;
+    return RestoreBackupArchive(DB, dir.Fd(), NameOfPath(File), Items, Restored, Error, Notice);
 }
 
 bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
@@ -1074,7 +1063,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
         Error = QStringLiteral("the archive holds no exported records");
         return fail();
     }
-    if (!checkStagedFiles(folder.Path(), names, Error))
+    if (!checkStagedFiles(folder.At(), names, Error))
         return fail();
     if (Notice)
         *Notice = notice;

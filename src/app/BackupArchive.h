@@ -98,7 +98,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 // Removes from Dir (ending with "/") what backups killed while writing an
 // archive there left: their work folders <name>.part.XXXXXX whose backup is
 // gone (DropGoneWorkFolders); a folder of that name that is not one stays.
-void DropGoneBackupParts(const QString &Dir);
+void DropGoneBackupParts(const TFolder &Dir);
 // The prefix of the private folder (THeldFolder) in the temporary folder that
 // an archive from a drive or the online store is downloaded into and restored
 // from; one a killed program left is swept as a backup's part folder.
@@ -136,13 +136,13 @@ public:
     void Clear();
     const QStringList &Names() const { return FNames; }
     // The folder listed, open; -1 when none is.
-    int Fd() const { return FFd; }
+    int Fd() const { return FFolder.Fd(); }
     // Removes Name where it still is the file listed (else errno EEXIST, the
     // name left as it stands); false with errno otherwise.
     bool Remove(const QString &Name);
 
 private:
-    int FFd = -1;
+    TFolder FFolder;
     QStringList FNames;
     QList<TFolderEntry> FFiles;
 };

@@ -483,8 +483,8 @@ void TBackupFrame::Backup()
     QString zip = NowPath() + BackupFileName;
     UploadStaged.reset();
     if (DriveStorage() || UseStore()) {
-        UploadStaged = std::make_unique<THeldFolder>(TempPath, QLatin1String(BackupUploadPrefix));
-        if (!UploadStaged->IsValid()) {
+        UploadStaged = std::make_unique<THeldFolder>(TempFolder(), QLatin1String(BackupUploadPrefix));
+        if (!UploadStaged->IsOpen()) {
             const QString why = WriteErrorText(UploadStaged->Error());
             UploadStaged.reset();
             return refuse(why.isEmpty() ? Translate(QStringLiteral("BackupWriteFailed")) : why);

@@ -181,8 +181,8 @@ void TBackupFrame::DriveDownload(const QString &Name)
     // Downloaded into a private folder of its own and read there through its
     // descriptor: another user who may write tmp/ never puts an archive of
     // theirs where the restore reads. The folder goes once the restore has read it.
-    auto work = std::make_shared<THeldFolder>(TempPath, QLatin1String(BackupDownloadPrefix));
-    if (!work->IsValid())
+    auto work = std::make_shared<THeldFolder>(TempFolder(), QLatin1String(BackupDownloadPrefix));
+    if (!work->IsOpen())
         return DriveFailed(TDriveResult::Failed, true);
     const QString name = file->Name;
     const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + name;

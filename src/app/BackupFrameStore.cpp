@@ -254,8 +254,8 @@ void TBackupFrame::VadBirRestore(const QString &Name)
     // Downloaded into a private folder of its own and read there through its
     // descriptor, as a drive's archive is; the folder goes once the restore
     // has read it.
-    auto work = std::make_shared<THeldFolder>(TempPath, QLatin1String(BackupDownloadPrefix));
-    if (!work->IsValid()) {
+    auto work = std::make_shared<THeldFolder>(TempFolder(), QLatin1String(BackupDownloadPrefix));
+    if (!work->IsOpen()) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")), false);
         return;

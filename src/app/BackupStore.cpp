@@ -318,7 +318,7 @@ bool TVadBackupStore::Download(const TVadBackupFile &Entry, const QString &FileP
             call(DownloadDone, TResult::NoBackup);
             return;
         }
-        call(DownloadDone, VadWriteFile(FilePath, body) ? TResult::Ok : TResult::Failed);
+        call(DownloadDone, VadWriteFile(FolderOfPath(FilePath), NameOfPath(FilePath), body) ? TResult::Ok : TResult::Failed);
     });
     return true;
 }

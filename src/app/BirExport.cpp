@@ -167,7 +167,7 @@ private:
 bool writeExchangeFile(const THeldFolder &Work, const QString &File, TFolderFile &Written, QString &Error)
 {
     const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    TVadFileWriter out(File);
+    TVadFileWriter out(FolderOfPath(File), NameOfPath(File));
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
     if (ok) {
@@ -196,7 +196,7 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, TFolderFile
         ::close(in);
     if (!ok) {
         const QString words = WriteErrorText(error);
-        Error = words.isEmpty() ? QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(File)) : words;
+        Error = words.isEmpty() ? QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(ShownPath(File))) : words;
     }
     return ok;
 }
@@ -237,7 +237,7 @@ bool FreeBirExportName(const QString &DocDir, QString &Notice)
         const QString aside = SetAsideAsItself(file);
         if (!aside.isEmpty())
             Notice = VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
-                               {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)});
+                               {QDir::toNativeSeparators(ShownPath(file)), QDir::toNativeSeparators(ShownPath(aside))});
     }
     return RemoveBirExportFile(DocDir);
 }
@@ -252,7 +252,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
         return false;
     };
     if (!FreeBirExportName(DB.DocDir, notice))
-        return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(file)}));
+        return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(ShownPath(file))}));
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
         return fail(QStringLiteral("the record database is closed"));
     // Built where nobody else can put a name, a folder of this user's in the
@@ -261,11 +261,11 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     // file only by a path, and would follow a link put at a name in the
     // documents folder.
     const TDBCopyDir work{QLatin1String(BackupCopyDirPrefix)};
-    if (!work.IsValid()) {
+    if (!work.IsOpen()) {
         const QString words = WriteErrorText(work.Error());
         return fail(words.isEmpty() ? QStringLiteral("cannot make a work folder") : words);
     }
-    const QString built = work.FdPath() + QLatin1String(kExchangeName);
+    const QString built = work.At() + QLatin1String(kExchangeName);
     try {
         {
             // A consistent copy of the open database, not a copy of its file.
@@ -325,7 +325,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     return true;
 }
 
-QString TImportStaging::File() const { return FFolder.Path() + QLatin1String(kExchangeName); }
+QString TImportStaging::File() const { return FFolder.At() + QLatin1String(kExchangeName); }
 
 int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs)
 {

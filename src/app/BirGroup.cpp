@@ -144,10 +144,11 @@ QString BirGroupFileName() { return DocPath + QStringLiteral("VadBirGroup.dat");
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {
-    if (!QFile::exists(FileName))
+    const TFolder folder = FolderOfPath(FileName);
+    if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None)
         return false;
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(FileName);
+    doc.LoadSettingsFile(folder, NameOfPath(FileName));
     if (doc.Root()->GetCount() == 0)
         return false;
     Tree->setUpdatesEnabled(false);
@@ -232,7 +233,10 @@ void TBirGroupTree::Load(const QString &FileName)
     } catch (const EVadError &) {
         // Keep the unreadable file for the user, start again from the defaults;
         // a file that cannot be moved is never saved over.
-        const QString kept = KeepFileAside(FileName);
+        const TFolder folder = FolderOfPath(FileName);
+        QString kept = KeepFileAside(folder, NameOfPath(FileName));
+        if (!kept.isEmpty())
+            kept = folder.Shown(kept);
         if (kept.isEmpty())
             FStuckFile = FileName;
         const QString text = kept.isEmpty() ? VadFormat(langText(StuckFileTexts), {FileName})

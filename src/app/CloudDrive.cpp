@@ -136,7 +136,7 @@ void TCloudDrive::runDownload(QNetworkReply *Reply, const QString &LocalFile, co
 {
     // Through the one writer: the archive takes the name only whole, and a
     // link at the name is replaced, never written through.
-    auto out = std::make_shared<TVadFileWriter>(LocalFile);
+    auto out = std::make_shared<TVadFileWriter>(FolderOfPath(LocalFile), NameOfPath(LocalFile));
     auto written = std::make_shared<qint64>(0);
     const auto write = [out, written](const QByteArray &Data) {
         *written += Data.size();
@@ -194,7 +194,7 @@ bool TCloudDrive::jsonOf(QNetworkReply *Reply, QJsonObject &Object)
 bool TCloudDrive::readLocal(const QString &LocalFile, QByteArray &Data)
 {
     // The file itself at the name, never what a link there leads to.
-    TFolderFile f(LocalFile);
+    TFolderFile f = OpenFileNoFollow(LocalFile);
     return f.IsOpen() && f.ReadAll(Data, std::numeric_limits<qint64>::max());
 }
 

@@ -49,7 +49,7 @@ bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens)
         text += Tokens.Expires.toUTC().toString(Qt::ISODate).toLatin1();
     text += '\n';
     // Private from its first byte.
-    return VadWriteFile(File, text, 0600);
+    return VadWriteFile(FolderOfPath(File), NameOfPath(File), text, 0600);
 }
 
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
@@ -58,18 +58,11 @@ bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
     // Only as itself: a link planted at the name may lead to anyone's file.
     // Only this user's own, which nobody else may write: another user's file
     // in a shared backup folder is no sign-in of this user's.
-    const int fd = OpenRegularFd(File, false);
-    struct stat st {};
-    QFile f;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) ||
-        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    TFolderFile f = OpenFileNoFollow(File, TTrust::OwnFile);
+    QByteArray data;
+    if (!f.ReadAll(data, 64 * 1024))
         return false;
-    }
-    if (f.size() > 64 * 1024)
-        return false;
-    for (const QByteArray &line : f.readAll().split('\n')) {
+    for (const QByteArray &line : data.split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
             continue;

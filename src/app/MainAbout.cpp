@@ -87,6 +87,6 @@ void TMainForm::AboutShow()
     const QString html =
         AboutHtml(v, [](const QString &S) { return VadLang ? VadLang->ConvertC2C(S, false) : S; });
     const QString file = TempPath + QStringLiteral("about.htm");
-    VadWriteFile(file, html.toUtf8());
+    VadWriteFile(TempFolder(), QStringLiteral("about.htm"), html.toUtf8());
     HtmlViewFrameShow(Translate(QStringLiteral("About")), file, html);
 }

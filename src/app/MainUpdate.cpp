@@ -134,7 +134,7 @@ void TMainForm::DownloadUpdate()
     }
     UpdateFile = DownloadPath + name;
     // Through the one writer: the file takes the name only whole.
-    auto file = std::make_unique<TVadFileWriter>(UpdateFile);
+    auto file = std::make_unique<TVadFileWriter>(FolderOfPath(UpdateFile), NameOfPath(UpdateFile));
     if (!file->Open()) {
         UpdateFile.clear();
         MessageBoxFrameShow(Translate(QStringLiteral("UpdateError")), 140);

@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <fcntl.h>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -74,13 +75,22 @@ bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
     releaseFolder();
     // A folder that cannot be opened, or a disk that keeps no flock on it,
     // leaves it to the lock files.
-    bool opened = false;
-    folderFd_ = HoldFolderFd(docDir_, Until, true, &opened);
-    if (folderFd_ < 0 && errno == EWOULDBLOCK)
-        return false;
+    // The folder held since the start, through a descriptor of its own for
+    // the flock: whatever stands at its name now is not what is held.
+    const TFolder &doc = ProgramFolder(docDir_);
+    folderFd_ = doc.IsOpen() ? ::openat(doc.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const bool opened = folderFd_ >= 0;
+    if (opened) {
+        if (const int error = FlockUntil(folderFd_, Until)) {
+            ::close(folderFd_);
+            folderFd_ = -1;
+            if (error == EWOULDBLOCK)
+                return false;
+        }
+    }
     // Where this start or another one may not open the folder (one that may
     // write in it but not list it), the records file stands in for it.
-    if ((opened && !writableUnlisted(QFile::encodeName(docDir_))) || holdRecords(Until))
+    if ((opened && !writableUnlisted(QFile::encodeName(doc.At()))) || holdRecords(Until))
         return true;
     releaseFolder();
     return false;
@@ -93,7 +103,7 @@ bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
     recordsFd_ = -1;
     // Every start that may use the records can open them: only for reading,
     // never through a link or as a pipe.
-    const int fd = OpenRegularFd(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")), false);
+    const int fd = TFolderFile(ProgramFolder(docDir_), QStringLiteral("VadBir.sqlite")).Release();
     if (fd < 0)
         return true;
     const int error = FlockUntil(fd, Until);
@@ -146,7 +156,8 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     }
     const QString folderLock = FolderLockFile(docDir_);
     lockFile_ = folderLock;
-    switch (lock_.Lock(folderLock, left())) {
+    // Through the folder held since the start, whatever stands at its name now.
+    switch (lock_.Lock(ProgramFolderAt(docDir_) + QStringLiteral(".velmora.lock"), left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:
@@ -278,7 +289,7 @@ void TSingleInstance::FollowRecords()
 {
     if (recordsFd_ < 0)
         return;
-    HoldDBName(QDir(docDir_).filePath(QStringLiteral("VadBir.sqlite")), recordsFd_, [this](int Fd) {
+    HoldDBName(ProgramFolderAt(docDir_) + QStringLiteral("VadBir.sqlite"), recordsFd_, [this](int Fd) {
         ::close(recordsFd_);
         recordsFd_ = Fd;
     });

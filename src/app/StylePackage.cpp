@@ -129,10 +129,11 @@ bool InstallStylePackage(const QByteArray &Zip, const QString &StyleDir, const Q
     // only through its descriptor: one that another user swaps for a link
     // leads nowhere. The entries go in "new", the files they replace wait in
     // "kept" (no plain name meets the folder's hidden mark).
-    DropGoneWorkFolders(StyleDir, {QStringLiteral(".staging-??????")}); // of installs that were killed
-    const THeldFolder staging(StyleDir, QStringLiteral(".staging-"));
-    if (!staging.IsValid() || ::mkdirat(staging.Fd(), "new", 0700) != 0 || ::mkdirat(staging.Fd(), "kept", 0700) != 0) {
-        Error = QString::fromLocal8Bit(std::strerror(staging.IsValid() ? errno : staging.Error()));
+    const TFolder styles = FolderAt(StyleDir);
+    DropGoneWorkFolders(styles, {QStringLiteral(".staging-??????")}); // of installs that were killed
+    const THeldFolder staging(styles, QStringLiteral(".staging-"));
+    if (!staging.IsOpen() || ::mkdirat(staging.Fd(), "new", 0700) != 0 || ::mkdirat(staging.Fd(), "kept", 0700) != 0) {
+        Error = QString::fromLocal8Bit(std::strerror(staging.IsOpen() ? errno : staging.Error()));
         return false;
     }
     const int newFd = OpenFolderAt(staging.Fd(), "new"), keptFd = OpenFolderAt(staging.Fd(), "kept");

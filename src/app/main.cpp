@@ -99,9 +99,9 @@ int main(int argc, char **argv)
     // What writes and backups of this program that were killed left in its
     // own folders: only its own marked work folders, never a look-alike. A
     // backup written elsewhere sweeps that folder when it writes there.
-    for (const QString &dir : {DocPath, BackupPath, TempPath}) {
-        DropGoneWriteFolders(dir);
-        DropGoneBackupParts(dir);
+    for (const TFolder *dir : {&DocFolder(), &BackupFolder(), &TempFolder()}) {
+        DropGoneWriteFolders(*dir);
+        DropGoneBackupParts(*dir);
     }
     QPointer<QWidget> window;
     instance.Listen([&window] { RaiseWindow(window); });

@@ -38,12 +38,12 @@ QString DBCopyTempDir()
     return dirs.isEmpty() ? QString() : dirs.first();
 }
 
-TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir) : THeldFolder(copyParent(Dir), Prefix) {}
+TDBCopyDir::TDBCopyDir(const QString &Prefix, const QString &Dir) : THeldFolder(FolderAt(copyParent(Dir)), Prefix) {}
 
 void DropGoneDBCopyDirs()
 {
     // The temporary folder as the user names it, a link there followed.
     for (const QString &temp : copyTempDirs())
-        DropGoneWorkFolders(QFileInfo(temp).canonicalFilePath(),
+        DropGoneWorkFolders(TFolder::Hold(QFileInfo(temp).canonicalFilePath()),
                             {QLatin1String(DBCopyDirPrefix) + u'*', QLatin1String(BackupCopyDirPrefix) + u'*'});
 }

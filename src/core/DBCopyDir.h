@@ -5,7 +5,7 @@
 // its folder, and a later start removes it. The private copies of databases
 // for a documents folder that takes no writes (velmora-records-XXXXXX) and a
 // backup's copies (velmora-backup-XXXXXX) lie there, filled and read through
-// the folder held (FdPath): a temporary folder others may write lets them
+// the folder held (At): a temporary folder others may write lets them
 // swap its name.
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
@@ -19,8 +19,8 @@ inline constexpr char BackupCopyDirPrefix[] = "velmora-backup-";
 class TDBCopyDir : public THeldFolder {
 public:
     // Makes and holds the folder Prefix + "XXXXXX" in Dir (ending with "/"),
-    // or in the temporary folder when Dir is empty; IsValid is false when it
-    // could not be made.
+    // or in the temporary folder when Dir is empty; not open when it could
+    // not be made.
     explicit TDBCopyDir(const QString &Prefix = QLatin1String(DBCopyDirPrefix), const QString &Dir = QString());
 };
 

@@ -61,6 +61,47 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
     return SQLITE_OK;
 }
 
+
+// ---- by path (until the side files are read through their folder) ----
+
+QByteArray shimEntry(const QString &Path)
+{
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    return QFile::encodeName(entry);
+}
+
+int OpenRegularFd(const QString &Path, bool FollowLink)
+{
+    const TFolderFile f = FollowLink ? TFolderFile() : OpenFileNoFollow(Path);
+    if (!FollowLink) {
+        errno = f.IsOpen() ? 0 : (f.Result() == TNameRead::Failed ? f.Error() : 0);
+        return f.IsOpen() ? ::fcntl(f.Fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    const QByteArray p = shimEntry(Path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = 0;
+        return -1;
+    }
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat f2 {};
+    if (fd >= 0 && (::fstat(fd, &f2) != 0 || !S_ISREG(f2.st_mode))) {
+        ::close(fd);
+        errno = 0;
+        return -1;
+    }
+    return fd;
+}
+
+bool RenameNoReplace(const QString &From, const QString &To)
+{
+    return ::RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To));
+}
+
 // Installed before any connection of the program: every connection, Qt's
 // too, opens through it.
 [[maybe_unused]] const bool gFdPathsUsed = (UseFolderDescriptorPaths(), true);

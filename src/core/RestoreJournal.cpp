@@ -144,7 +144,7 @@ bool move(const QString &From, const QString &To, QString &Error)
     step();
     if (isDatabaseName(From) && entryKind(From) == TEntry::File)
         return MoveDB(From, To, Error);
-    if (RenameNoReplace(From, To))
+    if (RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To)))
         return true;
     Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
     return false;
@@ -154,7 +154,7 @@ bool move(const QString &From, const QString &To, QString &Error)
 // a pipe, a device) is replaced as itself, never written through.
 bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
 {
-    if (VadWriteFile(Path, Text, 0600))
+    if (VadWriteFile(FolderOfPath(Path), NameOfPath(Path), Text, 0600))
         return true;
     Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -176,9 +176,10 @@ QString datedFolder(const QString &DocDir)
                     QString()) + u'/';
 }
 
+// As the user knows the path.
 QString native(const QString &Path)
 {
-    QString p = Path;
+    QString p = ShownPath(Path);
     while (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
     return QDir::toNativeSeparators(p);
@@ -291,11 +292,11 @@ bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal
                 Error = QStringLiteral("no folder for the kept files");
                 return false;
             }
-            if (!move(DocDir + f, F.Kept.Path() + f, Error))
+            if (!move(DocDir + f, F.Kept.At() + f, Error))
                 return false;
             s = TFileState::Between;
         }
-        if (s != TFileState::After && !moveIn(F.Staging.Path() + f, DocDir + f, Error))
+        if (s != TFileState::After && !moveIn(F.Staging.At() + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -315,11 +316,11 @@ bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J
                 Error = QStringLiteral("no folder for the staged files");
                 return false;
             }
-            if (!move(DocDir + f, F.Staging.Path() + f, Error))
+            if (!move(DocDir + f, F.Staging.At() + f, Error))
                 return false;
             s = J.Had[i] ? TFileState::Between : TFileState::Before;
         }
-        if (s == TFileState::Between && !moveIn(F.Kept.Path() + f, DocDir + f, Error))
+        if (s == TFileState::Between && !moveIn(F.Kept.At() + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -336,7 +337,7 @@ bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJourn
             Error = QStringLiteral("%1 is neither old nor new").arg(f);
             return false;
         }
-        const QString file = s == TFileState::After ? DocDir + f : F.Staging.Path() + f;
+        const QString file = s == TFileState::After ? DocDir + f : F.Staging.At() + f;
         if (s != TFileState::After && !F.Staging.HasFile(f)) {
             Error = QStringLiteral("%1 is not a regular file").arg(F.Staging.Shown() + f);
             return false;
@@ -485,7 +486,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     for (const TRestoreFolder *dir : {&kept, &staging})
         for (const QString &n : dir->Entries())
             if (isDatabaseName(n) && dir->HasFile(n))
-                SettleDB(dir->Path() + n);
+                SettleDB(dir->At() + n);
     const QStringList keptNames = kept.Entries();
     const QString keptName = QLatin1String(RestoreKeptName);
 
@@ -519,7 +520,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     QString error;
     QStringList back;
     for (const QString &n : plan.PutBack) {
-        if (move(kept.Path() + n, DocDir + n, error))
+        if (move(kept.At() + n, DocDir + n, error))
             back << n;
         else
             plan.Waiting << n;
@@ -555,12 +556,12 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
         if (!made.Make(DocDir, datedName))
             return;
         if (keptOther)
-            move(DocDir + keptName, made.Path() + keptName, error);
+            move(DocDir + keptName, made.At() + keptName, error);
         else if (kept.IsOpen() && kept.Entries().isEmpty())
             kept.Remove();
     }
     if (JournalPresent)
-        move(journal, freeName(dated->Path(), kJournalAsideStem, kJournalAsideExt), error);
+        move(journal, freeName(dated->At(), kJournalAsideStem, kJournalAsideExt), error);
     if (staging.IsOpen()) {
         if (plan.Staged.isEmpty()) {
             staging.Remove();
@@ -583,8 +584,8 @@ void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
 {
     QList<TRestoreNote> notes;
     const QList<std::pair<QString, QString>> dirs{{DocDir, DocDir},
-                                                  {F.Kept.Path(), F.Kept.Shown()},
-                                                  {F.Staging.Path(), F.Staging.Shown()}};
+                                                  {F.Kept.At(), F.Kept.Shown()},
+                                                  {F.Staging.At(), F.Staging.Shown()}};
     for (const auto &[dir, shown] : dirs) {
         if (dir.isEmpty())
             continue;
@@ -650,7 +651,7 @@ QString RestoreKeptDir(const QString &DocDir) { return DocDir + QLatin1String(Re
 QString ImportStagingDir(const QString &DocDir) { return DocDir + QLatin1String(ImportStagingName) + u'/'; }
 QString ImportExchangeFile(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
-bool RestoreJournalPending(const QString &DocDir) { return entryKind(RestoreJournalFile(DocDir)) != TEntry::None; }
+bool RestoreJournalPending(const QString &Doc) { return entryKind(RestoreJournalFile(ProgramFolderAt(Doc))) != TEntry::None; }
 
 bool IsRestoreSetFile(const QString &Name)
 {
@@ -672,44 +673,22 @@ bool RemoveRestoreEntry(const QString &Path)
     return entry.Remove();
 }
 
-TRestoreFolder::~TRestoreFolder() { close(); }
-
-TRestoreFolder::TRestoreFolder(TRestoreFolder &&Other) noexcept { *this = std::move(Other); }
-
-TRestoreFolder &TRestoreFolder::operator=(TRestoreFolder &&Other) noexcept
+void TRestoreFolder::reset()
 {
-    if (this != &Other) {
-        close();
-        FDocDir = std::move(Other.FDocDir);
-        FName = std::move(Other.FName);
-        FPath = std::move(Other.FPath);
-        FParentFd = std::exchange(Other.FParentFd, -1);
-        FFd = std::exchange(Other.FFd, -1);
-        FFound = std::exchange(Other.FFound, TFound::None);
-    }
-    return *this;
-}
-
-void TRestoreFolder::close()
-{
-    for (int *fd : {&FFd, &FParentFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
-    FPath.clear();
+    take(-1, 0, QString());
+    FParent = TFolder();
+    FName.clear();
     FFound = TFound::None;
 }
 
 bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
 {
-    close();
-    FDocDir = DocDir;
+    reset();
     FName = QFile::encodeName(Name);
     // The documents folder as a path alone where the user may not list it.
-    FParentFd = OpenFolderFd(DocDir);
+    FParent = FolderAt(DocDir);
     struct stat st {};
-    switch (entryAt(FParentFd, FName, st)) {
+    switch (entryAt(FParent.Fd(), FName, st)) {
     case TEntry::None:
         return false;
     case TEntry::Link:
@@ -726,27 +705,20 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
     if (st.st_uid != ::geteuid())
         return false;
     // Checked again on what was opened: a name swapped meanwhile is not ours.
-    FFd = OpenFolderAt(FParentFd, FName);
-    if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = -1;
+    TFolder opened = FParent.Sub(Name, true);
+    if (!opened.IsOpen())
         return false;
-    }
+    TFolder::operator=(std::move(opened));
     FFound = TFound::Mine;
-    FPath = QStringLiteral("/proc/self/fd/%1/").arg(FFd);
     return true;
 }
 
 bool TRestoreFolder::Make(const QString &DocDir, const QString &Name)
 {
-    close();
-    FDocDir = DocDir;
-    FName = QFile::encodeName(Name);
-    FParentFd = OpenFolderFd(DocDir);
-    if (FParentFd < 0 || ::mkdirat(FParentFd, FName.constData(), 0700) != 0) {
-        const int error = errno;
-        close();
+    reset();
+    TFolder parent = FolderAt(DocDir);
+    if (!parent.IsOpen() || ::mkdirat(parent.Fd(), QFile::encodeName(Name).constData(), 0700) != 0) {
+        const int error = parent.IsOpen() ? errno : parent.Error();
         errno = error;
         return false;
     }
@@ -757,60 +729,56 @@ bool TRestoreFolder::Make(const QString &DocDir, const QString &Name)
     return true;
 }
 
-QString TRestoreFolder::Shown() const { return FDocDir + QFile::decodeName(FName) + u'/'; }
-
 QStringList TRestoreFolder::Entries() const
 {
     if (!IsOpen())
         return {};
-    return QDir(FPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(At()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool TRestoreFolder::HasFile(const QString &Name) const
 {
     struct stat st {};
-    return IsOpen() && entryAt(FFd, QFile::encodeName(Name), st) == TEntry::File;
+    return IsOpen() && entryAt(Fd(), QFile::encodeName(Name), st) == TEntry::File;
 }
 
 bool TRestoreFolder::Has(const QString &Name) const
 {
     struct stat st {};
-    return IsOpen() && entryAt(FFd, QFile::encodeName(Name), st) != TEntry::None;
+    return IsOpen() && entryAt(Fd(), QFile::encodeName(Name), st) != TEntry::None;
 }
 
 bool TRestoreFolder::MoveTo(const QString &To, const TRestoreFolder *Into)
 {
     struct stat was {}, now {};
-    if (!IsOpen() || ::fstat(FFd, &was) != 0 || entryAt(FParentFd, FName, now) != TEntry::Folder ||
+    if (!IsOpen() || ::fstat(Fd(), &was) != 0 || entryAt(FParent.Fd(), FName, now) != TEntry::Folder ||
         was.st_dev != now.st_dev || was.st_ino != now.st_ino)
         return false;
-    const int toFd = Into ? Into->FFd : FParentFd;
+    const TFolder &into = Into ? static_cast<const TFolder &>(*Into) : FParent;
     const QByteArray to = QFile::encodeName(To);
-    if (toFd < 0 || !RenameNoReplaceAt(FParentFd, FName, toFd, to))
+    if (!into.IsOpen() || !RenameNoReplaceAt(FParent.Fd(), FName, into.Fd(), to))
         return false;
     // Named from now on where it went.
-    if (Into) {
-        FDocDir = Into->Shown();
-        ::close(FParentFd);
-        FParentFd = ::fcntl(Into->FFd, F_DUPFD_CLOEXEC, 0);
-    }
+    if (Into)
+        FParent = Into->Duplicate();
     FName = to;
+    rename(FParent.Shown(To));
     return true;
 }
 
 bool TRestoreFolder::Remove()
 {
     if (FFound == TFound::Mine && IsOpen()) {
-        if (!RemoveFolderAt(FParentFd, FName, FFd))
+        if (!RemoveFolderAt(FParent.Fd(), FName, Fd()))
             return false;
-        close();
+        reset();
         return true;
     }
     if (FFound == TFound::Link || FFound == TFound::Other) {
         // As itself: a folder put there since is never emptied.
-        if (::unlinkat(FParentFd, FName.constData(), 0) != 0 && errno != ENOENT)
+        if (::unlinkat(FParent.Fd(), FName.constData(), 0) != 0 && errno != ENOENT)
             return false;
-        close();
+        reset();
         return true;
     }
     return FFound == TFound::None;
@@ -819,11 +787,12 @@ bool TRestoreFolder::Remove()
 void TRestoreFolder::Sync() const
 {
     if (IsOpen())
-        ::fsync(FFd);
+        ::fsync(Fd());
 }
 
-bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolder &Folder, QString &Error, QString *Notice)
+bool MakeStagingFolder(const QString &Doc, const QString &Name, TRestoreFolder &Folder, QString &Error, QString *Notice)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     TRestoreFolder found;
     found.Open(DocDir, Name);
     if (found.Found() == TRestoreFolder::TFound::Foreign) {
@@ -845,9 +814,10 @@ bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolde
     return true;
 }
 
-bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QString &Source, const QStringList &Files,
+bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &Source, const QStringList &Files,
                    QString &Error, QString *Notice)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     using TFound = TRestoreFolder::TFound;
     if (RestoreJournalPending(DocDir)) {
         Error = QStringLiteral("an earlier restore is unfinished");
@@ -886,7 +856,7 @@ bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QStrin
         const QString dated = datedFolder(DocDir);
         const QString to = dated + keptName;
         TRestoreFolder made;
-        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(DocDir + keptName, made.Path() + keptName) &&
+        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(FolderAt(DocDir), keptName, made, keptName) &&
             Notice)
             *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
     }
@@ -899,7 +869,7 @@ bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QStrin
     j.Files = Files;
     for (const QString &f : Files) {
         j.Had << (entryKind(DocDir + f) != TEntry::None);
-        syncPath(Folders.Staging.Path() + f, false);
+        syncPath(Folders.Staging.At() + f, false);
     }
     Folders.Staging.Sync();
     if (!writeJournal(DocDir, j, Error)) {
@@ -916,8 +886,9 @@ bool SwapInRestore(const QString &DocDir, TRestoreFolders &Folders, const QStrin
     return true;
 }
 
-bool UndoRestore(const QString &DocDir, TRestoreFolders &Folders, QString &Error)
+bool UndoRestore(const QString &Doc, TRestoreFolders &Folders, QString &Error)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     TJournal j;
     if (!readJournal(DocDir, j)) {
         Error = QStringLiteral("cannot read %1").arg(RestoreJournalFile(DocDir));
@@ -935,15 +906,17 @@ bool UndoRestore(const QString &DocDir, TRestoreFolders &Folders, QString &Error
     return true;
 }
 
-void EndRestore(const QString &DocDir, TRestoreFolders &Folders)
+void EndRestore(const QString &Doc, TRestoreFolders &Folders)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     TJournal j;
     if (readJournal(DocDir, j))
         finishSwap(DocDir, Folders, j);
 }
 
-void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, const std::function<bool()> &NewSetOpens)
+void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, const std::function<bool()> &NewSetOpens)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     removeTemporaries(DocDir);
     TRestoreFolders f;
     // Found by their names, each only where it is this user's folder: another
@@ -1008,8 +981,9 @@ void RecoverRestore(const QString &DocDir, const TRestoreFileCheck &CheckFile, c
     salvage(DocDir, f, true);
 }
 
-QList<TRestoreNote> RestoreNotes(const QString &DocDir)
+QList<TRestoreNote> RestoreNotes(const QString &Doc)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     QList<TRestoreNote> notes;
     for (const QByteArray &l : noteLines(DocDir)) {
         const QList<QByteArray> parts = l.split('\t');
@@ -1041,10 +1015,11 @@ QList<TRestoreNote> RestoreNotes(const QString &DocDir)
     return notes;
 }
 
-void ForgetRestoreNotes(const QString &DocDir) { RemoveRestoreEntry(noteFile(DocDir)); }
+void ForgetRestoreNotes(const QString &Doc) { RemoveRestoreEntry(noteFile(ProgramFolderAt(Doc))); }
 
-bool RestoreKeepsRecords(const QString &DocDir)
+bool RestoreKeepsRecords(const QString &Doc)
 {
+    const QString DocDir = ProgramFolderAt(Doc);
     if (!RestoreJournalPending(DocDir))
         return false;
     const QString bir = QStringLiteral("VadBir.sqlite");

@@ -19,6 +19,8 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+#include "foundation/SharedFolder.h"
+
 // The restore's and the import's folders in the documents folder.
 inline constexpr char RestoreStagingName[] = "RestoreStaging";
 inline constexpr char RestoreKeptName[] = "RestoreKept";
@@ -50,32 +52,22 @@ bool RemoveRestoreEntry(const QString &Path);
 // its descriptor from the moment it is made or found: made 0700 by mkdirat,
 // or found and checked to be this user's folder, never through a link at its
 // name. Another user swapping the name afterwards leads nowhere else.
-class TRestoreFolder {
+class TRestoreFolder : public TFolder {
 public:
     // What stood at the name when it was looked at.
     enum class TFound { None, Mine, Link, Foreign, Other };
 
     TRestoreFolder() = default;
-    ~TRestoreFolder();
-    TRestoreFolder(TRestoreFolder &&Other) noexcept;
-    TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept;
-    TRestoreFolder(const TRestoreFolder &) = delete;
-    TRestoreFolder &operator=(const TRestoreFolder &) = delete;
+    TRestoreFolder(TRestoreFolder &&Other) noexcept = default;
+    TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept = default;
 
-    // Opens Name in DocDir (ending with "/") where it is this user's folder;
-    // what stands there otherwise is only told by Found.
+    // Opens Name in DocDir (ending with "/"; FolderAt) where it is this
+    // user's folder; what stands there otherwise is only told by Found.
     bool Open(const QString &DocDir, const QString &Name);
     // Makes Name in DocDir, private to this user, only where nothing stands
     // there; false with errno otherwise (another's put there meanwhile: EEXIST).
     bool Make(const QString &DocDir, const QString &Name);
-    bool IsOpen() const { return FFd >= 0; }
     TFound Found() const { return FFound; }
-    int Fd() const { return FFd; }
-    // The folder through its descriptor (/proc/self/fd/N/), for what takes a
-    // path; empty when not open.
-    const QString &Path() const { return FPath; }
-    // Its name in the documents folder, ending with "/": what the user is told.
-    QString Shown() const;
     // The names in it (links and other entries too), sorted.
     QStringList Entries() const;
     // A regular file (not a link) stands at Name in it.
@@ -94,12 +86,9 @@ public:
     void Sync() const;
 
 private:
-    void close();
-    QString FDocDir;
+    void reset();
+    TFolder FParent;
     QByteArray FName;
-    int FParentFd = -1;
-    int FFd = -1;
-    QString FPath;
     TFound FFound = TFound::None;
 };
 

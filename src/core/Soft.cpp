@@ -42,6 +42,8 @@
 #include <QtSql/QSqlRecord>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <vector>
 
@@ -54,8 +56,12 @@ constexpr qint64 LegacyOpMaxBytes = 16 << 20;
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
-    const bool docPathError = !QFileInfo(DocPath).isDir() || !QFileInfo(DocPath).isWritable();
-    if (docPathError)
+    // A program folder another user's link stands at is not used, and said.
+    for (const TFolder *f : {&DocFolder(), &TempFolder(), &BackupFolder()})
+        if (f->LinkRefused())
+            StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {QDir::toNativeSeparators(f->Shown())}};
+    const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
+    if (docPathError && !DocFolder().LinkRefused())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
     // A restore cut short is finished or undone before any of its files is
     // read; its new files pass the restore's own checks first.
@@ -71,7 +77,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             }
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(File);
+                doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File));
             } catch (const EVadError &e) {
                 return e.message();
             }
@@ -294,7 +300,7 @@ static std::vector<TMpOpEntry> mpOpEntries(TDidIriz &D)
 void TDidIriz::OpLoad(bool SetSleep)
 {
     const QString set0 = TSysOp::SysOpSectPathFile(0);
-    if (!QFileInfo::exists(set0))
+    if (KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
         copyLegacyOpFile(set0);
     try {
         SysOp->OpLoad(SetSleep);
@@ -314,11 +320,11 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
     // Only the user's own file is taken as the user's options, read through
     // what was opened; the old file stays.
     const QString legacy = DocPath + QStringLiteral("SysOp.set");
-    TFolderFile old(legacy, TTrust::OwnFile);
+    TFolderFile old(DocFolder(), QStringLiteral("SysOp.set"), TTrust::OwnFile);
     QByteArray data;
     const QString name = QDir::toNativeSeparators(legacy);
     if (old.IsOpen() && old.ReadAll(data, LegacyOpMaxBytes)) {
-        if (!VadWriteFile(Set0, data)) {
+        if (!VadWriteFile(DocFolder(), NameOfPath(Set0), data)) {
             const int error = errno;
             StartNotes << TStartNote{QStringLiteral("OpSaveError"),
                                      {QDir::toNativeSeparators(Set0) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))}};
@@ -335,9 +341,18 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     // A file that cannot even be read is left where it is; a pipe or a device
     // (or a link to one), never read, goes aside as itself.
     QString kept;
-    const bool odd = PathKind(FileName) == TPathKind::Other;
+    const TFolder folder = FolderOfPath(FileName);
+    const TPathKind kind = KindAt(folder, NameOfPath(FileName));
+    // A link is looked through only to tell a pipe or a device behind it.
+    struct stat target {};
+    const bool odd = kind == TPathKind::Other ||
+                     (kind == TPathKind::Link &&
+                      ::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(FileName)).constData(), &target, 0) == 0 &&
+                      !S_ISREG(target.st_mode));
     if (!dynamic_cast<const EVadFileError *>(&E) || odd)
-        kept = KeepFileAside(FileName);
+        kept = KeepFileAside(folder, NameOfPath(FileName));
+    if (!kept.isEmpty())
+        kept = folder.Shown(kept);
     const QString name = QDir::toNativeSeparators(FileName);
     StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{odd ? QStringLiteral("OpFileOdd") : QStringLiteral("OpFileBad"),
@@ -346,7 +361,7 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
 
 QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError)
 {
-    const auto native = [](const QString &File) { return QDir::toNativeSeparators(File); };
+    const auto native = [](const QString &File) { return QDir::toNativeSeparators(ShownPath(File)); };
     QList<TStartNote> notes;
     if (!Note.SetAsideFile.isEmpty())
         notes << TStartNote{QStringLiteral("BirDBUnreadable"), {native(Note.SetAsideFile)}};
@@ -423,10 +438,10 @@ QString TDidIriz::MpOpSectPathFile(int SectNo1)
 void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
 {
     const QString file = MpOpSectPathFile(SectNo1);
-    if (!QFileInfo::exists(file))
+    if (KindAt(DocFolder(), NameOfPath(file)) == TPathKind::None)
         return;
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(file);
+    doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
     for (const TMpOpEntry &e : mpOpEntries(*this))
         if (servesModule(e, DidIrizNo1))
             e.Load(doc.Root(), DidIrizNo1);
@@ -437,8 +452,8 @@ void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
     const QString file = MpOpSectPathFile(SectNo1);
     TVadXMLDocument doc;
     doc.Root()->SetName(QStringLiteral("MpOp"));
-    if (DidIrizNo1 >= 0 && QFileInfo::exists(file))
-        doc.LoadSettingsFile(file);
+    if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None)
+        doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
     const auto entries = mpOpEntries(*this);
     if (DidIrizNo1 >= 0)
         for (const TMpOpEntry &e : entries)
@@ -447,7 +462,7 @@ void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
     for (const TMpOpEntry &e : entries)
         if (servesModule(e, DidIrizNo1))
             e.Save(doc.Root(), DidIrizNo1);
-    doc.SaveToFile(file);
+    doc.SaveToFile(DocFolder(), NameOfPath(file));
 }
 
 // ---- dates ----

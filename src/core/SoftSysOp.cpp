@@ -549,13 +549,14 @@ void TSysOp::ClampIndexes()
 
 void TSysOp::LoadFromFile(const QString &FileName)
 {
-    if (!QFileInfo::exists(FileName)) {
+    const TFolder folder = FolderOfPath(FileName);
+    if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None) {
         MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
         return;
     }
     TVadXMLDocument doc;
     try {
-        doc.LoadSettingsFile(FileName);
+        doc.LoadSettingsFile(folder, NameOfPath(FileName));
     } catch (const EVadError &e) {
         // A set whose file cannot be read still has a name.
         if (MpOpSectName.isEmpty())
@@ -585,8 +586,9 @@ void TSysOp::SaveToFile(const QString &FileName)
 {
     // A file that failed to load is kept for inspection, not written over.
     const QString abs = QFileInfo(FileName).absoluteFilePath();
+    const TFolder folder = FolderOfPath(FileName);
     if (!FBadFile.isEmpty() && FBadFile == abs) {
-        if (QFileInfo::exists(abs) && KeepFileAside(abs).isEmpty())
+        if (KindAt(folder, NameOfPath(FileName)) != TPathKind::None && KeepFileAside(folder, NameOfPath(FileName)).isEmpty())
             throw EVadFileError(QStringLiteral("Cannot keep the unreadable file \"%1\".").arg(abs));
         FBadFile.clear();
     }
@@ -597,7 +599,7 @@ void TSysOp::SaveToFile(const QString &FileName)
         GlobeVadTimeZone->SaveToXML(root);
     TExchange io(root, false);
     Exchange(io);
-    doc.SaveToFile(FileName, false);
+    doc.SaveToFile(folder, NameOfPath(FileName), false);
 }
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
@@ -607,7 +609,7 @@ QString TSysOp::SysOpSectPathFile(int SectNo1)
 
 bool TSysOp::OpFileExist() const
 {
-    return QFileInfo::exists(SysOpSectPathFile(MpOpSectSrn));
+    return KindAt(DocFolder(), NameOfPath(SysOpSectPathFile(MpOpSectSrn))) != TPathKind::None;
 }
 
 void TSysOp::OpLoad(bool SetSleep)

@@ -1,4 +1,6 @@
 // The option-set texts of the system options.
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "core/SoftSysOp.h"
 
 #include "foundation/Func.h"
@@ -15,12 +17,12 @@ namespace {
 QString storedSectName(int n, bool &Found)
 {
     Found = false;
-    const QString file = TSysOp::SysOpSectPathFile(n);
-    if (!QFileInfo::exists(file))
+    const QString file = NameOfPath(TSysOp::SysOpSectPathFile(n));
+    if (KindAt(DocFolder(), file) == TPathKind::None)
         return {};
     try {
         TVadXMLDocument doc;
-        doc.LoadSettingsFile(file);
+        doc.LoadSettingsFile(DocFolder(), file);
         const int i = doc.Root()->Find(QStringLiteral("MpOpSectName"));
         if (i < 0)
             return {};

@@ -68,15 +68,13 @@ bool diskKeepsLocks(const QString &File)
     for (const QFileInfo &f : QDir(QFileInfo(File).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         files << f.filePath();
     for (const QString &f : files) {
-        const int fd = OpenRegularFd(f, false);
-        if (fd < 0)
+        const TFolderFile file = OpenFileNoFollow(f);
+        if (!file.IsOpen())
             continue;
         struct flock probe {};
         probe.l_type = F_RDLCK;
         probe.l_whence = SEEK_SET;
-        const bool kept = ::fcntl(fd, F_GETLK, &probe) == 0 || errno != ENOLCK;
-        ::close(fd);
-        return kept;
+        return ::fcntl(file.Fd(), F_GETLK, &probe) == 0 || errno != ENOLCK;
     }
     return true;
 }
@@ -144,8 +142,8 @@ void SQLDBOpen(TSQLDBPtr &SQLDB, const QString &FileName, const QString &BaseNam
     if (!SQLDB) {
         SQLDB = std::make_unique<TSQLDB>(BaseName);
         // Nothing to open, or what SQLite would wait on or read for ever.
-        const TPathKind kind = PathKind(FileName);
-        if (kind == TPathKind::None || kind == TPathKind::Other)
+        const TPathKind kind = KindAt(FolderOfPath(FileName), NameOfPath(FileName));
+        if (kind != TPathKind::File)
             return;
         QSqlDatabase db = SQLDB->Database();
         SetDBFile(db, FileName, ReadOnly, Immutable);
@@ -447,7 +445,8 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
 // or a device (a read would wait on it or never end).
 bool oddDBEntry(const QString &File)
 {
-    return QFileInfo(File).isSymLink() || PathKind(File) == TPathKind::Other;
+    const TPathKind kind = KindAt(FolderOfPath(File), NameOfPath(File));
+    return kind == TPathKind::Link || kind == TPathKind::Other;
 }
 
 // Statements that read what the start and the person list read, so that
@@ -667,6 +666,11 @@ void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
 
 TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
 
+QString TVadDB::DocAt() const
+{
+    return ProgramFolderAt(DocDir);
+}
+
 TVadDB::~TVadDB()
 {
     CloseDB();
@@ -684,7 +688,7 @@ void TVadDB::CloseDB()
 
 void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
 {
-    const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
+    const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
     if (!QFileInfo::exists(bir) || birKeyColumn(bir) != QLatin1String("pk"))
         return;
     // The import goes into a work file in one transaction; the older store is
@@ -692,15 +696,15 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
     // The work file lies in a folder of this program's beside the records, as
     // the writer's do, and is reached only through the folder held: nobody
     // else can put a name there, whatever they swap in the documents folder.
-    const THeldFolder folder(DocDir, QLatin1String(WriterFolderPrefix));
-    if (!folder.IsValid()) {
+    const THeldFolder folder(ProgramFolder(DocDir), QLatin1String(WriterFolderPrefix));
+    if (!folder.IsOpen()) {
         Note.ConvertFailed = true;
         Note.ConvertError = WriteErrorText(folder.Error());
         if (Note.ConvertError.isEmpty())
             Note.ConvertError = QString::fromLocal8Bit(std::strerror(folder.Error()));
         return;
     }
-    const QString work = folder.FdPath() + QStringLiteral("VadBir.converting");
+    const QString work = folder.At() + QStringLiteral("VadBir.converting");
     try {
         Create_VadBir_sqlite(work, false, true);
         QList<TOlderGroup> groups;
@@ -717,7 +721,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
                 throw EVadDBError(DBErrorText(ddb.lastError()) + DBErrorText(sdb.lastError()));
             // A link renamed in at the older store's name meanwhile is never read.
             if (!DBOpenedAsItself(sdb, bir))
-                throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)}));
+                throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
             if (!ddb.transaction())
                 throw EVadDBError(DBErrorText(ddb.lastError()));
             try {
@@ -749,7 +753,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
             sdb.close();
             ddb.close();
         }
-        const QString kept = uniqueFileName(DocDir, QStringLiteral("VadBir_older"), QStringLiteral(".sqlite"));
+        const QString kept = uniqueFileName(DocAt(), QStringLiteral("VadBir_older"), QStringLiteral(".sqlite"));
         QString error;
         if (!MoveDB(bir, kept, error))
             throw EVadFileError(error);
@@ -759,7 +763,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         }
         Note.OldStoreFile = kept;
         if (haveGroups)
-            writeGroupFile(DocDir + QStringLiteral("VadBirGroup.dat"), groups);
+            writeGroupFile(DocAt() + QStringLiteral("VadBirGroup.dat"), groups);
     } catch (const std::exception &e) {
         // The work file goes with its folder.
         Note.ConvertFailed = true;
@@ -775,19 +779,19 @@ void TVadDB::openBir(const QString &bir)
         // A found file may hold photo rows of no person; a folder that takes
         // no writes keeps them, and takes no new person either.
         QString ignored;
-        if (QFileInfo(DocDir).isWritable())
+        if (QFileInfo(DocAt()).isWritable())
             DropOrphanBirPhotos(bir, ignored);
     } else {
         // The user's records wait in a restore's folders: none are made afresh.
         if (RestoreKeepsRecords(DocDir))
             throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
-                                          {QDir::toNativeSeparators(RestoreKeptDir(DocDir))}));
+                                          {QDir::toNativeSeparators(ShownPath(RestoreKeptDir(DocDir)))}));
         // Built beside it first, so a half-built database never stands under
         // the name: in a folder of this program's, reached only through the
         // folder held, where nobody else can put a name; it goes with the folder.
-        const THeldFolder folder(DocDir, QLatin1String(WriterFolderPrefix));
-        if (folder.IsValid()) {
-            const QString work = folder.FdPath() + QStringLiteral("VadBir.building");
+        const THeldFolder folder(ProgramFolder(DocDir), QLatin1String(WriterFolderPrefix));
+        if (folder.IsOpen()) {
+            const QString work = folder.At() + QStringLiteral("VadBir.building");
             Create_VadBir_sqlite(work, true, true);
             QString error;
             MoveDB(work, bir, error);
@@ -797,7 +801,7 @@ void TVadDB::openBir(const QString &bir)
     // A link planted at the name since it was set aside: never written through.
     if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), bir)) {
         SQLDBClose(VadBirDB);
-        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)}));
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
     }
     if (VadBirDB->Connected())
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
@@ -815,10 +819,10 @@ QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &I
         FCopyDir = std::make_unique<TDBCopyDir>();
     // Through the folder held: a temporary folder others may write lets them
     // swap the folder's name for a link elsewhere.
-    const QString copy = FCopyDir->FdPath() + QFileInfo(FileName).fileName();
+    const QString copy = FCopyDir->At() + QFileInfo(FileName).fileName();
     QStringList odd;
     bool carried = false;
-    if (!FCopyDir->IsValid() || !SettledCopyOfDB(FileName, copy, odd, carried))
+    if (!FCopyDir->IsOpen() || !SettledCopyOfDB(FileName, copy, odd, carried))
         return QString();
     return copy;
 }
@@ -835,7 +839,7 @@ QString TVadDB::birClosedText() const
 {
     std::vector<TFormatArg> args;
     for (const QString &a : FBirClosedArgs)
-        args.emplace_back(QDir::toNativeSeparators(a));
+        args.emplace_back(QDir::toNativeSeparators(ShownPath(a)));
     return VadFormat(Translate(FBirClosedKey), args.data(), int(args.size()));
 }
 
@@ -873,7 +877,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
 
 void TVadDB::openWordDB(TOpenDBNote &Note)
 {
-    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
     // Opens File as the base; a link at its name is never read through.
     const auto open = [this, &Note, &word](const QString &File, bool ReadOnly, bool Immutable) {
         SQLDBOpen(VadWordDB, File, QStringLiteral("VadWordDB"), ReadOnly, Immutable);
@@ -895,7 +899,7 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
         SQLDBClose(VadWordDB);
         return open(QString(), false, false);
     }
-    if (QFileInfo(DocDir).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty())
+    if (QFileInfo(DocAt()).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty())
         return open(word, false, false);
     // Edits cannot be kept there: the base is read only, in place or from a copy.
     bool inPlace = false;
@@ -917,13 +921,31 @@ void TVadDB::SetBirSource(const TBirSource &Source)
     FBirSource = Source;
 }
 
+namespace {
+// The note's files as the user knows them, not as the held folder reaches them.
+void showNote(TOpenDBNote &Note)
+{
+    for (QString *f : {&Note.SetAsideFile, &Note.OldStoreFile, &Note.WordSetAside, &Note.ReadOnlyCopyOf,
+                       &Note.WordCopyFailedOf, &Note.NoLocksIn})
+        *f = ShownPath(*f);
+    for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
+        for (QString &f : *l)
+            f = ShownPath(f);
+    for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable})
+        for (auto &[a, b] : *l) {
+            a = ShownPath(a);
+            b = ShownPath(b);
+        }
+}
+} // namespace
+
 TOpenDBNote TVadDB::OpenDB()
 {
     TOpenDBNote note;
     // Copies that killed programs of this user left.
     DropGoneDBCopyDirs();
-    const QString bir = DocDir + QStringLiteral("VadBir.sqlite");
-    const QString word = DocDir + QStringLiteral("VadWord.sqlite");
+    const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
+    const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
@@ -936,7 +958,7 @@ TOpenDBNote TVadDB::OpenDB()
             note.NotRegular << bir;
     }
     // A folder there holds no words either.
-    if (oddDBEntry(word) || PathKind(word) == TPathKind::Folder) {
+    if (oddDBEntry(word) || KindAt(FolderOfPath(word), NameOfPath(word)) == TPathKind::Folder) {
         note.WordSetAside = SetAsideAsItself(word);
         if (note.WordSetAside.isEmpty())
             note.NotRegular << word;
@@ -950,7 +972,7 @@ TOpenDBNote TVadDB::OpenDB()
     TBirSource source{bir, false};
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
-        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(bir)});
+        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))});
     } else if (!unreadable.isEmpty()) {
         // What the records hold whole is unknown until it can be read.
         for (const QString &s : unreadable)
@@ -962,7 +984,7 @@ TOpenDBNote TVadDB::OpenDB()
         closeBirFor(QStringLiteral("DiskNoLocks"), {DocDir});
         note.NoLocksIn = DocDir;
         source = {};
-    } else if (!QFileInfo(DocDir).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
+    } else if (!QFileInfo(DocAt()).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.
         openBirReadOnly(bir, note, source);
     } else {
@@ -992,13 +1014,13 @@ TOpenDBNote TVadDB::OpenDB()
     else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
         OpenError = VadBirDB->Database().lastError().text().trimmed();
         if (OpenError.isEmpty())
-            OpenError = QStringLiteral("Cannot open \"%1\"").arg(QDir::toNativeSeparators(bir));
+            OpenError = QStringLiteral("Cannot open \"%1\"").arg(QDir::toNativeSeparators(ShownPath(bir)));
         note.OpenError = OpenError;
     }
 
     DropWordQueries();
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (PathKind(master) == TPathKind::File && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
+    if (OpenFileNoFollow(master).IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
         // A failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
         QFile from(master);
@@ -1010,6 +1032,7 @@ TOpenDBNote TVadDB::OpenDB()
     openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
     WordDBChanged();
+    showNote(note);
     return note;
 }
 

@@ -182,6 +182,10 @@ public:
     bool RestoreWordDB();
 
     QString DocDir;  // the documents folder, ending with "/"
+    // DocDir through the descriptor held for it since the start
+    // (ProgramFolder): every file there is reached so, whatever another
+    // user puts at the folder's name meanwhile.
+    QString DocAt() const;
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"
     // The records file the program shows, the one the connection reads:

@@ -344,7 +344,8 @@ QString TVadDB::ChineseToPinyin(const QString &Str, const QString &DelimitStr, b
 bool TVadDB::RestoreWordDB()
 {
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (PathKind(master) != TPathKind::File)
+    const TFolderFile shipped = OpenFileNoFollow(master);
+    if (!shipped.IsOpen())
         return false;
     DropWordQueries();
     SQLDBClose(VadWordDB);
@@ -353,9 +354,8 @@ bool TVadDB::RestoreWordDB()
     // folder, where others may write, is acted on but the base's own. A
     // failure leaves the working base as it was.
     QFile in;
-    QString why;
-    TVadFileWriter out(DocDir + QStringLiteral("VadWord.sqlite"));
-    bool ok = OpenRegularFile(in, master, why) && out.Open();
+    TVadFileWriter out(ProgramFolder(DocDir), QStringLiteral("VadWord.sqlite"));
+    bool ok = shipped.OpenQFile(in) && out.Open();
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
         ok = !block.isEmpty() && out.Write(block);

@@ -1,5 +1,6 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -115,6 +116,10 @@ void ConstCreateDir()
     VadCreateDir(BackupPath);
 }
 
+const TFolder &DocFolder() { return ProgramFolder(DocPath); }
+const TFolder &TempFolder() { return ProgramFolder(TempPath); }
+const TFolder &BackupFolder() { return ProgramFolder(BackupPath); }
+
 QString ProgramFolderOf(const QString &ExeDir)
 {
     // A build keeps the folders beside the executable; an install under
@@ -191,6 +196,10 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
         VadCreateDir(DocPath);
         VadCreateDir(TempPath);
         ConstCreateDir();
+        // Held from here on: what stands at their names later is never reached.
+        DocFolder();
+        TempFolder();
+        BackupFolder();
     } else {
         VadCreateDir(SnapPath);
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 
+class TFolder;
+
 // Beside the executable (or the base folder given to InitConstsFolders).
 extern QString SysPath;
 extern QString DataPath;
@@ -86,6 +88,14 @@ QString UserFilesFolder(const QString &ProgramDir);
 extern QString ProgramDocPathRefused;
 // InitConstsFolders chose the user's data folder because the program is installed.
 extern bool ProgramInstalled;
+
+// The documents, temporary and backup folders, held since InitConstsFolders
+// for the whole run (ProgramFolder): every file of the program's there is
+// read, written and moved through them. One that could not be held (another
+// user's link at its name) stays closed, and the start says why.
+const TFolder &DocFolder();
+const TFolder &TempFolder();
+const TFolder &BackupFolder();
 
 // Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
 void ConstCreateDir();

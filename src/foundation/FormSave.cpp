@@ -1,5 +1,6 @@
 #include "foundation/FormSave.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"
@@ -11,10 +12,11 @@ const QString kRoot = QStringLiteral("Pos");
 // Loads the file; false when it is missing or does not read.
 bool loadDoc(const QString &fileName, TVadXMLDocument &doc)
 {
-    if (!QFileInfo::exists(fileName))
+    const TFolder folder = FolderOfPath(fileName);
+    if (KindAt(folder, NameOfPath(fileName)) == TPathKind::None)
         return false;
     try {
-        doc.LoadSettingsFile(fileName);
+        doc.LoadSettingsFile(folder, NameOfPath(fileName));
         return true;
     } catch (const EVadError &) {
         doc.Clear();
@@ -29,7 +31,7 @@ TVadFormSave::TVadFormSave(const QString &FileName) : FileName(FileName) {}
 
 bool TVadFormSave::FileExists() const
 {
-    return QFileInfo::exists(FileName);
+    return KindAt(FolderOfPath(FileName), NameOfPath(FileName)) == TPathKind::File;
 }
 
 bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const

@@ -8,6 +8,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
 #include <zlib.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -184,9 +186,12 @@ bool IsPKZip(const QString &FileName, QString &DocName)
 {
     DocName.clear();
     QFile f;
-    QString why;
-    if (!OpenRegularFile(f, FileName, why))
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, why));
+    const TFolderFile at = OpenFileNoFollow(FileName);
+    if (!at.OpenQFile(f)) {
+        const QString why = at.WhyLeft(FileName);
+        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(FileName, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(at.Error() ? at.Error() : ENOENT)) : why));
+    }
     char c1 = 0, c2 = 0;
     if (!f.getChar(&c1) || !f.getChar(&c2) || c1 != 'P' || c2 != 'K')
         return false;

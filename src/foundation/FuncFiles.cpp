@@ -444,7 +444,7 @@ bool DownloadFile(const QString &URLStr, const QString &FileName, qint64 MaxByte
     QByteArray body;
     if (!DownloadFile_(URLStr, body, MaxBytes))
         return false;
-    return VadWriteFile(FileName, body);
+    return VadWriteFile(FolderOfPath(FileName), NameOfPath(FileName), body);
 }
 
 bool DownloadFileToXML(const QString &URLStr, TVadXMLDocument &VadXML1)

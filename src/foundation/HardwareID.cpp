@@ -78,7 +78,7 @@ QString fallbackValue()
     static QString inProcess;
     if (!DocPath.isEmpty()) {
         QByteArray stored;
-        if (ReadFolderFile(DocPath + kFallbackFile, 64, stored, TTrust::OwnFile) == TNameRead::Read) {
+        if (ReadFolderFile(DocFolder(), kFallbackFile, 64, stored, TTrust::OwnFile) == TNameRead::Read) {
             const QString v = QString::fromLatin1(stored).trimmed();
             if (!v.isEmpty())
                 return v;
@@ -88,7 +88,7 @@ QString fallbackValue()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
     const QString v = QString::fromLatin1(bytes.toHex().toUpper());
     if (!DocPath.isEmpty()) {
-        if (VadWriteFile(DocPath + kFallbackFile, v.toLatin1(), 0600))
+        if (VadWriteFile(DocFolder(), kFallbackFile, v.toLatin1(), 0600))
             return v;
     }
     // Nowhere to keep it: the same value for the rest of this run at least.

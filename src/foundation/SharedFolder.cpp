@@ -6,6 +6,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSysInfo>
 #include <QtCore/QThread>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,11 +26,346 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TVadFileWriter::TVadFileWriter(const QString &FileName, int Mode) : FFileName(FileName), FMode(Mode) {}
+namespace {
+// The entry at Path itself: a trailing separator would make the system follow a link.
+QByteArray entryName(const QString &Path)
+{
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    return QFile::encodeName(entry);
+}
+
+QString withSlash(const QString &Path)
+{
+    return Path.isEmpty() || Path.endsWith(u'/') ? Path : Path + u'/';
+}
+
+// A single name in a folder: nothing to climb out of or through.
+bool plainName(const QByteArray &Name)
+{
+    return !Name.isEmpty() && !Name.contains('/') && Name != "." && Name != "..";
+}
+
+int openFolder(int DirFd, const char *Name, bool FollowLink)
+{
+    const int follow = FollowLink ? 0 : O_NOFOLLOW;
+    const int fd = ::openat(DirFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
+}
+
+bool sameEntry(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// A program folder, opened. A link at its name is followed only where the
+// link and the folder it leads to are this user's own (a folder the user
+// moved to a second disk); another user's link would lead the program into a
+// folder of that user's choosing, a private one of the user's too.
+int openPlace(const QByteArray &Path, bool &LinkRefused)
+{
+    LinkRefused = false;
+    const int fd = openFolder(AT_FDCWD, Path.constData(), false);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    const int error = errno;
+    struct stat link {}, again {}, folder {};
+    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    LinkRefused = true;
+    if (link.st_uid != ::geteuid()) {
+        errno = ELOOP;
+        return -1;
+    }
+    const int followed = openFolder(AT_FDCWD, Path.constData(), true);
+    if (followed < 0)
+        return -1;
+    // Still that link once followed, and leading to a folder of this user's.
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
+        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
+        ::close(followed);
+        errno = ELOOP;
+        return -1;
+    }
+    LinkRefused = false;
+    return followed;
+}
+
+constexpr char kFdPrefix[] = "/proc/self/fd/";
+
+// The held folders by descriptor, for the words a path through one is shown
+// in. Never destroyed: folders held for the whole run close after them.
+QMutex &folderNamesLock()
+{
+    static auto *m = new QMutex;
+    return *m;
+}
+QHash<int, QString> &folderNames()
+{
+    static auto *names = new QHash<int, QString>;
+    return *names;
+}
+} // namespace
+
+// ---- folders ----
+
+TFolder::~TFolder()
+{
+    close();
+}
+
+TFolder::TFolder(TFolder &&Other) noexcept
+    : FFd(std::exchange(Other.FFd, -1)), FError(Other.FError), FLinkRefused(Other.FLinkRefused),
+      FShown(std::move(Other.FShown))
+{
+}
+
+TFolder &TFolder::operator=(TFolder &&Other) noexcept
+{
+    if (this != &Other) {
+        close();
+        FFd = std::exchange(Other.FFd, -1);
+        FError = Other.FError;
+        FLinkRefused = Other.FLinkRefused;
+        FShown = std::move(Other.FShown);
+    }
+    return *this;
+}
+
+void TFolder::take(int Fd, int Error, const QString &Shown)
+{
+    close();
+    FFd = Fd;
+    FError = Fd >= 0 ? 0 : (Error ? Error : EIO);
+    FShown = withSlash(Shown);
+    if (FFd >= 0) {
+        QMutexLocker lock(&folderNamesLock());
+        folderNames().insert(FFd, FShown);
+    }
+}
+
+void TFolder::rename(const QString &Shown)
+{
+    FShown = withSlash(Shown);
+    if (FFd >= 0) {
+        QMutexLocker lock(&folderNamesLock());
+        folderNames().insert(FFd, FShown);
+    }
+}
+
+void TFolder::close()
+{
+    if (FFd >= 0) {
+        {
+            QMutexLocker lock(&folderNamesLock());
+            folderNames().remove(FFd);
+        }
+        ::close(FFd);
+    }
+    FFd = -1;
+}
+
+TFolder TFolder::Hold(const QString &Path)
+{
+    TFolder f;
+    bool refused = false;
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused);
+    f.take(fd, errno, Path);
+    f.FLinkRefused = refused;
+    return f;
+}
+
+TFolder TFolder::OpenFollowingLinks(const QString &Path)
+{
+    TFolder f;
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openFolder(AT_FDCWD, QFile::encodeName(Path).constData(), true);
+    f.take(fd, errno, Path);
+    return f;
+}
+
+TFolder TFolder::Sub(const QString &Name, bool OwnOnly) const
+{
+    TFolder f;
+    const QByteArray name = QFile::encodeName(Name);
+    int fd = -1;
+    errno = FFd < 0 ? EBADF : EINVAL;
+    if (FFd >= 0 && plainName(name)) {
+        fd = openFolder(FFd, name.constData(), false);
+        struct stat st {};
+        if (fd >= 0 && OwnOnly && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+            ::close(fd);
+            fd = -1;
+            errno = EPERM;
+        }
+    }
+    f.take(fd, errno, Shown(Name));
+    return f;
+}
+
+TFolder TFolder::Duplicate() const
+{
+    TFolder f;
+    const int fd = FFd < 0 ? (errno = EBADF, -1) : ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
+    f.take(fd, errno, FShown);
+    f.FLinkRefused = FLinkRefused;
+    return f;
+}
+
+QString TFolder::At() const
+{
+    return FFd >= 0 ? QLatin1String(kFdPrefix) + QString::number(FFd) + u'/' : QString();
+}
+
+QString TFolder::At(const QString &Name) const
+{
+    return FFd >= 0 ? At() + Name : QString();
+}
+
+QString TFolder::WhyNotOpen() const
+{
+    if (FFd >= 0)
+        return QString();
+    const QString name = QDir::toNativeSeparators(FShown);
+    if (FLinkRefused)
+        return VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {name});
+    return VadFormat(Translate(QStringLiteral("FolderOpenError")), {name, QString::fromLocal8Bit(std::strerror(FError))});
+}
+
+namespace {
+struct TProgramFolders {
+    QMutex Lock;
+    // Never freed: whoever was handed one keeps it for the run.
+    std::vector<std::unique_ptr<TFolder>> Held;
+};
+TProgramFolders &programFolders()
+{
+    // Never destroyed: they are held until the process ends.
+    static auto *folders = new TProgramFolders;
+    return *folders;
+}
+} // namespace
+
+const TFolder &ProgramFolder(const QString &Path)
+{
+    static const TFolder none;
+    const QString key = withSlash(Path);
+    if (key.isEmpty())
+        return none;
+    TProgramFolders &folders = programFolders();
+    QMutexLocker locked(&folders.Lock);
+    for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it)
+        if ((*it)->Shown() == key) {
+            if ((*it)->IsOpen())
+                return **it;
+            break;
+        }
+    folders.Held.push_back(std::make_unique<TFolder>(TFolder::Hold(key)));
+    return *folders.Held.back();
+}
+
+QString ProgramFolderAt(const QString &Path)
+{
+    if (Path.startsWith(QLatin1String(kFdPrefix)))
+        return withSlash(Path);
+    const TFolder &held = ProgramFolder(Path);
+    return held.IsOpen() ? held.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/");
+}
+
+QString NameOfPath(const QString &Path)
+{
+    return QFile::decodeName(entryName(Path)).section(u'/', -1);
+}
+
+TFolder FolderOfPath(const QString &Path)
+{
+    const QString entry = QFile::decodeName(entryName(Path));
+    const qsizetype slash = entry.lastIndexOf(u'/');
+    return FolderAt(slash < 0 ? QStringLiteral("./") : entry.left(slash + 1));
+}
+
+TFolder FolderAt(const QString &Dir)
+{
+    // As the path reads: "a/../b" is b, as the user means it.
+    const QString dir = withSlash(Dir.startsWith(QLatin1String(kFdPrefix)) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
+    const QString shown = ShownPath(dir);
+    // The deepest held folder the path lies in, and the folders after it.
+    TFolder from;
+    QString rest;
+    {
+        TProgramFolders &folders = programFolders();
+        QMutexLocker locked(&folders.Lock);
+        qsizetype best = -1;
+        for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it) {
+            const QString &held = (*it)->Shown();
+            if ((*it)->IsOpen() && held.size() > best && dir.startsWith(held)) {
+                best = held.size();
+                from = (*it)->Duplicate();
+            }
+        }
+        if (best >= 0)
+            rest = dir.mid(best);
+    }
+    if (!from.IsOpen()) {
+        TFolder followed = TFolder::OpenFollowingLinks(dir);
+        followed.rename(shown);
+        return followed;
+    }
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        TFolder sub = from.Sub(part);
+        from = std::move(sub);
+        if (!from.IsOpen())
+            break;
+    }
+    from.rename(shown);
+    return from;
+}
+
+QString ShownPath(const QString &Path)
+{
+    if (!Path.startsWith(QLatin1String(kFdPrefix)))
+        return Path;
+    const qsizetype from = sizeof kFdPrefix - 1;
+    const qsizetype slash = Path.indexOf(u'/', from);
+    bool number = false;
+    const int fd = Path.mid(from, slash < 0 ? -1 : slash - from).toInt(&number);
+    if (!number)
+        return Path;
+    QMutexLocker lock(&folderNamesLock());
+    const auto it = folderNames().constFind(fd);
+    if (it == folderNames().cend())
+        return Path;
+    return slash < 0 ? *it : *it + Path.mid(slash + 1);
+}
+
+// ---- writing ----
+
+int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode)
+{
+    if (!plainName(Name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(Mode & 0777));
+}
+
+TVadFileWriter::TVadFileWriter(const TFolder &Folder, const QString &Name, int Mode)
+    : FDir(std::make_unique<TFolder>(Folder.Duplicate())), FName(QFile::encodeName(Name)), FMode(Mode)
+{
+}
 
 TVadFileWriter::~TVadFileWriter()
 {
     Cancel();
+}
+
+QString TVadFileWriter::FileName() const
+{
+    return FDir->Shown(QFile::decodeName(FName));
 }
 
 bool TVadFileWriter::fail(int Error)
@@ -43,26 +381,30 @@ bool TVadFileWriter::Open()
 {
     if (FFd >= 0 || FError)
         return FFd >= 0;
+    if (!FDir->IsOpen())
+        return fail(FDir->Error());
+    if (!plainName(FName))
+        return fail(EINVAL);
     // Not QSaveFile: it follows a link at the name and replaces what the link
     // leads to, a file of whoever runs the program in a folder others write.
-    const QByteArray name = QFile::encodeName(FFileName);
     struct stat old {};
-    FHadFile = ::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // Only the user's own file gives its mode: another user's 0666 file in a
+    // shared folder would make the user's new one writable by everyone.
+    FHadFile = ::fstatat(FDir->Fd(), FName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode) &&
+               old.st_uid == ::geteuid();
     FOldMode = old.st_mode;
     // A file this user may not write (root's, left by a run with this home)
     // is still replaced where the folder lets the name be replaced: the
     // rename decides, and the new file is this user's.
     // Made in a held folder of its own: a writer killed before its rename
     // leaves a folder that a start can tell from the user's files.
-    const QFileInfo target(FFileName);
-    FWork = std::make_unique<THeldFolder>(target.path() + u'/', QLatin1String(WriterFolderPrefix));
-    if (!FWork->IsValid())
+    FWork = std::make_unique<THeldFolder>(*FDir, QLatin1String(WriterFolderPrefix));
+    if (!FWork->IsOpen())
         return fail(FWork->Error());
-    FTemp = QFile::encodeName(target.fileName());
+    FTemp = FName;
     if (FTemp == WorkFolderMark)
         FTemp += ".new";
-    FFd = ::openat(FWork->Fd(), FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   mode_t(FMode & 0777));
+    FFd = CreateNewFileAt(FWork->Fd(), FTemp, FMode);
     return FFd >= 0 || fail(errno);
 }
 
@@ -93,11 +435,10 @@ bool TVadFileWriter::Commit()
     FFd = -1;
     if (::close(fd) != 0)
         return fail(errno);
-    const QByteArray name = QFile::encodeName(QFileInfo(FFileName).fileName());
-    if (::renameat(FWork->Fd(), FTemp.constData(), FWork->ParentFd(), name.constData()) != 0)
+    if (::renameat(FWork->Fd(), FTemp.constData(), FDir->Fd(), FName.constData()) != 0)
         return fail(errno);
     // The new name kept too, where the disk keeps a folder's changes.
-    ::fsync(FWork->ParentFd());
+    ::fsync(FDir->Fd());
     FWork.reset();
     FTemp.clear();
     return true;
@@ -119,35 +460,10 @@ TFolderFile TVadFileWriter::ReadBack() const
     return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp) : TFolderFile();
 }
 
-bool VadWriteFile(const QString &FileName, const QByteArray &Data, int Mode)
+bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data, int Mode)
 {
-    TVadFileWriter w(FileName, Mode);
+    TVadFileWriter w(Folder, Name, Mode);
     return w.Open() && w.Write(Data) && w.Commit();
-}
-
-namespace {
-// The entry at Path itself: a trailing separator would make the system follow a link.
-QByteArray entryName(const QString &Path)
-{
-    QString entry = Path;
-    while (entry.size() > 1 && entry.endsWith(u'/'))
-        entry.chop(1);
-    return QFile::encodeName(entry);
-}
-
-int openFolder(int DirFd, const char *Name, bool FollowLink)
-{
-    const int follow = FollowLink ? 0 : O_NOFOLLOW;
-    const int fd = ::openat(DirFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
-    if (fd >= 0 || errno != EACCES)
-        return fd;
-    return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
-}
-} // namespace
-
-int OpenFolderFd(const QString &Path, bool FollowLink)
-{
-    return openFolder(AT_FDCWD, (FollowLink ? QFile::encodeName(Path) : entryName(Path)).constData(), FollowLink);
 }
 
 int OpenFolderAt(int DirFd, const QByteArray &Name)
@@ -185,96 +501,39 @@ bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByte
     return true;
 }
 
-bool RenameNoReplace(const QString &From, const QString &To)
+bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder &To, const QString &ToName)
 {
-    const QByteArray from = entryName(From), to = entryName(To);
-    const qsizetype fs = from.lastIndexOf('/'), ts = to.lastIndexOf('/');
-    const auto folderOf = [](const QByteArray &P, qsizetype Slash) {
-        return Slash < 0 ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                         : openFolder(AT_FDCWD, Slash == 0 ? "/" : P.left(Slash).constData(), true);
-    };
-    const int fromDir = folderOf(from, fs);
-    const int toDir = fromDir < 0 ? -1 : folderOf(to, ts);
-    const bool ok = toDir >= 0 && RenameNoReplaceAt(fromDir, from.mid(fs + 1), toDir, to.mid(ts + 1));
-    const int error = errno;
-    for (int fd : {fromDir, toDir})
-        if (fd >= 0)
-            ::close(fd);
-    errno = error;
-    return ok;
+    if (!From.IsOpen() || !To.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    return RenameNoReplaceAt(From.Fd(), QFile::encodeName(FromName), To.Fd(), QFile::encodeName(ToName));
 }
 
-QString KeepFileAside(const QString &FileName)
+QString KeepFileAside(const TFolder &Folder, const QString &Name)
 {
     // Not QFile::rename: where another user stands something at the new name
     // (a link that leads nowhere too), it copies the file through it.
-    const QFileInfo fi(FileName);
-    const int dir = OpenFolderFd(fi.path());
-    if (dir < 0)
-        return QString();
-    const QByteArray name = QFile::encodeName(fi.fileName());
-    QString kept;
-    for (int n = 0; n < 1000; ++n) {
-        const QString suffix = QStringLiteral(".bad") + (n ? QString::number(n) : QString());
-        if (RenameNoReplaceAt(dir, name, dir, name + QFile::encodeName(suffix))) {
-            kept = FileName + suffix;
-            break;
-        }
+    for (int n = 0; Folder.IsOpen() && n < 1000; ++n) {
+        const QString aside = Name + QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (RenameNoReplace(Folder, Name, Folder, aside))
+            return aside;
         if (errno != EEXIST)
             break;
     }
-    ::close(dir);
-    return kept;
+    return QString();
 }
 
-TPathKind PathKind(const QString &Path)
+TPathKind KindAt(const TFolder &Folder, const QString &Name)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+    const QByteArray name = QFile::encodeName(Name);
+    if (!Folder.IsOpen() || !plainName(name) || ::fstatat(Folder.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return TPathKind::None;
-    return S_ISREG(st.st_mode) ? TPathKind::File : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
-}
-
-int OpenRegularFd(const QString &Path, bool FollowLink)
-{
-    const QByteArray p = entryName(Path);
-    struct stat lst {}, st {};
-    if (::lstat(p.constData(), &lst) != 0)
-        return -1;
-    const bool link = FollowLink && S_ISLNK(lst.st_mode);
-    if (link && ::stat(p.constData(), &st) != 0)
-        return -1;
-    if (!S_ISREG(link ? st.st_mode : lst.st_mode)) {
-        errno = 0;
-        return -1;
-    }
-    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return -1;
-    struct stat f {};
-    // Checked again on what was opened: the name may have changed meanwhile.
-    if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode) || (link && (f.st_dev != st.st_dev || f.st_ino != st.st_ino))) {
-        ::close(fd);
-        errno = 0;
-        return -1;
-    }
-    return fd;
-}
-
-bool OpenRegularFile(QFile &File, const QString &Path, QString &Why)
-{
-    const int fd = OpenRegularFd(Path);
-    if (fd < 0) {
-        Why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        Why = File.errorString();
-        return false;
-    }
-    return true;
+    return S_ISREG(st.st_mode)   ? TPathKind::File
+           : S_ISDIR(st.st_mode) ? TPathKind::Folder
+           : S_ISLNK(st.st_mode) ? TPathKind::Link
+                                 : TPathKind::Other;
 }
 
 int FlockUntil(int Fd, const QDeadlineTimer &Until)
@@ -289,23 +548,6 @@ int FlockUntil(int Fd, const QDeadlineTimer &Until)
             return error;
         QThread::msleep(50);
     }
-}
-
-int HoldFolderFd(const QString &Path, const QDeadlineTimer &Until, bool FollowLink, bool *Opened)
-{
-    const QByteArray p = FollowLink ? QFile::encodeName(Path) : entryName(Path);
-    const int fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
-    if (Opened)
-        *Opened = fd >= 0;
-    if (fd < 0)
-        return -1;
-    const int error = FlockUntil(fd, Until);
-    if (error != 0) {
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
 }
 
 QByteArray HolderLines()
@@ -361,11 +603,6 @@ constexpr char kWorkMarkHead[] = "velmora work folder";
 // Seconds after which an empty mark no one holds is a killed maker's where
 // the disk keeps no flock.
 constexpr time_t kEmptyMarkAgeS = 3600;
-
-bool sameEntry(const struct stat &A, const struct stat &B)
-{
-    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
-}
 
 // The names in the folder open at Fd, "." and ".." left out; Listed, when
 // given, says whether the folder could be read at all.
@@ -485,48 +722,59 @@ bool workFolderGone(int Fd, int &Mark)
 }
 } // namespace
 
-THeldFolder::THeldFolder(const QString &Dir, const QString &Prefix)
+QByteArray WorkFolderTag()
 {
-    if (const int error = make(Dir, Prefix))
+    // The first hex digits of each: enough to tell this machine and boot
+    // from another, short enough for a name.
+    const auto part = [](QByteArray Id) {
+        Id.replace('-', QByteArray());
+        Id = Id.left(8).toLower();
+        return Id.isEmpty() ? QByteArray("0") : Id;
+    };
+    return '.' + part(QSysInfo::machineUniqueId()) + '-' + part(QSysInfo::bootUniqueId()) + '-' +
+           QByteArray::number(QCoreApplication::applicationPid());
+}
+
+THeldFolder::THeldFolder(const TFolder &Dir, const QString &Prefix) : FParent(Dir.Duplicate())
+{
+    if (const int error = make(Prefix))
         fail(error);
 }
 
-int THeldFolder::make(const QString &Dir, const QString &Prefix)
+int THeldFolder::make(const QString &Prefix)
 {
-    if (Dir.isEmpty())
-        return ENOENT;
-    const QString dir = Dir.endsWith(u'/') ? Dir : Dir + u'/';
     // Needs no right to list the folder: a drop folder is written all the same.
-    FParentFd = OpenFolderFd(dir);
-    if (FParentFd < 0)
-        return errno;
+    if (!FParent.IsOpen())
+        return FParent.Error();
+    const int parent = FParent.Fd();
     // Ready before the mark is made, so that its lines follow at once.
     const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
     const QByteArray prefix = QFile::encodeName(Prefix);
+    const QByteArray tag = WorkFolderTag();
+    int fd = -1;
     for (int made = 0;; ++made) {
         for (int tries = 0;; ++tries) {
-            FName = prefix + randomSix();
-            if (::mkdirat(FParentFd, FName.constData(), 0700) == 0)
+            FName = prefix + randomSix() + tag;
+            if (::mkdirat(parent, FName.constData(), 0700) == 0)
                 break;
             if (errno != EEXIST || tries >= 100)
                 return errno;
         }
-        FFd = ::openat(FParentFd, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (FFd < 0) {
+        fd = ::openat(parent, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
             const int error = errno;
-            ::unlinkat(FParentFd, FName.constData(), AT_REMOVEDIR);
+            ::unlinkat(parent, FName.constData(), AT_REMOVEDIR);
             return error;
         }
         struct stat st {};
-        if (::fstat(FFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
             // Another's put there meanwhile: not ours to empty.
-            ::close(FFd);
-            FFd = -1;
+            ::close(fd);
             return EEXIST;
         }
         // Held before it says whose it is: a sweeper that can read the mark finds
         // it held or, where flock fails, naming a living program.
-        FMarkFd = ::openat(FFd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        FMarkFd = ::openat(fd, WorkFolderMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         int error = FMarkFd < 0 ? errno : 0;
         if (FMarkFd >= 0) {
             // A sweeper that came between the mark and its flock took the
@@ -540,46 +788,38 @@ int THeldFolder::make(const QString &Dir, const QString &Prefix)
             FMarkFd = -1;
             error = ENOENT;
         }
-        ::close(FFd);
-        FFd = -1;
+        ::close(fd);
+        fd = -1;
         if (error != ENOENT || made >= 100)
             return error;
     }
     // The folder itself too where the disk lets it: an earlier version of the
     // program, still running beside this one, tells a held folder by that.
-    ::flock(FFd, LOCK_EX | LOCK_NB);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    take(fd, 0, FParent.Shown(QFile::decodeName(FName)));
     if (!writeAllTo(FMarkFd, lines))
         return errno;
-    FPath = dir + QFile::decodeName(FName) + u'/';
     return 0;
 }
 
 THeldFolder::~THeldFolder()
 {
-    if (FFd >= 0)
-        RemoveFolderAt(FParentFd, FName, FFd);
-    for (int fd : {FMarkFd, FFd, FParentFd})
-        if (fd >= 0)
-            ::close(fd);
-}
-
-QString THeldFolder::FdPath() const
-{
-    return FFd >= 0 ? QStringLiteral("/proc/self/fd/%1/").arg(FFd) : QString();
+    if (IsOpen())
+        RemoveFolderAt(FParent.Fd(), FName, Fd());
+    if (FMarkFd >= 0)
+        ::close(FMarkFd);
 }
 
 void THeldFolder::fail(int Error)
 {
-    FError = Error ? Error : EIO;
-    if (FFd >= 0)
-        RemoveFolderAt(FParentFd, FName, FFd);
-    for (int *fd : {&FMarkFd, &FFd, &FParentFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
-    FPath.clear();
-    errno = FError;
+    const int error = Error ? Error : EIO;
+    if (IsOpen())
+        RemoveFolderAt(FParent.Fd(), FName, Fd());
+    if (FMarkFd >= 0)
+        ::close(FMarkFd);
+    FMarkFd = -1;
+    take(-1, error, QString());
+    errno = error;
 }
 
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
@@ -600,31 +840,6 @@ bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
         return false;
     return ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR) == 0;
 }
-
-namespace {
-// A place to sweep, opened. A link at its name is followed only where the
-// link and the folder it leads to are this user's own (a place the user moved
-// to a second disk); another user's link would lead the sweep elsewhere.
-int openPlace(const QByteArray &Path)
-{
-    const int fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
-        return fd;
-    struct stat link {}, again {}, folder {};
-    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
-        return -1;
-    const int followed = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (followed < 0)
-        return -1;
-    // Still that link once followed, and leading to a folder of this user's.
-    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
-        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
-        ::close(followed);
-        return -1;
-    }
-    return followed;
-}
-} // namespace
 
 bool TPlaceUndo::SetAside(int DirFd, const QByteArray &Name)
 {
@@ -656,16 +871,37 @@ QList<QByteArray> TPlaceUndo::Undo()
     return lost;
 }
 
-void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
+namespace {
+// An empty folder its maker left when killed between making it and marking
+// it: its name's tag names a maker of this machine that is gone (an earlier
+// boot, or a process of this boot that no longer runs).
+bool unmarkedFolderGone(int Fd, const QByteArray &Name)
 {
-    if (Dir.isEmpty())
+    bool listed = false;
+    if (!entriesAt(Fd, &listed).isEmpty() || !listed)
+        return false;
+    const QList<QByteArray> tag = Name.mid(Name.lastIndexOf('.') + 1).split('-');
+    const QList<QByteArray> mine = WorkFolderTag().mid(1).split('-');
+    if (Name.lastIndexOf('.') < 0 || tag.size() != 3 || mine.size() != 3 || tag[0] != mine[0])
+        return false;
+    bool number = false;
+    const qint64 pid = tag[2].toLongLong(&number);
+    if (!number || pid <= 0)
+        return false;
+    if (tag[1] != mine[1])
+        return true;
+    return pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+} // namespace
+
+void DropGoneWorkFolders(const TFolder &Dir, const QStringList &Patterns)
+{
+    if (!Dir.IsOpen())
         return;
-    const int parent = openPlace(entryName(Dir));
-    if (parent < 0)
-        return;
+    const int parent = Dir.Fd();
     QList<QByteArray> patterns;
     for (const QString &p : Patterns)
-        patterns << QFile::encodeName(p);
+        patterns << QFile::encodeName(p) << QFile::encodeName(p) + ".*";
     for (const QByteArray &n : entriesAt(parent)) {
         if (std::none_of(patterns.cbegin(), patterns.cend(),
                          [&n](const QByteArray &P) { return ::fnmatch(P.constData(), n.constData(), 0) == 0; }))
@@ -679,18 +915,24 @@ void DropGoneWorkFolders(const QString &Dir, const QStringList &Patterns)
         if (fd < 0)
             continue;
         int mark = -1;
-        // Only by its mark: a folder without one (an empty one too) may be
-        // the user's, whatever its name.
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && workFolderGone(fd, mark))
-            RemoveFolderAt(parent, n, fd);
+        // Only by its mark, or, empty, by its maker's tag: a folder without
+        // either may be the user's, whatever its name.
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+            if (workFolderGone(fd, mark)) {
+                RemoveFolderAt(parent, n, fd);
+            } else if (mark < 0 && unmarkedFolderGone(fd, n)) {
+                struct stat now {};
+                if (::fstatat(parent, n.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameEntry(now, st))
+                    ::unlinkat(parent, n.constData(), AT_REMOVEDIR);
+            }
+        }
         if (mark >= 0)
             ::close(mark);
         ::close(fd);
     }
-    ::close(parent);
 }
 
-void DropGoneWriteFolders(const QString &Dir)
+void DropGoneWriteFolders(const TFolder &Dir)
 {
     DropGoneWorkFolders(Dir, {QLatin1String(WriterFolderPrefix) + QStringLiteral("??????")});
 }
@@ -701,19 +943,19 @@ TFolderFile::TFolderFile(int DirFd, const QByteArray &Name, TTrust Trust)
     open(DirFd, Name, Trust);
 }
 
-TFolderFile::TFolderFile(const QString &Path, TTrust Trust)
+TFolderFile::TFolderFile(const TFolder &Folder, const QString &Name, TTrust Trust)
 {
-    const QByteArray entry = entryName(Path);
-    const qsizetype slash = entry.lastIndexOf('/');
-    const int dir = slash < 0 ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                              : openFolder(AT_FDCWD, slash == 0 ? "/" : entry.left(slash).constData(), true);
-    if (dir < 0) {
-        FError = errno;
+    if (!Folder.IsOpen()) {
+        FError = Folder.Error();
         FResult = FError == ENOENT || FError == ENOTDIR ? TNameRead::Missing : TNameRead::Failed;
         return;
     }
-    open(dir, entry.mid(slash + 1), Trust);
-    ::close(dir);
+    open(Folder.Fd(), QFile::encodeName(Name), Trust);
+}
+
+TFolderFile OpenFileNoFollow(const QString &Path, TTrust Trust)
+{
+    return TFolderFile(FolderOfPath(Path), NameOfPath(Path), Trust);
 }
 
 void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
@@ -750,7 +992,8 @@ void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
         ::close(fd);
         return;
     }
-    if (Trust == TTrust::OwnFile && (FStat.st_uid != ::geteuid() || (FStat.st_mode & (S_IWGRP | S_IWOTH)))) {
+    if (Trust == TTrust::OwnFile &&
+        (FStat.st_uid != ::geteuid() || (FStat.st_mode & (S_IWGRP | S_IWOTH)) || FStat.st_nlink > 1)) {
         FResult = TNameRead::NotOwn;
         ::close(fd);
         return;
@@ -875,6 +1118,11 @@ QString TFolderFile::WhyLeft(const QString &Path) const
     return key.isEmpty() ? QString() : VadFormat(Translate(key), {name});
 }
 
+bool TFolderFile::IsAt(const TFolder &Folder, const QString &Name) const
+{
+    return Folder.IsOpen() && IsAt(Folder.Fd(), QFile::encodeName(Name));
+}
+
 bool TFolderEntry::IsAt(int DirFd) const
 {
     struct stat now {};
@@ -892,10 +1140,20 @@ QList<TFolderEntry> RegularFilesAt(int DirFd, bool *Listed)
     return files;
 }
 
-TNameRead ReadFolderFile(const QString &Path, qint64 MaxBytes, QByteArray &Data, TTrust Trust)
+QList<TFolderEntry> RegularFilesAt(const TFolder &Folder, bool *Listed)
+{
+    if (!Folder.IsOpen()) {
+        if (Listed)
+            *Listed = false;
+        return {};
+    }
+    return RegularFilesAt(Folder.Fd(), Listed);
+}
+
+TNameRead ReadFolderFile(const TFolder &Folder, const QString &Name, qint64 MaxBytes, QByteArray &Data, TTrust Trust)
 {
     Data.clear();
-    TFolderFile f(Path, Trust);
+    TFolderFile f(Folder, Name, Trust);
     if (!f.IsOpen())
         return f.Result();
     return f.ReadAll(Data, MaxBytes) ? TNameRead::Read : TNameRead::Failed;

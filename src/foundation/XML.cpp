@@ -21,6 +21,8 @@
 namespace {
 // Past this a settings file is no settings file of the program's.
 constexpr qint64 kSettingsMaxBytes = qint64(16) << 20;
+// Far past any document the program reads (the largest scripts are a few megabytes).
+constexpr qint64 kFileMaxBytes = qint64(256) << 20;
 
 
 constexpr qsizetype kXmlBlockBytes = 4096;
@@ -660,9 +662,10 @@ void TVadXMLDocument::LoadFromString(const QString &S)
     LoadFromStrings(xmlSplitLines(S));
 }
 
-void TVadXMLDocument::LoadSettingsFile(const QString &FileName)
+void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Name)
 {
-    TFolderFile file(FileName);
+    TFolderFile file(Folder, Name);
+    const QString FileName = Folder.Shown(Name);
     if (!file.IsOpen()) {
         const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
                             : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
@@ -681,13 +684,17 @@ void TVadXMLDocument::LoadSettingsFile(const QString &FileName)
 void TVadXMLDocument::LoadFromFile(const QString &FileName)
 {
     // Only a regular file is read: a pipe would be waited on, a device read for ever.
-    QFile f;
-    QString why;
-    if (!OpenRegularFile(f, FileName, why))
+    TFolderFile file = OpenFileNoFollow(FileName);
+    if (!file.IsOpen()) {
+        const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
+                            : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
+                                                                 : file.WhyLeft(FileName);
         throw EVadFileError(xmlOpenErrorText(FileName, why));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
+    }
+    QByteArray bytes;
+    if (!file.ReadAll(bytes, kFileMaxBytes))
+        throw EVadFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
     loadBytes(bytes);
 }
 
@@ -736,10 +743,16 @@ void TVadXMLDocument::SaveToString(QString &S, bool IsZip) const
 
 void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
 {
+    SaveToFile(FolderOfPath(FileName), NameOfPath(FileName), IsZip);
+}
+
+void TVadXMLDocument::SaveToFile(const TFolder &Folder, const QString &Name, bool IsZip) const
+{
     // Replaced whole, so a failed save never leaves a truncated file in place
     // of the old one, and a link at the name is replaced, not written through;
-    // never where a pipe or a device (or a link to one) stands.
-    if (PathKind(FileName) == TPathKind::Other)
+    // never where a pipe or a device stands.
+    const QString FileName = Folder.Shown(Name);
+    if (KindAt(Folder, Name) == TPathKind::Other)
         throw EVadFileError(QStringLiteral("Cannot write file \"%1\". Not a regular file").arg(FileName));
     QByteArray bytes;
     if (IsZip) {
@@ -753,7 +766,7 @@ void TVadXMLDocument::SaveToFile(const QString &FileName, bool IsZip) const
         TVadXMLWriter w(FAutoIndent, &buf);
         w.WriteDocument(FRoot);
     }
-    if (!VadWriteFile(FileName, bytes))
+    if (!VadWriteFile(Folder, Name, bytes))
         throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
 }
 

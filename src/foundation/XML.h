@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class TFolder;
 class QIODevice;
 
 class TVadXMLItem {
@@ -90,13 +91,15 @@ public:
     void LoadFromStream(QIODevice &Stream);
     void LoadFromStrings(const QStringList &Strings);
     void LoadFromString(const QString &S);
+    // The file named by the path (OpenFileNoFollow: never through a link at
+    // its name, never waiting on a pipe).
     void LoadFromFile(const QString &FileName);
     // LoadFromFile for the program's option, group and window files in the
     // documents folder, which other users may write: only the regular file
-    // at the name is read, never through a link (EVadFileError saying so),
+    // Name in Folder is read, never through a link (EVadFileError saying so),
     // once, through the descriptor it was opened as. A non-empty file in
     // which no element was found is malformed too.
-    void LoadSettingsFile(const QString &FileName);
+    void LoadSettingsFile(const TFolder &Folder, const QString &Name);
 
     // Saving throws EVadFileError when a write fails; a file is replaced
     // only once it has been written completely.
@@ -105,6 +108,9 @@ public:
     void SaveToStream(QIODevice &Stream) const;
     void SaveToStrings(QStringList &Strings) const;
     void SaveToString(QString &S, bool IsZip) const;
+    // Name in Folder written by the one writer (VadWriteFile).
+    void SaveToFile(const TFolder &Folder, const QString &Name, bool IsZip = false) const;
+    // The same for a file named by a path (FolderOfPath).
     void SaveToFile(const QString &FileName, bool IsZip = false) const;
     QString XMLString() const;
 

@@ -875,12 +875,12 @@ QString TMpFateFrame::MpBirListPathFile() const
 void TMpFateFrame::ShowMpBirList()
 {
     // A link or a pipe at the name is no list a script left.
-    MpBirListSB->setVisible(TFolderFile(MpBirListPathFile()).IsOpen());
+    MpBirListSB->setVisible(TFolderFile(TempFolder(), QStringLiteral("MpBirList.dat")).IsOpen());
 }
 
 void TMpFateFrame::DelMpBirList()
 {
-    QFile::remove(MpBirListPathFile());
+    ::unlinkat(TempFolder().Fd(), "MpBirList.dat", 0);
 }
 
 bool TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &Dates, QStringList &Captions)
@@ -888,7 +888,7 @@ bool TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &D
     Dates.clear();
     Captions.clear();
     QFile f;
-    if (!TFolderFile(FileName).OpenQFile(f))
+    if (!OpenFileNoFollow(FileName).OpenQFile(f))
         return false;
     // Enough for the line bound; a longer file is cut there.
     const QByteArray data = f.read(4 << 20);

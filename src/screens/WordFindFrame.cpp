@@ -299,7 +299,7 @@ void TWordFindFrame::FindButtonClick()
     PageHtml = WordPageHtml(WordDisplayScript(QStringLiteral("<h3>【包含部首】</h3>")) + head + WordFindBody(o, res),
                             QStringLiteral("BackRed.png"), op ? op->Font[3] : QString(),
                             op ? op->HtmlViewScale : 1.0f);
-    if (!VadWriteFile(PageFile(), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
+    if (!VadWriteFile(TempFolder(), NameOfPath(PageFile()), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
         ShowMessage(WordDisplayScript(QStringLiteral("無法寫入 ")) + PageFile());
         return;
     }

@@ -259,7 +259,7 @@ int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const
 
 TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why)
 {
-    TFolderFile f(File, TTrust::OwnFile);
+    TFolderFile f = OpenFileNoFollow(File, TTrust::OwnFile);
     QByteArray data;
     if (f.IsOpen() && !f.ReadAll(data, WordHistoryMaxBytes)) {
         const int error = errno;
@@ -294,5 +294,5 @@ bool SaveWordHistory(const QString &File, const QStringList &List)
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
     // Writable by the user alone, whatever the umask: the history is read only so.
-    return VadWriteFile(File, data, 0644);
+    return VadWriteFile(FolderOfPath(File), NameOfPath(File), data, 0644);
 }

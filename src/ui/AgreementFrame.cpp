@@ -155,7 +155,7 @@ void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
     if (content.endsWith(QLatin1Char('\n')))
         content.chop(1);
     const QString fileName = QDir(TempPath).filePath(QStringLiteral("Agreement.htm"));
-    if (!VadWriteFile(fileName, content.toUtf8()))
+    if (!VadWriteFile(TempFolder(), QStringLiteral("Agreement.htm"), content.toUtf8()))
         return;
     HtmlViewFrameShow(QString(), QString(), fileName, content);
 }

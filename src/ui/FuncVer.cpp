@@ -48,5 +48,5 @@ int CompareVersion(const QString &A, const QString &B)
 
 bool SaveVersion(const QString &PathFile)
 {
-    return VadWriteFile(PathFile, (AppVersion() + QStringLiteral("\r\n")).toUtf8());
+    return VadWriteFile(FolderOfPath(PathFile), NameOfPath(PathFile), (AppVersion() + QStringLiteral("\r\n")).toUtf8());
 }

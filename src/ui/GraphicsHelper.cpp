@@ -35,7 +35,7 @@ bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *F
     buf.open(QIODevice::WriteOnly);
     if (format.isEmpty() || !Bitmap.save(&buf, format.constData()))
         return false;
-    return VadWriteFile(FileName, bytes);
+    return VadWriteFile(FolderOfPath(FileName), NameOfPath(FileName), bytes);
 }
 
 void BitmapFromString(QImage &Bitmap, const QString &Str)

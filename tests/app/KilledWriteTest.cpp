@@ -45,7 +45,7 @@ TEST(AppKilledWriteChild, Write)
     const QString file = qEnvironmentVariable(kWriteEnv);
     if (file.isEmpty())
         GTEST_SKIP() << "runs as the child of the killed write tests only";
-    EXPECT_TRUE(VadWriteFile(file, "the new words\n"));
+    EXPECT_TRUE(VadWriteFile(FolderOfPath(file), NameOfPath(file), "the new words\n"));
 }
 
 // Entries of Dir that are neither Kept nor were there Before.

@@ -54,7 +54,9 @@ QByteArray randomBytes(int Size)
 void makeRecords(const QString &File, const QString &Marker)
 {
     const QString doc = DocPath;
-    const QString work = QFileInfo(File).absolutePath() + QStringLiteral("/recordwork/");
+    // A new folder each time: the program holds a documents folder for good.
+    static int made = 0;
+    const QString work = QFileInfo(File).absolutePath() + QStringLiteral("/recordwork%1/").arg(++made);
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     DocPath = work;

@@ -134,8 +134,8 @@ TEST_F(StylePackageTest, EntryAtTheCapIsTaken)
 TEST_F(StylePackageTest, AKilledInstallsStageGoesAtTheNext)
 {
     ASSERT_TRUE(testutil::killedAfter([this] {
-        const auto *stage = new THeldFolder(styleDir(), QStringLiteral(".staging-")); // the kill comes first
-        return stage->IsValid() && testutil::writeFile(stage->Path() + QStringLiteral("Wood.qss"), "part");
+        const auto *stage = new THeldFolder(FolderAt(styleDir()), QStringLiteral(".staging-")); // the kill comes first
+        return stage->IsOpen() && testutil::writeFile(stage->Shown() + QStringLiteral("Wood.qss"), "part");
     }));
     ASSERT_TRUE(QDir(styleDir()).mkdir(QStringLiteral(".staging-looks1")));
     QString error;

@@ -60,14 +60,14 @@ TEST(CoreDBCopyDirChild, Run)
     if (what.isEmpty())
         GTEST_SKIP() << "runs as the child of the copy folder tests only";
     TDBCopyDir held;
-    if (!held.IsValid())
+    if (!held.IsOpen())
         std::_Exit(3);
-    putFile(held.Path() + QStringLiteral("VadBir.sqlite"));
+    putFile(held.Shown() + QStringLiteral("VadBir.sqlite"));
     if (what == QLatin1String("make"))
         std::_Exit(0);
     DropGoneDBCopyDirs();
     const QString temp = DBCopyTempDir();
-    QStringList names{QFileInfo(held.Path().chopped(1)).fileName()};
+    QStringList names{QFileInfo(held.Shown().chopped(1)).fileName()};
     names += QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     putFile(what.section(u':', 1), names.join(u'\n').toUtf8());
 }
@@ -195,8 +195,8 @@ TEST(CoreDBCopyDir, AFolderGoesWithItsObject)
     QTemporaryDir temp;
     TTempDirEnv env(QFile::encodeName(temp.path()));
     auto held = std::make_unique<TDBCopyDir>();
-    ASSERT_TRUE(held->IsValid());
-    const QString heldPath = held->Path();
+    ASSERT_TRUE(held->IsOpen());
+    const QString heldPath = held->Shown();
     EXPECT_TRUE(heldPath.startsWith(temp.path() + QStringLiteral("/velmora-records-"))) << heldPath.toStdString();
     putFile(heldPath + QStringLiteral("VadBir.sqlite"));
     ASSERT_TRUE(QDir().mkpath(heldPath + QStringLiteral("sub/deeper")));
@@ -216,8 +216,8 @@ TEST(CoreDBCopyDir, ATemporaryFolderThatIsNotThereGivesTheSystemsNeverTheRoot)
         TTempDirEnv env(tmp);
         EXPECT_EQ(DBCopyTempDir(), QStringLiteral("/tmp"));
         TDBCopyDir d;
-        ASSERT_TRUE(d.IsValid());
-        EXPECT_TRUE(d.Path().startsWith(QStringLiteral("/tmp/velmora-records-"))) << d.Path().toStdString();
+        ASSERT_TRUE(d.IsOpen());
+        EXPECT_TRUE(d.Shown().startsWith(QStringLiteral("/tmp/velmora-records-"))) << d.Shown().toStdString();
     }
 }
 

@@ -436,15 +436,15 @@ TEST(CoreDBFolderPath, SQLiteWorksInTheHeldFolderWhateverTakesItsName)
     makeRecords(mine + QStringLiteral("secret.sqlite"));
     const QByteArray secret = rows(mine + QStringLiteral("secret.sqlite"));
     const QStringList before = namesIn(mine);
-    const THeldFolder held(dir.path(), QStringLiteral("held-"));
-    ASSERT_TRUE(held.IsValid());
-    const QString at = held.FdPath();
+    const THeldFolder held(FolderAt(dir.path()), QStringLiteral("held-"));
+    ASSERT_TRUE(held.IsOpen());
+    const QString at = held.At();
     ASSERT_EQ(at, QStringLiteral("/proc/self/fd/%1/").arg(held.Fd()));
     makeRecords(at + QStringLiteral("a.sqlite"));
     {
         TFileDB db(at + QStringLiteral("a.sqlite"));
         // Swapped at its name while the connection is open.
-        const QString name = held.Path().chopped(1), moved = dir.filePath(QStringLiteral("moved")) + u'/';
+        const QString name = held.Shown().chopped(1), moved = dir.filePath(QStringLiteral("moved")) + u'/';
         ASSERT_EQ(::rename(QFile::encodeName(name).constData(), QFile::encodeName(moved).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(name).constData()), 0);
         db.exec(QStringLiteral("PRAGMA cache_size=4"));

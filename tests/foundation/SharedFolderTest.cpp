@@ -121,7 +121,7 @@ TEST_F(SharedFolderFiles, VadWriteFileReplacesTheNameNeverWhatALinkLeadsTo)
             ASSERT_TRUE(testutil::writeFile(name, "older version\n"));
         }
 
-        EXPECT_TRUE(VadWriteFile(name, "9.9.9\r\n")) << std::strerror(errno);
+        EXPECT_TRUE(VadWriteFile(FolderOfPath(name), NameOfPath(name), "9.9.9\r\n")) << std::strerror(errno);
         EXPECT_TRUE(S_ISREG(lmode(name)));
         EXPECT_EQ(testutil::readFile(name), QByteArray("9.9.9\r\n"));
         EXPECT_EQ(testutil::readFile(privateFile), secret);
@@ -169,7 +169,7 @@ TEST_F(SharedFolderFiles, VadWriteFileKeepsTheReplacedFilesPermissions)
             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0600), 0);
             ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(name).constData()), 0);
         }
-        ASSERT_TRUE(VadWriteFile(name, "new", c.asked)) << std::strerror(errno);
+        ASSERT_TRUE(VadWriteFile(FolderOfPath(name), NameOfPath(name), "new", c.asked)) << std::strerror(errno);
         EXPECT_EQ(lmode(name) & 07777, c.after);
         EXPECT_TRUE(S_ISREG(lmode(name)));
     }
@@ -209,11 +209,11 @@ TEST_F(SharedFolderFiles, VadWriteFileRefusesAnotherUsersLinkInAStickyFolder)
     if (pid == 0) {
         if (::setgid(writer) != 0 || ::setuid(writer) != 0)
             ::_exit(9);
-        if (VadWriteFile(planted, "<Pos/>"))
+        if (VadWriteFile(FolderOfPath(planted), NameOfPath(planted), "<Pos/>"))
             ::_exit(1);
         if (WriteErrorText(errno) != readOnly)
             ::_exit(2);
-        ::_exit(VadWriteFile(own, "9.9.9\r\n") ? 0 : 3);
+        ::_exit(VadWriteFile(FolderOfPath(own), NameOfPath(own), "9.9.9\r\n") ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -235,21 +235,22 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
 {
     QString path;
     {
-        const THeldFolder held(root, QStringLiteral("work."));
-        ASSERT_TRUE(held.IsValid()) << std::strerror(held.Error());
-        path = held.Path();
+        const THeldFolder held(FolderAt(root), QStringLiteral("work."));
+        ASSERT_TRUE(held.IsOpen()) << std::strerror(held.Error());
+        path = held.Shown();
         EXPECT_TRUE(path.startsWith(root + QStringLiteral("work."))) << path.toStdString();
-        EXPECT_EQ(path.size(), root.size() + 12) << path.toStdString();
+        // Six random characters, then its maker's tag.
+        EXPECT_EQ(path.mid(root.size() + 11), QFile::decodeName(WorkFolderTag()) + u'/') << path.toStdString();
         EXPECT_EQ(lmode(path) & 07777, 0700u);
         const QByteArray mark = testutil::readFile(path + QLatin1String(WorkFolderMark));
         EXPECT_TRUE(mark.startsWith(QByteArray("velmora work folder\n" + QByteArray::number(::getpid()) + '\n'))) << mark.constData();
         EXPECT_EQ(ReadHolder(mark.mid(mark.indexOf('\n') + 1)).Pid, qint64(::getpid()));
         EXPECT_TRUE(ReadHolder(mark.mid(mark.indexOf('\n') + 1)).Alive());
         touch(QStringLiteral("%1sub/file").arg(path.mid(root.size())));
-        DropGoneWorkFolders(root, {QStringLiteral("work.*")});
+        DropGoneWorkFolders(FolderAt(root), {QStringLiteral("work.*")});
         EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("sub/file"))) << "its own program's folder went";
         // Through its descriptor, the folder is reached whatever stands at its name.
-        const QString byFd = held.FdPath();
+        const QString byFd = held.At();
         EXPECT_EQ(byFd, QStringLiteral("/proc/self/fd/%1/").arg(held.Fd()));
         ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(root + QStringLiteral("moved")).constData()), 0);
         touch(path.mid(root.size()) + QStringLiteral("other"));
@@ -263,11 +264,11 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
     touch(QStringLiteral("file"));
     for (const QString &dir : QStringList{root + QStringLiteral("missing/"), root + QStringLiteral("file/")}) {
         SCOPED_TRACE(dir.toStdString());
-        const THeldFolder none(dir, QStringLiteral("work."));
-        EXPECT_FALSE(none.IsValid());
+        const THeldFolder none(FolderAt(dir), QStringLiteral("work."));
+        EXPECT_FALSE(none.IsOpen());
         EXPECT_NE(none.Error(), 0);
-        EXPECT_TRUE(none.Path().isEmpty());
-        EXPECT_TRUE(none.FdPath().isEmpty());
+        EXPECT_TRUE(none.Shown().isEmpty());
+        EXPECT_TRUE(none.At().isEmpty());
     }
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("file")});
 }
@@ -331,7 +332,7 @@ TEST_F(SharedFolderFiles, VadWriteFileLeavesNothingBesideTheName)
 {
     const QString name = root + QStringLiteral("SysOp0.set");
     {
-        TVadFileWriter w(name);
+        TVadFileWriter w(FolderOfPath(name), NameOfPath(name));
         ASSERT_TRUE(w.Open()) << std::strerror(errno);
         ASSERT_TRUE(w.Write("new"));
         const QStringList beside = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -343,7 +344,7 @@ TEST_F(SharedFolderFiles, VadWriteFileLeavesNothingBesideTheName)
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("SysOp0.set")});
     EXPECT_EQ(testutil::readFile(name), QByteArray("new"));
     {
-        TVadFileWriter w(name);
+        TVadFileWriter w(FolderOfPath(name), NameOfPath(name));
         ASSERT_TRUE(w.Open());
         ASSERT_TRUE(w.Write("cut short"));
     }
@@ -357,8 +358,8 @@ template <typename TThen>
 void killedInWorkFolder(const QString &Place, TThen Then)
 {
     ASSERT_TRUE(testutil::killedAfter([&] {
-        const auto *held = new THeldFolder(Place, QStringLiteral("work.")); // never freed: the kill comes first
-        return held->IsValid() && testutil::writeFile(held->Path() + QStringLiteral("part"), "part") && Then(held->Path());
+        const auto *held = new THeldFolder(FolderAt(Place), QStringLiteral("work.")); // never freed: the kill comes first
+        return held->IsOpen() && testutil::writeFile(held->Shown() + QStringLiteral("part"), "part") && Then(held->Shown());
     }));
 }
 
@@ -400,13 +401,13 @@ TEST_F(SharedFolderFiles, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
         if (c.othersPlace) {
             ASSERT_EQ(::chown(QFile::encodeName(place).constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }
-        DropGoneWorkFolders(root + QStringLiteral("link/"), {QStringLiteral("work.*")});
+        DropGoneWorkFolders(TFolder::Hold(root + QStringLiteral("link/")), {QStringLiteral("work.*")});
         EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), c.goes ? QStringList() : left);
         if (c.goes)
             continue;
-        DropGoneWorkFolders(place, {QStringLiteral("other.*")});
+        DropGoneWorkFolders(FolderAt(place), {QStringLiteral("other.*")});
         EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
-        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        DropGoneWorkFolders(FolderAt(place), {QStringLiteral("work.*")});
         EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
@@ -414,8 +415,9 @@ TEST_F(SharedFolderFiles, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
 // What a program killed while removing its own work folder leaves: the mark
 // goes last, so a folder that still holds files still says whose it is and
 // goes at the next sweep. A folder at such a name without the mark is not
-// provably the program's and stays, holding files or empty (an empty one may
-// be the user's).
+// provably the program's and stays while it holds files; left empty (its
+// maker killed before the mark went in, or after all else went), its name's
+// tag tells its maker is gone.
 TEST_F(SharedFolderFiles, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
 {
     struct TCase {
@@ -424,7 +426,7 @@ TEST_F(SharedFolderFiles, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
         bool Goes;
     };
     const QString mark = QLatin1String(WorkFolderMark);
-    for (const TCase &c : {TCase{"nothing left", {}, false},
+    for (const TCase &c : {TCase{"nothing left", {}, true},
                            TCase{"the mark alone", {mark}, true},
                            TCase{"a file and the mark", {QStringLiteral("part"), mark}, true},
                            TCase{"a file without the mark", {QStringLiteral("part")}, false}}) {
@@ -442,9 +444,56 @@ TEST_F(SharedFolderFiles, AWorkFolderKilledHalfRemovedGoesAtTheNextSweep)
         }));
         const QStringList left = QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         ASSERT_EQ(left.size(), 1);
-        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        DropGoneWorkFolders(FolderAt(place), {QStringLiteral("work.*")});
         EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                   c.Goes ? QStringList() : left);
+    }
+}
+
+// A work folder whose maker was killed between making it and marking it is
+// left empty and unmarked; its name's tag tells whose it was. It goes where
+// the tag names a maker of this machine that is gone (a process of this boot
+// that no longer runs, or an earlier boot); it stays where that maker may
+// still be at work (this process, another machine) or where nothing tells it
+// (no tag, a file in it, a folder of another name).
+TEST_F(SharedFolderFiles, AnEmptyUnmarkedWorkFolderGoesOnlyWhereItsTagNamesAGoneMaker)
+{
+    const QList<QByteArray> mine = WorkFolderTag().mid(1).split('-');
+    ASSERT_EQ(mine.size(), 3);
+    // A process that ran and is gone.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QByteArray gone = QByteArray::number(child);
+    const QByteArray otherBoot = mine[1] == "00000000" ? "11111111" : "00000000";
+    const QByteArray otherMachine = mine[0] == "00000000" ? "11111111" : "00000000";
+    const struct {
+        const char *what;
+        QByteArray name;
+        bool withFile;
+        bool goes;
+    } cases[] = {
+        {"a gone process of this boot", "work.AbCdEf." + mine[0] + '-' + mine[1] + '-' + gone, false, true},
+        {"an earlier boot of this machine", "work.AbCdEg." + mine[0] + '-' + otherBoot + "-1", false, true},
+        {"this very process", "work.AbCdEh" + WorkFolderTag(), false, false},
+        {"another machine", "work.AbCdEi." + otherMachine + '-' + mine[1] + '-' + gone, false, false},
+        {"no tag", "work.AbCdEj", false, false},
+        {"a file in it", "work.AbCdEk." + mine[0] + '-' + mine[1] + '-' + gone, true, false},
+        {"another name", "mine." + mine[0] + '-' + mine[1] + '-' + gone, false, false},
+    };
+    const QString place = root + QStringLiteral("place/");
+    ASSERT_TRUE(QDir().mkpath(place));
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QDir().mkdir(place + QFile::decodeName(c.name)));
+        if (c.withFile)
+            touch(QStringLiteral("place/") + QFile::decodeName(c.name) + QStringLiteral("/part"));
+    }
+    DropGoneWorkFolders(FolderAt(place), {QStringLiteral("work.??????")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QFileInfo(place + QFile::decodeName(c.name)).isDir(), !c.goes);
     }
 }
 
@@ -499,7 +548,7 @@ TEST_F(SharedFolderFiles, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLe
         if (pid == 0) {
             if (::setgid(writer) != 0 || ::setuid(writer) != 0)
                 ::_exit(9);
-            const bool written = VadWriteFile(name, "<the user's options/>\n");
+            const bool written = VadWriteFile(FolderOfPath(name), NameOfPath(name), "<the user's options/>\n");
             if (written != c.replaced)
                 ::_exit(1);
             ::_exit(written || WriteErrorText(errno) == readOnly ? 0 : 2);
@@ -511,7 +560,9 @@ TEST_F(SharedFolderFiles, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLe
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+        // Only the user's own file hands its mode on; another's gives the umask's.
+        const mode_t mode = !c.replaced || c.fileOwner == writer ? c.fileMode : 0666 & ~currentUmask();
+        EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(st.st_uid, c.replaced ? writer : c.fileOwner);
         EXPECT_EQ(testutil::readFile(name), c.replaced ? QByteArray("<the user's options/>\n") : old);
         QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -571,7 +622,7 @@ TEST_F(SharedFolderFiles, RenameNoReplaceTakesOnlyAFreeName)
         }
 
         errno = 0;
-        const bool ok = RenameNoReplace(from, to);
+        const bool ok = RenameNoReplace(FolderOfPath(from), NameOfPath(from), FolderOfPath(to), NameOfPath(to));
         const int error = errno;
         ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
         EXPECT_EQ(ok, c.moved) << std::strerror(error);
@@ -630,7 +681,10 @@ TEST_F(SharedFolderFiles, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroug
             kinds << (lmode(at) & S_IFMT);
         }
 
-        const QString kept = KeepFileAside(file);
+        const TFolder folder = FolderOfPath(file);
+        QString kept = KeepFileAside(folder, NameOfPath(file));
+        if (!kept.isEmpty())
+            kept = folder.Shown(kept);
         EXPECT_EQ(kept.toStdString(), QString(file + QLatin1String(c.kept)).toStdString());
         EXPECT_EQ(testutil::readFile(file + QLatin1String(c.kept)), QByteArray("another user's text\n"));
         EXPECT_EQ(lmode(file), 0u) << "still at its name";
@@ -679,8 +733,8 @@ TEST_F(SharedFolderFiles, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
     ASSERT_EQ(::chown(QFile::encodeName(place).constData(), user, user), 0);
     // The user's program, killed in its work folder.
     EXPECT_EQ(runAs(user, [&] {
-                  THeldFolder held(place, QStringLiteral("work."));
-                  if (!held.IsValid() || !testutil::writeFile(held.Path() + QStringLiteral("part"), "part"))
+                  THeldFolder held(FolderAt(place), QStringLiteral("work."));
+                  if (!held.IsOpen() || !testutil::writeFile(held.Shown() + QStringLiteral("part"), "part"))
                       return 1;
                   ::raise(SIGKILL);
                   return 2;
@@ -693,7 +747,7 @@ TEST_F(SharedFolderFiles, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
     ASSERT_TRUE(QDir().mkdir(work + QStringLiteral("roots")));
     ASSERT_TRUE(testutil::writeFile(work + QStringLiteral("roots/file"), "root's"));
     const auto sweep = [&] {
-        DropGoneWorkFolders(place, {QStringLiteral("work.*")});
+        DropGoneWorkFolders(FolderAt(place), {QStringLiteral("work.*")});
         return 0;
     };
 
@@ -775,7 +829,7 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
         ::close(dirFd);
         EXPECT_EQ(byFd.Result(), c.Result);
         QByteArray data;
-        EXPECT_EQ(ReadFolderFile(at, 1024, data, c.Trust), c.Result);
+        EXPECT_EQ(ReadFolderFile(FolderOfPath(at), NameOfPath(at), 1024, data, c.Trust), c.Result);
         if (c.Result == TNameRead::Read) {
             EXPECT_EQ(data, QByteArray("mine"));
             QByteArray again;
@@ -796,8 +850,8 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
     EXPECT_EQ(testutil::readFile(root + QStringLiteral("away/private")), QByteArray("private"));
     // Under a file, as under a folder that is not there, nothing stands.
     QByteArray none;
-    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("away/private/at"), 1024, none), TNameRead::Missing);
-    EXPECT_EQ(ReadFolderFile(root + QStringLiteral("gone/at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("away/private")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("gone")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
 }
 
 // The file opened is the one read, whatever is renamed over its name later;
@@ -807,7 +861,7 @@ TEST_F(SharedFolderFiles, AFileOpenedIsReadWhateverTakesItsNameLater)
 {
     touch(QStringLiteral("real/at"), "first");
     ASSERT_EQ(::symlink("real", QFile::encodeName(root + QStringLiteral("docs")).constData()), 0);
-    TFolderFile f(root + QStringLiteral("docs/at"));
+    TFolderFile f = OpenFileNoFollow(root + QStringLiteral("docs/at"));
     ASSERT_EQ(f.Result(), TNameRead::Read);
     const int dirFd = ::open(QFile::encodeName(root + QStringLiteral("real")).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dirFd, 0);
@@ -836,7 +890,7 @@ TEST_F(SharedFolderFiles, AFileOpenedIsReadWhateverTakesItsNameLater)
 TEST_F(SharedFolderFiles, AWrittenFileIsReadBackWhateverTakesItsNameLater)
 {
     const QString at = root + QStringLiteral("exchange");
-    TVadFileWriter w(at);
+    TVadFileWriter w(FolderOfPath(at), NameOfPath(at));
     EXPECT_FALSE(w.ReadBack().IsOpen()) << "nothing is written yet";
     ASSERT_TRUE(w.Open());
     ASSERT_TRUE(w.Write(QByteArray("ours")));
@@ -868,7 +922,8 @@ TEST_F(SharedFolderFiles, AListingOffersTheRegularFilesAndKnowsThemAgain)
     ASSERT_EQ(::symlink("../away/none", QByteArray(list + "dangling.zip").constData()), 0);
     ASSERT_EQ(::mkfifo(QByteArray(list + "pipe.zip").constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(root + QStringLiteral("list/folder.zip")));
-    const int dirFd = OpenFolderFd(root + QStringLiteral("list"));
+    const TFolder folder = FolderAt(root + QStringLiteral("list"));
+    const int dirFd = folder.Fd();
     ASSERT_GE(dirFd, 0);
     bool listed = false;
     const QList<TFolderEntry> files = RegularFilesAt(dirFd, &listed);
@@ -884,5 +939,4 @@ TEST_F(SharedFolderFiles, AListingOffersTheRegularFilesAndKnowsThemAgain)
     ASSERT_EQ(::rename(QByteArray(list + "new").constData(), QByteArray(list + "a.zip").constData()), 0);
     for (const TFolderEntry &e : files)
         EXPECT_EQ(e.IsAt(dirFd), e.Name == "b.zip") << e.Name.constData();
-    ::close(dirFd);
 }

@@ -465,7 +465,7 @@ void TProgListFrame::ProgEnd()
     }
     const QString file = QDir(TempPath).filePath(QStringLiteral("Doc.htm"));
     const QString text = OutList.join(QStringLiteral("\r\n"));
-    VadWriteFile(file, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    VadWriteFile(TempFolder(), QStringLiteral("Doc.htm"), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     if (ShowReport) {
         ShowReport(caption, file, text);
         return;

@@ -302,7 +302,8 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
         Error = QStringLiteral("cannot create the target folder");
         return false;
     }
-    TOpenFolders dest(OpenFolderFd(DestDir));
+    const TFolder destFolder = FolderAt(DestDir);
+    TOpenFolders dest(destFolder.IsOpen() ? ::fcntl(destFolder.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
     if (dest.Root() < 0) {
         Error = QStringLiteral("cannot open the target folder");
         return false;
@@ -311,15 +312,15 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
     // descriptor: one that another user swaps for a link leads nowhere. It
     // lies on the target's disk, so that its entries move in by a rename.
     // Stages of unpacks that were killed go first, in both places one is made.
-    const QString tempDir = TempPath.isEmpty() ? QDir::tempPath() : TempPath;
-    for (const QString &dir : {tempDir, DestDir})
-        DropGoneWorkFolders(dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
-    std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(tempDir, QLatin1String(ProgStagePrefix));
-    if (!stage->IsValid() || !sameDisk(stage->ParentFd(), dest.Root()))
-        stage = std::make_unique<THeldFolder>(DestDir, QLatin1String(ProgStagePrefix));
+    const TFolder temp = TempPath.isEmpty() ? FolderAt(QDir::tempPath()) : TempFolder().Duplicate();
+    for (const TFolder *dir : {&temp, &destFolder})
+        DropGoneWorkFolders(*dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
+    std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(temp, QLatin1String(ProgStagePrefix));
+    if (!stage->IsOpen() || !sameDisk(stage->ParentFd(), dest.Root()))
+        stage = std::make_unique<THeldFolder>(destFolder, QLatin1String(ProgStagePrefix));
     // The entries in a folder of their own beside the old files kept: no
     // entry's name meets the folder's mark.
-    if (!stage->IsValid() || ::mkdirat(stage->Fd(), "files", 0700) != 0 || ::mkdirat(stage->Fd(), "kept", 0700) != 0) {
+    if (!stage->IsOpen() || ::mkdirat(stage->Fd(), "files", 0700) != 0 || ::mkdirat(stage->Fd(), "kept", 0700) != 0) {
         Error = QStringLiteral("cannot create the staging folder");
         return false;
     }

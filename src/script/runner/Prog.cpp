@@ -220,7 +220,7 @@ void TVadProg::ProgRunEnd()
         for (const QString &l : lines)
             out += l.toUtf8() + "\r\n";
         // Replaced whole: a link at the name goes as itself.
-        if (!VadWriteFile(DocResultFileName, out))
+        if (!VadWriteFile(FolderOfPath(DocResultFileName), NameOfPath(DocResultFileName), out))
             AddProgWarning(DocResultFileName);
     }
     if (OnProgEnd)

@@ -75,7 +75,8 @@ bool ProgWriteText16(const QString &Path, const QString &Text)
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    return VadWriteFile(ProgNormalPath(Path), bytes);
+    const QString file = ProgNormalPath(Path);
+    return VadWriteFile(FolderOfPath(file), NameOfPath(file), bytes);
 }
 
 QString ProgReadText(const QString &Path)
@@ -83,7 +84,8 @@ QString ProgReadText(const QString &Path)
     // The file at the name itself: a link renamed there since the look is
     // not followed, a pipe never waited on.
     QByteArray b;
-    if (ReadFolderFile(ProgNormalPath(Path), ProgReadMaxBytes, b) != TNameRead::Read)
+    TFolderFile f = OpenFileNoFollow(ProgNormalPath(Path));
+    if (!f.ReadAll(b, ProgReadMaxBytes))
         return QString();
     if (b.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(b.mid(3));

@@ -241,20 +241,20 @@ TEST(ProgPackage, AKilledUnpacksStageGoesAtTheNext)
     const QString oldTemp = TempPath;
     TempPath = temp.path() + u'/';
     ASSERT_TRUE(testutil::killedAfter([] {
-        const auto *stage = new THeldFolder(TempPath, QLatin1String(ProgStagePrefix)); // the kill comes first
-        return stage->IsValid() && testutil::writeFile(stage->Path() + QStringLiteral("a.prg"), "part");
+        const auto *stage = new THeldFolder(FolderAt(TempPath), QLatin1String(ProgStagePrefix)); // the kill comes first
+        return stage->IsOpen() && testutil::writeFile(stage->Shown() + QStringLiteral("a.prg"), "part");
     }));
     ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("ProgStage_looks1")));
     testutil::writeFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep")), "keep");
-    const THeldFolder live(TempPath, QLatin1String(ProgStagePrefix));
-    ASSERT_TRUE(live.IsValid());
+    const THeldFolder live(FolderAt(TempPath), QLatin1String(ProgStagePrefix));
+    ASSERT_TRUE(live.IsOpen());
     EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs).size(), 3);
     QString error;
     EXPECT_TRUE(ProgUnzip(makeZip({{QStringLiteral("tw/a.prg"), "a"}}), dest.path(), error)) << error.toStdString();
     TempPath = oldTemp;
     QStringList left = QDir(temp.path()).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs);
     left.sort();
-    QStringList want{QStringLiteral("ProgStage_looks1"), live.Path().chopped(1).section(u'/', -1)};
+    QStringList want{QStringLiteral("ProgStage_looks1"), live.Shown().chopped(1).section(u'/', -1)};
     want.sort();
     EXPECT_EQ(left, want);
     EXPECT_EQ(testutil::readFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep"))), QByteArray("keep"));
