@@ -15,6 +15,8 @@
 #include <QtNetwork/QNetworkReply>
 
 #include <utility>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 template <typename F, typename... A> void call(const F &Fn, A &&...Args)
@@ -303,7 +305,7 @@ bool TVadBackupStore::Download(const TVadBackupFile &Entry, const QString &FileP
 {
     if (!Available() || Busy())
         return false;
-    QFile::remove(FilePath);
+    ::unlinkat(FolderOfPath(FilePath).Fd(), QFile::encodeName(NameOfPath(FilePath)).constData(), 0);
     QNetworkReply *r = net_->get(requestOf(entryUrl(QStringLiteral("dn"), Entry), config_.FileTimeOut));
     start(r, config_.FileTimeOut);
     connect(r, &QNetworkReply::finished, this, [this, r, FilePath] {

@@ -69,7 +69,7 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray 
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
-    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = CreateNewFileAt(DirFd, Name);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = QString::fromLocal8Bit(std::strerror(errno));

@@ -1,4 +1,5 @@
 #include "core/OutsideDB.h"
+#include "foundation/SharedFolder.h"
 
 #include <algorithm>
 #include <limits>
@@ -330,8 +331,9 @@ bool TOutsideDB::Open(const QString &File, QDeadlineTimer Deadline, QString &Err
 TOutsideCheck CheckOutsideDB(const QString &File, TOutsideKind Kind, QDeadlineTimer Deadline, QString &Detail)
 {
     {
-        QFile f(File);
-        if (!f.open(QIODevice::ReadOnly)) {
+        // Only a regular file: a pipe at the name is never waited on.
+        QFile f;
+        if (!OpenFileNoFollow(File).OpenQFile(f)) {
             Detail = QStringLiteral("cannot read the file");
             return TOutsideCheck::Unreadable;
         }

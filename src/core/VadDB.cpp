@@ -161,7 +161,7 @@ bool DBOpenedAsItself(const QSqlDatabase &Db, const QString &File)
     sqlite3 *h = Db.isOpen() ? SQLiteHandle(Db) : nullptr;
     const char *opened = h ? sqlite3_db_filename(h, "main") : nullptr;
     // A folder named by its descriptor is opened as named (DBFiles.h).
-    if (File.startsWith(QLatin1String("/proc/self/fd/")))
+    if (IsFdPath(File))
         return opened && QFile::decodeName(opened) == File;
     const QFileInfo name(File);
     const QString dir = QFileInfo(name.absolutePath()).canonicalFilePath();

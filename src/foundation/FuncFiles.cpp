@@ -42,43 +42,6 @@
 #include <unistd.h>
 
 namespace {
-// A path mask split into its folder and the name pattern.
-struct Mask {
-    QString dir;
-    QString pattern;
-};
-
-Mask splitMask(const QString &mask)
-{
-    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
-    Mask m;
-    m.dir = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : mask.left(slash));
-    m.pattern = mask.mid(slash + 1);
-    // "*.*" matches names without a dot too, as the program's masks expect.
-    if (m.pattern == QLatin1String("*.*"))
-        m.pattern = QStringLiteral("*");
-    return m;
-}
-
-// Entries matching a mask, names only, ignoring case, "." and ".." skipped.
-QStringList matching(const QString &mask, QDir::Filters kinds)
-{
-    const Mask m = splitMask(mask);
-    if (m.pattern.isEmpty())
-        return {};
-    QDir dir(m.dir);
-    if (!dir.exists())
-        return {};
-    return dir.entryList(QStringList{m.pattern}, kinds | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                         QDir::Name | QDir::IgnoreCase);
-}
-
-void sortList(QStringList &list)
-{
-    std::sort(list.begin(), list.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-}
-
 // Number formats "#" / "#.##": no leading zero, no trailing zeros, halves away from zero.
 QString formatHash(double v, int decimals)
 {
@@ -108,65 +71,6 @@ bool VadCreateDir(const QString &PathName)
     QDir().mkpath(PathName);
     return QFileInfo(PathName).isDir();
 }
-
-void DeleteFiles(const QString &FileStr)
-{
-    const Mask m = splitMask(FileStr);
-    for (const QString &name : matching(FileStr, QDir::Files)) {
-        QFile f(QDir(m.dir).filePath(name));
-        if (!f.remove())
-            throw EVadFileError(f.fileName() + QStringLiteral(": ") + f.errorString());
-    }
-}
-
-bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName, bool Sort1)
-{
-    List1.clear();
-    for (const QString &mask : FileAry) {
-        if (mask.isEmpty())
-            continue;
-        for (const QString &name : matching(mask, QDir::Files | QDir::Dirs))
-            List1.append(OnlyName ? GetFileName(name) : name);
-    }
-    if (Sort1)
-        sortList(List1);
-    return !List1.isEmpty();
-}
-
-bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1)
-{
-    const Mask m = splitMask(PathStr);
-    const QDir dir(m.dir);
-    if (Sub) {
-        // Symbolic links are not followed, so a link loop cannot recurse forever.
-        const QStringList subs =
-            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                          QDir::Name | QDir::IgnoreCase);
-        for (const QString &sub : subs)
-            FindFiles(dir.filePath(sub) + QLatin1Char('/') + m.pattern, List1, true, OnlyName, true);
-    }
-    for (const QString &name : matching(PathStr, QDir::Files))
-        List1.append(OnlyName ? GetFileName(name) : dir.filePath(name));
-    if (Sort1)
-        sortList(List1);
-    return !List1.isEmpty();
-}
-
-bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1)
-{
-    List1.clear();
-    for (const QString &mask : PathAry) {
-        if (mask.isEmpty())
-            continue;
-        for (const QString &name : matching(mask, QDir::Dirs))
-            if (!List1.contains(name))
-                List1.append(name);
-    }
-    if (Sort1)
-        sortList(List1);
-    return !List1.isEmpty();
-}
-
 
 std::function<qint64(const QString &Folder)> FolderBytesFreeHook;
 

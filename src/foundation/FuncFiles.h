@@ -17,16 +17,6 @@ class TVadXMLDocument;
 
 // True when PathName is empty or exists; otherwise creates it with its parents.
 bool VadCreateDir(const QString &PathName);
-// Deletes every file (not folder) matching the path mask ("dir/*.htm"). A file that
-// cannot be deleted raises EVadFileError with the system's message; later files stay.
-void DeleteFiles(const QString &FileStr);
-// Names of the files and folders matching each non-empty mask; List1 is cleared first.
-bool FindFileList(const QStringList &FileAry, QStringList &List1, bool OnlyName, bool Sort1);
-// Appends the files matching the mask (full paths, or bare names without extension
-// with OnlyName); with Sub the subfolders are searched first, depth first.
-bool FindFiles(const QString &PathStr, QStringList &List1, bool Sub, bool OnlyName, bool Sort1);
-// Names of the subfolders matching each non-empty mask, each once; List1 is cleared first.
-bool FindDir(const QStringList &PathAry, QStringList &List1, bool Sort1);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);
 // Free bytes for this user on the file system that holds Folder; -1 when the

@@ -216,9 +216,14 @@ TFolder TFolder::Duplicate() const
     return f;
 }
 
+QString TFolder::AtFd(int DirFd)
+{
+    return DirFd >= 0 ? QLatin1String(kFdPrefix) + QString::number(DirFd) + u'/' : QString();
+}
+
 QString TFolder::At() const
 {
-    return FFd >= 0 ? QLatin1String(kFdPrefix) + QString::number(FFd) + u'/' : QString();
+    return AtFd(FFd);
 }
 
 QString TFolder::At(const QString &Name) const
@@ -270,7 +275,7 @@ const TFolder &ProgramFolder(const QString &Path)
 
 QString ProgramFolderAt(const QString &Path)
 {
-    if (Path.startsWith(QLatin1String(kFdPrefix)))
+    if (IsFdPath(Path))
         return withSlash(Path);
     const TFolder &held = ProgramFolder(Path);
     return held.IsOpen() ? held.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/");
@@ -291,7 +296,7 @@ TFolder FolderOfPath(const QString &Path)
 TFolder FolderAt(const QString &Dir)
 {
     // As the path reads: "a/../b" is b, as the user means it.
-    const QString dir = withSlash(Dir.startsWith(QLatin1String(kFdPrefix)) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
+    const QString dir = withSlash(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
     const QString shown = ShownPath(dir);
     // The deepest held folder the path lies in, and the folders after it.
     TFolder from;
@@ -325,9 +330,14 @@ TFolder FolderAt(const QString &Dir)
     return from;
 }
 
+bool IsFdPath(const QString &Path)
+{
+    return Path.startsWith(QLatin1String(kFdPrefix));
+}
+
 QString ShownPath(const QString &Path)
 {
-    if (!Path.startsWith(QLatin1String(kFdPrefix)))
+    if (!IsFdPath(Path))
         return Path;
     const qsizetype from = sizeof kFdPrefix - 1;
     const qsizetype slash = Path.indexOf(u'/', from);

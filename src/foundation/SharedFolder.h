@@ -64,6 +64,8 @@ public:
     // what takes a path. Empty when not open.
     QString At() const;
     QString At(const QString &Name) const;
+    // The same for any folder open at DirFd.
+    static QString AtFd(int DirFd);
     // The interface's words for a folder that could not be held or opened,
     // naming it; empty when open.
     QString WhyNotOpen() const;
@@ -93,6 +95,8 @@ const TFolder &ProgramFolder(const QString &Path);
 // Where the folder could not be held, a path that names nothing, so that
 // nothing is done through the folder's name.
 QString ProgramFolderAt(const QString &Path);
+// Whether Path goes through a folder's descriptor ("/proc/self/fd/N/...").
+bool IsFdPath(const QString &Path);
 // A path through a held folder's descriptor ("/proc/self/fd/N/...") in the
 // words the user knows (the folder's Shown() and the rest); any other path
 // as it is. For messages.

@@ -1,4 +1,5 @@
 #include "screens/WordListFrame.h"
+#include "foundation/SharedFolder.h"
 
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
@@ -27,6 +28,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtGui/QPainter>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -291,7 +294,8 @@ void TWordListFrame::HistoryClick(QListWidgetItem *Item)
         return;
     if (HistoryListView->row(Item) == HistoryListView->count() - 1) {
         Confirm(Translate(QStringLiteral("HistoryClearDlg")), [this] {
-            QFile::remove(HistoryFile());
+            // The name itself, in the folder held: a link there goes as itself.
+            ::unlinkat(FolderOfPath(HistoryFile()).Fd(), QFile::encodeName(NameOfPath(HistoryFile())).constData(), 0);
             HistoryList.clear();
             HistoryListView->hide();
         });

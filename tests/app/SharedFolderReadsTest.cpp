@@ -10,8 +10,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,5 +125,57 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
         if (kind != u"link")
             EXPECT_EQ(testutil::readFile(legacy), legacyBytes);
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+    }
+}
+
+// Documents/ of a program folder anyone may write, where the options file
+// stands as another user left it, writable by everyone (0666) or private to
+// that user, or as the runner's own private file. The runner's close writes
+// its options in its place as its own file: another user's mode is never
+// taken (the runner's new file is not left for everyone to write), the
+// runner's own is kept.
+TEST(AppSharedFolderReads, AnotherUsersOptionsFileLendsTheRunnersFileNoMode)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to run the program as another user";
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    const struct {
+        const char *What;
+        uid_t Owner;  // of the file before the start: root (another user) or the runner
+        mode_t Mode;  // its mode before
+        mode_t After; // the mode of the runner's file
+    } cases[] = {
+        {"another user's file writable by all", 0, 0666, 0666 & ~umask},
+        {"another user's private file", 0, 0600, 0666 & ~umask},
+        {"the runner's own private file", 65534, 0600, 0600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const apptest::TChildFolders folders;
+        apptest::TProgramChild run(folders.program, folders.home.path(), 0, true);
+        apptest::TProgramChild::ownByNobody(folders.program);
+        const QString &docs = folders.docs;
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        const QString set0 = docs + QStringLiteral("SysOp0.set");
+        const QByteArray f = QFile::encodeName(set0);
+        ASSERT_TRUE(testutil::writeFile(set0, optionsNamed(QStringLiteral("left-here"), docs)));
+        ASSERT_EQ(::chown(f.constData(), c.Owner, c.Owner), 0);
+        ASSERT_EQ(::chmod(f.constData(), c.Mode), 0);
+
+        run.start();
+        // The version is written once the window shows; TERM then closes it as the user does.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !run.running() || QFileInfo::exists(docs + QStringLiteral("ver.txt")); },
+                                    120000));
+        ASSERT_TRUE(run.running()) << run.err().toStdString();
+        ::kill(pid_t(run.pid()), SIGTERM);
+        ASSERT_TRUE(run.finish(60000)) << "the program did not end";
+        EXPECT_TRUE(run.endedWell()) << run.err().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(f.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, uid_t(65534)) << "the runner's own file";
+        EXPECT_EQ(st.st_mode & 07777, c.After);
     }
 }

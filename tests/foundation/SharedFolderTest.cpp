@@ -784,6 +784,9 @@ const TReadCase kReadCases[] = {
     {"the user's file others may write, as own input", "groupwrite", TTrust::OwnFile, TNameRead::NotOwn},
     {"another user's file, as any file", "theirs", TTrust::AnyFile, TNameRead::Read},
     {"another user's file, as own input", "theirs", TTrust::OwnFile, TNameRead::NotOwn},
+    // Another user's hard link to the user's private file, where the system lets anyone link anyone's file.
+    {"a second name of the user's file, as any file", "hardlink", TTrust::AnyFile, TNameRead::Read},
+    {"a second name of the user's file, as own input", "hardlink", TTrust::OwnFile, TNameRead::NotOwn},
 };
 
 } // namespace
@@ -816,6 +819,10 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
         }
         if (c.Kind == "link")
             ASSERT_EQ(::symlink("../away/private", a.constData()), 0);
+        if (c.Kind == "hardlink") {
+            ASSERT_EQ(::chmod(QFile::encodeName(root + QStringLiteral("away/private")).constData(), 0600), 0);
+            ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("away/private")).constData(), a.constData()), 0);
+        }
         if (c.Kind == "dangling")
             ASSERT_EQ(::symlink("../away/none", a.constData()), 0);
         if (c.Kind == "fifo")
@@ -831,10 +838,11 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
         QByteArray data;
         EXPECT_EQ(ReadFolderFile(FolderOfPath(at), NameOfPath(at), 1024, data, c.Trust), c.Result);
         if (c.Result == TNameRead::Read) {
-            EXPECT_EQ(data, QByteArray("mine"));
+            const QByteArray held = c.Kind == "hardlink" ? "private" : "mine";
+            EXPECT_EQ(data, held);
             QByteArray again;
             ASSERT_TRUE(byFd.ReadAll(again, 1024));
-            EXPECT_EQ(again, QByteArray("mine"));
+            EXPECT_EQ(again, held);
         } else {
             EXPECT_TRUE(data.isEmpty());
             EXPECT_FALSE(byFd.IsOpen());

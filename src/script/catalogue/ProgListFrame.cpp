@@ -57,8 +57,8 @@ TProgList GetProgName(const QString &FileName)
     } catch (const EVadError &) {
         return p; // unreadable: listed without a name
     }
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenFileNoFollow(FileName).OpenQFile(f))
         return p;
     const QByteArray head = f.read(255);
     QString text(int(head.size() / 2), Qt::Uninitialized);

@@ -101,12 +101,6 @@ private:
     QHash<QString, int> FOpen;
 };
 
-// A new file Name in the folder open at DirFd, never through a link there.
-int newFileAt(int DirFd, const QByteArray &Name)
-{
-    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 bool sameDisk(int A, int B)
 {
     struct stat a {}, b {};
@@ -348,10 +342,10 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
         }
         const QByteArray name = QFile::encodeName(parts.takeLast());
         const int folder = staged.At(parts, 0700);
-        int fd = folder < 0 ? -1 : newFileAt(folder, name);
+        int fd = folder < 0 ? -1 : CreateNewFileAt(folder, name);
         // The same name again in the archive: the later entry stands.
         if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.constData(), 0) == 0)
-            fd = newFileAt(folder, name);
+            fd = CreateNewFileAt(folder, name);
         if (fd < 0) {
             Error = QStringLiteral("cannot unpack ") + e.rel;
             return false;
@@ -387,7 +381,7 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
     if (CheckStaged) {
         // The staged files through the descriptor: the folder itself, whatever its name leads to.
         QString why;
-        if (!CheckStaged(QStringLiteral("/proc/self/fd/%1").arg(staged.Root()), why)) {
+        if (!CheckStaged(TFolder::AtFd(staged.Root()), why)) {
             Error = why;
             return false;
         }
