@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,204 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
         name = end + 1;
     }
     std::memcpy(Out, Path, size + 1);
+    return SQLITE_OK;
+}
+
+// ---- journals and logs as the seam opens files ----
+
+// A rollback journal, a super-journal or a write-ahead log: opened as the
+// seam opens files (no link, a pipe never waited on) and used only where what
+// was opened is a regular file, then read and written through that very
+// descriptor, never reopened by its name. SQLite's own file cannot be handed
+// a descriptor; the database itself keeps it.
+struct TSideFile {
+    sqlite3_file Base;
+    int Fd;
+    bool SyncFolder; // a new side file: its folder is flushed with its first sync, as SQLite's own does
+    const char *Name; // SQLite keeps it until the close
+};
+
+TSideFile *sideFile(sqlite3_file *File) { return reinterpret_cast<TSideFile *>(File); }
+
+int sideClose(sqlite3_file *File)
+{
+    ::close(sideFile(File)->Fd);
+    return SQLITE_OK;
+}
+
+int sideRead(sqlite3_file *File, void *Buf, int Amount, sqlite3_int64 Offset)
+{
+    char *at = static_cast<char *>(Buf);
+    int done = 0;
+    while (done < Amount) {
+        const ssize_t n = ::pread(sideFile(File)->Fd, at + done, size_t(Amount - done), off_t(Offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        done += int(n);
+    }
+    if (done == Amount)
+        return SQLITE_OK;
+    // Past the end reads as zeros: the pager counts on it.
+    std::memset(at + done, 0, size_t(Amount - done));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int sideWrite(sqlite3_file *File, const void *Buf, int Amount, sqlite3_int64 Offset)
+{
+    const char *at = static_cast<const char *>(Buf);
+    for (int done = 0; done < Amount;) {
+        const ssize_t n = ::pwrite(sideFile(File)->Fd, at + done, size_t(Amount - done), off_t(Offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 || errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+        done += int(n);
+    }
+    return SQLITE_OK;
+}
+
+int sideTruncate(sqlite3_file *File, sqlite3_int64 Size)
+{
+    return ::ftruncate(sideFile(File)->Fd, off_t(Size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+int sideSync(sqlite3_file *File, int Flags)
+{
+    TSideFile *f = sideFile(File);
+    const int rc = (Flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(f->Fd) : ::fsync(f->Fd);
+    if (rc != 0)
+        return SQLITE_IOERR_FSYNC;
+    if (f->SyncFolder) {
+        // The new name on the disk too; a folder that cannot be opened is passed, as SQLite passes it.
+        const char *slash = std::strrchr(f->Name, '/');
+        const std::string folder = slash == f->Name ? std::string("/") : slash ? std::string(f->Name, slash) : std::string(".");
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        f->SyncFolder = false;
+    }
+    return SQLITE_OK;
+}
+
+int sideFileSize(sqlite3_file *File, sqlite3_int64 *Size)
+{
+    struct stat st;
+    if (::fstat(sideFile(File)->Fd, &st) != 0)
+        return SQLITE_IOERR_FSTAT;
+    *Size = st.st_size;
+    return SQLITE_OK;
+}
+
+// Nobody locks a journal or a log: the database's locks guard them.
+int sideLock(sqlite3_file *, int) { return SQLITE_OK; }
+int sideCheckReservedLock(sqlite3_file *, int *Reserved)
+{
+    *Reserved = 0;
+    return SQLITE_OK;
+}
+int sideFileControl(sqlite3_file *, int, void *) { return SQLITE_NOTFOUND; }
+// SQLite's own values for a file on this system.
+int sideSectorSize(sqlite3_file *) { return 4096; }
+int sideDeviceCharacteristics(sqlite3_file *) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
+
+// Version 1: no shared memory, no mapping of the file.
+const sqlite3_io_methods kSideFileMethods = {
+    1,
+    sideClose,
+    sideRead,
+    sideWrite,
+    sideTruncate,
+    sideSync,
+    sideFileSize,
+    sideLock,
+    sideLock,
+    sideCheckReservedLock,
+    sideFileControl,
+    sideSectorSize,
+    sideDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// The mode and owner a new journal or log of the database Db takes, as
+// SQLite's own gives it: the database's, whatever the umask.
+bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
+{
+    const char *dash = std::strrchr(SideName, '-');
+    if (!dash || std::strchr(dash, '.') || std::strchr(dash, '/'))
+        return false;
+    struct stat st;
+    if (::stat(std::string(SideName, dash).c_str(), &st) != 0)
+        return false;
+    Mode = st.st_mode & 0777;
+    Uid = st.st_uid;
+    Gid = st.st_gid;
+    return true;
+}
+
+int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flags, int *OutFlags)
+{
+    constexpr int sides = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
+    if (!Name || !(Flags & sides) || (Flags & SQLITE_OPEN_DELETEONCLOSE))
+        return gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
+    TSideFile *f = sideFile(File);
+    f->Base.pMethods = nullptr; // nothing to close unless opened
+    mode_t mode = 0644;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    const bool ofDb = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && dbFileMode(Name, mode, uid, gid);
+    const bool create = Flags & SQLITE_OPEN_CREATE;
+    bool readWrite = Flags & SQLITE_OPEN_READWRITE;
+    constexpr int seam = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(Name, seam | (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
+                              ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), mode);
+    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP) {
+        // As SQLite's own: a side file this user may only read is read.
+        const int err = errno;
+        struct stat st;
+        if (create && err == EACCES && ::lstat(Name, &st) != 0)
+            return SQLITE_READONLY_DIRECTORY;
+        fd = ::open(Name, seam | O_RDONLY);
+        readWrite = false;
+    }
+    if (fd < 0)
+        return SQLITE_CANTOPEN;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SQLITE_CANTOPEN;
+    }
+    // Never one of the standard streams: a stray write there would land in the file.
+    if (fd <= STDERR_FILENO) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(fd);
+        if ((fd = moved) < 0)
+            return SQLITE_CANTOPEN;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (ofDb && st.st_size == 0) {
+        if ((st.st_mode & 0777) != mode)
+            ::fchmod(fd, mode);
+        // Root's new file is the database owner's; one it cannot give stays root's.
+        if (::geteuid() == 0)
+            (void)!::fchown(fd, uid, gid);
+    }
+    f->Fd = fd;
+    f->SyncFolder = create;
+    f->Name = Name;
+    f->Base.pMethods = &kSideFileMethods;
+    if (OutFlags)
+        *OutFlags = readWrite ? Flags : (Flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     return SQLITE_OK;
 }
 
@@ -192,7 +391,9 @@ void UseFolderDescriptorPaths()
         gFdVfs = *gSystemVfs;
         gFdVfs.pNext = nullptr;
         gFdVfs.zName = "velmora-fd";
+        gFdVfs.szOsFile = std::max(gSystemVfs->szOsFile, int(sizeof(TSideFile)));
         gFdVfs.xFullPathname = fdFullPathname;
+        gFdVfs.xOpen = fdOpen;
         sqlite3_vfs_register(&gFdVfs, 1);
     });
 }

@@ -21,9 +21,16 @@ QStringList DBSideFiles(const QString &File);
 // through that descriptor, the database and its journal alike: the system
 // follows the descriptor, so a folder put at the folder's name meanwhile is
 // never opened. A link among the names after the descriptor is never opened,
-// whatever the connection's flags. Set up once, before the first connection
-// (TSQLDB does it, and the program's start): it becomes SQLite's default VFS,
-// which leaves every other path as SQLite has it.
+// whatever the connection's flags. A rollback journal, a super-journal and a
+// write-ahead log, wherever they are, are opened as the seam opens files
+// (never through a link, never waiting on a pipe) and used only where what was
+// opened is a regular file, then only through that descriptor; anything else
+// at their names fails the statement that needs it as a file that cannot be
+// opened (SQLITE_CANTOPEN), untouched, and OddDBSides names it. A new one
+// takes the database's mode and, where root makes it, owner, as SQLite's own
+// does. Set up once, before the first connection (TSQLDB does it, and the
+// program's start): it becomes SQLite's default VFS, which leaves the
+// database files and every other path as SQLite has them.
 void UseFolderDescriptorPaths();
 
 // Finishes what a killed writer left beside File: a read-write connection on
