@@ -1,5 +1,4 @@
 #include "core/DBFiles.h"
-#include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
 
 #include <QtCore/QDir>
@@ -294,16 +293,43 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
-// Copies the regular file From (through a link with FollowLink) to the new
-// file To as CopyFdToNewFile does.
-bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false, int *WriteError = nullptr)
+// The folder a path names an entry of, open for the *at calls (a link on the
+// way to it followed, as the user's folder may be one; one this user may not
+// list opened as a path alone), and that entry's name in it. The entry itself
+// is never followed.
+struct TDBFolder {
+    explicit TDBFolder(const QString &Path)
+    {
+        const QByteArray p = dbPath(Path);
+        const qsizetype slash = p.lastIndexOf('/');
+        Name = p.mid(slash + 1);
+        const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
+        Fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0 && errno == EACCES)
+            Fd = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~TDBFolder()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TDBFolder(const TDBFolder &) = delete;
+    TDBFolder &operator=(const TDBFolder &) = delete;
+    // The regular file Name + Suffix there, as the seam reads it.
+    TFolderFile File(const char *Suffix = "") const
+    {
+        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix) : TFolderFile();
+    }
+    int Fd = -1;
+    QByteArray Name;
+};
+
+// Renames From to the free name To, each as itself (a link too), never
+// replacing what stands at To.
+bool dbRename(const QString &From, const QString &To)
 {
-    const int in = OpenRegularFd(From, FollowLink);
-    if (in < 0)
-        return false;
-    const bool ok = CopyFdToNewFile(in, To, WriteError);
-    ::close(in);
-    return ok;
+    const TDBFolder from(From), to(To);
+    return from.Fd >= 0 && to.Fd >= 0 && RenameNoReplaceAt(from.Fd, from.Name, to.Fd, to.Name);
 }
 
 // A free name Dir + Stem[_n] + ".sqlite" with none of its side files standing.
@@ -342,7 +368,7 @@ bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat
     const TDBNameHold &hold = dbNameHold();
     if (hold.Fd < 0 || dbHoldKey(To) != hold.File)
         return true;
-    const int fd = OpenRegularFd(From, false);
+    const int fd = TDBFolder(From).File().Release();
     if (fd < 0 || ::fstat(fd, &St) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -455,35 +481,29 @@ bool DBNeedsRollback(const QString &File)
 {
     // A journal is hot when its header is written (SQLite zeroes or truncates
     // it at a commit); a log holds pages past its 32-byte header.
-    bool needs = false;
-    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const int fd = OpenRegularFd(File + s, true);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        char first = 0;
-        if (s == QStringLiteral("-journal"))
-            needs = needs || (::pread(fd, &first, 1, 0) == 1 && first != 0);
-        else
-            needs = needs || (::fstat(fd, &st) == 0 && st.st_size > 32);
-        ::close(fd);
-    }
-    return needs;
+    const TDBFolder at(File);
+    const TFolderFile journal = at.File("-journal"), log = at.File("-wal");
+    char first = 0;
+    return (journal.IsOpen() && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
+           (log.IsOpen() && log.Size() > 32);
 }
 
 TDBSideKind DBSideKind(const QString &Side)
 {
-    const int fd = OpenRegularFd(Side, true);
-    if (fd >= 0) {
-        ::close(fd);
+    const TDBFolder at(Side);
+    const TFolderFile f = at.File();
+    switch (f.Result()) {
+    case TNameRead::Read:
         return TDBSideKind::Readable;
-    }
-    // A link to nothing or into a loop leads to no file; a refused look (a
-    // folder not to be entered, a file of another account) may hide one.
-    const int err = errno;
-    if (err == 0 || err == ENOENT || err == ENOTDIR || err == ELOOP)
+    case TNameRead::Missing:
+    case TNameRead::Link:
+    case TNameRead::NotRegular:
         return TDBSideKind::NotRegular;
-    return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+    default:
+        // A refused look (a file of another account, a folder not to be
+        // entered) may hide a journal that holds a save cut short.
+        return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+    }
 }
 
 namespace {
@@ -550,14 +570,18 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
     if (WriteError)
         *WriteError = 0;
     RemoveDB(Copy);
-    bool ok = dbCopyFile(File, Copy, false, WriteError);
+    const TDBFolder at(File);
+    const TFolderFile db = at.File();
+    bool ok = db.IsOpen() && CopyFdToNewFile(db.Fd(), Copy, WriteError);
     // The log's index is rebuilt from the log.
-    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const QString side = File + s;
-        if (!ok || !dbStands(side) || Odd.contains(side))
+    for (const char *s : {"-journal", "-wal"}) {
+        const TFolderFile side = ok ? at.File(s) : TFolderFile();
+        // One that cannot be read may hold what the file lacks.
+        ok = ok && side.Result() != TNameRead::Failed;
+        if (!side.IsOpen())
             continue;
-        Carried = Carried || QFileInfo(side).size() > 0;
-        ok = dbCopyFile(side, Copy + s, true, WriteError);
+        Carried = Carried || side.Size() > 0;
+        ok = CopyFdToNewFile(side.Fd(), Copy + QLatin1String(s), WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -574,7 +598,7 @@ QString SetAsideAsItself(const QString &Path, const QString &IntoDir)
     QString aside = stem;
     for (int n = 2; dbStands(aside); ++n)
         aside = stem + u'_' + QString::number(n);
-    return RenameNoReplace(p, aside) ? aside : QString();
+    return dbRename(p, aside) ? aside : QString();
 }
 
 QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir)
@@ -603,7 +627,7 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
         Error = QStringLiteral("cannot move %1 to %2: it cannot be held for this program").arg(From, To);
         return false;
     }
-    if (!DropOrphanDBSides(To) || !RenameNoReplace(From, To)) {
+    if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
         if (held >= 0)
             ::close(held);
         Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
@@ -628,15 +652,15 @@ QString SetAsideDB(const QString &File, const QString &Stem)
     bool ok = true;
     for (const QString &s : DBSideSuffixes())
         if (ok && dbStands(File + s)) {
-            ok = RenameNoReplace(File + s, aside + s);
+            ok = dbRename(File + s, aside + s);
             if (ok)
                 moved << s;
         }
-    if (ok && RenameNoReplace(File, aside))
+    if (ok && dbRename(File, aside))
         return aside;
     // The side files belong beside File, which stays.
     for (const QString &s : moved)
-        RenameNoReplace(aside + s, File + s);
+        dbRename(aside + s, File + s);
     return QString();
 }
 

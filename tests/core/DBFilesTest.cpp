@@ -221,42 +221,83 @@ TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
     EXPECT_EQ(back.readAll(), QByteArray("outside"));
 }
 
-// On a folder that takes no writes the side files are only read. A link to
-// the hot journal is followed for the private copy, as SQLite itself follows
-// it, so the copy holds the persons as last saved whole; a pipe is never
-// opened; the link and what it leads to stay as they were.
-TEST_F(CoreDBFiles, APrivateCopyFollowsALinkToAHotJournal)
+// A process that commits persons named Name to File in WAL mode and dies
+// before the log is folded in: the log beside File is live.
+void leaveLiveLog(const QString &File, const char *Name)
 {
-    const QString journal = file + QStringLiteral("-journal"), wal = file + QStringLiteral("-wal");
-    const QString hot = dir.filePath(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QFile::rename(journal, hot));
-    ASSERT_EQ(::symlink(QFile::encodeName(hot).constData(), QFile::encodeName(journal).constData()), 0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
-    QFile h(hot);
-    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-    const QByteArray hotBytes = h.readAll();
-    h.close();
-    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
-    QStringList odd;
-    bool carried = false;
-    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
-    EXPECT_TRUE(DBNeedsRollback(file));
-    ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
-    ::alarm(0);
-    EXPECT_EQ(rows(copy), before);
-    EXPECT_TRUE(carried);
-    EXPECT_EQ(odd, QStringList{wal});
-    EXPECT_EQ(OddDBSides(file), QStringList{wal});
-    EXPECT_EQ(entryType(journal), mode_t(S_IFLNK));
-    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-    EXPECT_EQ(h.readAll(), hotBytes);
+    const QByteArray name = QFile::encodeName(File);
+    const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                      "UPDATE Bir SET tName='") + Name + "', tMemo=hex(randomblob(300));";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(File + QStringLiteral("-wal")).size(), 32);
+}
+
+// On a folder that takes no writes the side files are only read, and only
+// where they are regular files: a link at the journal's or the log's name is
+// never followed, though it leads to the hot journal or the live log of other
+// records; a pipe is never opened. The copy holds the file's own persons,
+// none of the other records', and the link and what it leads to stay as they
+// were.
+TEST_F(CoreDBFiles, APrivateCopyTakesNoSideFileThroughALink)
+{
+    ASSERT_TRUE(SettleDB(file));
+    struct TCase {
+        const char *Name;
+        const char *Side; // the side file linked; a pipe stands at the other
+        const char *Pipe;
+    };
+    for (const TCase &c : {TCase{"a link to another hot journal", "-journal", "-wal"},
+                           TCase{"a link to another live log", "-wal", "-journal"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString other = dir.filePath(QStringLiteral("other%1.sqlite").arg(QLatin1String(c.Side)));
+        makeRecords(other);
+        if (qstrcmp(c.Side, "-journal") == 0)
+            dieInsideAWrite(other);
+        else
+            leaveLiveLog(other, "other");
+        const QString link = file + QLatin1String(c.Side), pipe = file + QLatin1String(c.Pipe);
+        const QString target = other + QLatin1String(c.Side);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        const QByteArray targetBytes = t.readAll();
+        t.close();
+        const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+        QStringList odd;
+        bool carried = true;
+        ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+        EXPECT_FALSE(DBNeedsRollback(file));
+        ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
+        ::alarm(0);
+        EXPECT_EQ(rows(copy), before);
+        EXPECT_FALSE(carried);
+        odd.sort();
+        EXPECT_EQ(odd, (QStringList{file + QStringLiteral("-journal"), file + QStringLiteral("-wal")}));
+        EXPECT_EQ(entryType(link), mode_t(S_IFLNK));
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        EXPECT_EQ(t.readAll(), targetBytes);
+        t.close();
+        RemoveDB(copy);
+        ::unlink(QFile::encodeName(link).constData());
+        ::unlink(QFile::encodeName(pipe).constData());
+    }
 }
 
 // Records can be read where they stand unless a journal must be rolled back:
-// one whose header is written (SQLite's own test), reached as a file or
-// through a link to one. Nothing else beside them (an empty or zeroed
-// journal, a pipe, a link to a pipe, an index) asks for a copy; a pipe and a
-// link to one are the side files never opened.
+// a regular file whose header is written (SQLite's own test). Nothing else
+// beside them (an empty or zeroed journal, a pipe, a link to whatever, an
+// index) asks for a copy; a pipe and a link are the side files never opened.
 TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
 {
     const QString journal = file + QStringLiteral("-journal");
@@ -277,10 +318,10 @@ TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
     };
     for (const TCase &c : {TCase{"none", {}, nullptr, false, false, false},
                            TCase{"a hot journal", hotBytes, nullptr, false, true, false},
-                           TCase{"a link to a hot journal", hotBytes, "file", false, true, false},
+                           TCase{"a link to a hot journal", hotBytes, "file", false, false, true},
                            TCase{"a zeroed journal", QByteArray(hotBytes.size(), '\0'), nullptr, false, false, false},
                            TCase{"an empty journal", QByteArray(""), nullptr, false, false, false},
-                           TCase{"a link to a zeroed journal", QByteArray(512, '\0'), "file", false, false, false},
+                           TCase{"a link to a zeroed journal", QByteArray(512, '\0'), "file", false, false, true},
                            TCase{"a pipe", {}, nullptr, true, false, true},
                            TCase{"a link to a pipe", {}, "pipe", false, false, true}}) {
         SCOPED_TRACE(c.Name);
