@@ -219,7 +219,8 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     constexpr int seam = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(Name, seam | (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
                               ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), mode);
-    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP) {
+    // Nothing but a new file where one was asked for.
+    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != EEXIST) {
         // As SQLite's own: a side file this user may only read is read.
         const int err = errno;
         struct stat st;
@@ -490,9 +491,13 @@ bool DBNeedsRollback(const QString &File)
 
 TDBSideKind DBSideKind(const QString &Side)
 {
+    // A refused look (a file of another account, a folder not to be entered)
+    // may hide a journal that holds a save cut short.
+    const TDBSideKind refused = Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
     const TDBFolder at(Side);
-    const TFolderFile f = at.File();
-    switch (f.Result()) {
+    if (at.Fd < 0)
+        return refused;
+    switch (at.File().Result()) {
     case TNameRead::Read:
         return TDBSideKind::Readable;
     case TNameRead::Missing:
@@ -500,9 +505,7 @@ TDBSideKind DBSideKind(const QString &Side)
     case TNameRead::NotRegular:
         return TDBSideKind::NotRegular;
     default:
-        // A refused look (a file of another account, a folder not to be
-        // entered) may hide a journal that holds a save cut short.
-        return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+        return refused;
     }
 }
 

@@ -356,7 +356,7 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("WordDBOdd"),
                             {native(DocDir + QStringLiteral("VadWord.sqlite")), native(Note.WordSetAside)}};
     for (const QString &file : Note.NotRegular) {
-        // A side file there stands in the way of its database; the user learns whose move it is.
+        // A side file there keeps its database closed; the note says who may remove it.
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
                                       [&file](const QString &S) { return file.endsWith(S); });
         notes << TStartNote{side ? QStringLiteral("DBSideFileInTheWay") : QStringLiteral("DBNotRegular"), {native(file)}};
