@@ -243,31 +243,37 @@ void leaveLiveLog(const QString &File, const char *Name)
 }
 
 // On a folder that takes no writes the side files are only read, and only
-// where they are regular files: a link at the journal's or the log's name is
-// never followed, though it leads to the hot journal or the live log of other
-// records; a pipe is never opened. The copy holds the file's own persons,
-// none of the other records', and the link and what it leads to stay as they
-// were.
-TEST_F(CoreDBFiles, APrivateCopyTakesNoSideFileThroughALink)
+// where they are regular files: the file's own hot journal is copied and
+// rolled back in the copy, which holds the persons as last saved whole; a
+// link at the journal's or the log's name is never followed, though it leads
+// to the hot journal or the live log of other records; a pipe is never
+// opened. The copy holds none of the other records' persons, and the link and
+// what it leads to stay as they were.
+TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
 {
-    ASSERT_TRUE(SettleDB(file));
     struct TCase {
         const char *Name;
-        const char *Side; // the side file linked; a pipe stands at the other
+        const char *Side; // the file's own hot journal, or the side file linked; a pipe stands at the other
         const char *Pipe;
+        bool Link;
     };
-    for (const TCase &c : {TCase{"a link to another hot journal", "-journal", "-wal"},
-                           TCase{"a link to another live log", "-wal", "-journal"}}) {
+    for (const TCase &c : {TCase{"its own hot journal", "-journal", "-wal", false},
+                           TCase{"a link to another hot journal", "-journal", "-wal", true},
+                           TCase{"a link to another live log", "-wal", "-journal", true}}) {
         SCOPED_TRACE(c.Name);
-        const QString other = dir.filePath(QStringLiteral("other%1.sqlite").arg(QLatin1String(c.Side)));
-        makeRecords(other);
-        if (qstrcmp(c.Side, "-journal") == 0)
-            dieInsideAWrite(other);
-        else
-            leaveLiveLog(other, "other");
-        const QString link = file + QLatin1String(c.Side), pipe = file + QLatin1String(c.Pipe);
-        const QString target = other + QLatin1String(c.Side);
-        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+        const QString side = file + QLatin1String(c.Side), pipe = file + QLatin1String(c.Pipe);
+        QString target = side;
+        if (c.Link) {
+            ASSERT_TRUE(SettleDB(file));
+            const QString other = dir.filePath(QStringLiteral("other%1.sqlite").arg(QLatin1String(c.Side)));
+            makeRecords(other);
+            if (qstrcmp(c.Side, "-journal") == 0)
+                dieInsideAWrite(other);
+            else
+                leaveLiveLog(other, "other");
+            target = other + QLatin1String(c.Side);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(side).constData()), 0);
+        }
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QFile t(target);
         ASSERT_TRUE(t.open(QIODevice::ReadOnly));
@@ -275,21 +281,23 @@ TEST_F(CoreDBFiles, APrivateCopyTakesNoSideFileThroughALink)
         t.close();
         const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
         QStringList odd;
-        bool carried = true;
+        bool carried = c.Link;
         ::alarm(120); // a wait on the pipe fails the test instead of hanging it
-        EXPECT_FALSE(DBNeedsRollback(file));
+        EXPECT_EQ(DBNeedsRollback(file), !c.Link);
         ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
         ::alarm(0);
         EXPECT_EQ(rows(copy), before);
-        EXPECT_FALSE(carried);
+        EXPECT_EQ(carried, !c.Link);
         odd.sort();
-        EXPECT_EQ(odd, (QStringList{file + QStringLiteral("-journal"), file + QStringLiteral("-wal")}));
-        EXPECT_EQ(entryType(link), mode_t(S_IFLNK));
+        const QStringList odds = c.Link ? QStringList{file + QStringLiteral("-journal"), file + QStringLiteral("-wal")} : QStringList{pipe};
+        EXPECT_EQ(odd, odds);
+        EXPECT_EQ(entryType(side), c.Link ? mode_t(S_IFLNK) : mode_t(S_IFREG));
         ASSERT_TRUE(t.open(QIODevice::ReadOnly));
         EXPECT_EQ(t.readAll(), targetBytes);
         t.close();
         RemoveDB(copy);
-        ::unlink(QFile::encodeName(link).constData());
+        if (c.Link)
+            ::unlink(QFile::encodeName(side).constData());
         ::unlink(QFile::encodeName(pipe).constData());
     }
 }
