@@ -1,11 +1,11 @@
 #include "core/DBFiles.h"
-#include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,45 +61,203 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
     return SQLITE_OK;
 }
 
+// ---- journals and logs as the seam opens files ----
 
-// ---- by path (until the side files are read through their folder) ----
+// A rollback journal, a super-journal or a write-ahead log: opened as the
+// seam opens files (no link, a pipe never waited on) and used only where what
+// was opened is a regular file, then read and written through that very
+// descriptor, never reopened by its name. SQLite's own file cannot be handed
+// a descriptor; the database itself keeps it.
+struct TSideFile {
+    sqlite3_file Base;
+    int Fd;
+    bool SyncFolder; // a new side file: its folder is flushed with its first sync, as SQLite's own does
+    const char *Name; // SQLite keeps it until the close
+};
 
-QByteArray shimEntry(const QString &Path)
+TSideFile *sideFile(sqlite3_file *File) { return reinterpret_cast<TSideFile *>(File); }
+
+int sideClose(sqlite3_file *File)
 {
-    QString entry = Path;
-    while (entry.size() > 1 && entry.endsWith(u'/'))
-        entry.chop(1);
-    return QFile::encodeName(entry);
+    ::close(sideFile(File)->Fd);
+    return SQLITE_OK;
 }
 
-int OpenRegularFd(const QString &Path, bool FollowLink)
+int sideRead(sqlite3_file *File, void *Buf, int Amount, sqlite3_int64 Offset)
 {
-    const TFolderFile f = FollowLink ? TFolderFile() : OpenFileNoFollow(Path);
-    if (!FollowLink) {
-        errno = f.IsOpen() ? 0 : (f.Result() == TNameRead::Failed ? f.Error() : 0);
-        return f.IsOpen() ? ::fcntl(f.Fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    char *at = static_cast<char *>(Buf);
+    int done = 0;
+    while (done < Amount) {
+        const ssize_t n = ::pread(sideFile(File)->Fd, at + done, size_t(Amount - done), off_t(Offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        done += int(n);
     }
-    const QByteArray p = shimEntry(Path);
-    struct stat st {};
-    if (::stat(p.constData(), &st) != 0)
-        return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = 0;
-        return -1;
+    if (done == Amount)
+        return SQLITE_OK;
+    // Past the end reads as zeros: the pager counts on it.
+    std::memset(at + done, 0, size_t(Amount - done));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int sideWrite(sqlite3_file *File, const void *Buf, int Amount, sqlite3_int64 Offset)
+{
+    const char *at = static_cast<const char *>(Buf);
+    for (int done = 0; done < Amount;) {
+        const ssize_t n = ::pwrite(sideFile(File)->Fd, at + done, size_t(Amount - done), off_t(Offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 || errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+        done += int(n);
     }
-    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat f2 {};
-    if (fd >= 0 && (::fstat(fd, &f2) != 0 || !S_ISREG(f2.st_mode))) {
+    return SQLITE_OK;
+}
+
+int sideTruncate(sqlite3_file *File, sqlite3_int64 Size)
+{
+    return ::ftruncate(sideFile(File)->Fd, off_t(Size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+int sideSync(sqlite3_file *File, int Flags)
+{
+    TSideFile *f = sideFile(File);
+    const int rc = (Flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(f->Fd) : ::fsync(f->Fd);
+    if (rc != 0)
+        return SQLITE_IOERR_FSYNC;
+    if (f->SyncFolder) {
+        // The new name on the disk too; a folder that cannot be opened is passed, as SQLite passes it.
+        const char *slash = std::strrchr(f->Name, '/');
+        const std::string folder = slash == f->Name ? std::string("/") : slash ? std::string(f->Name, slash) : std::string(".");
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        f->SyncFolder = false;
+    }
+    return SQLITE_OK;
+}
+
+int sideFileSize(sqlite3_file *File, sqlite3_int64 *Size)
+{
+    struct stat st;
+    if (::fstat(sideFile(File)->Fd, &st) != 0)
+        return SQLITE_IOERR_FSTAT;
+    *Size = st.st_size;
+    return SQLITE_OK;
+}
+
+// Nobody locks a journal or a log: the database's locks guard them.
+int sideLock(sqlite3_file *, int) { return SQLITE_OK; }
+int sideCheckReservedLock(sqlite3_file *, int *Reserved)
+{
+    *Reserved = 0;
+    return SQLITE_OK;
+}
+int sideFileControl(sqlite3_file *, int, void *) { return SQLITE_NOTFOUND; }
+// SQLite's own values for a file on this system.
+int sideSectorSize(sqlite3_file *) { return 4096; }
+int sideDeviceCharacteristics(sqlite3_file *) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
+
+// Version 1: no shared memory, no mapping of the file.
+const sqlite3_io_methods kSideFileMethods = {
+    1,
+    sideClose,
+    sideRead,
+    sideWrite,
+    sideTruncate,
+    sideSync,
+    sideFileSize,
+    sideLock,
+    sideLock,
+    sideCheckReservedLock,
+    sideFileControl,
+    sideSectorSize,
+    sideDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// The mode and owner a new journal or log of the database Db takes, as
+// SQLite's own gives it: the database's, whatever the umask.
+bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
+{
+    const char *dash = std::strrchr(SideName, '-');
+    if (!dash || std::strchr(dash, '.') || std::strchr(dash, '/'))
+        return false;
+    struct stat st;
+    if (::stat(std::string(SideName, dash).c_str(), &st) != 0)
+        return false;
+    Mode = st.st_mode & 0777;
+    Uid = st.st_uid;
+    Gid = st.st_gid;
+    return true;
+}
+
+int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flags, int *OutFlags)
+{
+    constexpr int sides = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
+    if (!Name || !(Flags & sides) || (Flags & SQLITE_OPEN_DELETEONCLOSE))
+        return gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
+    TSideFile *f = sideFile(File);
+    f->Base.pMethods = nullptr; // nothing to close unless opened
+    mode_t mode = 0644;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    const bool ofDb = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && dbFileMode(Name, mode, uid, gid);
+    const bool create = Flags & SQLITE_OPEN_CREATE;
+    bool readWrite = Flags & SQLITE_OPEN_READWRITE;
+    constexpr int seam = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(Name, seam | (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
+                              ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), mode);
+    // Nothing but a new file where one was asked for.
+    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != EEXIST) {
+        // As SQLite's own: a side file this user may only read is read.
+        const int err = errno;
+        struct stat st;
+        if (create && err == EACCES && ::lstat(Name, &st) != 0)
+            return SQLITE_READONLY_DIRECTORY;
+        fd = ::open(Name, seam | O_RDONLY);
+        readWrite = false;
+    }
+    if (fd < 0)
+        return SQLITE_CANTOPEN;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        errno = 0;
-        return -1;
+        return SQLITE_CANTOPEN;
     }
-    return fd;
-}
-
-bool RenameNoReplace(const QString &From, const QString &To)
-{
-    return ::RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To));
+    // Never one of the standard streams: a stray write there would land in the file.
+    if (fd <= STDERR_FILENO) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(fd);
+        if ((fd = moved) < 0)
+            return SQLITE_CANTOPEN;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (ofDb && st.st_size == 0) {
+        if ((st.st_mode & 0777) != mode)
+            ::fchmod(fd, mode);
+        // Root's new file is the database owner's; one it cannot give stays root's.
+        if (::geteuid() == 0)
+            (void)!::fchown(fd, uid, gid);
+    }
+    f->Fd = fd;
+    f->SyncFolder = create;
+    f->Name = Name;
+    f->Base.pMethods = &kSideFileMethods;
+    if (OutFlags)
+        *OutFlags = readWrite ? Flags : (Flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    return SQLITE_OK;
 }
 
 // Installed before any connection of the program: every connection, Qt's
@@ -136,16 +294,43 @@ qint64 dbFileSize(const QString &Path)
 
 void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
 
-// Copies the regular file From (through a link with FollowLink) to the new
-// file To as CopyFdToNewFile does.
-bool dbCopyFile(const QString &From, const QString &To, bool FollowLink = false, int *WriteError = nullptr)
+// The folder a path names an entry of, open for the *at calls (a link on the
+// way to it followed, as the user's folder may be one; one this user may not
+// list opened as a path alone), and that entry's name in it. The entry itself
+// is never followed.
+struct TDBFolder {
+    explicit TDBFolder(const QString &Path)
+    {
+        const QByteArray p = dbPath(Path);
+        const qsizetype slash = p.lastIndexOf('/');
+        Name = p.mid(slash + 1);
+        const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
+        Fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0 && errno == EACCES)
+            Fd = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~TDBFolder()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TDBFolder(const TDBFolder &) = delete;
+    TDBFolder &operator=(const TDBFolder &) = delete;
+    // The regular file Name + Suffix there, as the seam reads it.
+    TFolderFile File(const char *Suffix = "") const
+    {
+        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix) : TFolderFile();
+    }
+    int Fd = -1;
+    QByteArray Name;
+};
+
+// Renames From to the free name To, each as itself (a link too), never
+// replacing what stands at To.
+bool dbRename(const QString &From, const QString &To)
 {
-    const int in = OpenRegularFd(From, FollowLink);
-    if (in < 0)
-        return false;
-    const bool ok = CopyFdToNewFile(in, To, WriteError);
-    ::close(in);
-    return ok;
+    const TDBFolder from(From), to(To);
+    return from.Fd >= 0 && to.Fd >= 0 && RenameNoReplaceAt(from.Fd, from.Name, to.Fd, to.Name);
 }
 
 // A free name Dir + Stem[_n] + ".sqlite" with none of its side files standing.
@@ -184,7 +369,7 @@ bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat
     const TDBNameHold &hold = dbNameHold();
     if (hold.Fd < 0 || dbHoldKey(To) != hold.File)
         return true;
-    const int fd = OpenRegularFd(From, false);
+    const int fd = TDBFolder(From).File().Release();
     if (fd < 0 || ::fstat(fd, &St) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -233,7 +418,9 @@ void UseFolderDescriptorPaths()
         gFdVfs = *gSystemVfs;
         gFdVfs.pNext = nullptr;
         gFdVfs.zName = "velmora-fd";
+        gFdVfs.szOsFile = std::max(gSystemVfs->szOsFile, int(sizeof(TSideFile)));
         gFdVfs.xFullPathname = fdFullPathname;
+        gFdVfs.xOpen = fdOpen;
         sqlite3_vfs_register(&gFdVfs, 1);
     });
 }
@@ -295,35 +482,31 @@ bool DBNeedsRollback(const QString &File)
 {
     // A journal is hot when its header is written (SQLite zeroes or truncates
     // it at a commit); a log holds pages past its 32-byte header.
-    bool needs = false;
-    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const int fd = OpenRegularFd(File + s, true);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        char first = 0;
-        if (s == QStringLiteral("-journal"))
-            needs = needs || (::pread(fd, &first, 1, 0) == 1 && first != 0);
-        else
-            needs = needs || (::fstat(fd, &st) == 0 && st.st_size > 32);
-        ::close(fd);
-    }
-    return needs;
+    const TDBFolder at(File);
+    const TFolderFile journal = at.File("-journal"), log = at.File("-wal");
+    char first = 0;
+    return (journal.IsOpen() && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
+           (log.IsOpen() && log.Size() > 32);
 }
 
 TDBSideKind DBSideKind(const QString &Side)
 {
-    const int fd = OpenRegularFd(Side, true);
-    if (fd >= 0) {
-        ::close(fd);
+    // A refused look (a file of another account, a folder not to be entered)
+    // may hide a journal that holds a save cut short.
+    const TDBSideKind refused = Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+    const TDBFolder at(Side);
+    if (at.Fd < 0)
+        return refused;
+    switch (at.File().Result()) {
+    case TNameRead::Read:
         return TDBSideKind::Readable;
-    }
-    // A link to nothing or into a loop leads to no file; a refused look (a
-    // folder not to be entered, a file of another account) may hide one.
-    const int err = errno;
-    if (err == 0 || err == ENOENT || err == ENOTDIR || err == ELOOP)
+    case TNameRead::Missing:
+    case TNameRead::Link:
+    case TNameRead::NotRegular:
         return TDBSideKind::NotRegular;
-    return Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+    default:
+        return refused;
+    }
 }
 
 namespace {
@@ -390,14 +573,18 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
     if (WriteError)
         *WriteError = 0;
     RemoveDB(Copy);
-    bool ok = dbCopyFile(File, Copy, false, WriteError);
+    const TDBFolder at(File);
+    const TFolderFile db = at.File();
+    bool ok = db.IsOpen() && CopyFdToNewFile(db.Fd(), Copy, WriteError);
     // The log's index is rebuilt from the log.
-    for (const QString &s : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const QString side = File + s;
-        if (!ok || !dbStands(side) || Odd.contains(side))
+    for (const char *s : {"-journal", "-wal"}) {
+        const TFolderFile side = ok ? at.File(s) : TFolderFile();
+        // One that cannot be read may hold what the file lacks.
+        ok = ok && side.Result() != TNameRead::Failed;
+        if (!side.IsOpen())
             continue;
-        Carried = Carried || QFileInfo(side).size() > 0;
-        ok = dbCopyFile(side, Copy + s, true, WriteError);
+        Carried = Carried || side.Size() > 0;
+        ok = CopyFdToNewFile(side.Fd(), Copy + QLatin1String(s), WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -414,7 +601,7 @@ QString SetAsideAsItself(const QString &Path, const QString &IntoDir)
     QString aside = stem;
     for (int n = 2; dbStands(aside); ++n)
         aside = stem + u'_' + QString::number(n);
-    return RenameNoReplace(p, aside) ? aside : QString();
+    return dbRename(p, aside) ? aside : QString();
 }
 
 QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir)
@@ -443,7 +630,7 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
         Error = QStringLiteral("cannot move %1 to %2: it cannot be held for this program").arg(From, To);
         return false;
     }
-    if (!DropOrphanDBSides(To) || !RenameNoReplace(From, To)) {
+    if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
         if (held >= 0)
             ::close(held);
         Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
@@ -468,15 +655,15 @@ QString SetAsideDB(const QString &File, const QString &Stem)
     bool ok = true;
     for (const QString &s : DBSideSuffixes())
         if (ok && dbStands(File + s)) {
-            ok = RenameNoReplace(File + s, aside + s);
+            ok = dbRename(File + s, aside + s);
             if (ok)
                 moved << s;
         }
-    if (ok && RenameNoReplace(File, aside))
+    if (ok && dbRename(File, aside))
         return aside;
     // The side files belong beside File, which stays.
     for (const QString &s : moved)
-        RenameNoReplace(aside + s, File + s);
+        dbRename(aside + s, File + s);
     return QString();
 }
 

@@ -21,9 +21,16 @@ QStringList DBSideFiles(const QString &File);
 // through that descriptor, the database and its journal alike: the system
 // follows the descriptor, so a folder put at the folder's name meanwhile is
 // never opened. A link among the names after the descriptor is never opened,
-// whatever the connection's flags. Set up once, before the first connection
-// (TSQLDB does it, and the program's start): it becomes SQLite's default VFS,
-// which leaves every other path as SQLite has it.
+// whatever the connection's flags. A rollback journal, a super-journal and a
+// write-ahead log, wherever they are, are opened as the seam opens files
+// (never through a link, never waiting on a pipe) and used only where what was
+// opened is a regular file, then only through that descriptor; anything else
+// at their names fails the statement that needs it as a file that cannot be
+// opened (SQLITE_CANTOPEN), untouched, and OddDBSides names it. A new one
+// takes the database's mode and, where root makes it, owner, as SQLite's own
+// does. Set up once, before the first connection (TSQLDB does it, and the
+// program's start): it becomes SQLite's default VFS, which leaves the
+// database files and every other path as SQLite has them.
 void UseFolderDescriptorPaths();
 
 // Finishes what a killed writer left beside File: a read-write connection on
@@ -31,7 +38,7 @@ void UseFolderDescriptorPaths();
 // holds nothing any more (a journal that is no longer hot, an index) is
 // removed. True when no side file stands beside File afterwards (also when
 // there was none). No connection is opened while a side file is anything but
-// a regular file (SQLite would follow a link or wait on a pipe): false then.
+// a regular file (the connection could not use it): false then.
 bool SettleDB(const QString &File);
 
 // Renames what stands at Path as itself (a link, a folder, a pipe: never
@@ -43,21 +50,22 @@ QString SetAsideAsItself(const QString &Path, const QString &IntoDir = QString()
 // A side file of File that is no regular file (a link, a folder, a pipe, a
 // device) holds nothing SQLite wrote and keeps the database from opening:
 // each is set aside as itself (SetAsideAsItself, into IntoDir when given),
-// except a link that cannot be followed for want of rights (Unreadable).
+// except one the system refuses to show (Unreadable), which may be a hot
+// journal.
 // The (side file, new name) pairs that moved.
 QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const QString &IntoDir = QString());
 
 // For reading File where nothing may be written: a journal beside it must be
 // rolled back, or a log folded in, before File shows what was last saved
-// whole. Side files are read as SQLite reads them: a link is followed to a
-// regular file, opened without waiting; anything else is never opened.
+// whole. Side files are read only where they are regular files, through
+// their folder's descriptor as the seam reads (TFolderFile): a link, wherever
+// it leads, and anything else are never opened.
 bool DBNeedsRollback(const QString &File);
-// What a side file is to a reader: a regular file it can read (or a link to
-// one); no regular file at all (a pipe, a folder, a device, a link to such or
-// to nothing); one the system refuses to show (a file of another account, a
-// link into a folder this user cannot enter), which may be a hot journal or a
-// log of commits; or an index that cannot be read, which holds nothing the
-// file needs.
+// What a side file is to a reader: a regular file it can read; no regular
+// file at all (a pipe, a folder, a device, a link wherever it leads); one the
+// system refuses to show (a file of another account), which may be a hot
+// journal or a log of commits; or an index that cannot be read, which holds
+// nothing the file needs.
 enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing };
 TDBSideKind DBSideKind(const QString &Side);
 // The side files of File that are no regular files: never opened by a reader.
@@ -67,11 +75,11 @@ QStringList OddDBSides(const QString &File);
 QStringList UnreadableDBSides(const QString &File);
 
 // A private copy of the database File at Copy, for a folder that takes no
-// writes: File and its "-journal" and "-wal" that are regular files, or links
-// to one, are copied (the copies owner read-write), then settled by a
-// read-write connection on the copy, so a hot journal is rolled back there
-// and File and its side files are only read. Any other side file is never
-// opened: it is listed in Odd. Carried: a journal or log that held something
+// writes: File and its "-journal" and "-wal" that are regular files (read
+// through their folder's descriptor, never through a link) are copied (the
+// copies owner read-write), then settled by a read-write connection on the
+// copy, so a hot journal is rolled back there and File and its side files are
+// only read. Any other side file is never opened: it is listed in Odd. Carried: a journal or log that held something
 // came along. False when the copy could not be made or settled (nothing left
 // at Copy). WriteError, when given: the system's error when the copy could
 // not be written (a full disk), else 0.

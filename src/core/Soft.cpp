@@ -1,6 +1,7 @@
 #include "core/Soft.h"
 
 #include "calendar/Date.h"
+#include "core/DBFiles.h"
 #include "core/HouseDraw.h"
 #include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
@@ -41,6 +42,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -368,8 +370,12 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
     if (!Note.WordSetAside.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBOdd"),
                             {native(DocDir + QStringLiteral("VadWord.sqlite")), native(Note.WordSetAside)}};
-    for (const QString &file : Note.NotRegular)
-        notes << TStartNote{QStringLiteral("DBNotRegular"), {native(file)}};
+    for (const QString &file : Note.NotRegular) {
+        // A side file there keeps its database closed; the note says who may remove it.
+        const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
+                                      [&file](const QString &S) { return file.endsWith(S); });
+        notes << TStartNote{side ? QStringLiteral("DBSideFileInTheWay") : QStringLiteral("DBNotRegular"), {native(file)}};
+    }
     for (const auto &[side, aside] : Note.SideFilesAside)
         notes << TStartNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
     for (const QString &side : Note.SideFilesIgnored)

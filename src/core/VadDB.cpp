@@ -449,6 +449,16 @@ bool oddDBEntry(const QString &File)
     return kind == TPathKind::Link || kind == TPathKind::Other;
 }
 
+// The journal or log of Db that stands in the way (Note.NotRegular): SQLite
+// refuses it at every statement that needs it. Empty when none does.
+QString sideInTheWay(const TOpenDBNote &Note, const QString &Db)
+{
+    for (const char *s : {"-journal", "-wal"})
+        if (Note.NotRegular.contains(Db + QLatin1String(s)))
+            return Db + QLatin1String(s);
+    return QString();
+}
+
 // Statements that read what the start and the person list read, so that
 // SQLite finds damage there: SQLite's quick check of each table without
 // blobs (its indexes with it), and for a table with blobs every row with
@@ -888,7 +898,7 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
                 Note.NotRegular << word;
         }
     };
-    if (Note.NotRegular.contains(word))
+    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty())
         return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
     if (!unreadable.isEmpty() || !diskKeepsLocks(word)) {
@@ -949,6 +959,13 @@ TOpenDBNote TVadDB::OpenDB()
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
+    // One that stays in a folder that takes writes (another user's, where the
+    // sticky bit lets only its owner move it) stands in the way of its database.
+    if (QFileInfo(DocDir).isWritable())
+        for (const QString &db : {bir, word})
+            for (const QString &s : OddDBSides(db))
+                if (!s.endsWith(QLatin1String("-shm")))
+                    note.NotRegular << s;
     // Records or a word base that is a link (wherever it leads), a pipe or a
     // device is never opened: it goes aside as itself and the name is then
     // free, as if missing.
@@ -973,6 +990,9 @@ TOpenDBNote TVadDB::OpenDB()
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
         OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))});
+    } else if (const QString side = sideInTheWay(note, bir); !side.isEmpty()) {
+        closeBirFor(QStringLiteral("DBSideFileInTheWay"), {side});
+        source = {};
     } else if (!unreadable.isEmpty()) {
         // What the records hold whole is unknown until it can be read.
         for (const QString &s : unreadable)

@@ -98,7 +98,8 @@ struct TOpenDBNote {
     // here as itself, the master copied in its place.
     QString WordSetAside;
     // The records or the word base that are no regular file and could not be
-    // moved away: never opened.
+    // moved away, or a journal or log beside them that is none (another
+    // user's in a folder with the sticky bit): never opened.
     QStringList NotRegular;
     QString ReadOnlyCopyOf;
     bool CopyFailed = false; // no private copy of the records could be made: OpenError says so

@@ -74,6 +74,39 @@ inline void leaveHotJournal(const QString &File)
     ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
 }
 
+// Other records made of a copy of File at Copy, whose persons are renamed
+// Name-<key> and then left with a side file that holds them: a hot journal
+// of a later write cut short (Side "-journal"), or the rename committed in a
+// live log that was never folded in (Side "-wal"). That side file's path.
+inline QString otherRecordsWith(const QString &File, const QString &Copy, const char *Side, const char *Name)
+{
+    QFile::remove(Copy);
+    if (!QFile::copy(File, Copy))
+        return {};
+    const bool log = qstrcmp(Side, "-wal") == 0;
+    const QByteArray rename = QByteArray(log ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; " : "") +
+                              "UPDATE Bir SET tName='" + Name + "-'||iKey;";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(Copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(h, rename.constData(), nullptr, nullptr, nullptr) == SQLITE_OK && !log) {
+            sqlite3_close(h);
+            dieInsideAWrite(Copy);
+        }
+        // Killed with the log live.
+        std::raise(SIGKILL);
+        std::abort();
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return {};
+    const QString side = Copy + QLatin1String(Side);
+    return QFileInfo(side).size() > (log ? 32 : 0) ? side : QString();
+}
+
 inline QByteArray readFile(const QString &File)
 {
     QFile f(File);

@@ -820,6 +820,53 @@ TEST_F(AppBackupWork, LinksRenamedOverTheNamesAsTheArchiveIsWrittenChangeNothing
     EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
 }
 
+// Documents/ of a program folder that is another user's: the runner (nobody)
+// may read it but not write it. That user links the records' journal, or
+// their log, to the hot journal or the live log of other records of the
+// runner's, in a folder private to the runner. The backup the runner makes
+// into the shared Backup/ holds the records of Documents/ as they stand and
+// none of the runner's other records; the private files keep every byte.
+TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const char *side : {"-journal", "-wal"}) {
+        SCOPED_TRACE(side);
+        const QString program = dir.filePath(QStringLiteral("theirs") + QLatin1String(side));
+        const QString doc = program + QStringLiteral("/Documents/"), backups = program + QStringLiteral("/Backup/");
+        const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
+        const QString temp = program + QStringLiteral("/temp");
+        for (const QString &d : {doc, backups, privateDir, temp})
+            ASSERT_TRUE(QDir().mkpath(d));
+        ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+        const QString mine = otherRecordsWith(DocPath + QStringLiteral("VadBir.sqlite"), privateDir + QStringLiteral("mine.sqlite"),
+                                              side, "mine");
+        ASSERT_FALSE(mine.isEmpty());
+        ASSERT_TRUE(QFile::link(mine, doc + QStringLiteral("VadBir.sqlite") + QLatin1String(side)));
+        for (const QString &d : {home, temp})
+            apptest::TProgramChild::ownByNobody(d);
+        for (const QString &d : {home, privateDir})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0777), 0);
+        const auto before = apptest::folderState(privateDir);
+        const QString said = home + QStringLiteral("/said.txt");
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(startBackup(child, program, said, QStringLiteral("none"), temp, "100", "backup", QString(),
+                                            asNobody(), {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString text = QString::fromUtf8(readFile(said));
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        const QString zip = backups + QStringLiteral("20260307.zip");
+        EXPECT_EQ(zipNames(zip), QStringList{QStringLiteral("VadBir.sqlite")});
+        const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
+        QFile::remove(out);
+        writeFile(out, zipEntry(zip, QStringLiteral("VadBir.sqlite")));
+        EXPECT_EQ(rowDigest(out), whole);
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
+    }
+}
+
 // A documents folder the user may write but not list: the user's own of mode
 // 0300, or root's drop folder of mode 0733. A backup there takes its files by
 // their names: the archive holds the records and the settings, and only then

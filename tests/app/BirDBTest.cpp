@@ -1,6 +1,7 @@
 // The records screen on a real record database in a temporary folder: the
 // list statement, the orders, the count line, search, the birthday window,
 // pick-only mode and the report of a chosen person.
+#include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
 #include "app/BirDB.h"
@@ -43,6 +44,9 @@
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace birdbtest {
 
@@ -802,6 +806,40 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         QTest::mouseClick(v->CancelButton, Qt::LeftButton);
         EXPECT_FALSE(f->DialogPanel->isHidden());
     }
+}
+
+// A pipe another user puts at the records' journal while the screen is open
+// (the program's own journal goes with each save): the next search and the
+// next group answer at once, the list as it was, and the pipe is never
+// opened; once it is gone, the list is whole again.
+TEST_F(BirDBTest, APipeAtTheJournalWhileTheScreenIsOpenLeavesTheListAnswering)
+{
+    static const char kChild[] = "VELMORA_BIRDB_JOURNAL_PIPE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    clear();
+    for (const char *n : {"Ann", "Bob", "Cid"})
+        add({n});
+    show();
+    const QStringList all = names();
+    ASSERT_EQ(all.size(), 3);
+    const QByteArray journal = QFile::encodeName(DocPath + QStringLiteral("VadBir.sqlite-journal"));
+    ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
+    f->SearchEdit->setText(QStringLiteral("Bob"));
+    EXPECT_EQ(names(), all);
+    f->BirGroupTreeViewChange();
+    EXPECT_EQ(names(), all);
+    struct stat st {};
+    ASSERT_EQ(::lstat(journal.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::unlink(journal.constData()), 0);
+    f->SearchEdit->clear();
+    EXPECT_EQ(names(), all);
+    f->SearchEdit->setText(QStringLiteral("Cid"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Cid")});
 }
 
 } // namespace birdbtest

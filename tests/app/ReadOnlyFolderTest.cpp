@@ -321,14 +321,16 @@ QStringList privateCopies(const QString &Dir)
     return QDir(Dir).entryList({QStringLiteral("velmora-records-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-// Records of 3 persons in a documents folder that takes no writes, with
-// something beside them that SQLite would open as the records' or the word
-// base's journal: a pipe (opening it waits for ever), the hot journal of a save
-// cut short, a link to such a journal, a journal that holds nothing to roll
-// back. The start neither hangs nor shows what a cut save left: the records as
-// last saved whole are shown (each value, not only their number), read-only,
-// and the word base answers; a hot journal is rolled back in a private copy
-// and said, anything that is no regular file is never opened and said; a copy
+// Records of 3 persons in a documents folder that takes no writes (another
+// user's), with something beside them that SQLite would open as the records'
+// or the word base's journal or log: a pipe (opening it waits for ever), the
+// hot journal of a save cut short, a journal that holds nothing to roll back,
+// that user's link to the hot journal or the live log of other records of the
+// runner's, in a folder private to the runner. The start neither hangs nor
+// shows what a cut save left nor any other records: the records as last saved
+// whole are shown (each value, not only their number), read-only, and the word
+// base answers; a hot journal is rolled back in a private copy and said,
+// anything that is no regular file (a link too) is never opened and said; a copy
 // is made only where a journal must be rolled back (elsewhere the temporary
 // folder takes no writes and nothing says a copy failed), also where the
 // temporary folder lies on a network disk whose flock answers as NFS does (an
@@ -342,12 +344,14 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         const char *Note;  // the notice besides the folder's own, or none
         bool Copy;         // a private copy is needed
         const char *Flock; // flock as a network disk answers it; empty: the system's
+        const char *At = "-journal"; // the side file
     };
     for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileIgnored", false, ""},
                            TCase{"a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true, ""},
                            TCase{"a hot journal, flock only for writing", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "readonly"},
                            TCase{"a hot journal, no flock", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "nolock"},
-                           TCase{"a link to a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true, ""},
+                           TCase{"a link to other records' hot journal", "VadBir.sqlite", "DBSideFileIgnored", false, ""},
+                           TCase{"a link to other records' live log", "VadBir.sqlite", "DBSideFileIgnored", false, "", "-wal"},
                            TCase{"a journal with nothing to roll back", "VadBir.sqlite", nullptr, false, ""},
                            TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileIgnored", false, ""}}) {
         SCOPED_TRACE(c.Name);
@@ -359,18 +363,21 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         ASSERT_TRUE(QDir().mkpath(outside));
         const QString docs = program + QStringLiteral("/Documents/");
         const QString bir = docs + QStringLiteral("VadBir.sqlite");
-        const QString journal = docs + QLatin1String(c.Side) + QStringLiteral("-journal");
+        const QString journal = docs + QLatin1String(c.Side) + QLatin1String(c.At);
         if (name.startsWith(QLatin1String("a pipe"))) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
         } else if (name == QLatin1String("a journal with nothing to roll back")) {
             // What a writer that keeps its journal leaves after a commit: a zeroed header.
             backuptest::writeFile(journal, QByteArray(512, '\0'));
+        } else if (name.startsWith(QLatin1String("a link"))) {
+            const QString other = backuptest::otherRecordsWith(bir, outside + QStringLiteral("/mine.sqlite"), c.At, "mine");
+            ASSERT_FALSE(other.isEmpty());
+            ASSERT_TRUE(QFile::link(other, journal));
+            if (apptest::runningAsRoot())
+                apptest::TProgramChild::ownByNobody(outside);
+            ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0700), 0);
         } else {
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
-            if (name == QLatin1String("a link to a hot journal")) {
-                ASSERT_TRUE(QFile::rename(journal, outside + QStringLiteral("/journal")));
-                ASSERT_TRUE(QFile::link(outside + QStringLiteral("/journal"), journal));
-            }
         }
         const QString temp = c.Copy ? childTemp(base.path()) : base.path() + QStringLiteral("/temp");
         if (!c.Copy)
@@ -380,7 +387,7 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         openToAll(temp);
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
         const QFileDevice::Permissions was = takeNoWrites(docs);
-        const auto before = apptest::folderState(program);
+        const auto before = apptest::folderState(program), outsideBefore = apptest::folderState(outside);
         const int lang = TSysOp().LangID;
 
         apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
@@ -406,18 +413,20 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
             if (!c.Note || qstrcmp(other, c.Note) != 0)
                 EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << start.err().toStdString();
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
+        EXPECT_EQ(apptest::folderChanges(outsideBefore, apptest::folderState(outside)), "");
         EXPECT_EQ(privateCopies(temp), QStringList());
     }
 }
 
 // A journal beside records (or the word base) in a folder that takes no writes,
 // by what it is to the user who starts the program. One that cannot be read (a
-// file of another account, a link into a folder of another account) may hold a
-// save cut short: nothing is shown from the database beside it, and the start
-// says that the journal cannot be read and that the database cannot be shown
-// whole until it can, never that it is no regular file nor that it should be
-// removed. What is no regular file (a pipe, a folder) holds nothing: the
-// database is shown and the start says so. Nothing in the folder changes.
+// file of another account) may hold a save cut short: nothing is shown from
+// the database beside it, and the start says that the journal cannot be read
+// and that the database cannot be shown whole until it can, never that it is
+// no regular file nor that it should be removed. What is no regular file (a
+// pipe, a folder, a link wherever it leads, into a folder of another account
+// too) holds nothing: the database is shown and the start says so. Nothing in
+// the folder changes.
 TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
 {
     if (!apptest::runningAsRoot())
@@ -429,7 +438,7 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         TKind Kind;
     };
     for (const TCase &c : {TCase{"the records' hot journal, another account's", "VadBir.sqlite", Foreign},
-                           TCase{"the records' hot journal, through a link into another account's folder", "VadBir.sqlite",
+                           TCase{"a link into another account's folder at the records' journal", "VadBir.sqlite",
                                  LinkIntoForeign},
                            TCase{"the word base's journal, another account's", "VadWord.sqlite", Foreign},
                            TCase{"a pipe at the records' journal", "VadBir.sqlite", Pipe},
@@ -442,12 +451,20 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         const QString db = docs + QLatin1String(c.Db);
         const QString bir = docs + QStringLiteral("VadBir.sqlite");
         const QString journal = db + QStringLiteral("-journal");
-        const bool unreadable = c.Kind == Foreign || c.Kind == LinkIntoForeign;
+        const bool unreadable = c.Kind == Foreign;
         const bool records = db == bir;
         if (c.Kind == Pipe) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
         } else if (c.Kind == Folder) {
             ASSERT_TRUE(QDir().mkpath(journal));
+        } else if (c.Kind == LinkIntoForeign) {
+            // At the hot journal of other records there.
+            const QString locked = base.path() + QStringLiteral("/locked");
+            ASSERT_TRUE(QDir().mkpath(locked));
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+            const QString other = backuptest::otherRecordsWith(bir, locked + QStringLiteral("/theirs.sqlite"), "-journal", "theirs");
+            ASSERT_FALSE(other.isEmpty());
+            ASSERT_TRUE(QFile::link(other, journal));
         } else if (records) {
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
         } else {
@@ -455,13 +472,6 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         }
         if (unreadable)
             ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
-        if (c.Kind == LinkIntoForeign) {
-            const QString locked = base.path() + QStringLiteral("/locked");
-            ASSERT_TRUE(QDir().mkpath(locked));
-            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
-            ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
-            ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
-        }
         const QString temp = childTemp(base.path());
         openToAll(base.path());
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);

@@ -536,10 +536,12 @@ TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWhol
 
 // A backup on the backup screen of records in a folder that takes no writes,
 // beside which a save was cut short, when its user cannot read the journal
-// that save left (another account's file; a link into another account's
-// folder): what the records hold whole is unknown, so the backup is refused,
-// saying that the journal cannot be read; no archive is written and the folder
-// is left as it was.
+// that save left (another account's file): what the records hold whole is
+// unknown, so the backup is refused, saying that the journal cannot be read;
+// no archive is written and the folder is left as it was. A link at the
+// journal's name, into another account's folder, is no journal of theirs:
+// never followed, though it leads to the hot journal of other records there,
+// and the backup holds the records as they stand.
 TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
 {
     if (!apptest::runningAsRoot())
@@ -551,18 +553,21 @@ TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
         const QString doc = user + QStringLiteral("doc/"), home = user + QStringLiteral("home/");
         const QString backups = home + QStringLiteral("Backup/");
         ASSERT_NO_FATAL_FAILURE(makeBackupUser(user));
-        ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
+        if (!link)
+            ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + kHotBir));
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         apptest::TProgramChild::ownByNobody(user);
         const QString journal = doc + kHotBir + QStringLiteral("-journal");
-        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
         if (link) {
             const QString locked = dir.filePath(QStringLiteral("locked%1").arg(run));
             QDir().mkpath(locked);
             ::chmod(QFile::encodeName(locked).constData(), 0700);
-            ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
-            ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
+            const QString other = otherRecordsWith(pristine + kHotBir, locked + QStringLiteral("/theirs.sqlite"), "-journal", "theirs");
+            ASSERT_FALSE(other.isEmpty());
+            ASSERT_TRUE(QFile::link(other, journal));
+        } else {
+            ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
         }
         ::chmod(QFile::encodeName(doc).constData(), 0555);
         const auto before = folderDigest(doc);
@@ -570,11 +575,18 @@ TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
                  doc + u'\n' + backups + u'\n' + home + QStringLiteral("said.txt\n100"), home);
         ::chmod(QFile::encodeName(doc).constData(), 0755);
         const QString said = QString::fromUtf8(readFile(home + QStringLiteral("said.txt")));
+        EXPECT_EQ(folderDigest(doc), before);
+        if (link) {
+            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupOk")))) << said.toStdString();
+            const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
+            writeFile(out, zipEntry(backups + QStringLiteral("20260307.zip"), kHotBir));
+            EXPECT_EQ(rowDigest(out), oldRows);
+            continue;
+        }
         EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupError")))) << said.toStdString();
         EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
                                             {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(doc + kHotBir)})))
             << said.toStdString();
-        EXPECT_EQ(folderDigest(doc), before);
         EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "") << "an archive was written";
     }
 }

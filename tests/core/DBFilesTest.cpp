@@ -50,7 +50,7 @@ QByteArray rows(const QString &File)
 
 // A process that dies inside a write on File whose pages spilled into the
 // file: the journal beside it is hot and the file torn.
-void dieInsideAWrite(const QString &File)
+void dieInsideAWrite(const QString &File, const char *Side = "-journal")
 {
     const QByteArray name = QFile::encodeName(File);
     const pid_t pid = ::fork();
@@ -66,7 +66,7 @@ void dieInsideAWrite(const QString &File)
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
+    ASSERT_GT(QFileInfo(File + QLatin1String(Side)).size(), 0);
 }
 
 class CoreDBFiles : public ::testing::Test {
@@ -181,6 +181,12 @@ mode_t entryType(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
+// The names in Dir, hidden ones too.
+QStringList namesIn(const QString &Dir)
+{
+    return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 // A side file that is no file at all (a pipe, which a read waits on for
 // ever; a link; a folder): no connection opens the database while it stands,
 // so nothing waits and nothing is followed; it is set aside as itself, then
@@ -215,42 +221,91 @@ TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
     EXPECT_EQ(back.readAll(), QByteArray("outside"));
 }
 
-// On a folder that takes no writes the side files are only read. A link to
-// the hot journal is followed for the private copy, as SQLite itself follows
-// it, so the copy holds the persons as last saved whole; a pipe is never
-// opened; the link and what it leads to stay as they were.
-TEST_F(CoreDBFiles, APrivateCopyFollowsALinkToAHotJournal)
+// A process that commits persons named Name to File in WAL mode and dies
+// before the log is folded in: the log beside File is live.
+void leaveLiveLog(const QString &File, const char *Name)
 {
-    const QString journal = file + QStringLiteral("-journal"), wal = file + QStringLiteral("-wal");
-    const QString hot = dir.filePath(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QFile::rename(journal, hot));
-    ASSERT_EQ(::symlink(QFile::encodeName(hot).constData(), QFile::encodeName(journal).constData()), 0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
-    QFile h(hot);
-    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-    const QByteArray hotBytes = h.readAll();
-    h.close();
-    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
-    QStringList odd;
-    bool carried = false;
-    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
-    EXPECT_TRUE(DBNeedsRollback(file));
-    ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
-    ::alarm(0);
-    EXPECT_EQ(rows(copy), before);
-    EXPECT_TRUE(carried);
-    EXPECT_EQ(odd, QStringList{wal});
-    EXPECT_EQ(OddDBSides(file), QStringList{wal});
-    EXPECT_EQ(entryType(journal), mode_t(S_IFLNK));
-    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-    EXPECT_EQ(h.readAll(), hotBytes);
+    const QByteArray name = QFile::encodeName(File);
+    const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                      "UPDATE Bir SET tName='") + Name + "', tMemo=hex(randomblob(300));";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(File + QStringLiteral("-wal")).size(), 32);
+}
+
+// On a folder that takes no writes the side files are only read, and only
+// where they are regular files: the file's own hot journal is copied and
+// rolled back in the copy, which holds the persons as last saved whole; a
+// link at the journal's or the log's name is never followed, though it leads
+// to the hot journal or the live log of other records; a pipe is never
+// opened. The copy holds none of the other records' persons, and the link and
+// what it leads to stay as they were.
+TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
+{
+    struct TCase {
+        const char *Name;
+        const char *Side; // the file's own hot journal, or the side file linked; a pipe stands at the other
+        const char *Pipe;
+        bool Link;
+    };
+    for (const TCase &c : {TCase{"its own hot journal", "-journal", "-wal", false},
+                           TCase{"a link to another hot journal", "-journal", "-wal", true},
+                           TCase{"a link to another live log", "-wal", "-journal", true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString side = file + QLatin1String(c.Side), pipe = file + QLatin1String(c.Pipe);
+        QString target = side;
+        if (c.Link) {
+            ASSERT_TRUE(SettleDB(file));
+            const QString other = dir.filePath(QStringLiteral("other%1.sqlite").arg(QLatin1String(c.Side)));
+            makeRecords(other);
+            if (qstrcmp(c.Side, "-journal") == 0)
+                dieInsideAWrite(other);
+            else
+                leaveLiveLog(other, "other");
+            target = other + QLatin1String(c.Side);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(side).constData()), 0);
+        }
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        const QByteArray targetBytes = t.readAll();
+        t.close();
+        const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+        QStringList odd;
+        bool carried = c.Link;
+        ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+        EXPECT_EQ(DBNeedsRollback(file), !c.Link);
+        ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
+        ::alarm(0);
+        EXPECT_EQ(rows(copy), before);
+        EXPECT_EQ(carried, !c.Link);
+        odd.sort();
+        const QStringList odds = c.Link ? QStringList{file + QStringLiteral("-journal"), file + QStringLiteral("-wal")} : QStringList{pipe};
+        EXPECT_EQ(odd, odds);
+        EXPECT_EQ(entryType(side), c.Link ? mode_t(S_IFLNK) : mode_t(S_IFREG));
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        EXPECT_EQ(t.readAll(), targetBytes);
+        t.close();
+        RemoveDB(copy);
+        if (c.Link)
+            ::unlink(QFile::encodeName(side).constData());
+        ::unlink(QFile::encodeName(pipe).constData());
+    }
 }
 
 // Records can be read where they stand unless a journal must be rolled back:
-// one whose header is written (SQLite's own test), reached as a file or
-// through a link to one. Nothing else beside them (an empty or zeroed
-// journal, a pipe, a link to a pipe, an index) asks for a copy; a pipe and a
-// link to one are the side files never opened.
+// a regular file whose header is written (SQLite's own test). Nothing else
+// beside them (an empty or zeroed journal, a pipe, a link to whatever, an
+// index) asks for a copy; a pipe and a link are the side files never opened.
 TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
 {
     const QString journal = file + QStringLiteral("-journal");
@@ -271,10 +326,10 @@ TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
     };
     for (const TCase &c : {TCase{"none", {}, nullptr, false, false, false},
                            TCase{"a hot journal", hotBytes, nullptr, false, true, false},
-                           TCase{"a link to a hot journal", hotBytes, "file", false, true, false},
+                           TCase{"a link to a hot journal", hotBytes, "file", false, false, true},
                            TCase{"a zeroed journal", QByteArray(hotBytes.size(), '\0'), nullptr, false, false, false},
                            TCase{"an empty journal", QByteArray(""), nullptr, false, false, false},
-                           TCase{"a link to a zeroed journal", QByteArray(512, '\0'), "file", false, false, false},
+                           TCase{"a link to a zeroed journal", QByteArray(512, '\0'), "file", false, false, true},
                            TCase{"a pipe", {}, nullptr, true, false, true},
                            TCase{"a link to a pipe", {}, "pipe", false, false, true}}) {
         SCOPED_TRACE(c.Name);
@@ -300,6 +355,150 @@ TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
         EXPECT_EQ(OddDBSides(file), c.Odd ? QStringList{journal} : QStringList());
         ::alarm(0);
     }
+}
+
+// What stands at a database's journal or log name: only a regular file
+// serves as one. A pipe is never waited on, a link never followed, a folder
+// never used: the read or the write that needs it fails at once as a file
+// that cannot be opened, and what stands there stays as it was, with what a
+// link leads to.
+TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
+{
+    enum class TKind { Nothing, Pipe, LinkToFile, LinkToNothing, Folder };
+    struct TCase {
+        const char *Name;
+        bool Wal; // the database keeps a log; else a rollback journal
+        TKind Kind;
+        bool Reads, Writes;
+    };
+    for (const TCase &c : {TCase{"nothing at the journal", false, TKind::Nothing, true, true},
+                           TCase{"a pipe at the journal", false, TKind::Pipe, false, false},
+                           TCase{"a link to a file at the journal", false, TKind::LinkToFile, false, false},
+                           TCase{"a link to nothing at the journal", false, TKind::LinkToNothing, true, false},
+                           TCase{"a folder at the journal", false, TKind::Folder, false, false},
+                           TCase{"nothing at the log", true, TKind::Nothing, true, true},
+                           TCase{"a pipe at the log", true, TKind::Pipe, false, false},
+                           TCase{"a link to a file at the log", true, TKind::LinkToFile, false, false},
+                           TCase{"a link to nothing at the log", true, TKind::LinkToNothing, false, false},
+                           TCase{"a folder at the log", true, TKind::Folder, false, false}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+        makeRecords(file);
+        if (c.Wal) {
+            TFileDB db(file);
+            db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        const QByteArray side = QFile::encodeName(file + (c.Wal ? QStringLiteral("-wal") : QStringLiteral("-journal")));
+        const QByteArray elsewhere = QFile::encodeName(dir.filePath(QStringLiteral("elsewhere")));
+        const QByteArray elsewhereBytes(4096, 'e');
+        {
+            QFile e(dir.filePath(QStringLiteral("elsewhere")));
+            ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+            e.write(elsewhereBytes);
+        }
+        switch (c.Kind) {
+        case TKind::Nothing: break;
+        case TKind::Pipe: ASSERT_EQ(::mkfifo(side.constData(), 0600), 0); break;
+        case TKind::LinkToFile: ASSERT_EQ(::symlink(elsewhere.constData(), side.constData()), 0); break;
+        case TKind::LinkToNothing: ASSERT_EQ(::symlink(QByteArray(elsewhere + "-not-there").constData(), side.constData()), 0); break;
+        case TKind::Folder: ASSERT_EQ(::mkdir(side.constData(), 0700), 0); break;
+        }
+        const mode_t planted = entryType(QFile::decodeName(side));
+        ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int read = sqlite3_exec(h, "SELECT count(*) FROM Bir", nullptr, nullptr, nullptr);
+        const int write = sqlite3_exec(h, "UPDATE Bir SET tName='changed' WHERE iKey=1", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        ::alarm(0);
+        EXPECT_EQ(read, c.Reads ? SQLITE_OK : SQLITE_CANTOPEN);
+        EXPECT_EQ(write, c.Writes ? SQLITE_OK : SQLITE_CANTOPEN);
+        EXPECT_EQ(entryType(QFile::decodeName(side)), planted);
+        QFile e(dir.filePath(QStringLiteral("elsewhere")));
+        ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+        EXPECT_EQ(e.readAll(), elsewhereBytes);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere-not-there"))));
+        TFileDB db(file);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM Bir WHERE tName='changed'")).toInt(), c.Writes ? 1 : 0);
+    }
+}
+
+// A journal or log a connection makes is to others as the database is: its
+// mode whatever the umask, and where root writes, its owner.
+TEST(CoreDBSideFileOpen, ANewSideFileTakesTheDatabasesModeAndOwner)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool root = ::geteuid() == 0 && nobody;
+    for (const char *mode : {"PERSIST", "WAL"}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+        makeRecords(file);
+        const QByteArray f = QFile::encodeName(file);
+        ASSERT_EQ(::chmod(f.constData(), 0640), 0);
+        if (root) {
+            ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        const mode_t umask = ::umask(077);
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(f.constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=") + mode + "; UPDATE Bir SET tName='changed' WHERE iKey=1;";
+        EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ::umask(umask);
+        // The journal kept after the commit, the log while the connection lives.
+        struct stat db {}, side {};
+        ASSERT_EQ(::stat(f.constData(), &db), 0);
+        ASSERT_EQ(::lstat(QByteArray(f + (qstrcmp(mode, "WAL") == 0 ? "-wal" : "-journal")).constData(), &side), 0);
+        sqlite3_close(h);
+        EXPECT_TRUE(S_ISREG(side.st_mode));
+        EXPECT_EQ(side.st_mode & 07777, mode_t(0640));
+        EXPECT_EQ(side.st_uid, db.st_uid);
+        EXPECT_EQ(side.st_gid, db.st_gid);
+    }
+}
+
+// Through the program's own opening of journals and logs SQLite works as
+// ever: two connections share a log, which is folded in at the end; a write
+// cut short in the log is left out at the next read; a commit over two
+// databases (through their super-journal) reaches both, and leaves no file.
+TEST(CoreDBSideFileOpen, LogsAndJournalsWorkAsEver)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+    makeRecords(file);
+    {
+        TFileDB writer(file), reader(file);
+        writer.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        EXPECT_EQ(reader.value(QStringLiteral("SELECT count(*) FROM Bir WHERE tName='logged'")).toInt(), 0);
+        writer.exec(QStringLiteral("UPDATE Bir SET tName='logged' WHERE iKey<=10"));
+        EXPECT_TRUE(QFileInfo(file + QStringLiteral("-wal")).size() > 32);
+        EXPECT_EQ(reader.value(QStringLiteral("SELECT count(*) FROM Bir WHERE tName='logged'")).toInt(), 10);
+    }
+    EXPECT_TRUE(DBSideFiles(file).isEmpty());
+    const QByteArray logged = rows(file);
+    ASSERT_FALSE(logged.isEmpty());
+    dieInsideAWrite(file, "-wal");
+    EXPECT_EQ(rows(file), logged);
+    EXPECT_TRUE(SettleDB(file));
+
+    const QString second = dir.filePath(QStringLiteral("second.sqlite"));
+    makeRecords(second);
+    {
+        TFileDB db(file);
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        db.exec(QStringLiteral("ATTACH '%1' AS second").arg(second));
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("UPDATE main.Bir SET tName='both' WHERE iKey=1"));
+        db.exec(QStringLiteral("UPDATE second.Bir SET tName='both' WHERE iKey=2"));
+        db.exec(QStringLiteral("COMMIT"));
+        db.exec(QStringLiteral("DETACH second"));
+    }
+    for (const QString &f : {file, second}) {
+        TFileDB db(f);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM Bir WHERE tName='both'")).toInt(), 1) << f.toStdString();
+    }
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("VadBir.sqlite"), QStringLiteral("second.sqlite")}));
 }
 
 // A set-aside whose database cannot move (a folder with the sticky bit where
@@ -408,16 +607,6 @@ TEST(CoreDBNameHold, WhatTakesAHeldNameIsHeld)
         DropDBNameHold(held);
         ::close(held);
     }
-}
-
-} // namespace
-
-namespace {
-
-// The names in Dir, hidden ones too.
-QStringList namesIn(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
