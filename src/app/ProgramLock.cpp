@@ -78,11 +78,11 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, b
         } else {
             // For writing where it may be: a network disk keeps an flock only
             // of a file open for writing.
-            int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            int fd = OpenRegularAt(AT_FDCWD, name.constData(), O_RDWR);
             if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-                fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                fd = OpenRegularAt(AT_FDCWD, name.constData(), O_RDONLY);
             if (fd < 0) {
-                Changed = errno == ENOENT || errno == ELOOP;
+                Changed = errno == ENOENT || errno == ELOOP || errno == ENXIO;
                 if (Changed)
                     return TResult::Running;
                 // Unreadable (another user's, made private): its holder cannot be told.

@@ -216,17 +216,16 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     const bool ofDb = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && dbFileMode(Name, mode, uid, gid);
     const bool create = Flags & SQLITE_OPEN_CREATE;
     bool readWrite = Flags & SQLITE_OPEN_READWRITE;
-    constexpr int seam = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(Name, seam | (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
-                              ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), mode);
+    int fd = OpenRegularAt(AT_FDCWD, Name, (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
+                                               ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), int(mode));
     // Nothing but a new file where one was asked for.
-    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != EEXIST) {
+    if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != ENXIO && errno != EEXIST) {
         // As SQLite's own: a side file this user may only read is read.
         const int err = errno;
         struct stat st;
         if (create && err == EACCES && ::lstat(Name, &st) != 0)
             return SQLITE_READONLY_DIRECTORY;
-        fd = ::open(Name, seam | O_RDONLY);
+        fd = OpenRegularAt(AT_FDCWD, Name, O_RDONLY);
         readWrite = false;
     }
     if (fd < 0)

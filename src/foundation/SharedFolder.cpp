@@ -968,6 +968,49 @@ TFolderFile OpenFileNoFollow(const QString &Path, TTrust Trust)
     return TFolderFile(FolderOfPath(Path), NameOfPath(Path), Trust);
 }
 
+int OpenRegularAt(int DirFd, const char *Name, int Flags, int Mode)
+{
+    const int access = Flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_PATH | O_DIRECTORY);
+    for (int tries = 0; tries < 8; ++tries) {
+        const int held = ::openat(DirFd, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (held < 0 && errno == ENOENT && (Flags & O_CREAT)) {
+            // Nothing there: a new file, made only where nothing stands still.
+            const int made = ::openat(DirFd, Name, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode_t(Mode));
+            if (made >= 0 || errno != EEXIST)
+                return made;
+            continue; // put there meanwhile: looked at as anything found
+        }
+        if (held < 0)
+            return -1;
+        if ((Flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+            ::close(held);
+            errno = EEXIST;
+            return -1;
+        }
+        struct stat was {};
+        if (::fstat(held, &was) != 0 || !S_ISREG(was.st_mode)) {
+            const int error = S_ISLNK(was.st_mode) ? ELOOP : ENXIO;
+            ::close(held);
+            errno = error;
+            return -1;
+        }
+        // The file held, opened through its descriptor: whatever took the name since is not reached.
+        const int fd = ::open(QByteArray(kFdPrefix + QByteArray::number(held)).constData(), access | O_NOCTTY | O_CLOEXEC);
+        const int error = errno;
+        ::close(held);
+        struct stat now {};
+        if (fd >= 0 && (::fstat(fd, &now) != 0 || !sameEntry(was, now) || !S_ISREG(now.st_mode))) {
+            ::close(fd);
+            errno = ENXIO;
+            return -1;
+        }
+        errno = error;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
 {
     if (Name.isEmpty() || Name.contains('/')) {
@@ -975,17 +1018,15 @@ void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
         FError = EINVAL;
         return;
     }
-    const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenRegularAt(DirFd, Name.constData(), O_RDONLY);
     if (fd < 0) {
         FError = errno;
-        struct stat st {};
         if (FError == ENOENT || FError == ENOTDIR)
             FResult = TNameRead::Missing;
-        else if (FError == ELOOP ||
-                 (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)))
+        else if (FError == ELOOP)
             FResult = TNameRead::Link;
         else if (FError == ENXIO || FError == ENODEV)
-            FResult = TNameRead::NotRegular; // a socket, a device without its driver
+            FResult = TNameRead::NotRegular;
         else
             FResult = TNameRead::Failed;
         return;
@@ -1008,8 +1049,6 @@ void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
         ::close(fd);
         return;
     }
-    // Read as any file from here: a regular file never blocks.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FFd = fd;
     FResult = TNameRead::Read;
 }

@@ -328,10 +328,21 @@ enum class TNameRead {
     Failed,     // the system refused (Error() says why)
 };
 
-// A regular file opened for reading relative to its folder's descriptor:
-// O_NOFOLLOW and O_NONBLOCK (a pipe is never waited on), then checked by
-// fstat on what was opened. What is used is read through it, never reopened
-// by name.
+// Name in the folder open at DirFd (AT_FDCWD: Name is a path, its last name
+// never followed), opened with Flags (O_RDONLY or O_RDWR; with O_CREAT a new
+// file of Mode less the umask is made where nothing stands, and with O_EXCL
+// too nothing else is taken) only where a
+// regular file stands: what stands at the name is first taken by a path
+// descriptor (O_PATH) and looked at, and only a regular file is then opened
+// through that descriptor. A link is never followed, and a pipe or a device
+// is never opened at all (no one waiting at a pipe is let go, no device is
+// touched). The descriptor, or -1 with errno: ELOOP for a link, ENXIO for
+// anything else that is no regular file.
+int OpenRegularAt(int DirFd, const char *Name, int Flags, int Mode = 0666);
+
+// A regular file opened for reading relative to its folder's descriptor, as
+// OpenRegularAt opens it, then checked by fstat on what was opened. What is
+// used is read through it, never reopened by name.
 class TFolderFile {
 public:
     TFolderFile() = default;
