@@ -302,7 +302,7 @@ static std::vector<TMpOpEntry> mpOpEntries(TDidIriz &D)
 void TDidIriz::OpLoad(bool SetSleep)
 {
     const QString set0 = TSysOp::SysOpSectPathFile(0);
-    if (KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
+    if (DocFolder().IsOpen() && KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
         copyLegacyOpFile(set0);
     try {
         SysOp->OpLoad(SetSleep);

@@ -954,6 +954,18 @@ TOpenDBNote TVadDB::OpenDB()
     TOpenDBNote note;
     // Copies that killed programs of this user left.
     DropGoneDBCopyDirs();
+    // A documents folder that could not be held (another user's link at its
+    // name) holds nothing the program opens: said, and the records stay closed.
+    if (const TFolder &doc = ProgramFolder(DocDir); !doc.IsOpen()) {
+        CloseDB();
+        SetBirSource({});
+        VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
+        OpenError = doc.WhyNotOpen();
+        note.OpenError = OpenError;
+        SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
+        WordDBChanged();
+        return note;
+    }
     const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
     const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
     // A side file that is no file at all goes first: nothing may open through it.
@@ -961,7 +973,7 @@ TOpenDBNote TVadDB::OpenDB()
         note.SideFilesAside += SetAsideOddDBSides(db);
     // One that stays in a folder that takes writes (another user's, where the
     // sticky bit lets only its owner move it) stands in the way of its database.
-    if (QFileInfo(DocDir).isWritable())
+    if (QFileInfo(DocAt()).isWritable())
         for (const QString &db : {bir, word})
             for (const QString &s : OddDBSides(db))
                 if (!s.endsWith(QLatin1String("-shm")))

@@ -265,7 +265,12 @@ const TFolder &ProgramFolder(const QString &Path)
     QMutexLocker locked(&folders.Lock);
     for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it)
         if ((*it)->Shown() == key) {
-            if ((*it)->IsOpen())
+            // Held once for the run; only a folder that was not there yet is
+            // looked for again (made since), under the same rule.
+            if ((*it)->IsOpen() || (*it)->Error() != ENOENT)
+                return **it;
+            TFolder again = TFolder::Hold(key);
+            if (!again.IsOpen() && again.Error() == ENOENT)
                 return **it;
             break;
         }
@@ -298,22 +303,34 @@ TFolder FolderAt(const QString &Dir)
     // As the path reads: "a/../b" is b, as the user means it.
     const QString dir = withSlash(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
     const QString shown = ShownPath(dir);
-    // The deepest held folder the path lies in, and the folders after it.
+    // The deepest program folder the path lies in, and the folders after it.
     TFolder from;
     QString rest;
     {
         TProgramFolders &folders = programFolders();
         QMutexLocker locked(&folders.Lock);
-        qsizetype best = -1;
+        const TFolder *best = nullptr;
+        QStringList seen;
+        // The newest hold of each folder counts.
         for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it) {
             const QString &held = (*it)->Shown();
-            if ((*it)->IsOpen() && held.size() > best && dir.startsWith(held)) {
-                best = held.size();
-                from = (*it)->Duplicate();
-            }
+            if (seen.contains(held))
+                continue;
+            seen << held;
+            if ((!best || held.size() > best->Shown().size()) && dir.startsWith(held))
+                best = it->get();
         }
-        if (best >= 0)
-            rest = dir.mid(best);
+        if (best && !best->IsOpen()) {
+            // A program folder that could not be held: nothing in it is
+            // reached through its name either.
+            from.take(-1, best->Error(), shown);
+            from.FLinkRefused = best->LinkRefused();
+            return from;
+        }
+        if (best) {
+            from = best->Duplicate();
+            rest = dir.mid(best->Shown().size());
+        }
     }
     if (!from.IsOpen()) {
         TFolder followed = TFolder::OpenFollowingLinks(dir);

@@ -86,8 +86,9 @@ private:
 };
 
 // The program folder held for Path (ending with "/"): held (TFolder::Hold) at
-// the first call for that path and kept for the whole run; a folder that
-// could not be held is tried again at the next call, under the same rule.
+// the first call for that path and kept for the whole run; one that was not
+// there yet is looked for again at the next call, under the same rule, one
+// refused (another user's link at its name) stays refused.
 // The documents, temporary and backup folders are held so at the start.
 const TFolder &ProgramFolder(const QString &Path);
 // ProgramFolder(Path).At(): the program folder through its descriptor, for
