@@ -90,6 +90,9 @@ public:
     void LoadFromStream(QIODevice &Stream);
     void LoadFromStrings(const QStringList &Strings);
     void LoadFromString(const QString &S);
+    // A whole file's bytes, read already: a compressed container or a plain
+    // document.
+    void LoadFromBytes(const QByteArray &Bytes);
     void LoadFromFile(const QString &FileName);
     // LoadFromFile for the program's option, group and window files in the
     // documents folder, which other users may write: only the regular file
@@ -109,8 +112,6 @@ public:
     QString XMLString() const;
 
 private:
-    // The whole file's bytes: a compressed container or a plain document.
-    void loadBytes(const QByteArray &Bytes);
     QString plainText() const;
 
     QString FDocName;
