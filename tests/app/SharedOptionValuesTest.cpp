@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +103,8 @@ struct TSharedProgram {
     bool closeOnceSaid(apptest::TProgramChild &Child, const QString &Said) const
     {
         Child.start();
-        const long runner = apptest::runningAsRoot() ? 65534 : long(::geteuid());
+        const passwd *nobody = ::getpwnam("nobody");
+        const long runner = apptest::runningAsRoot() && nobody ? long(nobody->pw_uid) : long(::geteuid());
         const bool up = QTest::qWaitFor([&] {
             return Child.finish(50) ||
                    (apptest::ownerOf(docs + QStringLiteral("ver.txt")) == runner && Child.err().contains(Said));
