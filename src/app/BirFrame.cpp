@@ -666,11 +666,13 @@ void TBirFrame::ImageCBChange()
             return;
         // Any picture is taken upright (the camera's orientation tag applied):
         // one past the picture bounds is decoded scaled to fit them and stored
-        // so. A file that is no picture leaves the photo as it was.
-        QFile file(f);
+        // so. A file that is no picture, or a name that is no file now (a
+        // pipe, a link), leaves the photo as it was.
+        QFile file;
+        QString why;
         QByteArray bytes;
         QImage img;
-        if (file.open(QIODevice::ReadOnly)) {
+        if (OpenPickedFile(f, file, why)) {
             if (file.size() <= PictureMaxBytes) {
                 bytes = file.readAll();
                 QBuffer buf(&bytes);
@@ -683,7 +685,7 @@ void TBirFrame::ImageCBChange()
         if (img.isNull()) {
             if (!MessageBoxFrame)
                 MessageBoxFrame = new TMessageBoxFrame();
-            MessageBoxFrame->ShowFrame(Translate(QStringLiteral("PhotoBad")),
+            MessageBoxFrame->ShowFrame(why.isEmpty() ? Translate(QStringLiteral("PhotoBad")) : why,
                                        [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
             return;
         }

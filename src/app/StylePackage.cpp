@@ -40,16 +40,6 @@ bool ParseStyleList(const QByteArray &Xml, QList<TStyleItem> &Items)
     return !r.hasError();
 }
 
-bool IsPlainStyleName(const QString &Name)
-{
-    if (Name.isEmpty() || Name.size() > 128 || Name.startsWith(u'.'))
-        return false;
-    for (const QChar c : Name)
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
-            return false;
-    return !Name.contains(QLatin1String(".."));
-}
-
 bool IsStylePackageEntryType(const QString &Name)
 {
     const QString suffix = QFileInfo(Name).suffix().toLower();

@@ -2,6 +2,8 @@
 // Style packages of the maker's server: the list document, the checks on a
 // style's file name and the install of a package (a ZIP of one style sheet
 // and its pictures) that takes plain, allowed entries only, staged first.
+#include "ui/StylesHelper.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -17,16 +19,13 @@ struct TStyleItem {
 
 // Caps of one package.
 inline constexpr qint64 StylePackageMaxBytes = qint64(16) << 20; // the ZIP itself
-inline constexpr qint64 StyleEntryMaxBytes = qint64(4) << 20;    // one unpacked entry
+inline constexpr qint64 StyleEntryMaxBytes = StyleFileMaxBytes;  // one unpacked entry
 inline constexpr qint64 StyleMaxEntries = 64;
 
 // The "Style" children of the list's root with their six attributes, in order;
 // other elements are skipped. False when Xml is no document.
 bool ParseStyleList(const QByteArray &Xml, QList<TStyleItem> &Items);
 
-// A name a file may be made from in the style folder: no separator, no "..",
-// no drive, not hidden.
-bool IsPlainStyleName(const QString &Name);
 // Entry types a package may carry.
 bool IsStylePackageEntryType(const QString &Name);
 

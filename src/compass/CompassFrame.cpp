@@ -7,9 +7,10 @@
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/VirtualKeyboard.h"
 #include "ui/InputQueryFrame.h"
-#include <QtCore/QFileInfo>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QMouseEvent>
@@ -289,9 +290,11 @@ void TCompassFrame::ShowFrame(const QString &Caption, int HeadingType1, const TN
     ShowCommon(Caption, DoClose1);
     HideVirtualKeyboard();
     HeadingType = HeadingType1;
-    if (!PathFile.isEmpty() && QFileInfo(PathFile).isFile()) {
-        QImage img;
-        if (img.load(PathFile))
+    QFile file;
+    QString why;
+    if (!PathFile.isEmpty() && OpenPickedFile(PathFile, file, why)) {
+        const QImage img = ReadPictureFitted(&file);
+        if (!img.isNull())
             FFace = img;
     }
     ActiveSensorTimer->start();

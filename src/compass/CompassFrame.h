@@ -35,7 +35,8 @@ public:
     TCompassFrame();
     ~TCompassFrame() override;
 
-    // PathFile: a picture file that replaces the face when it exists.
+    // PathFile: a picture file that replaces the face when it is one (a
+    // regular file at the name itself, never a link there, never waited on).
     void ShowFrame(const QString &Caption, int HeadingType1, const TNotify &DoClose1, const QString &PathFile = {});
     void Close() override;
     void FrameResize() override;

@@ -309,6 +309,8 @@ void TDidIriz::OpLoad(bool SetSleep)
     } catch (const EVadError &e) {
         keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), e);
     }
+    for (const TSysOp::TRefusedValue &v : SysOp->RefusedValues)
+        StartNotes << TStartNote{v.Key, v.Args};
     try {
         MpOpLoad(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &e) {

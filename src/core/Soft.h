@@ -78,7 +78,8 @@ public:
     // The system option file of the current set (a legacy "SysOp.set" is
     // copied to set 0 first), then every engine's options, then the Qi Men
     // preset. A malformed option file is renamed to ".bad" with a note in
-    // StartNotes; its options keep their defaults.
+    // StartNotes; its options keep their defaults. A value set back to its
+    // default (TSysOp::RefusedValues) is noted there too.
     void OpLoad(bool SetSleep);
     void OpSave();
     // DocPath + "MpOp<n>.set", n = SectNo1 mod 6.

@@ -21,8 +21,10 @@
 #include "ui/FuncSys.h"
 #include "ui/Graphics.h"
 #include "ui/GraphicsHelper.h"
+#include "ui/StylesHelper.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtNetwork/QPasswordDigestor>
@@ -30,10 +32,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 const std::array<const char *, 4> SysFontDef = {"", "Tahoma", "", ""};
 const std::array<float, 3> PaperScaleDef = {-1.0f, 297.0f / 210.0f, 364.0f / 257.0f};
@@ -54,6 +60,62 @@ QString VadDateSeparatorOf(const QString &ShortFormat)
             return QString(c);
     }
     return QStringLiteral("/");
+}
+
+namespace {
+// The language folder, the folder and the name of the script Path names
+// below the script folder; empty where Path names no "<language>/<folder>/
+// <name>.prg" there.
+QList<QByteArray> userScriptParts(const QString &Path)
+{
+    if (ProgPath.isEmpty() || !Path.startsWith(ProgPath))
+        return {};
+    const QStringList parts = Path.mid(ProgPath.size()).split(u'/');
+    if (parts.size() != 3 || !parts[2].endsWith(QLatin1String(".prg"), Qt::CaseInsensitive))
+        return {};
+    QList<QByteArray> names;
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p == u"." || p == u"..")
+            return {};
+        names << QFile::encodeName(p);
+    }
+    return names;
+}
+
+// OpenUserScript; Missing tells a script of the right form whose folder or
+// file is not there.
+TFolderFile openUserScript(const QString &Path, bool &Missing)
+{
+    Missing = false;
+    const QList<QByteArray> parts = userScriptParts(Path);
+    if (parts.isEmpty())
+        return {};
+    // The script folder as the program finds it; below it, never a link.
+    TFolder dir = TFolder::OpenFollowingLinks(ProgPath);
+    for (int i = 0; i < 2 && dir.IsOpen(); ++i) {
+        TFolder sub = dir.Sub(QFile::decodeName(parts[i]));
+        dir = std::move(sub);
+    }
+    if (!dir.IsOpen()) {
+        Missing = dir.Error() == ENOENT;
+        return {};
+    }
+    TFolderFile file(dir, QFile::decodeName(parts[2]));
+    Missing = file.Result() == TNameRead::Missing;
+    return file;
+}
+} // namespace
+
+TFolderFile OpenUserScript(const QString &Path)
+{
+    bool missing = false;
+    return openUserScript(Path, missing);
+}
+
+bool UserScriptUsable(const QString &Path)
+{
+    bool missing = false;
+    return openUserScript(Path, missing).IsOpen() || missing;
 }
 
 QString VadDateSeparator = VadDateSeparatorOf(QLocale::system().dateFormat(QLocale::ShortFormat));
@@ -272,7 +334,7 @@ void TSysOp::Init(bool CheckDef)
 
     const int sysLang = TVadLang::SystemLangID();
     LangID = sysLang == 0 || sysLang == 1 ? sysLang : 1;
-    StyleFile = QStringLiteral("AndroidDiamondWood.fsf");
+    StyleFile = QLatin1String(DefaultStyleFile);
     PrintColorMode = 0;
     PaperScale = 1;
     SnapMpMarginScale = {0.03f, 0.03f, 0.03f, 0.03f};
@@ -547,8 +609,25 @@ void TSysOp::ClampIndexes()
     SharkThreshold = std::clamp(SharkThreshold, 0, int(SharkThresholdDef.size()) - 1);
 }
 
+void TSysOp::RefuseForeignValues()
+{
+    if (!StyleFile.isEmpty() && !StoredStyleUsable(StyleFile)) {
+        RefusedValues << TRefusedValue{QStringLiteral("StyleValueUnused"), {StyleFile, QLatin1String(DefaultStyleFile)}};
+        StyleFile = QLatin1String(DefaultStyleFile);
+    }
+    // The module's own charts then, as before any script was chosen.
+    for (size_t m = 0; m < UserMp.size(); ++m)
+        if (!UserMp[m].isEmpty() && !UserScriptUsable(UserMp[m])) {
+            RefusedValues << TRefusedValue{QStringLiteral("UserScriptUnused"), {UserMp[m]}};
+            UserMp[m].clear();
+            UserMpPos[m] = 0;
+            LastMp[m] = 0;
+        }
+}
+
 void TSysOp::LoadFromFile(const QString &FileName)
 {
+    RefusedValues.clear();
     const TFolder folder = FolderOfPath(FileName);
     if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None) {
         MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
@@ -580,6 +659,7 @@ void TSysOp::LoadFromFile(const QString &FileName)
     if (MpOpSectSrn < 0 || MpOpSectSrn >= OpSectCount)
         MpOpSectSrn = FloorMod(set, OpSectCount);
     ClampIndexes();
+    RefuseForeignValues();
 }
 
 void TSysOp::SaveToFile(const QString &FileName)

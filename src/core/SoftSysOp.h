@@ -5,8 +5,11 @@
 // choices last made. Stored per option set in the file SysOp<n>.set; the date
 // display texts built from these options are here too.
 #include "core/SoftConsts.h"
+#include "foundation/SharedFolder.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QImage>
 #include <array>
 
@@ -31,6 +34,21 @@ extern const std::array<float, 3> PaperScaleDef;
 // Motion change that casts a line, by SharkThreshold.
 extern const std::array<float, 3> SharkThresholdDef;
 
+// The style of new options, and of options whose style is not the program's.
+inline constexpr char DefaultStyleFile[] = "AndroidDiamondWood.fsf";
+
+// The user chart script Path names, as the options keep it (a full path),
+// opened as the program's folders are read: only a file
+// "<language>/<folder>/<name>.prg" of the script folder ProgPath (followed
+// where it is a link, as the build or an installer may make it), with no link
+// at the name of the script or of its folders and no pipe, never waited on.
+// Not open otherwise.
+TFolderFile OpenUserScript(const QString &Path);
+// Whether the options may keep Path as a user chart script (a value another
+// user may have written): a script OpenUserScript opens, or a script of that
+// form that is not there (removed since: the module asks for another).
+bool UserScriptUsable(const QString &Path);
+
 // The date separator of the current locale ("/" when the format has none).
 // The date texts read it; set it to format for another locale.
 extern QString VadDateSeparator;
@@ -53,7 +71,10 @@ public:
 
     // A missing file only names a new option set. A malformed file raises
     // EVadError("Invalid file format") with every field unchanged; the next save
-    // to that path keeps it aside instead of writing over it.
+    // to that path keeps it aside instead of writing over it. A style or a user
+    // chart script the file names that is not the program's own
+    // (StoredStyleUsable, UserScriptUsable) is set back to its default and
+    // noted in RefusedValues.
     void LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
     // DocPath + "SysOp<n>.set" with n = SectNo1 mod 6.
@@ -201,6 +222,15 @@ public:
     std::array<bool, 5> WordYWordFindFive{};
     std::array<bool, RadicalCount> WordFindRadical{};
 
+    // What the last load set back to its default because the file named
+    // something other than the program's own file for it (another user may
+    // write the options): the key of the words saying so and their values.
+    struct TRefusedValue {
+        QString Key;
+        QStringList Args;
+    };
+    QList<TRefusedValue> RefusedValues;
+
     // Run-time flags of a reset: a font changed (offer a restart), the interface
     // font scale changed from a value other than 1.
     bool RestartSoft = false;
@@ -211,6 +241,7 @@ private:
     // Every stored key in file order, read or written through Io.
     void Exchange(TExchange &Io);
     void ClampIndexes();
+    void RefuseForeignValues();
     void SetDrawingDefaults() const;
 
     QString FPasswordDigest; // stored form, empty = no lock

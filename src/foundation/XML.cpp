@@ -676,7 +676,7 @@ void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Nam
     if (!file.ReadAll(bytes, kSettingsMaxBytes))
         throw EVadFileError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-    loadBytes(bytes);
+    LoadFromBytes(bytes);
     if (Root()->Name().isEmpty() && !bytes.isEmpty())
         throw EVadError(QStringLiteral("Invalid file format"));
 }
@@ -695,10 +695,10 @@ void TVadXMLDocument::LoadFromFile(const QString &FileName)
     if (!file.ReadAll(bytes, kFileMaxBytes))
         throw EVadFileError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-    loadBytes(bytes);
+    LoadFromBytes(bytes);
 }
 
-void TVadXMLDocument::loadBytes(const QByteArray &Bytes)
+void TVadXMLDocument::LoadFromBytes(const QByteArray &Bytes)
 {
     // Read once: the container's header is taken from the same bytes as its body.
     if (IsPKZipData(Bytes, FDocName)) {

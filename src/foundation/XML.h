@@ -91,6 +91,9 @@ public:
     void LoadFromStream(QIODevice &Stream);
     void LoadFromStrings(const QStringList &Strings);
     void LoadFromString(const QString &S);
+    // A whole file's bytes, read already: a compressed container or a plain
+    // document.
+    void LoadFromBytes(const QByteArray &Bytes);
     // The file named by the path (OpenFileNoFollow: never through a link at
     // its name, never waiting on a pipe).
     void LoadFromFile(const QString &FileName);
@@ -115,8 +118,6 @@ public:
     QString XMLString() const;
 
 private:
-    // The whole file's bytes: a compressed container or a plain document.
-    void loadBytes(const QByteArray &Bytes);
     QString plainText() const;
 
     QString FDocName;

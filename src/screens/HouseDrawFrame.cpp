@@ -349,7 +349,15 @@ void THouseDrawFrame::SetBackImage(const QImage *Picture, bool Plain)
 
 bool THouseDrawFrame::LoadBackImage(const QString &FileName)
 {
-    QImageReader reader(FileName);
+    QFile file;
+    QString why;
+    if (!OpenPickedFile(FileName, file, why)) {
+        if (!MessageBoxFrame)
+            MessageBoxFrame = std::make_unique<TMessageBoxFrame>();
+        MessageBoxFrame->ShowFrame(why, [](TVadFrame *S) { S->DetachLater(); }, 140);
+        return false;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     // A picture beyond the page limit is refused like an unreadable one.
     const auto tooBig = [](const QSize &S) {

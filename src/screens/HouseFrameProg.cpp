@@ -115,7 +115,8 @@ void THouseFrame::MpProgRun()
     const QString file = HpOp()->UserMp[HpModule()];
     ProgCaption.clear();
     ProgFileName = TempPath + QStringLiteral("UserMp.htm");
-    if (file.isEmpty() || !VadProg1->LoadFromFile(file, false))
+    TFolderFile script = OpenUserScript(file);
+    if (!script.IsOpen() || !VadProg1->LoadFromFile(file, script, false))
         return;
     VadProg1->ProgSetVar(QStringLiteral("Prog=[-999]"));
     SetHouseVar(*VadProg1, DidIriz1);

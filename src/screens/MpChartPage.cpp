@@ -126,7 +126,8 @@ void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileNam
     Caption.clear();
     FileName = TempPath + QStringLiteral("UserMp.htm");
     const QString file = DidIriz1->SysOp->UserMp[Module];
-    if (file.isEmpty() || !Prog.LoadFromFile(file, false))
+    TFolderFile script = OpenUserScript(file);
+    if (!script.IsOpen() || !Prog.LoadFromFile(file, script, false))
         return;
     Prog.ProgSetVar(QStringLiteral("Prog=[-999]"));
     Prog.ProgRun(FileName, true);

@@ -66,7 +66,8 @@ void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject
 
 // Runs Module's user chart script (the options' UserMp) for the HTML panel, into
 // TempPath's UserMp.htm with no report caption; nothing while a script runs or
-// waits for input, nor when the module has no script.
+// waits for input, nor when the module has no script or the options name one
+// that is no script of the script folders (OpenUserScript).
 void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName);
 // Shows a script's report in the viewer (made on first use) with Panel hidden
 // until the viewer closes.

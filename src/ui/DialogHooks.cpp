@@ -1,4 +1,7 @@
 #include "ui/DialogHooks.h"
+#include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
+#include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -7,6 +10,11 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 TDialogHooks DialogHooks;
 
@@ -81,6 +89,19 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();
     return d.selectedFiles().constFirst();
+}
+
+bool OpenPickedFile(const QString &Path, QFile &File, QString &Why)
+{
+    const TFolderFile file = OpenFileNoFollow(Path);
+    if (file.OpenQFile(File))
+        return true;
+    Why = file.WhyLeft(Path);
+    if (Why.isEmpty())
+        Why = VadFormat(Translate(QStringLiteral("FileOpenError")),
+                        {QDir::toNativeSeparators(Path),
+                         QString::fromLocal8Bit(std::strerror(file.IsOpen() ? errno : file.Error() ? file.Error() : ENOENT))});
+    return false;
 }
 
 QString FileDialogFolder(QStandardPaths::StandardLocation Preferred)

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <functional>
 
+class QFile;
 class QWidget;
 
 struct TDialogHooks {
@@ -30,6 +31,13 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
 // documents folder, else the home folder; never the folder the program happened
 // to be started from.
 QString FileDialogFolder(QStandardPaths::StandardLocation Preferred = QStandardPaths::DocumentsLocation);
+
+// The file at Path that the user picked in a dialog, opened into File for
+// reading as the program's own folders are read: the folder part of Path (the
+// user's choice) is followed, a link at the name itself never, and only a
+// regular file is opened, a pipe never waited on, whatever stands at the name
+// by now. False otherwise, with Why the interface's words naming Path.
+bool OpenPickedFile(const QString &Path, QFile &File, QString &Why);
 
 // After a dialog of the program's own has gone (a file dialog): W's window asks
 // for the keys when it is shown, no modal dialog is up, none of the program's

@@ -1,6 +1,7 @@
 #include "ui/FuncPrint.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadMath.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/DialogHooks.h"
@@ -16,6 +17,24 @@
 
 namespace {
 constexpr int kNoPrinterDpi = 300;
+// The folders of the pictures handed to the viewer, in tmp/.
+constexpr char kPrintFolderPrefix[] = "velmora-print-";
+
+// A folder of the program's in tmp/ that only this user may enter, kept for
+// the program's run: the viewer opens a picture there whenever it comes to
+// it. What a program killed outright left goes when the next one is made.
+const THeldFolder *printFolder()
+{
+    static std::unique_ptr<THeldFolder> held;
+    static QString heldIn;
+    if (!held || !held->IsOpen() || heldIn != TempPath) {
+        held.reset();
+        DropGoneWorkFolders(TempFolder(), {QLatin1String(kPrintFolderPrefix) + QStringLiteral("??????")});
+        held = std::make_unique<THeldFolder>(TempFolder(), QLatin1String(kPrintFolderPrefix));
+        heldIn = TempPath;
+    }
+    return held->IsOpen() ? held.get() : nullptr;
+}
 
 // The default printer's resolution, or 0 without one.
 void printerDpi(int &x, int &y)
@@ -115,8 +134,12 @@ bool PrintImage(const QImage &ABitmap)
 {
     if (ABitmap.isNull() || TempPath.isEmpty() || !VadCreateDir(TempPath))
         return false;
-    const QString path = TempPath + UniqueFileName(TempPath, QStringLiteral(".png")) + QStringLiteral(".png");
-    if (!SaveBitmapFile(ABitmap, path, "PNG"))
+    const THeldFolder *folder = printFolder();
+    if (!folder)
         return false;
-    return TVadOpen::Open(path);
+    // Written through the folder held, handed over by its name.
+    const QString name = UniqueFileName(folder->At(), QStringLiteral(".png")) + QStringLiteral(".png");
+    if (!SaveBitmapFile(ABitmap, folder->At(name), "PNG"))
+        return false;
+    return TVadOpen::Open(folder->Shown(name));
 }

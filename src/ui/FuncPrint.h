@@ -17,7 +17,9 @@ int PageHeightMM();
 // SaveAs the picture goes to SnapPath under a new unique name.
 bool ImageToSavedPhotosAlbum(const QImage &ABitmap, bool SaveAs, const QString &FileName,
                              QWidget *Parent = nullptr);
-// Saves the picture in TempPath under a new unique name and opens it for printing.
+// Saves the picture under a new unique name in a folder of the program's in
+// TempPath that only the user may enter (kept for the program's run) and opens
+// it for printing.
 bool PrintImage(const QImage &ABitmap);
 // The file-dialog filter of every picture format that can be written ("PNG (*.png)|*.png|...").
 QString PictureSaveFilter();

@@ -1,5 +1,6 @@
 #include "ui/StylesHelper.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "ui/FocusRing.h"
 #include "ui/GraphicsHelper.h"
 #include <QtCore/QFile>
@@ -14,6 +15,9 @@
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 float GlobelFontScale = 1.0f;
 QString GlobeStyleFontFamily;
@@ -72,6 +76,53 @@ public:
                           pal.color(QPalette::WindowText).rgba());
     }
 };
+
+// The text of the style file at Path: one built into the program, or a
+// regular file opened as the program's folders are read. Its folder is
+// followed (the style folder may be a link the build or an installer made),
+// its name never: a link or a pipe there is no style.
+bool readStyleText(const QString &Path, QByteArray &Text)
+{
+    if (Path.startsWith(u':')) {
+        QFile f(Path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        Text = f.readAll();
+        return true;
+    }
+    TFolderFile f = OpenFileNoFollow(Path);
+    return f.IsOpen() && f.ReadAll(Text, StyleFileMaxBytes);
+}
+
+// The stored style Name's file in the style folder, into Style; false where
+// Name is no plain style name.
+bool loadStoredStyle(const QString &Name, TVadStyle &Style)
+{
+    const QString file = StyleFileName(Name);
+    return IsPlainStyleName(Name) && IsPlainStyleName(file) && LoadStyleFile(StylePath + file, Style);
+}
+}
+
+bool IsPlainStyleName(const QString &Name)
+{
+    if (Name.isEmpty() || Name.size() > 128 || Name.startsWith(u'.'))
+        return false;
+    for (const QChar c : Name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    return !Name.contains(QLatin1String(".."));
+}
+
+bool StoredStyleUsable(const QString &Name)
+{
+    const QString file = StyleFileName(Name);
+    if (!IsPlainStyleName(Name) || !IsPlainStyleName(file))
+        return false;
+    const TFolder styles = TFolder::OpenFollowingLinks(StylePath);
+    if (!styles.IsOpen())
+        return true; // no style folder: the built-in style, whatever the name
+    const TFolderFile f(styles, file);
+    return f.IsOpen() || f.Result() == TNameRead::Missing;
 }
 
 QString StyleFileName(const QString &Name)
@@ -91,11 +142,11 @@ QRgb ColorShift(QRgb c, QRgb Tint)
 
 bool LoadStyleFile(const QString &FileName, TVadStyle &Style)
 {
-    QFile f(StyleFileName(FileName));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!readStyleText(StyleFileName(FileName), text))
         return false;
     TVadStyle s;
-    s.Qss = QString::fromUtf8(f.readAll());
+    s.Qss = QString::fromUtf8(text);
     s.Palette = QPalette(QColor(0xF0, 0xF0, 0xF0));
     s.Font = QApplication::font();
     static const QRegularExpression re(QStringLiteral("/\\*!\\s*(palette|color|font)\\s+(.*?)\\s*\\*/"));
@@ -222,10 +273,7 @@ bool ApplyStoredStyle(const QString &Stored, const QString &FontFamily, float Fo
     GlobeStyleFontFamily = FontFamily;
     GlobeStyleFontScale = FontScale > 0 ? FontScale : 1.0f;
     TVadStyle style;
-    const QString file = StyleFileName(Stored);
-    bool ok = !Stored.isEmpty() && QFileInfo::exists(StylePath + file) && LoadStyleFile(StylePath + file, style);
-    if (!ok)
-        ok = LoadStyleFile(StylePath + StyleFileName(QStringLiteral("Android.fsf")), style);
+    bool ok = loadStoredStyle(Stored, style) || loadStoredStyle(QStringLiteral("Android.fsf"), style);
     // An empty style folder.
     if (!ok)
         ok = LoadStyleFile(QStringLiteral(":/vad/DefaultStyle.qss"), style);

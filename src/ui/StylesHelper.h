@@ -34,7 +34,19 @@ extern TVadStyle ActiveStyle;
 
 // The file a stored style name stands for ("Android.fsf" -> "Android.qss").
 QString StyleFileName(const QString &Name);
-// Reads a style file and adjusts it by the Globe... values; false when unreadable.
+// A name a file may be made from in the style folder: no separator, no "..",
+// no drive, not hidden.
+bool IsPlainStyleName(const QString &Name);
+// Whether the options may keep the stored style Name (a value another user
+// may have written): a plain name whose file in the style folder is a regular
+// file, or is not there (the default style is read then, the choice kept).
+// Not where a link, a pipe or anything else stands at that name.
+bool StoredStyleUsable(const QString &Name);
+// Past any style sheet the program ships or a package brings.
+inline constexpr qint64 StyleFileMaxBytes = qint64(4) << 20;
+// Reads a style file and adjusts it by the Globe... values; false when
+// unreadable. Only the regular file at the name itself is read (a link or a
+// pipe there is not), never waited on.
 bool LoadStyleFile(const QString &FileName, TVadStyle &Style);
 // c shifted by the offsets of a tint colour (its channels minus 128).
 QRgb ColorShift(QRgb c, QRgb Tint);
@@ -50,8 +62,8 @@ void ApplyStyleFont(const QString &FamilyStr, float FontScale);
 int ApplyStyle(const TVadStyle &Style);
 // Makes the style a stored name stands for the active one, at the options' font
 // family and scale (kept for every style loaded afterwards): the file in the
-// style folder, else "Android.fsf" there, else the style built into the
-// program. False when none could be read.
+// style folder where Stored is a plain style name, else "Android.fsf" there,
+// else the style built into the program. False when none could be read.
 bool ApplyStoredStyle(const QString &Stored, const QString &FontFamily, float FontScale);
 // The active style's list background ("listviewstyle background"); white when missing.
 QRgb StyleBaseColor();

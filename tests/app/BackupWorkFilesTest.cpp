@@ -439,8 +439,9 @@ TEST_F(AppBackupWork, AWorkCopyOnAFullTemporaryDiskSaysTheDiskIsFull)
 // A backup killed while it writes its archive leaves its work copy and its
 // partial archive; the next backup, or the next start of the program, removes
 // both, and that backup's archive is whole. A backup folder that is a link the
-// user made (to a second disk) is swept through it; one that is another
-// user's link is not followed, and what lies where it leads stays.
+// user made (to a second disk) is swept through it; where another user has put
+// a link to that place at the folder's name since, it is not followed, and
+// what lies where it leads stays.
 TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
 {
     enum class TLink { None, Own, Others };
@@ -464,8 +465,6 @@ TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
             const QString disk = program + QStringLiteral("-second-disk");
             ASSERT_TRUE(QDir(backups).removeRecursively() && QDir().mkpath(disk));
             ASSERT_TRUE(QFile::link(disk, backups));
-            if (c.Link == TLink::Others)
-                ASSERT_EQ(::lchown(QFile::encodeName(backups).constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }
         const QString temp = program + QStringLiteral("/temp");
         QDir().mkpath(temp);
@@ -474,6 +473,8 @@ TEST_F(AppBackupWork, WhatAKilledBackupLeftGoesWithTheNextBackupOrStart)
         ASSERT_FALSE(workFolders(temp).isEmpty());
         const QStringList left = partials(backups);
         ASSERT_FALSE(left.isEmpty());
+        if (c.Link == TLink::Others)
+            ASSERT_EQ(::lchown(QFile::encodeName(backups).constData(), nobody->pw_uid, nobody->pw_gid), 0);
         runAnother(program, QLatin1String(c.Next), temp);
         EXPECT_EQ(workFolders(temp), QStringList());
         EXPECT_EQ(partials(backups), c.Link == TLink::Others ? left : QStringList());

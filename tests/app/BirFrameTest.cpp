@@ -1,5 +1,6 @@
 #include "common/TestImage.h"
 #include "AppTestEnv.h"
+#include "common/ChildDeadline.h"
 #include "common/FileDialogProbe.h"
 #include <QtCore/QBuffer>
 #include "app/MyBgFrame.h"
@@ -34,6 +35,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -535,6 +539,48 @@ TEST_F(BirFrameTest, PhotoMenuLoadsOnlyPicturesAndDeletesAfterTheQuestion)
 // picture bounds (in pixels or in bytes) is stored scaled to fit them, its
 // aspect kept, and saved so. Only a file that is no picture is refused, with
 // a message, leaving the photo as it was.
+// The photo the user picked has become another user's pipe by the time the
+// editor opens it (a shared pictures folder), or stands as a link: the editor
+// waits on nothing and reads through no link, says which file it left, and
+// the photo stays as it was. A read that opens the pipe would wait for ever:
+// the cases run in a child, under the suite's wait.
+TEST_F(BirFrameTest, APickedPhotoThatIsAPipeOrALinkIsLeftWithoutWaiting)
+{
+    static const char kChild[] = "VELMORA_PICKED_PHOTO_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    TBirFrame *f = open(10);
+    const QString pic = dir.filePath(QStringLiteral("pic.png"));
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(pic));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const QByteArray kept = testutil::encodedImage(QImage(20, 10, QImage::Format_RGB32), "PNG");
+    const struct {
+        QString File;
+        const char *Said;
+    } cases[] = {{pipe, "NameNotRegular"}, {link, "NameIsLink"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        f->MyData().Photo = kept;
+        f->GetOpenPhotoFile = [&c] { return c.File; };
+        f->CameraButtonClick();
+        f->ImageCB->setCurrentIndex(f->PhotoMenuID);
+        f->ImageCBChange();
+        EXPECT_EQ(f->MyData().Photo, kept);
+        ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
+                  VadFormat(Translate(QLatin1String(c.Said)), {QDir::toNativeSeparators(c.File)}));
+        f->MessageBoxFrame->OkButtonClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->MessageBoxFrame->IsAttached(); }, 30000));
+    }
+}
+
 TEST_F(BirFrameTest, BigPhotoIsTakenScaledWithinTheBound)
 {
     host->show();

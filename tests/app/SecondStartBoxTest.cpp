@@ -5,6 +5,7 @@
 // cannot know that window (another machine's program, no position kept).
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
+#include "common/ChildDeadline.h"
 
 #include "app/AppStart.h"
 #include "core/SoftSysOp.h"
@@ -22,6 +23,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+
+#include <sys/stat.h>
 
 namespace secondstartbox {
 
@@ -124,6 +127,35 @@ TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
             << "," << centre.y();
         EXPECT_TRUE(screen.contains(window)) << "the box reaches past the screen";
     }
+}
+
+// The documents folder is one others may write, and another user's options
+// name as the style a pipe out of the style folder: the second start's box
+// waits on nothing, comes in the default style and is answered. A read that
+// opens the pipe would wait for ever: the case runs in a child, under the
+// suite's wait.
+TEST(SecondStartBox, AStyleThatNamesAPipeHoldsNothingBack)
+{
+    static const char kChild[] = "VELMORA_SECOND_START_STYLE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    SetBoxesAnswerable(true);
+    FrameHost_ = nullptr;
+    TProgramFolder dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/tmp")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path() + QStringLiteral("/tmp/look.qss")).constData(), 0666), 0);
+    TSysOp op;
+    op.StyleFile = QStringLiteral("../tmp/look.qss");
+    op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+    QString said;
+    const msgtest::TSeen seen =
+        msgtest::answerWhile([&] { said = AppSayRunning(QString()); }, QStringLiteral("OkButton"));
+    EXPECT_EQ(seen.Text, said);
+    // The default style's list background.
+    EXPECT_EQ(StyleBaseColor(), 0xFFFFA500u);
 }
 
 } // namespace secondstartbox

@@ -1,4 +1,5 @@
 #include "compass/CompassFrame.h"
+#include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
@@ -9,8 +10,12 @@
 #include "ui/VirtualKeyboard.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -301,4 +306,38 @@ TEST_F(CompassFrameFixture, TiltMovesTheBubbleAndTheScreenPaints)
     EXPECT_NE(shot.pixel(shot.width() / 2, shot.height() / 2), qRgb(0, 0, 0));
     EXPECT_FALSE(TCompassFrame::FacePicture().isNull());
     EXPECT_EQ(TCompassFrame::FacePicture().size(), QSize(1000, 1000));
+}
+
+// The face picture the screen is given has become another user's pipe by the
+// time the screen opens it, or stands as a link: the screen waits on nothing,
+// reads through no link and keeps its own face. A picture file replaces it.
+// A read that opens the pipe would wait for ever: the cases run in a child,
+// under the suite's wait.
+TEST_F(CompassFrameFixture, AFacePictureThatIsAPipeOrALinkIsLeftWithoutWaiting)
+{
+    static const char kChild[] = "VELMORA_COMPASS_FACE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pic = dir.filePath(QStringLiteral("face.png"));
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pic));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const struct {
+        QString File;
+        bool Taken;
+    } cases[] = {{pipe, false}, {link, false}, {pic, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        frame = std::make_unique<TCompassFrame>();
+        frame->SetSensors(std::make_unique<FakeSensors>());
+        frame->ShowFrame(QString(), 0, [](TVadFrame *) {}, c.File);
+        EXPECT_EQ(frame->FacePictureInUse().size(), c.Taken ? QSize(40, 30) : QSize(1000, 1000));
+    }
 }

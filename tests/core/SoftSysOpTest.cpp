@@ -25,6 +25,9 @@
 #include <climits>
 #include <cmath>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class SysOpTest : public ::testing::Test {
@@ -33,13 +36,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        savedDocPath = DocPath;
+        savedFolders = {DocPath, StylePath, ProgPath};
         DocPath = dir.path() + u'/';
+        StylePath = dir.filePath(QStringLiteral("style")) + u'/';
+        ProgPath = dir.filePath(QStringLiteral("prog")) + u'/';
         GlobeVadTimeZone->Init();
     }
     void TearDown() override
     {
-        DocPath = savedDocPath;
+        DocPath = savedFolders[0];
+        StylePath = savedFolders[1];
+        ProgPath = savedFolders[2];
         GlobeVadTimeZone->Init();
         GlobelMpFontScale = 0.95f;
         DefFontName = QStringLiteral("微軟正黑體");
@@ -74,7 +81,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString savedDocPath;
+    std::array<QString, 3> savedFolders;
 };
 
 // A plain document file: UTF-16LE with byte-order mark.
@@ -189,7 +196,7 @@ void fillNonDefault(TSysOp &o)
     o.LastTGStarShowType = 0;
     o.LastMultiDocShow = 0;
     for (int i = 0; i < DidIrizCount; ++i) {
-        o.UserMp[i] = QStringLiteral("mp") + QString::number(i);
+        o.UserMp[i] = ProgPath + QStringLiteral("tw/a01/mp") + QString::number(i) + QStringLiteral(".prg");
         o.UserMpPos[i] = i + 1;
         o.LastMp[i] = 40 - i + 10;
         o.LastProg[i] = QStringLiteral("p\"") + QString::number(i);
@@ -453,6 +460,99 @@ TEST_F(SysOpTest, AbsentKeysKeepValuesExceptLockAndFlags)
     // The drawing defaults follow the options even without their keys.
     EXPECT_FLOAT_EQ(GlobelMpFontScale, 0.7f);
     EXPECT_EQ(DefFontName, QStringLiteral("Chart Font"));
+}
+
+// The options file may be another user's: a style or a user chart script it
+// names is taken only where it names the program's own file for it, one not
+// there kept (the default is read then, the choice waits for its file).
+// Anything else is set back to its default and noted, a script's module back
+// to its own first chart.
+TEST_F(SysOpTest, FileValuesNameOnlyTheProgramsOwnFiles)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere")) + u'/';
+    const QString a01 = ProgPath + QStringLiteral("tw/a01/");
+    for (const QString &d : {StylePath, a01, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(d));
+    for (const QString &f : QStringList{StylePath + QStringLiteral("Own.qss"), elsewhere + QStringLiteral("their.qss"),
+                                        a01 + QStringLiteral("own.prg"), elsewhere + QStringLiteral("their.prg")})
+        ASSERT_TRUE(testutil::writeFile(f, "x"));
+    const auto link = [](const QString &Target, const QString &Name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), QFile::encodeName(Name).constData()), 0);
+    };
+    link(elsewhere + QStringLiteral("their.qss"), StylePath + QStringLiteral("Link.qss"));
+    link(elsewhere + QStringLiteral("their.prg"), a01 + QStringLiteral("link.prg"));
+    link(a01, ProgPath + QStringLiteral("tw/linked"));
+    for (const QString &f : QStringList{StylePath + QStringLiteral("Pipe.qss"), a01 + QStringLiteral("pipe.prg")})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0666), 0);
+
+    const struct {
+        const char *Style;
+        bool Kept;
+    } styles[] = {
+        {"Own.fsf", true},           {"Own.qss", true},         {"Gone.fsf", true},
+        {"Pipe.fsf", false},         {"Link.fsf", false},       {"../elsewhere/their.qss", false},
+        {"/elsewhere/their.qss", false}, {".hidden.qss", false}, {"c:their.qss", false},
+        {"a\\their.qss", false},
+    };
+    for (const auto &c : styles) {
+        SCOPED_TRACE(c.Style);
+        const QString value = QString::fromLatin1(c.Style);
+        TSysOp w;
+        w.StyleFile = value;
+        w.SaveToFile(path(QStringLiteral("style.set")));
+        TSysOp o;
+        o.LoadFromFile(path(QStringLiteral("style.set")));
+        EXPECT_EQ(o.StyleFile, c.Kept ? value : QLatin1String(DefaultStyleFile));
+        ASSERT_EQ(o.RefusedValues.size(), c.Kept ? 0 : 1);
+        if (!c.Kept) {
+            EXPECT_EQ(o.RefusedValues[0].Key, QStringLiteral("StyleValueUnused"));
+            EXPECT_EQ(o.RefusedValues[0].Args, (QStringList{value, QLatin1String(DefaultStyleFile)}));
+        }
+    }
+
+    const struct {
+        QString Script;
+        bool Kept;
+    } scripts[] = {
+        {a01 + QStringLiteral("own.prg"), true},
+        {a01 + QStringLiteral("GONE.PRG"), true},
+        {ProgPath + QStringLiteral("tw/gone/x.prg"), true},
+        {a01 + QStringLiteral("link.prg"), false},
+        {a01 + QStringLiteral("pipe.prg"), false},
+        {ProgPath + QStringLiteral("tw/linked/own.prg"), false},
+        {ProgPath + QStringLiteral("tw/own.prg"), false},
+        {a01 + QStringLiteral("x/own.prg"), false},
+        {a01 + QStringLiteral("own.txt"), false},
+        {a01 + QStringLiteral("../a01/own.prg"), false},
+        {ProgPath + QStringLiteral("tw//own.prg"), false},
+        {elsewhere + QStringLiteral("their.prg"), false},
+        {QStringLiteral("tw/a01/own.prg"), false},
+    };
+    TSysOp w;
+    for (size_t m = 0; m < std::size(scripts); ++m) {
+        w.UserMp[m] = scripts[m].Script;
+        w.UserMpPos[m] = 2;
+        w.LastMp[m] = 3;
+    }
+    w.SaveToFile(path(QStringLiteral("scripts.set")));
+    TSysOp o;
+    o.LoadFromFile(path(QStringLiteral("scripts.set")));
+    QStringList refused;
+    for (size_t m = 0; m < std::size(scripts); ++m) {
+        const auto &c = scripts[m];
+        SCOPED_TRACE(c.Script.toStdString());
+        EXPECT_EQ(o.UserMp[m], c.Kept ? c.Script : QString());
+        EXPECT_EQ(o.UserMpPos[m], c.Kept ? 2 : 0);
+        EXPECT_EQ(o.LastMp[m], c.Kept ? 3 : 0);
+        if (!c.Kept)
+            refused << c.Script;
+    }
+    QStringList said;
+    for (const TSysOp::TRefusedValue &v : o.RefusedValues) {
+        EXPECT_EQ(v.Key, QStringLiteral("UserScriptUnused"));
+        said << v.Args;
+    }
+    EXPECT_EQ(said, refused);
 }
 
 TEST_F(SysOpTest, EmptyRootReadsNothing)

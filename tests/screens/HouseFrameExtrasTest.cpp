@@ -99,7 +99,7 @@ TEST_F(HouseExtras, UserChartBesideTheChartGetsTheHouseValues)
     auto person = std::make_unique<TMyData>();
     person->NameSrc = QStringLiteral("甲");
     engine().MyHouse->MyDataList.push_back(std::move(person));
-    const QString user = dir.filePath(QStringLiteral("user/h.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/h.prg");
     writeHouseScript(user, U8("user:#{人員姓名[0]}#"));
     Op().UserMp[8] = user;
     THouseFrame &p = openHouse(8, 0);
@@ -310,7 +310,7 @@ bool recordPrint(const QUrl &U)
 
 TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
 {
-    const QString user = dir.filePath(QStringLiteral("user/h.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/h.prg");
     writeHouseScript(user, U8("user chart"));
     Op().UserMp[8] = user;
     Op().SnapMpMarginScale = {};
@@ -365,7 +365,7 @@ TEST_F(HouseExtras, ThePictureFollowsThePaperAsOnTheNatalPage)
 
 TEST_F(HouseExtras, UserChartZoomsPansAndALongPressResetsIt)
 {
-    const QString user = dir.filePath(QStringLiteral("user/h.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/h.prg");
     QString words;
     for (int i = 0; i < 60; ++i)
         words += U8("一段用來捲動的文字 ");

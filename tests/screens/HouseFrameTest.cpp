@@ -30,7 +30,7 @@ TEST_F(HouseScreens, EachViewShowsItsChartAndTools)
         {8, 5, false, true, {"YunSB", "HtPanel1"}, {"UserMpPosSB"}},
     };
     // The user chart has a script (without one the report list opens over the page).
-    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     writeHouseScript(user, QStringLiteral("user chart"));
     Op().UserMp[8] = user;
     for (const Case &c : cases) {

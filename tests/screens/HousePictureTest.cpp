@@ -1,8 +1,15 @@
 // The overlay page's background picture chosen from a file: a phone photo is
-// laid on the page upright, as the camera's orientation tag says.
+// laid on the page upright, as the camera's orientation tag says; a name that
+// has become a pipe or a link is left without waiting.
+#include "common/ChildDeadline.h"
 #include "common/TestImage.h"
+#include "foundation/VadFormat.h"
 #include "screens/HouseTestEnv.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/PhotoEditFrame.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace screenstest {
 
@@ -48,6 +55,46 @@ TEST_F(HouseDrawScreens, ChosenPictureLiesUprightAsTheCameraTagSays)
         const QColor other = d.Draw.Background.pixelColor(int(c.page.width()) - 1 - c.red.x(),
                                                           int(c.page.height()) - 1 - c.red.y());
         EXPECT_GT(other.blue(), 180);
+    }
+}
+
+// The picture the user picked has become another user's pipe by the time the
+// page opens it, or stands as a link: the page waits on nothing and reads
+// through no link, says which file it left, and stays as it was. A read that
+// opens the pipe would wait for ever: the cases run in a child, under the
+// suite's wait.
+TEST_F(HouseDrawScreens, APickedPictureThatIsAPipeOrALinkIsLeftWithoutWaiting)
+{
+    static const char kChild[] = "VELMORA_PICKED_PLAN_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    THouseDrawFrame &d = openDraw(8, 0);
+    const QString pic = dir.filePath(QStringLiteral("plan.png"));
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    ASSERT_TRUE(img.save(pic));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const struct {
+        QString File;
+        const char *Said;
+    } cases[] = {{pipe, "NameNotRegular"}, {link, "NameIsLink"}};
+    const QSizeF page = d.Draw.PageSize;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        d.AskFile = [&c] { return c.File; };
+        tap(d.BackImageSB);
+        tapDrawMenu(d, 1);
+        EXPECT_EQ(d.Draw.PageSize, page);
+        EXPECT_TRUE(d.PhotoEditFrame == nullptr || !d.PhotoEditFrame->IsAttached());
+        ASSERT_NE(d.MessageBoxFrame, nullptr);
+        EXPECT_EQ(d.MessageBoxFrame->CaptionLabel->text(),
+                  VadFormat(Translate(QLatin1String(c.Said)), {QDir::toNativeSeparators(c.File)}));
+        d.MessageBoxFrame->Close();
     }
 }
 

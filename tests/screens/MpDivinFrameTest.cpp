@@ -419,7 +419,8 @@ TEST_F(MpDivinTest, CardReadingShowsItsTextsOrTheUserChart)
     EXPECT_TRUE(shown().contains(QStringLiteral("換工作<好嗎>")));
 
     // With a user chart script the row runs it in the panel.
-    const QString file = dir.filePath(QStringLiteral("card.prg"));
+    const QString file = ProgPath + QStringLiteral("tw/a67/card.prg");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
     TVadProg w;
     w.LoadFromText(QStringLiteral("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"t:a\" Type=\"1\" Check=\"4\" "
                                   "Doc=\"card chart\"/>\n</Prog>"));

@@ -82,7 +82,7 @@ TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
         {6, 2, "TVadMpName", -1},   {6, 3, "TVadMpName", -1},  {6, 4, nullptr, -1},
     };
     // The user chart: a script of the module that writes its page.
-    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     writeScript(user, U8("user chart"));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.module << "/" << c.layout);
@@ -114,7 +114,7 @@ TEST_F(MpFateEnv, ControlClassPerKindAndLayout)
 
 TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
 {
-    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     writeScript(user, U8("v#{Prog[0]}#"));
     Op().UserMp[1] = user;
     TMpFateFrame &p = open(1, 6);
@@ -134,6 +134,44 @@ TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
     EXPECT_EQ(Op().LastMp[1], 0);
     EXPECT_STREQ(p.NowMp->metaObject()->className(), "TVadMpBg");
     EXPECT_FALSE(p.DialogPanel->isHidden());
+}
+
+// The options named as the user chart a script another user chose: one
+// outside the script folders, a link inside them to it (or to its folder), a
+// pipe there. Whenever the options come to hold one, the chart never runs it.
+// A script of the script folders runs.
+TEST_F(MpFateEnv, AUserChartThatIsNoScriptOfTheScriptFoldersNeverRuns)
+{
+    const QString theirs = dir.filePath(QStringLiteral("theirs/chart.prg"));
+    writeScript(theirs, U8("their chart"));
+    const QString folder = ProgPath + QStringLiteral("tw/a01/");
+    const QString own = folder + QStringLiteral("own.prg");
+    writeScript(own, U8("own chart"));
+    const auto plant = [](const QString &Target, const QString &Name) {
+        const QByteArray n = QFile::encodeName(Name);
+        ASSERT_EQ(Target.isEmpty() ? ::mkfifo(n.constData(), 0666) : ::symlink(QFile::encodeName(Target).constData(), n.constData()), 0);
+    };
+    plant(theirs, folder + QStringLiteral("link.prg"));
+    plant(QFileInfo(theirs).path(), ProgPath + QStringLiteral("tw/theirs"));
+    plant(QString(), folder + QStringLiteral("pipe.prg"));
+    const struct {
+        QString Script;
+        bool Runs;
+    } cases[] = {
+        {theirs, false},
+        {folder + QStringLiteral("link.prg"), false},
+        {ProgPath + QStringLiteral("tw/theirs/chart.prg"), false},
+        {folder + QStringLiteral("pipe.prg"), false},
+        {folder + QStringLiteral("../../tw/a01/link.prg"), false},
+        {own, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Script.toStdString());
+        Op().UserMp[1] = c.Script;
+        TMpFateFrame &p = open(1, 6);
+        EXPECT_FALSE(p.HtPanel1->toPlainText().contains(QStringLiteral("their chart")));
+        EXPECT_EQ(p.HtPanel1->toPlainText().contains(QStringLiteral("own chart")), c.Runs);
+    }
 }
 
 TEST_F(MpFateEnv, TwoRedrawsWithinASecondFreeBoth)
@@ -219,7 +257,7 @@ bool recordPrint(const QUrl &U)
 
 TEST_F(MpFateEnv, SaveAndPrintTheChartOrUserChartUnderEveryPaperScale)
 {
-    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     writeScript(user, U8("user chart"));
     Op().UserMp[1] = user;
     Op().SnapMpMarginScale = {};
@@ -1021,7 +1059,7 @@ TEST_F(MpFateEnv, AfterTheZiWeiSearchThePersonIsAsBefore)
 
 TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
 {
-    const QString user = dir.filePath(QStringLiteral("user/u.prg"));
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     writeScript(user, U8("user chart"));
     Op().UserMp[1] = user;
     TMpFateFrame &p = open(1, 6);

@@ -14,6 +14,9 @@
 #include <QtPrintSupport/QPrinterInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QList<QUrl> gPrinted;
 bool recordPrint(const QUrl &u)
@@ -77,6 +80,32 @@ TEST(FuncPrint, PrintImageOpensASavedCopy)
     EXPECT_EQ(QImage(file).size(), QSize(16, 8));
     EXPECT_FALSE(PrintImage(QImage()));
     EXPECT_EQ(gPrinted.size(), 1);
+    TVadOpen::SetOpener(nullptr);
+    TempPath = saved;
+}
+
+// tmp/ of a program folder others may write: the picture handed to the
+// desktop's viewer lies in a folder only the user may enter, so nobody else
+// reads it or puts another picture at its name before the viewer opens it.
+TEST(FuncPrint, ThePrintedPictureLiesInAFolderOnlyTheUserEnters)
+{
+    QTemporaryDir tmp;
+    const QString saved = TempPath;
+    TempPath = tmp.path() + QLatin1Char('/');
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
+    TVadOpen::SetOpener(&recordPrint);
+    gPrinted.clear();
+    EXPECT_TRUE(PrintImage(sampleImage()));
+    ASSERT_EQ(gPrinted.size(), 1);
+    const QString file = gPrinted[0].toLocalFile();
+    EXPECT_EQ(QImage(file).size(), QSize(16, 8));
+    const QString folder = QFileInfo(file).path();
+    EXPECT_TRUE(folder.startsWith(TempPath)) << folder.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
     TVadOpen::SetOpener(nullptr);
     TempPath = saved;
 }

@@ -1,4 +1,6 @@
+#include "common/ChildDeadline.h"
 #include "common/TestUtil.h"
+#include "foundation/ConstsFolders.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "foundation/Public.h"
@@ -14,7 +16,11 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString styleDir()
@@ -67,6 +73,50 @@ TEST(Styles, ShippedStylesLoadWithBaseColourAndAdjustments)
 
 // A checked button (sex, the records screen's modes) looks unlike an unchecked
 // one in both shipped styles.
+// The style folder of a program folder others may write may hold another
+// user's pipe, or link, at a style's name, and a stored name may lead out of
+// the folder to a pipe: the stored style is then not read, never waited on,
+// and the default style comes in its place. A read that opens a pipe would
+// wait for ever: the cases run in a child, under the suite's wait.
+TEST(Styles, AStoredStyleIsReadOnlyAsARegularFileInTheStyleFolder)
+{
+    static const char kChild[] = "VELMORA_STORED_STYLE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    QTemporaryDir dir;
+    const QString style = dir.filePath(QStringLiteral("style")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(style));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    ASSERT_TRUE(QFile::copy(styleDir() + QStringLiteral("Android.qss"), style + QStringLiteral("Android.qss")));
+    ASSERT_TRUE(QFile::copy(styleDir() + QStringLiteral("AndroidDiamondWood.qss"), style + QStringLiteral("Own.qss")));
+    ASSERT_EQ(::symlink(QFile::encodeName(styleDir() + QStringLiteral("AndroidDiamondWood.qss")).constData(),
+                        QFile::encodeName(style + QStringLiteral("Link.qss")).constData()),
+              0);
+    for (const QString &pipe : QStringList{style + QStringLiteral("Pipe.qss"), dir.filePath(QStringLiteral("tmp/look.qss"))})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    const QString saved = StylePath;
+    StylePath = style;
+    const struct {
+        const char *Stored;
+        QRgb Base; // of the style applied: the stored one, or the default
+    } cases[] = {
+        {"Own.fsf", 0xFFFFA500}, {"Pipe.fsf", 0xFF000000}, {"Link.fsf", 0xFF000000}, {"../tmp/look.qss", 0xFF000000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Stored);
+        ApplyStyle(TVadStyle());
+        EXPECT_TRUE(ApplyStoredStyle(QString::fromLatin1(c.Stored), QString(), 1.0f));
+        EXPECT_EQ(StyleBaseColor(), c.Base);
+    }
+    TVadStyle s;
+    EXPECT_FALSE(LoadStyleFile(style + QStringLiteral("Pipe.qss"), s));
+    EXPECT_FALSE(LoadStyleFile(style + QStringLiteral("Link.qss"), s));
+    StylePath = saved;
+}
+
 TEST(Styles, CheckedButtonsShowInBothStyles)
 {
     for (const char *name : {"Android.fsf", "AndroidDiamondWood.fsf"}) {

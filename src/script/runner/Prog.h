@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class TFolderFile;
+
 struct TProgError {
     int ID = 0;            // 0 = no error; numbers and texts of the list ProgError
     QString ProgText;      // program line of the failing node
@@ -98,6 +100,9 @@ public:
     // ---- document ----
     static int GetProgCmd(const QString &Str);
     bool LoadFromFile(const QString &FileName, bool ClearVar);
+    // The script FileName read through File, opened already as the caller
+    // chose (never opened again by name), up to ProgReadMaxBytes.
+    bool LoadFromFile(const QString &FileName, TFolderFile &File, bool ClearVar);
     void LoadFromText(const QString &Str);
     QString SaveToText() const;
     // False when nothing was written (no name, the question refused, a refused path).
@@ -236,6 +241,8 @@ private:
     void InitChain();
     void LeaveInput();
     void LoadFailed(const QString &Why);
+    // The document Load reads for the script FileName (empty: none there).
+    bool loadDocument(const QString &FileName, bool ClearVar, const std::function<void(TVadXMLDocument &)> &Load);
     void StoreVar(const QString &Name, const TProgValue &Value);
 
     TProgHost *Host_ = nullptr;

@@ -5,7 +5,13 @@
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
+#include "foundation/VadError.h"
+#include "script/runner/ProgFilePolicy.h"
 #include <QtCore/QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -69,14 +75,31 @@ void TVadProg::LoadFailed(const QString &Why)
 
 bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
 {
+    const bool there = !FileName.isEmpty() && QFileInfo(FileName).isFile();
+    return loadDocument(there ? FileName : QString(), ClearVar, [&](TVadXMLDocument &d) { d.LoadFromFile(FileName); });
+}
+
+bool TVadProg::LoadFromFile(const QString &FileName, TFolderFile &File, bool ClearVar)
+{
+    return loadDocument(File.IsOpen() ? FileName : QString(), ClearVar, [&](TVadXMLDocument &d) {
+        QByteArray bytes;
+        if (!File.ReadAll(bytes, ProgReadMaxBytes))
+            throw EVadFileError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+        d.LoadFromBytes(bytes);
+    });
+}
+
+bool TVadProg::loadDocument(const QString &FileName, bool ClearVar, const std::function<void(TVadXMLDocument &)> &Load)
+{
     LeaveInput();
     LoadError_.clear();
     bool ok = false;
-    if (!FileName.isEmpty() && QFileInfo(FileName).isFile()) {
+    if (!FileName.isEmpty()) {
         PathFile = FileName;
         try {
             TVadXMLDocument fresh;
-            fresh.LoadFromFile(FileName);
+            Load(fresh);
             // A file that gives no command at all is no script (garbage, a cut XML text).
             if (fresh.Root()->HasChildren()) {
                 ProgXML.Clear();
