@@ -553,13 +553,7 @@ TEST_F(BirFrameTest, APickedPhotoThatIsAPipeOrALinkIsLeftWithoutWaiting)
         return;
     }
     TBirFrame *f = open(10);
-    const QString pic = dir.filePath(QStringLiteral("pic.png"));
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(pic));
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const auto [pic, pipe, link] = testutil::pickedNames(dir, QStringLiteral("pic.png"), {40, 30}, Qt::blue);
     const QByteArray kept = testutil::encodedImage(QImage(20, 10, QImage::Format_RGB32), "PNG");
     const struct {
         QString File;

@@ -37,3 +37,30 @@ inline QByteArray orientedJpeg(const QImage &Img, quint16 Orientation)
 }
 
 } // namespace testutil
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testutil {
+
+// What a user may pick in a file dialog: a picture File in Dir (Size, filled
+// with Fill), and beside it a pipe and a link to that picture, as another user
+// may swap in for a picked name.
+struct TPickedNames {
+    QString Picture, Pipe, Link;
+};
+inline TPickedNames pickedNames(const QTemporaryDir &Dir, const QString &File, QSize Size, Qt::GlobalColor Fill)
+{
+    TPickedNames n{Dir.filePath(File), Dir.filePath(QStringLiteral("pipe.png")), Dir.filePath(QStringLiteral("link.png"))};
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Fill);
+    EXPECT_TRUE(img.save(n.Picture));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(n.Pipe).constData(), 0666), 0);
+    EXPECT_EQ(::symlink(QFile::encodeName(n.Picture).constData(), QFile::encodeName(n.Link).constData()), 0);
+    return n;
+}
+
+} // namespace testutil

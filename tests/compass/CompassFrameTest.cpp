@@ -1,6 +1,7 @@
 #include "compass/CompassFrame.h"
 #include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
+#include "common/TestImage.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
@@ -322,13 +323,7 @@ TEST_F(CompassFrameFixture, AFacePictureThatIsAPipeOrALinkIsLeftWithoutWaiting)
         return;
     }
     QTemporaryDir dir;
-    const QString pic = dir.filePath(QStringLiteral("face.png"));
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(pic));
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const auto [pic, pipe, link] = testutil::pickedNames(dir, QStringLiteral("face.png"), {40, 30}, Qt::red);
     const struct {
         QString File;
         bool Taken;

@@ -72,13 +72,7 @@ TEST_F(HouseDrawScreens, APickedPictureThatIsAPipeOrALinkIsLeftWithoutWaiting)
         return;
     }
     THouseDrawFrame &d = openDraw(8, 0);
-    const QString pic = dir.filePath(QStringLiteral("plan.png"));
-    QImage img(300, 200, QImage::Format_RGB32);
-    img.fill(Qt::gray);
-    ASSERT_TRUE(img.save(pic));
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png")), link = dir.filePath(QStringLiteral("link.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(pic).constData(), QFile::encodeName(link).constData()), 0);
+    const auto [pic, pipe, link] = testutil::pickedNames(dir, QStringLiteral("plan.png"), {300, 200}, Qt::gray);
     const struct {
         QString File;
         const char *Said;
