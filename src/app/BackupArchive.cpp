@@ -491,22 +491,6 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     return true;
 }
 
-// The same for the archive at File, opened there as a regular file, never
-// through a link.
-bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, const TBackupItems &Items, TBackupType Type,
-                        QStringList &Staged, bool &NotZip, QString &Error)
-{
-    NotZip = false;
-    const TFolderFile archive = OpenFileNoFollow(File);
-    if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(File);
-        if (Error.isEmpty())
-            Error = Translate(QStringLiteral("NoBackupFile"));
-        return false;
-    }
-    return stageBackupArchive(archive, Staging, Items, Type, Staged, NotZip, Error);
-}
-
 // Checks every staged file: a database as an outside database, an option or
 // group file read as the program reads it.
 bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString &Error)
@@ -883,6 +867,26 @@ bool TArchiveFolder::Remove(const QString &Name)
     return true;
 }
 
+TFolderFile TArchiveFolder::Open(const QString &Name, QString &Why) const
+{
+    Why.clear();
+    const QByteArray name = QFile::encodeName(Name);
+    const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
+    if (!FFolder.IsOpen() || it == FFiles.cend())
+        return {};
+    TFolderFile file(FFolder.Fd(), name);
+    if (!file.IsOpen()) {
+        Why = file.WhyLeft(Name);
+        return file;
+    }
+    // Another file renamed over the name since the listing is not read.
+    if (file.Stat().st_dev != it->Stat.st_dev || file.Stat().st_ino != it->Stat.st_ino) {
+        Why = VadFormat(Translate(QStringLiteral("ArchiveNotListed")), {Name});
+        return {};
+    }
+    return file;
+}
+
 bool IsUnsafeEntryName(const QString &Name)
 {
     if (Name.isEmpty() || Name.startsWith(u'/') || Name.contains(u'\\') || Name.contains(QStringLiteral("..")))
@@ -913,8 +917,8 @@ namespace {
 
 // RestoreBackupArchive; Aside: where another user's folder at the staging
 // folder's name went.
-bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items, QStringList &Restored,
-                    QString &Error, QString *Notice, QString &Aside)
+bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive, const TBackupItems &Items,
+                    QStringList &Restored, QString &Error, QString *Notice, QString &Aside)
 {
     Restored.clear();
     const QString doc = DB.DocDir;
@@ -928,21 +932,13 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
             staging.Remove();
     });
     const QByteArray name = QFile::encodeName(Name);
-    // The archive as it stands at its name now, read only through this descriptor.
-    const TFolderFile archive(DirFd, name);
-    if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(Name);
-        if (Error.isEmpty())
-            Error = Translate(QStringLiteral("NoBackupFile"));
-        return false;
-    }
     QStringList staged;
     bool notZip = false;
-    if (!stageBackupArchive(archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
+    if (!stageBackupArchive(Archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        const qint64 size = archive.Size();
+        const qint64 size = Archive.Size();
         if (size > BackupMaxDatabaseBytes) {
             Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
@@ -958,7 +954,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
         // Copied with what a killed writer left beside it and settled there:
         // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!settledCopyOf(archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
+        if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
             Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
@@ -1017,19 +1013,24 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
                           QString &Error, QString *Notice)
 {
     const TFolder dir = FolderOfPath(File);
-    if (!dir.IsOpen()) {
+    const QString name = NameOfPath(File);
+    // The archive as it stands at its name now.
+    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name) : TFolderFile();
+    if (!archive.IsOpen()) {
         Restored.clear();
-        Error = Translate(QStringLiteral("NoBackupFile"));
+        Error = archive.WhyLeft(name);
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
         return false;
     }
-    return RestoreBackupArchive(DB, dir.Fd(), NameOfPath(File), Items, Restored, Error, Notice);
+    return RestoreBackupArchive(DB, dir.Fd(), name, archive, Items, Restored, Error, Notice);
 }
 
-bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
-                          QStringList &Restored, QString &Error, QString *Notice)
+bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive,
+                          const TBackupItems &Items, QStringList &Restored, QString &Error, QString *Notice)
 {
     QString aside;
-    const bool ok = restoreArchive(DB, DirFd, Name, Items, Restored, Error, Notice, aside);
+    const bool ok = restoreArchive(DB, DirFd, Name, Archive, Items, Restored, Error, Notice, aside);
     // Said whatever came after: first among the notices, or after the error.
     if (!aside.isEmpty() && !ok)
         Error += u'\n' + aside;
@@ -1039,6 +1040,19 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBac
 }
 
 std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+                                                     QString *Notice)
+{
+    const TFolderFile archive = OpenFileNoFollow(File);
+    if (!archive.IsOpen()) {
+        Error = archive.WhyLeft(QDir::toNativeSeparators(ShownPath(File)));
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
+        return nullptr;
+    }
+    return ExtractExportArchive(archive, DocDir, Error, Notice);
+}
+
+std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const QString &DocDir, QString &Error,
                                                      QString *Notice)
 {
     QString notice;
@@ -1057,7 +1071,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
     bool notZip = false;
     const TBackupItems all{true, true, true};
     const TRestoreFolder &folder = staged->Folder();
-    if (!stageBackupArchive(File, folder, all, TBackupType::Import, names, notZip, Error))
+    if (!stageBackupArchive(Archive, folder, all, TBackupType::Import, names, notZip, Error))
         return fail();
     if (names.isEmpty()) {
         Error = QStringLiteral("the archive holds no exported records");

@@ -49,6 +49,8 @@ protected:
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ann', 1)"));
         writeZip(privateDir + QStringLiteral("own.zip"),
                  {{QStringLiteral("VadBir.sqlite"), readFile(privateDir + QStringLiteral("records.sqlite"))}});
+        writeZip(privateDir + QStringLiteral("own.bir"),
+                 {{QStringLiteral("VadBirExport.sqlite"), readFile(privateDir + QStringLiteral("records.sqlite"))}});
         for (const QString &f : QDir(privateDir).entryList(QDir::Files))
             ASSERT_EQ(::chmod(QFile::encodeName(privateDir + f).constData(), 0600), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
@@ -226,12 +228,9 @@ TEST_F(AppBackupOwnFiles, AnExportPacksTheExchangeFileItWrote)
 
 // Backup/ holding an archive of the runner's and what another user put
 // beside it: a link to the runner's private archive, a pipe and a folder under
-// archive names. The restore list offers the archive alone. When that user
-// then renames a link to the private archive over the listed one, the restore
-// refuses it and says so; the records are as they were.
-TEST_F(AppBackupOwnFiles, TheRestoreListOffersFilesAndReadsTheOneListed)
+// archive names. The restore list offers the archive alone.
+TEST_F(AppBackupOwnFiles, TheRestoreListOffersOnlyFiles)
 {
-    soft->SysOp->BackupItem = {true, false, false};
     writeZip(BackupPath + QStringLiteral("a.zip"), {{QStringLiteral("VadBir.sqlite"), QByteArray("placeholder")}});
     ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("link.zip"), privateDir + QStringLiteral("own.zip")));
     ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("records.sqlite"), privateDir + QStringLiteral("records.sqlite")));
@@ -239,14 +238,50 @@ TEST_F(AppBackupOwnFiles, TheRestoreListOffersFilesAndReadsTheOneListed)
     ASSERT_TRUE(QDir().mkdir(BackupPath + QStringLiteral("folder.zip")));
     show(TBackupType::Restore);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("a.zip")});
+}
 
-    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("a.zip"), privateDir + QStringLiteral("own.zip")));
-    clickOk();
-    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreError")) + u'\n' + linkText(QStringLiteral("a.zip")));
-    dismiss();
-    EXPECT_EQ(closed, 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Eve'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+// An archive of the runner's, listed, over which another user then renames a
+// link to the runner's private archive or an archive of their own (the
+// runner's private records, Eve): the restore, and the import of an exchange
+// archive likewise, reads only the file listed. It refuses what took the
+// name, says so naming it, and the records are as they were.
+TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
+{
+    const struct {
+        const char *what;
+        TBackupType type;
+        const char *name;  // the archive listed
+        const char *entry; // what it holds
+        const char *theirs; // in the private folder
+        bool link;         // else their own file of those bytes
+        const char *failed, *why;
+    } cases[] = {
+        {"a restore, a link renamed over", TBackupType::Restore, "a.zip", "VadBir.sqlite", "own.zip", true, "RestoreError", "NameIsLink"},
+        {"a restore, their archive renamed over", TBackupType::Restore, "a.zip", "VadBir.sqlite", "own.zip", false, "RestoreError", "ArchiveNotListed"},
+        {"an import, a link renamed over", TBackupType::Import, "a.bir", "VadBirExport.sqlite", "own.bir", true, "ImportError", "NameIsLink"},
+        {"an import, their archive renamed over", TBackupType::Import, "a.bir", "VadBirExport.sqlite", "own.bir", false, "ImportError", "ArchiveNotListed"},
+    };
+    soft->SysOp->BackupItem = {true, false, false};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QLatin1String(c.name), archive = BackupPath + name, theirs = privateDir + QLatin1String(c.theirs);
+        writeZip(archive, {{QLatin1String(c.entry), QByteArray("the runner's placeholder")}});
+        show(c.type);
+        ASSERT_EQ(listed(), QStringList{name});
+        ASSERT_NO_FATAL_FAILURE(putOver(archive, theirs, c.link ? QByteArray() : readFile(theirs)));
+        clickOk();
+        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(c.why)), {name}));
+        if (!message().isEmpty())
+            dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(frame->Imported);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Eve'")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+        frame->Imported.reset();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        ASSERT_TRUE(QFile::remove(archive));
+    }
 }
 
 // A listed archive that another user has since replaced, by a file of their
