@@ -621,9 +621,17 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
             Error += u'\n' + Why;
         return false;
     };
+    // An archive of none of the items asked for must not replace one that
+    // holds them.
+    const auto nothingTaken = [&Error, &Left] {
+        Error = Translate(QStringLiteral("BackupNothingTaken"));
+        for (const QString &why : Left)
+            Error += u'\n' + why;
+        return false;
+    };
     if (Type == TBackupType::Export) {
         if (!Items[0])
-            return true;
+            return nothingTaken();
         // The file the export wrote, whatever stands at its name by now.
         TFolderFile written = BirExportWritten(DocDir);
         if (!written.IsOpen())
@@ -670,6 +678,8 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         Sources.clear();
         return noRecords(recordsWhy);
     }
+    if (Sources.empty())
+        return nothingTaken();
     // What a database holds whole is unknown while a journal or log beside it cannot be read.
     for (const TBackupSource &src : Sources)
         for (const QString &side : UnreadableDBSides(src.Path)) {

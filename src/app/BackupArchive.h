@@ -70,8 +70,9 @@ using TBackupSources = std::vector<TBackupSource>;
 // records shown is left out and said in Left, in the interface's words.
 // False with Error, nothing to be written, when the records were asked for
 // and are not taken (an archive without them is no backup of them, and must
-// not replace one that has them), or when a journal or log beside a
-// database cannot be read: what that database holds whole is unknown.
+// not replace one that has them), when nothing of the items asked for is
+// taken (Error then says what was left out), or when a journal or log beside
+// a database cannot be read: what that database holds whole is unknown.
 bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
                        bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error);
 

@@ -200,6 +200,72 @@ TEST_F(AppBackupOwnFiles, RecordsThatAreNotTheOnesShownAreNeverArchived)
     }
 }
 
+// A backup of the settings alone, or of the word base alone, where another
+// user stands at every name of the item: folders of theirs at the option
+// files' names (the settings cannot be saved first either), a link to the
+// runner's private records or a pipe at the word base's. Such an archive would
+// hold none of what was asked for: the backup is refused, says why and what
+// it left out, and the older archive of that name stays as it was.
+TEST_F(AppBackupOwnFiles, ABackupThatWouldHoldNothingAskedForKeepsTheOlderArchive)
+{
+    enum class TPut { Folder, Link, Pipe };
+    const struct {
+        const char *what;
+        TBackupItems items;
+        QStringList names; // in Documents/
+        TPut put;
+        const char *why;
+    } cases[] = {
+        {"the settings, folders at their names", {false, true, false}, {QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set")}, TPut::Folder, "NameNotRegular"},
+        {"the word base, a link at its name", {false, false, true}, {QStringLiteral("VadWord.sqlite")}, TPut::Link, "NameIsLink"},
+        {"the word base, a pipe at its name", {false, false, true}, {QStringLiteral("VadWord.sqlite")}, TPut::Pipe, "NameNotRegular"},
+    };
+    writeFile(BackupPath + kZip, "the older, whole archive");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        soft->SysOp->BackupItem = c.items;
+        const QString aside = dir.filePath(QStringLiteral("aside")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(aside));
+        QStringList whys;
+        for (const QString &n : c.names) {
+            const QString name = DocPath + n;
+            QFile::rename(name, aside + n);
+            if (c.put == TPut::Folder) {
+                ASSERT_TRUE(QDir().mkpath(name + QStringLiteral("/theirs")));
+                if (const passwd *other = ::getpwnam("nobody"); other && apptest::runningAsRoot())
+                    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), other->pw_uid, other->pw_gid), 0);
+            } else if (c.put == TPut::Link) {
+                ASSERT_NO_FATAL_FAILURE(putOver(name, privateDir + QStringLiteral("records.sqlite")));
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0666), 0);
+            }
+            whys << VadFormat(Translate(QLatin1String(c.why)), {QDir::toNativeSeparators(name)});
+        }
+        show(TBackupType::Backup);
+        clickOk();
+        const QString said = message();
+        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupError")) + u'\n' +
+                                    Translate(QStringLiteral("BackupNothingTaken")) + u'\n'))
+            << said.toStdString();
+        for (const QString &why : whys)
+            EXPECT_TRUE(said.contains(why)) << said.toStdString() << "\nexpected: " << why.toStdString();
+        EXPECT_EQ(readFile(BackupPath + kZip), QByteArray("the older, whole archive"));
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{kZip});
+        if (!said.isEmpty())
+            dismiss();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        for (const QString &n : c.names) {
+            if (c.put == TPut::Folder)
+                ASSERT_TRUE(QDir(DocPath + n).removeRecursively());
+            else
+                ASSERT_TRUE(QFile::remove(DocPath + n));
+            QFile::rename(aside + n, DocPath + n);
+        }
+    }
+}
+
 // The exchange file of an export, once written, taken by another user: a link
 // to the runner's private records renamed over it, or the file removed. The
 // exchange archive holds the records the export wrote, the person chosen.
