@@ -53,11 +53,6 @@ struct TBackupZip {
     }
 };
 
-QString backupZipError(zip_t *z)
-{
-    return QString::fromLocal8Bit(zip_strerror(z));
-}
-
 // Why the archive file itself could not be made, in the interface's words.
 QString cannotWriteArchive(int SysError)
 {
@@ -74,20 +69,20 @@ QString backupZipWriteError(zip_t *z)
     return BackupWriteErrorText(zip_error_code_zip(e), sys);
 }
 
-// Why Target could not be written, from the system's error of the failed call.
+// Why Target could not be written, naming it, and the cause from the
+// system's error of the failed call where the interface has words for it.
 QString cannotWrite(const QString &Target, int SysError)
 {
-    const QString words = WriteErrorText(SysError);
-    return words.isEmpty() ? QStringLiteral("cannot write %1").arg(Target) : words;
+    QString text = VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {QDir::toNativeSeparators(ShownPath(Target))});
+    if (const QString why = WriteErrorText(SysError); !why.isEmpty())
+        text += u'\n' + why;
+    return text;
 }
 
-QString backupZipOpenError(int Code)
+// An entry of the archive that cannot be read whole, or not as declared.
+QString badEntry(const QString &Target)
 {
-    zip_error_t e;
-    zip_error_init_with_code(&e, Code);
-    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return s;
+    return VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Target});
 }
 
 // An empty ZIP archive made as Name in the folder open at DirFd: the
@@ -358,7 +353,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     }
     zip_file_t *zf = zip_fopen_index(Z, E.Index, 0);
     if (!zf) {
-        Error = backupZipError(Z);
+        Error = badEntry(E.Target);
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
@@ -367,14 +362,14 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     for (;;) {
         const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
         if (got < 0) {
-            Error = QStringLiteral("%1: %2").arg(E.Target, QString::fromLocal8Bit(zip_file_strerror(zf)));
+            Error = badEntry(E.Target);
             return false;
         }
         if (got == 0)
             break;
         total += got;
         if (total > E.Cap || total > Declared) {
-            Error = QStringLiteral("%1: larger than declared or allowed").arg(E.Target);
+            Error = badEntry(E.Target);
             return false;
         }
         errno = 0;
@@ -384,7 +379,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
         }
     }
     if (total != Declared) {
-        Error = QStringLiteral("%1: truncated").arg(E.Target);
+        Error = badEntry(E.Target);
         return false;
     }
     errno = 0;
@@ -426,12 +421,13 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     TBackupZip zc{openZipFile(File, err)};
     if (!zc.z) {
         NotZip = err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS;
-        Error = backupZipOpenError(err);
+        Error = Translate(NotZip ? QStringLiteral("RestoreNotBackup") : QStringLiteral("RestoreArchiveUnreadable"));
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(zc.z, 0);
     if (n < 0 || n > BackupMaxEntries) {
-        Error = QStringLiteral("too many entries");
+        Error = n < 0 ? Translate(QStringLiteral("RestoreArchiveUnreadable"))
+                      : VadFormat(Translate(QStringLiteral("RestoreTooManyEntries")), {QLocale::system().toString(BackupMaxEntries)});
         return false;
     }
     // Every name is checked before anything is taken: one hostile name refuses the archive.
@@ -439,19 +435,20 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     for (zip_int64_t i = 0; i < n; ++i) {
         const char *raw = zip_get_name(zc.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
-            Error = backupZipError(zc.z);
+            Error = Translate(QStringLiteral("RestoreArchiveUnreadable"));
             return false;
         }
         const QString name = QString::fromUtf8(raw);
+        const auto unsafe = [&name] { return VadFormat(Translate(QStringLiteral("RestoreUnsafeEntry")), {name}); };
         if (IsUnsafeEntryName(name)) {
-            Error = QStringLiteral("unsafe entry name: %1").arg(name);
+            Error = unsafe();
             return false;
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
         if (zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
             opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK) {
-            Error = QStringLiteral("symbolic link entry: %1").arg(name);
+            Error = unsafe();
             return false;
         }
         if (name.endsWith(u'/'))
@@ -468,11 +465,11 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zc.z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-            Error = backupZipError(zc.z);
+            Error = badEntry(name);
             return false;
         }
         if (st.size > zip_uint64_t(cap)) {
-            Error = QStringLiteral("%1: %2 bytes is over the limit").arg(name).arg(st.size);
+            Error = VadFormat(Translate(QStringLiteral("RestoreEntryTooBig")), {name, byteText(qint64(st.size)), byteText(cap)});
             return false;
         }
         wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
@@ -994,7 +991,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
             if (Notice && !said.isEmpty())
                 *Notice += (Notice->isEmpty() ? QString() : QStringLiteral("\n")) + said;
             if (!DB.VadBirDB || !DB.VadBirDB->Connected())
-                openError = QStringLiteral("the record database does not open");
+                openError = Translate(QStringLiteral("RestoredRecordsNotOpen"));
         } catch (const std::exception &e) {
             openError = QString::fromUtf8(e.what());
         }
@@ -1007,12 +1004,12 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         DB.CloseDB();
         QString undo;
         if (!UndoRestore(doc, folders, undo))
-            Error += QStringLiteral("; ") + undo;
+            Error += u'\n' + undo;
     }
     try {
         DB.OpenDB();
     } catch (const std::exception &e) {
-        Error += QStringLiteral("; reopening: ") + QString::fromUtf8(e.what());
+        Error += u'\n' + VadFormat(Translate(QStringLiteral("RestoreReopenFailed")), {QString::fromUtf8(e.what())});
     }
     return false;
 }
@@ -1084,7 +1081,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
     if (!stageBackupArchive(Archive, folder, all, TBackupType::Import, names, notZip, Error))
         return fail();
     if (names.isEmpty()) {
-        Error = QStringLiteral("the archive holds no exported records");
+        Error = Translate(QStringLiteral("ImportNoPersons"));
         return fail();
     }
     if (!checkStagedFiles(folder.At(), names, Error))

@@ -350,6 +350,87 @@ TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
     }
 }
 
+// Another user's link (to the runner's private words) or pipe at a name a
+// restore puts a file at: the options, the group file, the records (put there
+// after the start looked at them). The restore replaces it as itself, never
+// reading or writing through it: the archive's file stands at the name, the
+// restore is said done, and nothing it kept is left behind. Where a later
+// move of the restore is refused (a place that takes no writes there), the
+// link stands at its name again as it stood and the refusal is said in the
+// interface's words, naming the files.
+TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
+{
+    enum class TPut { Link, Pipe };
+    const struct {
+        const char *what;
+        const char *name;
+        TPut put;
+        const char *refuse; // a move onto this name fails (after the one at name)
+    } cases[] = {
+        {"a link at the options", "SysOp0.set", TPut::Link, ""},
+        {"a pipe at the module options", "MpOp0.set", TPut::Pipe, ""},
+        {"a link at the group file", "VadBirGroup.dat", TPut::Link, ""},
+        {"a pipe at the group file", "VadBirGroup.dat", TPut::Pipe, ""},
+        {"a link at the records", "VadBir.sqlite", TPut::Link, ""},
+        {"a link at the group file, a later move refused", "VadBirGroup.dat", TPut::Link, "MpOp0.set"},
+    };
+    // The archive's records hold Zoe.
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Zoe', 1)"));
+    soft->VadDB->CloseDB();
+    const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+    soft->VadDB->OpenDB();
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Zoe'"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A restored options file sets the items too.
+        soft->SysOp->BackupItem = {true, true, false};
+        const QList<TEntry> entries{{QStringLiteral("VadBir.sqlite"), records},
+                                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
+                                    {QStringLiteral("SysOp0.set"), settingsFile(QStringLiteral("restored"))},
+                                    {QStringLiteral("MpOp0.set"), settingsFile(QStringLiteral("restored mp"))}};
+        writeZip(BackupPath + kZip, entries);
+        const QString name = DocPath + QLatin1String(c.name), target = privateDir + QStringLiteral("words.txt");
+        if (c.put == TPut::Link) {
+            ASSERT_NO_FATAL_FAILURE(putOver(name, target));
+        } else {
+            const QString made = name + QStringLiteral(".theirs");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(made).constData(), 0666), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(name).constData()), 0);
+        }
+        show(TBackupType::Restore);
+        ASSERT_EQ(listed(), QStringList{kZip});
+        const QString refuse = QLatin1String(c.refuse), kept = DocPath + QStringLiteral("RestoreKept/");
+        if (!refuse.isEmpty())
+            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(QStringLiteral("RestoreKept/") + refuse));
+        clickOk();
+        qunsetenv("VELMORA_TEST_REFUSE");
+        const QString said = message();
+        if (refuse.isEmpty()) {
+            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreOk")))) << said.toStdString();
+            for (const TEntry &e : entries) {
+                // Never a read that waits on a pipe left there.
+                ASSERT_TRUE(QFileInfo(DocPath + e.Name).isFile() && !QFileInfo(DocPath + e.Name).isSymLink()) << e.Name.toStdString();
+                EXPECT_EQ(readFile(DocPath + e.Name), e.Data) << e.Name.toStdString();
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Zoe'")), 1);
+        } else {
+            EXPECT_EQ(said, Translate(QStringLiteral("RestoreError")) + u'\n' +
+                                VadFormat(Translate(QStringLiteral("RestoreMoveFailed")),
+                                          {QDir::toNativeSeparators(DocPath + refuse), QDir::toNativeSeparators(kept + refuse)}) +
+                                u'\n' + Translate(QStringLiteral("DiskReadOnly")))
+                << said.toStdString();
+            EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("RestoreKept")));
+        EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("RestoreStaging")));
+        if (!said.isEmpty())
+            dismiss();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
+}
+
 // A listed archive that another user has since replaced, by a file of their
 // own or a link: the delete removes neither, says it failed, and keeps the
 // screen; the archive that is still the one listed goes.
