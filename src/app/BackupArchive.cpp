@@ -92,7 +92,7 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 {
     QByteArray eocd("PK\x05\x06", 4);
     eocd.append(18, '\0');
-    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = CreateNewFileAt(DirFd, Name);
     const bool ok = fd >= 0 && ::write(fd, eocd.constData(), size_t(eocd.size())) == eocd.size();
     SysError = ok ? 0 : errno ? errno : ENOSPC;
     if (fd >= 0)
@@ -343,8 +343,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
 {
     const QString target = Staging.Shown() + E.Target;
     QFile out;
-    const int fd = ::openat(Staging.Fd(), QFile::encodeName(E.Target).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target));
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = cannotWrite(target, errno);
         if (fd >= 0)

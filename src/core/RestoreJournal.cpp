@@ -108,33 +108,12 @@ void syncPath(const QString &Path, bool Folder)
     ::close(fd);
 }
 
-// A small regular file read whole: opened without following a link and
-// without waiting on a pipe or device; false for anything else or past the cap.
+// A small regular file read whole, as the seam reads (no link, no pipe
+// waited on); false for anything else or past the cap.
 bool readSmallFile(const QString &Path, QByteArray &Out)
 {
-    const int fd = ::open(pathBytes(Path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSmallFileMax;
     Out.clear();
-    if (ok) {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || Out.size() + n > kSmallFileMax) {
-                ok = n == 0;
-                break;
-            }
-            if (n == 0)
-                break;
-            Out.append(buf, qsizetype(n));
-        }
-    }
-    ::close(fd);
-    return ok;
+    return ReadFolderFile(FolderOfPath(Path), NameOfPath(Path), kSmallFileMax, Out) == TNameRead::Read;
 }
 
 // As the user knows the path.
