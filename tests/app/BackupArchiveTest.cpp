@@ -376,7 +376,7 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
                    {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
     const auto native = [](const QString &Path) { return QDir::toNativeSeparators(Path); };
     const QString kept = DocPath + QStringLiteral("RestoreKept/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
-    const auto moveFailed = [&](const QString &Name) {
+    const auto moveFailed = [&](const QString &Name) -> QString {
         return VadFormat(Translate(QStringLiteral("RestoreMoveFailed")), {native(DocPath + Name), native(kept + Name)}) +
                u'\n' + readOnly;
     };
@@ -399,7 +399,7 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
         const bool restored = restore(zip);
         qunsetenv("VELMORA_TEST_REFUSE");
         EXPECT_FALSE(restored);
-        EXPECT_EQ(error, c.said);
+        EXPECT_EQ(error, c.said) << error.toStdString() << "\nexpected: " << c.said.toStdString();
         EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
         soft->VadDB->CloseDB();
         EXPECT_EQ(folderDigest(DocPath), before);
