@@ -116,14 +116,7 @@ bool readSmallFile(const QString &Path, QByteArray &Out)
     return ReadFolderFile(FolderOfPath(Path), NameOfPath(Path), kSmallFileMax, Out) == TNameRead::Read;
 }
 
-// As the user knows the path.
-QString native(const QString &Path)
-{
-    QString p = ShownPath(Path);
-    while (p.size() > 1 && p.endsWith(u'/'))
-        p.chop(1);
-    return QDir::toNativeSeparators(p);
-}
+QString native(const QString &Path);
 
 // The interface's words for Key naming the files Paths, and, where the system
 // gave a cause the interface has words for (SysError), that cause.
@@ -157,7 +150,8 @@ bool move(const QString &From, const QString &To, QString &Error)
     } else if (RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To))) {
         return true;
     }
-    Error = said("RestoreMoveFailed", {From, To}, errno);
+    const int error = errno;
+    Error = said("RestoreMoveFailed", {From, To}, error);
     return false;
 }
 
@@ -167,7 +161,8 @@ bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
 {
     if (VadWriteFile(FolderOfPath(Path), NameOfPath(Path), Text, 0600))
         return true;
-    Error = said("RestoreWriteFailed", {Path}, errno);
+    const int error = errno;
+    Error = said("RestoreWriteFailed", {Path}, error);
     return false;
 }
 
@@ -185,6 +180,15 @@ QString datedFolder(const QString &DocDir)
 {
     return freeName(DocDir, QStringLiteral("RestoreKept-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
                     QString()) + u'/';
+}
+
+// As the user knows the path.
+QString native(const QString &Path)
+{
+    QString p = ShownPath(Path);
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    return QDir::toNativeSeparators(p);
 }
 
 enum class TState { Forward, Back, Done };
