@@ -2,10 +2,11 @@
 // backup screen packs only the program's own files, each read through what it
 // opened. A link another user plants at a name the backup takes is left out
 // and said; records that are not the ones the program shows are never
-// archived in their place (the backup is refused, the older archive kept); an
-// export packs the exchange file it wrote. The restore screen offers only the
-// archives that are files, reads the chosen one through the folder it listed,
-// and deletes only the file it listed.
+// archived in their place (the backup is refused, the older archive kept), nor
+// is an archive of none of the items asked for written; an export packs the
+// exchange file it wrote. The restore screen offers only the archives that are
+// files, reads only the one listed, replaces what stands at a name it restores
+// as itself, and deletes only the file it listed.
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
