@@ -53,11 +53,6 @@ struct TBackupZip {
     }
 };
 
-QString backupZipError(zip_t *z)
-{
-    return QString::fromLocal8Bit(zip_strerror(z));
-}
-
 // Why the archive file itself could not be made, in the interface's words.
 QString cannotWriteArchive(int SysError)
 {
@@ -74,20 +69,20 @@ QString backupZipWriteError(zip_t *z)
     return BackupWriteErrorText(zip_error_code_zip(e), sys);
 }
 
-// Why Target could not be written, from the system's error of the failed call.
+// Why Target could not be written, naming it, and the cause from the
+// system's error of the failed call where the interface has words for it.
 QString cannotWrite(const QString &Target, int SysError)
 {
-    const QString words = WriteErrorText(SysError);
-    return words.isEmpty() ? QStringLiteral("cannot write %1").arg(Target) : words;
+    QString text = VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {QDir::toNativeSeparators(ShownPath(Target))});
+    if (const QString why = WriteErrorText(SysError); !why.isEmpty())
+        text += u'\n' + why;
+    return text;
 }
 
-QString backupZipOpenError(int Code)
+// An entry of the archive that cannot be read whole, or not as declared.
+QString badEntry(const QString &Target)
 {
-    zip_error_t e;
-    zip_error_init_with_code(&e, Code);
-    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return s;
+    return VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Target});
 }
 
 // An empty ZIP archive made as Name in the folder open at DirFd: the
@@ -97,7 +92,7 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 {
     QByteArray eocd("PK\x05\x06", 4);
     eocd.append(18, '\0');
-    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = CreateNewFileAt(DirFd, Name);
     const bool ok = fd >= 0 && ::write(fd, eocd.constData(), size_t(eocd.size())) == eocd.size();
     SysError = ok ? 0 : errno ? errno : ENOSPC;
     if (fd >= 0)
@@ -348,8 +343,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
 {
     const QString target = Staging.Shown() + E.Target;
     QFile out;
-    const int fd = ::openat(Staging.Fd(), QFile::encodeName(E.Target).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target));
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = cannotWrite(target, errno);
         if (fd >= 0)
@@ -358,7 +352,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     }
     zip_file_t *zf = zip_fopen_index(Z, E.Index, 0);
     if (!zf) {
-        Error = backupZipError(Z);
+        Error = badEntry(E.Target);
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
@@ -367,14 +361,14 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     for (;;) {
         const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
         if (got < 0) {
-            Error = QStringLiteral("%1: %2").arg(E.Target, QString::fromLocal8Bit(zip_file_strerror(zf)));
+            Error = badEntry(E.Target);
             return false;
         }
         if (got == 0)
             break;
         total += got;
         if (total > E.Cap || total > Declared) {
-            Error = QStringLiteral("%1: larger than declared or allowed").arg(E.Target);
+            Error = badEntry(E.Target);
             return false;
         }
         errno = 0;
@@ -384,7 +378,7 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
         }
     }
     if (total != Declared) {
-        Error = QStringLiteral("%1: truncated").arg(E.Target);
+        Error = badEntry(E.Target);
         return false;
     }
     errno = 0;
@@ -426,12 +420,13 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     TBackupZip zc{openZipFile(File, err)};
     if (!zc.z) {
         NotZip = err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS;
-        Error = backupZipOpenError(err);
+        Error = Translate(NotZip ? QStringLiteral("RestoreNotBackup") : QStringLiteral("RestoreArchiveUnreadable"));
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(zc.z, 0);
     if (n < 0 || n > BackupMaxEntries) {
-        Error = QStringLiteral("too many entries");
+        Error = n < 0 ? Translate(QStringLiteral("RestoreArchiveUnreadable"))
+                      : VadFormat(Translate(QStringLiteral("RestoreTooManyEntries")), {QLocale::system().toString(BackupMaxEntries)});
         return false;
     }
     // Every name is checked before anything is taken: one hostile name refuses the archive.
@@ -439,19 +434,20 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     for (zip_int64_t i = 0; i < n; ++i) {
         const char *raw = zip_get_name(zc.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
-            Error = backupZipError(zc.z);
+            Error = Translate(QStringLiteral("RestoreArchiveUnreadable"));
             return false;
         }
         const QString name = QString::fromUtf8(raw);
+        const auto unsafe = [&name] { return VadFormat(Translate(QStringLiteral("RestoreUnsafeEntry")), {name}); };
         if (IsUnsafeEntryName(name)) {
-            Error = QStringLiteral("unsafe entry name: %1").arg(name);
+            Error = unsafe();
             return false;
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
         if (zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
             opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK) {
-            Error = QStringLiteral("symbolic link entry: %1").arg(name);
+            Error = unsafe();
             return false;
         }
         if (name.endsWith(u'/'))
@@ -468,11 +464,11 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zc.z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-            Error = backupZipError(zc.z);
+            Error = badEntry(name);
             return false;
         }
         if (st.size > zip_uint64_t(cap)) {
-            Error = QStringLiteral("%1: %2 bytes is over the limit").arg(name).arg(st.size);
+            Error = VadFormat(Translate(QStringLiteral("RestoreEntryTooBig")), {name, byteText(qint64(st.size)), byteText(cap)});
             return false;
         }
         wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
@@ -489,22 +485,6 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
         Staged << e.Target;
     }
     return true;
-}
-
-// The same for the archive at File, opened there as a regular file, never
-// through a link.
-bool stageBackupArchive(const QString &File, const TRestoreFolder &Staging, const TBackupItems &Items, TBackupType Type,
-                        QStringList &Staged, bool &NotZip, QString &Error)
-{
-    NotZip = false;
-    const TFolderFile archive = OpenFileNoFollow(File);
-    if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(File);
-        if (Error.isEmpty())
-            Error = Translate(QStringLiteral("NoBackupFile"));
-        return false;
-    }
-    return stageBackupArchive(archive, Staging, Items, Type, Staged, NotZip, Error);
 }
 
 // Checks every staged file: a database as an outside database, an option or
@@ -637,9 +617,17 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
             Error += u'\n' + Why;
         return false;
     };
+    // An archive of none of the items asked for must not replace one that
+    // holds them.
+    const auto nothingTaken = [&Error, &Left] {
+        Error = Translate(QStringLiteral("BackupNothingTaken"));
+        for (const QString &why : Left)
+            Error += u'\n' + why;
+        return false;
+    };
     if (Type == TBackupType::Export) {
         if (!Items[0])
-            return true;
+            return nothingTaken();
         // The file the export wrote, whatever stands at its name by now.
         TFolderFile written = BirExportWritten(DocDir);
         if (!written.IsOpen())
@@ -686,6 +674,8 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         Sources.clear();
         return noRecords(recordsWhy);
     }
+    if (Sources.empty())
+        return nothingTaken();
     // What a database holds whole is unknown while a journal or log beside it cannot be read.
     for (const TBackupSource &src : Sources)
         for (const QString &side : UnreadableDBSides(src.Path)) {
@@ -883,6 +873,26 @@ bool TArchiveFolder::Remove(const QString &Name)
     return true;
 }
 
+TFolderFile TArchiveFolder::Open(const QString &Name, QString &Why) const
+{
+    Why.clear();
+    const QByteArray name = QFile::encodeName(Name);
+    const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
+    if (!FFolder.IsOpen() || it == FFiles.cend())
+        return {};
+    TFolderFile file(FFolder.Fd(), name);
+    if (!file.IsOpen()) {
+        Why = file.WhyLeft(Name);
+        return file;
+    }
+    // Another file renamed over the name since the listing is not read.
+    if (file.Stat().st_dev != it->Stat.st_dev || file.Stat().st_ino != it->Stat.st_ino) {
+        Why = VadFormat(Translate(QStringLiteral("ArchiveNotListed")), {Name});
+        return {};
+    }
+    return file;
+}
+
 bool IsUnsafeEntryName(const QString &Name)
 {
     if (Name.isEmpty() || Name.startsWith(u'/') || Name.contains(u'\\') || Name.contains(QStringLiteral("..")))
@@ -913,8 +923,8 @@ namespace {
 
 // RestoreBackupArchive; Aside: where another user's folder at the staging
 // folder's name went.
-bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items, QStringList &Restored,
-                    QString &Error, QString *Notice, QString &Aside)
+bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive, const TBackupItems &Items,
+                    QStringList &Restored, QString &Error, QString *Notice, QString &Aside)
 {
     Restored.clear();
     const QString doc = DB.DocDir;
@@ -928,21 +938,13 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
             staging.Remove();
     });
     const QByteArray name = QFile::encodeName(Name);
-    // The archive as it stands at its name now, read only through this descriptor.
-    const TFolderFile archive(DirFd, name);
-    if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(Name);
-        if (Error.isEmpty())
-            Error = Translate(QStringLiteral("NoBackupFile"));
-        return false;
-    }
     QStringList staged;
     bool notZip = false;
-    if (!stageBackupArchive(archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
+    if (!stageBackupArchive(Archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        const qint64 size = archive.Size();
+        const qint64 size = Archive.Size();
         if (size > BackupMaxDatabaseBytes) {
             Error = Translate(QStringLiteral("RestoreNotBackup"));
             return false;
@@ -958,7 +960,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
         // Copied with what a killed writer left beside it and settled there:
         // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!settledCopyOf(archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
+        if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
             Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
@@ -988,7 +990,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
             if (Notice && !said.isEmpty())
                 *Notice += (Notice->isEmpty() ? QString() : QStringLiteral("\n")) + said;
             if (!DB.VadBirDB || !DB.VadBirDB->Connected())
-                openError = QStringLiteral("the record database does not open");
+                openError = Translate(QStringLiteral("RestoredRecordsNotOpen"));
         } catch (const std::exception &e) {
             openError = QString::fromUtf8(e.what());
         }
@@ -1001,12 +1003,12 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupIte
         DB.CloseDB();
         QString undo;
         if (!UndoRestore(doc, folders, undo))
-            Error += QStringLiteral("; ") + undo;
+            Error += u'\n' + undo;
     }
     try {
         DB.OpenDB();
     } catch (const std::exception &e) {
-        Error += QStringLiteral("; reopening: ") + QString::fromUtf8(e.what());
+        Error += u'\n' + VadFormat(Translate(QStringLiteral("RestoreReopenFailed")), {QString::fromUtf8(e.what())});
     }
     return false;
 }
@@ -1017,19 +1019,24 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
                           QString &Error, QString *Notice)
 {
     const TFolder dir = FolderOfPath(File);
-    if (!dir.IsOpen()) {
+    const QString name = NameOfPath(File);
+    // The archive as it stands at its name now.
+    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name) : TFolderFile();
+    if (!archive.IsOpen()) {
         Restored.clear();
-        Error = Translate(QStringLiteral("NoBackupFile"));
+        Error = archive.WhyLeft(name);
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
         return false;
     }
-    return RestoreBackupArchive(DB, dir.Fd(), NameOfPath(File), Items, Restored, Error, Notice);
+    return RestoreBackupArchive(DB, dir.Fd(), name, archive, Items, Restored, Error, Notice);
 }
 
-bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
-                          QStringList &Restored, QString &Error, QString *Notice)
+bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive,
+                          const TBackupItems &Items, QStringList &Restored, QString &Error, QString *Notice)
 {
     QString aside;
-    const bool ok = restoreArchive(DB, DirFd, Name, Items, Restored, Error, Notice, aside);
+    const bool ok = restoreArchive(DB, DirFd, Name, Archive, Items, Restored, Error, Notice, aside);
     // Said whatever came after: first among the notices, or after the error.
     if (!aside.isEmpty() && !ok)
         Error += u'\n' + aside;
@@ -1039,6 +1046,19 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBac
 }
 
 std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+                                                     QString *Notice)
+{
+    const TFolderFile archive = OpenFileNoFollow(File);
+    if (!archive.IsOpen()) {
+        Error = archive.WhyLeft(QDir::toNativeSeparators(ShownPath(File)));
+        if (Error.isEmpty())
+            Error = Translate(QStringLiteral("NoBackupFile"));
+        return nullptr;
+    }
+    return ExtractExportArchive(archive, DocDir, Error, Notice);
+}
+
+std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const QString &DocDir, QString &Error,
                                                      QString *Notice)
 {
     QString notice;
@@ -1057,10 +1077,10 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
     bool notZip = false;
     const TBackupItems all{true, true, true};
     const TRestoreFolder &folder = staged->Folder();
-    if (!stageBackupArchive(File, folder, all, TBackupType::Import, names, notZip, Error))
+    if (!stageBackupArchive(Archive, folder, all, TBackupType::Import, names, notZip, Error))
         return fail();
     if (names.isEmpty()) {
-        Error = QStringLiteral("the archive holds no exported records");
+        Error = Translate(QStringLiteral("ImportNoPersons"));
         return fail();
     }
     if (!checkStagedFiles(folder.At(), names, Error))

@@ -70,8 +70,9 @@ using TBackupSources = std::vector<TBackupSource>;
 // records shown is left out and said in Left, in the interface's words.
 // False with Error, nothing to be written, when the records were asked for
 // and are not taken (an archive without them is no backup of them, and must
-// not replace one that has them), or when a journal or log beside a
-// database cannot be read: what that database holds whole is unknown.
+// not replace one that has them), when nothing of the items asked for is
+// taken (Error then says what was left out), or when a journal or log beside
+// a database cannot be read: what that database holds whole is unknown.
 bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
                        bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error);
 
@@ -140,6 +141,10 @@ public:
     // Removes Name where it still is the file listed (else errno EEXIST, the
     // name left as it stands); false with errno otherwise.
     bool Remove(const QString &Name);
+    // Name opened through the folder listed, only where it still is the file
+    // listed. Otherwise not open, and Why says in the interface's words what
+    // took its name (a link, another file); empty when nothing stands there.
+    TFolderFile Open(const QString &Name, QString &Why) const;
 
 private:
     TFolder FFolder;
@@ -147,10 +152,9 @@ private:
     QList<TFolderEntry> FFiles;
 };
 
-// Restores the checked items from Name in the folder open at DirFd (a backup
-// archive, or a plain record database), opened there as a regular file and
-// read only through that descriptor (a link is refused, said in Error), into
-// DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat", "VadWord.sqlite" (also
+// Restores the checked items from Archive, opened as Name in the folder open
+// at DirFd (a backup archive, or a plain record database) and read only
+// through that descriptor, into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat", "VadWord.sqlite" (also
 // under "Data/") and the program's option file names are taken, each under a
 // size cap, all under a total cap and within the free space, into a staging
 // folder; every database must pass CheckBackupDatabase, every option and
@@ -160,18 +164,22 @@ private:
 // names put in place. False with Error when nothing was changed. Notice:
 // what stood under the staging or the kept folder's name and where it went
 // (said after Error on a failure).
-bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TBackupItems &Items,
-                          QStringList &Restored, QString &Error, QString *Notice = nullptr);
-// The same for the file at File, its folder opened by its path.
+bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive,
+                          const TBackupItems &Items, QStringList &Restored, QString &Error, QString *Notice = nullptr);
+// The same for the file at File, opened there as a regular file (a link is
+// refused, said in Error).
 bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &Items, QStringList &Restored,
                           QString &Error, QString *Notice = nullptr);
 
-// Import: takes "VadBirExport.sqlite" out of the exchange archive File into
+// Import: takes "VadBirExport.sqlite" out of the exchange archive Archive into
 // the import's own folder in DocDir (ending with "/"), checked like a
 // restored record database, and hands it over there (BirImport takes the
 // persons from it). Null with Error otherwise. Notice, when given, says what
 // stood in the way and was set aside (another user's folder at the import
 // folder's name).
+std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const QString &DocDir, QString &Error,
+                                                     QString *Notice = nullptr);
+// The same for the archive at File, opened there as a regular file.
 std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
                                                      QString *Notice = nullptr);
 

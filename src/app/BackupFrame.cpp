@@ -36,9 +36,6 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace {
 
 // The storage buttons by type: object name and display-name key.
@@ -555,18 +552,22 @@ void TBackupFrame::Restore_()
         VadBirRestore(BackupFileName);
         return;
     }
-    StartRestore(LocalArchives.Fd(), BackupFileName);
+    QString why;
+    const TFolderFile archive = LocalArchives.Open(BackupFileName, why);
+    StartRestore(LocalArchives.Fd(), BackupFileName, archive, why);
 }
 
-void TBackupFrame::StartRestore(int DirFd, const QString &Name)
+void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why)
 {
     const bool import = BackupType == TBackupType::Import;
-    // Gone since it was listed or downloaded; anything else standing there is
-    // opened by the restore as a file or refused with its reason.
-    struct stat st {};
-    if (DirFd < 0 || ::fstatat(DirFd, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!Archive.IsOpen()) {
         StopOperation();
-        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        // Gone since it was listed or downloaded, or something else took its name.
+        if (Why.isEmpty())
+            MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        else
+            MessageBoxFrameShow(Translate(import ? QStringLiteral("ImportError") : QStringLiteral("RestoreError")) + u'\n' + Why,
+                                false, 180);
         return;
     }
     TSysOp &op = *DidIriz1->SysOp;
@@ -574,8 +575,7 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name)
     if (import) {
         // With the records item off nothing is taken and nothing imported.
         QString notice;
-        const QString file = QStringLiteral("/proc/self/fd/%1/").arg(DirFd) + Name;
-        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(file, DidIriz1->VadDB->DocDir, error, &notice))) {
+        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(Archive, DidIriz1->VadDB->DocDir, error, &notice))) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
@@ -596,7 +596,7 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name)
     const TBackupItems items = op.BackupItem;
     QStringList restored;
     QString keptNotice;
-    if (!RestoreBackupArchive(*DidIriz1->VadDB, DirFd, Name, items, restored, error, &keptNotice)) {
+    if (!RestoreBackupArchive(*DidIriz1->VadDB, DirFd, Name, Archive, items, restored, error, &keptNotice)) {
         StopOperation();
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")) + u'\n' + error, false, 180);
         return;

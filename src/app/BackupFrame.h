@@ -102,9 +102,9 @@ private:
     void BeginBackup();
     void Backup();
     void Restore_();
-    // Restores (or imports) from Name in the folder open at DirFd, opened
-    // there as a regular file.
-    void StartRestore(int DirFd, const QString &Name);
+    // Restores (or imports) from Archive, opened as Name in the folder open
+    // at DirFd; where it is not open, Why says why (empty: nothing is there).
+    void StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why);
     void Delete();
     void StopOperation();
     // The archives of the local storage shown in the list, and its folder.

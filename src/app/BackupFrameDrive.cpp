@@ -191,7 +191,8 @@ void TBackupFrame::DriveDownload(const QString &Name)
         if (Result != TDriveResult::Ok)
             return DriveFailed(Result, true);
         // The archive passes the same checks as a local one before anything is replaced.
-        StartRestore(held->Fd(), name);
+        const TFolderFile archive(held->Fd(), QFile::encodeName(name));
+        StartRestore(held->Fd(), name, archive, archive.WhyLeft(name));
     });
 }
 

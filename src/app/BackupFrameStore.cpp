@@ -274,7 +274,8 @@ void TBackupFrame::VadBirRestore(const QString &Name)
             }
             // The staged archive passes the restore's own checks before anything
             // is replaced; where the store had none, nothing is there.
-            StartRestore(held->Fd(), Name);
+            const TFolderFile archive(held->Fd(), QFile::encodeName(Name));
+            StartRestore(held->Fd(), Name, archive, archive.WhyLeft(Name));
         });
     };
     StoreProgress(true);

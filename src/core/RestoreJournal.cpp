@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 std::function<void(int Step)> RestoreStepHook;
 
@@ -107,46 +108,50 @@ void syncPath(const QString &Path, bool Folder)
     ::close(fd);
 }
 
-// A small regular file read whole: opened without following a link and
-// without waiting on a pipe or device; false for anything else or past the cap.
+// A small regular file read whole, as the seam reads (no link, no pipe
+// waited on); false for anything else or past the cap.
 bool readSmallFile(const QString &Path, QByteArray &Out)
 {
-    const int fd = ::open(pathBytes(Path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSmallFileMax;
     Out.clear();
-    if (ok) {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || Out.size() + n > kSmallFileMax) {
-                ok = n == 0;
-                break;
-            }
-            if (n == 0)
-                break;
-            Out.append(buf, qsizetype(n));
-        }
-    }
-    ::close(fd);
-    return ok;
+    return ReadFolderFile(FolderOfPath(Path), NameOfPath(Path), kSmallFileMax, Out) == TNameRead::Read;
+}
+
+QString native(const QString &Path);
+
+// The interface's words for Key naming the files Paths, and, where the system
+// gave a cause the interface has words for (SysError), that cause.
+QString said(const char *Key, const QStringList &Paths, int SysError = 0)
+{
+    std::vector<TFormatArg> args;
+    for (const QString &p : Paths)
+        args.emplace_back(native(p));
+    QString text = VadFormat(Translate(QLatin1String(Key)), args.data(), int(args.size()));
+    if (const QString why = WriteErrorText(SysError); !why.isEmpty())
+        text += u'\n' + why;
+    return text;
 }
 
 // A database moves settled, alone, to a name no side file stands beside.
 bool isDatabaseName(const QString &Path) { return Path.endsWith(QStringLiteral(".sqlite")); }
 
+// Moves whatever stands at From (a link as itself) to To.
 bool move(const QString &From, const QString &To, QString &Error)
 {
     step();
-    if (isDatabaseName(From) && entryKind(From) == TEntry::File)
-        return MoveDB(From, To, Error);
-    if (RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To)))
+    if (isDatabaseName(From) && entryKind(From) == TEntry::File) {
+        if (!SettleDB(From)) {
+            Error = said("RestoreDBUnsettled", {From});
+            return false;
+        }
+        // Its own words name no file as the user knows it.
+        QString moveError;
+        if (MoveDB(From, To, moveError))
+            return true;
+    } else if (RenameNoReplace(FolderOfPath(From), NameOfPath(From), FolderOfPath(To), NameOfPath(To))) {
         return true;
-    Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
+    }
+    const int error = errno;
+    Error = said("RestoreMoveFailed", {From, To}, error);
     return false;
 }
 
@@ -156,7 +161,8 @@ bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
 {
     if (VadWriteFile(FolderOfPath(Path), NameOfPath(Path), Text, 0600))
         return true;
-    Error = QStringLiteral("cannot write %1: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    Error = said("RestoreWriteFailed", {Path}, error);
     return false;
 }
 
@@ -262,12 +268,12 @@ TFileState fileState(const QString &DocDir, const TRestoreFolders &F, const QStr
     return TFileState::Unknown;
 }
 
-// Only a regular file is ever moved in from the restore's folders: a link or
+// Only a regular file is ever moved in from the staging folder: a link or
 // anything else there is refused.
 bool moveIn(const QString &From, const QString &To, QString &Error)
 {
     if (entryKind(From) != TEntry::File) {
-        Error = QStringLiteral("%1 is not a regular file").arg(From);
+        Error = said("RestoreStagedNotFile", {From});
         return false;
     }
     return move(From, To, Error);
@@ -279,17 +285,14 @@ bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal
         const QString &f = J.Files[i];
         TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
-            Error = QStringLiteral("%1 is neither old nor new").arg(f);
+            Error = said("RestoreFileChanged", {DocDir + f});
             return false;
         }
         if (s == TFileState::Before && J.Had[i]) {
-            // Only a plain file is kept, so that it can come back.
-            if (entryKind(DocDir + f) != TEntry::File) {
-                Error = QStringLiteral("%1 is not a regular file").arg(f);
-                return false;
-            }
+            // Whatever stands at the name is kept as itself (a link never
+            // followed), so that it can come back.
             if (!F.Kept.IsOpen()) {
-                Error = QStringLiteral("no folder for the kept files");
+                Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
                 return false;
             }
             if (!move(DocDir + f, F.Kept.At() + f, Error))
@@ -308,19 +311,20 @@ bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J
         const QString &f = J.Files[i];
         TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
-            Error = QStringLiteral("%1 is neither old nor new").arg(f);
+            Error = said("RestoreFileChanged", {DocDir + f});
             return false;
         }
         if (s == TFileState::After) {
             if (!F.Staging.IsOpen()) {
-                Error = QStringLiteral("no folder for the staged files");
+                Error = said("RestoreFolderGone", {RestoreStagingDir(DocDir)});
                 return false;
             }
             if (!move(DocDir + f, F.Staging.At() + f, Error))
                 return false;
             s = J.Had[i] ? TFileState::Between : TFileState::Before;
         }
-        if (s == TFileState::Between && !moveIn(F.Kept.At() + f, DocDir + f, Error))
+        // What was kept goes back as itself.
+        if (s == TFileState::Between && !move(F.Kept.At() + f, DocDir + f, Error))
             return false;
     }
     return true;
@@ -334,12 +338,12 @@ bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJourn
         const QString &f = J.Files[i];
         const TFileState s = fileState(DocDir, F, f, J.Had[i]);
         if (s == TFileState::Unknown) {
-            Error = QStringLiteral("%1 is neither old nor new").arg(f);
+            Error = said("RestoreFileChanged", {DocDir + f});
             return false;
         }
         const QString file = s == TFileState::After ? DocDir + f : F.Staging.At() + f;
         if (s != TFileState::After && !F.Staging.HasFile(f)) {
-            Error = QStringLiteral("%1 is not a regular file").arg(F.Staging.Shown() + f);
+            Error = said("RestoreStagedNotFile", {F.Staging.At() + f});
             return false;
         }
         if (!CheckFile)
@@ -820,20 +824,14 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     const QString DocDir = ProgramFolderAt(Doc);
     using TFound = TRestoreFolder::TFound;
     if (RestoreJournalPending(DocDir)) {
-        Error = QStringLiteral("an earlier restore is unfinished");
+        Error = Translate(QStringLiteral("RestorePending"));
         return false;
     }
-    for (const QString &f : Files) {
+    for (const QString &f : Files)
         if (!IsRestoreSetFile(f) || !Folders.Staging.HasFile(f)) {
-            Error = QStringLiteral("%1 is not a staged file").arg(f);
+            Error = said("RestoreNotStaged", {Folders.Staging.At() + f});
             return false;
         }
-        const TEntry current = entryKind(DocDir + f);
-        if (current != TEntry::None && current != TEntry::File) {
-            Error = QStringLiteral("cannot replace %1: not a regular file").arg(DocDir + f);
-            return false;
-        }
-    }
     // Kept files are the user's: a kept folder left over is moved aside whole,
     // never emptied; anything else under its name goes into a dated folder,
     // another user's folder beside it.
@@ -879,7 +877,7 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     if (!moveForward(DocDir, Folders, j, Error)) {
         QString undo;
         if (!UndoRestore(DocDir, Folders, undo))
-            Error += QStringLiteral("; ") + undo;
+            Error += u'\n' + undo;
         return false;
     }
     syncFolders(DocDir, Folders);
@@ -891,7 +889,7 @@ bool UndoRestore(const QString &Doc, TRestoreFolders &Folders, QString &Error)
     const QString DocDir = ProgramFolderAt(Doc);
     TJournal j;
     if (!readJournal(DocDir, j)) {
-        Error = QStringLiteral("cannot read %1").arg(RestoreJournalFile(DocDir));
+        Error = said("RestoreJournalReadFailed", {RestoreJournalFile(DocDir)});
         return false;
     }
     if (j.State != TState::Back) {

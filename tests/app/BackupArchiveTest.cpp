@@ -6,7 +6,9 @@
 #include "app/BackupArchive.h"
 #include "core/DBBir.h"
 #include "engines/FateBase.h"
+#include "foundation/VadFormat.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
@@ -201,16 +203,29 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
         writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
         valid = readFile(zip);
     }
+    const auto said = [](const char *Key, std::initializer_list<TFormatArg> Args = {}) {
+        return VadFormat(Translate(QLatin1String(Key)), Args);
+    };
+    const auto sizeText = [](qint64 N) { return QLocale::system().formattedDataSize(N); };
+    // Said: what the user is told, in the interface's words, naming the
+    // entry; empty where a part of it is the database library's own.
     struct TCase {
         const char *Name;
         std::function<void()> Make;
+        QString Said;
     } cases[] = {
-        {"parent folder", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("../x.set"), "x"}}); }},
-        {"absolute name", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("/tmp/x.set"), "x"}}); }},
-        {"drive", [&] { writeZip(zip, {{QStringLiteral("C:/x.set"), "x"}, {QStringLiteral("VadBir.sqlite"), db}}); }},
-        {"backslash", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("Data\\x.set"), "x"}}); }},
-        {"symlink", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "/etc/passwd", true}}); }},
-        {"oversized entry", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), QByteArray(17 << 20, ' ')}}); }},
+        {"parent folder", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("../x.set"), "x"}}); },
+         said("RestoreUnsafeEntry", {QStringLiteral("../x.set")})},
+        {"absolute name", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("/tmp/x.set"), "x"}}); },
+         said("RestoreUnsafeEntry", {QStringLiteral("/tmp/x.set")})},
+        {"drive", [&] { writeZip(zip, {{QStringLiteral("C:/x.set"), "x"}, {QStringLiteral("VadBir.sqlite"), db}}); },
+         said("RestoreUnsafeEntry", {QStringLiteral("C:/x.set")})},
+        {"backslash", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("Data\\x.set"), "x"}}); },
+         said("RestoreUnsafeEntry", {QStringLiteral("Data\\x.set")})},
+        {"symlink", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "/etc/passwd", true}}); },
+         said("RestoreUnsafeEntry", {QStringLiteral("VadBir.sqlite")})},
+        {"oversized entry", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), db}, {QStringLiteral("SysOp3.set"), QByteArray(17 << 20, ' ')}}); },
+         said("RestoreEntryTooBig", {QStringLiteral("SysOp3.set"), sizeText(17 << 20), sizeText(16 << 20)})},
         {"declared size smaller than the data", [&] {
              writeZip(zip, {{QStringLiteral("SysOp3.set"), QByteArray(5000, 'z')}});
              QByteArray bytes = readFile(zip);
@@ -220,17 +235,20 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
              const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
              bytes.replace(central + 24, 4, le10, 4);
              writeFile(zip, bytes);
-         }},
-        {"truncated", [&] { writeFile(zip, valid.left(valid.size() / 2)); }},
-        {"a web page named .zip", [&] { writeFile(zip, "<!DOCTYPE html><html><body>Not found</body></html>"); }},
-        {"not a database", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "SQLite format 3 but no"}}); }},
+         },
+         said("RestoreBadFile", {QStringLiteral("SysOp3.set")})},
+        {"truncated", [&] { writeFile(zip, valid.left(valid.size() / 2)); }, said("RestoreNotBackup")},
+        {"a web page named .zip", [&] { writeFile(zip, "<!DOCTYPE html><html><body>Not found</body></html>"); },
+         said("RestoreNotBackup")},
+        {"not a database", [&] { writeZip(zip, {{QStringLiteral("VadBir.sqlite"), "SQLite format 3 but no"}}); }, QString()},
         {"damaged database", [&] {
              QByteArray bad = db;
              for (qsizetype i = 4096; i < bad.size(); i += 7)
                  bad[i] = char(0xA5);
              writeZip(zip, {{QStringLiteral("VadBir.sqlite"), bad}});
-         }},
-        {"nothing to restore", [&] { writeZip(zip, {{QStringLiteral("readme.txt"), "hi"}}); }},
+         },
+         QString()},
+        {"nothing to restore", [&] { writeZip(zip, {{QStringLiteral("readme.txt"), "hi"}}); }, said("RestoreNothing")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -241,6 +259,8 @@ TEST_F(AppBackupRestore, HostileArchivesLeaveTheDataAsItWas)
         error.clear();
         EXPECT_FALSE(restore(zip));
         EXPECT_FALSE(error.isEmpty());
+        if (!c.Said.isEmpty())
+            EXPECT_EQ(error, c.Said);
         EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
         soft->VadDB->CloseDB();
         EXPECT_EQ(folderDigest(DocPath), before);
@@ -342,6 +362,49 @@ TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
     ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
     EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
     EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("now")));
+}
+
+// A restore whose moves the system refuses (a place that takes no writes
+// there): setting a current file aside, the records or another, or writing
+// the journal. Nothing is changed, and the refusal names the files as the
+// user knows them, in the interface's words.
+TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
+{
+    const QString zip = dir.filePath(QStringLiteral("moves.zip"));
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), recordBytes(QStringLiteral("from archive"))},
+                   {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
+                   {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
+    const auto native = [](const QString &Path) { return QDir::toNativeSeparators(Path); };
+    const QString kept = DocPath + QStringLiteral("RestoreKept/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const auto moveFailed = [&](const QString &Name) -> QString {
+        return VadFormat(Translate(QStringLiteral("RestoreMoveFailed")), {native(DocPath + Name), native(kept + Name)}) +
+               u'\n' + readOnly;
+    };
+    const struct {
+        const char *refuse; // the rename onto this name fails
+        QString said;
+    } cases[] = {
+        {"RestoreKept/VadBirGroup.dat", moveFailed(QStringLiteral("VadBirGroup.dat"))},
+        {"RestoreKept/VadBir.sqlite", moveFailed(QStringLiteral("VadBir.sqlite"))},
+        {"Restore.journal", VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {native(DocPath + QStringLiteral("Restore.journal"))}) +
+                                u'\n' + readOnly},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refuse);
+        soft->VadDB->CloseDB();
+        const auto before = folderDigest(DocPath);
+        soft->VadDB->OpenDB();
+        qputenv("VELMORA_TEST_REFUSE", c.refuse);
+        error.clear();
+        const bool restored = restore(zip);
+        qunsetenv("VELMORA_TEST_REFUSE");
+        EXPECT_FALSE(restored);
+        EXPECT_EQ(error, c.said) << error.toStdString() << "\nexpected: " << c.said.toStdString();
+        EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+        soft->VadDB->CloseDB();
+        EXPECT_EQ(folderDigest(DocPath), before);
+        soft->VadDB->OpenDB();
+    }
 }
 
 // A backup whose records keep a photo beside a person who is not there (a

@@ -312,7 +312,7 @@ TEST_F(AppBackupFrame, FailuresEndInAMessage)
 
 // A backup into a folder that takes no writes (sysfs refuses new files, to root
 // as well): the cause in the interface's words, without the system's English;
-// an archive of records and one of nothing alike.
+// one of nothing is refused before anything is written, in the same words.
 TEST_F(AppBackupFrame, BackupIntoAFolderThatTakesNoWritesSaysSo)
 {
     if (QFile f(QStringLiteral("/sys/velmora-probe")); f.open(QIODevice::WriteOnly)) {
@@ -325,7 +325,8 @@ TEST_F(AppBackupFrame, BackupIntoAFolderThatTakesNoWritesSaysSo)
         soft->SysOp->BackupItem = {records, false, false};
         show(TBackupType::Backup);
         clickOk();
-        EXPECT_EQ(message(), Translate(QStringLiteral("BackupError")) + u'\n' + Translate(QStringLiteral("DiskReadOnly")));
+        EXPECT_EQ(message(), Translate(QStringLiteral("BackupError")) + u'\n' +
+                                 Translate(records ? QStringLiteral("DiskReadOnly") : QStringLiteral("BackupNothingTaken")));
         for (const char *english : {"Permission", "denied", "Failure", "cannot"})
             EXPECT_FALSE(message().contains(QLatin1String(english))) << message().toStdString();
         dismiss();

@@ -2,10 +2,11 @@
 // backup screen packs only the program's own files, each read through what it
 // opened. A link another user plants at a name the backup takes is left out
 // and said; records that are not the ones the program shows are never
-// archived in their place (the backup is refused, the older archive kept); an
-// export packs the exchange file it wrote. The restore screen offers only the
-// archives that are files, reads the chosen one through the folder it listed,
-// and deletes only the file it listed.
+// archived in their place (the backup is refused, the older archive kept), nor
+// is an archive of none of the items asked for written; an export packs the
+// exchange file it wrote. The restore screen offers only the archives that are
+// files, reads only the one listed, replaces what stands at a name it restores
+// as itself, and deletes only the file it listed.
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
@@ -49,6 +50,8 @@ protected:
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Ann', 1)"));
         writeZip(privateDir + QStringLiteral("own.zip"),
                  {{QStringLiteral("VadBir.sqlite"), readFile(privateDir + QStringLiteral("records.sqlite"))}});
+        writeZip(privateDir + QStringLiteral("own.bir"),
+                 {{QStringLiteral("VadBirExport.sqlite"), readFile(privateDir + QStringLiteral("records.sqlite"))}});
         for (const QString &f : QDir(privateDir).entryList(QDir::Files))
             ASSERT_EQ(::chmod(QFile::encodeName(privateDir + f).constData(), 0600), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
@@ -198,6 +201,72 @@ TEST_F(AppBackupOwnFiles, RecordsThatAreNotTheOnesShownAreNeverArchived)
     }
 }
 
+// A backup of the settings alone, or of the word base alone, where another
+// user stands at every name of the item: folders of theirs at the option
+// files' names (the settings cannot be saved first either), a link to the
+// runner's private records or a pipe at the word base's. Such an archive would
+// hold none of what was asked for: the backup is refused, says why and what
+// it left out, and the older archive of that name stays as it was.
+TEST_F(AppBackupOwnFiles, ABackupThatWouldHoldNothingAskedForKeepsTheOlderArchive)
+{
+    enum class TPut { Folder, Link, Pipe };
+    const struct {
+        const char *what;
+        TBackupItems items;
+        QStringList names; // in Documents/
+        TPut put;
+        const char *why;
+    } cases[] = {
+        {"the settings, folders at their names", {false, true, false}, {QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set")}, TPut::Folder, "NameNotRegular"},
+        {"the word base, a link at its name", {false, false, true}, {QStringLiteral("VadWord.sqlite")}, TPut::Link, "NameIsLink"},
+        {"the word base, a pipe at its name", {false, false, true}, {QStringLiteral("VadWord.sqlite")}, TPut::Pipe, "NameNotRegular"},
+    };
+    writeFile(BackupPath + kZip, "the older, whole archive");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        soft->SysOp->BackupItem = c.items;
+        const QString aside = dir.filePath(QStringLiteral("aside")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(aside));
+        QStringList whys;
+        for (const QString &n : c.names) {
+            const QString name = DocPath + n;
+            QFile::rename(name, aside + n);
+            if (c.put == TPut::Folder) {
+                ASSERT_TRUE(QDir().mkpath(name + QStringLiteral("/theirs")));
+                if (const passwd *other = ::getpwnam("nobody"); other && apptest::runningAsRoot())
+                    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), other->pw_uid, other->pw_gid), 0);
+            } else if (c.put == TPut::Link) {
+                ASSERT_NO_FATAL_FAILURE(putOver(name, privateDir + QStringLiteral("records.sqlite")));
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0666), 0);
+            }
+            whys << VadFormat(Translate(QLatin1String(c.why)), {QDir::toNativeSeparators(name)});
+        }
+        show(TBackupType::Backup);
+        clickOk();
+        const QString said = message();
+        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupError")) + u'\n' +
+                                    Translate(QStringLiteral("BackupNothingTaken")) + u'\n'))
+            << said.toStdString();
+        for (const QString &why : whys)
+            EXPECT_TRUE(said.contains(why)) << said.toStdString() << "\nexpected: " << why.toStdString();
+        EXPECT_EQ(readFile(BackupPath + kZip), QByteArray("the older, whole archive"));
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{kZip});
+        if (!said.isEmpty())
+            dismiss();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        for (const QString &n : c.names) {
+            if (c.put == TPut::Folder)
+                ASSERT_TRUE(QDir(DocPath + n).removeRecursively());
+            else
+                ASSERT_TRUE(QFile::remove(DocPath + n));
+            QFile::rename(aside + n, DocPath + n);
+        }
+    }
+}
+
 // The exchange file of an export, once written, taken by another user: a link
 // to the runner's private records renamed over it, or the file removed. The
 // exchange archive holds the records the export wrote, the person chosen.
@@ -226,12 +295,9 @@ TEST_F(AppBackupOwnFiles, AnExportPacksTheExchangeFileItWrote)
 
 // Backup/ holding an archive of the runner's and what another user put
 // beside it: a link to the runner's private archive, a pipe and a folder under
-// archive names. The restore list offers the archive alone. When that user
-// then renames a link to the private archive over the listed one, the restore
-// refuses it and says so; the records are as they were.
-TEST_F(AppBackupOwnFiles, TheRestoreListOffersFilesAndReadsTheOneListed)
+// archive names. The restore list offers the archive alone.
+TEST_F(AppBackupOwnFiles, TheRestoreListOffersOnlyFiles)
 {
-    soft->SysOp->BackupItem = {true, false, false};
     writeZip(BackupPath + QStringLiteral("a.zip"), {{QStringLiteral("VadBir.sqlite"), QByteArray("placeholder")}});
     ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("link.zip"), privateDir + QStringLiteral("own.zip")));
     ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("records.sqlite"), privateDir + QStringLiteral("records.sqlite")));
@@ -239,14 +305,131 @@ TEST_F(AppBackupOwnFiles, TheRestoreListOffersFilesAndReadsTheOneListed)
     ASSERT_TRUE(QDir().mkdir(BackupPath + QStringLiteral("folder.zip")));
     show(TBackupType::Restore);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("a.zip")});
+}
 
-    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("a.zip"), privateDir + QStringLiteral("own.zip")));
-    clickOk();
-    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreError")) + u'\n' + linkText(QStringLiteral("a.zip")));
-    dismiss();
-    EXPECT_EQ(closed, 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Eve'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+// An archive of the runner's, listed, over which another user then renames a
+// link to the runner's private archive or an archive of their own (the
+// runner's private records, Eve): the restore, and the import of an exchange
+// archive likewise, reads only the file listed. It refuses what took the
+// name, says so naming it, and the records are as they were.
+TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
+{
+    const struct {
+        const char *what;
+        TBackupType type;
+        const char *name;  // the archive listed
+        const char *entry; // what it holds
+        const char *theirs; // in the private folder
+        bool link;         // else their own file of those bytes
+        const char *failed, *why;
+    } cases[] = {
+        {"a restore, a link renamed over", TBackupType::Restore, "a.zip", "VadBir.sqlite", "own.zip", true, "RestoreError", "NameIsLink"},
+        {"a restore, their archive renamed over", TBackupType::Restore, "a.zip", "VadBir.sqlite", "own.zip", false, "RestoreError", "ArchiveNotListed"},
+        {"an import, a link renamed over", TBackupType::Import, "a.bir", "VadBirExport.sqlite", "own.bir", true, "ImportError", "NameIsLink"},
+        {"an import, their archive renamed over", TBackupType::Import, "a.bir", "VadBirExport.sqlite", "own.bir", false, "ImportError", "ArchiveNotListed"},
+    };
+    soft->SysOp->BackupItem = {true, false, false};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QLatin1String(c.name), archive = BackupPath + name, theirs = privateDir + QLatin1String(c.theirs);
+        writeZip(archive, {{QLatin1String(c.entry), QByteArray("the runner's placeholder")}});
+        show(c.type);
+        ASSERT_EQ(listed(), QStringList{name});
+        ASSERT_NO_FATAL_FAILURE(putOver(archive, theirs, c.link ? QByteArray() : readFile(theirs)));
+        clickOk();
+        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(c.why)), {name}));
+        if (!message().isEmpty())
+            dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(frame->Imported);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Eve'")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+        frame->Imported.reset();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        ASSERT_TRUE(QFile::remove(archive));
+    }
+}
+
+// Another user's link (to the runner's private words) or pipe at a name a
+// restore puts a file at: the options, the group file, the records (put there
+// after the start looked at them). The restore replaces it as itself, never
+// reading or writing through it: the archive's file stands at the name, the
+// restore is said done, and nothing it kept is left behind. Where a later
+// move of the restore is refused (a place that takes no writes there), the
+// link stands at its name again as it stood and the refusal is said in the
+// interface's words, naming the files.
+TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
+{
+    enum class TPut { Link, Pipe };
+    const struct {
+        const char *what;
+        const char *name;
+        TPut put;
+        const char *refuse; // a move onto this name fails (after the one at name)
+    } cases[] = {
+        {"a link at the options", "SysOp0.set", TPut::Link, ""},
+        {"a pipe at the module options", "MpOp0.set", TPut::Pipe, ""},
+        {"a link at the group file", "VadBirGroup.dat", TPut::Link, ""},
+        {"a pipe at the group file", "VadBirGroup.dat", TPut::Pipe, ""},
+        {"a link at the records", "VadBir.sqlite", TPut::Link, ""},
+        {"a link at the group file, a later move refused", "VadBirGroup.dat", TPut::Link, "MpOp0.set"},
+    };
+    // The archive's records hold Zoe.
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Zoe', 1)"));
+    soft->VadDB->CloseDB();
+    const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+    soft->VadDB->OpenDB();
+    exec(QStringLiteral("DELETE FROM Bir WHERE tName='Zoe'"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A restored options file sets the items too.
+        soft->SysOp->BackupItem = {true, true, false};
+        const QList<TEntry> entries{{QStringLiteral("VadBir.sqlite"), records},
+                                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
+                                    {QStringLiteral("SysOp0.set"), settingsFile(QStringLiteral("restored"))},
+                                    {QStringLiteral("MpOp0.set"), settingsFile(QStringLiteral("restored mp"))}};
+        writeZip(BackupPath + kZip, entries);
+        const QString name = DocPath + QLatin1String(c.name), target = privateDir + QStringLiteral("words.txt");
+        if (c.put == TPut::Link) {
+            ASSERT_NO_FATAL_FAILURE(putOver(name, target));
+        } else {
+            const QString made = name + QStringLiteral(".theirs");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(made).constData(), 0666), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(name).constData()), 0);
+        }
+        show(TBackupType::Restore);
+        ASSERT_EQ(listed(), QStringList{kZip});
+        const QString refuse = QLatin1String(c.refuse), kept = DocPath + QStringLiteral("RestoreKept/");
+        if (!refuse.isEmpty())
+            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(QStringLiteral("RestoreKept/") + refuse));
+        clickOk();
+        qunsetenv("VELMORA_TEST_REFUSE");
+        const QString said = message();
+        if (refuse.isEmpty()) {
+            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreOk")))) << said.toStdString();
+            for (const TEntry &e : entries) {
+                // Never a read that waits on a pipe left there.
+                ASSERT_TRUE(QFileInfo(DocPath + e.Name).isFile() && !QFileInfo(DocPath + e.Name).isSymLink()) << e.Name.toStdString();
+                EXPECT_EQ(readFile(DocPath + e.Name), e.Data) << e.Name.toStdString();
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Zoe'")), 1);
+        } else {
+            EXPECT_EQ(said, Translate(QStringLiteral("RestoreError")) + u'\n' +
+                                VadFormat(Translate(QStringLiteral("RestoreMoveFailed")),
+                                          {QDir::toNativeSeparators(DocPath + refuse), QDir::toNativeSeparators(kept + refuse)}) +
+                                u'\n' + Translate(QStringLiteral("DiskReadOnly")))
+                << said.toStdString();
+            EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann'")), 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("RestoreKept")));
+        EXPECT_FALSE(QFileInfo::exists(DocPath + QStringLiteral("RestoreStaging")));
+        if (!said.isEmpty())
+            dismiss();
+        if (frame->IsAttached())
+            QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+    }
 }
 
 // A listed archive that another user has since replaced, by a file of their

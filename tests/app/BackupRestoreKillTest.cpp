@@ -12,6 +12,7 @@
 #include <QtSql/QSqlError>
 
 #include <csignal>
+#include <functional>
 
 using namespace backuptest;
 
@@ -138,14 +139,17 @@ protected:
         }
         return readFile(copy);
     }
-    // A fresh copy of the old set; the child restores Archive there, killed at
-    // Step. True when it was killed.
-    bool runChild(const QString &Doc, const QString &Archive, int Step, int BreakAt = -1)
+    // A fresh copy of the old set (Prepare then changes it); the child restores
+    // Archive there, killed at Step. True when it was killed.
+    bool runChild(const QString &Doc, const QString &Archive, int Step, int BreakAt = -1,
+                  const std::function<void(const QString &Doc)> &Prepare = {})
     {
         QDir(Doc).removeRecursively();
         QDir().mkpath(Doc);
         for (const QString &f : kSetFiles)
             QFile::copy(pristine + f, Doc + f);
+        if (Prepare)
+            Prepare(Doc);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The child writes no report of its own and runs its one test whatever the sharding.
@@ -314,6 +318,49 @@ TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
             checkStart(doc, fresh, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
         else
             checkStart(doc, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"));
+        if (!killed)
+            break;
+    }
+    // The journal, two moves per file, the journal turned round, two moves
+    // back per file, the journal's removal.
+    EXPECT_EQ(step, 1 + 4 + 1 + 4 + 1);
+}
+
+// A link at the group file's name (another user's, to a file elsewhere) when
+// a restore begins that is then undone (its records turn into a folder before
+// the group file's move in), killed at each step: the link waits in the kept
+// folder as itself and stands at its name again wherever the set is the old
+// one, the new group file wherever the set is the new one; what the link
+// leads to keeps its bytes.
+TEST_F(AppRestoreKill, ALinkAtANameIsKeptAsItselfAtEveryStep)
+{
+    const QString zip = dir.filePath(QStringLiteral("bad.zip"));
+    const QString group = QStringLiteral("VadBirGroup.dat");
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {group, newSet[group]}});
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    writeFile(outside, "words of a file elsewhere");
+    const auto plant = [&](const QString &Doc) {
+        QFile::remove(Doc + group);
+        ASSERT_TRUE(QFile::link(outside, Doc + group));
+    };
+    // The journal, the records aside and in, the link aside, then (the records
+    // no longer open) the group file in.
+    const int breakAt = 4;
+    int step = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QString doc = dir.filePath(QStringLiteral("link%1/").arg(step));
+        const bool killed = runChild(doc, zip, step, breakAt, plant);
+        const bool fresh = killed && step > 0 && step < breakAt;
+        checkStart(doc, {}, fresh ? QStringLiteral("new") : QStringLiteral("old"),
+                   !killed || step == 0 ? QString() : fresh ? QStringLiteral("RestoreFinished") : QStringLiteral("RestoreUndone"));
+        if (fresh) {
+            EXPECT_FALSE(QFileInfo(doc + group).isSymLink());
+            EXPECT_EQ(readFile(doc + group), newSet[group]);
+        } else {
+            EXPECT_EQ(QFileInfo(doc + group).symLinkTarget(), outside);
+        }
+        EXPECT_EQ(readFile(outside), QByteArray("words of a file elsewhere"));
         if (!killed)
             break;
     }

@@ -203,13 +203,15 @@ protected:
 };
 
 // The staging folder swapped for a link to the runner's private folder once
-// made, as the restore comes to open the archive: the archive is unpacked into
-// the folder the restore made all the same, and restored from there; the
-// private records keep their one person and the options their text.
+// made, as the restore comes to take the archive's first file out: the
+// archive is unpacked into the folder the restore made all the same, and
+// restored from there; the private records keep their one person and the
+// options their text.
 TEST_F(AppSharedStaging, ARestoreUnpacksIntoItsOwnFolderWhateverTakesItsName)
 {
     makeBackup();
-    const QString said = run("restore", {"open", kZip}, [&] { swapForLink(QStringLiteral("RestoreStaging")); });
+    const QString said = run("restore", {"open", QStringLiteral("RestoreStaging/") + kBir},
+                             [&] { swapForLink(QStringLiteral("RestoreStaging")); });
     expectPrivateUntouched();
     EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreOk")))) << said.toStdString();
     EXPECT_EQ(persons(doc + kBir), 300);
