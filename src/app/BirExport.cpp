@@ -196,7 +196,8 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, TFolderFile
         ::close(in);
     if (!ok) {
         const QString words = WriteErrorText(error);
-        Error = words.isEmpty() ? QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(ShownPath(File))) : words;
+        Error = words.isEmpty() ? VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {QDir::toNativeSeparators(ShownPath(File))})
+                                : words;
     }
     return ok;
 }
@@ -254,7 +255,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     if (!FreeBirExportName(DB.DocDir, notice))
         return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(ShownPath(file))}));
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
-        return fail(QStringLiteral("the record database is closed"));
+        return fail(Translate(QStringLiteral("BirDBClosed")));
     // Built where nobody else can put a name, a folder of this user's in the
     // temporary folder, reached through the folder held (a temporary folder
     // others may write lets them swap the folder's name): SQLite reaches a
@@ -263,7 +264,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     const TDBCopyDir work{QLatin1String(BackupCopyDirPrefix)};
     if (!work.IsOpen()) {
         const QString words = WriteErrorText(work.Error());
-        return fail(words.isEmpty() ? QStringLiteral("cannot make a work folder") : words);
+        return fail(words.isEmpty() ? Translate(QStringLiteral("WorkFolderMakeError")) : words);
     }
     const QString built = work.At() + QLatin1String(kExchangeName);
     try {
@@ -340,7 +341,7 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
         return -1;
     }
     if (!DB.VadBirDB || !DB.VadBirDB->Connected()) {
-        Error = QStringLiteral("the record database is closed");
+        Error = Translate(QStringLiteral("BirDBClosed"));
         return -1;
     }
     if (CheckBackupDatabase(file, TOutsideKind::Records, Error, deadline) != TOutsideCheck::Ok)

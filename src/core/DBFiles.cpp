@@ -1,5 +1,7 @@
 #include "core/DBFiles.h"
+#include "foundation/Lang.h"
 #include "foundation/SharedFolder.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -620,19 +622,21 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
 bool MoveDB(const QString &From, const QString &To, QString &Error)
 {
     if (!SettleDB(From)) {
-        Error = QStringLiteral("cannot move %1: its journal cannot be rolled back").arg(From);
+        Error = VadFormat(Translate(QStringLiteral("DBMoveUnsettled")), {QDir::toNativeSeparators(ShownPath(From))});
         return false;
     }
     int held = -1;
     struct stat st;
     if (!holdBeforeMove(From, To, held, st)) {
-        Error = QStringLiteral("cannot move %1 to %2: it cannot be held for this program").arg(From, To);
+        Error = VadFormat(Translate(QStringLiteral("DBMoveNotHeld")),
+                          {QDir::toNativeSeparators(ShownPath(From)), QDir::toNativeSeparators(ShownPath(To))});
         return false;
     }
     if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
         if (held >= 0)
             ::close(held);
-        Error = QStringLiteral("cannot move %1 to %2").arg(From, To);
+        Error = VadFormat(Translate(QStringLiteral("DBMoveFailed")),
+                          {QDir::toNativeSeparators(ShownPath(From)), QDir::toNativeSeparators(ShownPath(To))});
         return false;
     }
     if (held >= 0) {

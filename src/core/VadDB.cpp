@@ -1044,9 +1044,10 @@ TOpenDBNote TVadDB::OpenDB()
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
     else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
-        OpenError = VadBirDB->Database().lastError().text().trimmed();
-        if (OpenError.isEmpty())
-            OpenError = QStringLiteral("Cannot open \"%1\"").arg(QDir::toNativeSeparators(ShownPath(bir)));
+        // Named in the interface's words; SQLite's own after them.
+        const QString sqlite = VadBirDB->Database().lastError().text().trimmed();
+        OpenError = VadFormat(Translate(QStringLiteral("DBOpenFailed")), {QDir::toNativeSeparators(ShownPath(bir))}) +
+                    (sqlite.isEmpty() ? QString() : QStringLiteral(" (") + sqlite + u')');
         note.OpenError = OpenError;
     }
 
