@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -205,6 +206,9 @@ bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
     return true;
 }
 
+// The side file this thread's last open refused as no regular file.
+thread_local QString gRefusedSide;
+
 int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flags, int *OutFlags)
 {
     constexpr int sides = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
@@ -230,8 +234,12 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         fd = OpenRegularAt(AT_FDCWD, Name, O_RDONLY);
         readWrite = false;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        // Told to whoever reports this connection's failure (DBErrorText).
+        if (errno == ELOOP || errno == ENXIO)
+            gRefusedSide = QFile::decodeName(Name);
         return SQLITE_CANTOPEN;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -252,6 +260,7 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         if (::geteuid() == 0)
             (void)!::fchown(fd, uid, gid);
     }
+    gRefusedSide.clear();
     f->Fd = fd;
     f->SyncFolder = create;
     f->Name = Name;
@@ -406,6 +415,11 @@ void DropDBNameHold(int Fd)
 {
     if (Fd >= 0 && dbNameHold().Fd == Fd)
         dbNameHold() = TDBNameHold();
+}
+
+QString TakeRefusedDBSide()
+{
+    return std::exchange(gRefusedSide, QString());
 }
 
 void UseFolderDescriptorPaths()

@@ -32,6 +32,9 @@ QStringList DBSideFiles(const QString &File);
 // program's start): it becomes SQLite's default VFS, which leaves the
 // database files and every other path as SQLite has them.
 void UseFolderDescriptorPaths();
+// The journal or log that the last open on this thread refused as no
+// regular file (a link, a pipe), then forgotten; empty when none was.
+QString TakeRefusedDBSide();
 
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and

@@ -89,6 +89,10 @@ QString DBErrorText(const QSqlError &E)
     const QString t = E.databaseText().trimmed();
     bool coded = false;
     const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
+    // A journal or log that is no regular file (another user's pipe) stands in the way: named.
+    constexpr int sqliteCantOpen = 14;
+    if (const QString side = TakeRefusedDBSide(); !side.isEmpty() && coded && code == sqliteCantOpen)
+        return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(ShownPath(side))});
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
     if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))

@@ -8,12 +8,17 @@
 #include "core/DBFiles.h"
 #include "core/OutsideDB.h"
 #include "foundation/SharedFolder.h"
+#include "foundation/VadFormat.h"
+#include "foundation/Lang.h"
+#include "core/VadDB.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 
 #include <cerrno>
 #include <csignal>
@@ -422,6 +427,35 @@ TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
         TFileDB db(file);
         EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM Bir WHERE tName='changed'")).toInt(), c.Writes ? 1 : 0);
     }
+}
+
+// A save that meets a pipe another user put at the records' journal while
+// they are open fails as the user is told: the words name that file, in the
+// interface's language, never SQLite's bare "unable to open database file";
+// once it is gone the next save goes through and says nothing of it.
+TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+    makeRecords(file);
+    TSQLDB conn(QStringLiteral("Saves"));
+    SQLiteParams(conn, file);
+    QSqlDatabase db = conn.Database();
+    ASSERT_TRUE(db.open());
+    const QString journal = file + QStringLiteral("-journal");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
+    {
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(QStringLiteral("UPDATE Bir SET tName='changed' WHERE iKey=1")));
+        EXPECT_EQ(DBErrorText(q.lastError()),
+                  VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(journal)}));
+    }
+    ::alarm(0);
+    ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("UPDATE Bir SET tName='changed' WHERE iKey=1"))) << DBErrorText(q.lastError()).toStdString();
+    db.close();
 }
 
 // A journal or log a connection makes is to others as the database is: its
