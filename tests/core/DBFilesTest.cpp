@@ -435,6 +435,8 @@ TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
 // once it is gone the next save goes through and says nothing of it.
 TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
 {
+    TVadLang lang(nullptr, QString());
+    ASSERT_TRUE(lang.SetLangID(1));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
     makeRecords(file);
@@ -448,8 +450,9 @@ TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
     {
         QSqlQuery q(db);
         EXPECT_FALSE(q.exec(QStringLiteral("UPDATE Bir SET tName='changed' WHERE iKey=1")));
-        EXPECT_EQ(DBErrorText(q.lastError()),
-                  VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(journal)}));
+        const QString said = DBErrorText(q.lastError());
+        EXPECT_EQ(said, VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(journal)}));
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(journal))) << said.toStdString();
     }
     ::alarm(0);
     ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
