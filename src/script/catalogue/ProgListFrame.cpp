@@ -121,9 +121,14 @@ QString ProgDirCaption(const QString &Name)
 QList<TProgList> ProgFolderList(const QString &Dir)
 {
     QList<TProgList> out;
+    // Only the scripts that are files: a link or a pipe at a name is no script to offer.
+    QStringList names;
+    for (const TFolderEntry &e : RegularFilesAt(TFolder::OpenFollowingLinks(Dir)))
+        if (const QString n = QFile::decodeName(e.Name); n.endsWith(QLatin1String(".prg"), Qt::CaseInsensitive))
+            names << n;
+    names.sort();
     const QDir d(Dir);
-    // Name filters match without regard to case.
-    for (const QString &f : d.entryList({QStringLiteral("*.prg")}, QDir::Files | QDir::Hidden, QDir::Name))
+    for (const QString &f : names)
         out << GetProgName(d.filePath(f));
     return out;
 }

@@ -19,6 +19,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Report {
@@ -122,6 +124,9 @@ TEST_F(ProgListFixture, FoldersByPatternWithExclusionsAndTranslatedNames)
     writePrg(dir("a00/z.prg"), QStringLiteral("Z"), QString(), U8("標題:a\n z\n"));
     // An unreadable script is listed without a name; the listing goes on.
     testutil::writeFile(dir("a51/c.prg"), QByteArray());
+    // A link or a pipe at a script's name is no script of the folder's: not offered.
+    ASSERT_EQ(::symlink(QFile::encodeName(dir("a00/z.prg")).constData(), QFile::encodeName(dir("a51/d.prg")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir("a51/e.prg")).constData(), 0600), 0);
     // Patterns with "\" as the separator, the same folder twice, one excluded.
     show({lang + QStringLiteral("\\a51"), lang + QStringLiteral("/a51.*"), lang + QStringLiteral("/a51")}, false,
          {QStringLiteral("A51.OLD")});
