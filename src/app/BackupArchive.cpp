@@ -981,7 +981,9 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
     DB.CloseDB();
     QString openError;
     // Named for the user by where its folder is now.
-    const QString shown = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(DirFd)).symLinkTarget();
+    QString shown = ShownPath(TFolder::AtFd(DirFd));
+    if (shown.endsWith(u'/'))
+        shown.chop(1);
     const bool swapped =
         SwapInRestore(doc, folders, shown.isEmpty() ? Name : shown + u'/' + Name, staged, Error, Notice);
     if (swapped) {

@@ -289,7 +289,7 @@ QString TBackupFrame::DoneText() const
 
 QString TBackupFrame::UploadFile() const
 {
-    return UploadStaged ? QStringLiteral("/proc/self/fd/%1/").arg(UploadStaged->Fd()) + BackupFileName : QString();
+    return UploadStaged ? UploadStaged->At(BackupFileName) : QString();
 }
 
 void TBackupFrame::Close()

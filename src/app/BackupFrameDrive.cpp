@@ -185,7 +185,7 @@ void TBackupFrame::DriveDownload(const QString &Name)
     if (!work->IsOpen())
         return DriveFailed(TDriveResult::Failed, true);
     const QString name = file->Name;
-    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + name;
+    const QString staged = work->At(name);
     Drive->Download(CurrentFolder, *file, staged, [this, name, work](TDriveResult Result) mutable {
         const std::shared_ptr<THeldFolder> held = std::move(work);
         if (Result != TDriveResult::Ok)

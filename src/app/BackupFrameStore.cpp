@@ -260,7 +260,7 @@ void TBackupFrame::VadBirRestore(const QString &Name)
         MessageBoxFrameShow(Translate(QStringLiteral("RestoreError")), false);
         return;
     }
-    const QString staged = QStringLiteral("/proc/self/fd/%1/").arg(work->Fd()) + Name;
+    const QString staged = work->At(Name);
     Store->DownloadDone = [this, Name, work](TResult Result) mutable {
         const std::shared_ptr<THeldFolder> held = std::move(work);
         storeGuarded(this, [&] {

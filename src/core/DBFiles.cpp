@@ -548,7 +548,7 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError)
             *WriteError = Error;
         return false;
     };
-    const int out = ::open(dbPath(To).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = CreateNewFileAt(FolderOfPath(To).Fd(), QFile::encodeName(NameOfPath(To)));
     if (out < 0)
         return failed(errno);
     // A new file of the user's (the umask's mode), always the user's to read and write.

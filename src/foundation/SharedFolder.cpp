@@ -362,11 +362,17 @@ QString ShownPath(const QString &Path)
     const int fd = Path.mid(from, slash < 0 ? -1 : slash - from).toInt(&number);
     if (!number)
         return Path;
-    QMutexLocker lock(&folderNamesLock());
-    const auto it = folderNames().constFind(fd);
-    if (it == folderNames().cend())
+    QString folder;
+    {
+        QMutexLocker lock(&folderNamesLock());
+        folder = folderNames().value(fd);
+    }
+    // A folder open at a descriptor the program holds no name for: where it is now.
+    if (folder.isEmpty())
+        folder = withSlash(QFileInfo(QLatin1String(kFdPrefix) + QString::number(fd)).symLinkTarget());
+    if (folder.isEmpty())
         return Path;
-    return slash < 0 ? *it : *it + Path.mid(slash + 1);
+    return slash < 0 ? folder : folder + Path.mid(slash + 1);
 }
 
 // ---- writing ----
