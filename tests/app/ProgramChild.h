@@ -5,6 +5,9 @@
 // make are linked beside it. Runs on the offscreen platform with a home of the
 // test's own, optionally as the user nobody (root writes anything).
 #include "app/AppStart.h"
+#include "core/VadDB.h"
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -241,6 +244,21 @@ inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormat
     const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
     VadLang->SetLangID(before);
     return text;
+}
+
+// Keeps the first Count persons of the program's records (as AppInit set
+// them) and drops the rest; the rows' digest (BirRowsDigest), empty where the
+// records did not take it.
+inline QString keepFirstPersons(int Count)
+{
+    TVadDB db;
+    db.OpenDB();
+    QSqlQuery q(db.VadBirDB->Database());
+    if (!q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT %1)").arg(Count))) {
+        ADD_FAILURE() << q.lastError().text().toStdString();
+        return QString();
+    }
+    return QString::fromLatin1(BirRowsDigest(db.VadBirDB->Database()));
 }
 
 } // namespace apptest

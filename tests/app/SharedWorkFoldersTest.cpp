@@ -291,14 +291,8 @@ TEST_F(AppSharedWorkFolders, TheReadOnlyCopyStaysInItsOwnFolder)
     ASSERT_TRUE(QDir().mkpath(program));
     apptest::linkProgramInto(program);
     AppInit(program);
-    QString whole;
-    {
-        TVadDB db;
-        db.OpenDB();
-        QSqlQuery q(db.VadBirDB->Database());
-        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
-        whole = QString::fromLatin1(BirRowsDigest(db.VadBirDB->Database()));
-    }
+    const QString whole = apptest::keepFirstPersons(3);
+    ASSERT_FALSE(whole.isEmpty());
     const QString docs = program + QStringLiteral("/Documents/");
     ASSERT_NO_FATAL_FAILURE(leaveHotJournal(docs + kBir));
     const QString said = home + QStringLiteral("said.txt");

@@ -36,14 +36,8 @@ TEST(AppSideFilesInTheWay, AnotherUsersSideFileInAStickyFolderIsNamedAtTheStart)
         SCOPED_TRACE(c.Name);
         const apptest::TChildFolders folders;
         const QString &docs = folders.docs;
-        QString whole;
-        {
-            TVadDB db;
-            db.OpenDB();
-            QSqlQuery q(db.VadBirDB->Database());
-            ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE iKey NOT IN (SELECT iKey FROM Bir ORDER BY iKey LIMIT 3)")));
-            whole = QString::fromLatin1(BirRowsDigest(db.VadBirDB->Database()));
-        }
+        const QString whole = apptest::keepFirstPersons(3);
+        ASSERT_FALSE(whole.isEmpty());
         ASSERT_TRUE(QFileInfo::exists(docs + QStringLiteral("VadWord.sqlite")));
         // The runner (nobody) owns the program and its files; the documents
         // folder is everyone's, and another user's file lies beside it.
