@@ -233,6 +233,7 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         {"BirDBClosed", {"数据文件没有打开"}},
         {"DBSideFileBlocks", {"其他用户", "程序没有打开它"}},
         {"StyleValueUnused", {"样式文件夹中的样式文件"}},
+        {"FolderLinkRefused", {"是一个链接"}},
         {"UserFilesElsewhere", {"创建新的数据文件"}},
         {"InstalledDocsUnused", {"创建新的数据文件"}},
         {"BirDBUnreadable", {"创建了新的数据文件"}},
