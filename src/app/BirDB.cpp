@@ -679,8 +679,11 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         return -1;
     for (const QVariant &b : Q.Binds)
         q.addBindValue(b);
-    if (!q.exec())
+    if (!q.exec()) {
+        // A list that cannot be read (another user's pipe at the journal) stays as it was, and says why.
+        MessageBoxFrameShow(Translate(QStringLiteral("DBReadError")) + u'\n' + DBErrorText(q.lastError()));
         return -1;
+    }
     NowEdit = true;
     const int m = Module();
     const QString countField = m >= 0 && m < DidIrizCount ? QString::fromLatin1(DidIrizData[m].CountField) : QString();

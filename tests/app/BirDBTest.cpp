@@ -810,8 +810,8 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
 
 // A pipe another user puts at the records' journal while the screen is open
 // (the program's own journal goes with each save): the next search and the
-// next group answer at once, the list as it was, and the pipe is never
-// opened; once it is gone, the list is whole again.
+// next group answer at once, the list as it was, the pipe is never opened and
+// a box names it; once it is gone, the list is whole again.
 TEST_F(BirDBTest, APipeAtTheJournalWhileTheScreenIsOpenLeavesTheListAnswering)
 {
     static const char kChild[] = "VELMORA_BIRDB_JOURNAL_PIPE_CHILD";
@@ -828,8 +828,13 @@ TEST_F(BirDBTest, APipeAtTheJournalWhileTheScreenIsOpenLeavesTheListAnswering)
     ASSERT_EQ(all.size(), 3);
     const QByteArray journal = QFile::encodeName(DocPath + QStringLiteral("VadBir.sqlite-journal"));
     ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
-    f->SearchEdit->setText(QStringLiteral("Bob"));
+    QTest::keyClicks(f->SearchEdit, QStringLiteral("Bob"));
     EXPECT_EQ(names(), all);
+    ASSERT_TRUE(f->MessageBoxFrame && f->MessageBoxFrame->IsAttached());
+    const QString told = f->MessageBoxFrame->CaptionLabel->text();
+    EXPECT_TRUE(told.startsWith(Translate(QStringLiteral("DBReadError"))) &&
+                told.contains(QStringLiteral("VadBir.sqlite-journal")))
+        << told.toStdString();
     f->BirGroupTreeViewChange();
     EXPECT_EQ(names(), all);
     struct stat st {};
