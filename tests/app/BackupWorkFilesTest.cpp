@@ -760,6 +760,21 @@ TEST_F(AppBackupWork, AFinishedArchiveIsOnTheDiskBeforeItTakesItsName)
     }
 }
 
+// A program folder of a test's, made with its Documents/ and Backup/, a home
+// holding a private folder of the runner's, and a temporary folder.
+struct TRunnerFolders {
+    QString program, doc, backups, home, privateDir, temp;
+};
+TRunnerFolders runnerFolders(const QString &Program)
+{
+    const QString home = Program + QStringLiteral("/home");
+    TRunnerFolders f{Program, Program + QStringLiteral("/Documents/"), Program + QStringLiteral("/Backup/"),
+                     home, home + QStringLiteral("/private/"), Program + QStringLiteral("/temp")};
+    for (const QString &d : {f.doc, f.backups, f.privateDir, f.temp})
+        EXPECT_TRUE(QDir().mkpath(d)) << d.toStdString();
+    return f;
+}
+
 // What a backup child is started through to run as the user nobody.
 QStringList asNobody()
 {
@@ -778,12 +793,7 @@ TEST_F(AppBackupWork, LinksRenamedOverTheNamesAsTheArchiveIsWrittenChangeNothing
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString program = dir.filePath(QStringLiteral("renamed"));
-    const QString doc = program + QStringLiteral("/Documents/"), backups = program + QStringLiteral("/Backup/");
-    const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
-    const QString temp = program + QStringLiteral("/temp");
-    for (const QString &d : {doc, backups, privateDir, temp})
-        ASSERT_TRUE(QDir().mkpath(d));
+    const auto [program, doc, backups, home, privateDir, temp] = runnerFolders(dir.filePath(QStringLiteral("renamed")));
     ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
     for (const char *f : {"SysOp0.set", "MpOp0.set"})
         ASSERT_TRUE(QFile::copy(DocPath + QLatin1String(f), doc + QLatin1String(f)));
@@ -834,12 +844,8 @@ TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     for (const char *side : {"-journal", "-wal"}) {
         SCOPED_TRACE(side);
-        const QString program = dir.filePath(QStringLiteral("theirs") + QLatin1String(side));
-        const QString doc = program + QStringLiteral("/Documents/"), backups = program + QStringLiteral("/Backup/");
-        const QString home = program + QStringLiteral("/home"), privateDir = home + QStringLiteral("/private/");
-        const QString temp = program + QStringLiteral("/temp");
-        for (const QString &d : {doc, backups, privateDir, temp})
-            ASSERT_TRUE(QDir().mkpath(d));
+        const auto [program, doc, backups, home, privateDir, temp] =
+            runnerFolders(dir.filePath(QStringLiteral("theirs") + QLatin1String(side)));
         ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
         const QString mine = otherRecordsWith(DocPath + QStringLiteral("VadBir.sqlite"), privateDir + QStringLiteral("mine.sqlite"),
                                               side, "mine");
