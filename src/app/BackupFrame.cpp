@@ -117,7 +117,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     BackupFileEdit->setObjectName(QStringLiteral("BackupFileEdit"));
     BackupFileEdit->setPlaceholderText(QStringLiteral("備份檔案"));
     BackupFileEdit->installEventFilter(this);
-    BackupLayout = backupRow(ClientLayout, "BackupLayout", QStringLiteral("檔名:"), BackupFileEdit);
+    BackupLayout = backupRow(ClientLayout, "BackupLayout", QStringLiteral("檔名："), BackupFileEdit);
     ClientBox->addWidget(BackupLayout);
 
     auto *storages = new QScrollArea();
@@ -155,13 +155,13 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     stripBox->addStretch(1);
     DriveButtonsInit();
     storages->setWidget(strip);
-    StorageLayout = backupRow(ClientLayout, "StorageLayout", QStringLiteral("位置:"), storages);
+    StorageLayout = backupRow(ClientLayout, "StorageLayout", QStringLiteral("位置："), storages);
     ClientBox->addWidget(StorageLayout);
 
     PathLabel = new QLabel();
     PathLabel->setObjectName(QStringLiteral("PathLabel"));
     PathLabel->setWordWrap(true);
-    PathLayout = backupRow(ClientLayout, "PathLayout", QStringLiteral("訊息:"), PathLabel);
+    PathLayout = backupRow(ClientLayout, "PathLayout", QStringLiteral("訊息："), PathLabel);
     ClientBox->addWidget(PathLayout);
 
     ProgressBar1 = new QProgressBar(ClientLayout);

@@ -71,8 +71,8 @@ namespace {
 // Item data of the list.
 enum : int { roleKey = Qt::UserRole, roleSex, roleGroup, roleDetail1, roleDetail2, roleDetail3 };
 
-constexpr const char16_t *OrderTexts[] = {u"中文姓名 (小到大)", u"中文姓名 (大到小)", u"陽曆生日 (小到大)",
-                                          u"陽曆生日 (大到小)", u"建檔日期 (小到大)", u"建檔日期 (大到小)"};
+constexpr const char16_t *OrderTexts[] = {u"中文姓名（小到大）", u"中文姓名（大到小）", u"陽曆生日（小到大）",
+                                          u"陽曆生日（大到小）", u"建檔日期（小到大）", u"建檔日期（大到小）"};
 constexpr const char16_t *LoadTexts[] = {u"全部（耗時）", u"前 200 筆（建議）", u"前 400 筆", u"前 600 筆",
                                          u"前 800 筆", u"前 1000 筆", u"3 天內生日"};
 // Modules that open the natal page, the sub-record list, or run their script.

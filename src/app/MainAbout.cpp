@@ -38,11 +38,11 @@ table { font-size: 100%; }
 <div align="center">
 <table><tr>
 <td><img src="%5" height="%6" style="max-width:%7px"></td>
-<td><span class="large">命理與星象軟件</span><br>
+<td><span class="large">命理與星象軟體</span><br>
 <span class="small">本版提供：%11</span></td>
 </tr></table>
-<p class="small">本軟件內容僅供參考，命運掌握在自己手裡！</p>
-<p class="small">版權所有 &copy; %8 本軟件的作者</p>
+<p class="small">本軟體內容僅供參考，命運掌握在自己手裡！</p>
+<p class="small">版權所有 &copy; %8 本軟體的作者</p>
 <p class="BlueB">%9</p>
 %10
 </div>

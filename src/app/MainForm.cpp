@@ -133,7 +133,7 @@ void TMainForm::FormCreate()
     FoLabel1 = new QLabel(FoPanel);
     FoLabel1->setObjectName(QStringLiteral("FoLabel1"));
     FoLabel1->setAlignment(Qt::AlignCenter);
-    FoLabel2 = new QLabel(QStringLiteral("本軟件內容僅供參考, 命運掌握在自己手裡!"), FoPanel);
+    FoLabel2 = new QLabel(QStringLiteral("本軟體內容僅供參考，命運掌握在自己手裡！"), FoPanel);
     FoLabel2->setObjectName(QStringLiteral("FoLabel2"));
     FoLabel2->setAlignment(Qt::AlignCenter);
     WaitImage = new QLabel(this);

@@ -240,11 +240,11 @@ TCompassFrame::TCompassFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 456)
         l->installEventFilter(this);
         return l;
     };
-    TowardLabel = label("TowardLabel", QStringLiteral("▲午向 : 180.00°▲"), CompassLayout);
+    TowardLabel = label("TowardLabel", QStringLiteral("▲午向：180.00°▲"), CompassLayout);
     DropLayout = new TCompassDropLayout(CompassLayout, this);
     SeatLayout = new QWidget(CompassLayout);
     SeatLayout->setObjectName(QStringLiteral("SeatLayout"));
-    SeatLabel = label("SeatLabel", QStringLiteral("▼子山 : 0.00°▼"), SeatLayout);
+    SeatLabel = label("SeatLabel", QStringLiteral("▼子山：0.00°▼"), SeatLayout);
     AutoBtnImage = new TCompassImageButton(SeatLayout, modePicture(false), [this] { AutoBtnImageClick(); });
     AutoBtnImage->setObjectName(QStringLiteral("AutoBtnImage"));
     AutoBtnImage->Opacity = 0.6;

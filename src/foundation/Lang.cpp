@@ -342,6 +342,10 @@ void TVadLang::InitConst()
     const bool simplified = FLangID == 1 || FLangID == -1;
     VadConstLoadFromStr(simplified ? ConvertTW2CN(VadConstText()) : VadConstText());
     VadConstLoadFromStr(VadRadicalText());
+    // The house systems go by their names in the interface's language.
+    QString houseSys;
+    if (Lookup(QStringLiteral("HouseSysNames"), houseSys))
+        VadConstLoadFromStr(QStringLiteral("HouseSys=") + houseSys);
 }
 
 QString TVadLang::LangIDPath(int LangID1) const

@@ -82,7 +82,7 @@ TUserCMDJsFrame::TUserCMDJsFrame(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("UserCMDJsFrame"));
     auto *box = new QVBoxLayout(this);
-    box->addWidget(new QLabel(QStringLiteral("自訂中宮:"), this));
+    box->addWidget(new QLabel(QStringLiteral("自訂中宮："), this));
     FG4sFrame = new TFG4sFrame(this);
     FG4sFrame->setMinimumSize(289, 139);
     box->addWidget(FG4sFrame);
@@ -132,14 +132,14 @@ TUserGoldsFrame::TUserGoldsFrame(bool Sixz, QWidget *Parent) : QWidget(Parent), 
     FG4sFrame->Pillar4_ = &MyP4;
     box->addWidget(FG4sFrame);
     QStringList branches(BranStr.list().mid(0, 12));
-    UserMonthGenCB = listWithLabel(this, box, QStringLiteral("自訂月將:"), "UserMonthGenCB");
+    UserMonthGenCB = listWithLabel(this, box, QStringLiteral("自訂月將："), "UserMonthGenCB");
     UserMonthGenCB->addItems(branches);
     if (!Sixz)
         return;
-    UserTGGodCB = listWithLabel(this, box, QStringLiteral("自訂干上神:"), "UserTGGodCB");
+    UserTGGodCB = listWithLabel(this, box, QStringLiteral("自訂干上神："), "UserTGGodCB");
     UserTGGodCB->addItem(HaveStr[0]);
     UserTGGodCB->addItems(branches);
-    UserLayoutNumCB = listWithLabel(this, box, QStringLiteral("自訂局數:"), "UserLayoutNumCB");
+    UserLayoutNumCB = listWithLabel(this, box, QStringLiteral("自訂局數："), "UserLayoutNumCB");
     UserLayoutNumCB->addItem(HaveStr[0]);
     for (int i = 1; i <= 12; ++i)
         UserLayoutNumCB->addItem(fill(MpSixzMiscStr[9], chineseNumber(i)));

@@ -200,8 +200,8 @@ THouseDrawFrame::THouseDrawFrame() : TVadFrame(TFrameShowType::Margin, 320, 456)
         op->addWidget(s, 1);
         return s;
     };
-    BackOpacityTB = slider(u"底圖:", "BackOpacityTB");
-    HouseOpacityTB = slider(u"風水盤:", "HouseOpacityTB");
+    BackOpacityTB = slider(u"底圖：", "BackOpacityTB");
+    HouseOpacityTB = slider(u"風水盤：", "HouseOpacityTB");
     OpacityPanel->hide();
     box->addWidget(OpacityPanel);
     auto *bottom = new QHBoxLayout();

@@ -207,11 +207,11 @@ void THouseFrame::BuildWidgets()
     HtPanel1 = AddChartHtPanel(Splitter1);
     Splitter1->addWidget(HtPanel1);
     MpLayout->installEventFilter(this);
-    TowardText = new QLabel(QStringLiteral("▲午向 : 180.00°▲"), MpLayout);
+    TowardText = new QLabel(QStringLiteral("▲午向：180.00°▲"), MpLayout);
     TowardText->setObjectName(QStringLiteral("TowardText"));
     TowardText->setStyleSheet(QStringLiteral("color: blue"));
     TowardText->installEventFilter(this);
-    SeatText = new QLabel(QStringLiteral("▼子山 : 0.00°▼"), MpLayout);
+    SeatText = new QLabel(QStringLiteral("▼子山：0.00°▼"), MpLayout);
     SeatText->setObjectName(QStringLiteral("SeatText"));
     SeatText->setStyleSheet(QStringLiteral("color: darkgreen"));
     SeatText->installEventFilter(this);

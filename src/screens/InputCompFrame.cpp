@@ -28,11 +28,11 @@ TInputCompFrame::TInputCompFrame() : TVadFrame(TFrameShowType::FixSize, 320, 170
     DialogPanel->resize(320, 170);
     auto *box = new QVBoxLayout(DialogPanel);
     auto *grid = new QGridLayout();
-    auto *l1 = new QLabel(QStringLiteral("主名:"), DialogPanel);
+    auto *l1 = new QLabel(QStringLiteral("主名："), DialogPanel);
     CompanyEdit = new QLineEdit(DialogPanel);
     CompanyEdit->setObjectName(QStringLiteral("CompanyEdit"));
     CompanyEdit->setPlaceholderText(QStringLiteral("請輸入公司主名"));
-    auto *l2 = new QLabel(QStringLiteral("副名:"), DialogPanel);
+    auto *l2 = new QLabel(QStringLiteral("副名："), DialogPanel);
     CompanySubEdit = new QLineEdit(DialogPanel);
     CompanySubEdit->setObjectName(QStringLiteral("CompanySubEdit"));
     CompanySubEdit->setPlaceholderText(QStringLiteral("請輸入公司副名"));

@@ -22,7 +22,7 @@ QComboBox *combo(QWidget *Parent, const char *Name)
 
 void fillFlow(QComboBox *C)
 {
-    C->addItem(QStringLiteral("(本命)"));
+    C->addItem(QStringLiteral("（本命）"));
     for (int i = 1; i <= 7; ++i)
         C->addItem(FlowStr[i]);
 }
@@ -63,7 +63,7 @@ TProgGvFrame::TProgGvFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 310, 534
     SrcGonsCB = combo(src, "SrcGonsCB");
     for (QComboBox *c : {SrcFlowCB, SrcGonCB, SrcGonsCB})
         src->layout()->addWidget(c);
-    QGroupBox *star = group(QStringLiteral("有:"), "green");
+    QGroupBox *star = group(QStringLiteral("有："), "green");
     StarFlowCB = combo(star, "StarFlowCB");
     StarCB = combo(star, "StarCB");
     star->layout()->addWidget(StarFlowCB);
@@ -71,7 +71,7 @@ TProgGvFrame::TProgGvFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 310, 534
     auto *inRow = new QHBoxLayout();
     inRow->addWidget(new QLabel(QStringLiteral("入/沖"), ClientLayout));
     InCB = combo(ClientLayout, "InCB");
-    InCB->addItems({QStringLiteral("(無)"), QStringLiteral("入"), QStringLiteral("沖")});
+    InCB->addItems({QStringLiteral("（無）"), QStringLiteral("入"), QStringLiteral("沖")});
     inRow->addWidget(InCB, 1);
     ClientBox->addLayout(inRow);
     QGroupBox *des = group(QStringLiteral("目的宮"), "red");

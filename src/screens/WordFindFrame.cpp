@@ -100,11 +100,11 @@ TWordFindFrame::TWordFindFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 45
     RadicalBir12List = WordRadicalTemplates();
     for (const TWordRadicalTemplate &t : RadicalBir12List)
         RadicalCB->addItem(t.Name);
-    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("筆劃:")), ClientLayout), 0, 0);
+    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("筆劃：")), ClientLayout), 0, 0);
     combos->addWidget(StrokeCB, 0, 1);
-    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("使用字集:")), ClientLayout), 1, 0);
+    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("使用字集：")), ClientLayout), 1, 0);
     combos->addWidget(UseCharCB, 1, 1);
-    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("部首範本:")), ClientLayout), 2, 0);
+    combos->addWidget(new QLabel(WordDisplayScript(QStringLiteral("部首範本：")), ClientLayout), 2, 0);
     combos->addWidget(RadicalCB, 2, 1);
     ClientBox->addLayout(combos);
 

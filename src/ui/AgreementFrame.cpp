@@ -34,7 +34,7 @@ TAgreementFrame::TAgreementFrame() : TVadFrame(TFrameShowType::RatioMax1, 320, 3
     CaptionLabel->setText(QStringLiteral("服務條款和隱私政策提示"));
     top->addWidget(CaptionLabel);
     box->addWidget(TopToolBar);
-    auto *label = new QLabel(QStringLiteral("在使用本軟件前，請先閱讀并了解相應的隱私服務協議，以了解我們的服務內容和您相關個人信息的處理規則。"),
+    auto *label = new QLabel(QStringLiteral("在使用本軟體前，請先閱讀並了解相應的隱私服務協議，以了解我們的服務內容和您相關個人信息的處理規則。"),
                              DialogPanel);
     label->setObjectName(QStringLiteral("AgreeLabel"));
     label->setWordWrap(true);

@@ -64,9 +64,9 @@ TPhotoEditFrame::TPhotoEditFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 
     PhotoToolBar = AddBottomBar("PhotoToolBar");
     auto *bar = new QHBoxLayout(PhotoToolBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    RatioButton = new QPushButton(QStringLiteral("比例:任意"), PhotoToolBar);
+    RatioButton = new QPushButton(QStringLiteral("比例：任意"), PhotoToolBar);
     RatioButton->setObjectName(QStringLiteral("RatioButton"));
-    RatioButton->setToolTip(QStringLiteral("比例:"));
+    RatioButton->setToolTip(QStringLiteral("比例："));
     RatioButton->setFixedWidth(110);
     RotateTrackBar = new QSlider(Qt::Horizontal, PhotoToolBar);
     RotateTrackBar->setObjectName(QStringLiteral("RotateTrackBar"));

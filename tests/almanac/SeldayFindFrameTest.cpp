@@ -191,7 +191,7 @@ TEST_F(SeldayFindScreen, TextsAreTheScreensOwn)
     F->SelUseListView->setFocus();
     F->SelUseListView->setCurrentRow(row);
     QTest::keyClick(F->SelUseListView, Qt::Key_Space);
-    EXPECT_EQ(F->SelMemo->text(), QStringLiteral("已選用事:") + F->SelUseListView->item(row)->text() + u'.');
+    EXPECT_EQ(F->SelMemo->text(), QStringLiteral("已選用事：") + F->SelUseListView->item(row)->text() + u'.');
     QTest::keyClick(F->SelUseListView, Qt::Key_Space);
     EXPECT_EQ(F->SelMemo->text(), QStringLiteral("未選"));
 
@@ -219,7 +219,7 @@ TEST_F(SeldayFindScreen, TextsAreTheScreensOwn)
         }
     });
     QTest::mouseClick(F->AngleSB, Qt::LeftButton);
-    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("選擇24山 (兼)"), QStringLiteral("選擇24山"), QStringLiteral("輸入向度"),
+    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("選擇24山（兼）"), QStringLiteral("選擇24山"), QStringLiteral("輸入向度"),
                                       QStringLiteral("輸入坐度"), QStringLiteral("電子羅盤")}));
 
     // One person, verification off: the results say what was excluded, and a

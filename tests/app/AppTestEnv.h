@@ -35,7 +35,7 @@ protected:
         // The screens translate through the program's language object: this one.
         oldLang = VadLang;
         VadLang = lang.get();
-        VadConstLoadFromStr(VadConstText());
+        lang->InitConst(); // the vocabulary afresh, as the language sets it
         soft = std::make_unique<TDidIriz>(1, true);
         DidIriz1 = soft.get();
         host = std::make_unique<QWidget>();

@@ -261,7 +261,7 @@ TEST_F(BackupStoreScreen, ListingIntoTheList)
     EXPECT_TRUE(busyShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->RestoreFileListView->count() == 2; }, 30000));
     EXPECT_FALSE(busyShown());
-    EXPECT_EQ(listed(), QStringList({Translate(QStringLiteral("BackupMode2")) + QStringLiteral(" (50 筆)\n2026-03-01 10:20:30-AEFGH"),
+    EXPECT_EQ(listed(), QStringList({Translate(QStringLiteral("BackupMode2")) + QStringLiteral("（50 筆）\n2026-03-01 10:20:30-AEFGH"),
                                      Translate(QStringLiteral("BackupMode0")) + QStringLiteral("\n2026-03-03 12:00:00")}));
     EXPECT_EQ(frame->RestoreFileListView->currentRow(), 0) << "the first entry is selected";
     EXPECT_FALSE(frame->NoFileLabel->isVisible());

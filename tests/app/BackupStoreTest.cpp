@@ -82,7 +82,7 @@ TEST(BackupStoreList, DetailAndText)
     f.HID = QStringLiteral("ABCDEFGH");
     EXPECT_EQ(BackupFileDetail(f), QStringLiteral("2026-03-01 10:20:30-AEFGH"));
     f.Count = 50;
-    EXPECT_EQ(BackupFileText(f), QStringLiteral("N (50 筆)"));
+    EXPECT_EQ(BackupFileText(f), QStringLiteral("N（50 筆）"));
 }
 
 TEST(BackupStoreRules, SizeCapUrlsAndChk)

@@ -268,7 +268,7 @@ TEST_F(BirDBTest, LimitCountLineAndTheSavedRecordAppended)
         last = add({"P"});
     exec("COMMIT");
     show();
-    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別 (6)"));
+    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別（6）"));
     EXPECT_EQ(f->BirListView->count(), 200);
     EXPECT_EQ(f->BirLabel->text(), R8("全部 (250/200)"));
     // The editor saved the last record, which lies beyond the limit.
@@ -610,7 +610,7 @@ TEST_F(BirDBTest, GroupButtonsAskAndConfirm)
     };
     addGroup(R8("  同事 "));
     EXPECT_EQ(f->BirGroup->SelectedGroup(), 7);
-    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別 (7)"));
+    EXPECT_EQ(f->BirGroupLabel->text(), R8("類別（7）"));
     EXPECT_EQ(f->BirLabel->text(), R8("同事 (0)"));
     addGroup(QString()); // blank: nothing
     EXPECT_EQ(f->BirGroup->Count(), 7);

@@ -107,10 +107,10 @@ struct Start {
 };
 
 const Start Starts[] = {
-    {"AndroidDiamondWood.fsf", 1.0f, 0, u"按數字,再點右方"},
-    {"Android.fsf", 1.2f, 1, u"按数字,再点右方"},
-    {"AndroidDiamondWood.fsf", 1.3f, 0, u"按數字,再點右方"},
-    {"Android.fsf", 1.3f, 1, u"按数字,再点右方"},
+    {"AndroidDiamondWood.fsf", 1.0f, 0, u"按數字，再點右方"},
+    {"Android.fsf", 1.2f, 1, u"按数字，再点右方"},
+    {"AndroidDiamondWood.fsf", 1.3f, 0, u"按數字，再點右方"},
+    {"Android.fsf", 1.3f, 1, u"按数字，再点右方"},
 };
 
 const QSize Sizes[] = {{1024, 768}, {1280, 800}, {1366, 768}, {1600, 1000}};

@@ -215,14 +215,14 @@ TEST(AppMainMenu, AboutTemplateFillsOnceAndConverts)
     v.ThisYear = 2031;
     v.Caption = QStringLiteral("Velmora %1 (L) v2.1.9");
     v.SysInfoHtml = QStringLiteral("<table><tr><td>100%2</td></tr></table>");
-    const QString html = AboutHtml(v, [](const QString &S) { return QString(S).replace(QStringLiteral("軟件"), QStringLiteral("软件")); });
+    const QString html = AboutHtml(v, [](const QString &S) { return QString(S).replace(QStringLiteral("軟體"), QStringLiteral("软件")); });
     EXPECT_TRUE(html.contains(QStringLiteral("font-size: 125.0%;")));
     EXPECT_TRUE(html.contains(QStringLiteral("Noto &lt;Sans&gt;")));
     EXPECT_TRUE(html.contains(QStringLiteral("Velmora %1 (L) v2.1.9"))) << "values are not read as placeholders";
     EXPECT_TRUE(html.contains(QStringLiteral("100%2")));
     EXPECT_TRUE(html.contains(QStringLiteral("2024-2031")));
     EXPECT_TRUE(html.contains(QStringLiteral("软件")));
-    EXPECT_FALSE(html.contains(QStringLiteral("軟件")));
+    EXPECT_FALSE(html.contains(QStringLiteral("軟體")));
 }
 
 TEST(AppMainMenu, OptionsCloseRetitlesRecomputesAndOffersRestart)

@@ -202,7 +202,7 @@ TEST_F(SimplifiedWalkTest, RecordsAddMenuEditorAndPlaceDialog)
     // The people listed are records, shown as they were stored.
     f->BirListView->clear();
     expectSimplified("records", shownTexts(f.get()));
-    expectShown("records", shownTexts(f.get()), {QStringLiteral("阳历生日 (小到大)"), QStringLiteral("前 200 条（建议）")});
+    expectShown("records", shownTexts(f.get()), {QStringLiteral("阳历生日（小到大）"), QStringLiteral("前 200 条（建议）")});
 
     QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
     ASSERT_NE(f->MenuFrame, nullptr);

@@ -359,8 +359,8 @@ TEST_F(StarChartPlaceTest, ChartIsCastAtThePersonsPlaceAndStandardTime)
         // Above the polar circle Placidus has no cusps: the page names the system used.
         const bool fellBack = rc < 0;
         EXPECT_EQ(fellBack, std::string(B.Name) == "Tromso 1975");
-        EXPECT_TRUE(doc.contains(fellBack ? u8("<tr><td>分宮制</td><td>Porphyrius</td></tr>")
-                                          : u8("<tr><td>分宮制</td><td>Placidus</td></tr>")))
+        EXPECT_TRUE(doc.contains(fellBack ? u8("<tr><td>分宮制</td><td>波菲利</td></tr>")
+                                          : u8("<tr><td>分宮制</td><td>普拉西度斯</td></tr>")))
             << doc.toStdString();
     }
 }

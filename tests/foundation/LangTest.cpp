@@ -135,13 +135,13 @@ TEST(Lang, LookupServesTheChosenTable)
 {
     TVadLang lang(nullptr, QString());
     struct { int id; const char *key, *text; } rows[] = {
-        {0, "OK", "確定"}, {0, "Velmora", "Orbenna"}, {0, "NotFound", "找不到 (%s)！"},
+        {0, "OK", "確定"}, {0, "Velmora", "Orbenna"}, {0, "NotFound", "找不到（%s）！"},
         {0, "MpOpSect", "參數%d"}, {0, "TowardAngle", "▲%s向：%0.2f°▲"},
         {0, "JHTimeZoneMsg", "時區已變更，將以\n%s\n為萬年曆節氣交接時間！"},
         {1, "Error", "错误"}, {1, "NoBackupList", "无法取得备份文件列表（检查网络是否正常）！"},
         // The mainland's own words, not only its characters.
         {1, "MenuStyleDownload", "下载界面样式"}, {1, "StorageGDrive", "Google 云端硬盘"},
-        {1, "DefFont", "默认字体"}, {1, "DBDelDlg", "是否删除记录 (%s) ?"},
+        {1, "DefFont", "默认字体"}, {1, "DBDelDlg", "是否删除记录（%s）？"},
         // Script names stay character by character: the menu syntax keyword 视窗.
         {1, "MenuSyntax_Show", "选单:显示='视窗标题',宽,高,行高,中线位置,'英文名称(存档用)',样式"},
         {2, "Error", "錯誤"}, {2, "AICopyOk", "已複製，請貼到 AI App 提問！"},
@@ -169,7 +169,7 @@ TEST(Lang, SimplifiedTableSaysTheMainlandsWords)
     const struct {
         const char *key, *text;
     } rows[] = {
-        {"BirCount", " (%d 条)"},
+        {"BirCount", "（%d 条）"},
         {"MenuBirGroupLast", "第一条"},
         {"MenuBirGroupFirst", "最后一条"},
         {"DBSelDelDlg", "是否删除复选的 %d 条记录？"},
@@ -183,7 +183,7 @@ TEST(Lang, SimplifiedTableSaysTheMainlandsWords)
         {"DBSaveError", "数据保存失败！"},
         {"DiskReadOnly", "无法写入：文件夹或文件是只读的。"},
         {"Note", "笔记"}, // a note, not a counter
-        {"StrokeAll", "总笔划: %d"},
+        {"StrokeAll", "总笔划：%d"},
     };
     for (const auto &r : rows)
         EXPECT_EQ(Translate(langText(r.key)), langText(r.text)) << r.key;
@@ -261,6 +261,55 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
     }
 }
 
+// Chinese texts take Chinese punctuation, and Traditional says Taiwan's 軟體 and
+// 部分, both as the user reads them (the Simplified table is made from the
+// Traditional one). Lines that must keep ASCII: the script syntax, the file
+// dialog's filters (Qt reads the patterns between ASCII brackets) and lists
+// whose items ASCII commas separate.
+TEST(Lang, ChineseTablesTakeChinesePunctuation)
+{
+    static const QRegularExpression asciiNextToHan(
+        QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{FF00}-\\x{FFEF}] *[,!():;?]|[,!():;?] *[\\x{2E80}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    const QStringList mustStayAscii{QStringLiteral("ImageFilter"), QStringLiteral("PDFFilter"),
+                                    QStringLiteral("HouseSysNames")};
+    const struct {
+        int lang;
+        const char *words[2]; // what the table never says
+    } tables[] = {
+        {0, {"軟件", "部份"}},
+        {1, {"软体", "部份"}},
+    };
+    for (const auto &t : tables) {
+        TVadLang lang(nullptr, QString());
+        ASSERT_TRUE(lang.SetLangID(t.lang));
+        for (const auto &e : langEntries(LangStrTW)) {
+            if (e.first.startsWith(QStringLiteral("MenuSyntax_")) || mustStayAscii.contains(e.first))
+                continue;
+            const QString text = Translate(e.first);
+            const auto m = asciiNextToHan.match(text);
+            EXPECT_FALSE(m.hasMatch()) << t.lang << " " << qPrintable(e.first) << ": \"" << qPrintable(m.captured())
+                                       << "\" in " << qPrintable(text);
+            for (const char *w : t.words)
+                EXPECT_FALSE(text.contains(langText(w))) << t.lang << " " << qPrintable(e.first) << ": " << qPrintable(text);
+        }
+    }
+    // Taiwan's words in Traditional, the mainland's in Simplified.
+    const struct {
+        int lang;
+        const char *key, *text;
+    } rows[] = {
+        {0, "MenuBirImport", "匯入部分生日"}, {1, "MenuBirImport", "导入部分生日"},
+        {0, "UpdateSaved", "更新程式已下載到：\n%s\n請關閉本軟體後自行安裝。"},
+        {1, "UpdateSaved", "更新程序已下载到：\n%s\n请关闭本软件后自行安装。"},
+        {0, "DBDelDlg", "是否刪除記錄（%s）？"}, {1, "StrokeAll", "总笔划：%d"},
+    };
+    for (const auto &r : rows) {
+        TVadLang lang(nullptr, QString());
+        ASSERT_TRUE(lang.SetLangID(r.lang));
+        EXPECT_EQ(Translate(langText(r.key)), langText(r.text)) << r.lang << " " << r.key;
+    }
+}
+
 // The start on a documents folder that takes no writes says what to do about
 // it, in each script in its own words.
 TEST(Lang, ReadOnlyFolderNoticeNamesTheNextStep)
@@ -332,6 +381,31 @@ TEST(Lang, VocabularyFollowsTheLanguage)
         const QString radicals = RadicalStr.list().join(QString());
         EXPECT_TRUE(radicals.contains(langText("門")) && radicals.contains(langText("馬"))) << r.id;
         EXPECT_FALSE(radicals.contains(langText("门"))) << r.id;
+    }
+}
+
+// The house systems by their Chinese names in the Chinese interface, by their
+// own in the English one; each language has all fourteen.
+TEST(Lang, HouseSystemNamesFollowTheLanguage)
+{
+    LangVocabularyGuard restore;
+    TVadLang lang(nullptr, QString());
+    const struct {
+        int id;
+        const char *first, *equal, *last;
+    } rows[] = {
+        {0, "普拉西度斯", "等宮制", "克魯辛斯基"},
+        {1, "普拉西度斯", "等宫制", "克鲁辛斯基"},
+        {2, "普拉西度斯", "等宮制", "克魯辛斯基"},
+        {3, "Placidus", "Equal", "Krusinski-Pisa"},
+        {0, "普拉西度斯", "等宮制", "克魯辛斯基"}, // and back from English
+    };
+    for (const auto &r : rows) {
+        ASSERT_TRUE(lang.SetLangID(r.id));
+        EXPECT_EQ(HouseSysStr.size(), 14) << r.id;
+        EXPECT_EQ(HouseSysStr[0], langText(r.first)) << r.id;
+        EXPECT_EQ(HouseSysStr[5], langText(r.equal)) << r.id;
+        EXPECT_EQ(HouseSysStr[13], langText(r.last)) << r.id;
     }
 }
 

@@ -139,7 +139,7 @@ TEST_F(WordListScreen, CharacterSearchSumsStrokes)
                 chars << s;
         EXPECT_EQ(chars, c.chars) << QString::fromUtf16(c.text).toStdString();
         EXPECT_TRUE(list->StrokeBar->isVisible());
-        EXPECT_EQ(list->StrokeLabel->text(), QStringLiteral("總筆劃: %1").arg(c.sum));
+        EXPECT_EQ(list->StrokeLabel->text(), QStringLiteral("總筆劃：%1").arg(c.sum));
     }
 }
 

@@ -98,7 +98,7 @@ TEST_F(PhotoFixture, RatioChoiceStartsWithTheLargestCentredRectangle)
     EXPECT_TRUE(frame->RatioBackRectangle->isVisible());
     QTest::mouseClick(ratio("Ratio34SB"), Qt::LeftButton);
     EXPECT_FALSE(frame->RatioBackRectangle->isVisible());
-    EXPECT_EQ(frame->RatioButton->text(), QStringLiteral("比例:3:4"));
+    EXPECT_EQ(frame->RatioButton->text(), QStringLiteral("比例：3:4"));
     EXPECT_EQ(frame->NowRatioX, 3);
     EXPECT_EQ(frame->NowRatioY, 4);
     EXPECT_TRUE(frame->Selection1->Proportional());
@@ -110,7 +110,7 @@ TEST_F(PhotoFixture, RatioChoiceStartsWithTheLargestCentredRectangle)
     EXPECT_EQ(frame->NowRatioX, -1);
     EXPECT_FALSE(frame->Selection1->Proportional());
     expectRect(frame->SelectionSrcRect(), 0, 0, 400, 300, 1e-3);
-    EXPECT_EQ(frame->RatioButton->text(), QStringLiteral("比例:任意"));
+    EXPECT_EQ(frame->RatioButton->text(), QStringLiteral("比例：任意"));
     // A tap on the dark layer hides it.
     frame->RatioButtonClick();
     frame->RatioBackRectangle->OnClick();

@@ -108,7 +108,7 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
     // Left: the typed number (the prompt while none) just over the keypad.
-    NumEdit = new TFootLabel(QStringLiteral("按數字,再點右方"), DatesLayout);
+    NumEdit = new TFootLabel(QStringLiteral("按數字，再點右方"), DatesLayout);
     NumEdit->setObjectName(QStringLiteral("NumEdit"));
     NumEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(NumEdit, 0, 0, 1, 3);

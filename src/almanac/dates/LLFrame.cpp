@@ -93,7 +93,7 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     LLRectangle->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(LLRectangle);
     grid->setContentsMargins(8, 8, 8, 8);
-    grid->addWidget(new QLabel(QStringLiteral("地址:"), LLRectangle), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("地址："), LLRectangle), 0, 0);
     ToponymEdit = new QLineEdit(LLRectangle);
     ToponymEdit->setObjectName(QStringLiteral("ToponymEdit"));
     ToponymEdit->setPlaceholderText(QStringLiteral("請輸入地址"));
@@ -103,14 +103,14 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     grid->addWidget(NetTimeZoneButton, 1, 0, 1, 8);
 
     LongitudeEdit1 = numberEdit(LLRectangle, "LongitudeEdit1", "經度");
-    LongitudeEdit2 = numberEdit(LLRectangle, "LongitudeEdit2", "經度(分)");
-    LongitudeEdit3 = numberEdit(LLRectangle, "LongitudeEdit3", "經度(秒)");
+    LongitudeEdit2 = numberEdit(LLRectangle, "LongitudeEdit2", "經度（分）");
+    LongitudeEdit3 = numberEdit(LLRectangle, "LongitudeEdit3", "經度（秒）");
     LongitudeCB = new QComboBox(LLRectangle);
     LongitudeCB->setObjectName(QStringLiteral("LongitudeCB"));
     LongitudeCB->addItems({QStringLiteral("W西經"), QStringLiteral("E東經")});
     LatitudeEdit1 = numberEdit(LLRectangle, "LatitudeEdit1", "緯度");
-    LatitudeEdit2 = numberEdit(LLRectangle, "LatitudeEdit2", "緯度(分)");
-    LatitudeEdit3 = numberEdit(LLRectangle, "LatitudeEdit3", "緯度(秒)");
+    LatitudeEdit2 = numberEdit(LLRectangle, "LatitudeEdit2", "緯度（分）");
+    LatitudeEdit3 = numberEdit(LLRectangle, "LatitudeEdit3", "緯度（秒）");
     LatitudeCB = new QComboBox(LLRectangle);
     LatitudeCB->setObjectName(QStringLiteral("LatitudeCB"));
     LatitudeCB->addItems({QStringLiteral("N北緯"), QStringLiteral("S南緯")});
@@ -126,7 +126,7 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     grid->addWidget(LongitudeCB, 2, 6, 1, 2);
     grid->addWidget(LatitudeCB, 3, 6, 1, 2);
 
-    grid->addWidget(new QLabel(QStringLiteral("時區:"), LLRectangle), 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("時區："), LLRectangle), 4, 0);
     TimeZoneLabel = new QLabel(LLRectangle);
     TimeZoneLabel->setObjectName(QStringLiteral("TimeZoneLabel"));
     grid->addWidget(TimeZoneLabel, 4, 1, 1, 6);

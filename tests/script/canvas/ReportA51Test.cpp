@@ -234,14 +234,14 @@ TEST(ReportA51, HeadNamesTheHouseSystemOfTheCusps)
         int HouseSys;
     };
     static constexpr Case cases[] = {
-        {"tw", "<tr><td>分宮制</td><td>Placidus</td></tr>", 0, 0},
-        {"tw", "<tr><td>分宮制</td><td>Porphyrius</td></tr>", 2, 0},
-        {"cn", "<tr><td>分宫制</td><td>Porphyrius</td></tr>", 2, 0},
+        {"tw", "<tr><td>分宮制</td><td>普拉西度斯</td></tr>", 0, 0},
+        {"tw", "<tr><td>分宮制</td><td>波菲利</td></tr>", 2, 0},
+        {"cn", "<tr><td>分宫制</td><td>波菲利</td></tr>", 2, 0},
         {"en_", "<tr><td>House system</td><td>Placidus</td></tr>", 1, 0},
         {"en_", "<tr><td>House system</td><td>Porphyrius</td></tr>", 2, 0},
-        {"tw", "<tr><td>分宮制</td><td>Koch</td></tr>", 0, 1},
+        {"tw", "<tr><td>分宮制</td><td>科赫</td></tr>", 0, 1},
         {"en_", "<tr><td>House system</td><td>Regiomontanus</td></tr>", 1, 3},
-        {"tw", "<tr><td>分宮制</td><td>Equal</td></tr>", 2, 5},
+        {"tw", "<tr><td>分宮制</td><td>等宮制</td></tr>", 2, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(birthTrace(c.Lang, c.Birth).toStdString() + " system " + std::to_string(c.HouseSys));
