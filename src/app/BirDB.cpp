@@ -676,13 +676,16 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
     if (!VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected()) {
         // Closed records: the empty list says why, naming the file and what to do.
         if (VadDB && !VadDB->OpenError.isEmpty()) {
+            if (!AddLabel->property("AddHint").isValid())
+                AddLabel->setProperty("AddHint", AddLabel->text());
             AddLabel->setText(Translate(QStringLiteral("BirDBClosedHint")) + u'\n' + VadDB->OpenError);
             AddLabel->setGeometry(BirListView->rect());
             AddLabel->show();
         }
         return -1;
     }
-    AddLabel->setText(Translate(QStringLiteral("AddFileHint")));
+    if (const QVariant hint = AddLabel->property("AddHint"); hint.isValid())
+        AddLabel->setText(hint.toString());
     QSqlQuery q(VadDB->VadBirDB->Database());
     q.setForwardOnly(true);
     if (!q.prepare(Q.SQL))
