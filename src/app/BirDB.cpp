@@ -48,6 +48,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtCore/QDate>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtSql/QSqlError>
@@ -414,7 +415,9 @@ void TBirDBFrame::BuildWidgets()
     BirListView->setItemDelegate(new TBirItemDelegate(BirListView, &StyleLight));
     rv->addWidget(BirListView, 1);
     AddLabel = new QLabel(Translate(QStringLiteral("AddFileHint")), BirListView);
+    AddLabel->setObjectName(QStringLiteral("AddLabel"));
     AddLabel->setAlignment(Qt::AlignCenter);
+    AddLabel->setWordWrap(true);
     AddLabel->hide();
     bh->addWidget(FBirSide, 1);
     // Function modes, and the bar of multi-selection in their place.
@@ -454,16 +457,13 @@ void TBirDBFrame::BuildWidgets()
         NowSearchEdit = false;
     });
     QObject::connect(BirListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
-        if (DBFuncType == TDBFuncType::Sel) {
-            Item->setCheckState(Item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-            return;
-        }
         const auto *d = static_cast<TBirItemDelegate *>(BirListView->itemDelegate());
-        if (FPressX >= 0 && FPressX < d->IconSize + 4)
+        if (DBFuncType != TDBFuncType::Sel && FPressX >= 0 && FPressX < d->IconSize + 4)
             BirRecordMenuShow();
         else
-            BirListViewChange_();
+            rowChosen(Item);
     });
+    BirListView->installEventFilter(this);
     QObject::connect(BirOrderByCB, &QComboBox::currentIndexChanged, this, [this] { BirOrderByCBChange(); });
     QObject::connect(BirRecordLoadCB, &QComboBox::currentIndexChanged, this, [this] { BirRecordLoadCBChange(); });
 }
@@ -671,8 +671,21 @@ void TBirDBFrame::ShowBirLabel(int Read, int LoadMax)
 
 int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int LoadMax)
 {
-    if (NowEdit || !VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected())
+    if (NowEdit)
         return -1;
+    if (!VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected()) {
+        // Closed records: the empty list says why, naming the file and what to do.
+        if (VadDB && !VadDB->OpenError.isEmpty()) {
+            if (!AddLabel->property("AddHint").isValid())
+                AddLabel->setProperty("AddHint", AddLabel->text());
+            AddLabel->setText(Translate(QStringLiteral("BirDBClosedHint")) + u'\n' + VadDB->OpenError);
+            AddLabel->setGeometry(BirListView->rect());
+            AddLabel->show();
+        }
+        return -1;
+    }
+    if (const QVariant hint = AddLabel->property("AddHint"); hint.isValid())
+        AddLabel->setText(hint.toString());
     QSqlQuery q(VadDB->VadBirDB->Database());
     q.setForwardOnly(true);
     if (!q.prepare(Q.SQL))
@@ -1062,8 +1075,44 @@ void TBirDBFrame::BirSelAllSBClick(bool All)
     TickAll(BirListView, All);
 }
 
+void TBirDBFrame::rowChosen(QListWidgetItem *Item)
+{
+    if (DBFuncType == TDBFuncType::Sel) {
+        Item->setCheckState(Item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return;
+    }
+    BirListViewChange_();
+}
+
+void TBirDBFrame::FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
+{
+    // Enter or Space on the current row acts as a tap on it; on the release,
+    // so that what it opens never sees the key.
+    if (FChoosePressed && Key == FChoosePressed) {
+        FChoosePressed = 0;
+        QListWidgetItem *row = BirListView->currentItem();
+        if (row && BirListView->hasFocus()) {
+            Key = 0;
+            rowChosen(row);
+            return;
+        }
+    }
+    TVadFrame::FrameKeyUp(Key, KeyChar, Shift);
+}
+
 bool TBirDBFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Enter and Space on the list: taken here (no selection of the list's
+    // own), acted on at the release.
+    if (Watched == BirListView && Event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space) {
+            if (!k->isAutoRepeat())
+                FChoosePressed = BirListView->currentItem() ? k->key() : 0;
+            Event->accept();
+            return true;
+        }
+    }
     // The search prompt in the style's prompt colour where that is readable on the
     // box, else darkened or lightened: again whenever the style changes the box.
     if (Watched == SearchEdit && (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange ||

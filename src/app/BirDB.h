@@ -193,6 +193,7 @@ public:
 
     void ShowFrame(const QString &Caption, const TNotify &DoClose1);
     void Close() override;
+    void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void FrameResize() override;
     int MaxSplitStep() const;
 
@@ -271,6 +272,11 @@ private:
     void Relist(bool KeepSel);
     bool FKeepSel = false;
     int FPressX = -1;
+    // Enter, keypad Enter or Space pressed on the list, not yet let go.
+    int FChoosePressed = 0;
+    // A row tapped or chosen by keys: ticked in multi-selection, else opened
+    // (or asked about, deleting) as the mode says.
+    void rowChosen(QListWidgetItem *Item);
     QListWidgetItem *AddItem(const TBirData &D, int Group);
     // Thumbnails of listed rows whose photo has none (or, once the row is
     // shown, none the list can show): one photo at a time is read here,

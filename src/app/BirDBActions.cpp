@@ -4,6 +4,7 @@
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
+#include "foundation/Lang.h"
 #include "foundation/VadError.h"
 
 #include <QtSql/QSqlDatabase>
@@ -45,6 +46,9 @@ int runBatch(TSQLDB *DB, const QString &Sql, const QList<qint64> &Keys, const QV
     if (error.isEmpty())
         error = DBErrorText(db.lastError());
     db.rollback();
+    // A records file this user may not write is named, with what to do.
+    if (const QString named = TDidIriz::RecordsRefusal(); !named.isEmpty() && error == Translate(QStringLiteral("DiskReadOnly")))
+        throw EVadDBError(named);
     throw EVadDBError(error);
 }
 

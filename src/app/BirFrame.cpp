@@ -18,6 +18,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "screens/FG4sFrame.h"
 #include "screens/MyFGsFrame.h"
@@ -510,6 +511,14 @@ void TBirFrame::OkButtonAction()
     ModalResult = mrOk;
     try {
         Close();
+    } catch (const EVadDBError &e) {
+        if (before && DidIriz1)
+            DidIriz1->VadFate->MyData->Assign(*before);
+        // A records file this user may not write is named, with what to do.
+        if (const QString named = TDidIriz::RecordsRefusal();
+            !named.isEmpty() && e.message() == Translate(QStringLiteral("DiskReadOnly")))
+            throw EVadDBError(named);
+        throw;
     } catch (...) {
         if (before && DidIriz1)
             DidIriz1->VadFate->MyData->Assign(*before);

@@ -596,7 +596,7 @@ void TMainForm::FormClose()
     try {
         DidIriz1->OpSave();
     } catch (const EVadError &e) {
-        if (CloseMessage)
+        if (CloseMessage && !DidIriz1->OpSaveFailureTold)
             CloseMessage(e.message());
     }
     if (FormSaveSave(VadFormSave1, this))

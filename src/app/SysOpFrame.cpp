@@ -28,6 +28,7 @@
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "screens/Change4Frame.h"
 #include "ui/ColorFrame.h"
@@ -40,6 +41,7 @@
 #include "ui/MessageBoxFrame.h"
 #include "ui/StylesHelper.h"
 #include "ui/Toast.h"
+#include "ui/VadApplication.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QCoreApplication>
@@ -50,6 +52,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextDocumentFragment>
@@ -222,6 +225,7 @@ TSysOpFrame::TSysOpFrame(TSysOpFrame *AOwner) : TVadToolFrame(TFrameShowType::Ma
     OpCB = new TDropDownBox(DialogPanel);
     OpCB->setObjectName(QStringLiteral("OpCB"));
     OpCB->hide();
+    OpListView->installEventFilter(this);
     QObject::connect(OpListView, &QTreeWidget::itemClicked, this,
                      [this](QTreeWidgetItem *Row, int) { OpListViewItemClick(Row); });
     QObject::connect(OpCB, &QComboBox::currentIndexChanged, this, [this](int i) { OpCBChange(i); });
@@ -415,13 +419,72 @@ void TSysOpFrame::Close()
         NowProDataDG = -1;
     OpCB->hide();
     FShown = false;
-    if (DidIriz1)
-        DidIriz1->OpSave();
+    // The screen goes even where the options cannot be written; the user is
+    // told after it has handed its keys back (unless the save question that
+    // follows will tell).
+    const QString failed = saveOptions();
     TVadFrame::Close();
+    if (!FQuestionFollows)
+        tellUnsaved(failed);
+}
+
+QString TSysOpFrame::saveOptions()
+{
+    if (!DidIriz1)
+        return {};
+    try {
+        DidIriz1->OpSave();
+    } catch (const EVadError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+void TSysOpFrame::tellUnsaved(const QString &Failed)
+{
+    if (Failed.isEmpty() || !DidIriz1 || DidIriz1->OpSaveFailureTold)
+        return;
+    DidIriz1->OpSaveFailureTold = true;
+    ShowActionError(Failed);
+}
+
+namespace {
+bool isChooseKey(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space; }
+} // namespace
+
+bool TSysOpFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Enter and Space on the current row: taken here (no selection, no check
+    // mark of the list's own), acted on at the release.
+    if (Watched == OpListView && Event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const QTreeWidgetItem *row = OpListView->currentItem();
+        // Right opens a row marked › (a page or a step of its own) as well.
+        const bool right = k->key() == Qt::Key_Right && row && !row->text(ColMore).isEmpty();
+        if (isChooseKey(k->key()) || right) {
+            if (!k->isAutoRepeat())
+                FChoosePressed = row ? k->key() : 0;
+            Event->accept();
+            return true;
+        }
+    }
+    return TVadToolFrame::eventFilter(Watched, Event);
 }
 
 void TSysOpFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
+    // The row opens as a tap opens it; on the release, so that what it opens
+    // never sees the key.
+    if (FChoosePressed && Key == FChoosePressed) {
+        FChoosePressed = 0;
+        QTreeWidgetItem *row = OpListView->currentItem();
+        if (row && OpListView->hasFocus()) {
+            Key = 0;
+            row->setSelected(true);
+            OpListViewItemClick(row);
+            return;
+        }
+    }
     if (Key == vkAlt) {
         Key = 0;
         return;
@@ -441,7 +504,10 @@ void TSysOpFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
     // The screen goes first, so that the question is asked over what lies
     // beneath it and takes the keys from there.
     const QPointer<TSysOpFrame> self(this);
+    FQuestionFollows = ask;
     CancelButtonClick();
+    if (self)
+        FQuestionFollows = false;
     if (ask && self)
         MessageDlgShow(Translate(QStringLiteral("SaveOp")), QStringLiteral("SaveOp"));
 }
@@ -812,7 +878,7 @@ void TSysOpFrame::runAction(const QString &Tag)
         s.VadSelday->VadSeldayOp->Init();
         s.VadHouse->VadHouseOp->Init();
         s.SyncDateOp();
-        s.OpSave();
+        tellUnsaved(saveOptions());
         s.UpdateLangID(s.SysOp->LangID);
         // The style again, when its file is there; the rest is reset anyway.
         const QString file = s.SysOp->StyleFile.isEmpty() ? QString() : StylePath + StyleFileName(s.SysOp->StyleFile);
@@ -832,7 +898,7 @@ void TSysOpFrame::runAction(const QString &Tag)
     }
     if (is("SaveOp")) {
         FormToOp();
-        s.OpSave();
+        tellUnsaved(saveOptions());
         IsModify = false;
         return;
     }

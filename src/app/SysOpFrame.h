@@ -103,6 +103,9 @@ public:
     // The place dialog on the options' zone, without the birth-time switch.
     void LLFrameShow(const QString &Caption);
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     TOpItem *rowOf(QTreeWidgetItem *Row);
     void showDetail(TOpItem &It);
@@ -117,8 +120,18 @@ private:
     // would have saved, on standard error.
     void sayUnsavedAtQuit();
 
+    // Writes both option files: empty, else the user's sentence naming those
+    // not written. The values stay in force for the run either way.
+    QString saveOptions();
+    // Failed (when not empty) in a box, once in a run until a save succeeds.
+    void tellUnsaved(const QString &Failed);
+
     QString FDlgTag;
     bool FShown = false;
+    // Escape asks the save question as the screen goes: the question tells.
+    bool FQuestionFollows = false;
+    // Enter, keypad Enter or Space pressed on a row, not yet let go.
+    int FChoosePressed = 0;
 };
 
 // The opener of the almanac menu's options entry (date-selection page).

@@ -46,6 +46,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -98,6 +99,12 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
         StartNotes << OpenDBNotes(VadDB->OpenDB(), VadDB->DocDir, docPathError);
+        // Records the runner may read but not write (another user's in a
+        // shared folder): every save would fail, so it is said now. A folder
+        // that takes no writes has been said already.
+        if (!docPathError && VadDB->VadBirDB && VadDB->VadBirDB->Connected() && !recordsWritable())
+            StartNotes << TStartNote{QStringLiteral("BirDBNotWritable"),
+                                     {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBir.sqlite")))}};
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -363,6 +370,23 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
                                                {name, QDir::toNativeSeparators(kept)}});
 }
 
+bool TDidIriz::recordsWritable()
+{
+    // As the system asks it of this user, through the held folder.
+    const QByteArray name = QByteArrayLiteral("VadBir.sqlite");
+    if (!DocFolder().IsOpen() || KindAt(DocFolder(), QString::fromLatin1(name)) != TPathKind::File)
+        return true;
+    return ::faccessat(DocFolder().Fd(), name.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+QString TDidIriz::RecordsRefusal()
+{
+    if (recordsWritable())
+        return {};
+    return VadFormat(Translate(QStringLiteral("BirDBSaveRefused")),
+                     {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBir.sqlite")))});
+}
+
 QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError)
 {
     const auto native = [](const QString &File) { return QDir::toNativeSeparators(ShownPath(File)); };
@@ -376,7 +400,10 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         // A side file there keeps its database closed; the note says who may remove it.
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
                                       [&file](const QString &S) { return file.endsWith(S); });
-        notes << TStartNote{side ? QStringLiteral("DBSideFileInTheWay") : QStringLiteral("DBNotRegular"), {native(file)}};
+        const bool word = NameOfPath(file).startsWith(QLatin1String("VadWord.sqlite"));
+        notes << TStartNote{!side ? QStringLiteral("DBNotRegular")
+                                  : word ? QStringLiteral("WordSideFileInTheWay") : QStringLiteral("DBSideFileInTheWay"),
+                            {native(file)}};
     }
     for (const auto &[side, aside] : Note.SideFilesAside)
         notes << TStartNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
@@ -423,19 +450,24 @@ void TDidIriz::OpSave()
     // Both files are tried; the error is the user's sentence naming each file
     // that was not written (the system's own words stay out of it).
     QStringList failed;
+    const auto shown = [](const QString &File) { return QDir::toNativeSeparators(DocFolder().Shown(NameOfPath(File))); };
     try {
         SysOp->OpSave();
     } catch (const EVadError &) {
-        failed << QDir::toNativeSeparators(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
+        failed << shown(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
     }
     try {
         MpOpSave(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &) {
-        failed << QDir::toNativeSeparators(MpOpSectPathFile(SysOp->MpOpSectSrn));
+        failed << shown(MpOpSectPathFile(SysOp->MpOpSectSrn));
     }
     VadFate->ReloadWord();
-    if (!failed.isEmpty())
-        throw EVadFileError(VadFormat(Translate(QStringLiteral("OpSaveError")), {failed.join(QStringLiteral(", "))}));
+    if (failed.isEmpty()) {
+        OpSaveFailureTold = false;
+        return;
+    }
+    throw EVadFileError(VadFormat(Translate(QStringLiteral("OpSaveError")), {failed.join(QStringLiteral(", "))}) +
+                        u'\n' + Translate(QStringLiteral("OpSaveKeptForRun")));
 }
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)

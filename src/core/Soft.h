@@ -81,7 +81,12 @@ public:
     // StartNotes; its options keep their defaults. A value set back to its
     // default (TSysOp::RefusedValues) is noted there too.
     void OpLoad(bool SetSleep);
+    // Throws with the user's sentence naming each file not written and what
+    // to do; the values stay in force for the run.
     void OpSave();
+    // The user has been told that the option files cannot be written: set by
+    // whoever told, cleared by a save that succeeds.
+    bool OpSaveFailureTold = false;
     // DocPath + "MpOp<n>.set", n = SectNo1 mod 6.
     static QString MpOpSectPathFile(int SectNo1);
     // One module's engine options (a negative number: all); a missing file
@@ -186,6 +191,12 @@ public:
     static QString NotesText(const QList<TStartNote> &Notes);
     // What an open of the databases (TVadDB::OpenDB) has to tell the user:
     // files set aside or left unopened, copies that could not be made.
+    // Whether this user may write the records file in the documents folder
+    // (true where there is none).
+    static bool recordsWritable();
+    // Why a write to the records was refused, naming the file and what to do,
+    // where the file is one this user may not write; else empty.
+    static QString RecordsRefusal();
     static QList<TStartNote> OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError);
 
 private:

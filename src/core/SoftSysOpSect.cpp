@@ -5,6 +5,7 @@
 
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 
@@ -33,15 +34,38 @@ QString storedSectName(int n, bool &Found)
     }
 }
 
+// Name in the interface's script.
+QString inScript(const QString &Name) { return VadLang ? VadLang->ConvertC2C(Name, false) : Name; }
+
+// Whether Name is set N's default name in one of the interface languages, in
+// either script (a set named while the interface was another).
+bool isDefaultSectName(const QString &Name, int N)
+{
+    const QString here = inScript(Name);
+    if (here == VadFormat(Translate(QStringLiteral("MpOpSect")), {N}))
+        return true;
+    if (!VadLang)
+        return false;
+    const QString key = QStringLiteral("MpOpSect=");
+    for (const QString &code : LangIDStr)
+        for (const QString &line : VadLang->LangLines(code))
+            if (line.startsWith(key) && inScript(VadFormat(line.mid(key.size()), {N})) == here)
+                return true;
+    return false;
+}
+
 } // namespace
 
 QString TSysOp::MpOpSectShow() const
 {
-    // A set under its default name shows it whole: its first two characters
-    // ("參數") would drop the number that tells the sets apart.
-    const bool byDefault = MpOpSectName == VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
-    return VadFormat(QStringLiteral("#%d:%s"),
-                     {MpOpSectSrn + 1, byDefault ? MpOpSectName : UCS4LeftStr(MpOpSectName, 2)});
+    // A set under a default name shows this interface's default whole: its
+    // first two characters ("參數") would drop the number that tells the sets
+    // apart. A name of the user's own shows its start, in the interface's script.
+    const int n = MpOpSectSrn + 1;
+    const QString name = isDefaultSectName(MpOpSectName, n)
+                             ? VadFormat(Translate(QStringLiteral("MpOpSect")), {n})
+                             : inScript(UCS4LeftStr(MpOpSectName, 2));
+    return VadFormat(QStringLiteral("#%d:%s"), {n, name});
 }
 
 QStringList TSysOp::MpOpSectItemAry() const

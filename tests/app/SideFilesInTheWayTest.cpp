@@ -61,7 +61,12 @@ TEST(AppSideFilesInTheWay, AnotherUsersSideFileInAStickyFolderIsNamedAtTheStart)
         ASSERT_TRUE(start.finish(60000)) << "the start hangs";
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         const std::string said = start.err().toStdString() + start.out().toStdString();
-        const QString note = apptest::textIn(lang, "DBSideFileInTheWay", {QDir::toNativeSeparators(side)});
+        const bool records = QLatin1String(c.Db) == QLatin1String("VadBir.sqlite");
+        const QString note = apptest::textIn(lang, records ? "DBSideFileInTheWay" : "WordSideFileInTheWay",
+                                             {QDir::toNativeSeparators(side)});
+        // What it keeps closed is named as the user knows it.
+        EXPECT_TRUE(note.contains(apptest::textIn(lang, records ? "BackupItem0" : "WordDBCopyError", {}).left(2)))
+            << note.toStdString();
         EXPECT_EQ(start.err().count(note), 1) << said << "\nexpected: " << note.toStdString();
         EXPECT_FALSE(start.err().contains(QStringLiteral("unable to open"))) << said;
         if (QLatin1String(c.Db) == QLatin1String("VadBir.sqlite")) {

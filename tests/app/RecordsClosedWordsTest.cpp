@@ -1,0 +1,147 @@
+// Records that cannot be used as they stand, told in the interface's words in
+// both scripts: another user's records in a shared documents folder (the
+// runner may read them, not write them) are said read-only at the start; a
+// side file that keeps the records closed is named at the start as standing
+// beside the records, and the records screen says over its empty list why it
+// is empty, naming the file and what to do.
+#include "KeyWalk.h"
+#include "ProgramChild.h"
+#include "ShellTestEnv.h"
+
+#include "app/BirDB.h"
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/SoftSysOp.h"
+#include "core/VadDB.h"
+#include "foundation/SharedFolder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRcLangCase {
+    const char *Name;
+    int LangID;
+};
+
+const TRcLangCase rcLangCases[] = {{"Traditional", 0}, {"Simplified", 1}};
+
+void rcSaveLang(int LangID)
+{
+    TSysOp op;
+    op.LangID = LangID;
+    op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+}
+
+} // namespace
+
+// A pipe at the records' journal that cannot be moved away (in a shared
+// folder only its owner may; here the rename is refused as it is there).
+TEST(RecordsClosedWords, ASideFileThatKeepsTheRecordsClosedIsNamedAtTheStartAndOverTheList)
+{
+    for (const TRcLangCase &lang : rcLangCases) {
+        SCOPED_TRACE(lang.Name);
+        apptest::TProgramFolder dir;
+        rcSaveLang(lang.LangID);
+        keywalk::start().reset(); // the records made
+        const QString journal = DocFolder().Shown(QStringLiteral("VadBir.sqlite-journal"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0666), 0);
+        qputenv("VELMORA_TEST_REFUSE", "VadBir.sqlite-journal.unusable");
+        qputenv("VELMORA_TEST_REFUSE_ERRNO", QByteArray::number(EPERM));
+        auto f = std::make_unique<TMainForm>();
+        qunsetenv("VELMORA_TEST_REFUSE");
+        qunsetenv("VELMORA_TEST_REFUSE_ERRNO");
+        ASSERT_EQ(VadLang->LangID(), lang.LangID);
+        ASSERT_FALSE(DidIriz1->VadDB->VadBirDB && DidIriz1->VadDB->VadBirDB->Connected()) << "the records opened";
+        const QString shown = QDir::toNativeSeparators(journal);
+
+        // The start names the records, not "that data file".
+        const QString note = apptest::textIn(lang.LangID, "DBSideFileInTheWay", {shown});
+        const QString records = apptest::textIn(lang.LangID, "BackupItem0", {});
+        EXPECT_TRUE(note.contains(records)) << note.toStdString();
+        EXPECT_TRUE(DidIriz1->StartNotesText().contains(note)) << DidIriz1->StartNotesText().toStdString();
+
+        // The records screen: its empty list says why, naming the journal
+        // and what to do.
+        f->show();
+        ASSERT_TRUE(testutil::waitExposed(f.get()));
+        f->FirstRunTimerTimer();
+        while (TVadFrame *box = msgtest::shownBox()) {
+            const QPointer<TVadFrame> alive(box);
+            QTest::mouseClick(box->OkButton, Qt::LeftButton);
+            ASSERT_TRUE(testutil::waitFor([&alive] { return !alive || !alive->isVisible(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(*f));
+        TBirDBFrame &b = *f->BirDBFrame;
+        EXPECT_EQ(b.BirListView->count(), 0);
+        auto *hint = b.BirListView->findChild<QLabel *>(QStringLiteral("AddLabel"));
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(hint->isVisible()) << "the empty list says nothing";
+        const QString said = hint->text();
+        EXPECT_TRUE(said.startsWith(apptest::textIn(lang.LangID, "BirDBClosedHint", {}))) << said.toStdString();
+        EXPECT_TRUE(said.contains(note)) << said.toStdString();
+        EXPECT_TRUE(said.contains(records)) << said.toStdString();
+        f.reset();
+        QFile::remove(journal);
+    }
+}
+
+// Another user's records in a documents folder everyone may write (sticky):
+// the runner's start says once that they are read-only and why, naming the
+// file and what to do; they are still shown.
+TEST(RecordsClosedWords, AnotherUsersRecordsAreSaidReadOnlyAtTheStart)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    for (const TRcLangCase &lang : rcLangCases) {
+        SCOPED_TRACE(lang.Name);
+        const apptest::TChildFolders folders;
+        const QString &docs = folders.docs;
+        const QString whole = apptest::keepFirstPersons(3);
+        ASSERT_FALSE(whole.isEmpty());
+        {
+            TSysOp op;
+            op.LangID = lang.LangID;
+            op.SaveToFile(docs + QStringLiteral("SysOp0.set"));
+        }
+        // The runner (nobody) owns the program; the documents folder is
+        // everyone's; the records and the options are root's, 0644.
+        apptest::TProgramChild::ownByNobody(folders.program);
+        ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
+        for (const QString &name : QDir(docs).entryList(QDir::Files)) {
+            const QByteArray f = QFile::encodeName(docs + name);
+            ASSERT_EQ(::chown(f.constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(f.constData(), 0644), 0);
+        }
+
+        apptest::TProgramChild start(folders.program, folders.home.path(), 2, true);
+        start.start();
+        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
+        const std::string said = start.err().toStdString() + start.out().toStdString();
+        EXPECT_TRUE(start.endedWell()) << said;
+        const QString note = apptest::textIn(lang.LangID, "BirDBNotWritable",
+                                             {QDir::toNativeSeparators(docs + QStringLiteral("VadBir.sqlite"))});
+        EXPECT_EQ(start.err().count(note), 1) << said << "\nexpected: " << note.toStdString();
+        EXPECT_EQ(start.shownRecords(), whole) << said;
+    }
+}
+
+// In a documents folder of the runner's own, the records are the runner's:
+// nothing is said of them.
+TEST(RecordsClosedWords, TheRunnersOwnRecordsAreNotSaidReadOnly)
+{
+    apptest::TProgramFolder dir;
+    auto f = keywalk::start();
+    EXPECT_TRUE(TDidIriz::RecordsRefusal().isEmpty());
+    EXPECT_FALSE(DidIriz1->StartNotesText().contains(apptest::textIn(0, "BirDBNotWritable", {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
+}
