@@ -108,9 +108,8 @@ void AppInitBrowser()
     if (done)
         return;
     done = true;
+    // The default profile keeps its cache in memory: nothing on the disk.
     QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
-    const QString root = QDir(TempPath).filePath(QStringLiteral("RootCache"));
-    p->setCachePath(QDir(root).filePath(QStringLiteral("cache")));
     p->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
 }
 

@@ -15,7 +15,7 @@ extern const char *const AppAcceptLanguage;
 // pictures, the language object, device services, the ephemeris folder. Needs the
 // QApplication. Safe to call again: folders are set anew, the rest only once.
 void AppInit(const QString &BaseDir = QString());
-// The browser's default profile: cache under RootCache/cache, the language list.
+// The browser's default profile (its cache in memory): the language list.
 // Starts the browser engine, so it runs before the first report viewer, once.
 void AppInitBrowser();
 // After the main window is gone: language tables freed, ephemeris closed.

@@ -18,6 +18,7 @@
 #include <QtNetworkAuth/QOAuth2AuthorizationCodeFlow>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,12 +79,15 @@ bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)
     return !Tokens.Access.isEmpty() || !Tokens.Refresh.isEmpty();
 }
 
-void DropDriveTokens(const QString &File)
+void DropDriveTokens(const TFolder &Folder, const QString &Name)
 {
-    const QByteArray path = QFile::encodeName(File);
+    // Through the held folder: whatever stands at the folder's name now is
+    // never reached. Only this user's own entry, as itself.
+    const QByteArray name = QFile::encodeName(Name);
     struct stat st {};
-    if (::lstat(path.constData(), &st) == 0 && st.st_uid == ::geteuid())
-        ::unlink(path.constData());
+    if (Folder.IsOpen() && !name.isEmpty() && !name.contains('/') &&
+        ::fstatat(Folder.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == ::geteuid())
+        ::unlinkat(Folder.Fd(), name.constData(), 0);
 }
 
 QString PkceVerifier() { return randomText(32); }
@@ -189,7 +193,7 @@ void TDriveAuth::refresh()
         // A refused refresh token needs a new sign-in; no answer at all is a failure.
         if (status == 400 || status == 401) {
             tokens_ = TDriveTokens();
-            DropDriveTokens(config_.TokenFile);
+            DropDriveTokens(FolderOfPath(config_.TokenFile), NameOfPath(config_.TokenFile));
             return signIn();
         }
         finish(false);

@@ -18,6 +18,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QOAuth2AuthorizationCodeFlow;
 class QOAuthHttpServerReplyHandler;
+class TFolder;
 
 struct TDriveAuthConfig {
     QUrl AuthorizeUrl;
@@ -51,8 +52,9 @@ struct TDriveTokens {
 bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens);
 // Read only where the file is this user's own and nobody else may write it.
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens);
-// Removes this user's token file (a sign-out); another user's at the name stays.
-void DropDriveTokens(const QString &File);
+// Removes this user's token file Name in Folder (a sign-out); another user's
+// at the name stays.
+void DropDriveTokens(const TFolder &Folder, const QString &Name);
 
 // PKCE: a verifier of 43 characters and its S256 challenge (base64url, no padding).
 QString PkceVerifier();

@@ -892,7 +892,7 @@ void TSysOpFrame::runAction(const QString &Tag)
     }
     if (is("Login")) {
         for (const char *name : {"GoogleDrive.ini", "OneDrive.ini", "DropBox.ini"})
-            DropDriveTokens(QDir(BackupPath).filePath(QLatin1String(name)));
+            DropDriveTokens(BackupFolder(), QLatin1String(name));
         IsClose = false;
         return;
     }

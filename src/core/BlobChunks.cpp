@@ -4,15 +4,55 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QTemporaryFile>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtSql/QSqlError>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// A file that never has a name, in the folder open at DirFd: where the disk
+// makes no unnamed file, a new one whose name goes at once. -1 with errno.
+int namelessFileAt(int DirFd)
+{
+    if (DirFd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    const int fd = ::openat(DirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    const QByteArray name = ".velmora-spool." + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    const int made = CreateNewFileAt(DirFd, name, 0600);
+    if (made >= 0)
+        ::unlinkat(DirFd, name.constData(), 0);
+    return made;
+}
+
+// The spool of a copy within one table: in the held temporary folder, which
+// lies on a disk (the system's may be memory), else in the system's.
+std::unique_ptr<QFile> openSpool()
+{
+    int fd = namelessFileAt(TempFolder().Fd());
+    if (fd < 0)
+        fd = namelessFileAt(TFolder::OpenFollowingLinks(QDir::tempPath()).Fd());
+    auto spool = std::make_unique<QFile>();
+    if (fd >= 0 && !spool->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    return spool;
+}
+} // namespace
 
 QString ChunkedBlobLengthSQL(const QString &Column)
 {
@@ -59,16 +99,10 @@ bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QS
     // A write to the table that is read makes SQLite find each next read
     // anew from the blob's first page: within one table the bytes go through
     // a file of ours first, read whole before the first write.
-    std::unique_ptr<QTemporaryFile> spool;
+    std::unique_ptr<QFile> spool;
     if (src == dst && SrcTable == DstTable) {
-        // The program's own temporary folder lies on a disk; the system's may be memory.
-        spool = TempPath.isEmpty() ? std::make_unique<QTemporaryFile>()
-                                   : std::make_unique<QTemporaryFile>(TempPath + QStringLiteral("BlobCopy.XXXXXX"));
-        bool ok = spool->open();
-        if (!ok) {
-            spool = std::make_unique<QTemporaryFile>();
-            ok = spool->open();
-        }
+        spool = openSpool();
+        bool ok = spool->isOpen();
         for (int at = 0; ok && at < size; at += chunk.size()) {
             const int n = std::min<int>(chunk.size(), size - at);
             if ((rc = sqlite3_blob_read(from, chunk.data(), n, at)) != SQLITE_OK) {
@@ -99,7 +133,7 @@ bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QS
         const int n = std::min<int>(chunk.size(), size - at);
         if (spool) {
             if (spool->read(chunk.data(), n) != n) {
-                Error = QStringLiteral("cannot read back ") + spool->fileName();
+                Error = Translate(QStringLiteral("DBReadError"));
                 ok = false;
                 break;
             }

@@ -95,20 +95,6 @@ QRectF rectOf(const QStringList &A)
     return QRectF(QPointF(num(A[0]), num(A[1])), QPointF(num(A[2]), num(A[3]))).normalized();
 }
 
-bool underDir(const QString &Path, const QString &Root)
-{
-    const QString dir = QFileInfo(QFileInfo(Path).absolutePath()).canonicalFilePath();
-    const QString r = QFileInfo(Root).canonicalFilePath();
-    return !dir.isEmpty() && !r.isEmpty() && (dir == r || dir.startsWith(r + u'/'));
-}
-
-// Compass files may also go to the documents folder, never to a link there.
-bool mayWriteCompass(const QString &Path)
-{
-    const QFileInfo fi(Path);
-    return ProgMayWrite(Path) || (underDir(Path, DocPath) && !fi.isDir() && !fi.isSymLink());
-}
-
 } // namespace
 
 TDidIriz *TProgCanvas::root() const { return FRoot ? FRoot : DidIriz1; }
@@ -431,25 +417,29 @@ void TProgCanvas::SaveCanvas(const QStringList &A)
         FProg.ProgStop = true;
         return;
     }
-    const QString file = ProgNormalPath(A[0]);
+    // Compass files may also go to the documents folder.
     const bool isCompass = A[0].toUpper().contains(QStringLiteral(".CMP"));
-    if (isCompass ? !mayWriteCompass(file) : !ProgMayWrite(file)) {
+    const TProgTarget file = ProgWriteTarget(A[0], isCompass);
+    if (!file.Folder.IsOpen()) {
         FProg.AddProgWarning(A[0]);
         return;
     }
-    if (QFileInfo(file).isFile())
-        QFile::remove(file);
+    // The writer replaces the old file as itself; where nothing is saved,
+    // the old file does not stand for the picture.
     if (isCompass) {
         TVadCompass &cp = Compass();
         if (A.size() == 2)
             cp.SetCompassName(A[1]);
         try {
-            cp.SaveToFile(file);
+            cp.SaveToFile(file.At());
         } catch (const EVadError &) {
+            ProgRemoveFileAt(file.Folder, file.Name);
             FProg.AddProgWarning(A[0]);
         }
         return;
     }
-    if (CanvasBitmap.isNull() || !SaveBitmapFile(CanvasBitmap, file))
+    if (CanvasBitmap.isNull() || !SaveBitmapFile(CanvasBitmap, file.At())) {
+        ProgRemoveFileAt(file.Folder, file.Name);
         FProg.AddProgWarning(A[0]);
+    }
 }

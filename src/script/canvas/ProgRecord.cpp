@@ -32,6 +32,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -42,6 +43,8 @@
 #include <QtWidgets/QWidget>
 #include <cmath>
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -278,16 +281,24 @@ void TProgCanvas::DoFile(TVadXMLItem *Node, const QString &ProgStr)
 
 void TProgCanvas::DeleteTempFiles(const QString &Mask)
 {
-    const QString m = ProgNormalPath(Mask);
-    const QFileInfo fi(m);
-    if (Mask.trimmed().isEmpty() || !ProgMayWrite(fi.absolutePath() + QStringLiteral("/x.tmp"))) {
+    // Listed and removed through the held folder: a link at the temporary
+    // folder's name (or at a folder inside it) never leads the removal
+    // elsewhere, and only regular files that are still the ones listed go.
+    const TProgTarget target = Mask.trimmed().isEmpty() ? TProgTarget() : ProgWriteTarget(Mask);
+    if (!target.Folder.IsOpen()) {
         FProg.AddProgWarning(Mask);
         return;
     }
-    QDir dir(fi.absolutePath());
-    for (const QFileInfo &f : dir.entryInfoList({fi.fileName()}, QDir::Files))
-        if (ProgMayWrite(f.absoluteFilePath()))
-            QFile::remove(f.absoluteFilePath());
+    const QRegularExpression mask(QRegularExpression::wildcardToRegularExpression(target.Name),
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const TFolderEntry &e : RegularFilesAt(target.Folder)) {
+        const QString name = QFile::decodeName(e.Name);
+        // Hidden names are the program's own (its writer's work, marks).
+        if (name.startsWith(u'.') || !mask.match(name).hasMatch() || !ProgMayWriteAt(target.Folder, name))
+            continue;
+        if (e.IsAt(target.Folder.Fd()))
+            ::unlinkat(target.Folder.Fd(), e.Name.constData(), 0);
+    }
 }
 
 void TProgCanvas::KeepRecord(int Kind, TRecordCopies &c)
@@ -530,25 +541,29 @@ void TProgCanvas::DoChart(TVadXMLItem *Node, const QString &ProgStr)
                 v << QString();
             }
         }
-        const QString file = ProgNormalPath(v[3]);
-        if (!ProgMayWrite(file)) {
+        const TProgTarget file = ProgWriteTarget(v[3]);
+        if (!file.Folder.IsOpen()) {
             FProg.AddProgWarning(v[3]);
         } else {
-            if (QFileInfo(file).isFile())
-                QFile::remove(file);
             const int w = argInt(FProg, v[0]), h = argInt(FProg, v[1]);
             const double margin = std::max(0, argInt(FProg, v[2]));
             std::unique_ptr<QWidget> chart(kind >= 1 && CreateChart ? CreateChart(kind, r) : nullptr);
+            bool saved = false;
             if (chart && w > 0 && h > 0 && w <= MaxSide && h <= MaxSide) {
                 chart->resize(w, h);
                 const double side = std::max(w, h);
                 const double m = margin / side;
                 const QImage img = ScreenshotScale(chart.get(), screenScale(), QRectF(m, m, m, m), 0xFFFFFFFF);
-                if (img.isNull() || !SaveBitmapFile(img, file))
+                // The writer replaces the old file as itself.
+                saved = !img.isNull() && SaveBitmapFile(img, file.At());
+                if (!saved)
                     FProg.AddProgWarning(v[3]);
             } else if (kind >= 1) {
                 FProg.AddProgWarning(ProgStr);
             }
+            // No picture of this chart: the old one does not stand for it.
+            if (!saved)
+                ProgRemoveFileAt(file.Folder, file.Name);
         }
     }
     FProg.OutputNode(Node, ProgStr);

@@ -1,6 +1,7 @@
 // 系統: facts about the program, its folders, scales and platform.
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "script/objects/ProgObject.h"
 #include "script/objects/ProgObjectHost.h"
 #include "script/runner/Prog.h"
@@ -13,14 +14,14 @@
 namespace {
 
 enum : int {
-    spVersion = 0, spModule, spModuleID, spSysPath, spTempPath, spDocPath, spTicks, spPrintBlack, spTitle,
+    spVersion = 0, spModule, spModuleID, spSysPath, spTempFolder, spDocFolder, spTicks, spPrintBlack, spTitle,
     spAddress0, spAddress4 = spAddress0 + 4,
     spWarnFirst, spWarnLast = spWarnFirst + 53,
     spHtmlHead, spCopyFirst, spCopyLast, spLargeFont, spFontScale, spScreenScale, spPrintScale, spMpScale,
     spHtmlScale, spImagePath, spOnline, spPlatform, spPlatformVer1, spPlatformVer2, spPlatformVer3, spWidth,
-    spHeight, spUniqueName, spShareDocPath,
+    spHeight, spUniqueName, spShareFolder,
 };
-static_assert(spHtmlHead == 68 && spShareDocPath == 86);
+static_assert(spHtmlHead == 68 && spShareFolder == 86);
 
 TProgValue sysText(const QString &s) { return TProgValue::FromText(s); }
 TProgValue sysNum(qint64 v) { return TProgValue::FromInt(v); }
@@ -67,8 +68,8 @@ bool ProgSystemObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     case spModule: Value = sysNum(h.NowDidIriz()); break;
     case spModuleID: Value = sysText(h.DidIrizID(h.NowDidIriz())); break;
     case spSysPath: Value = sysText(SysPath); break;
-    case spTempPath: Value = sysText(TempPath); break;
-    case spDocPath: Value = sysText(DocPath); break;
+    case spTempFolder: Value = sysText(TempFolder().Shown()); break;
+    case spDocFolder: Value = sysText(DocFolder().Shown()); break;
     case spTicks: {
         // Monotonic milliseconds; on Linux counted from the system's start.
         QElapsedTimer t;
@@ -98,7 +99,7 @@ bool ProgSystemObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     case spUniqueName:
         Value = sysText(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_HHmmsszzz")));
         break;
-    case spShareDocPath: Value = sysText(ShareDocPath); break;
+    case spShareFolder: Value = sysText(TempFolder().Shown()); break;
     default: Value = sysNum(0); break;
     }
     return true;

@@ -6,21 +6,85 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
+#include <initializer_list>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QString canonicalDir(const QString &dir)
+// Path as a clean absolute path ("\" a separator, "a/../b" is b); empty for
+// none. A trailing "/" is dropped.
+QString cleanPath(const QString &Path)
 {
-    if (dir.isEmpty())
+    const QString p = ProgNormalPath(Path);
+    if (p.isEmpty())
         return QString();
-    const QString c = QFileInfo(dir).canonicalFilePath();
-    return c.isEmpty() ? QString() : c + u'/';
+    return QDir::cleanPath(QDir::isRelativePath(p) ? QDir::current().absoluteFilePath(p) : p);
 }
 
-bool under(const QString &canonical, const QString &root)
+// The folder part of a clean path (ending with "/") and its last name.
+void splitPath(const QString &Clean, QString &Dir, QString &Name)
 {
-    const QString r = canonicalDir(root);
-    return !r.isEmpty() && canonical.startsWith(r);
+    const qsizetype slash = Clean.lastIndexOf(u'/');
+    Dir = Clean.left(slash + 1);
+    Name = Clean.mid(slash + 1);
+}
+
+// The folders after Root on the way to Dir (ending with "/"), where Dir lies
+// in Root as the held folder's name or its descriptor path says.
+bool inside(const TFolder &Root, const QString &Dir, QStringList &Rest)
+{
+    for (const QString &at : {Root.Shown(), Root.At()})
+        if (!at.isEmpty() && Dir.startsWith(at)) {
+            Rest = Dir.mid(at.size()).split(u'/', Qt::SkipEmptyParts);
+            return true;
+        }
+    return false;
+}
+
+// Dir reached from the held folder it lies in (the deepest of Roots), each
+// further folder opened without following a link. Found: Dir lies in one of
+// them (the result then is not open where that one was not held).
+TFolder heldFolderOf(std::initializer_list<const TFolder *> Roots, const QString &Dir, bool &Found)
+{
+    const TFolder *root = nullptr;
+    QStringList rest;
+    for (const TFolder *r : Roots) {
+        QStringList parts;
+        if (inside(*r, Dir, parts) && (!root || r->Shown().size() > root->Shown().size())) {
+            root = r;
+            rest = parts;
+        }
+    }
+    Found = root != nullptr;
+    if (!root || !root->IsOpen())
+        return TFolder();
+    TFolder folder = root->Duplicate();
+    for (const QString &part : rest) {
+        TFolder sub = folder.Sub(part);
+        folder = std::move(sub);
+        if (!folder.IsOpen())
+            break;
+    }
+    return folder;
+}
+
+bool underShipped(const QString &Canonical)
+{
+    for (const QString *root : {&ProgPath, &DataPath, &ImagePath, &LangPath, &StylePath}) {
+        const QString r = root->isEmpty() ? QString() : QFileInfo(*root).canonicalFilePath();
+        if (!r.isEmpty() && Canonical.startsWith(r + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool programData(const QString &Name)
+{
+    const QString suffix = QFileInfo(Name).suffix().toLower();
+    return suffix == u"sqlite" || suffix == u"set" || suffix == u"pos";
 }
 
 } // namespace
@@ -34,33 +98,63 @@ QString ProgNormalPath(const QString &Path)
 
 bool ProgMayRead(const QString &Path)
 {
-    const QFileInfo fi(ProgNormalPath(Path));
-    if (!fi.exists() || !fi.isFile())
+    const QString clean = cleanPath(Path);
+    QString dir, name;
+    splitPath(clean, dir, name);
+    if (name.isEmpty())
         return false;
-    const QString c = fi.canonicalFilePath();
-    for (const QString *root : {&ProgPath, &DataPath, &ImagePath, &LangPath, &StylePath, &DocPath, &TempPath})
-        if (under(c, *root))
-            return true;
-    return false;
+    bool held = false;
+    const TFolder folder = heldFolderOf({&TempFolder(), &DocFolder()}, dir, held);
+    if (held)
+        return KindAt(folder, name) == TPathKind::File;
+    const QFileInfo fi(clean);
+    return fi.isFile() && underShipped(fi.canonicalFilePath());
+}
+
+bool ProgMayWriteAt(const TFolder &Folder, const QString &Name)
+{
+    if (!Folder.IsOpen() || Name.isEmpty() || Name.contains(u'/') || programData(Name))
+        return false;
+    // A link at the name (one another user planted in a shared folder) is
+    // never written, nor replaced: its folder says nothing of where it leads.
+    const TPathKind kind = KindAt(Folder, Name);
+    return kind == TPathKind::None || kind == TPathKind::File;
+}
+
+TProgTarget ProgWriteTarget(const QString &Path, bool InDocuments)
+{
+    TProgTarget target;
+    if (ProgNormalPath(Path).endsWith(u'/'))
+        return target;
+    QString dir;
+    splitPath(cleanPath(Path), dir, target.Name);
+    bool held = false;
+    TFolder folder = InDocuments ? heldFolderOf({&TempFolder(), &DocFolder()}, dir, held)
+                                 : heldFolderOf({&TempFolder()}, dir, held);
+    if (ProgMayWriteAt(folder, target.Name))
+        target.Folder = std::move(folder);
+    return target;
 }
 
 bool ProgMayWrite(const QString &Path)
 {
-    const QFileInfo fi(ProgNormalPath(Path));
-    const QString suffix = fi.suffix().toLower();
-    if (suffix == u"sqlite" || suffix == u"set" || suffix == u"pos")
+    return ProgWriteTarget(Path).Folder.IsOpen();
+}
+
+bool ProgRemoveFileAt(const TFolder &Folder, const QString &Name)
+{
+    const QByteArray name = QFile::encodeName(Name);
+    struct stat st {};
+    if (!Folder.IsOpen() || name.isEmpty() || name.contains('/') ||
+        ::fstatat(Folder.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    // A link at the name (one another user planted in a shared folder) is
-    // never written, nor replaced: its folder says nothing of where it leads.
-    if (fi.fileName().isEmpty() || fi.isSymLink() || (fi.exists() && !fi.isFile()))
-        return false;
-    const QString dir = canonicalDir(fi.absolutePath());
-    return !dir.isEmpty() && dir.startsWith(canonicalDir(TempPath)) && !canonicalDir(TempPath).isEmpty();
+    return ::unlinkat(Folder.Fd(), name.constData(), 0) == 0;
 }
 
 bool ProgWriteText16(const QString &Path, const QString &Text)
 {
-    if (!ProgMayWrite(Path))
+    const TProgTarget target = ProgWriteTarget(Path);
+    if (!target.Folder.IsOpen())
         return false;
     QString body = Text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -75,8 +169,7 @@ bool ProgWriteText16(const QString &Path, const QString &Text)
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    const QString file = ProgNormalPath(Path);
-    return VadWriteFile(FolderOfPath(file), NameOfPath(file), bytes);
+    return VadWriteFile(target.Folder, target.Name, bytes);
 }
 
 QString ProgReadText(const QString &Path)
