@@ -16,6 +16,9 @@
 #include "engines/house/FateHouseRec.h"
 #include "engines/sixz/FateSixz.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include "common/ChildDeadline.h"
 #include "script/canvas/ProgCanvas.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
@@ -353,6 +356,28 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
 }
 
 // 命盤 存檔 of every chart kind: a picture in temp that is not blank.
+// Another user's pipe put at the records' name while they are open: a
+// script's query answers at once with words naming the file as the user
+// knows it, and the records the program holds read on.
+TEST_F(RecordFixture, APipeAtTheRecordsNameLeavesAScriptQueryAnswering)
+{
+    static const char kChild[] = "VELMORA_RECORD_PIPE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+    ASSERT_TRUE(QFile::rename(bir, DocPath + QStringLiteral("kept.sqlite")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bir).constData(), 0666), 0);
+    run(U8("檔案:生日=SQL,'SELECT * FROM Bir ORDER BY iKey'\n標題:t\n #{生日.總數}#"));
+    const QString warning = prog->ProgError.ProgWarning;
+    EXPECT_TRUE(warning.contains(VadFormat(Translate(QStringLiteral("DBFileNotRegular")), {QDir::toNativeSeparators(bir)})))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("/proc/self/fd"))) << warning.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Bir")), 2);
+}
+
 TEST_F(RecordFixture, ChartPicturesOfEveryKind)
 {
     soft->AccFate();
