@@ -242,7 +242,10 @@ int refuseDb(const char *Name, TDBRefusal Why, int Error)
 // nothing waits. A new file is made only where nothing stands.
 int mainDbOpen(const char *Path, int Flags, int Mode)
 {
-    if (!gMainDbOpening || std::strcmp(Path, gMainDbOpening) != 0)
+    // The log's index, which SQLite opens by name later, is taken the same way.
+    const size_t size = std::strlen(Path);
+    const bool index = size > 4 && std::strcmp(Path + size - 4, "-shm") == 0;
+    if (!index && (!gMainDbOpening || std::strcmp(Path, gMainDbOpening) != 0))
         return gSystemOpen(Path, Flags, Mode);
     for (int tries = 0; tries < 3; ++tries) {
         const int at = ::open(Path, O_PATH | O_NOFOLLOW | O_CLOEXEC);

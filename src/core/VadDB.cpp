@@ -842,8 +842,12 @@ void TVadDB::openBir(const QString &bir)
         SQLDBClose(VadBirDB);
         throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
     }
-    if (VadBirDB->Connected())
+    if (VadBirDB->Connected()) {
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
+        // Records that came in a log's mode (a restore, an import) leave it:
+        // no index file beside them is made or opened by later connections.
+        QSqlQuery(VadBirDB->Database()).exec(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+    }
 }
 
 QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &InPlace)

@@ -128,4 +128,30 @@ TEST(CoreDBMainFile, LocksHoldBetweenConnections)
     EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons + 1);
 }
 
+// Records that come in a log's mode (a restore, an import) leave it when the
+// program opens them: later connections make and open no index file beside.
+TEST(CoreDBMainFile, RecordsInALogsModeLeaveItAtOpen)
+{
+    QTemporaryDir dir;
+    TVadDB vdb;
+    vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+    vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+    for (const QString &d : {vdb.DocDir, vdb.DataDir})
+        ASSERT_TRUE(QDir().mkpath(d));
+    const QString bir = vdb.DocDir + QStringLiteral("VadBir.sqlite");
+    Create_VadBir_sqlite(bir, true, true);
+    {
+        coretest::TFileDB db(bir);
+        EXPECT_EQ(db.value(QStringLiteral("PRAGMA journal_mode=WAL")).toString(), QStringLiteral("wal"));
+    }
+    vdb.OpenDB();
+    ASSERT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+    EXPECT_EQ(vdb.BirRecordCount(), 30);
+    QSqlQuery mode(vdb.VadBirDB->Database());
+    ASSERT_TRUE(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+    EXPECT_EQ(mode.value(0).toString(), QStringLiteral("delete"));
+    vdb.CloseDB();
+    EXPECT_EQ(DBSideFiles(bir), QStringList());
+}
+
 } // namespace
