@@ -885,8 +885,9 @@ TEST_F(AppBackupWork, LinksRenamedOverTheNamesAsTheArchiveIsWrittenChangeNothing
 // Documents/ of a program folder that is another user's: the runner (nobody)
 // may read it but not write it. That user links the records' journal, or
 // their log, to the hot journal or the live log of other records of the
-// runner's, in a folder private to the runner. The backup the runner makes
-// into the shared Backup/ holds the records of Documents/ as they stand and
+// runner's, in a folder private to the runner. Such a link may stand for a
+// save of these records cut short, and cannot be set aside there: the backup
+// the runner makes into the shared Backup/ is refused, naming it, and holds
 // none of the runner's other records; the private files keep every byte.
 TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
 {
@@ -914,13 +915,11 @@ TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
                                             asNobody(), {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
         EXPECT_TRUE(child.waitForFinished(120000));
         const QString text = QString::fromUtf8(readFile(said));
-        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
-        const QString zip = backups + QStringLiteral("20260307.zip");
-        EXPECT_EQ(zipNames(zip), QStringList{QStringLiteral("VadBir.sqlite")});
-        const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
-        QFile::remove(out);
-        writeFile(out, zipEntry(zip, QStringLiteral("VadBir.sqlite")));
-        EXPECT_EQ(rowDigest(out), whole);
+        const QString bir = doc + QStringLiteral("VadBir.sqlite");
+        EXPECT_TRUE(text.contains(VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
+                                            {QDir::toNativeSeparators(bir + QLatin1String(side)), QDir::toNativeSeparators(bir)})))
+            << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("20260307.zip")));
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
     }
 }
