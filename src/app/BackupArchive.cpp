@@ -662,6 +662,16 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
                 Left << why;
             continue;
         }
+        // A second name where others may write (their hard link to a private
+        // file of the user's) is no file of the program's: never packed.
+        if (!(isRecords && shownCopy) && SecondNameInSharedFolder(doc.Fd(), f.Stat())) {
+            const QString why = VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(ShownPath(path))});
+            if (isRecords)
+                recordsWhy = why;
+            else
+                Left << why;
+            continue;
+        }
         // Another file renamed over the records' name is not the records shown.
         if (isRecords && RecordsOpen && !openElsewhereHere(f)) {
             recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {QDir::toNativeSeparators(ShownPath(path))});
@@ -684,6 +694,17 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
             Sources.clear();
             return false;
         }
+    // Nor while one that is no regular file (a link, a pipe) stands beside it
+    // in a folder that takes no writes, where nothing could set it aside.
+    const bool noWrites = ::faccessat(doc.Fd(), ".", W_OK, AT_EACCESS) != 0;
+    for (const TBackupSource &src : Sources)
+        for (const QString &side : noWrites ? OddDBSides(src.Path) : QStringList())
+            if (!side.endsWith(QLatin1String("-shm"))) {
+                Error = VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
+                                  {QDir::toNativeSeparators(ShownPath(side)), QDir::toNativeSeparators(ShownPath(src.Path))});
+                Sources.clear();
+                return false;
+            }
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/BirGroup.h"
+#include "core/DBFiles.h"
 
 #include <climits>
 
@@ -15,6 +16,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QTreeWidget>
@@ -140,15 +142,25 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
-QString BirGroupFileName() { return DocPath + QStringLiteral("VadBirGroup.dat"); }
+QString BirGroupFileName() { return DocFolder().Shown(QStringLiteral("VadBirGroup.dat")); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {
     const TFolder folder = FolderOfPath(FileName);
     if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None)
         return false;
+    // A second name where others may write (their hard link to a private
+    // file) is no group file of the program's; it goes as a link does.
+    const TFolderFile file(folder, NameOfPath(FileName));
+    const auto secondName = [&] {
+        return EVadFileError(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(folder.Shown(NameOfPath(FileName)))}));
+    };
+    if (file.IsOpen() && SecondNameInSharedFolder(folder.Fd(), file.Stat()))
+        throw secondName();
     TVadXMLDocument doc;
     doc.LoadSettingsFile(folder, NameOfPath(FileName));
+    if (file.IsOpen() && !file.IsAt(folder, NameOfPath(FileName)))
+        throw secondName();
     if (doc.Root()->GetCount() == 0)
         return false;
     Tree->setUpdatesEnabled(false);

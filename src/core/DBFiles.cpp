@@ -29,6 +29,10 @@ constexpr char kFdPrefix[] = "/proc/self/fd/";
 sqlite3_vfs *gSystemVfs = nullptr;
 sqlite3_vfs gFdVfs;
 
+// The database file this thread's last open refused, and why.
+thread_local QString gRefusedDb;
+thread_local TDBRefusal gRefusedDbWhy = TDBRefusal::None;
+
 // A path into a folder given by its descriptor is taken as it is: the system
 // resolves "/proc/self/fd/N" to the folder open there, where SQLite's own
 // resolution would read the link's text and go by the folder's name. Each
@@ -54,8 +58,13 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
         at += '/' + part;
         // As SQLite looks at each name on a path.
         struct stat64 st;
-        if (::lstat64(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (::lstat64(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (!end) {
+                gRefusedDb = QFile::decodeName(Path);
+                gRefusedDbWhy = TDBRefusal::Link;
+            }
             return SQLITE_CANTOPEN;
+        }
         if (!end)
             break;
         name = end + 1;
@@ -209,9 +218,89 @@ bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
 // The side file this thread's last open refused as no regular file.
 thread_local QString gRefusedSide;
 
+// ---- the database file itself through SQLite's own file methods ----
+
+// SQLite's own open (its "open" system call), kept for every other file.
+using TSystemOpen = int (*)(const char *, int, int);
+TSystemOpen gSystemOpen = nullptr;
+// The database file this thread's SQLite is opening now.
+thread_local const char *gMainDbOpening = nullptr;
+
+int refuseDb(const char *Name, TDBRefusal Why, int Error)
+{
+    gRefusedDb = QFile::decodeName(Name);
+    gRefusedDbWhy = Why;
+    errno = Error;
+    return -1;
+}
+
+// SQLite opens the database file by name, blocking, following a link; here
+// the name is first taken by a path descriptor without following it, only a
+// regular file with no second name where others may make one is then opened
+// through that descriptor (the same file whatever is renamed in meanwhile),
+// and SQLite's own methods use it, locks and all. A pipe is never opened,
+// nothing waits. A new file is made only where nothing stands.
+int mainDbOpen(const char *Path, int Flags, int Mode)
+{
+    // The log's index, which SQLite opens by name later, is taken the same way.
+    const size_t size = std::strlen(Path);
+    const bool index = size > 4 && std::strcmp(Path + size - 4, "-shm") == 0;
+    if (!index && (!gMainDbOpening || std::strcmp(Path, gMainDbOpening) != 0))
+        return gSystemOpen(Path, Flags, Mode);
+    for (int tries = 0; tries < 3; ++tries) {
+        const int at = ::open(Path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (at < 0) {
+            if (errno != ENOENT || !(Flags & O_CREAT))
+                return -1;
+            const int fd = gSystemOpen(Path, Flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, Mode);
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                return fd;
+            }
+            if (errno == EEXIST)
+                continue; // something came first: looked at again
+            return -1;
+        }
+        struct stat st;
+        const bool looked = ::fstat(at, &st) == 0;
+        if (!looked || !S_ISREG(st.st_mode)) {
+            const int err = looked ? (S_ISLNK(st.st_mode) ? ELOOP : ENXIO) : errno;
+            ::close(at);
+            if (!looked)
+                return errno = err, -1;
+            return refuseDb(Path, S_ISLNK(st.st_mode) ? TDBRefusal::Link : TDBRefusal::NotRegular, err);
+        }
+        if (SecondNameInSharedFolder(Path, st)) {
+            ::close(at);
+            return refuseDb(Path, TDBRefusal::SecondName, EMLINK);
+        }
+        const std::string through = kFdPrefix + std::to_string(at);
+        const int fd = gSystemOpen(through.c_str(), Flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), 0);
+        const int err = errno;
+        ::close(at);
+        if (fd < 0)
+            return errno = err, -1;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            ::close(fd);
+            return refuseDb(Path, TDBRefusal::NotRegular, ENXIO);
+        }
+        return fd;
+    }
+    return errno = EEXIST, -1;
+}
+
 int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flags, int *OutFlags)
 {
     constexpr int sides = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
+    if (Name && (Flags & SQLITE_OPEN_MAIN_DB) && !(Flags & SQLITE_OPEN_DELETEONCLOSE) && gSystemOpen) {
+        gRefusedDb.clear();
+        gRefusedDbWhy = TDBRefusal::None;
+        gMainDbOpening = Name;
+        const int rc = gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
+        gMainDbOpening = nullptr;
+        return rc;
+    }
     if (!Name || !(Flags & sides) || (Flags & SQLITE_OPEN_DELETEONCLOSE))
         return gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
     TSideFile *f = sideFile(File);
@@ -422,6 +511,31 @@ QString TakeRefusedDBSide()
     return std::exchange(gRefusedSide, QString());
 }
 
+TDBRefusal TakeRefusedDB(QString &File)
+{
+    File = std::exchange(gRefusedDb, QString());
+    return std::exchange(gRefusedDbWhy, TDBRefusal::None);
+}
+
+bool SecondNameInSharedFolder(const char *Path, const struct stat &St)
+{
+    if (!S_ISREG(St.st_mode) || St.st_nlink <= 1)
+        return false;
+    const char *slash = std::strrchr(Path, '/');
+    const std::string folder = slash == Path ? std::string("/") : slash ? std::string(Path, slash) : std::string(".");
+    struct stat dir;
+    // A folder that cannot be looked at is taken as one others may write.
+    return ::stat(folder.c_str(), &dir) != 0 || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool SecondNameInSharedFolder(int DirFd, const struct stat &St)
+{
+    if (!S_ISREG(St.st_mode) || St.st_nlink <= 1)
+        return false;
+    struct stat dir;
+    return ::fstat(DirFd, &dir) != 0 || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 void UseFolderDescriptorPaths()
 {
     static std::once_flag once;
@@ -436,6 +550,13 @@ void UseFolderDescriptorPaths()
         gFdVfs.szOsFile = std::max(gSystemVfs->szOsFile, int(sizeof(TSideFile)));
         gFdVfs.xFullPathname = fdFullPathname;
         gFdVfs.xOpen = fdOpen;
+        // The database file itself opens through SQLite's own "open" call.
+        if (gSystemVfs->iVersion >= 3 && gSystemVfs->xGetSystemCall && gSystemVfs->xSetSystemCall) {
+            gSystemOpen = reinterpret_cast<TSystemOpen>(gSystemVfs->xGetSystemCall(gSystemVfs, "open"));
+            if (gSystemOpen &&
+                gSystemVfs->xSetSystemCall(gSystemVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(mainDbOpen)) != SQLITE_OK)
+                gSystemOpen = nullptr;
+        }
         sqlite3_vfs_register(&gFdVfs, 1);
     });
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <utility>
 
+#include <sys/stat.h>
+
 // "-journal", "-wal", "-shm".
 const QStringList &DBSideSuffixes();
 // The side files standing beside File (links and anything else too).
@@ -35,6 +37,19 @@ void UseFolderDescriptorPaths();
 // The journal or log that the last open on this thread refused as no
 // regular file (a link, a pipe), then forgotten; empty when none was.
 QString TakeRefusedDBSide();
+// The database file itself opens as its journal does: what stands at its
+// name is looked at without following it, and only a regular file is opened
+// (a link, a pipe, a device never are, nothing waits), nor one with a second
+// name in a folder others may write (another user's hard link to a private
+// file). SQLite's own methods then use it, locks and all. Why this thread's
+// last open of a database refused its file, with the file (then forgotten).
+enum class TDBRefusal { None, Link, NotRegular, SecondName };
+TDBRefusal TakeRefusedDB(QString &File);
+// A regular file St with a second name at Path (or in the folder open at
+// DirFd) where others may write the folder, so may have made that name: not
+// taken as the program's own.
+bool SecondNameInSharedFolder(const char *Path, const struct stat &St);
+bool SecondNameInSharedFolder(int DirFd, const struct stat &St);
 
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and

@@ -411,6 +411,8 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("DBSideFileIgnored"), {native(side)}};
     for (const auto &[side, db] : Note.SideFilesUnreadable)
         notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
+    for (const auto &[side, db] : Note.SideFilesNotTaken)
+        notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
     if (!Note.WordCopyFailedOf.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
     if (!Note.NoLocksIn.isEmpty())

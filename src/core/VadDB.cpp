@@ -39,6 +39,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- connections ----
@@ -93,6 +94,12 @@ QString DBErrorText(const QSqlError &E)
     constexpr int sqliteCantOpen = 14;
     if (const QString side = TakeRefusedDBSide(); !side.isEmpty() && coded && code == sqliteCantOpen)
         return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(ShownPath(side))});
+    // The database file itself: a link, a pipe, a second name at its name.
+    QString file;
+    if (const TDBRefusal why = TakeRefusedDB(file); why != TDBRefusal::None && coded && code == sqliteCantOpen) {
+        const char *key = why == TDBRefusal::Link ? "DBFileIsLink" : why == TDBRefusal::SecondName ? "DBFileSecondName" : "DBFileNotRegular";
+        return VadFormat(Translate(QLatin1String(key)), {QDir::toNativeSeparators(ShownPath(file))});
+    }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
     if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))
@@ -446,11 +453,29 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
 
 // What stands at a database's name and is never opened there: a link,
 // wherever it leads (SQLite would read and write what it leads to), a pipe
-// or a device (a read would wait on it or never end).
+// or a device (a read would wait on it or never end), a file with a second
+// name where others may write (their hard link to a private file).
 bool oddDBEntry(const QString &File)
 {
-    const TPathKind kind = KindAt(FolderOfPath(File), NameOfPath(File));
-    return kind == TPathKind::Link || kind == TPathKind::Other;
+    const TFolder folder = FolderOfPath(File);
+    const TPathKind kind = KindAt(folder, NameOfPath(File));
+    if (kind == TPathKind::Link || kind == TPathKind::Other)
+        return true;
+    // A second name where others may write: another user's hard link.
+    struct stat st;
+    return kind == TPathKind::File &&
+           ::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SecondNameInSharedFolder(folder.Fd(), st);
+}
+
+// The journal or log of Db that is no regular file (a link, a pipe), which a
+// folder that takes no writes keeps beside it: it may hold a save cut short.
+QString sideNotTaken(const QString &Db)
+{
+    for (const QString &s : OddDBSides(Db))
+        if (!s.endsWith(QLatin1String("-shm")))
+            return s;
+    return QString();
 }
 
 // The journal or log of Db that stands in the way (Note.NotRegular): SQLite
@@ -817,8 +842,12 @@ void TVadDB::openBir(const QString &bir)
         SQLDBClose(VadBirDB);
         throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
     }
-    if (VadBirDB->Connected())
+    if (VadBirDB->Connected()) {
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
+        // Records that came in a log's mode (a restore, an import) leave it:
+        // no index file beside them is made or opened by later connections.
+        QSqlQuery(VadBirDB->Database()).exec(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+    }
 }
 
 QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &InPlace)
@@ -915,6 +944,12 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     }
     if (QFileInfo(DocAt()).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty())
         return open(word, false, false);
+    // What the base holds whole is unknown while such a side file stands.
+    if (const QString side = sideNotTaken(word); !side.isEmpty()) {
+        Note.SideFilesNotTaken.append({side, word});
+        SQLDBClose(VadWordDB);
+        return open(QString(), false, false);
+    }
     // Edits cannot be kept there: the base is read only, in place or from a copy.
     bool inPlace = false;
     const QString file = readableFile(word, Note, inPlace);
@@ -945,7 +980,7 @@ void showNote(TOpenDBNote &Note)
     for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
         for (QString &f : *l)
             f = ShownPath(f);
-    for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable})
+    for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable, &Note.SideFilesNotTaken})
         for (auto &[a, b] : *l) {
             a = ShownPath(a);
             b = ShownPath(b);
@@ -1019,6 +1054,12 @@ TOpenDBNote TVadDB::OpenDB()
         // Every read would be refused as locked: said as the disk's.
         closeBirFor(QStringLiteral("DiskNoLocks"), {DocDir});
         note.NoLocksIn = DocDir;
+        source = {};
+    } else if (const QString odd = QFileInfo(DocAt()).isWritable() ? QString() : sideNotTaken(bir); !odd.isEmpty()) {
+        // The records may have been cut in the middle of a save: not shown
+        // alone, never from the file by itself.
+        note.SideFilesNotTaken.append({odd, bir});
+        closeBirFor(QStringLiteral("DBSideFileNotTaken"), {odd, bir});
         source = {};
     } else if (!QFileInfo(DocAt()).isWritable() && QFileInfo(bir).isFile() && !DBSideFiles(bir).isEmpty()) {
         // Nothing beside the records can be finished or moved there.

@@ -106,6 +106,11 @@ struct TOpenDBNote {
     // A journal or log beside the records or the word base that cannot be read
     // (side file, its database): that database is not opened.
     QList<std::pair<QString, QString>> SideFilesUnreadable;
+    // A journal or log that is no regular file (a link, a pipe) beside the
+    // records or the word base in a folder that takes no writes, where it
+    // cannot be moved away and may hold a save cut short (side file, its
+    // database): that database is not opened.
+    QList<std::pair<QString, QString>> SideFilesNotTaken;
     // The word base in a folder that takes no writes could not be copied to
     // be finished in the temporary folder: it is not opened.
     QString WordCopyFailedOf;

@@ -675,6 +675,57 @@ TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
     }
 }
 
+// Records in a documents folder left to root, which the runner (nobody) may
+// read but not write, with the hot journal of a save cut short standing
+// behind a link at the journal's name (root's 0600 journal elsewhere): the
+// start shows no record and the backup is refused by name, so nothing
+// half-written is archived.
+TEST_F(AppBackupWork, RecordsBesideALinkAtTheJournalInAFolderTheUserCannotWriteAreNotArchived)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to leave a folder to another user";
+    const QString user = dir.filePath(QStringLiteral("runner"));
+    const QString doc = user + QStringLiteral("/Documents/"), backups = user + QStringLiteral("/Backup/");
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    for (const QString &d : {doc, backups, locked})
+        ASSERT_TRUE(QDir().mkpath(d));
+    const QString bir = doc + QStringLiteral("VadBir.sqlite"), journal = bir + QStringLiteral("-journal");
+    ASSERT_TRUE(QFile::copy(records, bir));
+    ASSERT_NO_FATAL_FAILURE(leaveHotJournal(bir));
+    ASSERT_TRUE(QFile::rename(journal, locked + QStringLiteral("/journal")));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked + QStringLiteral("/journal")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(locked + QStringLiteral("/journal"), journal));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    apptest::TProgramChild::ownByNobody(user);
+    // The documents folder and the torn records stay root's, readable by all.
+    ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), 0, 0), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(journal).constData(), 0, 0), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(bir).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(bir).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0755), 0);
+    const QByteArray torn = readFile(bir);
+    const QString said = user + QStringLiteral("/said.txt");
+    QProcess child;
+    QProcessEnvironment env = childEnv(QString());
+    env.insert(QStringLiteral("HOME"), user);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
+    env.insert(QString::fromLatin1(kWorkBackupEnv), doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n100\nbackup"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                            QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QString text = QString::fromUtf8(readFile(said));
+    EXPECT_TRUE(text.contains(VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
+                                        {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(bir)})))
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("20260307.zip")));
+    EXPECT_EQ(readFile(bir), torn);
+    EXPECT_EQ(readFile(locked + QStringLiteral("/journal")).isEmpty(), false);
+}
+
 // Backup/ made by another user for all to write: just as the archive's file
 // is to be made in its folder there, that user moves the folder aside and
 // puts a link at its name, to a private folder of the runner (empty, or
@@ -834,8 +885,9 @@ TEST_F(AppBackupWork, LinksRenamedOverTheNamesAsTheArchiveIsWrittenChangeNothing
 // Documents/ of a program folder that is another user's: the runner (nobody)
 // may read it but not write it. That user links the records' journal, or
 // their log, to the hot journal or the live log of other records of the
-// runner's, in a folder private to the runner. The backup the runner makes
-// into the shared Backup/ holds the records of Documents/ as they stand and
+// runner's, in a folder private to the runner. Such a link may stand for a
+// save of these records cut short, and cannot be set aside there: the backup
+// the runner makes into the shared Backup/ is refused, naming it, and holds
 // none of the runner's other records; the private files keep every byte.
 TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
 {
@@ -863,13 +915,11 @@ TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
                                             asNobody(), {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), home}}));
         EXPECT_TRUE(child.waitForFinished(120000));
         const QString text = QString::fromUtf8(readFile(said));
-        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
-        const QString zip = backups + QStringLiteral("20260307.zip");
-        EXPECT_EQ(zipNames(zip), QStringList{QStringLiteral("VadBir.sqlite")});
-        const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
-        QFile::remove(out);
-        writeFile(out, zipEntry(zip, QStringLiteral("VadBir.sqlite")));
-        EXPECT_EQ(rowDigest(out), whole);
+        const QString bir = doc + QStringLiteral("VadBir.sqlite");
+        EXPECT_TRUE(text.contains(VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
+                                            {QDir::toNativeSeparators(bir + QLatin1String(side)), QDir::toNativeSeparators(bir)})))
+            << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("20260307.zip")));
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(privateDir)), "");
     }
 }

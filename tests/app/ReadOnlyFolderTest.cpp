@@ -329,8 +329,10 @@ QStringList privateCopies(const QString &Dir)
 // runner's, in a folder private to the runner. The start neither hangs nor
 // shows what a cut save left nor any other records: the records as last saved
 // whole are shown (each value, not only their number), read-only, and the word
-// base answers; a hot journal is rolled back in a private copy and said,
-// anything that is no regular file (a link too) is never opened and said; a copy
+// base answers; a hot journal is rolled back in a private copy and said.
+// Anything that is no regular file (a link too) is never opened; it cannot be
+// moved away and may stand for a save cut short, so the database beside it is
+// not shown at all, and the start says why; a copy
 // is made only where a journal must be rolled back (elsewhere the temporary
 // folder takes no writes and nothing says a copy failed), also where the
 // temporary folder lies on a network disk whose flock answers as NFS does (an
@@ -346,14 +348,14 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         const char *Flock; // flock as a network disk answers it; empty: the system's
         const char *At = "-journal"; // the side file
     };
-    for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileIgnored", false, ""},
+    for (const TCase &c : {TCase{"a pipe", "VadBir.sqlite", "DBSideFileNotTaken", false, ""},
                            TCase{"a hot journal", "VadBir.sqlite", "BirDBReadOnlyCopy", true, ""},
                            TCase{"a hot journal, flock only for writing", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "readonly"},
                            TCase{"a hot journal, no flock", "VadBir.sqlite", "BirDBReadOnlyCopy", true, "nolock"},
-                           TCase{"a link to other records' hot journal", "VadBir.sqlite", "DBSideFileIgnored", false, ""},
-                           TCase{"a link to other records' live log", "VadBir.sqlite", "DBSideFileIgnored", false, "", "-wal"},
+                           TCase{"a link to other records' hot journal", "VadBir.sqlite", "DBSideFileNotTaken", false, ""},
+                           TCase{"a link to other records' live log", "VadBir.sqlite", "DBSideFileNotTaken", false, "", "-wal"},
                            TCase{"a journal with nothing to roll back", "VadBir.sqlite", nullptr, false, ""},
-                           TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileIgnored", false, ""}}) {
+                           TCase{"a pipe at the word base's journal", "VadWord.sqlite", "DBSideFileNotTaken", false, ""}}) {
         SCOPED_TRACE(c.Name);
         const QString name = QString::fromLatin1(c.Name).section(u',', 0, 0);
         QTemporaryDir base, home;
@@ -400,16 +402,24 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         QFile::setPermissions(temp, tempWas);
         ASSERT_TRUE(ended) << "the start hangs";
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
-        EXPECT_EQ(start.shownRecords(), whole) << start.out().toStdString();
-        EXPECT_GT(start.shownWords(), 0) << start.out().toStdString();
+        const bool notTaken = c.Note && qstrcmp(c.Note, "DBSideFileNotTaken") == 0;
+        const bool records = qstrcmp(c.Side, "VadBir.sqlite") == 0;
+        EXPECT_EQ(start.paintedPersons(), notTaken && records ? 0 : 3) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_EQ(start.shownRecords(), notTaken && records ? QString() : whole) << start.out().toStdString();
+        if (notTaken && !records)
+            EXPECT_EQ(start.shownWords(), 0) << start.out().toStdString();
+        else
+            EXPECT_GT(start.shownWords(), 0) << start.out().toStdString();
         EXPECT_EQ(start.err().count(apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})), 1)
             << start.err().toStdString();
-        if (c.Note) {
-            const QString named = QDir::toNativeSeparators(QLatin1String(c.Note) == QLatin1String("DBSideFileIgnored") ? journal : bir);
-            EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {named})), 1) << start.err().toStdString();
+        if (notTaken) {
+            const QString db = docs + QLatin1String(c.Side);
+            EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(db)})), 1)
+                << start.err().toStdString();
+        } else if (c.Note) {
+            EXPECT_EQ(start.err().count(apptest::textIn(lang, c.Note, {QDir::toNativeSeparators(bir)})), 1) << start.err().toStdString();
         }
-        for (const char *other : {"DBSideFileIgnored", "BirDBReadOnlyCopy", "BirDBCopyError"})
+        for (const char *other : {"DBSideFileNotTaken", "DBSideFileIgnored", "BirDBReadOnlyCopy", "BirDBCopyError"})
             if (!c.Note || qstrcmp(other, c.Note) != 0)
                 EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << start.err().toStdString();
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
@@ -425,8 +435,9 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
 // and that the database cannot be shown whole until it can, never that it is
 // no regular file nor that it should be removed. What is no regular file (a
 // pipe, a folder, a link wherever it leads, into a folder of another account
-// too) holds nothing: the database is shown and the start says so. Nothing in
-// the folder changes.
+// too) is never opened; it may stand for a save cut short and cannot be moved
+// away there, so the database is not shown either, and the start says why.
+// Nothing in the folder changes.
 TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
 {
     if (!apptest::runningAsRoot())
@@ -487,22 +498,21 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         ASSERT_TRUE(ended) << "the start hangs";
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         const std::string said = start.err().toStdString() + start.out().toStdString();
-        if (unreadable && records) {
+        if (records) {
             EXPECT_TRUE(start.shownRecords().isEmpty()) << said;
             EXPECT_EQ(start.paintedPersons(), 0) << said;
+            EXPECT_GT(start.shownWords(), 0) << said;
         } else {
             EXPECT_EQ(start.shownRecords(), whole) << said;
-        }
-        if (unreadable && !records)
             EXPECT_EQ(start.shownWords(), 0) << said;
-        else
-            EXPECT_GT(start.shownWords(), 0) << said;
+        }
         const QString cannotRead =
             apptest::textIn(lang, "DBSideFileUnreadable", {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(db)});
-        const QString notRegular = apptest::textIn(lang, "DBSideFileIgnored", {QDir::toNativeSeparators(journal)});
+        const QString notTaken =
+            apptest::textIn(lang, "DBSideFileNotTaken", {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(db)});
         EXPECT_EQ(start.err().count(cannotRead), unreadable ? 1 : 0) << said;
-        EXPECT_EQ(start.err().count(notRegular), unreadable ? 0 : 1) << said;
-        for (const char *other : {"BirDBReadOnlyCopy", "BirDBCopyError", "BirDBOpenError"})
+        EXPECT_EQ(start.err().count(notTaken), unreadable ? 0 : 1) << said;
+        for (const char *other : {"BirDBReadOnlyCopy", "BirDBCopyError", "BirDBOpenError", "DBSideFileIgnored"})
             EXPECT_FALSE(start.err().contains(fixedPart(lang, other))) << other << said;
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
         EXPECT_EQ(privateCopies(temp), QStringList());

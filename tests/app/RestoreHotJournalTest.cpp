@@ -539,9 +539,10 @@ TEST_F(AppRestoreHot, ABackupOfRecordsInAFolderThatTakesNoWritesHoldsTheLastWhol
 // that save left (another account's file): what the records hold whole is
 // unknown, so the backup is refused, saying that the journal cannot be read;
 // no archive is written and the folder is left as it was. A link at the
-// journal's name, into another account's folder, is no journal of theirs:
-// never followed, though it leads to the hot journal of other records there,
-// and the backup holds the records as they stand.
+// journal's name, into another account's folder, is never followed (it leads
+// to the hot journal of other records there); it may stand for a save cut
+// short of these records, which cannot be set aside there, so the backup is
+// refused as well, naming it.
 TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
 {
     if (!apptest::runningAsRoot())
@@ -576,15 +577,8 @@ TEST_F(AppRestoreHot, ABackupRefusesRecordsBesideAJournalItsUserCannotRead)
         ::chmod(QFile::encodeName(doc).constData(), 0755);
         const QString said = QString::fromUtf8(readFile(home + QStringLiteral("said.txt")));
         EXPECT_EQ(folderDigest(doc), before);
-        if (link) {
-            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupOk")))) << said.toStdString();
-            const QString out = dir.filePath(QStringLiteral("archived.sqlite"));
-            writeFile(out, zipEntry(backups + QStringLiteral("20260307.zip"), kHotBir));
-            EXPECT_EQ(rowDigest(out), oldRows);
-            continue;
-        }
         EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupError")))) << said.toStdString();
-        EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
+        EXPECT_TRUE(said.contains(VadFormat(Translate(link ? QStringLiteral("BackupSideNotTaken") : QStringLiteral("BackupSideUnreadable")),
                                             {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(doc + kHotBir)})))
             << said.toStdString();
         EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "") << "an archive was written";

@@ -6,6 +6,7 @@
 
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
+#include "common/ChildDeadline.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
 #include "app/MainForm.h"
@@ -114,13 +115,6 @@ void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
     EXPECT_TRUE(QFileInfo(staged->File()).isFile());
 }
 
-// Stops a start that waits forever (a pipe read without end) far beyond any
-// real start, so the test fails instead of hanging.
-struct THangGuard {
-    THangGuard() { ::alarm(300); }
-    ~THangGuard() { ::alarm(0); }
-};
-
 struct TJournalCase {
     const char *Name;
     std::function<void(const QString &Journal, const QString &Outside)> Make;
@@ -131,6 +125,13 @@ struct TJournalCase {
 // of its own, the user is told once, and the program goes on.
 TEST(RestoreJournalStart, UnreadableJournalWithEverythingInPlaceIsSetAside)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_RJ_UNREADABLE_JOURNAL_WITH_EVERYTHING_IN_PLACE_IS_SET_ASIDE";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     const QList<TJournalCase> cases{
         {"empty", [](const QString &J, const QString &) { writeFile(J, QByteArray()); }},
         {"cut short", [](const QString &J, const QString &) { writeFile(J, "VelmoraRestore 1\nforw"); }},
@@ -171,7 +172,6 @@ TEST(RestoreJournalStart, UnreadableJournalWithEverythingInPlaceIsSetAside)
         writeFile(RestoreStagingDir(DocPath) + kBir, "a staged copy");
         // A temporary left by a journal write that was cut.
         writeFile(journal + QStringLiteral(".Ab12Cd"), "half");
-        THangGuard guard;
         auto root = std::make_unique<TDidIriz>(1, true);
         EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreJournalSetAside")});
         const QString aside = DocPath + QStringLiteral("Restore_unreadable.journal");
@@ -334,6 +334,13 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
 // told.
 TEST(RestoreJournalStart, TheNoteIsNeverWrittenThroughALink)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_RJ_THE_NOTE_IS_NEVER_WRITTEN_THROUGH_A_LINK";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     const QList<TJournalCase> cases{
         {"a link to a file elsewhere", [](const QString &N, const QString &O) {
              writeFile(O + QStringLiteral("/precious.txt"), "precious");
@@ -358,7 +365,6 @@ TEST(RestoreJournalStart, TheNoteIsNeverWrittenThroughALink)
         const QMap<QString, QByteArray> before = folderDigest(outside);
         struct stat pipe;
         const bool outsidePipe = ::lstat(QFile::encodeName(outside + QStringLiteral("/pipe")).constData(), &pipe) == 0;
-        THangGuard guard;
         auto root = std::make_unique<TDidIriz>(1, true);
         EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreJournalSetAside")});
         EXPECT_EQ(folderDigest(outside), before);
@@ -621,6 +627,13 @@ TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameStaysAtTheImport)
 // folder and no sample set is made.
 TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAside)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_RJ_AN_ODD_SIDE_FILE_BESIDE_A_RECORDS_FILE_THE_RECOVERY_MOVES_IS_SET_ASIDE";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     struct TCase {
         const char *Name;
         bool Back;       // the journal says "back": the backup's records are in place, the user's kept
@@ -629,7 +642,6 @@ TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAs
         const char *Marker;
         const char *Note;
     };
-    const THangGuard guard;
     for (const TCase &c : {TCase{"undo, a pipe beside the kept records", true, "kept", true, "mine", "RestoreUndone"},
                            TCase{"undo, a folder beside the records in place", true, "doc", false, "mine", "RestoreUndone"},
                            TCase{"forward, a folder beside the user's records", false, "doc", false, "theirs", "RestoreFinished"},

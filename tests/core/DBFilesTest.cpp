@@ -4,6 +4,7 @@
 // takes its side files along, and side files without their database never
 // meet another one.
 #include "CoreTestUtil.h"
+#include "common/ChildDeadline.h"
 #include "core/DBBir.h"
 #include "core/DBFiles.h"
 #include "core/OutsideDB.h"
@@ -198,6 +199,13 @@ QStringList namesIn(const QString &Dir)
 // the hot journal beside the database is rolled back as ever.
 TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_DBFILES_A_SIDE_FILE_THAT_IS_NO_FILE_IS_SET_ASIDE_AS_ITSELF";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     const QString outside = dir.filePath(QStringLiteral("outside"));
     QFile o(outside);
     ASSERT_TRUE(o.open(QIODevice::WriteOnly));
@@ -209,11 +217,9 @@ TEST_F(CoreDBFiles, ASideFileThatIsNoFileIsSetAsideAsItself)
     ASSERT_TRUE(QFile::rename(journal, hot));
     ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(shm).constData()), 0);
-    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
     EXPECT_FALSE(SettleDB(file));
     EXPECT_EQ(entryType(journal), mode_t(S_IFIFO));
     const QList<std::pair<QString, QString>> moved = SetAsideOddDBSides(file);
-    ::alarm(0);
     EXPECT_EQ(moved, (QList<std::pair<QString, QString>>{{journal, journal + QStringLiteral(".unusable")},
                                                          {shm, shm + QStringLiteral(".unusable")}}));
     EXPECT_EQ(entryType(journal + QStringLiteral(".unusable")), mode_t(S_IFIFO));
@@ -256,6 +262,13 @@ void leaveLiveLog(const QString &File, const char *Name)
 // what it leads to stay as they were.
 TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_DBFILES_A_PRIVATE_COPY_TAKES_SIDE_FILES_ONLY_AS_REGULAR_FILES";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     struct TCase {
         const char *Name;
         const char *Side; // the file's own hot journal, or the side file linked; a pipe stands at the other
@@ -287,10 +300,8 @@ TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
         const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
         QStringList odd;
         bool carried = c.Link;
-        ::alarm(120); // a wait on the pipe fails the test instead of hanging it
         EXPECT_EQ(DBNeedsRollback(file), !c.Link);
         ASSERT_TRUE(SettledCopyOfDB(file, copy, odd, carried));
-        ::alarm(0);
         EXPECT_EQ(rows(copy), before);
         EXPECT_EQ(carried, !c.Link);
         odd.sort();
@@ -313,6 +324,13 @@ TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
 // index) asks for a copy; a pipe and a link are the side files never opened.
 TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_DBFILES_ONLY_A_HOT_JOURNAL_ASKS_FOR_A_COPY";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     const QString journal = file + QStringLiteral("-journal");
     QFile h(journal);
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
@@ -355,10 +373,8 @@ TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.Journal);
         }
-        ::alarm(120);
         EXPECT_EQ(DBNeedsRollback(file), c.Rollback);
         EXPECT_EQ(OddDBSides(file), c.Odd ? QStringList{journal} : QStringList());
-        ::alarm(0);
     }
 }
 
@@ -369,6 +385,13 @@ TEST_F(CoreDBFiles, OnlyAHotJournalAsksForACopy)
 // link leads to.
 TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_DBFILES_ONLY_A_REGULAR_FILE_SERVES_AS_JOURNAL_OR_LOG";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     enum class TKind { Nothing, Pipe, LinkToFile, LinkToNothing, Folder };
     struct TCase {
         const char *Name;
@@ -410,13 +433,11 @@ TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
         case TKind::Folder: ASSERT_EQ(::mkdir(side.constData(), 0700), 0); break;
         }
         const mode_t planted = entryType(QFile::decodeName(side));
-        ::alarm(120); // a wait on the pipe fails the test instead of hanging it
         sqlite3 *h = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const int read = sqlite3_exec(h, "SELECT count(*) FROM Bir", nullptr, nullptr, nullptr);
         const int write = sqlite3_exec(h, "UPDATE Bir SET tName='changed' WHERE iKey=1", nullptr, nullptr, nullptr);
         sqlite3_close(h);
-        ::alarm(0);
         EXPECT_EQ(read, c.Reads ? SQLITE_OK : SQLITE_CANTOPEN);
         EXPECT_EQ(write, c.Writes ? SQLITE_OK : SQLITE_CANTOPEN);
         EXPECT_EQ(entryType(QFile::decodeName(side)), planted);
@@ -435,6 +456,13 @@ TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
 // once it is gone the next save goes through and says nothing of it.
 TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
 {
+    // A wait on a pipe would hang: run in a child under the suite's wait.
+    static const char kChild[] = "VELMORA_DBFILES_A_SAVE_THAT_MEETS_A_PIPE_AT_THE_JOURNAL_NAMES_IT";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     TVadLang lang(nullptr, QString());
     ASSERT_TRUE(lang.SetLangID(1));
     QTemporaryDir dir;
@@ -446,7 +474,6 @@ TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
     ASSERT_TRUE(db.open());
     const QString journal = file + QStringLiteral("-journal");
     ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
-    ::alarm(120); // a wait on the pipe fails the test instead of hanging it
     {
         QSqlQuery q(db);
         EXPECT_FALSE(q.exec(QStringLiteral("UPDATE Bir SET tName='changed' WHERE iKey=1")));
@@ -454,7 +481,6 @@ TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
         EXPECT_EQ(said, VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(journal)}));
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(journal))) << said.toStdString();
     }
-    ::alarm(0);
     ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(QStringLiteral("UPDATE Bir SET tName='changed' WHERE iKey=1"))) << DBErrorText(q.lastError()).toStdString();

@@ -1,4 +1,5 @@
 #include "CoreTestUtil.h"
+#include "common/ChildDeadline.h"
 #include "core/VadDB.h"
 
 #include "engines/Word.h"
@@ -7,10 +8,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 #include <thread>
+
+#include <sys/stat.h>
 
 using coretest::TFileDB;
 
@@ -255,6 +259,50 @@ TEST_F(WordBaseTest, LookupFromWorkerThreadsUsesConnectionsOfTheirOwn)
     TVadWord again;
     EXPECT_TRUE(load(u"火", again));
     EXPECT_EQ(again.tCangjie, QStringLiteral("Q"));
+}
+
+// Another user's pipe put at the word base's name, or at the documents base's
+// (read only, where opening a pipe waits for a writer), while they are open:
+// a worker's new connections answer at once and the pipe is left as it
+// stands; the owner's connections read on.
+TEST_F(WordBaseTest, APipeAtAWordBaseLeavesAWorkersLookupAnswering)
+{
+    static const char kChild[] = "VELMORA_WORD_PIPE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    struct TCase {
+        QString File;
+        bool Found; // the worker still finds the character's strokes
+    };
+    for (const TCase &c : {TCase{vdb.DocDir + QStringLiteral("VadWord.sqlite"), false},
+                           TCase{vdb.DataDir + QStringLiteral("VadWordDoc.sqlite"), true}}) {
+        SCOPED_TRACE(c.File.toStdString());
+        TVadWord before;
+        ASSERT_TRUE(load(u"江", before));
+        ASSERT_TRUE(QFile::rename(c.File, c.File + QStringLiteral(".kept")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.File).constData(), 0666), 0);
+        bool found = !c.Found;
+        int stroke = -1;
+        std::thread worker([&] {
+            TVadWord w;
+            found = vdb.LoadVadWord(packedOf(u"林"), w, 1, 0, 1, 0, 0);
+            stroke = w.Stroke;
+        });
+        worker.join();
+        EXPECT_EQ(found, c.Found);
+        if (c.Found)
+            EXPECT_EQ(stroke, 8);
+        TVadWord owner;
+        EXPECT_TRUE(load(u"火", owner));
+        EXPECT_EQ(owner.tCangjie, QStringLiteral("Q"));
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(c.File).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        ASSERT_TRUE(QFile::remove(c.File));
+        ASSERT_TRUE(QFile::rename(c.File + QStringLiteral(".kept"), c.File));
+    }
 }
 
 TEST_F(WordBaseTest, RestoreReplacesTheWorkingCopyOnlyWhenTheCopySucceeds)

@@ -463,14 +463,19 @@ bool TProgCanvas::OpenQuery(int Kind, const QString &Sql)
     CloseCursor(Kind);
     // A read-only connection of this handler and thread to the record file.
     const QString name = connectionName();
-    if (FCursors->Connection != name) {
+    // One that could not be opened is tried again at the next query.
+    if (FCursors->Connection != name || !QSqlDatabase::database(name, false).isOpen()) {
         for (auto &q : FCursors->DataSet)
             q.reset();
         if (!FCursors->Connection.isEmpty()) {
             QSqlDatabase::removeDatabase(FCursors->Connection);
         }
         FCursors->Connection = name;
-        openReadOnly(name, source.File, source.Immutable, &TCursors::Progress, FCursors.get());
+        if (!openReadOnly(name, source.File, source.Immutable, &TCursors::Progress, FCursors.get())) {
+            // Why, naming the file (another user's pipe at its name).
+            FProg.AddProgWarning(DBErrorText(QSqlDatabase::database(name, false).lastError()));
+            return false;
+        }
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     QString text = Sql.trimmed();

@@ -16,6 +16,9 @@
 #include "engines/house/FateHouseRec.h"
 #include "engines/sixz/FateSixz.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include "common/ChildDeadline.h"
 #include "script/canvas/ProgCanvas.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
@@ -266,12 +269,12 @@ TEST_F(RecordFixture, WorkerQueriesThroughAConnectionOfItsThread)
     EXPECT_EQ(rec.ItemText, U8("第二"));
 }
 
-// A worker's queries go on while the main thread reopens records that are read
-// as they stand: a folder that takes no writes, with a pipe at the records'
-// journal. Each query on a handler of its own opens the records anew, reading
-// the file's name with the way it is read: never the name without it, which
-// opens the pipe and waits there for ever. Root writes any folder, so as root
-// the test runs again as the user nobody.
+// A worker's queries go on while the main thread reopens records in a folder
+// that takes no writes, with a pipe at the records' journal: the pipe may
+// stand for a save cut short, so the records are not shown, and each query on
+// a handler of its own answers at once with no row, never opening the pipe
+// (which waits there for ever). Root writes any folder, so as root the test
+// runs again as the user nobody.
 TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
 {
     static const char kChild[] = "VELMORA_RECORD_REOPEN_CHILD";
@@ -302,7 +305,7 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
     ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 0555), 0);
     auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(DocPath).constData(), 0755); });
     soft->VadDB->OpenDB();
-    ASSERT_TRUE(soft->VadDB->VadBirDB->Connected());
+    EXPECT_FALSE(soft->VadDB->VadBirDB->Connected());
 
     // A reader waiting on the pipe is let go, and counted.
     std::atomic<bool> done{false};
@@ -332,7 +335,7 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
         for (auto &p : progs) {
             rec.ItemText = U8("原");
             p->ProgRun(QString(), false);
-            if (p->ProgError.ID != 0 || !p->ProgError.ProgWarning.isEmpty() || rec.ItemText != U8("第一"))
+            if (p->ProgError.ID != 0 || rec.ItemText != U8("原"))
                 failed << p->ProgErrorMessage() + p->ProgError.ProgWarning;
         }
         // The connections close on the thread that opened them.
@@ -349,10 +352,34 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
     EXPECT_GT(reopens, 0);
     EXPECT_EQ(waited, 0) << "a query opened the records without reading them as they stand";
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " failed: " << failed.value(0).toStdString();
-    EXPECT_TRUE(soft->VadDB->VadBirDB->Connected());
+    EXPECT_FALSE(soft->VadDB->VadBirDB->Connected());
 }
 
 // 命盤 存檔 of every chart kind: a picture in temp that is not blank.
+// Another user's pipe put at the records' name while they are open: a
+// script's query answers at once with words naming the file as the user
+// knows it, and the records the program holds read on.
+TEST_F(RecordFixture, APipeAtTheRecordsNameLeavesAScriptQueryAnswering)
+{
+    static const char kChild[] = "VELMORA_RECORD_PIPE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    const QString bir = DocPath + QStringLiteral("VadBir.sqlite");
+    ASSERT_TRUE(QFile::rename(bir, DocPath + QStringLiteral("kept.sqlite")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bir).constData(), 0666), 0);
+    const int persons = count(QStringLiteral("Bir"));
+    run(U8("檔案:生日=SQL,'SELECT * FROM Bir ORDER BY iKey'\n標題:t\n #{生日.總數}#"));
+    const QString warning = prog->ProgError.ProgWarning;
+    EXPECT_TRUE(warning.contains(VadFormat(Translate(QStringLiteral("DBFileNotRegular")), {QDir::toNativeSeparators(bir)})))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("/proc/self/fd"))) << warning.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Bir")), persons);
+    EXPECT_GT(persons, 0);
+}
+
 TEST_F(RecordFixture, ChartPicturesOfEveryKind)
 {
     soft->AccFate();

@@ -1,0 +1,157 @@
+// The database file itself opens as its journal does: what stands at its
+// name is looked at without following it, and only a regular file is opened,
+// never a pipe (nothing waits), a link or another user's second name where
+// others may write; the refusal names the file. SQLite's own locks still hold.
+#include "CoreTestUtil.h"
+#include "common/ChildDeadline.h"
+#include "core/DBBir.h"
+#include "core/DBFiles.h"
+#include "core/VadDB.h"
+#include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
+#include "foundation/VadFormat.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray enc(const QString &Path) { return QFile::encodeName(Path); }
+
+// The persons' names of File through a connection of its own; empty when it does not open.
+QStringList names(const QString &File)
+{
+    coretest::TFileDB db(File);
+    return db.column(QStringLiteral("SELECT tName FROM Bir ORDER BY iKey"));
+}
+
+TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
+{
+    static const char kChild[] = "VELMORA_DB_MAIN_FILE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    enum TMake { Nothing, Pipe, Link, SecondName };
+    struct TCase {
+        const char *Name;
+        TMake Make;
+        mode_t Folder;     // the mode of the folder the name is in
+        const char *Words; // the refusal's key, or none: the records open
+    };
+    for (const TCase &c : {TCase{"the records themselves", Nothing, 0777, nullptr},
+                           TCase{"a pipe", Pipe, 0777, "DBFileNotRegular"},
+                           TCase{"a link to the records", Link, 0700, "DBFileIsLink"},
+                           TCase{"a second name where others may write", SecondName, 0777, "DBFileSecondName"},
+                           TCase{"a second name with the sticky bit", SecondName, 01777, "DBFileSecondName"},
+                           TCase{"a second name in a private folder", SecondName, 0700, nullptr}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared")), own = dir.filePath(QStringLiteral("own.sqlite"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        Create_VadBir_sqlite(own, true, true);
+        {
+            coretest::TFileDB db(own);
+            db.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('private', 1)"));
+        }
+        ASSERT_EQ(::chmod(enc(own).constData(), 0600), 0);
+        const QString at = shared + QStringLiteral("/VadBir.sqlite");
+        switch (c.Make) {
+        case Nothing:
+            ASSERT_TRUE(QFile::copy(own, at));
+            break;
+        case Pipe:
+            ASSERT_EQ(::mkfifo(enc(at).constData(), 0666), 0);
+            break;
+        case Link:
+            ASSERT_EQ(::symlink(enc(own).constData(), enc(at).constData()), 0);
+            break;
+        case SecondName:
+            ASSERT_EQ(::link(enc(own).constData(), enc(at).constData()), 0);
+            break;
+        }
+        ASSERT_EQ(::chmod(enc(shared).constData(), c.Folder), 0);
+        const QStringList before = names(own);
+        // As the program reaches its folders: through the folder's descriptor.
+        const TFolder folder = TFolder::OpenFollowingLinks(shared);
+        ASSERT_TRUE(folder.IsOpen());
+        for (const bool readOnly : {true, false}) {
+            SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+            TSQLDB conn(QStringLiteral("MainFile"));
+            QSqlDatabase db = conn.Database();
+            SetDBFile(db, folder.At(QStringLiteral("VadBir.sqlite")), readOnly, false);
+            const bool opened = db.open();
+            if (!c.Words) {
+                ASSERT_TRUE(opened) << DBErrorText(db.lastError()).toStdString();
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='private'")) && q.next());
+                EXPECT_EQ(q.value(0).toInt(), 1);
+                continue;
+            }
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(DBErrorText(db.lastError()), VadFormat(Translate(QLatin1String(c.Words)), {QDir::toNativeSeparators(at)}));
+        }
+        // Nothing was written through the name.
+        EXPECT_EQ(names(own), before);
+        struct stat st {};
+        ASSERT_EQ(::lstat(enc(at).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.Make == Pipe ? S_IFIFO : c.Make == Link ? S_IFLNK : S_IFREG);
+        ::chmod(enc(shared).constData(), 0700);
+    }
+}
+
+// The file opens through SQLite's own methods: a writer's lock keeps a second
+// writer out and a reader sees only what was committed.
+TEST(CoreDBMainFile, LocksHoldBetweenConnections)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
+    Create_VadBir_sqlite(file, true, true);
+    coretest::TFileDB writer(file), other(file);
+    sqlite3_busy_timeout(SQLiteHandle(other.db()), 0);
+    const int persons = other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt();
+    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    writer.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('uncommitted', 1)"));
+    QSqlQuery second(other.db());
+    EXPECT_FALSE(second.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons);
+    writer.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons + 1);
+}
+
+// Records that come in a log's mode (a restore, an import) leave it when the
+// program opens them: later connections make and open no index file beside.
+TEST(CoreDBMainFile, RecordsInALogsModeLeaveItAtOpen)
+{
+    QTemporaryDir dir;
+    TVadDB vdb;
+    vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+    vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+    for (const QString &d : {vdb.DocDir, vdb.DataDir})
+        ASSERT_TRUE(QDir().mkpath(d));
+    const QString bir = vdb.DocDir + QStringLiteral("VadBir.sqlite");
+    Create_VadBir_sqlite(bir, true, true);
+    {
+        coretest::TFileDB db(bir);
+        EXPECT_EQ(db.value(QStringLiteral("PRAGMA journal_mode=WAL")).toString(), QStringLiteral("wal"));
+    }
+    vdb.OpenDB();
+    ASSERT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+    EXPECT_EQ(vdb.BirRecordCount(), 30);
+    QSqlQuery mode(vdb.VadBirDB->Database());
+    ASSERT_TRUE(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+    EXPECT_EQ(mode.value(0).toString(), QStringLiteral("delete"));
+    vdb.CloseDB();
+    EXPECT_EQ(DBSideFiles(bir), QStringList());
+}
+
+} // namespace
