@@ -59,7 +59,8 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray 
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
-    const int fd = CreateNewFileAt(DirFd, Name);
+    // Writable by no one else, or the program would not take it as its own.
+    const int fd = CreateNewFileAt(DirFd, Name, 0644);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = QString::fromLocal8Bit(std::strerror(errno));
