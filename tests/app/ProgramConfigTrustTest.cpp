@@ -59,19 +59,33 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
             ASSERT_EQ(::link(f.constData(), QFile::encodeName(dirs.base.path() + QStringLiteral("/kept.ini")).constData()), 0);
         }
 
-        apptest::TProgramChild run(dirs.program, dirs.home.path(), 2, c.RunnerNobody);
-        run.run();
-        EXPECT_TRUE(run.endedWell()) << run.err().toStdString();
-        int asked = 0;
-        for (QTcpServer &h : hosts)
-            if (h.waitForNewConnection(0))
-                ++asked;
+        if (c.RunnerNobody)
+            for (const char *d : {"Documents", "tmp", "Backup"})
+                ASSERT_EQ(::chown(QFile::encodeName(dirs.program + u'/' + QLatin1String(d)).constData(), nobody->pw_uid,
+                                  nobody->pw_gid),
+                          0);
+        const auto asked = [&] {
+            int n = 0;
+            for (QTcpServer &h : hosts)
+                n += h.hasPendingConnections() || h.waitForNewConnection(0) ? 1 : 0;
+            return n;
+        };
         const QString note = apptest::textIn(TSysOp().LangID, "NameNotProgram", {QDir::toNativeSeparators(file)});
         if (c.Taken) {
-            EXPECT_GT(asked, 0) << "the program's own hosts are asked";
+            // Up and asking: the first of its hosts is reached; then it goes.
+            apptest::TProgramChild run(dirs.program, dirs.home.path(), 0, c.RunnerNobody);
+            run.start();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked() > 0 || run.finish(50); }, 120000));
+            EXPECT_GT(asked(), 0) << "the program's own hosts are asked " << run.err().toStdString();
+            run.kill();
+            run.finish();
             EXPECT_FALSE(run.err().contains(note)) << run.err().toStdString();
         } else {
-            EXPECT_EQ(asked, 0);
+            // The whole start, its notices said, and the network tasks done with.
+            apptest::TProgramChild run(dirs.program, dirs.home.path(), 2, c.RunnerNobody);
+            run.run();
+            EXPECT_TRUE(run.endedWell()) << run.err().toStdString();
+            EXPECT_EQ(asked(), 0);
             EXPECT_EQ(run.err().count(note), 1) << run.err().toStdString();
         }
     }
