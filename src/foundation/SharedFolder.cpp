@@ -1323,7 +1323,7 @@ QString WhyLeftKey(TNameRead Result)
 
 QString TFolderFile::WhyLeft(const QString &Path) const
 {
-    const QString name = QDir::toNativeSeparators(Path);
+    const QString name = QDir::toNativeSeparators(ShownPath(Path));
     if (FResult == TNameRead::Failed)
         return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
     const QString key = WhyLeftKey(FResult);
