@@ -112,10 +112,12 @@ bool VadConstLoadFromFile(const QString &PathFile)
 {
     const QString fileName = PathFile.isEmpty() ? QStringLiteral("Const.lng")
                                                 : QDir(PathFile).filePath(QStringLiteral("Const.lng"));
-    // Only the program's own file: another user's is passed over as a missing one.
+    // Only the program's own file: anything else there is named and not read.
     TFolderFile file = OpenFileNoFollow(fileName, TTrust::ProgramFile);
-    if (file.Result() != TNameRead::Read && file.Result() != TNameRead::Failed)
+    if (file.Result() == TNameRead::Missing)
         return false;
+    if (const QString why = file.WhyLeft(fileName); !why.isEmpty())
+        throw EVadFileError(why);
     QByteArray data;
     if (!file.ReadAll(data, 16 << 20))
         throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
