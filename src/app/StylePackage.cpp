@@ -59,8 +59,7 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray 
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
-    // Writable by no one else, or the program would not take it as its own.
-    const int fd = CreateNewFileAt(DirFd, Name, 0644);
+    const int fd = CreateNewFileAt(DirFd, Name);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = QString::fromLocal8Bit(std::strerror(errno));

@@ -117,7 +117,7 @@ bool VadConstLoadFromFile(const QString &PathFile)
     if (file.Result() == TNameRead::Missing)
         return false;
     if (const QString why = file.WhyLeft(fileName); !why.isEmpty())
-        throw EVadFileError(why);
+        throw EVadFileError(why.contains(fileName) ? why : fileName + QStringLiteral(": ") + why);
     QByteArray data;
     if (!file.ReadAll(data, 16 << 20))
         throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));

@@ -80,8 +80,7 @@ public:
 // The text of the style file at Path: one built into the program, or a
 // regular file opened as the program's folders are read. Its folder is
 // followed (the style folder may be a link the build or an installer made),
-// its name never: a link or a pipe there is no style, nor a file another
-// user wrote or may replace (the program's own files only).
+// its name never: a link or a pipe there is no style.
 bool readStyleText(const QString &Path, QByteArray &Text)
 {
     if (Path.startsWith(u':')) {
@@ -91,7 +90,7 @@ bool readStyleText(const QString &Path, QByteArray &Text)
         Text = f.readAll();
         return true;
     }
-    TFolderFile f = OpenFileNoFollow(Path, TTrust::ProgramFile);
+    TFolderFile f = OpenFileNoFollow(Path);
     return f.IsOpen() && f.ReadAll(Text, StyleFileMaxBytes);
 }
 
@@ -122,7 +121,7 @@ bool StoredStyleUsable(const QString &Name)
     const TFolder styles = TFolder::OpenFollowingLinks(StylePath);
     if (!styles.IsOpen())
         return true; // no style folder: the built-in style, whatever the name
-    const TFolderFile f(styles, file, TTrust::ProgramFile);
+    const TFolderFile f(styles, file);
     return f.IsOpen() || f.Result() == TNameRead::Missing;
 }
 

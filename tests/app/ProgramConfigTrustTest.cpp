@@ -36,9 +36,18 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
         {"root's file its group may write", false, 0664, TLinks::One, false, false},
         {"root's file", false, 0644, TLinks::One, false, true},
     };
+    // The program root's own, whatever other tests make of the build's
+    // executable (they share its inode).
+    QTemporaryDir own;
+    const QString exe = own.path() + QStringLiteral("/velmora");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora"), exe));
+    ASSERT_EQ(::chmod(QFile::encodeName(exe).constData(), 0755), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         apptest::TChildFolders dirs;
+        const QByteArray at = QFile::encodeName(dirs.program + QStringLiteral("/velmora"));
+        ASSERT_EQ(::unlink(at.constData()), 0);
+        ASSERT_EQ(::link(QFile::encodeName(exe).constData(), at.constData()), 0);
         // A shared program folder: anyone may put a name in it, no one may
         // take away another's.
         ASSERT_EQ(::chmod(QFile::encodeName(dirs.program).constData(), 01777), 0);

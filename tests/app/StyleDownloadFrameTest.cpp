@@ -391,12 +391,11 @@ TEST(AppStyleSharedFolder, AnotherUsersLinksLeadTheInstallNowhere)
         for (const char *f : {"a.txt", "b.txt", "c.txt"})
             backuptest::writeFile(privateDir + QLatin1String(f), "the runner's own words\n");
         // The runner (nobody) owns the program and its private folder; the
-        // style folder is the other user's (root here), open to all, sticky
-        // as a shared folder is (without it no style there is the program's own).
+        // style folder is the other user's (root here), open to all.
         apptest::TProgramChild::ownByNobody(program);
         ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
         ASSERT_EQ(::chown(QFile::encodeName(styles).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(styles).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(styles).constData(), 0777), 0);
         const auto before = apptest::folderState(privateDir);
         const QString said = program + QStringLiteral("/said.txt");
 
