@@ -83,10 +83,9 @@ static void registerControlClasses()
 void AppInit(const QString &BaseDir)
 {
     InitConstsFolders(BaseDir);
-    // Hosts, store salt and drive registrations of our own; none when absent.
-    LoadOnlineConfig(SysPath + OnlineConfigFileName, OnlineConfig());
-    // The map page's access keys, from the same file.
-    LoadHouseMapKeys(SysPath + OnlineConfigFileName, HouseMapKeys());
+    // Hosts, store salt, drive registrations and the map page's keys of our
+    // own; none when absent or not the program's own file.
+    OnlineConfigNote() = LoadProgramConfig(SysPath, OnlineConfig());
     static bool once = false;
     if (!once) {
         once = true;

@@ -1,6 +1,10 @@
 #include "app/OnlineConfig.h"
 
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
+#include "screens/HouseMapFrame.h"
+
+#include <QtCore/QDir>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
@@ -9,6 +13,12 @@ TOnlineConfig &OnlineConfig()
 {
     static TOnlineConfig config;
     return config;
+}
+
+TOnlineConfigNote &OnlineConfigNote()
+{
+    static TOnlineConfigNote note;
+    return note;
 }
 
 namespace {
@@ -53,4 +63,21 @@ bool LoadOnlineConfig(const QString &File, TOnlineConfig &Config)
     readRegistration(s, QStringLiteral("OneDrive"), Config.OneDrive);
     readRegistration(s, QStringLiteral("DropBox"), Config.DropBox);
     return true;
+}
+
+TOnlineConfigNote LoadProgramConfig(const QString &Dir, TOnlineConfig &Config)
+{
+    const TFolder folder = FolderAt(Dir);
+    const TFolderFile file(folder, OnlineConfigFileName, TTrust::ProgramFile);
+    if (!file.IsOpen()) {
+        const QString key = WhyLeftKey(file.Result());
+        if (key.isEmpty())
+            return {};
+        return {key, {QDir::toNativeSeparators(folder.Shown(OnlineConfigFileName))}};
+    }
+    // The file opened, read through its own descriptor.
+    const QString at = TFolder::AtFd(file.Fd()).chopped(1);
+    LoadOnlineConfig(at, Config);
+    LoadHouseMapKeys(at, HouseMapKeys());
+    return {};
 }

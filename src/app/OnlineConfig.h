@@ -4,6 +4,7 @@
 // from an INI file beside the program. Shipped without any of them: out of the
 // box nothing is contacted and every online entry says it is unavailable.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 struct TDriveRegistration {
     QString ClientId;
@@ -28,3 +29,18 @@ inline const QString OnlineConfigFileName = QStringLiteral("Velmora.ini");
 // [GoogleDrive], [OneDrive], [DropBox] ClientId and Secret. Missing keys keep
 // what is set. False when the file does not exist.
 bool LoadOnlineConfig(const QString &File, TOnlineConfig &Config);
+
+// What the start says of the file: a format key of the interface's words and
+// its arguments; no key when nothing is to be said.
+struct TOnlineConfigNote {
+    QString Key;
+    QStringList Args;
+};
+
+// Reads OnlineConfigFileName in the program folder Dir (as LoadOnlineConfig,
+// and the map keys into HouseMapKeys()) only where it is the program's own
+// (TTrust::ProgramFile): another user's file there, or one others may change,
+// is passed over, and the note names it.
+TOnlineConfigNote LoadProgramConfig(const QString &Dir, TOnlineConfig &Config);
+// The note of the start's read (AppInit), told with the start's notices.
+TOnlineConfigNote &OnlineConfigNote();

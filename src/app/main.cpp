@@ -1,6 +1,7 @@
 // The program's entry point: the application, the process set-up, the main
 // window and its message loop, then the tear-down in order.
 #include "app/AppStart.h"
+#include "app/OnlineConfig.h"
 #include "app/BackupArchive.h"
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
@@ -116,6 +117,9 @@ int main(int argc, char **argv)
         // A lock the start could not take over is told with the start's notices.
         if (!instance.NoteKey().isEmpty())
             DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{instance.NoteKey(), instance.NoteArgs()});
+        // A configuration beside the program that was not taken as its own.
+        if (!OnlineConfigNote().Key.isEmpty())
+            DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{OnlineConfigNote().Key, OnlineConfigNote().Args});
         const int exitAfterPaint = qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_PAINT");
         if (exitAfterPaint == 1 || exitAfterPaint == 2)
             form->installEventFilter(new ExitAfterPaint(form, exitAfterPaint == 2));

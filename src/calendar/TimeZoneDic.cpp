@@ -2,6 +2,7 @@
 
 #include "calendar/TimeZone.h"
 #include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>
@@ -11,14 +12,18 @@
 
 namespace {
 
+// Far past any zone list.
+constexpr qint64 ZoneDicMaxBytes = 4 << 20;
+
 // Lines of a text file: UTF-8 or UTF-16 by the byte-order mark, else UTF-8;
 // CR LF or LF; a final line break ends the last line.
 QStringList zoneDicReadLines(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    const QByteArray data = f.readAll();
+    // Shipped beside the program: only the program's own file is read.
+    TFolderFile f = OpenFileNoFollow(FileName, TTrust::ProgramFile);
+    QByteArray data;
+    if (!f.IsOpen() || !f.ReadAll(data, ZoneDicMaxBytes))
+        throw EVadFileError(f.IsOpen() || f.WhyLeft(FileName).isEmpty() ? FileName : f.WhyLeft(FileName));
     QStringDecoder dec(QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8));
     QString text = dec(data);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

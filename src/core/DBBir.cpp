@@ -4,6 +4,7 @@
 #include "core/BlobChunks.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/GraphicsHelper.h"
 
@@ -730,7 +731,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
     // Nothing is built into what a link planted at the name leads to: none is
     // opened, and one that came between the look and the open is known then.
     const auto planted = [&FileName] {
-        return EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(FileName)}));
+        return EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(FileName))}));
     };
     if (QFileInfo(FileName).isSymLink())
         throw planted();

@@ -100,7 +100,7 @@ TFolderFile openUserScript(const QString &Path, bool &Missing)
         Missing = dir.Error() == ENOENT;
         return {};
     }
-    TFolderFile file(dir, QFile::decodeName(parts[2]));
+    TFolderFile file(dir, QFile::decodeName(parts[2]), TTrust::ProgramFile);
     Missing = file.Result() == TNameRead::Missing;
     return file;
 }

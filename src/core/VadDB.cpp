@@ -1083,6 +1083,13 @@ TOpenDBNote TVadDB::OpenDB()
             SQLDBClose(VadBirDB);
             OpenError = e.message();
             note.OpenError = e.message();
+            // A link put at the name meanwhile: said in the words of the
+            // language the start shows its notes in.
+            if (oddDBEntry(bir)) {
+                closeBirFor(QStringLiteral("DBNotRegular"), {bir});
+                note.OpenError.clear();
+                note.NotRegular << bir;
+            }
         }
     }
     SetBirSource(source);

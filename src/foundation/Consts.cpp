@@ -1,6 +1,7 @@
 #include "foundation/Consts.h"
 
 #include "foundation/Func.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>
@@ -8,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QStringDecoder>
+#include <cstring>
 
 #define VAD_CONST_KEY(Key) TVadConstArray Key##Str;
 #include "foundation/ConstsKeys.def"
@@ -110,14 +112,15 @@ bool VadConstLoadFromFile(const QString &PathFile)
 {
     const QString fileName = PathFile.isEmpty() ? QStringLiteral("Const.lng")
                                                 : QDir(PathFile).filePath(QStringLiteral("Const.lng"));
-    if (!QFileInfo::exists(fileName))
+    // Only the program's own file: anything else there is named and not read.
+    TFolderFile file = OpenFileNoFollow(fileName, TTrust::ProgramFile);
+    if (file.Result() == TNameRead::Missing)
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, file.errorString()));
+    if (const QString why = file.WhyLeft(fileName); !why.isEmpty())
+        throw EVadFileError(why.contains(fileName) ? why : fileName + QStringLiteral(": ") + why);
+    QByteArray data;
+    if (!file.ReadAll(data, 16 << 20))
+        throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
 
     auto encoding = QStringConverter::encodingForData(data);
     QStringDecoder decoder(encoding.value_or(QStringConverter::System)); // skips the BOM

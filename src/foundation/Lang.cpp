@@ -3,6 +3,7 @@
 #include "foundation/Consts.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/LangStr.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 
@@ -94,15 +95,19 @@ QStringList langSplitLines(const QString &Text)
     return lines;
 }
 
+// Far past any text file of a language.
+constexpr qint64 LangFileMaxBytes = 16 << 20;
+
 // A text file: encoding from its byte-order mark, else UTF-8.
 bool langReadTextFile(const QString &FileName, QString &Text)
 {
-    QFile f(FileName);
-    if (!f.exists())
+    // Only the program's own file: another user's is passed over as a missing one.
+    TFolderFile f = OpenFileNoFollow(FileName, TTrust::ProgramFile);
+    if (f.Result() != TNameRead::Read && f.Result() != TNameRead::Failed)
         return false;
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!f.ReadAll(data, LangFileMaxBytes))
         throw EVadFileError(QStringLiteral("Cannot read file %1").arg(FileName));
-    const QByteArray data = f.readAll();
     const auto enc = QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8);
     QStringDecoder decoder(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     Text = decoder.decode(data);
@@ -408,10 +413,13 @@ bool TVadLang::LoadFromFile(QObject *Form1)
     if (!Form1 || FLangID < 0)
         return false;
     const QString file = LangIDPath(FLangID) + langScreenName(Form1) + QStringLiteral(".lng");
-    if (!QFileInfo::exists(file))
-        return false; // the screen keeps its designed texts
+    // The screen keeps its designed texts where the program has no file of its own.
+    TFolderFile own = OpenFileNoFollow(file, TTrust::ProgramFile);
+    QByteArray bytes;
+    if (!own.IsOpen() || !own.ReadAll(bytes, LangFileMaxBytes))
+        return false;
     TVadXMLDocument doc;
-    doc.LoadFromFile(file);
+    doc.LoadFromBytes(bytes);
     TVadXMLItem *root = doc.Root();
     Form1->setProperty(langCaptionProp(Form1), root->GetProp(QStringLiteral("Caption")));
     QList<QObject *> objs;

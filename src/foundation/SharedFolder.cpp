@@ -13,6 +13,7 @@
 #include <QtCore/QThread>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -61,10 +62,106 @@ bool sameEntry(const struct stat &A, const struct stat &B)
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+// Whether an entry of Owner may stand on the way a link of this user's leads:
+// this user's own or root's. Another user's folder or link on the way could
+// turn the rest of the way wherever that user likes (into the user's private
+// folders too), so a step into one is refused, as chase() with CHASE_SAFE
+// refuses a change of owner.
+bool ownStep(uid_t Owner)
+{
+    return Owner == 0 || Owner == ::geteuid();
+}
+
+// The folder the link of this user's at Name in the folder open at DirFd
+// leads to, walked one name at a time without following anything by itself:
+// each further link read and its target walked the same way, each folder and
+// link on the way this user's or root's. -1 with ELOOP where a step is
+// refused or the links go round.
+int chaseOwnLink(int DirFd, const QByteArray &Name)
+{
+    constexpr int kMaxLinks = 40;
+    struct stat st {};
+    if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) {
+        errno = ELOOP;
+        return -1;
+    }
+    int at = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+    if (at < 0)
+        return -1;
+    auto fail = [&at](int Error) {
+        ::close(at);
+        errno = Error;
+        return -1;
+    };
+    // What is still to walk, the next name first.
+    QList<QByteArray> rest{Name};
+    bool fromLink = false; // a relative target starts in the link's folder
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (fromLink) {
+            // The folder a relative target starts from is on the way too.
+            if (::fstat(at, &st) != 0)
+                return fail(errno);
+            if (!ownStep(st.st_uid))
+                return fail(ELOOP);
+            fromLink = false;
+        }
+        const int next = ::openat(at, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return fail(errno);
+        if (::fstat(next, &st) != 0 || !ownStep(st.st_uid)) {
+            ::close(next);
+            return fail(ELOOP);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t n = ::readlinkat(next, "", target, sizeof target);
+            ::close(next);
+            if (n <= 0 || n >= ssize_t(sizeof target) || ++links > kMaxLinks)
+                return fail(ELOOP);
+            const QByteArray to(target, qsizetype(n));
+            QList<QByteArray> parts = to.split('/');
+            parts.append(rest);
+            rest = std::move(parts);
+            if (to.startsWith('/')) {
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0)
+                    return fail(errno);
+                ::close(at);
+                at = root;
+                if (::fstat(at, &st) != 0 || !ownStep(st.st_uid))
+                    return fail(ELOOP);
+            } else {
+                fromLink = true;
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::close(next);
+            return fail(ENOTDIR);
+        }
+        ::close(at);
+        at = next;
+    }
+    // The folder reached, opened through its path descriptor as a folder is.
+    const int fd = openFolder(at, ".", false);
+    const int error = errno;
+    ::close(at);
+    errno = error;
+    return fd;
+}
+
 // A program folder, opened. A link at its name is followed only where the
-// link and the folder it leads to are this user's own (a folder the user
-// moved to a second disk); another user's link would lead the program into a
-// folder of that user's choosing, a private one of the user's too.
+// link, every folder and link on its way and the folder it leads to are this
+// user's own or root's, the folder itself this user's (a folder the user
+// moved to a second disk); another user's link, or one on the way, would lead
+// the program into a folder of that user's choosing, a private one of the
+// user's too.
 int openPlace(const QByteArray &Path, bool &LinkRefused)
 {
     LinkRefused = false;
@@ -72,22 +169,26 @@ int openPlace(const QByteArray &Path, bool &LinkRefused)
     if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
         return fd;
     const int error = errno;
-    struct stat link {}, again {}, folder {};
+    struct stat link {}, folder {};
     if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
         errno = error;
         return -1;
     }
     LinkRefused = true;
-    if (link.st_uid != ::geteuid()) {
-        errno = ELOOP;
+    // The folders on the way to the link are taken as the system finds them.
+    const qsizetype slash = Path.lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : Path.left(slash);
+    const int parentFd = ::open(parent.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return -1;
+    const int followed = chaseOwnLink(parentFd, slash < 0 ? Path : Path.mid(slash + 1));
+    const int chased = errno;
+    ::close(parentFd);
+    if (followed < 0) {
+        errno = chased;
         return -1;
     }
-    const int followed = openFolder(AT_FDCWD, Path.constData(), true);
-    if (followed < 0)
-        return -1;
-    // Still that link once followed, and leading to a folder of this user's.
-    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid() || ::lstat(Path.constData(), &again) != 0 ||
-        !sameEntry(link, again) || again.st_uid != ::geteuid()) {
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid()) {
         ::close(followed);
         errno = ELOOP;
         return -1;
@@ -971,6 +1072,38 @@ void DropGoneWriteFolders(const TFolder &Dir)
 }
 
 
+uid_t ProgramOwner()
+{
+    static const uid_t owner = [] {
+        struct stat st {};
+        // Unknown: only root and the user count.
+        return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : uid_t(0);
+    }();
+    return owner;
+}
+
+namespace {
+bool programSide(uid_t Owner)
+{
+    return Owner == 0 || Owner == ProgramOwner() || Owner == ::geteuid();
+}
+
+// File, open in the folder open at DirFd, is the program's own: no one but
+// root, the program's owner and the user wrote it, may write it or put
+// another at its name.
+bool programOwnFile(int DirFd, const struct stat &File)
+{
+    if (!programSide(File.st_uid) || (File.st_mode & (S_IWGRP | S_IWOTH)) || File.st_nlink != 1)
+        return false;
+    struct stat dir {};
+    if (::fstat(DirFd, &dir) != 0 || !programSide(dir.st_uid))
+        return false;
+    // In a folder others may write, only the sticky bit keeps them from
+    // renaming another's file away and putting theirs in its place.
+    return !(dir.st_mode & (S_IWGRP | S_IWOTH)) || (dir.st_mode & S_ISVTX);
+}
+} // namespace
+
 TFolderFile::TFolderFile(int DirFd, const QByteArray &Name, TTrust Trust)
 {
     open(DirFd, Name, Trust);
@@ -1069,6 +1202,11 @@ void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
     if (Trust == TTrust::OwnFile &&
         (FStat.st_uid != ::geteuid() || (FStat.st_mode & (S_IWGRP | S_IWOTH)) || FStat.st_nlink > 1)) {
         FResult = TNameRead::NotOwn;
+        ::close(fd);
+        return;
+    }
+    if (Trust == TTrust::ProgramFile && !programOwnFile(DirFd, FStat)) {
+        FResult = TNameRead::NotProgram;
         ::close(fd);
         return;
     }
@@ -1176,6 +1314,8 @@ QString WhyLeftKey(TNameRead Result)
         return QStringLiteral("NameNotRegular");
     case TNameRead::NotOwn:
         return QStringLiteral("NameNotOwn");
+    case TNameRead::NotProgram:
+        return QStringLiteral("NameNotProgram");
     default:
         return QString();
     }
@@ -1183,7 +1323,7 @@ QString WhyLeftKey(TNameRead Result)
 
 QString TFolderFile::WhyLeft(const QString &Path) const
 {
-    const QString name = QDir::toNativeSeparators(Path);
+    const QString name = QDir::toNativeSeparators(ShownPath(Path));
     if (FResult == TNameRead::Failed)
         return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
     const QString key = WhyLeftKey(FResult);

@@ -318,7 +318,14 @@ void DropGoneWriteFolders(const TFolder &Dir);
 // the program takes as the user's own input (the search history, the legacy
 // options, a sign-in). A second name (a hard link another user made where the
 // system lets anyone link anyone's file) makes it nobody's own.
-enum class TTrust { AnyFile, OwnFile };
+// ProgramFile: what the program takes from its own folder as its own (its
+// configuration, the shipped styles, texts and scripts): root's, the program
+// owner's (ProgramOwner) or this user's, under that one name, writable by no
+// one else, in a folder of one of them that no one else may write, or that
+// keeps others from replacing what is not theirs (sticky).
+enum class TTrust { AnyFile, OwnFile, ProgramFile };
+// The owner of the running program's executable.
+uid_t ProgramOwner();
 // What stood at a name that was read or left.
 enum class TNameRead {
     Read,       // a regular file, opened
@@ -326,6 +333,7 @@ enum class TNameRead {
     Link,       // a link, never followed
     NotRegular, // a folder, a pipe, a device, a socket
     NotOwn,     // another user's file, or one others may write (OwnFile)
+    NotProgram, // one another user wrote or may replace (ProgramFile)
     Failed,     // the system refused (Error() says why)
 };
 
@@ -404,7 +412,7 @@ QList<TFolderEntry> RegularFilesAt(int DirFd, bool *Listed = nullptr);
 QList<TFolderEntry> RegularFilesAt(const TFolder &Folder, bool *Listed = nullptr);
 
 // The key of the interface's words for a name left out ("NameIsLink",
-// "NameNotRegular", "NameNotOwn": a format naming the file); empty for
+// "NameNotRegular", "NameNotOwn", "NameNotProgram": a format naming the file); empty for
 // Read, Missing and Failed.
 QString WhyLeftKey(TNameRead Result);
 

@@ -145,7 +145,8 @@ QString xmlOpenErrorText(const QString &FileName, const QString &Why)
     // In the interface's language; the English text where no language is loaded.
     const QString key = QStringLiteral("FileOpenError");
     const QString text = Translate(key);
-    return VadFormat(text == key ? QStringLiteral("Cannot open file \"%s\". %s") : text, {FileName, Why});
+    return VadFormat(text == key ? QStringLiteral("Cannot open file \"%s\". %s") : text,
+                     {QDir::toNativeSeparators(ShownPath(FileName)), Why});
 }
 
 } // namespace

@@ -122,9 +122,12 @@ QList<TProgList> ProgFolderList(const QString &Dir)
 {
     QList<TProgList> out;
     // Only the scripts that are files: a link or a pipe at a name is no script to offer.
+    // Nor one another user wrote or may replace: only the program's own.
     QStringList names;
-    for (const TFolderEntry &e : RegularFilesAt(TFolder::OpenFollowingLinks(Dir)))
-        if (const QString n = QFile::decodeName(e.Name); n.endsWith(QLatin1String(".prg"), Qt::CaseInsensitive))
+    const TFolder dir = TFolder::OpenFollowingLinks(Dir);
+    for (const TFolderEntry &e : RegularFilesAt(dir))
+        if (const QString n = QFile::decodeName(e.Name);
+            n.endsWith(QLatin1String(".prg"), Qt::CaseInsensitive) && TFolderFile(dir, n, TTrust::ProgramFile).IsOpen())
             names << n;
     names.sort();
     const QDir d(Dir);

@@ -342,10 +342,11 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
         }
         const QByteArray name = QFile::encodeName(parts.takeLast());
         const int folder = staged.At(parts, 0700);
-        int fd = folder < 0 ? -1 : CreateNewFileAt(folder, name);
+        // Writable by no one else, or the program would not take it as its own.
+        int fd = folder < 0 ? -1 : CreateNewFileAt(folder, name, 0644);
         // The same name again in the archive: the later entry stands.
         if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.constData(), 0) == 0)
-            fd = CreateNewFileAt(folder, name);
+            fd = CreateNewFileAt(folder, name, 0644);
         if (fd < 0) {
             Error = QStringLiteral("cannot unpack ") + e.rel;
             return false;

@@ -75,8 +75,14 @@ void TVadProg::LoadFailed(const QString &Why)
 
 bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
 {
-    const bool there = !FileName.isEmpty() && QFileInfo(FileName).isFile();
-    return loadDocument(there ? FileName : QString(), ClearVar, [&](TVadXMLDocument &d) { d.LoadFromFile(FileName); });
+    // A script is the program's own file: one another user wrote or may
+    // replace is not run (nor one that is no regular file).
+    TFolderFile file = FileName.isEmpty() ? TFolderFile() : OpenFileNoFollow(FileName, TTrust::ProgramFile);
+    if (!FileName.isEmpty() && !file.IsOpen() && file.Result() != TNameRead::Missing) {
+        const QString why = file.WhyLeft(ShownPath(FileName));
+        return loadDocument(FileName, ClearVar, [&why](TVadXMLDocument &) { throw EVadFileError(why); });
+    }
+    return LoadFromFile(FileName, file, ClearVar);
 }
 
 bool TVadProg::LoadFromFile(const QString &FileName, TFolderFile &File, bool ClearVar)

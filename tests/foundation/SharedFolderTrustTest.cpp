@@ -1,0 +1,200 @@
+// Whom the seam trusts: the way a link of the user's at a program folder's
+// name leads, and which files the program takes as its own.
+#include "foundation/SharedFolder.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include "common/TestUtil.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kRunner = 4243; // the user who runs the program
+constexpr uid_t kOther = 4244;  // another user of the machine
+
+class SharedFolderTrust : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as two other users";
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+        root = tmp.path() + u'/';
+    }
+    // A folder at Rel of Owner with Mode.
+    void folder(const QString &Rel, uid_t Owner, mode_t Mode)
+    {
+        const QByteArray p = QFile::encodeName(root + Rel);
+        ASSERT_TRUE(QDir().mkpath(root + Rel));
+        ASSERT_EQ(::chown(p.constData(), Owner, Owner), 0);
+        ASSERT_EQ(::chmod(p.constData(), Mode), 0);
+    }
+    // A link at Rel to Target, of Owner.
+    void link(const QString &Rel, const QString &Target, uid_t Owner)
+    {
+        const QByteArray p = QFile::encodeName(root + Rel);
+        ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), p.constData()), 0);
+        ASSERT_EQ(::lchown(p.constData(), Owner, Owner), 0);
+    }
+    void file(const QString &Rel, uid_t Owner, mode_t Mode)
+    {
+        const QByteArray p = QFile::encodeName(root + Rel);
+        ASSERT_TRUE(testutil::writeFile(root + Rel, "[Maker]\n"));
+        ASSERT_EQ(::chown(p.constData(), Owner, Owner), 0);
+        ASSERT_EQ(::chmod(p.constData(), Mode), 0);
+    }
+    // Act's answer (0..255) in a child that runs as the runner.
+    static int asRunner(const std::function<int()> &Act)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(kRunner) != 0 || ::setuid(kRunner) != 0)
+                ::_exit(255);
+            ::_exit(Act());
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+    QTemporaryDir tmp;
+    QString root;
+};
+
+} // namespace
+
+// The runner's link at Documents, and where the way it leads goes: every
+// folder and link on it the runner's or root's, the folder reached the
+// runner's. A step into another user's folder or link is refused, wherever
+// it leads afterwards (the runner's private folder too), and said as a
+// refused link is.
+TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSteps)
+{
+    folder(QStringLiteral("prog"), 0, 0755);
+    folder(QStringLiteral("own/docs"), kRunner, 0755);
+    folder(QStringLiteral("own"), kRunner, 0755);
+    folder(QStringLiteral("private"), kRunner, 0700);
+    folder(QStringLiteral("rootdir/docs"), kRunner, 0755);
+    folder(QStringLiteral("rootdir"), 0, 0755);
+    folder(QStringLiteral("shared/theirs"), kOther, 0777);
+    folder(QStringLiteral("shared"), kOther, 0777);
+    folder(QStringLiteral("sticky"), 0, 01777);
+    link(QStringLiteral("own/again"), root + QStringLiteral("own/docs"), kRunner);
+    link(QStringLiteral("shared/redirect"), QStringLiteral("../private"), kOther);
+    link(QStringLiteral("sticky/redirect"), root + QStringLiteral("private"), kOther);
+    link(QStringLiteral("sticky/mine"), root + QStringLiteral("own/docs"), kRunner);
+    // Another user's link to root's folder, on from there to the runner's.
+    link(QStringLiteral("sticky/viaroot"), root + QStringLiteral("rootdir/docs"), kOther);
+
+    const struct {
+        const char *What;
+        QString Target;
+        uid_t LinkOwner;
+        bool Held;
+    } cases[] = {
+        {"own link to own folder", root + QStringLiteral("own/docs"), kRunner, true},
+        {"own link, relative, to own folder", QStringLiteral("../own/docs"), kRunner, true},
+        {"own link through root's folder to own folder", root + QStringLiteral("rootdir/docs"), kRunner, true},
+        {"own link to own link to own folder", root + QStringLiteral("own/again"), kRunner, true},
+        {"own link to own link in root's sticky folder", root + QStringLiteral("sticky/mine"), kRunner, true},
+        {"own link through another's folder to own private", root + QStringLiteral("shared/redirect"), kRunner, false},
+        {"own link to another's link in root's sticky folder to own private", root + QStringLiteral("sticky/redirect"),
+         kRunner, false},
+        {"own link to another's link on through root's to own folder", root + QStringLiteral("sticky/viaroot"), kRunner,
+         false},
+        {"own link to another's folder", root + QStringLiteral("shared/theirs"), kRunner, false},
+        {"own link through another's folder back out", root + QStringLiteral("shared/theirs/../../own/docs"), kRunner,
+         false},
+        {"another's link to own folder", root + QStringLiteral("own/docs"), kOther, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString at = root + QStringLiteral("prog/Documents");
+        ::unlink(QFile::encodeName(at).constData());
+        ASSERT_NO_FATAL_FAILURE(link(QStringLiteral("prog/Documents"), c.Target, c.LinkOwner));
+        const QString refusedWords = VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {QString(at + u'/')});
+        // 0 held, 1 refused and said so, 2 open but refused, 3 neither, 4 other words.
+        const int got = asRunner([&] {
+            const TFolder f = TFolder::Hold(at + u'/');
+            if (f.IsOpen())
+                return f.LinkRefused() ? 2 : 0;
+            if (!f.LinkRefused())
+                return 3;
+            return f.WhyNotOpen() == refusedWords ? 1 : 4;
+        });
+        EXPECT_EQ(got, c.Held ? 0 : 1);
+    }
+}
+
+// A file the program takes from its own folder as its own: root's, the
+// program owner's or the runner's, with one name, written by no one else,
+// in a folder where no one else can put another in its place.
+TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayReplaceIt)
+{
+    ASSERT_EQ(ProgramOwner(), 0u) << "the tests' program is root's";
+    folder(QStringLiteral("closed"), 0, 0755);
+    folder(QStringLiteral("sticky"), 0, 01777);
+    folder(QStringLiteral("open"), 0, 0777);
+    folder(QStringLiteral("groupw"), 0, 0775);
+    folder(QStringLiteral("runners"), kRunner, 0755);
+    folder(QStringLiteral("theirs"), kOther, 0755);
+    folder(QStringLiteral("theirsticky"), kOther, 01777);
+    file(QStringLiteral("closed/root.ini"), 0, 0644);
+    file(QStringLiteral("closed/linked.ini"), 0, 0644);
+    ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("closed/linked.ini")).constData(),
+                     QFile::encodeName(root + QStringLiteral("closed/second.ini")).constData()),
+              0);
+    file(QStringLiteral("closed/groupw.ini"), 0, 0664);
+    file(QStringLiteral("closed/otherw.ini"), 0, 0646);
+    file(QStringLiteral("closed/theirs.ini"), kOther, 0644);
+    link(QStringLiteral("closed/link.ini"), root + QStringLiteral("closed/root.ini"), 0);
+    file(QStringLiteral("sticky/runner.ini"), kRunner, 0644);
+    file(QStringLiteral("sticky/root.ini"), 0, 0644);
+    file(QStringLiteral("sticky/theirs.ini"), kOther, 0644);
+    file(QStringLiteral("open/root.ini"), 0, 0644);
+    file(QStringLiteral("groupw/root.ini"), 0, 0644);
+    file(QStringLiteral("runners/runner.ini"), kRunner, 0600);
+    file(QStringLiteral("theirs/root.ini"), 0, 0644);
+    file(QStringLiteral("theirsticky/root.ini"), 0, 0644);
+
+    const struct {
+        const char *Rel;
+        TNameRead Read;
+    } cases[] = {
+        {"closed/root.ini", TNameRead::Read},
+        {"sticky/runner.ini", TNameRead::Read},
+        {"sticky/root.ini", TNameRead::Read},
+        {"runners/runner.ini", TNameRead::Read},
+        {"closed/linked.ini", TNameRead::NotProgram},    // a second name
+        {"closed/groupw.ini", TNameRead::NotProgram},    // its group may write it
+        {"closed/otherw.ini", TNameRead::NotProgram},    // anyone may write it
+        {"closed/theirs.ini", TNameRead::NotProgram},    // another user's
+        {"sticky/theirs.ini", TNameRead::NotProgram},    // another user's
+        {"open/root.ini", TNameRead::NotProgram},        // anyone may put another in its place
+        {"groupw/root.ini", TNameRead::NotProgram},      // the folder's group may
+        {"theirs/root.ini", TNameRead::NotProgram},      // the folder's owner may
+        {"theirsticky/root.ini", TNameRead::NotProgram}, // the folder's owner may, sticky or not
+        {"closed/link.ini", TNameRead::Link},
+        {"closed/none.ini", TNameRead::Missing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Rel);
+        const QString path = root + QLatin1String(c.Rel);
+        const int got = asRunner([&] { return int(OpenFileNoFollow(path, TTrust::ProgramFile).Result()); });
+        EXPECT_EQ(got, int(c.Read));
+        // Any file at all still reads what stands there.
+        if (c.Read == TNameRead::NotProgram) {
+            EXPECT_EQ(asRunner([&] { return int(OpenFileNoFollow(path, TTrust::AnyFile).Result()); }), int(TNameRead::Read));
+        }
+    }
+    const TFolderFile theirs = OpenFileNoFollow(root + QStringLiteral("closed/theirs.ini"), TTrust::ProgramFile);
+    EXPECT_EQ(theirs.WhyLeft(QStringLiteral("/x/Velmora.ini")),
+              VadFormat(Translate(QStringLiteral("NameNotProgram")), {QStringLiteral("/x/Velmora.ini")}));
+}
