@@ -4,6 +4,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "common/Wait.h"
 #include <QtCore/QDir>
@@ -192,6 +193,7 @@ TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
 // words say why, naming the folder.
 TEST(FuncPrint, APrintWithoutAPrivateFolderSaysWhy)
 {
+    VadPublicInit(); // the interface's words
     QTemporaryDir base;
     const QString open = makeFolder(base.path() + QStringLiteral("/open"), 0777);
     struct Case {
