@@ -320,13 +320,19 @@ bool THtmlViewFrame::TakePage()
     // Read once through the page's folder and served as read: only the user's
     // own file that holds what the program wrote is shown, whatever comes to
     // the name later.
+    if (!FSite)
+        FSite = std::make_unique<TReportSite>();
+    if (FileName.isEmpty()) {
+        // A page of the program's own words with no file: served as it is.
+        FPageName = QStringLiteral("page.htm");
+        FSite->Serve(TFolder(), FPageName, HtmlText.toUtf8());
+        return true;
+    }
     TFolder folder = FolderOfPath(FileName);
     FPageName = NameOfPath(FileName);
     QByteArray data;
     if (ReadReportFile(folder, FPageName, true, data) != TNameRead::Read || !samePage(data, HtmlText))
         return false;
-    if (!FSite)
-        FSite = std::make_unique<TReportSite>();
     FSite->Serve(std::move(folder), FPageName, data);
     return true;
 }

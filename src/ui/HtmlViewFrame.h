@@ -28,7 +28,7 @@ public:
 
     // URL is not used. FileName: the page as written (Content in its folder);
     // one that does not hold Content, or is not the user's own, is not shown
-    // and said. Scale is the memo's font factor in plain-text mode.
+    // and said; without a FileName, Content is shown as it is. Scale is the memo's font factor in plain-text mode.
     void ShowFrame(const QString &Caption, const TNotify &DoClose, const QString &URL, const QString &FileName,
                    const QString &Content, bool IsDocText, float Scale);
     void Close() override;

@@ -332,7 +332,7 @@ TEST_F(MpFateEnv, APrintWithNoPrivateFolderSaysWhy)
     tap(p.MessageDlgFrame->OkButton);
     ASSERT_TRUE(p.MessageBoxFrame && p.MessageBoxFrame->IsAttached());
     EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(),
-              VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {openDir + QStringLiteral("/cache/")}));
+              VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {QString(openDir + QStringLiteral("/cache/"))}));
     EXPECT_TRUE(printed.isEmpty());
     TVadOpen::SetOpener(nullptr);
     qputenv("XDG_RUNTIME_DIR", runtime);
