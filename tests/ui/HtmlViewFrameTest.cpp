@@ -701,6 +701,12 @@ TEST_F(ViewerFixture, APageThatIsNotTheProgramsIsNeverShown)
     ASSERT_TRUE(waitLoad(v));
     EXPECT_TRUE(v.FMXChromium1->isVisible());
     EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("the program's own page")));
+    // A page of the program's own words with no file shows as it is.
+    v.Close();
+    v.ShowFrame(QStringLiteral("Doc"), onClose(), QString(), QString(),
+                QStringLiteral("<html><body>words of the program</body></html>"), false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("words of the program")));
 }
 
 // A 0777 folder: another user renames a page of their own over the report the
