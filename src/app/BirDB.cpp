@@ -28,6 +28,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "script/runner/Prog.h"
 #include "ui/DialogHooks.h"
@@ -974,7 +975,7 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return; // a run is still going
     ProgCaption = Caption;
-    ProgFileName = TempPath + Name + QStringLiteral(".htm");
+    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
     const int lang = SysOp ? std::clamp(SysOp->LangID, 0, LangIDCount - 1) : 0;
     const QString file = ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(Module()) + u'/' + Name + QStringLiteral(".prg");
     VadProg1->SetHost(ProgHost);

@@ -12,11 +12,15 @@
 #include "ui/FuncFont.h"
 #include "ui/FuncSys.h"
 #include "ui/GraphicsHelper.h"
+#include "ui/HtmlViewFrame.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDate>
 #include <QtCore/QStringConverter>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
+
+#include <cerrno>
 
 namespace {
 // The first year of the rights notice.
@@ -75,8 +79,12 @@ void TMainForm::AboutShow()
     v.ImagePath = ImagePath;
     // The mark is built into the program; the page shows a copy beside itself.
     v.MarkFile = QStringLiteral("VadMark.png");
-    if (!DidIriz1->VadMark.isNull())
-        SaveBitmapFile(DidIriz1->VadMark, TempPath + v.MarkFile, "PNG");
+    if (!DidIriz1->VadMark.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (buffer.open(QIODevice::WriteOnly) && DidIriz1->VadMark.save(&buffer, "PNG"))
+            VadWriteFile(TempFolder(), v.MarkFile, png);
+    }
     v.MarkHeight = int(SysFontScale() * op.HtmlViewScale * 50);
     v.MarkWidth = v.MarkHeight * 4;
     v.ThisYear = Now().date().year();
@@ -86,7 +94,11 @@ void TMainForm::AboutShow()
         v.Modules << DidIrizNameStr[m];
     const QString html =
         AboutHtml(v, [](const QString &S) { return VadLang ? VadLang->ConvertC2C(S, false) : S; });
-    const QString file = TempPath + QStringLiteral("about.htm");
-    VadWriteFile(TempFolder(), QStringLiteral("about.htm"), html.toUtf8());
-    HtmlViewFrameShow(Translate(QStringLiteral("About")), file, html);
+    const QString name = QStringLiteral("about.htm");
+    if (!VadWriteFile(TempFolder(), name, html.toUtf8())) {
+        // Whatever stands at the name is not the page: none is shown.
+        MessageBoxFrameShow(THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno), 140);
+        return;
+    }
+    HtmlViewFrameShow(Translate(QStringLiteral("About")), TempFolder().Shown(name), html);
 }

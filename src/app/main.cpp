@@ -10,6 +10,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"
+#include "ui/ReportScheme.h"
 #include "ui/VadApplication.h"
 
 #include <QtCore/QDir>
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
 {
     // The report browser shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterReportScheme();
     TVadApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     AppInit();

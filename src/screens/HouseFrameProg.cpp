@@ -18,6 +18,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
@@ -114,7 +115,7 @@ void THouseFrame::MpProgRun()
         return;
     const QString file = HpOp()->UserMp[HpModule()];
     ProgCaption.clear();
-    ProgFileName = TempPath + QStringLiteral("UserMp.htm");
+    ProgFileName = TempFolder().Shown(QStringLiteral("UserMp.htm"));
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !VadProg1->LoadFromFile(file, script, false))
         return;
@@ -131,7 +132,7 @@ void THouseFrame::ProgRun(const QString &Caption, const QString &Folder, const Q
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = TempPath + Name + QStringLiteral(".htm");
+    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
     VadProg1->ProgRun(ProgFileName, true);
 }
 
@@ -404,7 +405,10 @@ void THouseFrame::PrintMp()
 {
     AskPrintChart(MessageDlgFrame, [this] {
         const QImage img = GetMpBitmap();
-        if (img.isNull() || !PrintImage(img))
-            MessageBoxShow(QStringLiteral("Error"));
+        QString why;
+        if (img.isNull())
+            MessageBoxShow(QStringLiteral("CaptureErr"));
+        else if (!PrintImage(img, &why))
+            ShowChartWords(MessageBoxFrame, why);
     });
 }

@@ -8,6 +8,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"
@@ -124,7 +125,7 @@ void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileNam
     if (!DidIriz1 || Prog.NowInput() || !Prog.ProgStop || Module < 0 || Module >= DidIrizCount)
         return;
     Caption.clear();
-    FileName = TempPath + QStringLiteral("UserMp.htm");
+    FileName = TempFolder().Shown(QStringLiteral("UserMp.htm"));
     const QString file = DidIriz1->SysOp->UserMp[Module];
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !Prog.LoadFromFile(file, script, false))
@@ -336,9 +337,14 @@ void ShowBgTG(TBgTGFrame *F, QWidget *Page, const QWidget *Chart, bool Show)
 
 void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key)
 {
+    ShowChartWords(Box, Translate(Key));
+}
+
+void ShowChartWords(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Text)
+{
     if (!Box)
         Box = std::make_unique<TMessageBoxFrame>();
-    Box->ShowFrame(Translate(Key), [](TVadFrame *S) { S->DetachLater(); }, 140);
+    Box->ShowFrame(Text, [](TVadFrame *S) { S->DetachLater(); }, 140);
 }
 
 void StartRemind(TMpRemindOverlay *Remind, const QRect &Area)

@@ -65,7 +65,7 @@ void AttachChart(QWidget *Layout, TVadControl *Mp);
 void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject *Owner);
 
 // Runs Module's user chart script (the options' UserMp) for the HTML panel, into
-// TempPath's UserMp.htm with no report caption; nothing while a script runs or
+// the temporary folder's UserMp.htm with no report caption; nothing while a script runs or
 // waits for input, nor when the module has no script or the options name one
 // that is no script of the script folders (OpenUserScript).
 void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName);
@@ -136,6 +136,8 @@ void ShowBgTG(TBgTGFrame *F, QWidget *Page, const QWidget *Chart, bool Show);
 
 // The message of Key (translated) in the message box made on first use.
 void ShowChartMessage(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Key);
+// Text, already in the interface's words, the same way.
+void ShowChartWords(std::unique_ptr<TMessageBoxFrame> &Box, const QString &Text);
 
 // Lays the hint overlay over Area and starts it; the caller sets its first step.
 void StartRemind(TMpRemindOverlay *Remind, const QRect &Area);

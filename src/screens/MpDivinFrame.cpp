@@ -27,6 +27,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
@@ -771,7 +772,7 @@ void TMpDivinFrame::ProgRun(const QString &Caption, const QString &Folder, const
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = TempPath + Name + QStringLiteral(".htm");
+    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
     VadProg1->ProgRun(ProgFileName, true);
 }
 

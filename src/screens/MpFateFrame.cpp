@@ -533,7 +533,7 @@ void TMpFateFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return;
     ProgCaption = Caption;
-    ProgFileName = TempPath + Name + QStringLiteral(".htm");
+    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
     if (VadProg1->LoadFromFile(ScriptFolder(0) + u'/' + Name + QStringLiteral(".prg"), false))
         VadProg1->ProgRun(ProgFileName, true);
 }
@@ -564,8 +564,11 @@ void TMpFateFrame::PrintMp()
 {
     AskPrintChart(MessageDlgFrame, [this] {
         const QImage img = GetMpBitmap();
-        if (!img.isNull() && !PrintImage(img))
-            MessageBoxShow(QStringLiteral("Error"));
+        QString why;
+        if (img.isNull())
+            MessageBoxShow(QStringLiteral("CaptureErr"));
+        else if (!PrintImage(img, &why))
+            ShowChartWords(MessageBoxFrame, why);
     });
 }
 

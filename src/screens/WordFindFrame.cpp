@@ -23,6 +23,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <cerrno>
+
 namespace {
 
 QListWidget *checkList(QWidget *Parent, const char *Name)
@@ -143,7 +145,7 @@ TWordFindFrame::~TWordFindFrame()
 
 QString TWordFindFrame::PageFile()
 {
-    return TempPath + QStringLiteral("WordFind.htm");
+    return TempFolder().Shown(QStringLiteral("WordFind.htm"));
 }
 
 void TWordFindFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
@@ -300,7 +302,7 @@ void TWordFindFrame::FindButtonClick()
                             QStringLiteral("BackRed.png"), op ? op->Font[3] : QString(),
                             op ? op->HtmlViewScale : 1.0f);
     if (!VadWriteFile(TempFolder(), NameOfPath(PageFile()), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
-        ShowMessage(WordDisplayScript(QStringLiteral("無法寫入 ")) + PageFile());
+        ShowMessage(THtmlViewFrame::NotWrittenText(PageFile(), errno));
         return;
     }
     if (!HtmlViewFrame)

@@ -4,6 +4,7 @@
 #include "foundation/SharedFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "ui/DialogHooks.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/UiSettings.h"
 #include <QtCore/QDir>
@@ -15,6 +16,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+
+#include <cerrno>
 
 TAgreementFrame::TAgreementFrame() : TVadFrame(TFrameShowType::RatioMax1, 320, 300)
 {
@@ -118,7 +121,7 @@ void TAgreementFrame::UserSBClick(QPushButton *Sender)
         return;
     const QString key = Sender == PrivacySB ? QStringLiteral("pp") : QStringLiteral("use");
     const QString url = AgreementURL(key, VadLang ? VadLang->LangID() : 0);
-    if (url.isEmpty() || TempPath.isEmpty())
+    if (url.isEmpty() || !TempFolder().IsOpen())
         return;
     // Off the UI thread, within the deadline of a service reply.
     const TVadNetConfig &c = VadNetConfig();
@@ -154,9 +157,12 @@ void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
     content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (content.endsWith(QLatin1Char('\n')))
         content.chop(1);
-    const QString fileName = QDir(TempPath).filePath(QStringLiteral("Agreement.htm"));
-    if (!VadWriteFile(TempFolder(), QStringLiteral("Agreement.htm"), content.toUtf8()))
+    const QString name = QStringLiteral("Agreement.htm");
+    const QString fileName = TempFolder().Shown(name);
+    if (!VadWriteFile(TempFolder(), name, content.toUtf8())) {
+        PlatformShowMessage(this, THtmlViewFrame::NotWrittenText(fileName, errno));
         return;
+    }
     HtmlViewFrameShow(QString(), QString(), fileName, content);
 }
 

@@ -1,13 +1,17 @@
 #include "ui/FuncPrint.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/Lang.h"
 #include "foundation/SharedFolder.h"
+#include "foundation/VadFormat.h"
 #include "foundation/VadMath.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtPrintSupport/QPrinter>
@@ -15,24 +19,125 @@
 #include <QtWidgets/QFileDialog>
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kNoPrinterDpi = 300;
-// The folders of the pictures handed to the viewer, in tmp/.
+// The folders of the pictures handed to the viewer.
 constexpr char kPrintFolderPrefix[] = "velmora-print-";
 
-// A folder of the program's in tmp/ that only this user may enter, kept for
+// A folder held by a descriptor this unit checked.
+class TCheckedFolder : public TFolder {
+public:
+    TCheckedFolder(int Fd, const QString &Shown) { take(Fd, Fd < 0 ? EACCES : 0, Shown); }
+};
+
+// Whether another user may rename what lies in the folder st describes:
+// others may write it, without the sticky bit.
+bool othersRename(const struct stat &St)
+{
+    const bool others = (St.st_mode & S_IWOTH) || ((St.st_mode & S_IWGRP) && St.st_gid != ::getegid());
+    return others && !(St.st_mode & S_ISVTX);
+}
+
+// The folder Path opened from "/" a folder at a time, never through a link:
+// each root's or the user's, none in a folder where another user may rename
+// it, the last the user's own and private (0700; made so where Create, as are
+// the missing ones). The descriptor, or -1 with Bad naming the folder that
+// failed.
+int openPrivateFolder(const QString &Path, bool Create, QString &Bad)
+{
+    QString at = QStringLiteral("/");
+    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        Bad = at;
+        return -1;
+    }
+    const uid_t me = ::geteuid();
+    const QStringList parts = Path.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        at += part + u'/';
+        if (othersRename(st)) {
+            ::close(fd);
+            Bad = at;
+            return -1;
+        }
+        const QByteArray name = QFile::encodeName(part);
+        int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && Create && ::mkdirat(fd, name.constData(), 0700) == 0)
+            next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || (st.st_uid != me && st.st_uid != 0)) {
+            if (fd >= 0)
+                ::close(fd);
+            Bad = at;
+            return -1;
+        }
+    }
+    if (st.st_uid != me || ((st.st_mode & 077) && (!Create || ::fchmod(fd, 0700) != 0))) {
+        ::close(fd);
+        Bad = at;
+        return -1;
+    }
+    return fd;
+}
+
+// The path as the system finds its folders that are there, the rest as it reads.
+QString realFolders(const QString &Path)
+{
+    QString head = QDir::cleanPath(Path), tail;
+    while (!head.isEmpty() && head != u'/' && !QFileInfo::exists(head)) {
+        tail = head.section(u'/', -1) + u'/' + tail;
+        head = head.section(u'/', 0, -2);
+    }
+    const QString real = QFileInfo(head.isEmpty() ? QStringLiteral("/") : head).canonicalFilePath();
+    return real.isEmpty() ? QString() : real + u'/' + tail;
+}
+
+// Where the pictures another program opens by name go: the user's runtime
+// folder where it is the user's own and private, else a private folder in the
+// user's cache folder; none when either is open to another user on the way.
+TCheckedFolder printBase(QString &Bad)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.startsWith(u'/')) {
+        QString ignored;
+        const QString path = realFolders(runtime);
+        const int fd = path.isEmpty() ? -1 : openPrivateFolder(path, false, ignored);
+        if (fd >= 0)
+            return TCheckedFolder(fd, QDir(path).absolutePath() + u'/');
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString path = cache.startsWith(u'/') ? realFolders(cache) : QString();
+    if (path.isEmpty()) {
+        Bad = cache;
+        return TCheckedFolder(-1, cache);
+    }
+    const int fd = openPrivateFolder(path, true, Bad);
+    return TCheckedFolder(fd, QDir(path).absolutePath() + u'/');
+}
+
+// A folder of the program's there that only this user may enter, kept for
 // the program's run: the viewer opens a picture there whenever it comes to
 // it. What a program killed outright left goes when the next one is made.
-const THeldFolder *printFolder()
+const THeldFolder *printFolder(QString &Bad)
 {
     static std::unique_ptr<THeldFolder> held;
-    static QString heldIn;
-    if (!held || !held->IsOpen() || heldIn != TempPath) {
+    const TCheckedFolder base = printBase(Bad);
+    if (!base.IsOpen())
+        return nullptr;
+    if (!held || !held->IsOpen() || held->Parent().Shown() != base.Shown()) {
         held.reset();
-        DropGoneWorkFolders(TempFolder(), {QLatin1String(kPrintFolderPrefix) + QStringLiteral("??????")});
-        held = std::make_unique<THeldFolder>(TempFolder(), QLatin1String(kPrintFolderPrefix));
-        heldIn = TempPath;
+        DropGoneWorkFolders(base, {QLatin1String(kPrintFolderPrefix) + QStringLiteral("??????")});
+        held = std::make_unique<THeldFolder>(base, QLatin1String(kPrintFolderPrefix));
     }
+    if (!held->IsOpen())
+        Bad = base.Shown();
     return held->IsOpen() ? held.get() : nullptr;
 }
 
@@ -130,16 +235,41 @@ bool ImageToSavedPhotosAlbum(const QImage &ABitmap, bool SaveAs, const QString &
     return ABitmap.save(dlg.selectedFiles().first());
 }
 
-bool PrintImage(const QImage &ABitmap)
+bool PrintImage(const QImage &ABitmap, QString *Why)
 {
-    if (ABitmap.isNull() || TempPath.isEmpty() || !VadCreateDir(TempPath))
-        return false;
-    const THeldFolder *folder = printFolder();
-    if (!folder)
-        return false;
-    // Written through the folder held, handed over by its name.
-    const QString name = UniqueFileName(folder->At(), QStringLiteral(".png")) + QStringLiteral(".png");
-    if (!SaveBitmapFile(ABitmap, folder->At(name), "PNG"))
-        return false;
-    return TVadOpen::Open(folder->Shown(name));
+    QString why;
+    const bool ok = [&] {
+        if (ABitmap.isNull())
+            return false;
+        QString bad;
+        const THeldFolder *folder = printFolder(bad);
+        if (!folder) {
+            why = VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {bad});
+            return false;
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !ABitmap.save(&buffer, "PNG")) {
+            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown(), QString()});
+            return false;
+        }
+        // Written through the folder held, handed over by its name, which no
+        // one else can rename on the way.
+        const QString name = UniqueFileName(folder->At(), QStringLiteral(".png")) + QStringLiteral(".png");
+        if (!VadWriteFile(*folder, name, png, 0600)) {
+            QString sys = WriteErrorText(errno);
+            if (sys.endsWith(u'.'))
+                sys += u' ';
+            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown(name), sys});
+            return false;
+        }
+        if (!TVadOpen::Open(folder->Shown(name))) {
+            why = VadFormat(Translate(QStringLiteral("PrintOpenError")), {folder->Shown(name)});
+            return false;
+        }
+        return true;
+    }();
+    if (Why)
+        *Why = why;
+    return ok;
 }

@@ -17,9 +17,11 @@ int PageHeightMM();
 // SaveAs the picture goes to SnapPath under a new unique name.
 bool ImageToSavedPhotosAlbum(const QImage &ABitmap, bool SaveAs, const QString &FileName,
                              QWidget *Parent = nullptr);
-// Saves the picture under a new unique name in a folder of the program's in
-// TempPath that only the user may enter (kept for the program's run) and opens
-// it for printing.
-bool PrintImage(const QImage &ABitmap);
+// Saves the picture under a new unique name in a folder of the program's that
+// only the user may enter (kept for the program's run), in the user's runtime
+// folder or else the user's cache folder, where no other user can rename a
+// folder on the way, and opens it for printing. False with Why in the
+// interface's words (empty for a null picture) when nothing was handed over.
+bool PrintImage(const QImage &ABitmap, QString *Why = nullptr);
 // The file-dialog filter of every picture format that can be written ("PNG (*.png)|*.png|...").
 QString PictureSaveFilter();

@@ -1,13 +1,16 @@
 #include "ui/HtmlViewFrame.h"
 #include <QtCore/QPointer>
 #include "foundation/ConstsFolders.h"
+#include "foundation/FuncFiles.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 #include "ui/FuncOpen.h"
+#include "ui/ReportScheme.h"
 #include "ui/UiSettings.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -50,33 +53,43 @@ protected:
     }
 };
 
-// Lets a report reach only the files of its own folder and below, and read those
-// of the program's image folder (style sheet, backgrounds, mark): reports come
-// from scripts, and scripts from downloaded packages.
+// Lets a report reach only the program's own scheme, which serves the files of
+// its folder and the program's image folder (style sheet, backgrounds, mark):
+// reports come from scripts, and scripts from downloaded packages.
 class TReportGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &Info) override
     {
-        const QUrl &url = Info.requestUrl();
-        const bool image = Info.requestMethod() == "GET" && THtmlViewFrame::IsReportUrl(url, Images);
-        Info.block(!image && !THtmlViewFrame::IsReportUrl(url, Folder));
+        Info.block(Info.requestUrl().scheme() != QLatin1String(ReportSchemeName));
     }
-    QString Folder; // canonical
-    QString Images; // canonical
 };
+
+// Whether the page file read is Content as the program wrote it: the same but
+// for a byte order mark, carriage returns and the line ends at its end.
+QByteArray pageText(QByteArray Data)
+{
+    if (Data.startsWith("\xEF\xBB\xBF"))
+        Data.remove(0, 3);
+    Data.replace("\r", "");
+    while (Data.endsWith('\n'))
+        Data.chop(1);
+    return Data;
+}
+bool samePage(const QByteArray &File, const QString &Content)
+{
+    return pageText(File) == pageText(Content.toUtf8());
+}
 
 QWebEngineProfile *gProfile = nullptr;
 }
 
-bool THtmlViewFrame::IsReportUrl(const QUrl &Url, const QString &Folder)
+QString THtmlViewFrame::NotWrittenText(const QString &File, int SysError)
 {
-    if (Folder.isEmpty() || !Url.isLocalFile() || !Url.host().isEmpty())
-        return false;
-    // Links and "..": the real place of the file, which must exist.
-    const QString file = QFileInfo(Url.toLocalFile()).canonicalFilePath();
-    const QString root = Folder.endsWith(u'/') ? Folder : Folder + u'/';
-    return !file.isEmpty() && file.startsWith(root) && QFileInfo(file).isFile();
+    QString why = WriteErrorText(SysError);
+    if (why.endsWith(u'.'))
+        why += u' ';
+    return VadFormat(Translate(QStringLiteral("PageNotWritten")), {File, why});
 }
 
 QWebEngineProfile *THtmlViewFrame::Profile()
@@ -87,6 +100,7 @@ QWebEngineProfile *THtmlViewFrame::Profile()
         gProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         gProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         gProfile->setHttpAcceptLanguage(QStringLiteral("zh-TW,zh-CN,en-US"));
+        InstallReportScheme(gProfile);
         // Reports are pages to read: no scripts, no network reach.
         QWebEngineSettings *s = gProfile->settings();
         for (QWebEngineSettings::WebAttribute a :
@@ -94,11 +108,9 @@ QWebEngineProfile *THtmlViewFrame::Profile()
               QWebEngineSettings::JavascriptCanAccessClipboard, QWebEngineSettings::LocalContentCanAccessRemoteUrls,
               QWebEngineSettings::LocalStorageEnabled, QWebEngineSettings::PluginsEnabled,
               QWebEngineSettings::AutoLoadIconsForPage, QWebEngineSettings::HyperlinkAuditingEnabled,
-              QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::NavigateOnDropEnabled})
+              QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::NavigateOnDropEnabled,
+              QWebEngineSettings::LocalContentCanAccessFileUrls})
             s->setAttribute(a, false);
-        // Without it the engine loads no picture of a local page, not even the chart
-        // beside it; which files a page reaches is the page guard's to say.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     }
     return gProfile;
 }
@@ -200,7 +212,7 @@ void THtmlViewFrame::ResizeBrowser()
 
 void THtmlViewFrame::GlobelShowBrowser()
 {
-    if (FMXChromium1 && isVisible() && !(IsDocText && Memo1 && Memo1->isVisible())) {
+    if (FMXChromium1 && FPageOk && isVisible() && !(IsDocText && Memo1 && Memo1->isVisible())) {
         FMXChromium1->show();
         ResizeBrowser();
     }
@@ -245,6 +257,17 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
     }
     if (Memo1)
         Memo1->hide();
+    FPageOk = TakePage();
+    if (!FPageOk) {
+        // Nothing of the page is shown, nor the last report: the words say why.
+        Timer1->stop();
+        if (FMXChromium1)
+            FMXChromium1->hide();
+        const QString text =
+            VadFormat(Translate(QStringLiteral("ReportNotShown")), {IsFdPath(FileName) ? ShownPath(FileName) : FileName});
+        QTimer::singleShot(0, this, [this, text] { PlatformShowMessage(this, text); });
+        return;
+    }
     ShowCursor(this, Qt::WaitCursor);
     if (FBrowserReady) {
         Timer1->start();
@@ -292,16 +315,35 @@ void THtmlViewFrame::Timer1Timer()
     LoadReport();
 }
 
+bool THtmlViewFrame::TakePage()
+{
+    // Read once through the page's folder and served as read: only the user's
+    // own file that holds what the program wrote is shown, whatever comes to
+    // the name later.
+    if (!FSite)
+        FSite = std::make_unique<TReportSite>();
+    if (FileName.isEmpty()) {
+        // A page of the program's own words with no file: served as it is.
+        FPageName = QStringLiteral("page.htm");
+        FSite->Serve(TFolder(), FPageName, HtmlText.toUtf8());
+        return true;
+    }
+    TFolder folder = FolderOfPath(FileName);
+    FPageName = NameOfPath(FileName);
+    QByteArray data;
+    if (ReadReportFile(folder, FPageName, true, data) != TNameRead::Read || !samePage(data, HtmlText))
+        return false;
+    FSite->Serve(std::move(folder), FPageName, data);
+    return true;
+}
+
 void THtmlViewFrame::LoadReport()
 {
-    // A local file name may hold "#", "%" or blanks: build the URL from the path.
-    const QFileInfo file(FileName);
-    auto *guard = static_cast<TReportGuard *>(FGuard);
-    guard->Folder = file.absoluteDir().canonicalPath();
-    guard->Images = ImagePath.isEmpty() ? QString() : QDir(ImagePath).canonicalPath();
+    if (!FPageOk)
+        return;
     // Each load its own address: the browser takes the address of the page it
     // shows for a reload and would put the new report where the last was scrolled.
-    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    QUrl url = FSite->Url(FPageName);
     url.setQuery(QStringLiteral("load=%1").arg(++LoadCount));
     FMXChromium1->load(url);
     FMXChromium1->show();

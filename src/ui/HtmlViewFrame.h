@@ -1,8 +1,11 @@
 #pragma once
 // The report viewer: the HTML page a script or chart screen wrote to a temporary
 // file, shown by the embedded browser over the whole window, or as plain text.
+// The browser reads the page and its pictures through the program's own scheme
+// (ReportScheme), never by their path.
 #include "ui/Frame.h"
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QPlainTextEdit;
@@ -13,6 +16,7 @@ class QUrl;
 class QWebEngineProfile;
 class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
+class TReportSite;
 
 // Called by the main window after it is restored; set while a viewer exists.
 extern std::function<void()> GlobeShowBrowser_;
@@ -22,7 +26,9 @@ public:
     THtmlViewFrame();
     ~THtmlViewFrame() override;
 
-    // URL is not used. Scale is the memo's font factor in plain-text mode.
+    // URL is not used. FileName: the page as written (Content in its folder);
+    // one that does not hold Content, or is not the user's own, is not shown
+    // and said; without a FileName, Content is shown as it is. Scale is the memo's font factor in plain-text mode.
     void ShowFrame(const QString &Caption, const TNotify &DoClose, const QString &URL, const QString &FileName,
                    const QString &Content, bool IsDocText, float Scale);
     void Close() override;
@@ -39,10 +45,11 @@ public:
     static QString ExtractAIText(const QString &Html);
     // Drops Back, Forward and View Source from a page's context menu.
     static void RemoveContextCommands(QMenu *Menu, QWebEngineView *View);
+    // The words for a page File that could not be written (errno SysError): no
+    // page is shown.
+    static QString NotWrittenText(const QString &File, int SysError);
     // The viewers' browser profile: off the record, scripts off, Chinese then English.
     static QWebEngineProfile *Profile();
-    // Whether a report page may load Url: an existing file in Folder (canonical) or below.
-    static bool IsReportUrl(const QUrl &Url, const QString &Folder);
 
     QString FileName;
     QString HtmlText;
@@ -76,10 +83,14 @@ public:
 
 private:
     void CreateBrowser();
+    bool TakePage();
     void LoadReport();
     void Timer1Timer();
     void ZoomTimerTimer();
     bool FBrowserReady = false;
+    bool FPageOk = false;
+    QString FPageName;
+    std::unique_ptr<TReportSite> FSite;
     QPrinter *FPrinter = nullptr;
     QWebEngineUrlRequestInterceptor *FGuard = nullptr; // owned by the page
 };

@@ -791,7 +791,7 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         // The new report, not the page before it nor the empty one a new view
         // starts with, has loaded, at its zoom.
         ASSERT_TRUE(testutil::waitFor([&] {
-            return pageValue(v, QStringLiteral("window.seen || location.protocol != 'file:' ? 'other' : "
+            return pageValue(v, QStringLiteral("window.seen || location.protocol != 'vadpage:' ? 'other' : "
                                                "document.readyState")) == u"complete";
         }));
         ASSERT_TRUE(testutil::waitFor([&] { return !v->ZoomTimer->isActive(); }));

@@ -14,6 +14,7 @@
 #include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"
@@ -427,8 +428,10 @@ TEST(AppMainForm, CloseWaitsForTheReportBrowserAndWritesOnce)
 {
     TProgramFolder dir;
     auto f = startForm();
-    f->HtmlViewFrameShow(QStringLiteral("Report"), TempPath + QStringLiteral("r.htm"),
-                         QStringLiteral("<html><body>report</body></html>"));
+    // The page as the program writes it before it shows it.
+    const QString page = QStringLiteral("<html><body>report</body></html>");
+    ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
+    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder().Shown(QStringLiteral("r.htm")), page);
     ASSERT_NE(f->HtmlViewFrame->FMXChromium1, nullptr);
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
@@ -445,8 +448,10 @@ TEST(AppMainForm, SilentBrowserTimesOutAfterThreeSeconds)
 {
     TProgramFolder dir;
     auto f = startForm();
-    f->HtmlViewFrameShow(QStringLiteral("Report"), TempPath + QStringLiteral("r.htm"),
-                         QStringLiteral("<html><body>report</body></html>"));
+    // The page as the program writes it before it shows it.
+    const QString page = QStringLiteral("<html><body>report</body></html>");
+    ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
+    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder().Shown(QStringLiteral("r.htm")), page);
     // The close notice goes nowhere.
     TFrameHost *host = FrameHost_;
     QWidget deaf;

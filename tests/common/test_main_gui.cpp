@@ -2,6 +2,7 @@
 // offscreen platform), with the font substitutions and embedded pictures the
 // program sets up at start-up.
 #include "ui/Graphics.h"
+#include "ui/ReportScheme.h"
 #include "ui/StylesHelper.h"
 #include "ui/UiSettings.h"
 #include "ui/VadApplication.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterReportScheme();
     // The program's application object: failed actions become messages.
     TVadApplication app(argc, argv);
     MapSystemFonts();

@@ -28,7 +28,10 @@
 #include "ui/MessageBoxFrame.h"
 
 #include <QtCore/QFile>
+#include "foundation/VadFormat.h"
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtCore/QPointer>
@@ -305,6 +308,36 @@ TEST_F(MpFateEnv, SaveAndPrintTheChartOrUserChartUnderEveryPaperScale)
         }
     }
     TVadOpen::SetOpener(nullptr);
+}
+
+// A print where the user has no private folder for the picture (no runtime
+// folder of the user's own, the cache folder inside a folder anyone may
+// write): after the question, nothing goes to the viewer, and the box says
+// why in the interface's words, naming the folder.
+TEST_F(MpFateEnv, APrintWithNoPrivateFolderSaysWhy)
+{
+    QTemporaryDir base;
+    const QString openDir = QFileInfo(base.path()).canonicalFilePath() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkpath(openDir));
+    ASSERT_EQ(::chmod(QFile::encodeName(openDir).constData(), 0777), 0);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(openDir + QStringLiteral("/cache")));
+    printed.clear();
+    TVadOpen::SetOpener(&recordPrint);
+    TMpFateFrame &p = open(1, 0);
+    openKindMenu();
+    tapMenuRow(p.PrintMenuID);
+    ASSERT_TRUE(p.MessageDlgFrame && p.MessageDlgFrame->IsAttached());
+    tap(p.MessageDlgFrame->OkButton);
+    ASSERT_TRUE(p.MessageBoxFrame && p.MessageBoxFrame->IsAttached());
+    EXPECT_EQ(p.MessageBoxFrame->CaptionLabel->text(),
+              VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {QString(openDir + QStringLiteral("/cache/"))}));
+    EXPECT_TRUE(printed.isEmpty());
+    TVadOpen::SetOpener(nullptr);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qunsetenv("XDG_CACHE_HOME");
+    p.CancelButton->click();
 }
 
 TEST_F(MpFateEnv, MemoEditedAsHtmlOrPlainIsStoredAndWritten)

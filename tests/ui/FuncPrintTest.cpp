@@ -3,9 +3,15 @@
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/Lang.h"
+#include "foundation/Public.h"
+#include "foundation/VadFormat.h"
+#include "common/Wait.h"
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -65,49 +71,151 @@ TEST(FuncPrint, SavePictureToTheSnapFolder)
     SnapPath = saved;
 }
 
-TEST(FuncPrint, PrintImageOpensASavedCopy)
+namespace {
+// The environment a print reads, for one test: the runtime folder and the
+// cache folder as given (an empty one unset), restored after.
+struct TPrintEnv {
+    TPrintEnv(const QString &Runtime, const QString &Cache)
+    {
+        set("XDG_RUNTIME_DIR", Runtime);
+        set("XDG_CACHE_HOME", Cache);
+        TVadOpen::SetOpener(&recordPrint);
+        gPrinted.clear();
+    }
+    ~TPrintEnv()
+    {
+        TVadOpen::SetOpener(nullptr);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            it.value().isNull() ? qunsetenv(it.key().constData()) : qputenv(it.key().constData(), it.value());
+    }
+    void set(const char *Name, const QString &Value)
+    {
+        saved.insert(Name, qgetenv(Name));
+        Value.isEmpty() ? qunsetenv(Name) : qputenv(Name, QFile::encodeName(Value));
+    }
+    QMap<QByteArray, QByteArray> saved;
+};
+
+QString makeFolder(const QString &Path, mode_t Mode)
 {
-    QTemporaryDir tmp;
-    const QString saved = TempPath;
-    TempPath = tmp.path() + QLatin1Char('/');
-    TVadOpen::SetOpener(&recordPrint);
-    gPrinted.clear();
-    EXPECT_TRUE(PrintImage(sampleImage()));
-    ASSERT_EQ(gPrinted.size(), 1);
-    const QString file = gPrinted[0].toLocalFile();
-    EXPECT_TRUE(file.startsWith(TempPath));
-    EXPECT_TRUE(file.endsWith(QStringLiteral(".png")));
-    EXPECT_EQ(QImage(file).size(), QSize(16, 8));
-    EXPECT_FALSE(PrintImage(QImage()));
-    EXPECT_EQ(gPrinted.size(), 1);
-    TVadOpen::SetOpener(nullptr);
-    TempPath = saved;
+    EXPECT_TRUE(QDir().mkpath(Path));
+    EXPECT_EQ(::chmod(QFile::encodeName(Path).constData(), Mode), 0);
+    return QFileInfo(Path).canonicalFilePath();
 }
 
-// tmp/ of a program folder others may write: the picture handed to the
-// desktop's viewer lies in a folder only the user may enter, so nobody else
-// reads it or puts another picture at its name before the viewer opens it.
-TEST(FuncPrint, ThePrintedPictureLiesInAFolderOnlyTheUserEnters)
+// Renames From to To as the user nobody; true when the system let it.
+bool renameAsNobody(const QString &From, const QString &To)
 {
-    QTemporaryDir tmp;
-    const QString saved = TempPath;
-    TempPath = tmp.path() + QLatin1Char('/');
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
-    TVadOpen::SetOpener(&recordPrint);
-    gPrinted.clear();
-    EXPECT_TRUE(PrintImage(sampleImage()));
+    QProcess mv;
+    mv.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                         QStringLiteral("--clear-groups"), QStringLiteral("mv"), From, To});
+    return mv.waitForFinished(testutil::WaitMs) && mv.exitStatus() == QProcess::NormalExit && mv.exitCode() == 0;
+}
+}
+
+// Where the picture handed to the desktop's viewer lies: the user's runtime
+// folder where it is the user's own and private, else the user's cache folder
+// (made private); never under tmp/. The folder it lies in is the user's own,
+// 0700, and the picture the one printed.
+TEST(FuncPrint, ThePrintedPictureLiesInAPrivateFolderOfTheUsers)
+{
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    struct Case {
+        const char *what;
+        QString runtime; // made with runtimeMode
+        mode_t runtimeMode;
+        QString expectUnder;
+    };
+    const Case cases[] = {
+        {"the runtime folder", root + QStringLiteral("/run"), 0700, root + QStringLiteral("/run/")},
+        {"a runtime folder others may enter: the cache", root + QStringLiteral("/run-open"), 0755,
+         root + QStringLiteral("/cache/")},
+        {"no runtime folder: the cache", QString(), 0, root + QStringLiteral("/cache/")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.runtime.isEmpty())
+            makeFolder(c.runtime, c.runtimeMode);
+        TPrintEnv env(c.runtime, root + QStringLiteral("/cache"));
+        QString why;
+        ASSERT_TRUE(PrintImage(sampleImage(), &why)) << why.toStdString();
+        EXPECT_TRUE(why.isEmpty());
+        ASSERT_EQ(gPrinted.size(), 1);
+        const QString file = gPrinted[0].toLocalFile();
+        EXPECT_TRUE(file.startsWith(c.expectUnder)) << file.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(16, 8));
+        // The folders from the runtime or cache folder on are the user's own and private.
+        for (QString folder = QFileInfo(file).path(); folder.size() >= c.expectUnder.size() - 1;
+             folder = QFileInfo(folder).path()) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder.toStdString();
+            EXPECT_EQ(st.st_uid, ::geteuid()) << folder.toStdString();
+            EXPECT_EQ(st.st_mode & 077, 0u) << folder.toStdString() << " " << std::oct << st.st_mode;
+        }
+        EXPECT_FALSE(PrintImage(QImage(), &why));
+        EXPECT_TRUE(why.isEmpty());
+        EXPECT_EQ(gPrinted.size(), 1);
+    }
+}
+
+// Another user who would rename the print folder aside and put a folder of
+// their own at its name (with pictures at the coming names) cannot: the
+// folder it lies in is the user's own and private. Every print hands over the
+// runner's picture.
+TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    // A way in for nobody as far as the runtime folder, as /run/user is.
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    TPrintEnv env(makeFolder(root + QStringLiteral("/run"), 0700), QString());
+    ASSERT_TRUE(PrintImage(sampleImage()));
     ASSERT_EQ(gPrinted.size(), 1);
-    const QString file = gPrinted[0].toLocalFile();
-    EXPECT_EQ(QImage(file).size(), QSize(16, 8));
-    const QString folder = QFileInfo(file).path();
-    EXPECT_TRUE(folder.startsWith(TempPath)) << folder.toStdString();
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_uid, ::geteuid());
-    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
-    TVadOpen::SetOpener(nullptr);
-    TempPath = saved;
+    const QString folder = QFileInfo(gPrinted[0].toLocalFile()).path();
+    EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/run/aside")));
+    EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/aside")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    QImage second(24, 12, QImage::Format_ARGB32);
+    second.fill(Qt::blue);
+    ASSERT_TRUE(PrintImage(second));
+    ASSERT_EQ(gPrinted.size(), 2);
+    EXPECT_EQ(QFileInfo(gPrinted[1].toLocalFile()).path(), folder);
+    EXPECT_EQ(QImage(gPrinted[1].toLocalFile()).convertToFormat(QImage::Format_ARGB32), second);
+}
+
+// No private folder to be had (the cache folder lies in a folder anyone may
+// write without the sticky bit, where another user could rename it aside, and
+// there is no runtime folder): nothing is handed to the viewer, and the
+// words say why, naming the folder.
+TEST(FuncPrint, APrintWithoutAPrivateFolderSaysWhy)
+{
+    VadPublicInit(); // the interface's words
+    QTemporaryDir base;
+    const QString open = makeFolder(base.path() + QStringLiteral("/open"), 0777);
+    struct Case {
+        const char *what;
+        QString runtime, cache, named;
+    };
+    const Case cases[] = {
+        {"cache in a folder anyone may write", QString(), open + QStringLiteral("/cache"),
+         open + QStringLiteral("/cache/")},
+        {"runtime folder and cache both open", open, open + QStringLiteral("/cache"),
+         open + QStringLiteral("/cache/")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPrintEnv env(c.runtime, c.cache);
+        QString why;
+        EXPECT_FALSE(PrintImage(sampleImage(), &why));
+        EXPECT_TRUE(gPrinted.isEmpty());
+        EXPECT_EQ(why, VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {c.named}));
+        EXPECT_TRUE(why.contains(c.named));
+        EXPECT_FALSE(QFileInfo::exists(c.cache + QStringLiteral("/test_ui")));
+    }
 }
 
 TEST(FuncPrint, SaveFilterPreselectsPng)

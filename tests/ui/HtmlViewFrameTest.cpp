@@ -11,6 +11,7 @@
 #include "ui/FuncPrint.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/ReportScheme.h"
 #include "ui/StylesHelper.h"
 #include "ui/UiSettings.h"
 #include "ui/VirtualKeyboard.h"
@@ -40,6 +41,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QList<QUrl> gViewerOpened;
@@ -522,41 +528,11 @@ TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
     EXPECT_EQ(fonts, QSet<QString>{QStringLiteral("Symbola")}) << QStringList(fonts.values()).join(u',').toStdString();
 }
 
-// Which addresses a report page may load: existing files of its folder and below.
-TEST(HtmlView, ReportUrlsStayInTheirFolder)
-{
-    QTemporaryDir root;
-    const QString page = root.path() + QStringLiteral("/page");
-    const QString other = root.path() + QStringLiteral("/pages"); // shares the folder's name as a prefix
-    ASSERT_TRUE(QDir().mkpath(page + QStringLiteral("/img")) && QDir().mkpath(other));
-    const QStringList files{page + QStringLiteral("/a51.png"), page + QStringLiteral("/img/b.png"),
-                            other + QStringLiteral("/secret.txt"), root.path() + QStringLiteral("/up.txt")};
-    for (const QString &f : files)
-        ASSERT_TRUE(testutil::writeFile(f, "x"));
-    ASSERT_TRUE(QFile::link(other + QStringLiteral("/secret.txt"), page + QStringLiteral("/link.txt")));
-    const QString folder = QDir(page).canonicalPath();
-    struct { QString url; bool ok; } rows[] = {
-        {QUrl::fromLocalFile(page + QStringLiteral("/a51.png")).toString(), true},
-        {QUrl::fromLocalFile(page + QStringLiteral("/img/b.png")).toString(), true},
-        {QUrl::fromLocalFile(other + QStringLiteral("/secret.txt")).toString(), false},
-        {QUrl::fromLocalFile(page + QStringLiteral("/../up.txt")).toString(), false},
-        {QUrl::fromLocalFile(page + QStringLiteral("/link.txt")).toString(), false}, // points outside
-        {QUrl::fromLocalFile(page + QStringLiteral("/missing.png")).toString(), false},
-        {QUrl::fromLocalFile(page + QStringLiteral("/img")).toString(), false}, // a folder listing
-        {QStringLiteral("file://otherhost") + page + QStringLiteral("/a51.png"), false},
-        {QStringLiteral("http://127.0.0.1:9/a51.png"), false},
-        {QStringLiteral("ws://127.0.0.1:9/"), false},
-        {QStringLiteral("data:text/plain,x"), false},
-    };
-    for (const auto &r : rows)
-        EXPECT_EQ(THtmlViewFrame::IsReportUrl(QUrl(r.url), folder), r.ok) << r.url.toStdString();
-    EXPECT_FALSE(THtmlViewFrame::IsReportUrl(QUrl::fromLocalFile(page + QStringLiteral("/a51.png")), QString()));
-}
-
 // A report written by a script is read, not run: its script, a file read by XHR or
 // fetch, a WebSocket and a remote picture all come to nothing, while the pictures
 // written beside it (the star-chart wheel) and the program's own style sheet and
-// pictures show; a folder beside the image folder and the documents folder stay shut.
+// pictures (named by the image folder's path, as the scripts name them) show; a
+// folder beside the image folder and the documents folder stay shut.
 TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
 {
     QTcpServer server; // stands for every outside address
@@ -599,7 +575,6 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
         ~TImagePath() { ImagePath = old; }
     } keepImagePath;
     ImagePath = images;
-    const QString imagesUrl = QUrl::fromLocalFile(images).toString();
     const QString html =
         QStringLiteral("<html><head><link rel='stylesheet' href='%4vad.css'></head><body><p id='t'>static</p><script>"
                        "document.getElementById('t').textContent = 'ran';"
@@ -613,7 +588,7 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
                        "<img id='mark' src='%4VadMark.png'><img id='near' src='%5'><img id='mine' src='%6'>"
                        "<link rel='stylesheet' href='http://127.0.0.1:%2/s.css'>"
                        "<iframe src='%1'></iframe></body></html>")
-            .arg(secretUrl, port, QUrl::fromLocalFile(other.path() + QStringLiteral("/far.png")).toString(), imagesUrl,
+            .arg(secretUrl, port, QUrl::fromLocalFile(other.path() + QStringLiteral("/far.png")).toString(), images,
                  QUrl::fromLocalFile(near).toString(), QUrl::fromLocalFile(mine).toString());
     const QString file = report(QStringLiteral("a51.htm"), html);
     THtmlViewFrame v;
@@ -644,4 +619,151 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     EXPECT_EQ(got, QStringLiteral("static;20;0;0;-1;rgb(1, 2, 3);20;0;0"));
     EXPECT_EQ(connections, 0);
+}
+
+namespace {
+// What the page's own world reads of Expr, once the page answered.
+QString pageValue(QWebEngineView *View, const QString &Expr)
+{
+    QString got;
+    bool done = false;
+    View->page()->runJavaScript(Expr, QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
+        got = r.toString();
+        done = true;
+    });
+    EXPECT_TRUE(testutil::waitFor([&] { return done; })) << "the page answers";
+    return got;
+}
+
+// Gives a file to the user nobody; false when this user cannot.
+bool giveToNobody(const QString &File)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return ::geteuid() == 0 && nobody &&
+           ::chown(QFile::encodeName(File).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+}
+
+// Whatever stands at the page's name when the viewer comes to it, other than
+// the page the program wrote there (another user's page that the program could
+// not replace, an older page of the user's where the write failed, a link, a
+// pipe, nothing): the viewer shows none of it, nor the last report, and says
+// that the page could not be shown, naming it.
+TEST_F(ViewerFixture, APageThatIsNotTheProgramsIsNeverShown)
+{
+    const QString html = QStringLiteral("<html><body><p>the program's own page</p></body></html>");
+    const QString other = QStringLiteral("<html><body><p>ANOTHER PAGE</p></body></html>");
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("real.htm"));
+    ASSERT_TRUE(testutil::writeFile(real, html.toUtf8()));
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &)> put; // at the page's name
+    };
+    const Case cases[] = {
+        {"another user's page",
+         [&](const QString &F) { return testutil::writeFile(F, other.toUtf8()) && giveToNobody(F); }},
+        {"an older page of the user's", [&](const QString &F) { return testutil::writeFile(F, other.toUtf8()); }},
+        {"a link to the page", [&](const QString &F) { return QFile::link(real, F); }},
+        {"a pipe", [](const QString &F) { return ::mkfifo(QFile::encodeName(F).constData(), 0644) == 0; }},
+        {"nothing", [](const QString &) { return true; }},
+    };
+    THtmlViewFrame v;
+    const QString first = report(QStringLiteral("first.htm"), QStringLiteral("<html><body>Report one</body></html>"));
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), first,
+                QStringLiteral("<html><body>Report one</body></html>"), false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("page%1.htm").arg(++n));
+        if (!c.put(file)) {
+            ADD_FAILURE() << "could not put it there (not root?)";
+            continue;
+        }
+        messages.clear();
+        const int loads = v.LoadCount;
+        v.Close();
+        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+        ASSERT_TRUE(testutil::waitFor([&] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages, QStringList{VadFormat(Translate(QStringLiteral("ReportNotShown")), {file})});
+        EXPECT_FALSE(v.FMXChromium1->isVisible());
+        EXPECT_FALSE(v.Timer1->isActive());
+        EXPECT_EQ(v.LoadCount, loads);
+        // The main window coming back shows no browser either.
+        v.GlobelShowBrowser();
+        EXPECT_FALSE(v.FMXChromium1->isVisible());
+    }
+    // The program's page at the name shows again.
+    v.Close();
+    const QString good = report(QStringLiteral("good.htm"), html);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), good, html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(v.FMXChromium1->isVisible());
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("the program's own page")));
+    // A page of the program's own words with no file shows as it is.
+    v.Close();
+    v.ShowFrame(QStringLiteral("Doc"), onClose(), QString(), QString(),
+                QStringLiteral("<html><body>words of the program</body></html>"), false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("words of the program")));
+}
+
+// A 0777 folder: another user renames a page of their own over the report the
+// moment it was written, before the browser comes to it. The viewer shows the
+// page as it read it, never what came to the name later; the same for a
+// page of the user's written as a byte order mark and CR LF lines, as the
+// report scripts write.
+TEST_F(ViewerFixture, ThePageShownIsTheOneReadWhateverComesToItsNameLater)
+{
+    THtmlViewFrame v;
+    const QString one = QStringLiteral("<html><body>Report one</body></html>");
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("one.htm"), one), one, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    v.Close();
+    const QString two = QStringLiteral("<html><body>\n<p>Report two 甲子</p>\n</body></html>");
+    const QString file = dir.filePath(QStringLiteral("a51.htm"));
+    ASSERT_TRUE(testutil::writeFile(file, QByteArray("\xEF\xBB\xBF") + two.toUtf8().replace("\n", "\r\n") + "\r\n"));
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, two, false, 1.0f);
+    ASSERT_TRUE(v.Timer1->isActive()); // the browser comes to it later
+    const QString theirs = dir.filePath(QStringLiteral("theirs.htm"));
+    ASSERT_TRUE(testutil::writeFile(theirs, "<html><body>ANOTHER PAGE</body></html>"));
+    giveToNobody(theirs);
+    ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(file).constData()), 0);
+    ASSERT_TRUE(waitLoad(v));
+    const QString text = pageText(v.FMXChromium1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Report two 甲子"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ANOTHER")));
+    EXPECT_EQ(v.FMXChromium1->url().scheme(), QLatin1String(ReportSchemeName));
+}
+
+// The pictures a page names come through the program's scheme from the page's
+// folder: the user's own picture beside it shows; a link, a pipe (the page
+// still loads, nothing waits on it), another user's picture, one in a
+// subfolder or above the folder show nothing.
+TEST_F(ViewerFixture, APagesPicturesAreItsFoldersOwnFilesOnly)
+{
+    QImage pic(20, 10, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("a51.png"))));
+    ASSERT_TRUE(pic.save(elsewhere.filePath(QStringLiteral("private.png"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("private.png")), dir.filePath(QStringLiteral("link.png"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.png"))).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("sub/below.png"))));
+    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("theirs.png"))));
+    const bool other = giveToNobody(dir.filePath(QStringLiteral("theirs.png")));
+    const QString html = QStringLiteral(
+        "<html><body><p>pictures</p><img id='own' src='a51.png'><img id='byPath' src='%1/a51.png'>"
+        "<img id='link' src='link.png'><img id='pipe' src='pipe.png'><img id='sub' src='sub/below.png'>"
+        "<img id='up' src='../%2/private.png'><img id='theirs' src='theirs.png'></body></html>")
+                             .arg(dir.path(), QFileInfo(elsewhere.path()).fileName());
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("pics.htm"), html), html, false,
+                1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_EQ(pageValue(v.FMXChromium1, QStringLiteral("[own, byPath, link, pipe, sub, up, theirs]"
+                                                       ".map(i => i.naturalWidth).join(';')")),
+              other ? QStringLiteral("20;20;0;0;0;0;0") : QStringLiteral("20;20;0;0;0;0;20"));
 }

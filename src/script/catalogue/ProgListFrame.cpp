@@ -33,6 +33,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <cerrno>
+
 namespace {
 constexpr int kNameRole = Qt::UserRole + 1;
 
@@ -471,9 +473,13 @@ void TProgListFrame::ProgEnd()
     } else {
         return; // the batch goes on
     }
-    const QString file = QDir(TempPath).filePath(QStringLiteral("Doc.htm"));
+    const QString name = QStringLiteral("Doc.htm");
+    const QString file = TempFolder().Shown(name);
     const QString text = OutList.join(QStringLiteral("\r\n"));
-    VadWriteFile(TempFolder(), QStringLiteral("Doc.htm"), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    if (!VadWriteFile(TempFolder(), name, QByteArray("\xEF\xBB\xBF") + text.toUtf8())) {
+        MessageBoxShow(THtmlViewFrame::NotWrittenText(file, errno), 140);
+        return;
+    }
     if (ShowReport) {
         ShowReport(caption, file, text);
         return;

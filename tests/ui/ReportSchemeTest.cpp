@@ -1,0 +1,98 @@
+// What the report viewer's own scheme serves from a page's folder: the user's
+// own regular files there, read through the folder's descriptor; nothing
+// through a link, no pipe waited on, nothing of another user's, nothing
+// outside the folder.
+#include "common/TestUtil.h"
+#include "foundation/SharedFolder.h"
+#include "ui/ReportScheme.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QByteArray path8(const QString &P) { return QFile::encodeName(P); }
+}
+
+TEST(ReportScheme, ServesOnlyTheUsersOwnRegularFilesOfTheFolder)
+{
+    QTemporaryDir root;
+    const QString page = root.path() + QStringLiteral("/page/");
+    ASSERT_TRUE(QDir().mkpath(page + QStringLiteral("sub")));
+    ASSERT_TRUE(testutil::writeFile(root.path() + QStringLiteral("/up.png"), "up"));
+    ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("a51.png"), "picture"));
+    ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("sub/b.png"), "below"));
+    ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("open.png"), "anyone writes it"));
+    ASSERT_EQ(::chmod(path8(page + QStringLiteral("open.png")).constData(), 0666), 0);
+    ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("twice.png"), "two names"));
+    ASSERT_EQ(::link(path8(page + QStringLiteral("twice.png")).constData(), path8(root.path() + QStringLiteral("/second")).constData()), 0);
+    ASSERT_TRUE(QFile::link(page + QStringLiteral("a51.png"), page + QStringLiteral("link.png")));
+    ASSERT_EQ(::mkfifo(path8(page + QStringLiteral("pipe.png")).constData(), 0644), 0);
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool asRoot = ::geteuid() == 0 && nobody;
+    if (asRoot) {
+        ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("theirs.htm"), "another user's page"));
+        ASSERT_EQ(::chown(path8(page + QStringLiteral("theirs.htm")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const TFolder folder = FolderAt(page);
+    ASSERT_TRUE(folder.IsOpen());
+    struct Case {
+        const char *name;
+        bool own;         // only the user's own file
+        TNameRead result;
+        const char *data; // what is served
+    };
+    const Case cases[] = {
+        {"a51.png", true, TNameRead::Read, "picture"},
+        {"link.png", true, TNameRead::Link, ""},
+        {"link.png", false, TNameRead::Link, ""},
+        {"pipe.png", true, TNameRead::NotRegular, ""}, // never opened: no wait on a writer
+        {"sub", true, TNameRead::NotRegular, ""},
+        {"open.png", true, TNameRead::NotOwn, ""},
+        {"twice.png", true, TNameRead::NotOwn, ""},
+        {"twice.png", false, TNameRead::Read, "two names"},
+        {"missing.png", true, TNameRead::Missing, ""},
+        {"..", true, TNameRead::Missing, ""},
+        {"../up.png", true, TNameRead::Missing, ""},
+        {"sub/b.png", true, TNameRead::Missing, ""},
+        {"", true, TNameRead::Missing, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.own ? " (own)" : ""));
+        QByteArray data = "left over";
+        EXPECT_EQ(ReadReportFile(folder, QString::fromLatin1(c.name), c.own, data), c.result);
+        EXPECT_EQ(data, QByteArray(c.data));
+    }
+    if (asRoot) {
+        QByteArray data;
+        EXPECT_EQ(ReadReportFile(folder, QStringLiteral("theirs.htm"), true, data), TNameRead::NotOwn);
+        EXPECT_TRUE(data.isEmpty());
+        EXPECT_EQ(ReadReportFile(folder, QStringLiteral("theirs.htm"), false, data), TNameRead::Read);
+    }
+    // A folder renamed away after it was taken is still the one read.
+    ASSERT_EQ(::rename(path8(page).constData(), path8(root.path() + QStringLiteral("/moved")).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(page));
+    ASSERT_TRUE(testutil::writeFile(page + QStringLiteral("a51.png"), "put in its place"));
+    QByteArray data;
+    EXPECT_EQ(ReadReportFile(folder, QStringLiteral("a51.png"), true, data), TNameRead::Read);
+    EXPECT_EQ(data, QByteArray("picture"));
+}
+
+TEST(ReportScheme, MimeTypeByExtension)
+{
+    const struct {
+        const char *name;
+        const char *type;
+    } rows[] = {
+        {"about.htm", "text/html; charset=utf-8"}, {"Doc.HTML", "text/html; charset=utf-8"},
+        {"vad.css", "text/css; charset=utf-8"},    {"a51.png", "image/png"},
+        {"photo.JPG", "image/jpeg"},               {"x.svg", "image/svg+xml"},
+        {"archive.zip", "application/octet-stream"}, {"htm", "application/octet-stream"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(ReportMimeType(QString::fromLatin1(r.name)), QByteArray(r.type)) << r.name;
+}
