@@ -140,7 +140,7 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
-QString BirGroupFileName() { return DocPath + QStringLiteral("VadBirGroup.dat"); }
+QString BirGroupFileName() { return DocFolder().Shown(QStringLiteral("VadBirGroup.dat")); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {
