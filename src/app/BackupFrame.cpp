@@ -148,8 +148,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         b->setFixedHeight(72);
         b->setMinimumWidth(96);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        b->setFocusPolicy(Qt::TabFocus);
-        b->installEventFilter(this);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         // The online store and the drives need the network and come later.
         b->setVisible(i == 1 || i == 2);
@@ -206,15 +205,13 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     QObject::connect(RestoreDelSB, &QPushButton::clicked, this, [this] { RestoreDelSBClick(); });
     ClientBox->addWidget(Splitter1, 1);
 
-    // Tab goes down the screen, then to ✓ and ✗: the name, the places, the
-    // items, the archives and 刪除.
+    // Tab goes down the screen, then to ✓ and ✗: the name, the items, the
+    // archives and 刪除.
     QWidget *last = BackupFileEdit;
     const auto next = [this, &last](QWidget *W) {
         setTabOrder(last, W);
         last = W;
     };
-    for (QToolButton *b : StorageSB)
-        next(b);
     for (QWidget *w : {static_cast<QWidget *>(BackupListView), static_cast<QWidget *>(RestoreFileListView),
                        static_cast<QWidget *>(RestoreDelSB), static_cast<QWidget *>(OkButton),
                        static_cast<QWidget *>(CancelButton)})
