@@ -26,6 +26,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QPainterPath>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -109,9 +111,14 @@ int backupDayNumber(const QDate &Date) { return int(QDate(1899, 12, 30).daysTo(D
 TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
 {
     setObjectName(QStringLiteral("BackupFrame"));
-    DialogPanel->setFocusPolicy(Qt::StrongFocus);
-    OkButton->setFocusPolicy(Qt::NoFocus);
-    CancelButton->setFocusPolicy(Qt::NoFocus);
+    // A tap on the panel takes the keys from the name field (the on-screen
+    // keyboard goes); Tab passes over it to the controls.
+    DialogPanel->setFocusPolicy(Qt::ClickFocus);
+    // A tap on a button leaves the keys where they were; Tab reaches each.
+    OkButton->setFocusPolicy(Qt::TabFocus);
+    CancelButton->setFocusPolicy(Qt::TabFocus);
+    OkButton->installEventFilter(this);
+    CancelButton->installEventFilter(this);
 
     BackupFileEdit = new QLineEdit();
     BackupFileEdit->setObjectName(QStringLiteral("BackupFileEdit"));
@@ -184,6 +191,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     restoreBox->addWidget(new QLabel(QStringLiteral("備份檔案"), RestoreLayout));
     RestoreFileListView = new QListWidget(RestoreLayout);
     RestoreFileListView->setObjectName(QStringLiteral("RestoreFileListView"));
+    RestoreFileListView->installEventFilter(this);
     restoreBox->addWidget(RestoreFileListView, 1);
     NoFileLabel = new QLabel(QStringLiteral("沒有備份檔案，請選其它位置！"), RestoreLayout);
     NoFileLabel->setObjectName(QStringLiteral("NoFileLabel"));
@@ -191,10 +199,23 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     restoreBox->addWidget(NoFileLabel);
     RestoreDelSB = new QPushButton(QStringLiteral("刪除"), RestoreLayout);
     RestoreDelSB->setObjectName(QStringLiteral("RestoreDelSB"));
-    RestoreDelSB->setFocusPolicy(Qt::NoFocus);
+    RestoreDelSB->setFocusPolicy(Qt::TabFocus);
+    RestoreDelSB->installEventFilter(this);
     restoreBox->addWidget(RestoreDelSB);
     QObject::connect(RestoreDelSB, &QPushButton::clicked, this, [this] { RestoreDelSBClick(); });
     ClientBox->addWidget(Splitter1, 1);
+
+    // Tab goes down the screen, then to ✓ and ✗: the name, the items, the
+    // archives and 刪除.
+    QWidget *last = BackupFileEdit;
+    const auto next = [this, &last](QWidget *W) {
+        setTabOrder(last, W);
+        last = W;
+    };
+    for (QWidget *w : {static_cast<QWidget *>(BackupListView), static_cast<QWidget *>(RestoreFileListView),
+                       static_cast<QWidget *>(RestoreDelSB), static_cast<QWidget *>(OkButton),
+                       static_cast<QWidget *>(CancelButton)})
+        next(w);
 
     CloseTimer = new QTimer(this);
     CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
@@ -234,11 +255,20 @@ QDate TBackupFrame::NowDate() const { return Today.isValid() ? Today : QDate::cu
 
 QString TBackupFrame::NowPath() const
 {
+    // The held folders by the names the user knows, which reach them.
     if (NowStorageType == 1)
-        return BackupPath;
+        return BackupFolder().Shown();
     if (NowStorageType == 2)
         return DownloadPath;
-    return TempPath;
+    return TempFolder().Shown();
+}
+
+QString BackupDocFolderRefused()
+{
+    const TFolder &docs = DocFolder();
+    if (docs.IsOpen())
+        return QString();
+    return Translate(QStringLiteral("BackupNoDocFolder")) + u'\n' + docs.WhyNotOpen();
 }
 
 void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
@@ -280,6 +310,9 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     StorageSB[0]->setVisible(StoreInit());
     // The local folder first: it needs no network.
     StorageSDCardSBClick(1);
+    // The keys start where the work does: on the name of the archive to
+    // write, or on the list of those to read.
+    TakeFocus(backupMode ? static_cast<QWidget *>(BackupFileEdit) : RestoreFileListView);
 }
 
 QString TBackupFrame::DoneText() const
@@ -387,6 +420,11 @@ void TBackupFrame::OkButtonAction()
         return; // an operation runs
     if (!DidIriz1 || !DidIriz1->SysOp || !DidIriz1->VadDB)
         return;
+    // A documents folder passed over at the start is neither read nor written.
+    if (const QString refused = BackupDocFolderRefused(); !refused.isEmpty()) {
+        MessageBoxFrameShow(refused, true, 180);
+        return;
+    }
     FormToOp();
     if (BackupType == TBackupType::Backup || BackupType == TBackupType::Export) {
         BackupFileName = BackupArchiveName(BackupFileEdit->text(), BackupType, NowDate());
@@ -656,11 +694,44 @@ void TBackupFrame::Delete()
 
 void TBackupFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
+    // Enter or Space let go where it was pressed: on the name field or the
+    // archive list Enter presses ✓; on a button either presses it.
+    QWidget *on = PressedOn;
+    const bool choose = Key != 0 && Key == PressedKey && on && on == QApplication::focusWidget() && on->isVisible() &&
+                        on->isEnabled();
+    if (Key == PressedKey) {
+        PressedKey = 0;
+        PressedOn = nullptr;
+    }
+    if (choose) {
+        Key = 0;
+        if (auto *b = qobject_cast<QAbstractButton *>(on))
+            b->click();
+        else
+            OkButtonAction();
+        return;
+    }
     CancelVariantKey(Key);
 }
 
 bool TBackupFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // The press on a control of its own; the host's window, which this frame
+    // watches too, sees the same press again where the control left it.
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(Watched))) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool button = qobject_cast<QAbstractButton *>(Watched) != nullptr;
+        if (!k->isAutoRepeat() && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && (enter || (button && k->key() == Qt::Key_Space))) {
+            PressedKey = k->key();
+            PressedOn = static_cast<QWidget *>(Watched);
+            // The button acts at the release, once.
+            if (button) {
+                Event->accept();
+                return true;
+            }
+        }
+    }
     // A tap on the name field brings up the on-screen keyboard.
     if (Watched == BackupFileEdit && Event->type() == QEvent::MouseButtonRelease &&
         (!VKHandler || !VKHandler->IsKeyboardShow))

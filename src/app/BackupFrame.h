@@ -10,6 +10,7 @@
 #include "ui/ToolFrame.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QPointer>
 #include <array>
 #include <memory>
 
@@ -98,6 +99,9 @@ protected:
 
 private:
     QDate NowDate() const;
+    // Enter or Space pressed on a control of the screen, acted on at its release.
+    int PressedKey = 0;
+    QPointer<QWidget> PressedOn;
     void BeginBackup_();
     void BeginBackup();
     void Backup();
@@ -160,3 +164,7 @@ private:
 // maker's host + the store's path, the device identity and the salt. Base is
 // empty when no host or no salt is configured.
 TBackupStoreConfig BackupStoreConfigNow();
+// Why nothing can be backed up or restored: the documents folder was passed
+// over at the start (another user's link at its name), naming it and saying
+// what to do; empty when it is held.
+QString BackupDocFolderRefused();

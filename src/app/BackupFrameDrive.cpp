@@ -54,7 +54,7 @@ void TBackupFrame::DriveButtonsInit()
         StorageSB[size_t(i)]->setVisible(true);
         StorageSB[size_t(i)]->setIcon(driveIcon(colours[i - 3]));
     }
-    DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), BackupPath); };
+    DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), BackupFolder().Shown()); };
 }
 
 QString TBackupFrame::DriveName() const { return Translate(DriveNow.NameKey); }

@@ -21,10 +21,12 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
+#include "ui/FocusRing.h"
 #include "ui/FormSaveWidget.h"
 #include "ui/FuncVer.h"
 #include "ui/Graphics.h"
@@ -49,6 +51,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -56,6 +59,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 #include <cstdio>
 
@@ -74,6 +78,74 @@ QPixmap resourcePixmap(const char *Name)
     LoadResourceImage(img, QString::fromLatin1(Name));
     return QPixmap::fromImage(img);
 }
+
+// A module's row, which a tap opens (the header and the footer rows are
+// not selectable).
+bool isModuleRow(const QListWidgetItem *Item)
+{
+    return Item && (Item->flags() & Qt::ItemIsSelectable);
+}
+
+// The module list by keys: the arrows go from module to module, past the
+// header and the footer; Enter or Space opens the current one as a tap does,
+// at its release (FormKeyUp), so that the screen it opens never sees the key.
+class TSoftListView : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    int OpenPressed = 0; // Enter or Space pressed here, not yet let go
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Mods) override
+    {
+        const QModelIndex to = QListWidget::moveCursor(Action, Mods);
+        if (!to.isValid() || isModuleRow(item(to.row())))
+            return to;
+        const bool up = Action == MoveUp || Action == MovePrevious || Action == MoveLeft || Action == MovePageUp ||
+                        Action == MoveEnd;
+        for (int r = to.row(); r >= 0 && r < count(); r += up ? -1 : 1)
+            if (isModuleRow(item(r)))
+                return model()->index(r, 0, rootIndex());
+        // Past the first module or the last the mark stays.
+        return isModuleRow(currentItem()) ? currentIndex() : QModelIndex();
+    }
+    void keyPressEvent(QKeyEvent *E) override
+    {
+        const int k = E->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            if (!E->isAutoRepeat())
+                OpenPressed = k;
+            E->accept();
+            return;
+        }
+        // The first arrow marks the first module.
+        if (!isModuleRow(currentItem()) && (k == Qt::Key_Down || k == Qt::Key_Up) && E->modifiers() == Qt::NoModifier) {
+            for (int r = 0; r < count(); ++r)
+                if (isModuleRow(item(r))) {
+                    setCurrentRow(r);
+                    break;
+                }
+            E->accept();
+            return;
+        }
+        OpenPressed = 0;
+        QListWidget::keyPressEvent(E);
+    }
+};
+
+// The current module wears the focus frame while the list has its window's
+// keys (also in a window the desktop has not activated).
+class TSoftRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *P, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::paint(P, Option, Index);
+        const auto *view = qobject_cast<const QListWidget *>(Option.widget);
+        if (view && Index == view->currentIndex() && isModuleRow(view->item(Index.row())) &&
+            view->window()->focusWidget() == view)
+            PaintFocusFrame(*P, Option.rect, view->palette());
+    }
+};
 } // namespace
 
 TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent)
@@ -117,10 +189,10 @@ void TMainForm::FormCreate()
     LogoImage = new QLabel(BackImage);
     LogoImage->setObjectName(QStringLiteral("LogoImage"));
     LogoImage->setAlignment(Qt::AlignCenter);
-    SoftListView = new QListWidget(MainLayout);
+    SoftListView = new TSoftListView(MainLayout);
     SoftListView->setObjectName(QStringLiteral("SoftListView"));
     SoftListView->setIconSize(QSize(48, 48));
-    SoftListView->setFocusPolicy(Qt::NoFocus);
+    SoftListView->setItemDelegate(new TSoftRowDelegate(SoftListView));
     SoftListView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ShadowImage = new QLabel(MainLayout);
     ShadowImage->setObjectName(QStringLiteral("ShadowImage"));
@@ -208,8 +280,8 @@ void TMainForm::FormCreate()
 
     // Records made afresh in the user's data folder while a documents folder of
     // the program's own folder was there: said once, naming both folders.
-    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
-    const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !QFileInfo::exists(records);
+    const auto hasRecords = [] { return KindAt(DocFolder(), QStringLiteral("VadBir.sqlite")) != TPathKind::None; };
+    const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !hasRecords();
     {
         // Long work on an older records file shows the wait image first: the
         // window comes only after the records are open.
@@ -222,11 +294,11 @@ void TMainForm::FormCreate()
         const auto restore = qScopeGuard([outer] { BirLongUpkeepHook = outer; });
         DidIriz1 = new TDidIriz(40, true);
     }
-    if (newSetElsewhere && QFileInfo::exists(records))
+    if (newSetElsewhere && hasRecords())
         DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{ProgramInstalled ? QStringLiteral("InstalledDocsUnused")
                                                                            : QStringLiteral("UserFilesElsewhere"),
                                                           {QDir::toNativeSeparators(ProgramDocPathRefused),
-                                                           QDir::toNativeSeparators(DocPath)}});
+                                                           QDir::toNativeSeparators(DocFolder().Shown())}});
     // Runners made without a host (the script catalogue's) run on the program's.
     static TSoftProgHost programHost;
     ProgSetProgramHost(&programHost);
@@ -392,7 +464,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
-    ForgetRestoreNotes(DocPath);
+    ForgetRestoreNotes(DocFolder().Shown());
     CheckMemory();
     if (VadLang)
         VadLang->Translate(this);
@@ -457,6 +529,16 @@ void TMainForm::keyReleaseEvent(QKeyEvent *E)
 
 void TMainForm::FormKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
+    // Enter or Space let go on the module list opens the current module, as a tap.
+    auto *list = static_cast<TSoftListView *>(SoftListView);
+    if (Key != 0 && Key == list->OpenPressed) {
+        list->OpenPressed = 0;
+        if (focusWidget() == list && list->isVisible() && isModuleRow(list->currentItem())) {
+            Key = 0;
+            SoftListViewItemClickEx(list->currentRow(), false);
+            return;
+        }
+    }
     if (Key == Qt::Key_Alt) {
         Key = 0;
         if (SoftLayout->isVisible())

@@ -311,6 +311,11 @@ void TMainForm::SysOpFrameClose()
 
 void TMainForm::BackupFrameShow(TBackupType BackupType)
 {
+    // No backup from a documents folder passed over, no restore into it.
+    if (const QString refused = BackupDocFolderRefused(); !refused.isEmpty()) {
+        MessageBoxFrameShow(refused, 180);
+        return;
+    }
     if (!BackupFrame)
         BackupFrame = new TBackupFrame;
     BackupFrame->ShowFrame(BackupType, [this](TVadFrame *Sender) { BackupFrameClose(Sender); });

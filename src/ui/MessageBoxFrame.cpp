@@ -2,6 +2,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/DialogHooks.h"
+#include "ui/PointerKeys.h"
 #include "ui/WrapLabel.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -114,6 +115,9 @@ public:
     {
         Button = B;
         KeysBackAfterOwnDialog(FBox);
+        // A window no desktop activated, under the pointer that gives it the
+        // keys: the button is marked at once, not at the first key.
+        TakeKeysByPointer(FBox);
     }
     QPointer<QPushButton> Button;
 

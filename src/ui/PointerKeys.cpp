@@ -79,6 +79,18 @@ void TPointerKeys::keysCameTo(QWindow *W)
     tell(W, true);
 }
 
+void TPointerKeys::KeysByPointerNow(QWindow *W)
+{
+    if (QGuiApplication::focusWindow() || (FTold && FWindow == W) || !mayTake(W) ||
+        !W->geometry().contains(QCursor::pos()))
+        return;
+    xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(FX, xcb_get_input_focus(FX), nullptr);
+    const bool byPointer = r && r->focus == XCB_INPUT_FOCUS_POINTER_ROOT;
+    std::free(r);
+    if (byPointer)
+        tell(W, true);
+}
+
 void TPointerKeys::pointerLeft(QWindow *W)
 {
     if (W != FWindow || W->geometry().contains(QCursor::pos()))
@@ -200,4 +212,11 @@ bool KeysByPointer(const QWidget *Window)
 {
     return gPointerKeys && Window && gPointerKeys->Window() &&
            Window->windowHandle() == gPointerKeys->Window();
+}
+
+void TakeKeysByPointer(const QWidget *Window)
+{
+    QWindow *w = Window ? Window->window()->windowHandle() : nullptr;
+    if (gPointerKeys && w && w->handle())
+        gPointerKeys->KeysByPointerNow(w);
 }

@@ -25,6 +25,9 @@ public:
     bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *Result) override;
     // The window that has the keys by the pointer, if any.
     const QWindow *Window() const { return FWindow; }
+    // W, under the pointer while the server gives the keys by it, has them:
+    // Qt is told so now, before a key comes.
+    void KeysByPointerNow(QWindow *W);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -45,3 +48,8 @@ private:
 // the pointer, not by its input focus: asking the server for the focus would
 // take the keys from whatever window the pointer goes to next.
 bool KeysByPointer(const QWidget *Window);
+// Window, shown under the pointer while no window has the keys and the X
+// server gives them by the pointer (no window manager), has them: a box that
+// opens there shows the button with the keys at once. Nothing is asked of
+// the server; elsewhere nothing changes.
+void TakeKeysByPointer(const QWidget *Window);

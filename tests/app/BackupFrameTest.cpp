@@ -617,8 +617,9 @@ TEST_F(AppBackupFrame, RestoredRecordsTakeTheModeOfTheUsersNewFiles)
     for (const TCase &c : {TCase{022, "archive.zip", 0644}, TCase{022, "plain.sqlite", 0644},
                            TCase{077, "archive.zip", 0600}, TCase{077, "plain.sqlite", 0600}}) {
         SCOPED_TRACE(QStringLiteral("umask %1, %2").arg(c.Umask, 3, 8, QLatin1Char('0')).arg(QLatin1String(c.File)).toStdString());
-        QDir(BackupPath).removeRecursively();
-        QDir().mkpath(BackupPath);
+        // The backup folder, held since the first showing, emptied.
+        for (const QString &n : QDir(BackupPath).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(BackupPath + n);
         const QString chosen = BackupPath + QLatin1String(c.File);
         if (chosen.endsWith(QStringLiteral(".zip")))
             writeZip(chosen, {{QStringLiteral("VadBir.sqlite"), records}});

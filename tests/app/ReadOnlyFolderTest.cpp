@@ -19,6 +19,8 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"
@@ -117,9 +119,11 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     pressEscape(b);
     ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
     ASSERT_EQ(ActionErrorCount, errors + 2);
-    EXPECT_TRUE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
+    // The groups are no setting: said in words of their own, naming the file.
+    EXPECT_EQ(LastActionError, VadFormat(Translate(QStringLiteral("GroupSaveError")),
+                                         {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBirGroup.dat")))}));
+    EXPECT_FALSE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
         << LastActionError.toStdString();
-    EXPECT_TRUE(LastActionError.contains(QStringLiteral("VadBirGroup.dat")));
     EXPECT_FALSE(LastActionError.contains(QStringLiteral("Cannot"))) << LastActionError.toStdString();
     box = actionErrorBox(f.get());
     ASSERT_NE(box, nullptr);

@@ -110,7 +110,7 @@ TEST(RefusalBoxKeys, EachOpensOnItsMarkedButtonAndHandsTheKeysBack)
         ASSERT_TRUE(testutil::letFrameTimersRun());
         keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitFor([b] { return !b->IsAttached(); }));
-        rbAnswerBox(*f, Translate(QStringLiteral("OpSaveError")));
+        rbAnswerBox(*f, Translate(QStringLiteral("GroupSaveError")));
         if (HasFatalFailure())
             return;
 
