@@ -18,6 +18,7 @@
 #include "calendar/TimeZoneDic.h"
 #include "core/SoftConsts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -189,7 +190,7 @@ void TMainForm::FormCreate()
     if (auto *g = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QObject::connect(g, &QGuiApplication::applicationStateChanged, this,
                          [this](Qt::ApplicationState S) { AppEvent(S); });
-    VadFormSave1 = TVadFormSave(DocPath + QStringLiteral("DidIriz.pos"));
+    VadFormSave1 = TVadFormSave(DocFolder());
     // The normal size to come back to from maximised, before the state is set.
     resize(1024, 768);
     FormSaveStart(VadFormSave1, this);
@@ -208,8 +209,8 @@ void TMainForm::FormCreate()
 
     // Records made afresh in the user's data folder while a documents folder of
     // the program's own folder was there: said once, naming both folders.
-    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
-    const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !QFileInfo::exists(records);
+    const QString records = QStringLiteral("VadBir.sqlite");
+    const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && KindAt(DocFolder(), records) == TPathKind::None;
     {
         // Long work on an older records file shows the wait image first: the
         // window comes only after the records are open.
@@ -222,11 +223,11 @@ void TMainForm::FormCreate()
         const auto restore = qScopeGuard([outer] { BirLongUpkeepHook = outer; });
         DidIriz1 = new TDidIriz(40, true);
     }
-    if (newSetElsewhere && QFileInfo::exists(records))
+    if (newSetElsewhere && KindAt(DocFolder(), records) == TPathKind::File)
         DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{ProgramInstalled ? QStringLiteral("InstalledDocsUnused")
                                                                            : QStringLiteral("UserFilesElsewhere"),
                                                           {QDir::toNativeSeparators(ProgramDocPathRefused),
-                                                           QDir::toNativeSeparators(DocPath)}});
+                                                           QDir::toNativeSeparators(DocFolder().Shown())}});
     // Runners made without a host (the script catalogue's) run on the program's.
     static TSoftProgHost programHost;
     ProgSetProgramHost(&programHost);
@@ -304,7 +305,7 @@ void TMainForm::FormShow()
         VadFete1 = new TVadFete(VadLang);
     LoadResourceImage(DidIriz1->VadMark, QStringLiteral("VadMark"));
     LoadResourceImage(DidIriz1->MoonBitmap, QStringLiteral("Moon"));
-    SaveVersion(DocPath + QStringLiteral("ver.txt"));
+    SaveVersion(DocFolder(), QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
     InitTimeZone();
     // The date strip stays hidden on this window; the pages take its switch.
@@ -392,7 +393,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
-    ForgetRestoreNotes(DocPath);
+    ForgetRestoreNotes(DocFolder().At());
     CheckMemory();
     if (VadLang)
         VadLang->Translate(this);
