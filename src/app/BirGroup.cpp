@@ -140,7 +140,8 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
-QString BirGroupFileName() { return DocPath + QStringLiteral("VadBirGroup.dat"); }
+// Named as the user knows it; FolderOfPath reaches it through the held folder.
+QString BirGroupFileName() { return DocFolder().Shown(QStringLiteral("VadBirGroup.dat")); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {

@@ -82,7 +82,8 @@ public:
     // default (TSysOp::RefusedValues) is noted there too.
     void OpLoad(bool SetSleep);
     void OpSave();
-    // DocPath + "MpOp<n>.set", n = SectNo1 mod 6.
+    // "MpOp<n>.set" (n = SectNo1 mod 6) in the documents folder, as the user
+    // knows it; FolderOfPath reaches it through the held folder.
     static QString MpOpSectPathFile(int SectNo1);
     // One module's engine options (a negative number: all); a missing file
     // changes nothing.

@@ -869,7 +869,8 @@ void TMpFateFrame::OnBgTGUpdate()
 
 QString TMpFateFrame::MpBirListPathFile() const
 {
-    return TempPath + QStringLiteral("MpBirList.dat");
+    // Named as the user knows it; FolderOfPath reaches it through the held folder.
+    return TempFolder().Shown(QStringLiteral("MpBirList.dat"));
 }
 
 void TMpFateFrame::ShowMpBirList()

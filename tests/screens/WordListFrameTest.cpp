@@ -93,7 +93,7 @@ protected:
     QStringList historyLines() const
     {
         QStringList l;
-        LoadWordHistory(TWordListFrame::HistoryFile(), l);
+        LoadWordHistory(DocFolder(), TWordListFrame::HistoryName, l);
         return l;
     }
 
