@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/SingleInstance.h"
 #include "app/SysOpFrame.h"
 

@@ -1,4 +1,5 @@
 #include "screens/MpFateFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"

@@ -5,6 +5,7 @@
 // file that is no database, the conversion of an older store) leaves that file
 // held: a second start says the program runs and stops.
 #include "BackupTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/SharedFolder.h"
 #include "ProgramChild.h"

@@ -6,6 +6,7 @@
 // restart waits for the program it replaces; nothing at the lock's name keeps
 // the program out for good, holds its start or lets a second one in.
 #include "ProgramChild.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/SharedFolder.h"
 #include "ShellTestEnv.h"

@@ -3,6 +3,7 @@
 // page) is kept aside under a name the user is told, options that cannot be
 // written at close are reported and the window closes all the same.
 #include "ProgramChild.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/SharedFolder.h"
 #include "ShellTestEnv.h"

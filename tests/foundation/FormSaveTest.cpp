@@ -1,4 +1,5 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/FormSave.h"
 #include "foundation/SharedFolder.h"
 #include "common/TestUtil.h"

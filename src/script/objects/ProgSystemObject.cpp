@@ -1,5 +1,6 @@
 // 系統: facts about the program, its folders, scales and platform.
 #include "foundation/Consts.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "script/objects/ProgObject.h"
 #include "script/objects/ProgObjectHost.h"

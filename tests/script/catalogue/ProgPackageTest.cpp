@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "script/catalogue/ProgPackage.h"
 #include "foundation/SharedFolder.h"
 #include <QtCore/QTemporaryDir>
