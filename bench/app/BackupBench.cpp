@@ -2,6 +2,7 @@
 // and its thumbnail: archive written with the databases closed, and a restore
 // that stages, checks and swaps the files. The archive size is a counter.
 #include "app/BackupArchive.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/DBBir.h"
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"

@@ -1,6 +1,7 @@
 // The records screen over 10,000 persons (a fifth with photos): group 1 at
 // 200 rows and at all rows, one search keystroke, the stroke order of all.
 #include "app/BirDB.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/DBBir.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"

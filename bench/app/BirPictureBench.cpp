@@ -16,6 +16,7 @@
 //   the records as a restore leaves them (the open moves the photo beside
 //   the person's row once), within 300 MB.
 #include "app/BirDB.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
 #include "core/SoftBir.h"

@@ -2,6 +2,7 @@
 // documents folder (the record database is built with its sample persons) and
 // with an existing database of 10,000 persons.
 #include "app/AppStart.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/MainForm.h"
 #include "core/DBBir.h"
 #include "core/VadDB.h"

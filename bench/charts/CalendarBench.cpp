@@ -2,6 +2,7 @@
 // day-chart marks from the cache and with the cache rebuilt (42 engine runs);
 // the date strip's one-minute refresh at 900 wide.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "charts/calendar/Calendar.h"
 #include "charts/calendar/DateLayout.h"

@@ -1,6 +1,7 @@
 // Render time of the standard and the detailed BaZi chart with every part, at
 // 1080 x 1920 and display scale 2 (the aim is under 50 ms each).
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "charts/MpBgLayout.h"

@@ -1,6 +1,7 @@
 // Render time of the Qi Men hour chart with the ring of twelve and of the Da
 // Liu Ren chart, at 1080 x 1920 and display scale 2.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "charts/MpCMDJ.h"

@@ -1,6 +1,7 @@
 // Render time of the six-line chart with all five parts and the person's
 // pillars, at 1080 x 1920 and display scale 2.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "charts/MpDivin.h"

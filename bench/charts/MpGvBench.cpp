@@ -1,6 +1,7 @@
 // Render time of the Zi Wei chart (the full flow view at 1200 x 1200 and the
 // natal view) and of the name chart, at display scale 2.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "charts/MpGv.h"

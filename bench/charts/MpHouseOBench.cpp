@@ -1,6 +1,7 @@
 // The round house chart: rebuilding and rendering each of its views at
 // 800 x 800, and a turn, which only rotates the rendered picture.
 #include "charts/MpHouseO.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 #include "engines/cmdj/FateCMDJ.h"
 #include "engines/house/FateHouse.h"

@@ -1,6 +1,7 @@
 // The root object: its creation (part of start-up) and a name analysis of
 // 81 characters read from the generated word base.
 #include "core/Soft.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"

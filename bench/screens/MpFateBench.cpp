@@ -2,6 +2,7 @@
 // per kind and layout at 480 x 720 (aim under 50 ms each), and the chart image
 // at 300 dots per inch on A paper (aim under 1 s).
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/Soft.h"

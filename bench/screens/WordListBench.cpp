@@ -2,6 +2,7 @@
 // base: the search and the refilled list. Pinyin and Zhuyin look at every
 // row (LIKE with a leading wildcard); characters are key lookups.
 #include "core/Soft.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "foundation/Consts.h"

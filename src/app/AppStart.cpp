@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/SingleInstance.h"
 #include "app/SysOpFrame.h"
 
@@ -22,6 +23,7 @@
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -128,7 +130,7 @@ namespace {
 QRect runningWindow()
 {
     TFormPos pos;
-    if (!TVadFormSave(DocPath + QStringLiteral("DidIriz.pos")).LoadPos(QStringLiteral("MainForm"), pos, true) ||
+    if (!TVadFormSave(DocFolder()).LoadPos(QStringLiteral("MainForm"), pos, true) ||
         pos.WindowState != 0 || pos.Width <= 0 || pos.Height <= 0)
         return QRect();
     const QRect r(pos.Left, pos.Top, pos.Width, pos.Height);
@@ -162,12 +164,12 @@ QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Ove
 
 QString AppSayRunning(const QString &Machine)
 {
-    const QString folder = QDir::toNativeSeparators(DocPath);
+    const QString folder = QDir::toNativeSeparators(DocFolder().Shown());
     if (Machine.isEmpty())
         return AppSayStop(QStringLiteral("AlreadyRunning"), {folder}, runningWindow());
     // Its removal frees a lock kept by a machine that is gone.
     return AppSayStop(QStringLiteral("RunningElsewhere"),
-                      {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocPath))});
+                      {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocFolder()))});
 }
 
 namespace {

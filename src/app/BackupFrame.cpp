@@ -1,4 +1,5 @@
 #include "app/BackupFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BirExport.h"
 #include "core/DBCopyDir.h"

@@ -1,4 +1,5 @@
 #include "app/BirDB.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BackupArchive.h"
 #include "app/BackupFrame.h"

@@ -142,6 +142,7 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
+// Named as the user knows it; FolderOfPath reaches it through the held folder.
 QString BirGroupFileName() { return DocFolder().Shown(QStringLiteral("VadBirGroup.dat")); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)

@@ -10,7 +10,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TVadTreeViewItem;
 
-// DocPath + "VadBirGroup.dat".
+// VadBirGroup.dat in the documents folder.
 QString BirGroupFileName();
 
 // Fills Tree from the group file when it exists and its root has at least one

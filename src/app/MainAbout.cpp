@@ -1,4 +1,5 @@
 #include "app/MainAbout.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/MainForm.h"
 #include "core/Soft.h"

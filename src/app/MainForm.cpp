@@ -18,6 +18,7 @@
 #include "calendar/TimeZoneDic.h"
 #include "core/SoftConsts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -261,7 +262,7 @@ void TMainForm::FormCreate()
     if (auto *g = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QObject::connect(g, &QGuiApplication::applicationStateChanged, this,
                          [this](Qt::ApplicationState S) { AppEvent(S); });
-    VadFormSave1 = TVadFormSave(DocPath + QStringLiteral("DidIriz.pos"));
+    VadFormSave1 = TVadFormSave(DocFolder());
     // The normal size to come back to from maximised, before the state is set.
     resize(1024, 768);
     FormSaveStart(VadFormSave1, this);
@@ -376,7 +377,7 @@ void TMainForm::FormShow()
         VadFete1 = new TVadFete(VadLang);
     LoadResourceImage(DidIriz1->VadMark, QStringLiteral("VadMark"));
     LoadResourceImage(DidIriz1->MoonBitmap, QStringLiteral("Moon"));
-    SaveVersion(DocPath + QStringLiteral("ver.txt"));
+    SaveVersion(DocFolder(), QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
     InitTimeZone();
     // The date strip stays hidden on this window; the pages take its switch.
@@ -464,7 +465,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
-    ForgetRestoreNotes(DocFolder().Shown());
+    ForgetRestoreNotes(DocFolder().At());
     CheckMemory();
     if (VadLang)
         VadLang->Translate(this);

@@ -18,6 +18,7 @@
 #include "ui/Toast.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -30,6 +31,9 @@
 #include <QtWidgets/QProgressBar>
 #include <cmath>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 // Reminder interval in days by SysOp.BackupRemind; 0 is off.
@@ -208,11 +212,14 @@ void TMainForm::FirstRegDownload()
     const TSysOp &op = *DidIriz1->SysOp;
     if (op.BackupRemind < 1 || op.BackupRemind > 3 || ShowBackupMsg || !op.LastBirModify)
         return;
-    const QFileInfo db(DocPath + QStringLiteral("VadBir.sqlite"));
-    if (!db.exists())
+    // The records' time as the held folder has them, a link not followed. Not
+    // opened: closing a second descriptor would drop SQLite's locks on them.
+    struct stat db {};
+    if (::fstatat(DocFolder().Fd(), "VadBir.sqlite", &db, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(db.st_mode))
         return;
+    const QDateTime changed = QDateTime::fromMSecsSinceEpoch(qint64(db.st_mtim.tv_sec) * 1000 + db.st_mtim.tv_nsec / 1000000);
     const int interval = kBackupRemindDay[op.BackupRemind];
-    const double days = std::abs(std::trunc(platformDay(db.lastModified()) - op.LastBackupDate));
+    const double days = std::abs(std::trunc(platformDay(changed) - op.LastBackupDate));
     if (days < interval)
         return;
     // Considered once per run; local backups need no network.

@@ -25,14 +25,13 @@
 namespace {
 const QByteArray kRaiseWord = QByteArrayLiteral("raise\n");
 
-// The folder's path as one short name: the same folder reached through links
-// gives the same name.
-QString folderKey(const QString &DocDir)
+// The held folder's path as one short name: the same folder reached through
+// links gives the same name. One that could not be held goes by its name.
+QString folderKey(const TFolder &Doc)
 {
-    const QFileInfo fi(DocDir);
-    QString path = fi.canonicalFilePath();
+    QString path = Doc.IsOpen() ? QFileInfo(Doc.At()).canonicalFilePath() : QString();
     if (path.isEmpty())
-        path = QDir::cleanPath(fi.absoluteFilePath());
+        path = QDir::cleanPath(QFileInfo(Doc.Shown()).absoluteFilePath());
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
 }
 
@@ -42,7 +41,9 @@ QString folderKey(const QString &DocDir)
 QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString &DocDir) : docDir_(DocDir) {}
+const QString TSingleInstance::FolderLockName = QStringLiteral(".velmora.lock");
+
+TSingleInstance::TSingleInstance(const TFolder &Doc) : doc_(Doc) {}
 
 TSingleInstance::~TSingleInstance()
 {
@@ -77,8 +78,7 @@ bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
     // leaves it to the lock files.
     // The folder held since the start, through a descriptor of its own for
     // the flock: whatever stands at its name now is not what is held.
-    const TFolder &doc = ProgramFolder(docDir_);
-    folderFd_ = doc.IsOpen() ? ::openat(doc.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    folderFd_ = doc_.IsOpen() ? ::openat(doc_.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     const bool opened = folderFd_ >= 0;
     if (opened) {
         if (const int error = FlockUntil(folderFd_, Until)) {
@@ -90,7 +90,7 @@ bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
     }
     // Where this start or another one may not open the folder (one that may
     // write in it but not list it), the records file stands in for it.
-    if ((opened && !writableUnlisted(QFile::encodeName(doc.At()))) || holdRecords(Until))
+    if ((opened && !writableUnlisted(QFile::encodeName(doc_.At()))) || holdRecords(Until))
         return true;
     releaseFolder();
     return false;
@@ -103,7 +103,7 @@ bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
     recordsFd_ = -1;
     // Every start that may use the records can open them: only for reading,
     // never through a link or as a pipe.
-    const int fd = TFolderFile(ProgramFolder(docDir_), QStringLiteral("VadBir.sqlite")).Release();
+    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite")).Release();
     if (fd < 0)
         return true;
     const int error = FlockUntil(fd, Until);
@@ -124,20 +124,17 @@ void TSingleInstance::releaseFolder()
     recordsFd_ = -1;
 }
 
-QString TSingleInstance::FolderLockFile(const QString &DocDir)
+QString TSingleInstance::FolderLockFile(const TFolder &Doc) { return Doc.Shown(FolderLockName); }
+
+QString TSingleInstance::RuntimeLockFile(const TFolder &Doc, const QString &RuntimeDir)
 {
-    return QDir(DocDir).filePath(QStringLiteral(".velmora.lock"));
+    return QDir(RuntimeDir).filePath(QStringLiteral("velmora-%1.lock").arg(folderKey(Doc)));
 }
 
-QString TSingleInstance::RuntimeLockFile(const QString &DocDir, const QString &RuntimeDir)
-{
-    return QDir(RuntimeDir).filePath(QStringLiteral("velmora-%1.lock").arg(folderKey(DocDir)));
-}
-
-QString TSingleInstance::ServerName(const QString &DocDir)
+QString TSingleInstance::ServerName(const TFolder &Doc)
 {
     const QString runtime = runtimeDir();
-    return runtime.isEmpty() ? QString() : QDir(runtime).filePath(QStringLiteral("velmora-%1").arg(folderKey(DocDir)));
+    return runtime.isEmpty() ? QString() : QDir(runtime).filePath(QStringLiteral("velmora-%1").arg(folderKey(Doc)));
 }
 
 TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
@@ -154,10 +151,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         lockFile_.clear();
         return TLock::Running;
     }
-    const QString folderLock = FolderLockFile(docDir_);
+    const QString folderLock = FolderLockFile(doc_);
     lockFile_ = folderLock;
     // Through the folder held since the start, whatever stands at its name now.
-    switch (lock_.Lock(ProgramFolderAt(docDir_) + QStringLiteral(".velmora.lock"), left())) {
+    switch (lock_.Lock(ProgramFolderAt(doc_.At()) + FolderLockName, left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:
@@ -191,8 +188,8 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     // user out.
     const bool stuck = noteKey_ == QStringLiteral("LockStuck");
     const QString runtime = runtimeDir();
-    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(docDir_, runtime), left());
-    lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(docDir_, runtime);
+    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(doc_, runtime), left());
+    lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(doc_, runtime);
     if (r == R::Running) {
         // The running program has said what there was to say.
         noteKey_.clear();
@@ -218,7 +215,7 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
 
 bool TSingleInstance::AskToRaise(int WaitMs) const
 {
-    const QString name = ServerName(docDir_);
+    const QString name = ServerName(doc_);
     if (name.isEmpty())
         return false;
     QLocalSocket s;
@@ -236,7 +233,7 @@ void TSingleInstance::Listen(std::function<void()> OnRaise)
     onRaise_ = std::move(OnRaise);
     if (server_)
         return;
-    const QString name = ServerName(docDir_);
+    const QString name = ServerName(doc_);
     if (name.isEmpty())
         return; // later starts still stop; they only cannot bring this window up
     {
@@ -289,7 +286,7 @@ void TSingleInstance::FollowRecords()
 {
     if (recordsFd_ < 0)
         return;
-    HoldDBName(ProgramFolderAt(docDir_) + QStringLiteral("VadBir.sqlite"), recordsFd_, [this](int Fd) {
+    HoldDBName(ProgramFolderAt(doc_.At()) + QStringLiteral("VadBir.sqlite"), recordsFd_, [this](int Fd) {
         ::close(recordsFd_);
         recordsFd_ = Fd;
     });

@@ -23,6 +23,7 @@
 
 class QDeadlineTimer;
 class QLocalServer;
+class TFolder;
 class QWidget;
 
 class TSingleInstance : public QObject {
@@ -35,7 +36,8 @@ public:
         None,             // no lock could be had anywhere: the start goes on without one
     };
 
-    explicit TSingleInstance(const QString &DocDir);
+    // Doc: the documents folder held since the start, which outlives this.
+    explicit TSingleInstance(const TFolder &Doc);
     // Releases the lock and stops listening.
     ~TSingleInstance() override;
 
@@ -62,12 +64,14 @@ public:
     // A socket another program answers on is left to it.
     void Listen(std::function<void()> OnRaise);
 
-    // The lock file inside a documents folder that takes writes.
-    static QString FolderLockFile(const QString &DocDir);
+    // The name of the lock file inside a documents folder that takes writes.
+    static const QString FolderLockName;
+    // The lock file inside Doc, as the user knows it.
+    static QString FolderLockFile(const TFolder &Doc);
     // The lock file of a documents folder whose own lock cannot be, in RuntimeDir.
-    static QString RuntimeLockFile(const QString &DocDir, const QString &RuntimeDir);
+    static QString RuntimeLockFile(const TFolder &Doc, const QString &RuntimeDir);
     // The local socket's full name, in the user's runtime folder; empty without one.
-    static QString ServerName(const QString &DocDir);
+    static QString ServerName(const TFolder &Doc);
 
 private:
     // Takes the flock on the folder (and on the records file where a start may
@@ -82,7 +86,7 @@ private:
     // Lets go of the folder and the records file.
     void releaseFolder();
 
-    QString docDir_;
+    const TFolder &doc_;
     QString machine_;
     int folderFd_ = -1;  // the documents folder, flocked
     int recordsFd_ = -1; // the records file, flocked in the folder's stead (holdRecords)

@@ -1,4 +1,5 @@
 #include "app/SysOpFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "almanac/screens/MenuA08Frame.h"

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     AppInit();
     // One program per documents folder, before any of its files is opened (the
     // restore recovery too); the lock goes when the program has ended.
-    TSingleInstance instance(DocPath);
+    TSingleInstance instance(DocFolder());
     const bool restart = argc > 1 && qstrcmp(argv[1], "restart") == 0;
     const TSingleInstance::TLock lock = instance.Lock(restart ? kRestartWaitMs : 0);
     if (lock == TSingleInstance::TLock::Running || lock == TSingleInstance::TLock::RunningElsewhere ||

@@ -1,4 +1,5 @@
 #include "core/BlobChunks.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "core/OutsideDB.h"
 #include "core/VadDB.h"

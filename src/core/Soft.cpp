@@ -65,11 +65,11 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {QDir::toNativeSeparators(f->Shown())}};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())
-        StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocPath)}};
+        StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocFolder().Shown())}};
     // A restore cut short is finished or undone before any of its files is
     // read; its new files pass the restore's own checks first.
     RecoverRestore(
-        DocPath,
+        DocFolder().At(),
         [](const QString &File, const QString &Name) -> QString {
             if (Name == QStringLiteral("VadBir.sqlite") || Name == QStringLiteral("VadWord.sqlite")) {
                 QString detail;
@@ -94,7 +94,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             return probe.VadBirDB && probe.VadBirDB->Connected();
         });
     // Told until a start has shown them, so a start killed meanwhile loses none.
-    for (const TRestoreNote &n : RestoreNotes(DocPath))
+    for (const TRestoreNote &n : RestoreNotes(DocFolder().At()))
         StartNotes << TStartNote{n.Key, n.Args};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
@@ -330,7 +330,7 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
 {
     // Only the user's own file is taken as the user's options, read through
     // what was opened; the old file stays.
-    const QString legacy = DocPath + QStringLiteral("SysOp.set");
+    const QString legacy = DocFolder().Shown(QStringLiteral("SysOp.set"));
     TFolderFile old(DocFolder(), QStringLiteral("SysOp.set"), TTrust::OwnFile);
     QByteArray data;
     const QString name = QDir::toNativeSeparators(legacy);
@@ -474,7 +474,7 @@ void TDidIriz::OpSave()
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
 {
-    return DocPath + QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6));
+    return DocFolder().Shown(QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6)));
 }
 
 void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)

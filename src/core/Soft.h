@@ -87,7 +87,8 @@ public:
     // The user has been told that the option files cannot be written: set by
     // whoever told, cleared by a save that succeeds.
     bool OpSaveFailureTold = false;
-    // DocPath + "MpOp<n>.set", n = SectNo1 mod 6.
+    // "MpOp<n>.set" (n = SectNo1 mod 6) in the documents folder, as the user
+    // knows it; FolderOfPath reaches it through the held folder.
     static QString MpOpSectPathFile(int SectNo1);
     // One module's engine options (a negative number: all); a missing file
     // changes nothing.

@@ -684,7 +684,7 @@ void TSysOp::SaveToFile(const QString &FileName)
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
 {
-    return DocPath + QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount));
+    return DocFolder().Shown(QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount)));
 }
 
 bool TSysOp::OpFileExist() const

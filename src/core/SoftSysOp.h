@@ -77,7 +77,8 @@ public:
     // noted in RefusedValues.
     void LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
-    // DocPath + "SysOp<n>.set" with n = SectNo1 mod 6.
+    // "SysOp<n>.set" (n = SectNo1 mod 6) in the documents folder, as the user
+    // knows it; FolderOfPath reaches it through the held folder.
     static QString SysOpSectPathFile(int SectNo1);
     bool OpFileExist() const;
     void OpLoad(bool SetSleep);

@@ -703,7 +703,7 @@ void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
 
 } // namespace
 
-TVadDB::TVadDB() : DocDir(DocPath), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
+TVadDB::TVadDB() : DocDir(DocFolder().Shown()), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
 
 QString TVadDB::DocAt() const
 {

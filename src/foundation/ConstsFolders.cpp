@@ -1,5 +1,6 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/SharedFolder.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -16,11 +16,8 @@ extern QString ProgPath;
 extern QString StylePath;
 extern QString LangPath;
 extern QString ImagePath;
-extern QString DocPath;      // created at start
-extern QString TempPath;     // created at start
-extern QString SDCardPath;   // same as DocPath
-extern QString ShareDocPath; // same as TempPath
-extern QString BackupPath;   // created at start
+// Documents, tmp and Backup are reached as held folders: DocFolder(),
+// TempFolder() and BackupFolder() below.
 // The user's standard folders.
 extern QString SnapPath;     // Pictures; created at start
 extern QString DownloadPath; // Downloads; may be empty
@@ -97,7 +94,7 @@ const TFolder &DocFolder();
 const TFolder &TempFolder();
 const TFolder &BackupFolder();
 
-// Creates DocPath, SDCardPath, SnapPath and BackupPath when missing.
+// Creates the documents, pictures and backup folders when missing.
 void ConstCreateDir();
 
 // Date order of the system's short date format, and of a given format text.

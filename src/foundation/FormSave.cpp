@@ -4,19 +4,17 @@
 #include "foundation/VadError.h"
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"
-#include <QtCore/QFileInfo>
 
 namespace {
 const QString kRoot = QStringLiteral("Pos");
 
 // Loads the file; false when it is missing or does not read.
-bool loadDoc(const QString &fileName, TVadXMLDocument &doc)
+bool loadDoc(const TFolder &folder, const QString &name, TVadXMLDocument &doc)
 {
-    const TFolder folder = FolderOfPath(fileName);
-    if (KindAt(folder, NameOfPath(fileName)) == TPathKind::None)
+    if (KindAt(folder, name) == TPathKind::None)
         return false;
     try {
-        doc.LoadSettingsFile(folder, NameOfPath(fileName));
+        doc.LoadSettingsFile(folder, name);
         return true;
     } catch (const EVadError &) {
         doc.Clear();
@@ -25,19 +23,21 @@ bool loadDoc(const QString &fileName, TVadXMLDocument &doc)
 }
 }
 
-TVadFormSave::TVadFormSave() : FileName(DocPath + QStringLiteral("DidIriz.pos")) {}
+TVadFormSave::TVadFormSave() : Name(QStringLiteral("DidIriz.pos")) {}
 
-TVadFormSave::TVadFormSave(const QString &FileName) : FileName(FileName) {}
+TVadFormSave::TVadFormSave(const TFolder &Folder, const QString &Name) : Name(Name), FFolder(&Folder) {}
+
+const TFolder &TVadFormSave::Folder() const { return FFolder ? *FFolder : DocFolder(); }
 
 bool TVadFormSave::FileExists() const
 {
-    return KindAt(FolderOfPath(FileName), NameOfPath(FileName)) == TPathKind::File;
+    return KindAt(Folder(), Name) == TPathKind::File;
 }
 
 bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const
 {
     TVadXMLDocument doc;
-    if (!loadDoc(FileName, doc))
+    if (!loadDoc(Folder(), Name, doc))
         return false;
     const TVadXMLItem *root = doc.Root();
     const int i = root->Find(FormName);
@@ -64,7 +64,7 @@ bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
     TVadXMLDocument doc;
     // A file whose root is not ours (an end tag read as the root, say) is
     // started anew, or it would be written back just as broken.
-    if (!loadDoc(FileName, doc) || doc.Root()->Name() != kRoot) {
+    if (!loadDoc(Folder(), Name, doc) || doc.Root()->Name() != kRoot) {
         doc.Clear();
         doc.Root()->SetName(kRoot);
     }
@@ -78,7 +78,7 @@ bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
     item->SetPropInteger(QStringLiteral("Height"), Pos.Height);
     item->SetPropInteger(QStringLiteral("WindowState"), Pos.WindowState);
     try {
-        doc.SaveToFile(FileName);
+        doc.SaveToFile(Folder(), Name);
         return true;
     } catch (const EVadError &) {
         return false;

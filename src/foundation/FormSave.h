@@ -4,6 +4,8 @@
 // The widget side lives in ui/FormSaveWidget.h.
 #include <QtCore/QString>
 
+class TFolder;
+
 struct TFormPos {
     int Left = 0;
     int Top = 0;
@@ -14,11 +16,13 @@ struct TFormPos {
 
 class TVadFormSave {
 public:
-    // FileName = DocPath + "DidIriz.pos".
+    // DidIriz.pos in the documents folder.
     TVadFormSave();
-    explicit TVadFormSave(const QString &FileName);
+    // Name in Folder, which outlives the keeper.
+    explicit TVadFormSave(const TFolder &Folder, const QString &Name = QStringLiteral("DidIriz.pos"));
 
-    QString FileName;
+    const TFolder &Folder() const;
+    QString Name;
 
     bool FileExists() const;
     // Replaces the fields of Pos that the form's element holds (Width and Height only
@@ -29,6 +33,9 @@ public:
     // is replaced whole or not at all; false when it cannot be written. A file that
     // does not read is started afresh.
     bool SavePos(const QString &FormName, const TFormPos &Pos) const;
+
+private:
+    const TFolder *FFolder = nullptr; // null: the documents folder
 };
 
 // Whether Pos lies on a screen of ScreenWidth x ScreenHeight.

@@ -76,7 +76,7 @@ bool (*gIsTablet)() = nullptr;
 QString fallbackValue()
 {
     static QString inProcess;
-    if (!DocPath.isEmpty()) {
+    if (DocFolder().IsOpen()) {
         QByteArray stored;
         if (ReadFolderFile(DocFolder(), kFallbackFile, 64, stored, TTrust::OwnFile) == TNameRead::Read) {
             const QString v = QString::fromLatin1(stored).trimmed();
@@ -87,7 +87,7 @@ QString fallbackValue()
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
     const QString v = QString::fromLatin1(bytes.toHex().toUpper());
-    if (!DocPath.isEmpty()) {
+    if (DocFolder().IsOpen()) {
         if (VadWriteFile(DocFolder(), kFallbackFile, v.toLatin1(), 0600))
             return v;
     }

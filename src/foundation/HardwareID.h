@@ -49,7 +49,7 @@ QString VarArrayToStr(const QVariantList &vArray);
 // The cached identifier, computed on the first call.
 extern QString GlobelHardwareID;
 QString GetHardwareID();
-// Computes the identifier from the files under Root; the fallback value is kept in DocPath.
+// Computes the identifier from the files under Root; the fallback value is kept in the documents folder.
 QString GetHardwareID_(const QString &Root = QStringLiteral("/"));
 // First 8 hex digits (upper case) of the root file system's UUID; empty when unknown.
 QString GetCSerialNumber(const QString &Root = QStringLiteral("/"));

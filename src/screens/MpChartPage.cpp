@@ -1,4 +1,5 @@
 #include "screens/MpChartPage.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "core/Soft.h"
 #include "core/SoftBir.h"

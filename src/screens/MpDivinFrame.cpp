@@ -1,4 +1,5 @@
 #include "screens/MpDivinFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/InputDateFrame.h"
 #include "almanac/screens/MonthFrame.h"

@@ -1,4 +1,5 @@
 #include "screens/MpFateFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -872,7 +873,8 @@ void TMpFateFrame::OnBgTGUpdate()
 
 QString TMpFateFrame::MpBirListPathFile() const
 {
-    return TempPath + QStringLiteral("MpBirList.dat");
+    // Named as the user knows it; FolderOfPath reaches it through the held folder.
+    return TempFolder().Shown(QStringLiteral("MpBirList.dat"));
 }
 
 void TMpFateFrame::ShowMpBirList()

@@ -1,4 +1,5 @@
 #include "screens/WordFindFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"

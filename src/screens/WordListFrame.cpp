@@ -160,10 +160,9 @@ TWordListFrame::~TWordListFrame()
     delete MenuFrame;
 }
 
-QString TWordListFrame::HistoryFile()
-{
-    return DocPath + QStringLiteral("WordFindHistory.txt");
-}
+const QString TWordListFrame::HistoryName = QStringLiteral("WordFindHistory.txt");
+
+QString TWordListFrame::HistoryFile() { return DocFolder().Shown(HistoryName); }
 
 void TWordListFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
 {
@@ -259,7 +258,7 @@ bool TWordListFrame::ReadHistory(bool Say)
 {
     QStringList stored;
     QString why;
-    HistoryRead = LoadWordHistory(HistoryFile(), stored, &why);
+    HistoryRead = LoadWordHistory(DocFolder(), HistoryName, stored, &why);
     if (HistoryRead == TNameRead::Read) {
         HistoryList = stored;
         return true;
@@ -295,7 +294,7 @@ void TWordListFrame::HistoryClick(QListWidgetItem *Item)
     if (HistoryListView->row(Item) == HistoryListView->count() - 1) {
         Confirm(Translate(QStringLiteral("HistoryClearDlg")), [this] {
             // The name itself, in the folder held: a link there goes as itself.
-            ::unlinkat(FolderOfPath(HistoryFile()).Fd(), QFile::encodeName(NameOfPath(HistoryFile())).constData(), 0);
+            ::unlinkat(DocFolder().Fd(), QFile::encodeName(HistoryName).constData(), 0);
             HistoryList.clear();
             HistoryListView->hide();
         });
@@ -321,7 +320,7 @@ void TWordListFrame::WordClick(QListWidgetItem *Item)
     const bool keepFile = HistoryRead == TNameRead::NotOwn || HistoryRead == TNameRead::Failed;
     if (!known && !text.isEmpty()) {
         HistoryList << text;
-        if (!keepFile && !SaveWordHistory(HistoryFile(), HistoryList))
+        if (!keepFile && !SaveWordHistory(DocFolder(), HistoryName, HistoryList))
             ShowMessage(WordDisplayScript(QStringLiteral("無法儲存搜尋記錄：")) + HistoryFile());
     }
     const quint32 u = OneUCS4Char(Item->data(CharRole).toString(), 0);

@@ -26,7 +26,9 @@ public:
     void Close() override;
     // Searches the current text and selects the character U; the number of characters listed.
     int WordToList(quint32 U);
-    // DocPath + "WordFindHistory.txt".
+    // The search history's name in the documents folder.
+    static const QString HistoryName;
+    // The history file as the user knows it.
     static QString HistoryFile();
 
     // Item roles of the result list.

@@ -257,9 +257,10 @@ int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const
     return 0;
 }
 
-TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why)
+TNameRead LoadWordHistory(const TFolder &Folder, const QString &Name, QStringList &List, QString *Why)
 {
-    TFolderFile f = OpenFileNoFollow(File, TTrust::OwnFile);
+    const QString File = Folder.Shown(Name);
+    TFolderFile f(Folder, Name, TTrust::OwnFile);
     QByteArray data;
     if (f.IsOpen() && !f.ReadAll(data, WordHistoryMaxBytes)) {
         const int error = errno;
@@ -285,7 +286,7 @@ TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why)
     return TNameRead::Read;
 }
 
-bool SaveWordHistory(const QString &File, const QStringList &List)
+bool SaveWordHistory(const TFolder &Folder, const QString &Name, const QStringList &List)
 {
     QByteArray data;
     // A first entry starting with U+FEFF would read as a byte-order mark.
@@ -294,5 +295,5 @@ bool SaveWordHistory(const QString &File, const QStringList &List)
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
     // Writable by the user alone, whatever the umask: the history is read only so.
-    return VadWriteFile(FolderOfPath(File), NameOfPath(File), data, 0644);
+    return VadWriteFile(Folder, Name, data, 0644);
 }

@@ -85,16 +85,16 @@ QString WordRadicalMask(const std::array<bool, WordRadicalCount> &Radical);
 // The first template whose mask equals Mask; 0 (自訂) when none.
 int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const QString &Mask);
 
-// The history file: one search per line. Reading honours a byte-order mark
+// The history file Name in Folder: one search per line. Reading honours a byte-order mark
 // and otherwise reads UTF-8. Only a regular file of the user's own is read
 // (TTrust::OwnFile), never through a link nor waited on as a pipe, up to
 // WordHistoryMaxBytes: List is filled where the answer is Read; otherwise
 // it says what stood at the name and Why, where given, the interface's
 // words for a name left out.
-TNameRead LoadWordHistory(const QString &File, QStringList &List, QString *Why = nullptr);
+TNameRead LoadWordHistory(const TFolder &Folder, const QString &Name, QStringList &List, QString *Why = nullptr);
 inline constexpr qint64 WordHistoryMaxBytes = 4 << 20;
 // Written as UTF-8 with CR LF by the one writer (a link at the name is
 // replaced, never written through; a failed write keeps the old file), others
 // never given the right to write it; with a byte-order mark only when the
 // first entry starts with U+FEFF.
-bool SaveWordHistory(const QString &File, const QStringList &List);
+bool SaveWordHistory(const TFolder &Folder, const QString &Name, const QStringList &List);

@@ -1,4 +1,5 @@
 #include "ui/FuncPrint.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"

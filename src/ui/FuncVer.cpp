@@ -46,7 +46,7 @@ int CompareVersion(const QString &A, const QString &B)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool SaveVersion(const QString &PathFile)
+bool SaveVersion(const TFolder &Folder, const QString &Name)
 {
-    return VadWriteFile(FolderOfPath(PathFile), NameOfPath(PathFile), (AppVersion() + QStringLiteral("\r\n")).toUtf8());
+    return VadWriteFile(Folder, Name, (AppVersion() + QStringLiteral("\r\n")).toUtf8());
 }

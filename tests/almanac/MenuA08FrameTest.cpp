@@ -1,4 +1,5 @@
 #include "almanac/screens/MenuA08Frame.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/InputDateFrame.h"

@@ -1,4 +1,5 @@
 #include "almanac/screens/MonthFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 #include "common/Wait.h"
 #include "almanac/screens/SeldayFrame.h"

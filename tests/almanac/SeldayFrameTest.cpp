@@ -1,4 +1,5 @@
 #include "almanac/screens/SeldayFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/Wait.h"
 
 #include "calendar/Date.h"

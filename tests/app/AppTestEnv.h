@@ -2,6 +2,7 @@
 // A root object on folders of its own (the word base is the generated one)
 // and a plain widget as the frame host: what the record screens need.
 #include "common/Wait.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"

@@ -2,6 +2,7 @@
 // or not at all, and restores that take only the program's own files, refuse
 // hostile archives and put the old files back when the new ones do not open.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "core/DBBir.h"

@@ -1,6 +1,7 @@
 // The backup screen's cloud drives, driven as a user drives them, against a
 // fake provider and a scripted browser on 127.0.0.1.
 #include "BackupTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
 #include "ProgramChild.h"

@@ -2,6 +2,7 @@
 // the archive list, OK, the questions and the message boxes, over a root
 // object with its own folders.
 #include "BackupTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BirDB.h"
 #include "app/BirExport.h"

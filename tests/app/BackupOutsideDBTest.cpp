@@ -3,6 +3,7 @@
 // refused by the backup screen before anything is replaced or copied; an
 // older backup the program wrote still restores.
 #include "BackupTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
 #include "core/CoreTestUtil.h"

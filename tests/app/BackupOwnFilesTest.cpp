@@ -8,6 +8,7 @@
 // files, reads only the one listed, replaces what stands at a name it restores
 // as itself, and deletes only the file it listed.
 #include "BackupTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BirExport.h"
 #include "foundation/VadFormat.h"

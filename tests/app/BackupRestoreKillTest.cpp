@@ -3,6 +3,7 @@
 // files is all old or all new, the start says which, and no sample records
 // are made in place of the user's.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "core/RestoreJournal.h"

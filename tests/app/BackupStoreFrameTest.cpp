@@ -2,6 +2,7 @@
 // by clicks: the store button, consent, count warnings, upload, listing,
 // download into a checked restore, delete, and failures behind the busy image.
 #include "BackupTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
 #include "SharedTmpRestore.h"

@@ -3,6 +3,7 @@
 // folders inside the test's folder, the dialog hooks kept and put back, and
 // the taps and reads the screen tests share.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BackupFrame.h"
 #include "ui/DialogHooks.h"
 #include "ui/MessageBoxFrame.h"

@@ -6,6 +6,7 @@
 // staged files says why; a backup whose settings cannot be saved says what it
 // holds of them.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"

@@ -3,6 +3,7 @@
 // people to a group, the record menu and the pair report; failures roll the
 // whole batch back and are reported.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 #include "RefusedWrites.h"
 #include "app/BackupFrame.h"

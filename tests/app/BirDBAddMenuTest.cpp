@@ -1,6 +1,7 @@
 // The records screen's add menu opens the record editor for a new person,
 // and OK stores the person into the shown group.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"

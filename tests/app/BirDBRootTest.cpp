@@ -1,6 +1,7 @@
 // The records screen on the root object: a sample person of a new database
 // chosen under module 18 and 19 gives the star-chart reports in the viewer.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"

@@ -2,6 +2,7 @@
 // list statement, the orders, the count line, search, the birthday window,
 // pick-only mode and the report of a chosen person.
 #include "common/ChildDeadline.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
 #include "app/BirDB.h"

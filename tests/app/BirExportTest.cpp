@@ -3,6 +3,7 @@
 // shown group, in one transaction, from the exchange file it took out of its
 // archive into a folder of its own, which goes with it.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"

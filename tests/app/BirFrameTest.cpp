@@ -1,4 +1,5 @@
 #include "common/TestImage.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "AppTestEnv.h"
 #include "common/ChildDeadline.h"
 #include "common/FileDialogProbe.h"

@@ -1,6 +1,7 @@
 // The records list as it is drawn: the chosen row keeps its texts readable on
 // the selection's colour.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ShellTestEnv.h"
 #include "app/MainForm.h"
 #include "app/SysOpBind.h"

@@ -4,6 +4,7 @@
 // photo in memory (SQLite's heap kept below its size) and keep its bytes
 // whole, compared by a digest read in chunks.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"

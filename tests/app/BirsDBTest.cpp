@@ -2,6 +2,7 @@
 // of the load mode, newest first, deletes that recount the person's column,
 // and a refused delete that leaves the records as they were.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/BirsDB.h"
 #include "engines/FateBase.h"

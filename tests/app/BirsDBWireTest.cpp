@@ -4,6 +4,7 @@
 // the house name dialog, the card-spread list, the page "下一步" opens per
 // module, records with damaged settings and keys beyond 32 bits.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 #include "almanac/dates/EditRecFrame.h"
 #include "calendar/Date.h"

@@ -8,6 +8,7 @@
 // the runner's private records from elsewhere. The runner is a child of this
 // test program run as the user nobody; the test plays the other user.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "app/BackupFrame.h"

@@ -2,6 +2,7 @@
 // position, the module list and its dispatch, the start-up lock, keys, window
 // states and the shutdown with its single writes.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/MainForm.h"
 #include "app/PasswordFrame.h"

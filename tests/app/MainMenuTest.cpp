@@ -1,6 +1,7 @@
 // The main menu and the screens it owns: which lines open what, which need the
 // maker's host, the About page and what closing the options screen changes.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BackupFrame.h"
 #include "app/MainAbout.h"

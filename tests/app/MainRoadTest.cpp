@@ -2,6 +2,7 @@
 // the records screen, a sample person chosen there gives the star-chart
 // report in the report viewer.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/MainForm.h"
 #include "calendar/SweEph.h"

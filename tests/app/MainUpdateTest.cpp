@@ -1,6 +1,7 @@
 // The update check against a fake maker's host on 127.0.0.1, the saving of an
 // offered update, and the backup and birthday reminders.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BackupFrame.h"
 #include "app/MainForm.h"

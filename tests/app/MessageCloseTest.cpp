@@ -6,6 +6,7 @@
 // box is gone and the screen under it takes the next tap, down to the main
 // window, where module 18 opens again.
 #include "KeyWalk.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 

@@ -2,6 +2,7 @@
 // and with no web site configured (no maker's host, as shipped) the entries
 // that need one say that none is set up, not that the network failed.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "app/MainForm.h"

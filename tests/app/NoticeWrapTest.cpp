@@ -3,6 +3,7 @@
 // a start over a documents folder with a long path is shown whole: no line
 // wider than its box, no line cut, the end reachable.
 #include "BackupTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 

@@ -2,6 +2,7 @@
 // as a user meets it, shows 取消 at the left and 確定 at the right, whole at
 // 130 % text, and 確定 does what the question says.
 #include "BackupTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "MessageBoxProbe.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"

@@ -6,6 +6,8 @@
 // missing and cannot be written), and the records database is switched to
 // query-only, which refuses writes as a read-only file does.
 #include "BackupTestUtil.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "ProgramChild.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"
@@ -191,7 +193,7 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             ASSERT_TRUE(gone.waitForStarted());
             const qint64 pid = gone.processId();
             ASSERT_TRUE(gone.waitForFinished());
-            QFile lock(TSingleInstance::FolderLockFile(docs));
+            QFile lock(QDir(docs).filePath(TSingleInstance::FolderLockName));
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
             lock.write(QByteArray::number(pid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
                        QSysInfo::machineUniqueId() + '\n');
@@ -241,7 +243,7 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         readOnly(true);
         apptest::TProgramChild first(program, home.path(), 0, root);
         first.start();
-        const QString lock = TSingleInstance::RuntimeLockFile(docs, home.path() + QStringLiteral("/run"));
+        const QString lock = TSingleInstance::RuntimeLockFile(TFolder::Hold(docs), home.path() + QStringLiteral("/run"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 qint64 pid = 0;

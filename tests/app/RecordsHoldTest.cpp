@@ -5,6 +5,9 @@
 // file that is no database, the conversion of an older store) leaves that file
 // held: a second start says the program runs and stops.
 #include "BackupTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
@@ -89,7 +92,7 @@ void cutAfterItsMoves(const QString &Doc)
 bool raisable(const QString &Home)
 {
     QLocalSocket s;
-    s.connectToServer(Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocPath)).fileName());
+    s.connectToServer(Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocFolder())).fileName());
     return s.waitForConnected(5000);
 }
 
@@ -109,7 +112,7 @@ QString unlistedFolder(const TProgramFolder &Dir, const QString &Home, const std
     }
     if (Make)
         Make(DocPath);
-    const QString lock = TSingleInstance::FolderLockFile(DocPath);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder());
     EXPECT_TRUE(QDir().mkdir(lock));
     writeFile(lock + QStringLiteral("/inside"), "keep");
     if (kAsNobody) {
@@ -192,7 +195,7 @@ TEST(AppRecordsHold, ARestoreWhileTheProgramRunsKeepsItsHold)
     unlistedFolder(dir, home.path(), [&zip](const QString &Doc) {
         writeZip(zip, {{kBir, readFile(Doc + kBir)}});
     });
-    TSingleInstance first(DocPath);
+    TSingleInstance first(DocFolder());
     ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
     first.FollowRecords();
     TDidIriz root(1, true);

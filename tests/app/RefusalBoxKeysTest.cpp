@@ -4,6 +4,7 @@
 // closes under it. Each opens with its button holding the keys and marked; Tab
 // keeps it there, Enter answers it, and the screen beneath has the keys again.
 #include "KeyWalk.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "MessageBoxProbe.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"

@@ -5,6 +5,7 @@
 // which the test program carries); each is removed first, so it reads as
 // missing.
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

@@ -2,6 +2,7 @@
 // main menu as a user opens them: the content items and the chosen backup file
 // stand out from their rows by 4.5:1 (WCAG 2), the same at every opening.
 #include "Contrast.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ShellTestEnv.h"
 #include "app/BackupFrame.h"
 #include "app/MainForm.h"

@@ -4,6 +4,7 @@
 // again keeps every database with its own journal: the user's 200 persons come
 // back whole, or the backup's 300 are in place whole, never a mix of the two.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ProgramChild.h"
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"

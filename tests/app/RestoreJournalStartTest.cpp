@@ -3,6 +3,7 @@
 // never deletes a file of the user's, never follows a link, and says once what
 // it did; a restore and an import right after it go on.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"

@@ -2,6 +2,7 @@
 // backup and restore messages, in each script: plain, in the mainland's words
 // under the Simplified interface.
 #include "ShellTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "BackupTestUtil.h"
 #include "core/RestoreJournal.h"

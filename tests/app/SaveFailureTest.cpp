@@ -3,6 +3,7 @@
 // database is as it was. Also: keys beyond 32 bits, the saved person listed once
 // and chosen at once, and Escape with the focus in a line edit.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
 #include "app/BirFrameShow.h"

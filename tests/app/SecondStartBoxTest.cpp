@@ -89,7 +89,7 @@ TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
             op.SaveToFile(TSysOp::SysOpSectPathFile(0));
         }
         if (c.WindowKept) {
-            ASSERT_TRUE(TVadFormSave(DocPath + QStringLiteral("DidIriz.pos"))
+            ASSERT_TRUE(TVadFormSave(DocFolder())
                             .SavePos(QStringLiteral("MainForm"),
                                      TFormPos{running.x(), running.y(), running.width(), running.height(),
                                               c.Maximised ? 2 : 0}));

@@ -3,6 +3,7 @@
 // replaced by the program's files (or set aside, said, for the records and the
 // word base), never written through nor opened as what they point at.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "KeyWalk.h"
 #include "app/ProgramChild.h"
 #include "calendar/SweEph.h"

@@ -7,6 +7,7 @@
 // ordinary user on the backup screen, as the user meets them. A documents
 // folder the user may write but not list restores too.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"

@@ -10,6 +10,7 @@
 // run as the user nobody (the program itself, or this test program for the
 // export); the test plays the other user.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"

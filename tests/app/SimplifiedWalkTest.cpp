@@ -5,6 +5,7 @@
 // kSimplifiedVariant names another character and not itself). The screens of a
 // first start also use the mainland's words, never Taiwan's for the same thing.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ShellTestEnv.h"
 #include "../../tools/common/UnihanFile.h"
 

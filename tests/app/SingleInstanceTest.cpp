@@ -6,6 +6,9 @@
 // restart waits for the program it replaces; nothing at the lock's name keeps
 // the program out for good, holds its start or lets a second one in.
 #include "ProgramChild.h"
+#include "foundation/ProgramFolderPaths.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "ShellTestEnv.h"
 
 #include "Contrast.h"
@@ -64,7 +67,7 @@ TEST(AppSingleInstance, SecondStartSaysSoRaisesTheRunningWindowAndChangesNoFile)
     for (const int lang : {0, 1}) {
         SCOPED_TRACE(lang);
         TProgramFolder dir;
-        TSingleInstance first(DocPath);
+        TSingleInstance first(DocFolder());
         ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
         auto form = std::make_unique<TMainForm>();
         form->show();
@@ -182,7 +185,7 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         const TLockHolder holder(lock, lockText(c.Held ? QCoreApplication::applicationPid() : gonePid(), c.Host, c.MachineId),
                                  c.Held);
         const auto before = apptest::folderState(dir.path());
@@ -257,7 +260,7 @@ bool asOtherMachine(const QString &Dir, const QByteArray &Id, const QByteArray &
 // The raise socket of a program that runs with Home as its home.
 QString raiseSocket(const QString &Home)
 {
-    return Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocPath)).fileName();
+    return Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocFolder())).fileName();
 }
 
 bool raisable(const QString &Home)
@@ -284,7 +287,7 @@ TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home, otherHome;
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         ASSERT_TRUE(QDir().mkdir(lock));
         {
             QFile inside(lock + QStringLiteral("/inside"));
@@ -321,7 +324,7 @@ TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
     TProgramFolder dir;
     apptest::linkProgramInto(dir.path());
     QTemporaryDir home, elsewhere, elsewhereHome;
-    const QString lock = TSingleInstance::FolderLockFile(DocPath);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder());
     writeFile(lock, lockText(gonePid(), "elsewhere.example", otherMachineId()));
     TProgramChild start(dir.path(), home.path(), 0);
     start.start();
@@ -342,7 +345,7 @@ TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
         apptest::linkProgramInto(elsewhere.path());
         const QString theirDocs = elsewhere.path() + QStringLiteral("/Documents/");
         ASSERT_TRUE(QDir().mkpath(theirDocs));
-        const QString theirLock = TSingleInstance::FolderLockFile(theirDocs);
+        const QString theirLock = theirDocs + TSingleInstance::FolderLockName;
         ASSERT_EQ(::link(QFile::encodeName(lock).constData(), QFile::encodeName(theirLock).constData()), 0);
         TProgramChild there(elsewhere.path(), elsewhereHome.path(), 1);
         there.setWrapper(other);
@@ -377,7 +380,7 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
             made.run();
             ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
         }
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         ASSERT_TRUE(QDir().mkdir(lock));
         writeFile(lock + QStringLiteral("/inside"), "keep");
         if (asNobody)
@@ -511,7 +514,7 @@ TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        const QString lockFile = TSingleInstance::FolderLockFile(DocPath);
+        const QString lockFile = TSingleInstance::FolderLockFile(DocFolder());
         const auto child = [&](int ExitAfterPaint) {
             auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint);
             if (*c.flock)
@@ -552,13 +555,13 @@ TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
 TEST(AppSingleInstance, LockCases)
 {
     TProgramFolder dir;
-    const QString lockFile = TSingleInstance::FolderLockFile(DocPath);
+    const QString lockFile = TSingleInstance::FolderLockFile(DocFolder());
     {
-        TSingleInstance a(DocPath);
+        TSingleInstance a(DocFolder());
         ASSERT_EQ(a.Lock(), TSingleInstance::TLock::Taken);
         EXPECT_EQ(a.LockFile(), lockFile);
         EXPECT_EQ(lockHolder(lockFile), QCoreApplication::applicationPid());
-        TSingleInstance b(DocPath);
+        TSingleInstance b(DocFolder());
         EXPECT_EQ(b.Lock(), TSingleInstance::TLock::Running);
     }
     EXPECT_FALSE(QFileInfo::exists(lockFile));
@@ -567,7 +570,7 @@ TEST(AppSingleInstance, LockCases)
     {
         QLockFile closing(lockFile);
         ASSERT_TRUE(closing.tryLock());
-        TSingleInstance restart(DocPath);
+        TSingleInstance restart(DocFolder());
         EXPECT_EQ(restart.Lock(), TSingleInstance::TLock::Running);
         // The holder lets go once the restart has looked at the lock twice: its
         // wait is under way, however slowly either runs.
@@ -600,7 +603,7 @@ TEST(AppSingleInstance, LockCases)
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
     {
-        TSingleInstance a(DocPath);
+        TSingleInstance a(DocFolder());
         EXPECT_EQ(a.Lock(), TSingleInstance::TLock::Taken);
     }
 
@@ -612,10 +615,11 @@ TEST(AppSingleInstance, LockCases)
     const QString blockedDocs = dir.path() + QStringLiteral("/blocked/Documents/");
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtime.isEmpty());
-    TSingleInstance a(blockedDocs);
+    const TFolder blocked = TFolder::Hold(blockedDocs);
+    TSingleInstance a(blocked);
     ASSERT_EQ(a.Lock(), TSingleInstance::TLock::Taken);
-    EXPECT_EQ(a.LockFile(), TSingleInstance::RuntimeLockFile(blockedDocs, runtime));
-    TSingleInstance b(blockedDocs);
+    EXPECT_EQ(a.LockFile(), TSingleInstance::RuntimeLockFile(blocked, runtime));
+    TSingleInstance b(blocked);
     EXPECT_EQ(b.Lock(), TSingleInstance::TLock::Running);
 }
 
@@ -624,15 +628,15 @@ TEST(AppSingleInstance, LockCases)
 TEST(AppSingleInstance, ARaiseSocketThatAnswersIsNeverTakenOver)
 {
     TProgramFolder dir;
-    TSingleInstance first(DocPath);
+    TSingleInstance first(DocFolder());
     ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
     int raised = 0;
     first.Listen([&raised] { ++raised; });
     {
-        TSingleInstance other(DocPath);
+        TSingleInstance other(DocFolder());
         other.Listen([] {});
     }
-    EXPECT_TRUE(TSingleInstance(DocPath).AskToRaise());
+    EXPECT_TRUE(TSingleInstance(DocFolder()).AskToRaise());
     EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 30000));
 }
 
@@ -657,7 +661,7 @@ void startOverTheName(const TNameCase &c)
     TProgramFolder dir;
     apptest::linkProgramInto(dir.path());
     QTemporaryDir home;
-    const QString lock = TSingleInstance::FolderLockFile(DocPath);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder());
     if (c.AsNobody)
         giveToNobody(dir.path()); // the lock made below stays root's
     c.Make(lock, dir.path());
@@ -733,7 +737,7 @@ TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
         giveToNobody(dir.path());
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         const TLockHolder holder(lock, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()), true);
         readOnlyToOthers(lock);
         TProgramChild start(dir.path(), home.path(), 1, true);
@@ -814,7 +818,7 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
         QTemporaryDir home;
         if (c.AsNobody)
             giveToNobody(dir.path());
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         const TLockHolder holder(lock, c.Text(), c.Held);
         if (c.AsNobody)
             QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -972,7 +976,7 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home, notes;
-        const QString lock = TSingleInstance::FolderLockFile(DocPath);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder());
         const QByteArray name = QFile::encodeName(lock);
         writeFile(lock, c.Before);
         const QString seen = QFileInfo(lock).canonicalFilePath();

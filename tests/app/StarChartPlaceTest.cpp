@@ -3,6 +3,7 @@
 // at the person's place. Planets, angles and cusps of the page are checked
 // against direct ephemeris calls at the standard-time UT of the birth.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "StarChartRows.h"
 #include "almanac/dates/DatesFrame.h"
 #include "app/BirDB.h"

@@ -3,6 +3,9 @@
 // page) is kept aside under a name the user is told, options that cannot be
 // written at close are reported and the window closes all the same.
 #include "ProgramChild.h"
+#include "foundation/ProgramFolderPaths.h"
+#include "foundation/ConstsFolders.h"
+#include "foundation/SharedFolder.h"
 #include "ShellTestEnv.h"
 
 #include "app/AppStart.h"
@@ -520,7 +523,7 @@ TEST(AppStartRecovery, AFileThatIsNoRegularFileIsSaidMovedAsideAndTheStartGoesOn
 TEST(AppStartRecovery, ARefusedStartNeverWaitsOnAPipeAtTheOptions)
 {
     TOddProgram p;
-    TSingleInstance first(DocPath);
+    TSingleInstance first(DocFolder());
     ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
     first.Listen([] {});
     const QString sysop = TSysOp::SysOpSectPathFile(0);

@@ -1,6 +1,7 @@
 // The style download screen against a style server on 127.0.0.1: the list,
 // previews, install and apply, hostile packages and names, removal.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "FakeStore.h"
 #include "ProgramChild.h"

@@ -10,6 +10,7 @@
 // private files keep every byte. An operation may refuse; what it said is
 // printed beside each entry, with how the entry was opened.
 #include "BackupTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "FakeCloud.h"
 #include "FakeStore.h"
 #include "KeyWalk.h"

@@ -1,6 +1,7 @@
 // The options screen: descriptor grammar, key bindings per module, page texts,
 // and the screen driven by taps and keys.
 #include "AppTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 
 #include "app/SysOpBind.h"

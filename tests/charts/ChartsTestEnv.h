@@ -3,6 +3,7 @@
 // the Traditional Chinese language loaded, the natal engine set to a birth and a
 // recording canvas: what the chart painters and controls need.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/Soft.h"

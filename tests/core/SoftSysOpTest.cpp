@@ -1,4 +1,5 @@
 #include "core/SoftSysOp.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"

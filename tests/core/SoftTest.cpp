@@ -1,4 +1,5 @@
 #include "CoreTestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 
 #include "compass/Compass.h"

@@ -1,4 +1,5 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/FuncFiles.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,5 +1,7 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/FormSave.h"
+#include "foundation/SharedFolder.h"
 #include "common/TestUtil.h"
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         file = tmp.path() + QStringLiteral("/DidIriz.pos");
+        folder = FolderAt(tmp.path());
     }
     QString text() const
     {
@@ -25,19 +28,24 @@ protected:
     }
     QTemporaryDir tmp;
     QString file;
+    TFolder folder;
 };
 
-TEST_F(FormSaveTest, FileNameInTheDocumentsFolder)
+TEST_F(FormSaveTest, KeptInTheDocumentsFolder)
 {
     const QString saved = DocPath;
-    DocPath = QStringLiteral("/some/Documents/");
-    EXPECT_EQ(TVadFormSave().FileName, QStringLiteral("/some/Documents/DidIriz.pos"));
+    DocPath = tmp.path() + QStringLiteral("/");
+    const bool stored = TVadFormSave().SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0});
     DocPath = saved;
+    ASSERT_TRUE(stored);
+    TFormPos pos{};
+    EXPECT_TRUE(TVadFormSave(folder).LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(pos.Width, 3);
 }
 
 TEST_F(FormSaveTest, WithoutAFileNothingIsApplied)
 {
-    TVadFormSave keeper(file);
+    TVadFormSave keeper(folder);
     EXPECT_FALSE(keeper.FileExists());
     TFormPos pos{1, 2, 3, 4, 0};
     EXPECT_FALSE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
@@ -47,7 +55,7 @@ TEST_F(FormSaveTest, WithoutAFileNothingIsApplied)
 
 TEST_F(FormSaveTest, SaveWritesOneElementPerFormAndKeepsOthers)
 {
-    TVadFormSave keeper(file);
+    TVadFormSave keeper(folder);
     ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {10, 20, 800, 600, 0}));
     EXPECT_EQ(text(), QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n"
                                      "  <MainForm Left=\"10\" Top=\"20\" Width=\"800\" Height=\"600\" WindowState=\"0\"/>\r\n"
@@ -65,7 +73,7 @@ TEST_F(FormSaveTest, SaveWritesOneElementPerFormAndKeepsOthers)
 
 TEST_F(FormSaveTest, LoadReplacesWhatTheElementHolds)
 {
-    TVadFormSave keeper(file);
+    TVadFormSave keeper(folder);
     ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {10, 20, 800, 600, 2}));
     struct { bool sizeable; TFormPos want; } rows[] = {
         {true, {10, 20, 800, 600, 2}},
@@ -90,7 +98,7 @@ TEST_F(FormSaveTest, MissingAttributesKeepTheFormsValues)
     const QString doc = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <MainForm Top=\"33\"/>\r\n</Pos>\r\n");
     writeDoc(doc);
     TFormPos pos{1, 2, 3, 4, 1};
-    EXPECT_TRUE(TVadFormSave(file).LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_TRUE(TVadFormSave(folder).LoadPos(QStringLiteral("MainForm"), pos, true));
     EXPECT_EQ(pos.Left, 1);
     EXPECT_EQ(pos.Top, 33);
     EXPECT_EQ(pos.Width, 3);
@@ -101,7 +109,7 @@ TEST_F(FormSaveTest, CorruptFileCountsAsAbsent)
 {
     const QString doc = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <MainForm Left=\"1\" <\r\n</Pos>\r\n");
     writeDoc(doc);
-    TVadFormSave keeper(file);
+    TVadFormSave keeper(folder);
     TFormPos pos{5, 6, 7, 8, 0};
     EXPECT_FALSE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
     EXPECT_EQ(pos.Left, 5);
@@ -118,7 +126,7 @@ TEST_F(FormSaveTest, ForeignRootIsReplacedOnSave)
     for (const char *body : {"</Pos>", "</MainForm>", "<Other><MainForm Left=\"7\"/></Other>"}) {
         SCOPED_TRACE(body);
         writeDoc(QStringLiteral("<?xml version=\"1.0\"?>\r\n") + QLatin1String(body));
-        TVadFormSave keeper(file);
+        TVadFormSave keeper(folder);
         ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
         TFormPos pos{};
         EXPECT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
@@ -130,11 +138,12 @@ TEST_F(FormSaveTest, ForeignRootIsReplacedOnSave)
 
 TEST_F(FormSaveTest, AFailedSaveKeepsTheOldFile)
 {
-    TVadFormSave keeper(file);
+    TVadFormSave keeper(folder);
     ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {1, 2, 3, 4, 0}));
     const QByteArray before = testutil::readFile(file);
     // A file in place of the folder: nothing can be written there.
-    TVadFormSave blocked(file + QStringLiteral("/inside"));
+    const TFolder notAFolder = FolderAt(file);
+    TVadFormSave blocked(notAFolder, QStringLiteral("inside"));
     EXPECT_FALSE(blocked.SavePos(QStringLiteral("MainForm"), {9, 9, 9, 9, 0}));
     // The same file, with the write failing half way: the old file survives whole.
     {

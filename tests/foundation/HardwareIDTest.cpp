@@ -1,4 +1,5 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/HardwareID.h"
 #include "common/ChildDeadline.h"
 #include "common/MarkSearch.h"

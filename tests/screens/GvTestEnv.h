@@ -3,6 +3,7 @@
 // language loaded, a plain frame host and a natal engine set to a birth: what
 // the Zi Wei and Qi Men screens need.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"
 #include "core/Soft.h"

@@ -1,4 +1,5 @@
 #include "screens/MpFateTestEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/DateAdjFrame.h"
 #include "charts/MpBgLayout.h"

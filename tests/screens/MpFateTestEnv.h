@@ -2,6 +2,7 @@
 // A root object with its record database on folders of its own, a plain host
 // widget and a natal chart page on it; the person is stored in group 1.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/Wait.h"
 #include "calendar/DateFunc.h"
 #include "calendar/TimeZone.h"

@@ -271,8 +271,10 @@ TEST(WordQuery, HistoryFileEncodings)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("h.txt"));
+    const TFolder folder = FolderAt(dir.path());
+    const QString name = QStringLiteral("h.txt");
     QStringList l;
-    EXPECT_EQ(LoadWordHistory(file, l), TNameRead::Missing);
+    EXPECT_EQ(LoadWordHistory(folder, name, l), TNameRead::Missing);
     struct Case {
         QByteArray bytes;
         QStringList lines;
@@ -288,27 +290,27 @@ TEST(WordQuery, HistoryFileEncodings)
         f.write(c.bytes);
         f.close();
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)); // the user's own, whatever the umask
-        ASSERT_EQ(LoadWordHistory(file, l), TNameRead::Read);
+        ASSERT_EQ(LoadWordHistory(folder, name, l), TNameRead::Read);
         EXPECT_EQ(l, c.lines);
     }
     // A first entry that starts with U+FEFF comes back whole.
     const QStringList marked{QChar(0xFEFF) + u"陳"_qs, QChar(0xFEFF) + QString(), u"x"_qs};
-    ASSERT_TRUE(SaveWordHistory(file, marked));
-    ASSERT_EQ(LoadWordHistory(file, l), TNameRead::Read);
+    ASSERT_TRUE(SaveWordHistory(folder, name, marked));
+    ASSERT_EQ(LoadWordHistory(folder, name, l), TNameRead::Read);
     EXPECT_EQ(l, marked);
-    ASSERT_TRUE(SaveWordHistory(file, {u"chen"_qs, u"𠀀"_qs}));
+    ASSERT_TRUE(SaveWordHistory(folder, name, {u"chen"_qs, u"𠀀"_qs}));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("chen\r\n") + u"𠀀"_qs.toUtf8() + "\r\n");
     // Saved under a umask that lets others write, it is still the user's own to read back.
     const mode_t umask = ::umask(0);
-    const bool saved = SaveWordHistory(dir.filePath(QStringLiteral("open.txt")), {u"x"_qs});
+    const bool saved = SaveWordHistory(folder, QStringLiteral("open.txt"), {u"x"_qs});
     ::umask(umask);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(LoadWordHistory(dir.filePath(QStringLiteral("open.txt")), l), TNameRead::Read);
+    EXPECT_EQ(LoadWordHistory(folder, QStringLiteral("open.txt"), l), TNameRead::Read);
     EXPECT_EQ(l, QStringList{u"x"_qs});
     // A folder that cannot be written keeps nothing half-written.
-    EXPECT_FALSE(SaveWordHistory(dir.filePath(QStringLiteral("no/such/h.txt")), {u"x"_qs}));
+    EXPECT_FALSE(SaveWordHistory(FolderAt(dir.filePath(QStringLiteral("no/such"))), name, {u"x"_qs}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The character search list and the character page, driven as a user does.
 #include "WordToolsEnv.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
 #include "common/MarkSearch.h"
@@ -93,7 +94,7 @@ protected:
     QStringList historyLines() const
     {
         QStringList l;
-        LoadWordHistory(TWordListFrame::HistoryFile(), l);
+        LoadWordHistory(DocFolder(), TWordListFrame::HistoryName, l);
         return l;
     }
 

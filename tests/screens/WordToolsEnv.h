@@ -2,6 +2,7 @@
 // A root object over a small word base made here (and its documents), with
 // folders of its own and a plain widget as the frame host.
 #include "core/Soft.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "engines/Word.h"

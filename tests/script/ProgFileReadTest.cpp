@@ -3,6 +3,7 @@
 // that name just before the read gets nothing of the user's into the report,
 // and the report never waits.
 #include "common/TestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/WaitMs.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"

@@ -1,6 +1,7 @@
 // Built-in functions that need a host, a file or a fixture: the format subset,
 // the counter, the character search and the aspects of a natal chart.
 #include "ScriptFateHost.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateTypes.h"
 #include "calendar/SweEph.h"
 #include "engines/Word.h"

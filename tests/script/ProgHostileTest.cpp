@@ -1,6 +1,7 @@
 // Hostile scripts through the real runner: each must end, within a time
 // limit and on a worker thread with a small stack, with a script error.
 #include "common/TestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "script/runner/Prog.h"

@@ -1,6 +1,7 @@
 // Script objects over the fixed birth: binding, 系統, 生日, 八字, 紫微,
 // 姓名, 公司, 占星 and 羅盤, read by name and through whole runs.
 #include "ScriptFateHost.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/Location.h"
 #include "engines/FateOp.h"
 #include "rules/FateFunc.h"

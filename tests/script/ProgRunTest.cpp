@@ -1,4 +1,5 @@
 #include "common/TestUtil.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "script/runner/Prog.h"

@@ -1,4 +1,5 @@
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ui/AgreeFrame.h"
 #include "ui/AgreementFrame.h"
 #include "ui/InputForm.h"

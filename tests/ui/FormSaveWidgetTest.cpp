@@ -1,4 +1,5 @@
 #include "ui/FormSaveWidget.h"
+#include "foundation/SharedFolder.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -10,11 +11,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        keeper.FileName = tmp.path() + QStringLiteral("/DidIriz.pos");
+        folder = FolderAt(tmp.path());
+        keeper = TVadFormSave(folder);
         screen = QGuiApplication::primaryScreen()->size();
     }
     QTemporaryDir tmp;
-    TVadFormSave keeper{QString()};
+    TFolder folder;
+    TVadFormSave keeper;
     QSize screen;
 };
 

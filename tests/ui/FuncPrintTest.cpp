@@ -1,4 +1,5 @@
 #include "ui/FuncOpen.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "ui/FuncPrint.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"

@@ -1,4 +1,5 @@
 #include "ui/FuncVer.h"
+#include "foundation/SharedFolder.h"
 #include "common/TestUtil.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -35,7 +36,7 @@ TEST(FuncVer, AppVersionFromTheBuildAndItsFile)
 
     QTemporaryDir tmp;
     const QString file = tmp.path() + QStringLiteral("/ver.txt");
-    ASSERT_TRUE(SaveVersion(file));
+    ASSERT_TRUE(SaveVersion(FolderAt(tmp.path()), QStringLiteral("ver.txt")));
     EXPECT_EQ(testutil::readFile(file), (AppVersion() + QStringLiteral("\r\n")).toUtf8());
-    EXPECT_FALSE(SaveVersion(tmp.path() + QStringLiteral("/no/such/ver.txt")));
+    EXPECT_FALSE(SaveVersion(FolderAt(tmp.path() + QStringLiteral("/no/such")), QStringLiteral("ver.txt")));
 }

@@ -1,4 +1,5 @@
 #include "script/canvas/ProgCanvas.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "charts/MpBgLayout.h"
 #include "charts/MpDivin.h"
 #include "charts/MpGv.h"

@@ -346,7 +346,7 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
                 T.Note = Translate(QStringLiteral("WordBaseBad"));
             return r == TOutsideCheck::Ok;
         };
-        ok = ProgUnzip(zip, DocPath, T.Error, accept, ProgUnzipLimits, isWordBase);
+        ok = ProgUnzip(zip, DocFolder(), T.Error, accept, ProgUnzipLimits, isWordBase);
     } else {
         ok = ProgUnzip(zip, ProgPath, T.Error);
     }

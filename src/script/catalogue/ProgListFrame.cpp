@@ -1,4 +1,5 @@
 #include "script/catalogue/ProgListFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"

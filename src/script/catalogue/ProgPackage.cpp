@@ -217,7 +217,10 @@ bool ProgSha256Ok(const QByteArray &Data, const QString &Sha256)
     return QString::fromLatin1(got).compare(Sha256.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
+namespace {
+// Into the folder Dest, or, given DestDir, into that path's folder (created
+// when missing).
+bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDir, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits,
                const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged)
 {
@@ -255,7 +258,8 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
     for (zip_int64_t i = 0; i < n; ++i) {
         const char *raw = zip_get_name(zc.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString rel = raw ? QString::fromUtf8(raw) : QString();
-        if (!ProgRelPathOk(rel) || ProgSafeJoin(DestDir, rel).isEmpty()) {
+        // As a path inside whatever folder it goes to.
+        if (!ProgRelPathOk(rel) || ProgSafeJoin(QStringLiteral("/dest"), rel).isEmpty()) {
             Error = QStringLiteral("refused entry: ") + rel;
             return false;
         }
@@ -292,11 +296,11 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
 
     // Where the entries go, a link at its own name followed (the program's own
     // folder); nothing inside it is reached through a link.
-    if (!QDir().mkpath(DestDir)) {
+    if (DestDir && !QDir().mkpath(*DestDir)) {
         Error = QStringLiteral("cannot create the target folder");
         return false;
     }
-    const TFolder destFolder = FolderAt(DestDir);
+    const TFolder destFolder = DestDir ? FolderAt(*DestDir) : Dest.Duplicate();
     TOpenFolders dest(destFolder.IsOpen() ? ::fcntl(destFolder.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
     if (dest.Root() < 0) {
         Error = QStringLiteral("cannot open the target folder");
@@ -306,7 +310,7 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
     // descriptor: one that another user swaps for a link leads nowhere. It
     // lies on the target's disk, so that its entries move in by a rename.
     // Stages of unpacks that were killed go first, in both places one is made.
-    const TFolder temp = TempPath.isEmpty() ? FolderAt(QDir::tempPath()) : TempFolder().Duplicate();
+    const TFolder temp = TempFolder().Shown().isEmpty() ? FolderAt(QDir::tempPath()) : TempFolder().Duplicate();
     for (const TFolder *dir : {&temp, &destFolder})
         DropGoneWorkFolders(*dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
     std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(temp, QLatin1String(ProgStagePrefix));
@@ -448,4 +452,19 @@ bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
         undo.Added(to, name);
     }
     return true;
+}
+} // namespace
+
+bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
+               const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits,
+               const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged)
+{
+    return unzipInto(Zip, TFolder(), &DestDir, Error, Accept, Limits, CheckStaged);
+}
+
+bool ProgUnzip(const QByteArray &Zip, const TFolder &Dest, QString &Error,
+               const std::function<bool(const QString &Rel)> &Accept, const TProgUnzipLimits &Limits,
+               const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged)
+{
+    return unzipInto(Zip, Dest, nullptr, Error, Accept, Limits, CheckStaged);
 }

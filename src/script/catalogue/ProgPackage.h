@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+class TFolder;
+
 class TVadXMLItem;
 
 struct TProgPackage {
@@ -77,6 +79,11 @@ extern std::function<bool(int FromFd, const QByteArray &From, int ToFd, const QB
 // itself. On any refusal or failure DestDir is left as it was (files replaced
 // come back; Error names any that could not) and Error says why.
 bool ProgUnzip(const QByteArray &Zip, const QString &DestDir, QString &Error,
+               const std::function<bool(const QString &Rel)> &Accept = {},
+               const TProgUnzipLimits &Limits = ProgUnzipLimits,
+               const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged = {});
+// The same into Folder, held by the caller (the documents folder).
+bool ProgUnzip(const QByteArray &Zip, const TFolder &Folder, QString &Error,
                const std::function<bool(const QString &Rel)> &Accept = {},
                const TProgUnzipLimits &Limits = ProgUnzipLimits,
                const std::function<bool(const QString &Stage, QString &Error)> &CheckStaged = {});

@@ -1,4 +1,5 @@
 #include "script/runner/ProgFilePolicy.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"

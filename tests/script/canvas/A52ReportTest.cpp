@@ -6,6 +6,7 @@
 // After a deliberate change of the script run the tests with
 // VELMORA_UPDATE_GOLDEN=1 to rewrite them, and review the diff.
 #include "ReportRun.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "script/ScriptFateHost.h"
 #include "script/canvas/ProgCanvas.h"
 #include "foundation/ConstsFolders.h"

@@ -1,5 +1,6 @@
 // 畫板 through the runner: pixel probes on small pictures, rings, saving.
 #include "compass/Compass.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "script/canvas/ProgCanvas.h"
 #include "script/runner/Prog.h"

@@ -1,6 +1,7 @@
 // 檔案 on the nine record kinds through the runner, against a record database
 // of a root object of our own; 命盤 pictures of every chart kind.
 #include "calendar/Date.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/DateFunc.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"

@@ -1,4 +1,5 @@
 #include "ReportRun.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
 #include "calendar/Location.h"

@@ -3,6 +3,7 @@
 // script of a language loaded with cleared variables, the canvas handler
 // registered on the runner, the report written into the temporary folder.
 #include "script/runner/Prog.h"
+#include "foundation/ProgramFolderPaths.h"
 #include <QtCore/QString>
 #include <array>
 

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "script/catalogue/ProgDownloadFrame.h"

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/FuncBas.h"

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "script/catalogue/ProgPackage.h"
 #include "foundation/SharedFolder.h"
 #include <QtCore/QTemporaryDir>
@@ -139,6 +140,26 @@ TEST(ProgPackage, UnzipReplacesFilesAndHonoursTheFilter)
     EXPECT_FALSE(ProgUnzip(zip, dest.path(), error, [](const QString &Rel) { return !Rel.contains(u'/'); }));
     EXPECT_FALSE(ProgUnzip(QByteArray(), dest.path(), error));
     EXPECT_FALSE(ProgUnzip("<html>", dest.path(), error));
+}
+
+// Into a held folder: the entries go where it is now, whatever was put at its
+// name since, and an entry that would climb out of it is refused.
+TEST(ProgPackage, UnzipIntoAHeldFolder)
+{
+    QTemporaryDir base;
+    const QString docs = base.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const TFolder held = TFolder::Hold(docs);
+    ASSERT_TRUE(held.IsOpen());
+    ASSERT_TRUE(QDir().rename(docs, base.filePath(QStringLiteral("Moved"))));
+    ASSERT_TRUE(QDir().mkpath(docs));
+    QString error;
+    EXPECT_TRUE(ProgUnzip(makeZip({{QStringLiteral("VadWord.sqlite"), "w"}}), held, error)) << error.toStdString();
+    EXPECT_EQ(testutil::readFile(base.filePath(QStringLiteral("Moved/VadWord.sqlite"))), QByteArray("w"));
+    EXPECT_TRUE(QDir(docs).isEmpty());
+    EXPECT_FALSE(ProgUnzip(makeZip({{QStringLiteral("../x"), "x"}}), held, error));
+    EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(ProgUnzip(makeZip({{QStringLiteral("x"), "x"}}), TFolder(), error));
 }
 
 // Permission bits without a file type are a plain file; a folder of the

@@ -1,5 +1,6 @@
 // The input command: the kinds, suspending and resuming, errors.
 #include "DialogsFixture.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "common/InputQueryAnswer.h"
 #include "compass/Compass.h"
 #include "foundation/ConstsFolders.h"
