@@ -1,5 +1,4 @@
 #include "app/AppStart.h"
-#include "foundation/ProgramFolderPaths.h"
 #include "app/SingleInstance.h"
 #include "app/SysOpFrame.h"
 

@@ -1,5 +1,4 @@
 #include "app/BackupFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BirExport.h"
 #include "core/DBCopyDir.h"

@@ -2,7 +2,6 @@
 // archive list, and upload, download and delete of archives. A downloaded
 // archive is restored through the same staged checks as a local one.
 #include "app/BackupFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "app/OnlineConfig.h"
 #include "core/Soft.h"

@@ -1,5 +1,4 @@
 #include "app/BirDB.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "app/BackupArchive.h"
 #include "app/BackupFrame.h"

@@ -1,5 +1,4 @@
 #include "app/MainAbout.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "app/MainForm.h"
 #include "core/Soft.h"

@@ -1,6 +1,5 @@
 // The module list of the main window and what a tap on it does.
 #include "app/MainForm.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"

@@ -1,5 +1,4 @@
 #include "app/SysOpFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/LLFrame.h"
 #include "almanac/screens/MenuA08Frame.h"

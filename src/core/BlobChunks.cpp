@@ -1,5 +1,4 @@
 #include "core/BlobChunks.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "core/OutsideDB.h"
 #include "core/VadDB.h"

@@ -2,7 +2,6 @@
 // custom seat and facing stars, the school settings, the first-use hints and
 // adding a quick chart's record under a picked person.
 #include "screens/HouseFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/DateAdjFrame.h"
 #include "almanac/dates/InputDateFrame.h"

@@ -1,5 +1,4 @@
 #include "screens/MpChartPage.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "core/Soft.h"
 #include "core/SoftBir.h"

@@ -1,5 +1,4 @@
 #include "screens/MpDivinFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/InputDateFrame.h"
 #include "almanac/screens/MonthFrame.h"

@@ -1,5 +1,4 @@
 #include "screens/MpFateFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"

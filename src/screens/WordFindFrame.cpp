@@ -1,5 +1,4 @@
 #include "screens/WordFindFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"

@@ -1,5 +1,4 @@
 #include "ui/AgreementFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/SharedFolder.h"

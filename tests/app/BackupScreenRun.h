@@ -3,6 +3,7 @@
 // an option changed in this session, the items checked, the backup folder
 // chosen on the backup screen and OK clicked, every question answered yes. An
 // export likewise, of every person, as the records screen starts it.
+#include "foundation/ProgramFolderPaths.h"
 #include "app/BackupArchive.h"
 #include "app/BackupFrame.h"
 #include "app/BirExport.h"

@@ -2,6 +2,7 @@
 // others may write (a hard link, which the system lets anyone make where
 // fs.protected_hardlinks is off): the program never takes it as its own, so a
 // backup packs nothing of that private file.
+#include "foundation/ProgramFolderPaths.h"
 #include "BackupTestEnv.h"
 #include "BackupTestUtil.h"
 #include "foundation/Lang.h"

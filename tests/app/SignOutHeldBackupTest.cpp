@@ -3,6 +3,7 @@
 // moved it aside and put a link to the runner's private folder at its name,
 // which holds files of the same names. The sign-out removes the token file in
 // the held folder; the private folder keeps every file.
+#include "foundation/ProgramFolderPaths.h"
 #include "AppTestEnv.h"
 #include "common/TestUtil.h"
 

@@ -4,6 +4,7 @@
 // replace or read it by a name, and a killed program leaves nothing), and
 // nothing is made or opened in what a link at tmp/'s name leads to (another
 // user's move after the start).
+#include "foundation/ProgramFolderPaths.h"
 #include "CoreTestUtil.h"
 #include "common/TestUtil.h"
 #include "core/BlobChunks.h"

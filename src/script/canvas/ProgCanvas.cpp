@@ -1,5 +1,4 @@
 #include "script/canvas/ProgCanvas.h"
-#include "foundation/ProgramFolderPaths.h"
 #include "charts/MpBgLayout.h"
 #include "charts/MpDivin.h"
 #include "charts/MpGv.h"

@@ -1,5 +1,4 @@
 #include "script/catalogue/ProgListFrame.h"
-#include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 #include "core/SoftConsts.h"
 #include "core/SoftSysOp.h"

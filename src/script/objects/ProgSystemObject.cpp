@@ -1,6 +1,5 @@
 // 系統: facts about the program, its folders, scales and platform.
 #include "foundation/Consts.h"
-#include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/SharedFolder.h"
 #include "script/objects/ProgObject.h"

@@ -4,6 +4,7 @@
 // the runner's private folder at its name, or their link stood there at the
 // start (the folder then was refused). The private folder keeps every file;
 // the removals and saves act in the held folder only, and through no link in it.
+#include "foundation/ProgramFolderPaths.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/SharedFolder.h"
