@@ -157,7 +157,6 @@ struct TSwapCase {
     // What the action leaves in the held folders: folder, file, and bytes
     // the file holds (none: only that it is new or changed).
     QList<std::tuple<QString, QString, QByteArray>> Written;
-    const char *Fault = nullptr; // a known fault: the case is skipped naming it
 };
 
 const TSwapCase kCases[] = {
@@ -165,9 +164,7 @@ const TSwapCase kCases[] = {
     {"a person saved", savePerson, {{QStringLiteral("Documents"), QStringLiteral("VadBir.sqlite"), kTyped.toUtf8()}}},
     {"the About page opened",
      openAbout,
-     {{QStringLiteral("tmp"), QStringLiteral("about.htm"), {}}, {QStringLiteral("tmp"), QStringLiteral("VadMark.png"), {}}},
-     "the viewer loads the page by its path under tmp/, not from the held folder: it opens and reads the private "
-     "folder's about.htm through the link (and Escape does not close the page)"},
+     {{QStringLiteral("tmp"), QStringLiteral("about.htm"), {}}, {QStringLiteral("tmp"), QStringLiteral("VadMark.png"), {}}}},
     {"a backup made", backUp, {{QStringLiteral("Backup"), QStringLiteral("held.zip"), {}}}},
 };
 
@@ -178,8 +175,6 @@ class HeldFoldersSwapped : public ::testing::TestWithParam<TSwapCase> {};
 TEST_P(HeldFoldersSwapped, NothingReachesTheLinkedPrivateFolders)
 {
     const TSwapCase &c = GetParam();
-    if (c.Fault)
-        GTEST_SKIP() << c.Fault;
     QTemporaryDir own;
     ASSERT_TRUE(own.isValid());
     apptest::TProgramFolder dir;
