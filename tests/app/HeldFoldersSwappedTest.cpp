@@ -133,8 +133,11 @@ void openAbout(TMainForm &F)
     ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 2));
     ASSERT_TRUE(testutil::waitFor([&F] { return F.HtmlViewFrame && F.HtmlViewFrame->IsAttached(); })) << "no About page";
     ASSERT_TRUE(testutil::letFrameTimersRun());
+    // The window the platform builds anew for its first page asks for the keys back.
+    ASSERT_TRUE(testutil::waitFor([&F] { return F.isActiveWindow(); }));
     keywalk::key(F, Qt::Key_Escape);
-    ASSERT_TRUE(testutil::waitFor([&F] { return !F.HtmlViewFrame || !F.HtmlViewFrame->IsAttached(); })) << "the page stays";
+    // The viewer is kept for the next page, hidden.
+    ASSERT_TRUE(testutil::waitFor([&F] { return !F.HtmlViewFrame || !F.HtmlViewFrame->isVisible(); })) << "the page stays";
 }
 
 // ≡, 備份資料 to the local backup folder as held.zip.
@@ -203,7 +206,9 @@ TEST_P(HeldFoldersSwapped, NothingReachesTheLinkedPrivateFolders)
     }
 
     c.Act(*f);
-    EXPECT_TRUE(f->close());
+    // With a page's browser built, the window first lets the browser close, then closes itself.
+    f->close();
+    EXPECT_TRUE(testutil::waitFor([&f] { return !f->isVisible(); })) << "the program did not close";
     f.reset();
     DialogHooks = hooks;
 
