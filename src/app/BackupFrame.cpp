@@ -14,6 +14,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/StylesHelper.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtCore/QDir>
@@ -148,7 +149,8 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
         b->setFixedHeight(72);
         b->setMinimumWidth(96);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->installEventFilter(this);
         b->setAutoRaise(true);
         // The online store and the drives need the network and come later.
         b->setVisible(i == 1 || i == 2);
@@ -205,13 +207,15 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     QObject::connect(RestoreDelSB, &QPushButton::clicked, this, [this] { RestoreDelSBClick(); });
     ClientBox->addWidget(Splitter1, 1);
 
-    // Tab goes down the screen, then to ✓ and ✗: the name, the items, the
-    // archives and 刪除.
+    // Tab goes down the screen, then to ✓ and ✗: the name, the places, the
+    // items, the archives and 刪除.
     QWidget *last = BackupFileEdit;
     const auto next = [this, &last](QWidget *W) {
         setTabOrder(last, W);
         last = W;
     };
+    for (QToolButton *b : StorageSB)
+        next(b);
     for (QWidget *w : {static_cast<QWidget *>(BackupListView), static_cast<QWidget *>(RestoreFileListView),
                        static_cast<QWidget *>(RestoreDelSB), static_cast<QWidget *>(OkButton),
                        static_cast<QWidget *>(CancelButton)})
@@ -343,9 +347,18 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     if (Type < 0 || Type >= 6 || StorageSB[size_t(Type)]->isHidden() || StoreRunning() || DriveRefused(Type))
         return;
     NowStorageType = Type;
+    // The chosen place wears a red frame, from which the focus frame drawn
+    // over it need not stand out (the dark style's light blue does not):
+    // focused, it takes the focus colour whole, as the style's chosen buttons do.
+    const QColor focus = QColor::fromRgba(StyleFocusColor());
+    const QColor ink =
+        ContrastRatio(0xFF000000, focus.rgba()) >= ContrastRatio(0xFFFFFFFF, focus.rgba()) ? Qt::black : Qt::white;
+    const QString chosen = QStringLiteral("QToolButton{border:2px solid #FF0000;}"
+                                          "QToolButton:focus{border-color:%1;background-color:%1;color:%2;}")
+                               .arg(focus.name(QColor::HexArgb), ink.name(QColor::HexArgb));
     for (int i = 0; i < 6; ++i)
-        StorageSB[size_t(i)]->setStyleSheet(i == Type ? QStringLiteral("QToolButton{border:2px solid #FF0000;}")
-                                                      : QStringLiteral("QToolButton{border:1px solid rgba(218,165,32,51);}"));
+        StorageSB[size_t(i)]->setStyleSheet(
+            i == Type ? chosen : QStringLiteral("QToolButton{border:1px solid rgba(218,165,32,51);}"));
     PathLabel->setText(NowPath().isEmpty() ? Translate(QStringLiteral("NoPath")) : QDir::toNativeSeparators(NowPath()));
     const bool full = BackupType == TBackupType::Backup || BackupType == TBackupType::Restore;
     const bool writes = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;

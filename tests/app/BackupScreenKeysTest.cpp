@@ -1,8 +1,8 @@
 // The backup and restore screens by keys alone, from the main window: Alt
 // opens the menu, the arrows and Enter open the screen; Tab and Shift+Tab go
-// round the name field, the lists and the buttons, in the order of the
-// screen; Enter in the name field presses ✓, Enter and Space press the
-// focused button, Space ticks an item. A backup is written and restored so, the questions and the
+// round every control that acts, in the order of the screen; Enter in the
+// name field presses ✓, Enter and Space press the focused button, Space
+// ticks an item. A backup is written and restored so, the questions and the
 // boxes answered by keys too.
 #include "KeyWalk.h"
 #include "MessageBoxProbe.h"
@@ -89,6 +89,9 @@ QList<QWidget *> expectedStops(TBackupFrame &B, bool Restore, QWidget *Start)
     QList<QWidget *> out;
     if (!Restore)
         out << B.BackupFileEdit;
+    for (QToolButton *s : B.StorageSB)
+        if (s->isVisible())
+            out << s;
     out << B.BackupListView;
     if (Restore)
         out << B.RestoreFileListView << B.RestoreDelSB;
@@ -107,9 +110,10 @@ std::string names(const QList<QWidget *> &Ws)
 
 } // namespace
 
-// Tab reaches the name field, the lists, 刪除, ✓ and ✗ in the order of the
-// screen, and Shift+Tab the same the other way; the panel round them is no
-// stop. Space ticks the item the keys are on; Escape leaves.
+// Tab reaches every control that acts, in the order of the screen, and
+// Shift+Tab the same the other way; the panel round them is no stop. Space
+// on a place button chooses it, Enter too; Space ticks the item the keys are
+// on; Escape leaves.
 TEST_F(BackupScreenKeys, TabReachesEachControlAndTheKeysPressThem)
 {
     f = keywalk::start();
@@ -128,6 +132,19 @@ TEST_F(BackupScreenKeys, TabReachesEachControlAndTheKeysPressThem)
         std::reverse(back.begin() + 1, back.end());
         EXPECT_EQ(back, want) << "Shift+Tab went the other way round as " << names(back);
         EXPECT_FALSE(forth.contains(b.DialogPanel));
+
+        // The downloads place by Space, the local folder again by Enter.
+        QToolButton *local = b.StorageSB[1], *downloads = b.StorageSB[2];
+        for (int i = 0; i < 20 && focus() != downloads; ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), downloads);
+        key(Qt::Key_Space);
+        EXPECT_EQ(b.NowStorageType, 2) << "Space does not choose the place";
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(focus(), local);
+        key(Qt::Key_Return);
+        EXPECT_EQ(b.NowStorageType, 1) << "Enter does not choose the place";
+        EXPECT_FALSE(b.MessageBoxFrame && b.MessageBoxFrame->isVisible());
 
         // Space on the items ticks the one the keys are on.
         for (int i = 0; i < 20 && focus() != b.BackupListView; ++i)

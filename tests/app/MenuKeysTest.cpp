@@ -201,8 +201,10 @@ QWidget *mkKeysOn(TMainForm &F, TVadFrame *Top, const char *When)
         ADD_FAILURE() << "the keys are not on a control of the screen";
         return nullptr;
     }
-    EXPECT_TRUE(mkMarked(w)) << w->metaObject()->className() << " " << w->objectName().toStdString()
-                             << " has the keys and shows no mark";
+    // The ring round a control that draws no mark of its own follows the
+    // focus once the key that moved it has been taken.
+    EXPECT_TRUE(testutil::waitFor([w] { return mkMarked(w); }))
+        << w->metaObject()->className() << " " << w->objectName().toStdString() << " has the keys and shows no mark";
     return w;
 }
 
