@@ -22,7 +22,7 @@
 #include "calendar/DateFete.h"
 #include "calendar/SweEph.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"

@@ -4,7 +4,9 @@
 // an archive, checks them in a staging folder and then puts them in place of
 // the current files, putting the old ones back when anything fails.
 #include "core/OutsideDB.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

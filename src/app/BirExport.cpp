@@ -8,7 +8,9 @@
 #include "core/RestoreJournal.h"
 #include "core/VadDB.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

@@ -4,7 +4,8 @@
 // into a group of the record database under new keys.
 #include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

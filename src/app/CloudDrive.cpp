@@ -1,7 +1,9 @@
 #include "app/CloudDrive.h"
 
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -1,7 +1,10 @@
 #include "app/CloudDriveAuth.h"
 
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

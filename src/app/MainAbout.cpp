@@ -6,7 +6,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/FuncFont.h"

@@ -6,7 +6,7 @@
 #include "app/SoftActions.h"
 #include "foundation/FormSave.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
 #include "ui/FrameHost.h"
 
 #include <QtCore/QDateTime>

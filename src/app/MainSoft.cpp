@@ -10,7 +10,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 #include "script/runner/Prog.h"
 #include "ui/FuncOpen.h"

@@ -1,7 +1,9 @@
 #include "app/OnlineConfig.h"
 
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "screens/HouseMapFrame.h"
 
 #include <QtCore/QDir>

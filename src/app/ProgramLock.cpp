@@ -1,6 +1,7 @@
 #include "app/ProgramLock.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>

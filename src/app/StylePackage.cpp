@@ -1,7 +1,8 @@
 #include "app/StylePackage.h"
 
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "ui/StylesHelper.h"
 
 #include <QtCore/QDir>

@@ -9,7 +9,8 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "ui/ReportScheme.h"
 #include "ui/VadApplication.h"
 

@@ -2,7 +2,8 @@
 
 #include "calendar/TimeZone.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>

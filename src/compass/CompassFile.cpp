@@ -3,7 +3,7 @@
 #include "compass/Compass.h"
 
 #include "compass/CompassXML.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/Graphics.h"

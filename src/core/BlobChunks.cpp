@@ -4,7 +4,8 @@
 #include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "ui/GraphicsHelper.h"
 
 #include <QtCore/QByteArray>

@@ -4,7 +4,7 @@
 #include "core/BlobChunks.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/GraphicsHelper.h"
 

@@ -1,5 +1,6 @@
 #include "core/DBCopyDir.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

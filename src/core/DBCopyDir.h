@@ -8,7 +8,7 @@
 // the folder held (At): a temporary folder others may write lets them
 // swap its name.
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
 
 #include <QtCore/QString>
 

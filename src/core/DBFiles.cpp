@@ -1,6 +1,9 @@
 #include "core/DBFiles.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>

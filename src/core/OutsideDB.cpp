@@ -1,5 +1,5 @@
 #include "core/OutsideDB.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,10 @@
 
 #include "core/DBFiles.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 

@@ -19,7 +19,7 @@
 #include <QtCore/QStringList>
 #include <functional>
 
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 
 // The restore's and the import's folders in the documents folder.
 inline constexpr char RestoreStagingName[] = "RestoreStaging";

@@ -5,7 +5,8 @@
 // choices last made. Stored per option set in the file SysOp<n>.set; the date
 // display texts built from these options are here too.
 #include "core/SoftConsts.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

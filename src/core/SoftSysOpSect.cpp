@@ -1,6 +1,7 @@
 // The option-set texts of the system options.
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "core/SoftSysOp.h"
 
 #include "foundation/Func.h"

@@ -7,7 +7,9 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,7 +1,8 @@
 #include "foundation/Consts.h"
 
 #include "foundation/Func.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>

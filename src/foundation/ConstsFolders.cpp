@@ -1,7 +1,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/ProgramFolderPaths.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

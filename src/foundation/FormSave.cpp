@@ -1,6 +1,7 @@
 #include "foundation/FormSave.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadError.h"
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"

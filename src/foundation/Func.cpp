@@ -1,6 +1,6 @@
 #include "foundation/Func.h"
 
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 
 #include <QtCore/QFile>

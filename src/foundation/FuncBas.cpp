@@ -1,7 +1,7 @@
 #include "foundation/FuncBas.h"
 
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 

@@ -1,5 +1,6 @@
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"

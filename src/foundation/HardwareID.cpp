@@ -1,6 +1,8 @@
 #include "foundation/HardwareID.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
 #include "foundation/ConstsFolders.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

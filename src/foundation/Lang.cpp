@@ -3,7 +3,8 @@
 #include "foundation/Consts.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/LangStr.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 

@@ -1,6 +1,9 @@
 #include "foundation/XML.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"

@@ -18,7 +18,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"

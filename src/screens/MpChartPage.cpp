@@ -8,7 +8,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadFormat.h"
 #include "screens/BgTGFrame.h"
 #include "screens/MpFateHooks.h"

@@ -27,7 +27,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"

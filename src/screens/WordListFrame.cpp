@@ -1,5 +1,5 @@
 #include "screens/WordListFrame.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
 
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"

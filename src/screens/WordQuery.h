@@ -2,7 +2,8 @@
 // The word tools' work on table Word of the word base: the character list's
 // search, the finder's selection with its filters and its page, the radical
 // templates and the list's history file. Every value from the user is bound.
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 #include "ui/AgreementFrame.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "ui/DialogHooks.h"

@@ -1,6 +1,6 @@
 #include "ui/DialogHooks.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
 #include <QtCore/QDir>

@@ -1,6 +1,7 @@
 #include "ui/FuncVer.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QLocale>
 #include <QtCore/QVersionNumber>
 

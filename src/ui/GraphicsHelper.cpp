@@ -1,6 +1,7 @@
 #include "ui/GraphicsHelper.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>

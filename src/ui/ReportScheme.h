@@ -5,7 +5,8 @@
 // of the folder a viewer gave that site (the user's own file, one name only;
 // the page itself as the viewer read and checked it), and a page's
 // "/<image folder>/<name>" is the program's image folder's file.
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QUrl>

@@ -1,6 +1,8 @@
 #include "ui/StylesHelper.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "ui/FocusRing.h"
 #include "ui/GraphicsHelper.h"
 #include <QtCore/QFile>

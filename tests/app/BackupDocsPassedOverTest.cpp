@@ -13,7 +13,7 @@
 #include "core/Soft.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"

@@ -14,7 +14,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/VadApplication.h"

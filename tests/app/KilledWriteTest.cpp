@@ -7,7 +7,8 @@
 #include "AppTestEnv.h"
 #include "ProgramChild.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -15,7 +15,7 @@
 #include "foundation/FormSave.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
 #include "script/dialogs/ProgStopper.h"
 #include "script/runner/Prog.h"
 #include "ui/HtmlViewFrame.h"

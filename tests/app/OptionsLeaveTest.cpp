@@ -13,7 +13,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ui/DropDownBox.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"

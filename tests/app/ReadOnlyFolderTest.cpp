@@ -7,7 +7,7 @@
 // query-only, which refuses writes as a read-only file does.
 #include "BackupTestUtil.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ProgramChild.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"
@@ -22,7 +22,6 @@
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"

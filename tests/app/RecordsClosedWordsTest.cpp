@@ -13,7 +13,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

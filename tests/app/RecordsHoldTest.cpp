@@ -7,7 +7,7 @@
 #include "BackupTestUtil.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 

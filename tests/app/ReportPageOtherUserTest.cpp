@@ -7,7 +7,7 @@
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
 #include "ui/HtmlViewFrame.h"

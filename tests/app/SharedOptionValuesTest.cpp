@@ -9,7 +9,7 @@
 #include "common/TestUtil.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QDir>

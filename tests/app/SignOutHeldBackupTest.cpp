@@ -9,7 +9,7 @@
 
 #include "app/SysOpFrame.h"
 #include "app/SysOpPages.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ui/MessageBoxFrame.h"
 
 #include <QtTest/QTest>

@@ -8,7 +8,7 @@
 #include "ProgramChild.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ShellTestEnv.h"
 
 #include "Contrast.h"

@@ -5,7 +5,7 @@
 #include "ProgramChild.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "ShellTestEnv.h"
 
 #include "app/AppStart.h"

@@ -4,7 +4,8 @@
 #include "app/BackupTestUtil.h"
 #include "common/TestUtil.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

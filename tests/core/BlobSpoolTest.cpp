@@ -9,7 +9,7 @@
 #include "common/TestUtil.h"
 #include "core/BlobChunks.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -8,7 +8,7 @@
 #include "core/DBFiles.h"
 #include "core/VadDB.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/FormSave.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "common/TestUtil.h"
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>

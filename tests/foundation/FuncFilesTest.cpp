@@ -1,5 +1,5 @@
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
 #include "common/TestUtil.h"

@@ -12,7 +12,7 @@ namespace {
 const QStringList kSeam = {
     QStringLiteral("foundation/ProgramFolderPaths.h"),
     QStringLiteral("foundation/ConstsFolders.cpp"),
-    QStringLiteral("foundation/SharedFolder.cpp"),
+    QStringLiteral("foundation/HeldFolder.cpp"),
 };
 // Each line of the sources under Dir that names a folder's path or takes in
 // the header that declares them, as "file:line: text".

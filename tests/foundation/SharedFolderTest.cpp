@@ -1,6 +1,9 @@
 // The file seam: the writer, the held folders and their sweep, the
 // no-replace rename, and the reads that never go through a name's link.
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"

@@ -1,6 +1,8 @@
 // Whom the seam trusts: the way a link of the user's at a program folder's
 // name leads, and which files the program takes as its own.
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "common/TestUtil.h"

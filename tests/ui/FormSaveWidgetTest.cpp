@@ -1,5 +1,5 @@
 #include "ui/FormSaveWidget.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>

@@ -1,5 +1,5 @@
 #include "ui/FuncVer.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "common/TestUtil.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>

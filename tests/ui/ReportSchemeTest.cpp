@@ -3,7 +3,8 @@
 // through a link, no pipe waited on, nothing of another user's, nothing
 // outside the folder.
 #include "common/TestUtil.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/HeldFolder.h"
 #include "ui/ReportScheme.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>

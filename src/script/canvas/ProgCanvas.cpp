@@ -12,7 +12,7 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
 #include "script/runner/Prog.h"
 #include "script/runner/ProgFilePolicy.h"
 #include "ui/Canvas.h"

@@ -1,7 +1,7 @@
 // 系統: facts about the program, its folders, scales and platform.
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "script/objects/ProgObject.h"
 #include "script/objects/ProgObjectHost.h"
 #include "script/runner/Prog.h"

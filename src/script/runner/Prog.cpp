@@ -3,7 +3,8 @@
 #include "foundation/Consts.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include <QtCore/QCoreApplication>

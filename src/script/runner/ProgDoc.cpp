@@ -5,7 +5,9 @@
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/Lang.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/VadError.h"
 #include "script/runner/ProgFilePolicy.h"
 #include <QtCore/QFileInfo>

@@ -1,7 +1,9 @@
 #include "script/runner/ProgFilePolicy.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderReader.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -5,7 +5,7 @@
 // A path in the temporary or documents folder is decided on the folder held
 // since the start, reached from it without following a link: whatever stands
 // at either folder's name now (another user's link) is never looked at.
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QString>
 
 // The path with "\" read as "/".

@@ -7,7 +7,7 @@
 #include "foundation/ProgramFolderPaths.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/HeldFolder.h"
 #include "script/canvas/ProgCanvas.h"
 #include "script/runner/Prog.h"
 

@@ -1,7 +1,8 @@
 #include "CatalogueFixture.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "script/catalogue/ProgPackage.h"
-#include "foundation/SharedFolder.h"
+#include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 

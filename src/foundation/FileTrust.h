@@ -1,0 +1,52 @@
+#pragma once
+// Who may have written a file: the rules the reads and the link walk decide by.
+#include <QtCore/QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Whose file a read takes: any regular file at the name, or only the user's
+// own (this user's, under that one name, writable by no one else), for what
+// the program takes as the user's own input (the search history, the legacy
+// options, a sign-in). A second name (a hard link another user made where the
+// system lets anyone link anyone's file) makes it nobody's own.
+// ProgramFile: what the program takes from its own folder as its own (its
+// configuration, the shipped styles, texts and scripts): root's, the program
+// owner's (ProgramOwner) or this user's, under that one name, writable by no
+// one else, in a folder of one of them that no one else may write, or that
+// keeps others from replacing what is not theirs (sticky).
+enum class TTrust { AnyFile, OwnFile, ProgramFile };
+// The owner of the running program's executable.
+uid_t ProgramOwner();
+// What stood at a name that was read or left.
+enum class TNameRead {
+    Read,       // a regular file, opened
+    Missing,    // nothing (or the folder is gone)
+    Link,       // a link, never followed
+    NotRegular, // a folder, a pipe, a device, a socket
+    NotOwn,     // another user's file, or one others may write (OwnFile)
+    NotProgram, // one another user wrote or may replace (ProgramFile)
+    Failed,     // the system refused (Error() says why)
+};
+
+// The key of the interface's words for a name left out ("NameIsLink",
+// "NameNotRegular", "NameNotOwn", "NameNotProgram": a format naming the file); empty for
+// Read, Missing and Failed.
+QString WhyLeftKey(TNameRead Result);
+
+// Whether an entry of Owner may stand on the way a link of this user's leads:
+// this user's own or root's. Another user's folder or link on the way could
+// turn the rest of the way wherever that user likes.
+bool OwnStep(uid_t Owner);
+// The user's own file (TTrust::OwnFile): this user's, under that one name,
+// writable by no one else.
+bool OwnFileStat(const struct stat &File);
+// File, open in the folder open at DirFd, is the program's own
+// (TTrust::ProgramFile): no one but root, the program's owner and the user
+// wrote it, may write it or put another at its name.
+bool ProgramOwnFile(int DirFd, const struct stat &File);
+// Two stats of one file (device and inode).
+inline bool SameEntry(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}

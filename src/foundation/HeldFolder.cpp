@@ -1,0 +1,460 @@
+#include "foundation/HeldFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+#include <QtCore/QStringList>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The entry at Path itself: a trailing separator would make the system follow a link.
+QByteArray entryName(const QString &Path)
+{
+    QString entry = Path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    return QFile::encodeName(entry);
+}
+
+QString withSlash(const QString &Path)
+{
+    return Path.isEmpty() || Path.endsWith(u'/') ? Path : Path + u'/';
+}
+
+
+int openFolder(int DirFd, const char *Name, bool FollowLink)
+{
+    const int follow = FollowLink ? 0 : O_NOFOLLOW;
+    const int fd = ::openat(DirFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
+}
+
+// The folder the link of this user's at Name in the folder open at DirFd
+// leads to, walked one name at a time without following anything by itself:
+// each further link read and its target walked the same way, each folder and
+// link on the way this user's or root's. -1 with ELOOP where a step is
+// refused or the links go round.
+int chaseOwnLink(int DirFd, const QByteArray &Name)
+{
+    constexpr int kMaxLinks = 40;
+    struct stat st {};
+    if (::fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) {
+        errno = ELOOP;
+        return -1;
+    }
+    int at = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+    if (at < 0)
+        return -1;
+    auto fail = [&at](int Error) {
+        ::close(at);
+        errno = Error;
+        return -1;
+    };
+    // What is still to walk, the next name first.
+    QList<QByteArray> rest{Name};
+    bool fromLink = false; // a relative target starts in the link's folder
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (fromLink) {
+            // The folder a relative target starts from is on the way too.
+            if (::fstat(at, &st) != 0)
+                return fail(errno);
+            if (!OwnStep(st.st_uid))
+                return fail(ELOOP);
+            fromLink = false;
+        }
+        const int next = ::openat(at, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return fail(errno);
+        if (::fstat(next, &st) != 0 || !OwnStep(st.st_uid)) {
+            ::close(next);
+            return fail(ELOOP);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t n = ::readlinkat(next, "", target, sizeof target);
+            ::close(next);
+            if (n <= 0 || n >= ssize_t(sizeof target) || ++links > kMaxLinks)
+                return fail(ELOOP);
+            const QByteArray to(target, qsizetype(n));
+            QList<QByteArray> parts = to.split('/');
+            parts.append(rest);
+            rest = std::move(parts);
+            if (to.startsWith('/')) {
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0)
+                    return fail(errno);
+                ::close(at);
+                at = root;
+                if (::fstat(at, &st) != 0 || !OwnStep(st.st_uid))
+                    return fail(ELOOP);
+            } else {
+                fromLink = true;
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::close(next);
+            return fail(ENOTDIR);
+        }
+        ::close(at);
+        at = next;
+    }
+    // The folder reached, opened through its path descriptor as a folder is.
+    const int fd = openFolder(at, ".", false);
+    const int error = errno;
+    ::close(at);
+    errno = error;
+    return fd;
+}
+
+// A program folder, opened. A link at its name is followed only where the
+// link, every folder and link on its way and the folder it leads to are this
+// user's own or root's, the folder itself this user's (a folder the user
+// moved to a second disk); another user's link, or one on the way, would lead
+// the program into a folder of that user's choosing, a private one of the
+// user's too.
+int openPlace(const QByteArray &Path, bool &LinkRefused)
+{
+    LinkRefused = false;
+    const int fd = openFolder(AT_FDCWD, Path.constData(), false);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    const int error = errno;
+    struct stat link {}, folder {};
+    if (::lstat(Path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    LinkRefused = true;
+    // The folders on the way to the link are taken as the system finds them.
+    const qsizetype slash = Path.lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : Path.left(slash);
+    const int parentFd = ::open(parent.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return -1;
+    const int followed = chaseOwnLink(parentFd, slash < 0 ? Path : Path.mid(slash + 1));
+    const int chased = errno;
+    ::close(parentFd);
+    if (followed < 0) {
+        errno = chased;
+        return -1;
+    }
+    if (::fstat(followed, &folder) != 0 || folder.st_uid != ::geteuid()) {
+        ::close(followed);
+        errno = ELOOP;
+        return -1;
+    }
+    LinkRefused = false;
+    return followed;
+}
+
+constexpr char kFdPrefix[] = "/proc/self/fd/";
+
+// The held folders by descriptor, for the words a path through one is shown
+// in. Never destroyed: folders held for the whole run close after them.
+QMutex &folderNamesLock()
+{
+    static auto *m = new QMutex;
+    return *m;
+}
+QHash<int, QString> &folderNames()
+{
+    static auto *names = new QHash<int, QString>;
+    return *names;
+}
+} // namespace
+
+
+// ---- folders ----
+
+TFolder::~TFolder()
+{
+    close();
+}
+
+TFolder::TFolder(TFolder &&Other) noexcept
+    : FFd(std::exchange(Other.FFd, -1)), FError(Other.FError), FLinkRefused(Other.FLinkRefused),
+      FShown(std::move(Other.FShown))
+{
+}
+
+TFolder &TFolder::operator=(TFolder &&Other) noexcept
+{
+    if (this != &Other) {
+        close();
+        FFd = std::exchange(Other.FFd, -1);
+        FError = Other.FError;
+        FLinkRefused = Other.FLinkRefused;
+        FShown = std::move(Other.FShown);
+    }
+    return *this;
+}
+
+void TFolder::take(int Fd, int Error, const QString &Shown)
+{
+    close();
+    FFd = Fd;
+    FError = Fd >= 0 ? 0 : (Error ? Error : EIO);
+    FShown = withSlash(Shown);
+    if (FFd >= 0) {
+        QMutexLocker lock(&folderNamesLock());
+        folderNames().insert(FFd, FShown);
+    }
+}
+
+void TFolder::rename(const QString &Shown)
+{
+    FShown = withSlash(Shown);
+    if (FFd >= 0) {
+        QMutexLocker lock(&folderNamesLock());
+        folderNames().insert(FFd, FShown);
+    }
+}
+
+void TFolder::close()
+{
+    if (FFd >= 0) {
+        {
+            QMutexLocker lock(&folderNamesLock());
+            folderNames().remove(FFd);
+        }
+        ::close(FFd);
+    }
+    FFd = -1;
+}
+
+TFolder TFolder::Hold(const QString &Path)
+{
+    TFolder f;
+    bool refused = false;
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused);
+    f.take(fd, errno, Path);
+    f.FLinkRefused = refused;
+    return f;
+}
+
+TFolder TFolder::OpenFollowingLinks(const QString &Path)
+{
+    TFolder f;
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openFolder(AT_FDCWD, QFile::encodeName(Path).constData(), true);
+    f.take(fd, errno, Path);
+    return f;
+}
+
+TFolder TFolder::Sub(const QString &Name, bool OwnOnly) const
+{
+    TFolder f;
+    const QByteArray name = QFile::encodeName(Name);
+    int fd = -1;
+    errno = FFd < 0 ? EBADF : EINVAL;
+    if (FFd >= 0 && PlainName(name)) {
+        fd = openFolder(FFd, name.constData(), false);
+        struct stat st {};
+        if (fd >= 0 && OwnOnly && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+            ::close(fd);
+            fd = -1;
+            errno = EPERM;
+        }
+    }
+    f.take(fd, errno, Shown(Name));
+    return f;
+}
+
+TFolder TFolder::Duplicate() const
+{
+    TFolder f;
+    const int fd = FFd < 0 ? (errno = EBADF, -1) : ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
+    f.take(fd, errno, FShown);
+    f.FLinkRefused = FLinkRefused;
+    return f;
+}
+
+QString TFolder::AtFd(int DirFd)
+{
+    return DirFd >= 0 ? QLatin1String(kFdPrefix) + QString::number(DirFd) + u'/' : QString();
+}
+
+QString TFolder::At() const
+{
+    return AtFd(FFd);
+}
+
+QString TFolder::At(const QString &Name) const
+{
+    return FFd >= 0 ? At() + Name : QString();
+}
+
+QString TFolder::WhyNotOpen() const
+{
+    if (FFd >= 0)
+        return QString();
+    const QString name = QDir::toNativeSeparators(FShown);
+    if (FLinkRefused)
+        return VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {name});
+    return VadFormat(Translate(QStringLiteral("FolderOpenError")), {name, QString::fromLocal8Bit(std::strerror(FError))});
+}
+
+namespace {
+struct TProgramFolders {
+    QMutex Lock;
+    // Never freed: whoever was handed one keeps it for the run.
+    std::vector<std::unique_ptr<TFolder>> Held;
+};
+TProgramFolders &programFolders()
+{
+    // Never destroyed: they are held until the process ends.
+    static auto *folders = new TProgramFolders;
+    return *folders;
+}
+} // namespace
+
+const TFolder &ProgramFolder(const QString &Path)
+{
+    static const TFolder none;
+    const QString key = withSlash(Path);
+    if (key.isEmpty())
+        return none;
+    TProgramFolders &folders = programFolders();
+    QMutexLocker locked(&folders.Lock);
+    for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it)
+        if ((*it)->Shown() == key) {
+            // Held once for the run; only a folder that was not there yet is
+            // looked for again (made since), under the same rule.
+            if ((*it)->IsOpen() || (*it)->Error() != ENOENT)
+                return **it;
+            TFolder again = TFolder::Hold(key);
+            if (!again.IsOpen() && again.Error() == ENOENT)
+                return **it;
+            break;
+        }
+    folders.Held.push_back(std::make_unique<TFolder>(TFolder::Hold(key)));
+    return *folders.Held.back();
+}
+
+QString ProgramFolderAt(const QString &Path)
+{
+    if (IsFdPath(Path))
+        return withSlash(Path);
+    const TFolder &held = ProgramFolder(Path);
+    return held.IsOpen() ? held.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/");
+}
+
+QString NameOfPath(const QString &Path)
+{
+    return QFile::decodeName(entryName(Path)).section(u'/', -1);
+}
+
+TFolder FolderOfPath(const QString &Path)
+{
+    const QString entry = QFile::decodeName(entryName(Path));
+    const qsizetype slash = entry.lastIndexOf(u'/');
+    return FolderAt(slash < 0 ? QStringLiteral("./") : entry.left(slash + 1));
+}
+
+TFolder FolderAt(const QString &Dir)
+{
+    // As the path reads: "a/../b" is b, as the user means it.
+    const QString dir = withSlash(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
+    const QString shown = ShownPath(dir);
+    // The deepest program folder the path lies in, and the folders after it.
+    TFolder from;
+    QString rest;
+    {
+        TProgramFolders &folders = programFolders();
+        QMutexLocker locked(&folders.Lock);
+        const TFolder *best = nullptr;
+        QStringList seen;
+        // The newest hold of each folder counts.
+        for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it) {
+            const QString &held = (*it)->Shown();
+            if (seen.contains(held))
+                continue;
+            seen << held;
+            if ((!best || held.size() > best->Shown().size()) && dir.startsWith(held))
+                best = it->get();
+        }
+        if (best && !best->IsOpen()) {
+            // A program folder that could not be held: nothing in it is
+            // reached through its name either.
+            from.take(-1, best->Error(), shown);
+            from.FLinkRefused = best->LinkRefused();
+            return from;
+        }
+        if (best) {
+            from = best->Duplicate();
+            rest = dir.mid(best->Shown().size());
+        }
+    }
+    if (!from.IsOpen()) {
+        TFolder followed = TFolder::OpenFollowingLinks(dir);
+        followed.rename(shown);
+        return followed;
+    }
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        TFolder sub = from.Sub(part);
+        from = std::move(sub);
+        if (!from.IsOpen())
+            break;
+    }
+    from.rename(shown);
+    return from;
+}
+
+bool IsFdPath(const QString &Path)
+{
+    return Path.startsWith(QLatin1String(kFdPrefix));
+}
+
+QString ShownPath(const QString &Path)
+{
+    if (!IsFdPath(Path))
+        return Path;
+    const qsizetype from = sizeof kFdPrefix - 1;
+    const qsizetype slash = Path.indexOf(u'/', from);
+    bool number = false;
+    const int fd = Path.mid(from, slash < 0 ? -1 : slash - from).toInt(&number);
+    if (!number)
+        return Path;
+    QString folder;
+    {
+        QMutexLocker lock(&folderNamesLock());
+        folder = folderNames().value(fd);
+    }
+    // A folder open at a descriptor the program holds no name for: where it is now.
+    if (folder.isEmpty())
+        folder = withSlash(QFileInfo(QLatin1String(kFdPrefix) + QString::number(fd)).symLinkTarget());
+    if (folder.isEmpty())
+        return Path;
+    return slash < 0 ? folder : folder + Path.mid(slash + 1);
+}
+
+int OpenFolderAt(int DirFd, const QByteArray &Name)
+{
+    return openFolder(DirFd, Name.constData(), false);
+}
+
+bool PlainName(const QByteArray &Name)
+{
+    return !Name.isEmpty() && !Name.contains('/') && Name != "." && Name != "..";
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The program's folders in places another user may write (a shared program
+// folder's Documents/, tmp/ and Backup/). Each of those folders is opened once
+// at the start and held (TFolder); every name in it is written, moved, listed
+// and read relative to that descriptor, never by a path looked at before, so
+// whatever another user puts at a folder's name afterwards is never reached.
+// A link at a program folder's name is walked one name at a time.
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+// A folder open at a descriptor for as long as the object lives. What the
+// program does in it goes through the descriptor: At() names it for the
+// calls that take a path (SQLite, libzip, QFile), and the system follows the
+// descriptor, never the folder's name. Shown() is the name the user knows.
+class TFolder {
+public:
+    TFolder() = default;
+    virtual ~TFolder();
+    TFolder(TFolder &&Other) noexcept;
+    TFolder &operator=(TFolder &&Other) noexcept;
+    TFolder(const TFolder &) = delete;
+    TFolder &operator=(const TFolder &) = delete;
+
+    // One of the program's own folders at Path: a link at its name is
+    // followed only where the link and the folder it leads to are this
+    // user's own (the user's Documents moved to a second disk); otherwise it
+    // stays closed with LinkRefused(). The folders on the way to it are taken
+    // as the system finds them. A folder the user may write but not list (a
+    // drop folder) is held as a path alone (O_PATH).
+    static TFolder Hold(const QString &Path);
+    // A folder the user chose, or one of the user's own standard folders
+    // (Downloads, Pictures) or the program's shipped ones: a link anywhere on
+    // the way, at its own name too, is followed as the system follows it.
+    static TFolder OpenFollowingLinks(const QString &Path);
+    // The folder Name in this one, never through a link at Name; OwnOnly:
+    // only a folder of this user's.
+    TFolder Sub(const QString &Name, bool OwnOnly = false) const;
+    // The same folder through a descriptor of its own.
+    TFolder Duplicate() const;
+
+    bool IsOpen() const { return FFd >= 0; }
+    int Fd() const { return FFd; }
+    // errno of an open that failed.
+    int Error() const { return FError; }
+    // Another user's link stood at the name (Hold).
+    bool LinkRefused() const { return FLinkRefused; }
+    // Ending with "/"; the name the user is told.
+    const QString &Shown() const { return FShown; }
+    QString Shown(const QString &Name) const { return FShown + Name; }
+    // "/proc/self/fd/N/" (and Name): the folder through its descriptor, for
+    // what takes a path. Empty when not open.
+    QString At() const;
+    QString At(const QString &Name) const;
+    // The same for any folder open at DirFd.
+    static QString AtFd(int DirFd);
+    // The interface's words for a folder that could not be held or opened,
+    // naming it; empty when open.
+    QString WhyNotOpen() const;
+
+protected:
+    friend TFolder FolderAt(const QString &Dir);
+    // Takes Fd (-1 with Error) as the folder shown as Shown.
+    void take(int Fd, int Error, const QString &Shown);
+    // Shown from now on as Shown (the folder moved).
+    void rename(const QString &Shown);
+    void close();
+
+private:
+    int FFd = -1;
+    int FError = 0;
+    bool FLinkRefused = false;
+    QString FShown;
+};
+
+// The program folder held for Path (ending with "/"): held (TFolder::Hold) at
+// the first call for that path and kept for the whole run; one that was not
+// there yet is looked for again at the next call, under the same rule, one
+// refused (another user's link at its name) stays refused.
+// The documents, temporary and backup folders are held so at the start.
+const TFolder &ProgramFolder(const QString &Path);
+// ProgramFolder(Path).At(): the program folder through its descriptor, for
+// what takes a path; a path through a descriptor already stays as it is.
+// Where the folder could not be held, a path that names nothing, so that
+// nothing is done through the folder's name.
+QString ProgramFolderAt(const QString &Path);
+// Whether Path goes through a folder's descriptor ("/proc/self/fd/N/...").
+bool IsFdPath(const QString &Path);
+// A path through a held folder's descriptor ("/proc/self/fd/N/...") in the
+// words the user knows (the folder's Shown() and the rest); any other path
+// as it is. For messages.
+QString ShownPath(const QString &Path);
+// The folder at Dir, named by a path (a folder the options or a script name,
+// one the user picked, a shipped one): inside a folder held by ProgramFolder
+// (that one too), reached from that held folder, each further folder on the
+// way opened without following a link; elsewhere opened as the system finds
+// it. Shown as Dir.
+TFolder FolderAt(const QString &Dir);
+// The folder of the file Path: FolderAt(the path without its last name).
+TFolder FolderOfPath(const QString &Path);
+// The last name of Path (a trailing "/" ignored).
+QString NameOfPath(const QString &Path);
+// The folder Name in the folder open at DirFd, never through a link: for
+// reading where the user may list it, else as a path alone (O_PATH), which
+// needs no read right (a drop folder is worked in all the same). -1 with errno.
+int OpenFolderAt(int DirFd, const QByteArray &Name);
+// A single name in a folder: nothing to climb out of or through.
+bool PlainName(const QByteArray &Name);
