@@ -1,4 +1,7 @@
 #include "ui/ReportScheme.h"
+#include "foundation/HeldFolder.h"
+#include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
 #include "foundation/ConstsFolders.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
