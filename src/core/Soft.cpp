@@ -428,6 +428,8 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
     else if (Note.CopyFailed)
         notes << TStartNote{QStringLiteral("BirDBCopyError"), {native(DocDir + QStringLiteral("VadBir.sqlite"))}};
+    else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
+        notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
     else if (!Note.OpenError.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("BirDBOpenError"), {Note.OpenError}};
     if (!Note.WordCopyError.isEmpty() && !DocPathError)

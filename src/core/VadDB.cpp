@@ -880,6 +880,15 @@ void TVadDB::closeBirFor(const QString &Key, const QStringList &Args)
     OpenError = birClosedText();
 }
 
+void TVadDB::birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What)
+{
+    // The interface's words name the file and what to do; SQLite's follow them.
+    closeBirFor(QStringLiteral("DBOpenFailed"), {File, What.isEmpty() ? QStringLiteral("SQLITE_CANTOPEN") : What});
+    Note.OpenError.clear();
+    Note.OpenFailedOf = File;
+    Note.OpenFailedWhy = FBirClosedArgs.last();
+}
+
 QString TVadDB::birClosedText() const
 {
     std::vector<TFormatArg> args;
@@ -906,6 +915,8 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
         } catch (const EVadError &e) {
             OpenError = e.message();
             Note.OpenError = e.message();
+            if (dynamic_cast<const EVadDBError *>(&e))
+                birOpenFailed(Note, FileName, e.message());
             return;
         }
         Note.ReadOnlyCopyOf = FileName;
@@ -977,7 +988,7 @@ namespace {
 void showNote(TOpenDBNote &Note)
 {
     for (QString *f : {&Note.SetAsideFile, &Note.OldStoreFile, &Note.WordSetAside, &Note.ReadOnlyCopyOf,
-                       &Note.WordCopyFailedOf, &Note.NoLocksIn})
+                       &Note.WordCopyFailedOf, &Note.NoLocksIn, &Note.OpenFailedOf})
         *f = ShownPath(*f);
     for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
         for (QString &f : *l)
@@ -1091,30 +1102,25 @@ TOpenDBNote TVadDB::OpenDB()
                 closeBirFor(QStringLiteral("DBNotRegular"), {bir});
                 note.OpenError.clear();
                 note.NotRegular << bir;
+            } else if (dynamic_cast<const EVadDBError *>(&e)) {
+                birOpenFailed(note, bir, e.message());
             }
         }
     }
     SetBirSource(source);
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
-    else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
-        // Named in the interface's words; SQLite's own after them.
-        const QString sqlite = VadBirDB->Database().lastError().text().trimmed();
-        OpenError = VadFormat(Translate(QStringLiteral("DBOpenFailed")), {QDir::toNativeSeparators(ShownPath(bir))}) +
-                    (sqlite.isEmpty() ? QString() : QStringLiteral(" (") + sqlite + u')');
-        note.OpenError = OpenError;
-    }
+    else if (!VadBirDB->Connected() && OpenError.isEmpty())
+        birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
-    const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (OpenFileNoFollow(master).IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
-        // A failed copy leaves no file: the next start tries again.
+    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"));
+    if (master.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
+        // Copied from the master checked above, as the word list's restore
+        // copies it; a failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
-        QFile from(master);
-        if (!from.copy(word)) {
-            note.WordCopyError = from.errorString();
-            QFile::remove(word);
-        }
+        if (!copyShippedWordBase(master))
+            note.WordCopyError = QString::fromLocal8Bit(std::strerror(errno));
     }
     openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);

@@ -18,6 +18,7 @@
 class QSqlDatabase;
 class QSqlError;
 class TDBCopyDir;
+class TFolderFile;
 class QSqlQuery;
 class TMyData;
 
@@ -87,6 +88,10 @@ struct TOpenDBNote {
     bool ConvertFailed = false;
     QString ConvertError;  // the older store is left as it was
     QString OpenError;     // the record database could not be opened or kept up; it stays closed
+    // The records file SQLite could not open or bring up to date, and what
+    // SQLite said: put into words when shown.
+    QString OpenFailedOf;
+    QString OpenFailedWhy;
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
     // Side files of the records or the word base that were no regular files: (name, where it went).
     QList<std::pair<QString, QString>> SideFilesAside;
@@ -232,6 +237,11 @@ private:
     // The word base of the documents folder; in a folder that takes no writes,
     // beside side files, read-only (readableFile).
     void openWordDB(TOpenDBNote &Note);
+    // The records file could not be opened (What: SQLite's words): closed, said naming it.
+    void birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What);
+    // Puts the shipped master at the word base's name through the one writer;
+    // false (errno set) leaves the name as it was.
+    bool copyShippedWordBase(const TFolderFile &Master);
     std::unique_ptr<TDBCopyDir> FCopyDir;
     // Why the records are closed, said in the interface's language when said.
     QString FBirClosedKey;
