@@ -378,7 +378,7 @@ void TMainForm::FormShow()
     LoadResourceImage(DidIriz1->MoonBitmap, QStringLiteral("Moon"));
     SaveVersion(DocFolder(), QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
-    InitTimeZone();
+    InitTimeZone(true);
     // The date strip stays hidden on this window; the pages take its switch.
     GlobeUseTimeZone = op.LastUseTimeZone != 0;
     const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
@@ -434,12 +434,20 @@ void TMainForm::InitTimeZone()
         return;
     const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString code = LangIDStr[qBound(0, lang, LangIDCount - 1)];
+    const QString names = LangPath + code + QStringLiteral("/TimeZone.lng");
     try {
-        VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"),
-                             LangPath + code + QStringLiteral("/TimeZone.lng"));
+        VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"), names);
     } catch (const EVadError &) {
         // Missing zone lists leave the dictionary as it was; the program still starts.
     }
+    const QString left = WhyLeftKey(OpenFileNoFollow(names, TTrust::ProgramFile).Result());
+    if (left.isEmpty())
+        return;
+    const TDidIriz::TStartNote note{left, {QDir::toNativeSeparators(names)}};
+    if (AtStart)
+        DidIriz1->StartNotes << note;
+    else
+        ShowActionError(TDidIriz::NotesText({note}));
 }
 
 void TMainForm::AgreementFirstRun() { FirstRunTimer->start(); }
