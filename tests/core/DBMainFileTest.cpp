@@ -1,7 +1,8 @@
 // The database file itself opens as its journal does: what stands at its
 // name is looked at without following it, and only a regular file is opened,
 // never a pipe (nothing waits), a link or another user's second name where
-// others may write; the refusal names the file. SQLite's own locks still hold.
+// others may write; the refusal names the file. SQLite's own locks still hold
+// between connections opened so.
 #include "CoreTestUtil.h"
 #include "common/ChildDeadline.h"
 #include "core/DBBir.h"
@@ -95,6 +96,29 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
                 QSqlQuery q(db);
                 ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='private'")) && q.next());
                 EXPECT_EQ(q.value(0).toInt(), 1);
+                if (readOnly)
+                    continue;
+                // Opened so, the file keeps SQLite's own locks: a writer's lock
+                // keeps a second writer out and a reader sees only what was committed.
+                TSQLDB conn2(QStringLiteral("MainFile"));
+                QSqlDatabase other = conn2.Database();
+                SetDBFile(other, folder.At(QStringLiteral("VadBir.sqlite")), false, false);
+                ASSERT_TRUE(other.open()) << DBErrorText(other.lastError()).toStdString();
+                sqlite3_busy_timeout(SQLiteHandle(other), 0);
+                const auto count = [&other] {
+                    QSqlQuery c(other);
+                    return c.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='uncommitted'")) && c.next()
+                               ? c.value(0).toInt()
+                               : -1;
+                };
+                ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+                ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('uncommitted', 1)")));
+                QSqlQuery second(other);
+                EXPECT_FALSE(second.exec(QStringLiteral("BEGIN IMMEDIATE")));
+                EXPECT_EQ(count(), 0);
+                ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+                EXPECT_EQ(count(), 1);
+                ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE tName='uncommitted'")));
                 continue;
             }
             EXPECT_FALSE(opened);
@@ -107,25 +131,6 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
         EXPECT_EQ(st.st_mode & S_IFMT, c.Make == Pipe ? S_IFIFO : c.Make == Link ? S_IFLNK : S_IFREG);
         ::chmod(enc(shared).constData(), 0700);
     }
-}
-
-// The file opens through SQLite's own methods: a writer's lock keeps a second
-// writer out and a reader sees only what was committed.
-TEST(CoreDBMainFile, LocksHoldBetweenConnections)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-    Create_VadBir_sqlite(file, true, true);
-    coretest::TFileDB writer(file), other(file);
-    sqlite3_busy_timeout(SQLiteHandle(other.db()), 0);
-    const int persons = other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt();
-    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    writer.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('uncommitted', 1)"));
-    QSqlQuery second(other.db());
-    EXPECT_FALSE(second.exec(QStringLiteral("BEGIN IMMEDIATE")));
-    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons);
-    writer.exec(QStringLiteral("COMMIT"));
-    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons + 1);
 }
 
 // Records that come in a log's mode (a restore, an import) leave it when the

@@ -162,22 +162,24 @@ TEST(FuncPrint, ThePrintedPictureLiesInAPrivateFolderOfTheUsers)
 }
 
 // Another user who would rename the print folder aside and put a folder of
-// their own at its name (with pictures at the coming names) cannot: the
-// folder it lies in is the user's own and private. Every print hands over the
-// runner's picture.
+// their own at its name (with pictures at the coming names) cannot: a runtime
+// folder anyone may write, where that user could, is passed over, and the
+// folder the picture lies in is the user's own and private. Every print hands
+// over the runner's picture.
 TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
     QTemporaryDir base;
     const QString root = QFileInfo(base.path()).canonicalFilePath();
-    // A way in for nobody as far as the runtime folder, as /run/user is.
+    // A way in for nobody; the runtime folder is open to every user.
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
-    TPrintEnv env(makeFolder(root + QStringLiteral("/run"), 0700), QString());
+    const QString run = makeFolder(root + QStringLiteral("/run"), 0777);
+    TPrintEnv env(run, root + QStringLiteral("/cache"));
     ASSERT_TRUE(PrintImage(sampleImage()));
     ASSERT_EQ(gPrinted.size(), 1);
     const QString folder = QFileInfo(gPrinted[0].toLocalFile()).path();
-    EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/run/aside")));
+    EXPECT_FALSE(renameAsNobody(folder, run + QStringLiteral("/aside")));
     EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/aside")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     QImage second(24, 12, QImage::Format_ARGB32);

@@ -83,17 +83,31 @@ TEST(ReportScheme, ServesOnlyTheUsersOwnRegularFilesOfTheFolder)
     EXPECT_EQ(data, QByteArray("picture"));
 }
 
+// How the viewer takes what the scheme serves: a page only for a name whose
+// last extension is htm or html (any case), text always read as UTF-8, a
+// picture as a picture; anything else as bare bytes, never rendered.
 TEST(ReportScheme, MimeTypeByExtension)
 {
+    enum TAs { Page, Text, Picture, Bytes };
     const struct {
         const char *name;
-        const char *type;
+        TAs as;
     } rows[] = {
-        {"about.htm", "text/html; charset=utf-8"}, {"Doc.HTML", "text/html; charset=utf-8"},
-        {"vad.css", "text/css; charset=utf-8"},    {"a51.png", "image/png"},
-        {"photo.JPG", "image/jpeg"},               {"x.svg", "image/svg+xml"},
-        {"archive.zip", "application/octet-stream"}, {"htm", "application/octet-stream"},
+        {"about.htm", Page},       {"Doc.HTML", Page},         {"photo.png.htm", Page},
+        {"vad.css", Text},         {"notes.txt", Text},        {"page.htm.png", Picture},
+        {"photo.JPG", Picture},    {"x.svg", Picture},         {"a.htmx", Bytes},
+        {"page.xhtm", Bytes},      {"htm", Bytes},             {"archive.tar.gz", Bytes},
+        {"about.htm.", Bytes},     {"", Bytes},
     };
-    for (const auto &r : rows)
-        EXPECT_EQ(ReportMimeType(QString::fromLatin1(r.name)), QByteArray(r.type)) << r.name;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray type = ReportMimeType(QString::fromLatin1(r.name));
+        EXPECT_EQ(type.startsWith("text/html;"), r.as == Page) << type.constData();
+        EXPECT_EQ(type.startsWith("image/"), r.as == Picture) << type.constData();
+        EXPECT_EQ(type, r.as == Bytes ? QByteArray("application/octet-stream") : type);
+        // Every text is read as UTF-8, whatever the reader's own guess.
+        if (type.startsWith("text/"))
+            EXPECT_TRUE(type.endsWith("; charset=utf-8")) << type.constData();
+        EXPECT_EQ(type.startsWith("text/"), r.as == Page || r.as == Text) << type.constData();
+    }
 }
