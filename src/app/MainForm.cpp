@@ -428,7 +428,7 @@ void TMainForm::SetStyleFont()
     UiSettings.FontScale = op.FontScale;
 }
 
-void TMainForm::InitTimeZone()
+void TMainForm::InitTimeZone(bool AtStart)
 {
     if (!VadTimeZoneDic)
         return;
