@@ -61,6 +61,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -444,8 +445,12 @@ void TMainForm::InitTimeZone(bool AtStart)
     if (left.isEmpty())
         return;
     const TDidIriz::TStartNote note{left, {QDir::toNativeSeparators(names)}};
-    if (AtStart)
-        DidIriz1->StartNotes << note;
+    if (AtStart) {
+        // Said once however often the window is shown.
+        const auto same = [&note](const TDidIriz::TStartNote &N) { return N.Key == note.Key && N.Args == note.Args; };
+        if (std::none_of(DidIriz1->StartNotes.cbegin(), DidIriz1->StartNotes.cend(), same))
+            DidIriz1->StartNotes << note;
+    }
     else
         ShowActionError(TDidIriz::NotesText({note}));
 }

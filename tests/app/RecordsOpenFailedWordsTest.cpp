@@ -39,6 +39,7 @@ TEST(RecordsOpenFailedWords, AnUnreadableRecordsFileIsNamedInTheInterfacesWords)
             op.LangID = lang.LangID;
             op.SaveToFile(docs + QStringLiteral("SysOp0.set"));
         }
+        ASSERT_FALSE(apptest::keepFirstPersons(3).isEmpty()); // the records made
         const QString records = docs + QStringLiteral("VadBir.sqlite");
         ASSERT_TRUE(QFile::exists(records));
         apptest::TProgramChild::ownByNobody(folders.program);

@@ -34,6 +34,8 @@ TEST(ZoneNamesNotTaken, ANamesFileOthersMayWriteIsNamedAtTheStart)
         ASSERT_TRUE(QFile::exists(names)) << names.toStdString();
         ASSERT_EQ(::chmod(QFile::encodeName(names).constData(), 0666), 0);
         auto f = std::make_unique<TMainForm>();
+        f->show();
+        ASSERT_TRUE(testutil::waitExposed(f.get()));
         ASSERT_EQ(VadLang->LangID(), lang.LangID);
         const QString note = apptest::textIn(lang.LangID, "NameNotProgram", {QDir::toNativeSeparators(names)});
         EXPECT_EQ(DidIriz1->StartNotesText().count(note), 1) << DidIriz1->StartNotesText().toStdString();
