@@ -26,7 +26,7 @@ int pixelsOf(QWidget *Widget, QColor Colour)
 }
 } // namespace
 
-TEST(RichText, AMemoNamingAPipeOpensAtOnceAndShowsNoPicture)
+TEST(RichTextResources, AMemoNamingAPipeOpensAtOnceAndShowsNoPicture)
 {
     static const char kChild[] = "VELMORA_MEMO_PIPE_CHILD";
     if (!testutil::inDeadlineChild(kChild)) {
