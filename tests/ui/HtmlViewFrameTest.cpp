@@ -492,13 +492,18 @@ QList<int> inkHeights(const QImage &Img)
 // come from one font (Symbola), drawn at one size, none at half the others'.
 TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
 {
-    QFile::copy(testutil::sourceDir() + QStringLiteral("/data/image/vad.css"), dir.path() + QStringLiteral("/vad.css"));
+    // The program's style sheet, named in its image folder as the pages name it.
+    struct TImagePath {
+        QString old = ImagePath;
+        ~TImagePath() { ImagePath = old; }
+    } keepImagePath;
+    ImagePath = testutil::sourceDir() + QStringLiteral("/data/image/");
     const QString symbols = QStringLiteral("☌⚺∠⚹□△⚼⚻☍");
     QString cells;
     for (QChar c : symbols)
         cells += QStringLiteral("<td style=\"padding: 0 24px\">") + c + QStringLiteral("</td>");
     const QString html = QStringLiteral(
-        "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"vad.css\"></head>"
+        "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"") + ImagePath + QStringLiteral("vad.css\"></head>"
         "<body style=\"background: white\"><table style=\"font-size: 40px\"><tr>") + cells +
         QStringLiteral("</tr></table></body></html>");
     const QString file = report(QStringLiteral("aspects.htm"), html);
