@@ -102,13 +102,26 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
     return ok;
 }
 
+// What the group and others may do with every file an archive holds: the
+// archive is no more readable than the most private of them.
+mode_t sharedBits(const TBackupSources &Sources)
+{
+    mode_t bits = S_IRWXG | S_IRWXO;
+    for (const TBackupSource &src : Sources)
+        bits &= src.File.Stat().st_mode;
+    return bits;
+}
+
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
 // renames its file in without it, and the archive must be whole on the disk
-// before it takes the place of an older one.
-bool syncBackupZip(int DirFd, const QByteArray &Name, int &SysError)
+// before it takes the place of an older one. Its permissions are first cut to
+// the owner's and Shared (what the umask gave it stays the most it gets).
+bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysError)
 {
     const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    ::fchmod(fd, st.st_mode & (S_IRWXU | Shared)) == 0 && ::fsync(fd) == 0;
     SysError = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
@@ -812,7 +825,7 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
             return false;
         }
     }
-    if (!syncBackupZip(held.Fd(), name, sys)) {
+    if (!syncBackupZip(held.Fd(), name, sharedBits(Sources), sys)) {
         Error = cannotWriteArchive(sys);
         return false;
     }

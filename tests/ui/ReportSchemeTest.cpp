@@ -111,3 +111,47 @@ TEST(ReportScheme, MimeTypeByExtension)
         EXPECT_EQ(type.startsWith("text/"), r.as == Page || r.as == Text) << type.constData();
     }
 }
+
+// A name the program wrote in this run reads only as the file it wrote there:
+// not a name it never wrote, not the same name in another folder, not a file
+// of the user's renamed over it, not the file once the group may write it.
+TEST(ReportScheme, AWrittenNameReadsOnlyAsTheFileWrittenThere)
+{
+    QTemporaryDir root;
+    const QString one = root.path() + QStringLiteral("/one/"), two = root.path() + QStringLiteral("/two/");
+    ASSERT_TRUE(QDir().mkpath(one) && QDir().mkpath(two));
+    const TFolder folder = FolderAt(one), other = FolderAt(two);
+    const auto written = [&](const QString &Name, const QByteArray &Data) {
+        ASSERT_TRUE(testutil::writeFile(one + Name, Data));
+        struct stat st {};
+        ASSERT_EQ(::stat(path8(one + Name).constData(), &st), 0);
+        NoteWrittenFile(folder, Name, st);
+    };
+    written(QStringLiteral("a51.png"), "first chart");
+    written(QStringLiteral("a52.png"), "second chart");
+    written(QStringLiteral("open.png"), "the group writes it");
+    ASSERT_EQ(::chmod(path8(one + QStringLiteral("open.png")).constData(), 0664), 0);
+    ASSERT_TRUE(testutil::writeFile(one + QStringLiteral("byHand.png"), "put by hand"));
+    ASSERT_TRUE(testutil::writeFile(two + QStringLiteral("a51.png"), "elsewhere"));
+    QByteArray data;
+    EXPECT_EQ(ReadWrittenFile(folder, QStringLiteral("a51.png"), data), TNameRead::Read);
+    EXPECT_EQ(data, QByteArray("first chart"));
+    const struct {
+        const TFolder &folder;
+        const char *name;
+        TNameRead result;
+    } refused[] = {
+        {folder, "byHand.png", TNameRead::Missing},
+        {other, "a51.png", TNameRead::Missing},
+        {folder, "open.png", TNameRead::NotOwn},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        data = "left over";
+        EXPECT_EQ(ReadWrittenFile(c.folder, QLatin1String(c.name), data), c.result);
+        EXPECT_TRUE(data.isEmpty());
+    }
+    ASSERT_EQ(::rename(path8(one + QStringLiteral("a52.png")).constData(), path8(one + QStringLiteral("a51.png")).constData()), 0);
+    EXPECT_EQ(ReadWrittenFile(folder, QStringLiteral("a51.png"), data), TNameRead::NotOwn);
+    EXPECT_TRUE(data.isEmpty());
+}
