@@ -265,8 +265,9 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
         const TFolderFile f(DirFd, Name + side);
+        // Another user's is never copied (TakeBackupSources refused it).
         if (ok && f.IsOpen())
-            ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
+            ok = DBSideTakenFrom(f.Stat(), Db.Stat()) && CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -701,11 +702,29 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     }
     if (Sources.empty())
         return nothingTaken();
+    // Side files are looked at through the folder held (the private copy the
+    // records are shown from is the program's own, with none beside it).
+    const auto sidesOf = [&](const TBackupSource &Src, TDBSideKind Kind) {
+        return Src.Entry == kBackupBir && shownCopy ? QStringList() : DBSidesOfKindAt(doc.Fd(), Src.Entry, Kind);
+    };
+    // Another user's journal or log, whose owner could not write the file,
+    // is never read nor archived, and what the file holds whole is unknown
+    // while it stands there.
+    for (const TBackupSource &src : Sources)
+        for (const QString &side : sidesOf(src, TDBSideKind::NotTaken)) {
+            uid_t owner = 0;
+            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner);
+            Error = VadFormat(Translate(QStringLiteral("BackupSideForeign")),
+                              {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path)),
+                               DBUserName(owner)});
+            Sources.clear();
+            return false;
+        }
     // What a database holds whole is unknown while a journal or log beside it cannot be read.
     for (const TBackupSource &src : Sources)
-        for (const QString &side : UnreadableDBSides(src.Path)) {
+        for (const QString &side : sidesOf(src, TDBSideKind::Unreadable)) {
             Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
-                              {QDir::toNativeSeparators(ShownPath(side)), QDir::toNativeSeparators(ShownPath(src.Path))});
+                              {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path))});
             Sources.clear();
             return false;
         }
@@ -713,10 +732,10 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     // in a folder that takes no writes, where nothing could set it aside.
     const bool noWrites = ::faccessat(doc.Fd(), ".", W_OK, AT_EACCESS) != 0;
     for (const TBackupSource &src : Sources)
-        for (const QString &side : noWrites ? OddDBSides(src.Path) : QStringList())
-            if (!side.endsWith(QLatin1String("-shm"))) {
+        for (const QString &side : noWrites ? sidesOf(src, TDBSideKind::NotRegular) : QStringList())
+            if (side != QLatin1String("-shm")) {
                 Error = VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
-                                  {QDir::toNativeSeparators(ShownPath(side)), QDir::toNativeSeparators(ShownPath(src.Path))});
+                                  {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path))});
                 Sources.clear();
                 return false;
             }

@@ -416,6 +416,10 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
     for (const auto &[side, db] : Note.SideFilesNotTaken)
         notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
+    // Another user's journal or log: named with its owner, set aside or in the way.
+    for (const TForeignDBSide &f : Note.SideFilesForeign)
+        notes << (f.Aside.isEmpty() ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
+                                    : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
     if (!Note.WordCopyFailedOf.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
     if (!Note.NoLocksIn.isEmpty())

@@ -94,12 +94,20 @@ QString DBErrorText(const QSqlError &E)
     const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
     // A journal or log that is no regular file (another user's pipe) stands in the way: named.
     constexpr int sqliteCantOpen = 14;
-    if (const QString side = TakeRefusedDBSide(); !side.isEmpty() && coded && code == sqliteCantOpen)
+    QString owner;
+    if (const QString side = TakeRefusedDBSide(&owner); !side.isEmpty() && coded && code == sqliteCantOpen) {
+        // Another user's journal is named with its owner.
+        if (!owner.isEmpty())
+            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {QDir::toNativeSeparators(ShownPath(side)), owner});
         return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(ShownPath(side))});
+    }
     // The database file itself: a link, a pipe, a second name at its name.
     QString file;
     if (const TDBRefusal why = TakeRefusedDB(file); why != TDBRefusal::None && coded && code == sqliteCantOpen) {
-        const char *key = why == TDBRefusal::Link ? "DBFileIsLink" : why == TDBRefusal::SecondName ? "DBFileSecondName" : "DBFileNotRegular";
+        const char *key = why == TDBRefusal::Link         ? "DBFileIsLink"
+                          : why == TDBRefusal::SecondName ? "DBFileSecondName"
+                          : why == TDBRefusal::NotHeld    ? "DBFileNotHeld"
+                                                          : "DBFileNotRegular";
         return VadFormat(Translate(QLatin1String(key)), {QDir::toNativeSeparators(ShownPath(file))});
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
@@ -490,6 +498,16 @@ QString sideInTheWay(const TOpenDBNote &Note, const QString &Db)
     return QString();
 }
 
+// Another user's journal or log of Db that could not be set aside: Db stays
+// closed while it stands. Empty when none does.
+QString foreignSideStays(const TOpenDBNote &Note, const QString &Db)
+{
+    for (const TForeignDBSide &f : Note.SideFilesForeign)
+        if (f.Db == Db && f.Aside.isEmpty())
+            return f.Side;
+    return QString();
+}
+
 // Statements that read what the start and the person list read, so that
 // SQLite finds damage there: SQLite's quick check of each table without
 // blobs (its indexes with it), and for a table with blobs every row with
@@ -718,8 +736,21 @@ TVadDB::~TVadDB()
     ForgetWordConnections();
 }
 
+void TVadDB::keepOpened(const QString &File)
+{
+    KeepDBFile(File);
+    FKeptFiles << File;
+}
+
+void TVadDB::forgetKept()
+{
+    for (const QString &f : std::exchange(FKeptFiles, {}))
+        ForgetDBFile(f);
+}
+
 void TVadDB::CloseDB()
 {
+    forgetKept();
     DropWordQueries();
     SQLDBClose(VadBirDB);
     SQLDBClose(VadWordDB);
@@ -845,6 +876,8 @@ void TVadDB::openBir(const QString &bir)
         throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
     }
     if (VadBirDB->Connected()) {
+        // Later connections (a report's, a worker's) reach this file only.
+        keepOpened(bir);
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
         // Records that came in a log's mode (a restore, an import) leave it:
         // no index file beside them is made or opened by later connections.
@@ -928,6 +961,8 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
         Source = {};
         return;
     }
+    if (VadBirDB->Connected())
+        keepOpened(file);
     Source = {file, inPlace};
 }
 
@@ -936,15 +971,20 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
     // Opens File as the base; a link at its name is never read through.
     const auto open = [this, &Note, &word](const QString &File, bool ReadOnly, bool Immutable) {
+        // The program's own open takes what stands at the name now.
+        if (!File.isEmpty())
+            ForgetDBFile(File);
         SQLDBOpen(VadWordDB, File, QStringLiteral("VadWordDB"), ReadOnly, Immutable);
         if (VadWordDB->Connected() && !DBOpenedAsItself(VadWordDB->Database(), File)) {
             SQLDBClose(VadWordDB);
             SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
             if (!Note.NotRegular.contains(word))
                 Note.NotRegular << word;
+        } else if (VadWordDB->Connected() && !File.isEmpty()) {
+            keepOpened(File);
         }
     };
-    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty())
+    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty() || !foreignSideStays(Note, word).isEmpty())
         return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
     if (!unreadable.isEmpty() || !diskKeepsLocks(word)) {
@@ -998,6 +1038,9 @@ void showNote(TOpenDBNote &Note)
             a = ShownPath(a);
             b = ShownPath(b);
         }
+    for (TForeignDBSide &f : Note.SideFilesForeign)
+        for (QString *p : {&f.Side, &f.Db, &f.Aside})
+            *p = ShownPath(*p);
 }
 } // namespace
 
@@ -1020,9 +1063,16 @@ TOpenDBNote TVadDB::OpenDB()
     }
     const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
     const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
+    forgetKept();
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
+    // Another user's journal or log, whose owner could not write the database
+    // itself, is never played back: it goes aside as itself where the folder
+    // lets the user, else it keeps its database closed.
+    for (const QString &db : {bir, word})
+        for (const auto &[side, owner] : NotTakenDBSides(db))
+            note.SideFilesForeign.append({side, owner, db, SetAsideAsItself(side)});
     // One that stays in a folder that takes writes (another user's, where the
     // sticky bit lets only its owner move it) stands in the way of its database.
     if (QFileInfo(DocAt()).isWritable())
@@ -1054,6 +1104,11 @@ TOpenDBNote TVadDB::OpenDB()
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
         OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))});
+    } else if (const QString side = foreignSideStays(note, bir); !side.isEmpty()) {
+        const auto it = std::find_if(note.SideFilesForeign.cbegin(), note.SideFilesForeign.cend(),
+                                     [&side](const TForeignDBSide &F) { return F.Side == side; });
+        closeBirFor(QStringLiteral("DBSideFileForeign"), {side, bir, it->Owner});
+        source = {};
     } else if (const QString side = sideInTheWay(note, bir); !side.isEmpty()) {
         closeBirFor(QStringLiteral("DBSideFileInTheWay"), {side});
         source = {};

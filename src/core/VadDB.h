@@ -82,6 +82,15 @@ const QString &BirOrderByText(int Index);
 enum class TDBFuncType { Del, Edit, Sel, Next };
 
 // What OpenDB did besides opening, for the caller to tell the user.
+// Another user's journal or log beside the records or the word base, whose
+// owner could not write that database (DBSideTakenFrom): never opened.
+struct TForeignDBSide {
+    QString Side;
+    QString Owner; // its owner's name
+    QString Db;    // the database it stands beside
+    QString Aside; // where it was set aside as itself; empty: it stays, and Db stays closed
+};
+
 struct TOpenDBNote {
     QString SetAsideFile;  // a record file that was no database, moved here; a new one was built
     QString OldStoreFile;  // an older store converted; kept under this name
@@ -122,6 +131,7 @@ struct TOpenDBNote {
     // The documents folder, whose disk keeps no locks: the records and the
     // word base there are not opened.
     QString NoLocksIn;
+    QList<TForeignDBSide> SideFilesForeign;
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -243,6 +253,10 @@ private:
     // false (errno set) leaves the name as it was.
     bool copyShippedWordBase(const TFolderFile &Master);
     std::unique_ptr<TDBCopyDir> FCopyDir;
+    // The database files whose connections' files later connections must reach (KeepDBFile).
+    QStringList FKeptFiles;
+    void keepOpened(const QString &File);
+    void forgetKept();
     // Why the records are closed, said in the interface's language when said.
     QString FBirClosedKey;
     QStringList FBirClosedArgs;

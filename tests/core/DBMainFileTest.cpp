@@ -19,6 +19,7 @@
 #include <QtSql/QSqlQuery>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,14 +49,19 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
         TMake Make;
         mode_t Folder;     // the mode of the folder the name is in
         const char *Words; // the refusal's key, or none: the records open
+        bool OthersFolder = false; // the folder is another user's own
     };
     for (const TCase &c : {TCase{"the records themselves", Nothing, 0777, nullptr},
                            TCase{"a pipe", Pipe, 0777, "DBFileNotRegular"},
                            TCase{"a link to the records", Link, 0700, "DBFileIsLink"},
                            TCase{"a second name where others may write", SecondName, 0777, "DBFileSecondName"},
                            TCase{"a second name with the sticky bit", SecondName, 01777, "DBFileSecondName"},
-                           TCase{"a second name in a private folder", SecondName, 0700, nullptr}}) {
+                           TCase{"a second name in a private folder", SecondName, 0700, nullptr},
+                           TCase{"a second name in another user's own folder", SecondName, 0755, "DBFileSecondName", true}}) {
         SCOPED_TRACE(c.Name);
+        const passwd *other = ::getpwnam("nobody");
+        if (c.OthersFolder && (::geteuid() != 0 || !other))
+            continue;
         QTemporaryDir dir;
         const QString shared = dir.filePath(QStringLiteral("shared")), own = dir.filePath(QStringLiteral("own.sqlite"));
         ASSERT_TRUE(QDir().mkpath(shared));
@@ -81,6 +87,8 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
             break;
         }
         ASSERT_EQ(::chmod(enc(shared).constData(), c.Folder), 0);
+        if (c.OthersFolder)
+            ASSERT_EQ(::chown(enc(shared).constData(), other->pw_uid, other->pw_gid), 0);
         const QStringList before = names(own);
         // As the program reaches its folders: through the folder's descriptor.
         const TFolder folder = TFolder::OpenFollowingLinks(shared);
