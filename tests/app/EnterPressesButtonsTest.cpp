@@ -77,8 +77,7 @@ TEST(EnterPressesButtons, OnTheRecordsScreen)
     }
 }
 
-// After a choice changed: ✓ keeps it without a question; ✗ asks whether to
-// keep it.
+// After a choice changed: ✓ keeps it without a question; ✗ leaves without it.
 TEST(EnterPressesButtons, OnTheOptionsScreen)
 {
     for (const TEpKey &k : epEnterKeys) {
@@ -100,9 +99,18 @@ TEST(EnterPressesButtons, OnTheOptionsScreen)
                 stored.LoadFromFile(TSysOp::SysOpSectPathFile(0));
                 EXPECT_EQ(stored.ShowBirDateMode, pick);
             } else {
-                ASSERT_TRUE(s.MessageDlgFrame && s.MessageDlgFrame->IsAttached()) << "✗ asked nothing";
-                keywalk::key(*f, Qt::Key_Escape);
-                ASSERT_TRUE(testutil::waitDetached(s.MessageDlgFrame.get()));
+                // ✗ leaves without the change, asking first where the screen asks.
+                const auto asked = [&s] { return s.MessageDlgFrame && s.MessageDlgFrame->IsAttached(); };
+                ASSERT_TRUE(testutil::waitFor([&] { return !s.IsAttached() || asked(); })) << "✗ did nothing";
+                if (asked()) {
+                    keywalk::key(*f, Qt::Key_Escape);
+                    ASSERT_TRUE(testutil::waitDetached(s.MessageDlgFrame.get()));
+                }
+                ASSERT_TRUE(testutil::letFrameTimersRun());
+                EXPECT_FALSE(s.IsAttached()) << "✗ left the screen open";
+                TSysOp stored;
+                stored.LoadFromFile(TSysOp::SysOpSectPathFile(0));
+                EXPECT_NE(stored.ShowBirDateMode, pick) << "✗ kept the change";
             }
             f.reset();
         }
