@@ -357,7 +357,21 @@ QWidget *TMainForm::FrameParent() const { return const_cast<TMainForm *>(this); 
 void TMainForm::showEvent(QShowEvent *E)
 {
     QMainWindow::showEvent(E);
+    // The module list is where the window's keys are, also before anything
+    // activated the window: a box or screen that opens first hands them back
+    // there as it closes.
+    if (!focusWidget() && SoftListView->isVisible())
+        SoftListView->setFocus(Qt::OtherFocusReason);
     FormShow();
+}
+
+void TMainForm::focusInEvent(QFocusEvent *E)
+{
+    QMainWindow::focusInEvent(E);
+    // A box or screen that closed with nowhere of its own to hand the keys
+    // back to gives them to the window: they go on to the module list.
+    if (SoftListView->isVisible() && SoftListView->isEnabled())
+        SoftListView->setFocus(E->reason());
 }
 
 void TMainForm::FormShow()

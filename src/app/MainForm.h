@@ -226,6 +226,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *E) override;
+    // The window's own keys are the module list's.
+    void focusInEvent(QFocusEvent *E) override;
     void closeEvent(QCloseEvent *E) override;
     void keyReleaseEvent(QKeyEvent *E) override;
     void resizeEvent(QResizeEvent *E) override;
