@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtSql/QSqlQuery>
@@ -104,6 +105,13 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
+    // The words the child says, to compare with.
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    TVadLang *const oldLang = VadLang;
+    VadLang = &lang;
+    VadConstLoadFromStr(VadConstText());
+    const auto restoreLang = qScopeGuard([oldLang] { VadLang = oldLang; });
     for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
         const bool sticky = mode & S_ISVTX;
         SCOPED_TRACE(sticky ? "sticky" : "not sticky");
