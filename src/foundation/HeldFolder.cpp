@@ -79,6 +79,7 @@ int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
     // What is still to walk, the next name first.
     QList<QByteArray> rest{Name};
     bool fromLink = false; // a relative target starts in the link's folder
+    bool atLink = true;    // the first name is the link itself
     int links = 0;
     while (!rest.isEmpty()) {
         const QByteArray part = rest.takeFirst();
@@ -92,10 +93,12 @@ int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
                 return fail(ELOOP);
             fromLink = false;
         }
-        // Whoever may rename entries here could put any folder at the name.
+        // Whoever may rename entries here could put any folder at the name;
+        // the link itself is read through the entry checked to be the user's.
+        const bool linkItself = std::exchange(atLink, false);
         if (::fstat(at, &st) != 0)
             return fail(errno);
-        if (OthersMayRename(st)) {
+        if (!linkItself && OthersMayRename(st)) {
             if (OwnStep(st.st_uid))
                 WayOpen = folderPath(at);
             return fail(ELOOP);
