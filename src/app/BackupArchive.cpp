@@ -554,6 +554,8 @@ bool makeBackupStaging(const QString &Dir, TRestoreFolder &Staging, QString &Err
         Error = Translate(QStringLiteral("RestorePending"));
         return false;
     }
+    if (!Import && !RestoreJournalFree(Dir, Error))
+        return false;
     return MakeStagingFolder(Dir, QLatin1String(Import ? ImportStagingName : RestoreStagingName), Staging, Error, &Aside);
 }
 

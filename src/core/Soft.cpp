@@ -64,7 +64,10 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
     // A program folder another user's link stands at is not used, and said.
     for (const TFolder *f : {&DocFolder(), &TempFolder(), &BackupFolder()})
-        if (f->LinkRefused())
+        if (f->LinkRefused() && !f->LinkWayOpen().isEmpty())
+            StartNotes << TStartNote{QStringLiteral("FolderLinkWayOpen"),
+                                     {QDir::toNativeSeparators(f->Shown()), QDir::toNativeSeparators(f->LinkWayOpen())}};
+        else if (f->LinkRefused())
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {QDir::toNativeSeparators(f->Shown())}};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())

@@ -44,6 +44,9 @@ public:
     int Error() const { return FError; }
     // Another user's link stood at the name (Hold).
     bool LinkRefused() const { return FLinkRefused; }
+    // With LinkRefused(): the folder on the link's way where others may
+    // rename entries (ending with "/"), else empty.
+    const QString &LinkWayOpen() const { return FLinkWayOpen; }
     // Ending with "/"; the name the user is told.
     const QString &Shown() const { return FShown; }
     QString Shown(const QString &Name) const { return FShown + Name; }
@@ -69,6 +72,7 @@ private:
     int FFd = -1;
     int FError = 0;
     bool FLinkRefused = false;
+    QString FLinkWayOpen;
     QString FShown;
 };
 
