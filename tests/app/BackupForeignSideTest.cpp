@@ -56,8 +56,9 @@ TEST_F(AppBackupForeignSide, AnotherUsersJournalBesideTheRecordsIsNeverArchived)
     show(TBackupType::Backup);
     clickOk();
     const QString said = message();
-    EXPECT_EQ(said, VadFormat(Translate(QStringLiteral("BackupSideForeign")),
-                              {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records), owner}));
+    EXPECT_EQ(said, Translate(QStringLiteral("BackupError")) + u'\n' +
+                        VadFormat(Translate(QStringLiteral("BackupSideForeign")),
+                                  {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records), owner}));
     EXPECT_TRUE(QDir(BackupPath).entryList(QDir::Files).isEmpty()) << "an archive was written";
     EXPECT_EQ(readFile(records), recordsBytes);
     EXPECT_EQ(readFile(journal), journalBytes);

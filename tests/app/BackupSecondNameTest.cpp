@@ -79,15 +79,21 @@ TEST_F(AppBackupSecondName, APrivateFileLinkedAtTheProgramsNamesIsNeverPacked)
             for (const QString &entry : zipNames(zip))
                 EXPECT_NE(zipEntry(zip, entry), secretBytes) << entry.toStdString();
         }
-        if (!c.AtStart) {
-            // Said by name where the backup left it out.
-            EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(at)})))
-                << said.toStdString();
-        }
+        // Said by name where the backup left it out: the start set the
+        // records' link aside under a name of its own.
+        const QString left = c.AtStart ? DocPath + QStringLiteral("VadBir_unreadable.sqlite") : at;
+        EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(left)})))
+            << said.toStdString();
         if (frame->MessageBoxFrame && frame->MessageBoxFrame->isVisible())
             dismiss();
         EXPECT_EQ(readFile(secret), secretBytes);
         QFile::remove(zip);
+        // What the start set aside goes with the case: once its other name
+        // is gone it is a file of the user's own, which a later case's
+        // backup packs, and it holds the same rows as that case's.
+        const QDir doc(DocPath);
+        for (const QString &aside : doc.entryList({QStringLiteral("VadBir_unreadable*")}, QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(doc.filePath(aside));
         ::chown(QFile::encodeName(DocPath).constData(), ::geteuid(), ::getegid());
         ::chmod(QFile::encodeName(DocPath).constData(), 0755);
     }
