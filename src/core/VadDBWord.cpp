@@ -356,7 +356,7 @@ bool TVadDB::RestoreWordDB()
     // folder, where others may write, is acted on but the base's own. A
     // failure leaves the working base as it was.
     QFile in;
-    TVadFileWriter out(ProgramFolder(DocDir), QStringLiteral("VadWord.sqlite"));
+    TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
     bool ok = shipped.OpenQFile(in) && out.Open();
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
