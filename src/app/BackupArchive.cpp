@@ -102,13 +102,26 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
     return ok;
 }
 
+// What the group and others may do with every file an archive holds: the
+// archive is no more readable than the most private of them.
+mode_t sharedBits(const TBackupSources &Sources)
+{
+    mode_t bits = S_IRWXG | S_IRWXO;
+    for (const TBackupSource &src : Sources)
+        bits &= src.File.Stat().st_mode;
+    return bits;
+}
+
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
 // renames its file in without it, and the archive must be whole on the disk
-// before it takes the place of an older one.
-bool syncBackupZip(int DirFd, const QByteArray &Name, int &SysError)
+// before it takes the place of an older one. Its permissions are first cut to
+// the owner's and Shared (what the umask gave it stays the most it gets).
+bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysError)
 {
     const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    ::fchmod(fd, st.st_mode & (S_IRWXU | Shared)) == 0 && ::fsync(fd) == 0;
     SysError = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
@@ -252,8 +265,9 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
         const TFolderFile f(DirFd, Name + side);
+        // Another user's is never copied (TakeBackupSources refused it).
         if (ok && f.IsOpen())
-            ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
+            ok = DBSideTakenFrom(f.Stat(), Db.Stat()) && CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -540,6 +554,8 @@ bool makeBackupStaging(const QString &Dir, TRestoreFolder &Staging, QString &Err
         Error = Translate(QStringLiteral("RestorePending"));
         return false;
     }
+    if (!Import && !RestoreJournalFree(Dir, Error))
+        return false;
     return MakeStagingFolder(Dir, QLatin1String(Import ? ImportStagingName : RestoreStagingName), Staging, Error, &Aside);
 }
 
@@ -687,11 +703,29 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
     }
     if (Sources.empty())
         return nothingTaken();
+    // Side files are looked at through the folder held (the private copy the
+    // records are shown from is the program's own, with none beside it).
+    const auto sidesOf = [&](const TBackupSource &Src, TDBSideKind Kind) {
+        return Src.Entry == kBackupBir && shownCopy ? QStringList() : DBSidesOfKindAt(doc.Fd(), Src.Entry, Kind);
+    };
+    // Another user's journal or log, whose owner could not write the file,
+    // is never read nor archived, and what the file holds whole is unknown
+    // while it stands there.
+    for (const TBackupSource &src : Sources)
+        for (const QString &side : sidesOf(src, TDBSideKind::NotTaken)) {
+            uid_t owner = 0;
+            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner);
+            Error = VadFormat(Translate(QStringLiteral("BackupSideForeign")),
+                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words(),
+                               DBUserName(owner)});
+            Sources.clear();
+            return false;
+        }
     // What a database holds whole is unknown while a journal or log beside it cannot be read.
     for (const TBackupSource &src : Sources)
-        for (const QString &side : UnreadableDBSides(src.Path)) {
+        for (const QString &side : sidesOf(src, TDBSideKind::Unreadable)) {
             Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
-                              {ShownPath(side).Words(), ShownPath(src.Path).Words()});
+                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words()});
             Sources.clear();
             return false;
         }
@@ -699,10 +733,10 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
     // in a folder that takes no writes, where nothing could set it aside.
     const bool noWrites = ::faccessat(doc.Fd(), ".", W_OK, AT_EACCESS) != 0;
     for (const TBackupSource &src : Sources)
-        for (const QString &side : noWrites ? OddDBSides(src.Path) : QStringList())
-            if (!side.endsWith(QLatin1String("-shm"))) {
+        for (const QString &side : noWrites ? sidesOf(src, TDBSideKind::NotRegular) : QStringList())
+            if (side != QLatin1String("-shm")) {
                 Error = VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
-                                  {ShownPath(side).Words(), ShownPath(src.Path).Words()});
+                                  {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words()});
                 Sources.clear();
                 return false;
             }
@@ -811,7 +845,7 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
             return false;
         }
     }
-    if (!syncBackupZip(held.Fd(), name, sys)) {
+    if (!syncBackupZip(held.Fd(), name, sharedBits(Sources), sys)) {
         Error = cannotWriteArchive(sys);
         return false;
     }

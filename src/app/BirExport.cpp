@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -166,10 +167,11 @@ private:
 // writes a file (VadWriteFile): whatever stands at the name is replaced as
 // itself, never written through.
 // Written: the file as written, open for reading.
-bool writeExchangeFile(const THeldFolder &Work, const QString &File, TFolderFile &Written, QString &Error)
+// Mode: the exchange file's permissions (less the umask).
+bool writeExchangeFile(const THeldFolder &Work, const QString &File, int Mode, TFolderFile &Written, QString &Error)
 {
     const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    TVadFileWriter out(FolderOfPath(File), NameOfPath(File));
+    TVadFileWriter out(FolderOfPath(File), NameOfPath(File), Mode);
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
     if (ok) {
@@ -320,7 +322,14 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     }
     QString error;
     TFolderFile written;
-    if (!writeExchangeFile(work, file, written, error))
+    // The people exported are no more readable there than in the records.
+    struct stat records {};
+    const TFolder doc = FolderOfPath(file);
+    const int mode = doc.IsOpen() && ::fstatat(doc.Fd(), "VadBir.sqlite", &records, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             S_ISREG(records.st_mode)
+                         ? int(0600 | (records.st_mode & 0066))
+                         : 0600;
+    if (!writeExchangeFile(work, file, mode, written, error))
         return fail(error);
     writtenExchange() = {DB.Doc, std::move(written)};
     if (Notice)

@@ -61,6 +61,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -356,7 +357,21 @@ QWidget *TMainForm::FrameParent() const { return const_cast<TMainForm *>(this); 
 void TMainForm::showEvent(QShowEvent *E)
 {
     QMainWindow::showEvent(E);
+    // The module list is where the window's keys are, also before anything
+    // activated the window: a box or screen that opens first hands them back
+    // there as it closes.
+    if (!focusWidget() && SoftListView->isVisible())
+        SoftListView->setFocus(Qt::OtherFocusReason);
     FormShow();
+}
+
+void TMainForm::focusInEvent(QFocusEvent *E)
+{
+    QMainWindow::focusInEvent(E);
+    // A box or screen that closed with nowhere of its own to hand the keys
+    // back to gives them to the window: they go on to the module list.
+    if (SoftListView->isVisible() && SoftListView->isEnabled())
+        SoftListView->setFocus(E->reason());
 }
 
 void TMainForm::FormShow()
@@ -378,7 +393,7 @@ void TMainForm::FormShow()
     LoadResourceImage(DidIriz1->MoonBitmap, QStringLiteral("Moon"));
     SaveVersion(DocFolder(), QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
-    InitTimeZone();
+    InitTimeZone(true);
     // The date strip stays hidden on this window; the pages take its switch.
     GlobeUseTimeZone = op.LastUseTimeZone != 0;
     const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
@@ -428,18 +443,30 @@ void TMainForm::SetStyleFont()
     UiSettings.FontScale = op.FontScale;
 }
 
-void TMainForm::InitTimeZone()
+void TMainForm::InitTimeZone(bool AtStart)
 {
     if (!VadTimeZoneDic)
         return;
     const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString code = LangIDStr[qBound(0, lang, LangIDCount - 1)];
+    const QString names = LangPath + code + QStringLiteral("/TimeZone.lng");
     try {
-        VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"),
-                             LangPath + code + QStringLiteral("/TimeZone.lng"));
+        VadTimeZoneDic->Init(DataPath + QStringLiteral("TimeZone.id"), names);
     } catch (const EVadError &) {
         // Missing zone lists leave the dictionary as it was; the program still starts.
     }
+    const QString left = WhyLeftKey(OpenFileNoFollow(names, TTrust::ProgramFile).Result());
+    if (left.isEmpty())
+        return;
+    const TDidIriz::TStartNote note{left, {QDir::toNativeSeparators(names)}};
+    if (AtStart) {
+        // Said once however often the window is shown.
+        const auto same = [&note](const TDidIriz::TStartNote &N) { return N.Key == note.Key && N.Args == note.Args; };
+        if (std::none_of(DidIriz1->StartNotes.cbegin(), DidIriz1->StartNotes.cend(), same))
+            DidIriz1->StartNotes << note;
+    }
+    else
+        ShowActionError(TDidIriz::NotesText({note}));
 }
 
 void TMainForm::AgreementFirstRun() { FirstRunTimer->start(); }

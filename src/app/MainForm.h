@@ -59,7 +59,10 @@ public:
     void VadMpDateTimerTimer();
     void StyleChanged();
     void SetStyleFont();
-    void InitTimeZone();
+    // Reads the zone names of the language; a names file that is not the
+    // program's own is passed over and named: among the start's notes at the
+    // start, in a box of its own later.
+    void InitTimeZone(bool AtStart = false);
     void AgreementFirstRun();
     void ShowFO();
     int CheckMemory() { return 0; }
@@ -223,6 +226,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *E) override;
+    // The window's own keys are the module list's.
+    void focusInEvent(QFocusEvent *E) override;
     void closeEvent(QCloseEvent *E) override;
     void keyReleaseEvent(QKeyEvent *E) override;
     void resizeEvent(QResizeEvent *E) override;

@@ -45,8 +45,9 @@ TMyBgFrame::TMyBgFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 480)
     setObjectName(QStringLiteral("MyBgFrame"));
     DialogPanel->setFocusPolicy(Qt::StrongFocus);
     DialogPanel->setProperty("Tag", 101); // kept above the on-screen keyboard
-    OkButton->setFocusPolicy(Qt::NoFocus);
-    CancelButton->setFocusPolicy(Qt::NoFocus);
+    // A tap on ✓ or ㄨ leaves the keys in the field; Tab reaches them.
+    OkButton->setFocusPolicy(Qt::TabFocus);
+    CancelButton->setFocusPolicy(Qt::TabFocus);
     CaptionLabel->setText(QStringLiteral("自訂八字"));
     auto *row = new QHBoxLayout();
     auto *left = new QFormLayout();

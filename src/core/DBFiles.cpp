@@ -16,8 +16,12 @@
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
+#include <grp.h>
+#include <map>
 #include <mutex>
+#include <pwd.h>
 #include <string>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -218,8 +222,87 @@ bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
     return true;
 }
 
-// The side file this thread's last open refused as no regular file.
+// The side file this thread's last open refused as no regular file, or as
+// another user's (its owner, else -1).
 thread_local QString gRefusedSide;
+thread_local qint64 gRefusedSideOwner = -1;
+
+void refuseSide(const char *Name, qint64 Owner)
+{
+    gRefusedSide = QFile::decodeName(Name);
+    gRefusedSideOwner = Owner;
+}
+
+// Whether the user Uid belongs to the group Gid.
+bool userInGroup(uid_t Uid, gid_t Gid)
+{
+    std::vector<char> buf(1 << 14);
+    passwd pw{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) != 0 || !found)
+        return false;
+    if (pw.pw_gid == Gid)
+        return true;
+    int n = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
+        groups.resize(size_t(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0)
+            return false;
+    }
+    return std::find(groups.begin(), groups.begin() + n, Gid) != groups.begin() + n;
+}
+
+// Whether the side file open with St at Name may be taken: its database
+// stands at Name less its suffix, looked at without following a link. A
+// super-journal names no database: only the user's own or root's is taken.
+bool sideTaken(const char *Name, const struct stat &St, bool Super)
+{
+    if (Super)
+        return S_ISREG(St.st_mode) && St.st_nlink == 1 && (St.st_uid == ::geteuid() || St.st_uid == 0);
+    const char *dash = std::strrchr(Name, '-');
+    if (!dash)
+        return false;
+    const int db = ::open(std::string(Name, dash).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat dbSt;
+    const bool taken = db >= 0 && ::fstat(db, &dbSt) == 0 && DBSideTakenFrom(St, dbSt);
+    if (db >= 0)
+        ::close(db);
+    return taken;
+}
+
+// ---- the records file the program opened, and no other at its name ----
+
+struct TKeptDB {
+    std::string Given; // the name the program gave
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+};
+
+std::mutex gKeptLock;
+std::map<std::string, TKeptDB> gKept; // by the name SQLite opens
+
+// What this thread's last database connection opened: SQLite's name, the file.
+thread_local std::string gLastOpened;
+thread_local dev_t gLastDev = 0;
+thread_local ino_t gLastIno = 0;
+
+// Whether a file other than the one kept at Path is found there (St).
+bool notTheKeptFile(const char *Path, const struct stat &St)
+{
+    const std::lock_guard<std::mutex> lock(gKeptLock);
+    const auto it = gKept.find(Path);
+    return it != gKept.end() && (it->second.Dev != St.st_dev || it->second.Ino != St.st_ino);
+}
+
+// The folder Path names an entry of, as a path descriptor (the held folder
+// itself where Path is a name in one).
+int folderOfPath(const char *Path)
+{
+    const char *slash = std::strrchr(Path, '/');
+    const std::string folder = slash == Path ? std::string("/") : slash ? std::string(Path, slash) : std::string(".");
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
 
 // ---- the database file itself through SQLite's own file methods ----
 
@@ -273,9 +356,27 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
                 return errno = err, -1;
             return refuseDb(Path, S_ISLNK(st.st_mode) ? TDBRefusal::Link : TDBRefusal::NotRegular, err);
         }
-        if (SecondNameInSharedFolder(Path, st)) {
-            ::close(at);
-            return refuseDb(Path, TDBRefusal::SecondName, EMLINK);
+        if (index) {
+            // Another user's index is none of the database's.
+            if (!sideTaken(Path, st, false)) {
+                ::close(at);
+                refuseSide(Path, qint64(st.st_uid));
+                return errno = EACCES, -1;
+            }
+        } else {
+            const int folder = folderOfPath(Path);
+            const bool second = SecondNameInSharedFolder(folder, st);
+            if (folder >= 0)
+                ::close(folder);
+            if (second) {
+                ::close(at);
+                return refuseDb(Path, TDBRefusal::SecondName, EMLINK);
+            }
+            // Another file put at the name of the one the program opened.
+            if (notTheKeptFile(Path, st)) {
+                ::close(at);
+                return refuseDb(Path, TDBRefusal::NotHeld, ENXIO);
+            }
         }
         const std::string through = kFdPrefix + std::to_string(at);
         const int fd = gSystemOpen(through.c_str(), Flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), 0);
@@ -287,6 +388,11 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
         if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
             ::close(fd);
             return refuseDb(Path, TDBRefusal::NotRegular, ENXIO);
+        }
+        if (!index) {
+            gLastOpened = Path;
+            gLastDev = st.st_dev;
+            gLastIno = st.st_ino;
         }
         return fd;
     }
@@ -326,15 +432,26 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         fd = OpenRegularAt(AT_FDCWD, Name, O_RDONLY);
         readWrite = false;
     }
+    const bool super = Flags & SQLITE_OPEN_SUPER_JOURNAL;
     if (fd < 0) {
         // Told to whoever reports this connection's failure (DBErrorText).
+        struct stat st;
         if (errno == ELOOP || errno == ENXIO)
-            gRefusedSide = QFile::decodeName(Name);
+            refuseSide(Name, -1);
+        else if (errno == EACCES && ::lstat(Name, &st) == 0 && S_ISREG(st.st_mode) && !sideTaken(Name, st, super))
+            refuseSide(Name, qint64(st.st_uid));
         return SQLITE_CANTOPEN;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        return SQLITE_CANTOPEN;
+    }
+    // Only from whoever may write the database itself: another user's
+    // journal would write their pages into it.
+    if (!sideTaken(Name, st, super)) {
+        ::close(fd);
+        refuseSide(Name, qint64(st.st_uid));
         return SQLITE_CANTOPEN;
     }
     // Never one of the standard streams: a stray write there would land in the file.
@@ -353,6 +470,7 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
             (void)!::fchown(fd, uid, gid);
     }
     gRefusedSide.clear();
+    gRefusedSideOwner = -1;
     f->Fd = fd;
     f->SyncFolder = create;
     f->Name = Name;
@@ -420,6 +538,16 @@ struct TDBFolder {
     TFolderFile File(const char *Suffix = "") const
     {
         return Fd >= 0 ? TFolderFile(Fd, Name + Suffix) : TFolderFile();
+    }
+    // Whether the side file Side, open, is one of the database Name (DBSideTakenFrom).
+    bool Takes(const TFolderFile &Side) const
+    {
+        const int db = Fd >= 0 ? ::openat(Fd, Name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        struct stat st;
+        const bool taken = db >= 0 && Side.IsOpen() && ::fstat(db, &st) == 0 && DBSideTakenFrom(Side.Stat(), st);
+        if (db >= 0)
+            ::close(db);
+        return taken;
     }
     int Fd = -1;
     QByteArray Name;
@@ -515,8 +643,11 @@ void DropDBNameHold(int Fd)
         dbNameHold() = TDBNameHold();
 }
 
-QString TakeRefusedDBSide()
+QString TakeRefusedDBSide(QString *Owner)
 {
+    const qint64 owner = std::exchange(gRefusedSideOwner, -1);
+    if (Owner)
+        *Owner = owner < 0 ? QString() : DBUserName(uid_t(owner));
     return std::exchange(gRefusedSide, QString());
 }
 
@@ -526,23 +657,53 @@ TDBRefusal TakeRefusedDB(QString &File)
     return std::exchange(gRefusedDbWhy, TDBRefusal::None);
 }
 
-bool SecondNameInSharedFolder(const char *Path, const struct stat &St)
-{
-    if (!S_ISREG(St.st_mode) || St.st_nlink <= 1)
-        return false;
-    const char *slash = std::strrchr(Path, '/');
-    const std::string folder = slash == Path ? std::string("/") : slash ? std::string(Path, slash) : std::string(".");
-    struct stat dir;
-    // A folder that cannot be looked at is taken as one others may write.
-    return ::stat(folder.c_str(), &dir) != 0 || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-}
-
 bool SecondNameInSharedFolder(int DirFd, const struct stat &St)
 {
     if (!S_ISREG(St.st_mode) || St.st_nlink <= 1)
         return false;
     struct stat dir;
-    return ::fstat(DirFd, &dir) != 0 || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // A folder that cannot be looked at is taken as one others may write; so
+    // is another user's own, whose owner may make names there whatever its mode.
+    if (DirFd < 0 || ::fstat(DirFd, &dir) != 0 || (dir.st_uid != ::geteuid() && dir.st_uid != 0))
+        return true;
+    return (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+void KeepDBFile(const QString &File)
+{
+    const std::string given = dbPath(File).toStdString();
+    const std::lock_guard<std::mutex> lock(gKeptLock);
+    for (auto it = gKept.begin(); it != gKept.end();)
+        it = it->second.Given == given ? gKept.erase(it) : std::next(it);
+    if (!gLastOpened.empty())
+        gKept[gLastOpened] = TKeptDB{given, gLastDev, gLastIno};
+}
+
+void ForgetDBFile(const QString &File)
+{
+    const std::string given = dbPath(File).toStdString();
+    const std::lock_guard<std::mutex> lock(gKeptLock);
+    for (auto it = gKept.begin(); it != gKept.end();)
+        it = it->second.Given == given || it->first == given ? gKept.erase(it) : std::next(it);
+}
+
+bool DBSideTakenFrom(const struct stat &Side, const struct stat &Db)
+{
+    if (!S_ISREG(Side.st_mode) || Side.st_nlink != 1 || !S_ISREG(Db.st_mode))
+        return false;
+    if (Side.st_uid == ::geteuid() || Side.st_uid == 0 || Side.st_uid == Db.st_uid || (Db.st_mode & S_IWOTH))
+        return true;
+    return (Db.st_mode & S_IWGRP) && userInGroup(Side.st_uid, Db.st_gid);
+}
+
+QString DBUserName(uid_t Uid)
+{
+    std::vector<char> buf(1 << 14);
+    passwd pw{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(pw.pw_name);
+    return QString::number(Uid);
 }
 
 // SQLite's delete of a journal or log beside a database reached through a
@@ -617,8 +778,9 @@ bool SettleDB(const QString &File)
         return true;
     if (!dbIsFile(File))
         return false;
+    // Nor while one is another user's: it is never played back.
     for (const QString &s : sides)
-        if (!dbIsFile(s))
+        if (!dbIsFile(s) || DBSideKind(s) == TDBSideKind::NotTaken)
             return false;
     bool ok = false;
     sqlite3 *h = nullptr;
@@ -652,22 +814,51 @@ bool DBNeedsRollback(const QString &File)
 {
     // A journal is hot when its header is written (SQLite zeroes or truncates
     // it at a commit); a log holds pages past its 32-byte header.
+    // Another user's is none of File's: it never needs playing back.
     const TDBFolder at(File);
     const TFolderFile journal = at.File("-journal"), log = at.File("-wal");
     char first = 0;
-    return (journal.IsOpen() && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
-           (log.IsOpen() && log.Size() > 32);
+    return (at.Takes(journal) && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
+           (at.Takes(log) && log.Size() > 32);
 }
 
 TDBSideKind DBSideKind(const QString &Side)
 {
+    for (const QString &s : DBSideSuffixes())
+        if (Side.endsWith(s)) {
+            const TDBFolder at(Side.chopped(s.size()));
+            return DBSideKindAt(at.Fd, at.Name, s);
+        }
+    return TDBSideKind::NotRegular;
+}
+
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner)
+{
     // A refused look (a file of another account, a folder not to be entered)
     // may hide a journal that holds a save cut short.
-    const TDBSideKind refused = Side.endsWith(QStringLiteral("-shm")) ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
-    const TDBFolder at(Side);
-    if (at.Fd < 0)
+    const TDBSideKind refused = Suffix == QLatin1String("-shm") ? TDBSideKind::HoldsNothing : TDBSideKind::Unreadable;
+    if (DirFd < 0)
         return refused;
-    switch (at.File().Result()) {
+    const QByteArray name = Db + QFile::encodeName(Suffix);
+    const TFolderFile side(DirFd, name);
+    // Who made it decides first, readable or not: looked at through what was
+    // opened, else without following the name.
+    struct stat st {};
+    const bool looked = side.IsOpen() ? (st = side.Stat(), true)
+                                      : ::fstatat(DirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (looked && S_ISREG(st.st_mode)) {
+        if (Owner)
+            *Owner = st.st_uid;
+        // Beside no database it is nobody's journal (DropOrphanDBSides).
+        const int db = ::openat(DirFd, Db.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat dbSt;
+        const bool standing = db >= 0 && ::fstat(db, &dbSt) == 0;
+        if (db >= 0)
+            ::close(db);
+        if (standing && !DBSideTakenFrom(st, dbSt))
+            return TDBSideKind::NotTaken;
+    }
+    switch (side.Result()) {
     case TNameRead::Read:
         return TDBSideKind::Readable;
     case TNameRead::Missing:
@@ -695,6 +886,30 @@ QStringList dbSidesOfKind(const QString &File, TDBSideKind Kind)
 QStringList OddDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::NotRegular); }
 
 QStringList UnreadableDBSides(const QString &File) { return dbSidesOfKind(File, TDBSideKind::Unreadable); }
+
+QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind)
+{
+    QStringList out;
+    const QByteArray name = QFile::encodeName(Db);
+    struct stat st;
+    for (const QString &s : DBSideSuffixes())
+        if (DirFd >= 0 && ::fstatat(DirFd, QByteArray(name + QFile::encodeName(s)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            DBSideKindAt(DirFd, name, s) == Kind)
+            out << s;
+    return out;
+}
+
+QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File)
+{
+    QList<std::pair<QString, QString>> out;
+    const TDBFolder at(File);
+    for (const QString &s : DBSideSuffixes()) {
+        uid_t owner = 0;
+        if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner) == TDBSideKind::NotTaken)
+            out.append({File + s, DBUserName(owner)});
+    }
+    return out;
+}
 
 bool CopyFdToNewFile(int In, const QString &To, int *WriteError)
 {
@@ -753,6 +968,12 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
         ok = ok && side.Result() != TNameRead::Failed;
         if (!side.IsOpen())
             continue;
+        // Another user's is never copied: the copy would show their pages.
+        if (!at.Takes(side)) {
+            Odd << File + QLatin1String(s);
+            ok = false;
+            break;
+        }
         Carried = Carried || side.Size() > 0;
         ok = CopyFdToNewFile(side.Fd(), Copy + QLatin1String(s), WriteError);
     }
@@ -790,6 +1011,7 @@ QList<std::pair<QString, QString>> SetAsideOddDBSides(const QString &File, const
 
 bool MoveDB(const QString &From, const QString &To, QString &Error)
 {
+    ForgetDBFile(To);
     if (!SettleDB(From)) {
         Error = VadFormat(Translate(QStringLiteral("DBMoveUnsettled")), {ShownPath(From).Words()});
         return false;
@@ -821,6 +1043,7 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
 QString SetAsideDB(const QString &File, const QString &Stem)
 {
     const int slash = File.lastIndexOf(u'/');
+    ForgetDBFile(File);
     SettleDB(File);
     const QString aside = dbFreeName(File.left(slash + 1), Stem);
     QStringList moved;
@@ -842,6 +1065,7 @@ QString SetAsideDB(const QString &File, const QString &Stem)
 bool RemoveDB(const QString &File)
 {
     // The file first: side files without it hold nothing.
+    ForgetDBFile(File);
     dbUnlink(File);
     for (const QString &s : DBSideSuffixes())
         dbUnlink(File + s);

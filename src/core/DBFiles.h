@@ -35,21 +35,39 @@ QStringList DBSideFiles(const QString &File);
 // database files and every other path as SQLite has them.
 void UseFolderDescriptorPaths();
 // The journal or log that the last open on this thread refused as no
-// regular file (a link, a pipe), then forgotten; empty when none was.
-QString TakeRefusedDBSide();
+// regular file (a link, a pipe), or as another user's (Owner then gets its
+// owner's name, else it is emptied), then forgotten; empty when none was.
+QString TakeRefusedDBSide(QString *Owner = nullptr);
 // The database file itself opens as its journal does: what stands at its
 // name is looked at without following it, and only a regular file is opened
 // (a link, a pipe, a device never are, nothing waits), nor one with a second
 // name in a folder others may write (another user's hard link to a private
 // file). SQLite's own methods then use it, locks and all. Why this thread's
 // last open of a database refused its file, with the file (then forgotten).
-enum class TDBRefusal { None, Link, NotRegular, SecondName };
+// NotHeld: another file than the one the program opened there (KeepDBFile).
+enum class TDBRefusal { None, Link, NotRegular, SecondName, NotHeld };
 TDBRefusal TakeRefusedDB(QString &File);
-// A regular file St with a second name at Path (or in the folder open at
-// DirFd) where others may write the folder, so may have made that name: not
-// taken as the program's own.
-bool SecondNameInSharedFolder(const char *Path, const struct stat &St);
+// A regular file St with a second name in the folder open at DirFd where
+// others may write the folder, so may have made that name: not taken as the
+// program's own. A folder that is neither this user's nor root's counts as
+// one others may write, whatever its mode.
 bool SecondNameInSharedFolder(int DirFd, const struct stat &St);
+
+// The database file the connection this thread last opened at File reached:
+// every later connection at that name must reach that very file (device and
+// inode), else it is refused (TDBRefusal::NotHeld). A file the program puts
+// at the name itself (MoveDB, SetAsideDB, RemoveDB) ends it, as ForgetDBFile.
+void KeepDBFile(const QString &File);
+void ForgetDBFile(const QString &File);
+
+// A side file (its stat Side) is taken as one of the database (its stat Db)
+// only where its owner could write the database itself (its owner, root, any
+// user where others may write it, a member of its group where the group may)
+// and it has no second name. Any other is another user's: never played back,
+// copied or archived.
+bool DBSideTakenFrom(const struct stat &Side, const struct stat &Db);
+// A user's name as the system knows it, else the number.
+QString DBUserName(uid_t Uid);
 
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and
@@ -84,8 +102,17 @@ bool DBNeedsRollback(const QString &File);
 // system refuses to show (a file of another account), which may be a hot
 // journal or a log of commits; or an index that cannot be read, which holds
 // nothing the file needs.
-enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing };
+// NotTaken: a regular file whose owner could not write the database
+// (DBSideTakenFrom), readable or not: another user's.
+enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing, NotTaken };
 TDBSideKind DBSideKind(const QString &Side);
+// The same for the side file Db + Suffix in the folder open at DirFd; Owner,
+// when given, gets its owner.
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner = nullptr);
+// The suffixes of the side files of Db in the folder open at DirFd that are of Kind.
+QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind);
+// Another user's side files of File (TDBSideKind::NotTaken), with their owners' names.
+QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File);
 // The side files of File that are no regular files: never opened by a reader.
 QStringList OddDBSides(const QString &File);
 // The journal or log of File that cannot be read: what File holds whole is

@@ -12,6 +12,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QUrl>
 
 #include <cerrno>
@@ -111,12 +112,45 @@ void syncPath(const QString &Path, bool Folder)
     ::close(fd);
 }
 
-// A small regular file read whole, as the seam reads (no link, no pipe
-// waited on); false for anything else or past the cap.
+// A small file of the user's own read whole, as the seam reads (no link, no
+// pipe waited on, this user's, one name, writable by no one else): a journal
+// or a note stands for what the user's restore did. False for anything else
+// or past the cap.
 bool readSmallFile(const QString &Path, QByteArray &Out)
 {
     Out.clear();
-    return ReadFolderFile(FolderOfPath(Path), NameOfPath(Path), kSmallFileMax, Out) == TNameRead::Read;
+    return ReadFolderFile(FolderOfPath(Path), NameOfPath(Path), kSmallFileMax, Out, TTrust::OwnFile) ==
+           TNameRead::Read;
+}
+
+// Something of another user's stands at Path (a link not followed).
+bool othersAt(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(pathBytes(Path).constData(), &st) == 0 && st.st_uid != ::geteuid();
+}
+
+// Something of this user's stands at Path (a link not followed).
+bool mineAt(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(pathBytes(Path).constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+// Another user's entry at a restore's own name (the journal, the note) stands
+// for nothing the user did: it goes aside as itself where the folder lets the
+// user rename it. False when it stays.
+bool setAsideOthers(const QString &Path)
+{
+    return !othersAt(Path) || !SetAsideAsItself(Path).isEmpty();
+}
+
+// The notes of this run a note file could not keep (another user's file at
+// its name, a folder that takes no writes), by folder.
+QHash<QString, QList<QByteArray>> &runNotes()
+{
+    static QHash<QString, QList<QByteArray>> notes;
+    return notes;
 }
 
 QString native(const QString &Path);
@@ -411,10 +445,9 @@ QByteArray noteLine(const TRestoreNote &N)
 QList<QByteArray> noteLines(const QString &DocDir)
 {
     QByteArray text;
-    if (!readSmallFile(noteFile(DocDir), text))
-        return {};
+    readSmallFile(noteFile(DocDir), text);
     QList<QByteArray> lines;
-    for (const QByteArray &l : text.split('\n'))
+    for (const QByteArray &l : text.split('\n') + runNotes().value(DocDir))
         if (!l.isEmpty() && !lines.contains(l))
             lines << l;
     return lines;
@@ -443,7 +476,11 @@ void addNotes(const QString &DocDir, const QList<TRestoreNote> &Notes, const QLi
         text.prepend(lines[i] + '\n');
     step();
     QString error;
-    writeSmallFile(noteFile(DocDir), text, error);
+    // Told at this run at least where the note cannot be kept.
+    if (writeSmallFile(noteFile(DocDir), text, error))
+        runNotes().remove(DocDir);
+    else
+        runNotes()[DocDir] = lines;
     syncPath(DocDir, true);
 }
 
@@ -640,7 +677,12 @@ void removeTemporaries(const QString &DocDir)
     const QStringList names = QDir(DocDir).entryList({QStringLiteral("Restore.journal.*"), QStringLiteral("Restore.note.*")},
                                                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &n : names)
-        RemoveRestoreEntry(DocDir + n);
+        if (mineAt(DocDir + n))
+            RemoveRestoreEntry(DocDir + n);
+    // Another user's at the journal's or the note's name is none of the
+    // user's restores: aside where the folder lets, else passed over.
+    setAsideOthers(RestoreJournalFile(DocDir));
+    setAsideOthers(noteFile(DocDir));
     TRestoreFolder import;
     import.Open(DocDir, QLatin1String(ImportStagingName));
     if (import.Found() == TRestoreFolder::TFound::Foreign)
@@ -658,7 +700,16 @@ QString RestoreKeptDir(const QString &DocDir) { return DocDir + QLatin1String(Re
 QString ImportStagingDir(const QString &DocDir) { return DocDir + QLatin1String(ImportStagingName) + u'/'; }
 QString ImportExchangeFile(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
 
-bool RestoreJournalPending(const QString &Doc) { return entryKind(RestoreJournalFile(ProgramFolderAt(Doc))) != TEntry::None; }
+bool RestoreJournalPending(const QString &Doc) { return mineAt(RestoreJournalFile(ProgramFolderAt(Doc))); }
+
+bool RestoreJournalFree(const QString &Doc, QString &Error)
+{
+    const QString journal = RestoreJournalFile(ProgramFolderAt(Doc));
+    if (setAsideOthers(journal))
+        return true;
+    Error = said("RestoreJournalTaken", {journal});
+    return false;
+}
 
 bool IsRestoreSetFile(const QString &Name)
 {
@@ -830,6 +881,8 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
         Error = Translate(QStringLiteral("RestorePending"));
         return false;
     }
+    if (!RestoreJournalFree(DocDir, Error))
+        return false;
     for (const QString &f : Files)
         if (!IsRestoreSetFile(f) || !Folders.Staging.HasFile(f)) {
             Error = said("RestoreNotStaged", {Folders.Staging.At() + f});
@@ -1016,7 +1069,13 @@ QList<TRestoreNote> RestoreNotes(const QString &Doc)
     return notes;
 }
 
-void ForgetRestoreNotes(const QString &Doc) { RemoveRestoreEntry(noteFile(ProgramFolderAt(Doc))); }
+void ForgetRestoreNotes(const QString &Doc)
+{
+    const QString DocDir = ProgramFolderAt(Doc);
+    runNotes().remove(DocDir);
+    if (mineAt(noteFile(DocDir)))
+        RemoveRestoreEntry(noteFile(DocDir));
+}
 
 bool RestoreKeepsRecords(const QString &Doc)
 {

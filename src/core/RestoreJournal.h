@@ -35,8 +35,14 @@ QString ImportStagingDir(const QString &DocDir);
 // DocDir + "VadBirExport.sqlite": the exchange file an export builds and an
 // import takes its persons from; a start finds none but a killed one's.
 QString ImportExchangeFile(const QString &DocDir);
-// Something stands under the journal's name (a link or a folder too).
+// Something of this user's stands under the journal's name (a link or a
+// folder too); another user's never stands for a restore of this user's.
 bool RestoreJournalPending(const QString &DocDir);
+// The journal's name is free of another user's entry: one standing there is
+// set aside as itself where the folder lets the user; false, with Error in
+// the interface's words naming it, where it stays (another user's file in a
+// sticky folder).
+bool RestoreJournalFree(const QString &DocDir, QString &Error);
 
 // The names a restore may put in place: the records, the group file, the
 // word base and the program's option files.

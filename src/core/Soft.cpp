@@ -64,7 +64,10 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
 {
     // A program folder another user's link stands at is not used, and said.
     for (const TFolder *f : {&DocFolder(), &TempFolder(), &BackupFolder()})
-        if (f->LinkRefused())
+        if (f->LinkRefused() && !f->LinkWayOpen().isEmpty())
+            StartNotes << TStartNote{QStringLiteral("FolderLinkWayOpen"),
+                                     {f->Shown().Words(), QDir::toNativeSeparators(f->LinkWayOpen())}};
+        else if (f->LinkRefused())
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())
@@ -415,6 +418,10 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
     for (const auto &[side, db] : Note.SideFilesNotTaken)
         notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
+    // Another user's journal or log: named with its owner, set aside or in the way.
+    for (const TForeignDBSide &f : Note.SideFilesForeign)
+        notes << (f.Aside.isEmpty() ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
+                                    : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
     if (!Note.WordCopyFailedOf.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
     if (!Note.NoLocksIn.isEmpty())
@@ -427,6 +434,8 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
     else if (Note.CopyFailed)
         notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(QStringLiteral("VadBir.sqlite")).Words()}};
+    else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
+        notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
     else if (!Note.OpenError.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("BirDBOpenError"), {Note.OpenError}};
     if (!Note.WordCopyError.isEmpty() && !DocPathError)

@@ -94,12 +94,20 @@ QString DBErrorText(const QSqlError &E)
     const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
     // A journal or log that is no regular file (another user's pipe) stands in the way: named.
     constexpr int sqliteCantOpen = 14;
-    if (const QString side = TakeRefusedDBSide(); !side.isEmpty() && coded && code == sqliteCantOpen)
+    QString owner;
+    if (const QString side = TakeRefusedDBSide(&owner); !side.isEmpty() && coded && code == sqliteCantOpen) {
+        // Another user's journal is named with its owner.
+        if (!owner.isEmpty())
+            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {ShownPath(side).Words(), owner});
         return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {ShownPath(side).Words()});
+    }
     // The database file itself: a link, a pipe, a second name at its name.
     QString file;
     if (const TDBRefusal why = TakeRefusedDB(file); why != TDBRefusal::None && coded && code == sqliteCantOpen) {
-        const char *key = why == TDBRefusal::Link ? "DBFileIsLink" : why == TDBRefusal::SecondName ? "DBFileSecondName" : "DBFileNotRegular";
+        const char *key = why == TDBRefusal::Link         ? "DBFileIsLink"
+                          : why == TDBRefusal::SecondName ? "DBFileSecondName"
+                          : why == TDBRefusal::NotHeld    ? "DBFileNotHeld"
+                                                          : "DBFileNotRegular";
         return VadFormat(Translate(QLatin1String(key)), {ShownPath(file).Words()});
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
@@ -490,6 +498,16 @@ QString sideInTheWay(const TOpenDBNote &Note, const QString &Db)
     return QString();
 }
 
+// Another user's journal or log of Db that could not be set aside: Db stays
+// closed while it stands. Empty when none does.
+QString foreignSideStays(const TOpenDBNote &Note, const QString &Db)
+{
+    for (const TForeignDBSide &f : Note.SideFilesForeign)
+        if (f.Db == Db && f.Aside.isEmpty())
+            return f.Side;
+    return QString();
+}
+
 // Statements that read what the start and the person list read, so that
 // SQLite finds damage there: SQLite's quick check of each table without
 // blobs (its indexes with it), and for a table with blobs every row with
@@ -718,8 +736,21 @@ TVadDB::~TVadDB()
     ForgetWordConnections();
 }
 
+void TVadDB::keepOpened(const QString &File)
+{
+    KeepDBFile(File);
+    FKeptFiles << File;
+}
+
+void TVadDB::forgetKept()
+{
+    for (const QString &f : std::exchange(FKeptFiles, {}))
+        ForgetDBFile(f);
+}
+
 void TVadDB::CloseDB()
 {
+    forgetKept();
     DropWordQueries();
     SQLDBClose(VadBirDB);
     SQLDBClose(VadWordDB);
@@ -845,6 +876,8 @@ void TVadDB::openBir(const QString &bir)
         throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()}));
     }
     if (VadBirDB->Connected()) {
+        // Later connections (a report's, a worker's) reach this file only.
+        keepOpened(bir);
         SQLDBExec(VadBirDB.get(), QStringLiteral("PRAGMA foreign_keys = ON;"));
         // Records that came in a log's mode (a restore, an import) leave it:
         // no index file beside them is made or opened by later connections.
@@ -880,6 +913,15 @@ void TVadDB::closeBirFor(const QString &Key, const QStringList &Args)
     OpenError = birClosedText();
 }
 
+void TVadDB::birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What)
+{
+    // The interface's words name the file and what to do; SQLite's follow them.
+    closeBirFor(QStringLiteral("DBOpenFailed"), {File, What.isEmpty() ? QStringLiteral("SQLITE_CANTOPEN") : What});
+    Note.OpenError.clear();
+    Note.OpenFailedOf = File;
+    Note.OpenFailedWhy = FBirClosedArgs.last();
+}
+
 QString TVadDB::birClosedText() const
 {
     std::vector<TFormatArg> args;
@@ -906,6 +948,8 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
         } catch (const EVadError &e) {
             OpenError = e.message();
             Note.OpenError = e.message();
+            if (dynamic_cast<const EVadDBError *>(&e))
+                birOpenFailed(Note, FileName, e.message());
             return;
         }
         Note.ReadOnlyCopyOf = FileName;
@@ -917,6 +961,8 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
         Source = {};
         return;
     }
+    if (VadBirDB->Connected())
+        keepOpened(file);
     Source = {file, inPlace};
 }
 
@@ -925,15 +971,20 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
     const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
     // Opens File as the base; a link at its name is never read through.
     const auto open = [this, &Note, &word](const QString &File, bool ReadOnly, bool Immutable) {
+        // The program's own open takes what stands at the name now.
+        if (!File.isEmpty())
+            ForgetDBFile(File);
         SQLDBOpen(VadWordDB, File, QStringLiteral("VadWordDB"), ReadOnly, Immutable);
         if (VadWordDB->Connected() && !DBOpenedAsItself(VadWordDB->Database(), File)) {
             SQLDBClose(VadWordDB);
             SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
             if (!Note.NotRegular.contains(word))
                 Note.NotRegular << word;
+        } else if (VadWordDB->Connected() && !File.isEmpty()) {
+            keepOpened(File);
         }
     };
-    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty())
+    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty() || !foreignSideStays(Note, word).isEmpty())
         return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
     if (!unreadable.isEmpty() || !diskKeepsLocks(word)) {
@@ -977,7 +1028,7 @@ namespace {
 void showNote(TOpenDBNote &Note)
 {
     for (QString *f : {&Note.SetAsideFile, &Note.OldStoreFile, &Note.WordSetAside, &Note.ReadOnlyCopyOf,
-                       &Note.WordCopyFailedOf, &Note.NoLocksIn})
+                       &Note.WordCopyFailedOf, &Note.NoLocksIn, &Note.OpenFailedOf})
         *f = ShownPath(*f).Words();
     for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
         for (QString &f : *l)
@@ -987,6 +1038,9 @@ void showNote(TOpenDBNote &Note)
             a = ShownPath(a).Words();
             b = ShownPath(b).Words();
         }
+    for (TForeignDBSide &f : Note.SideFilesForeign)
+        for (QString *p : {&f.Side, &f.Db, &f.Aside})
+            *p = ShownPath(*p).Words();
 }
 } // namespace
 
@@ -1009,9 +1063,16 @@ TOpenDBNote TVadDB::OpenDB()
     }
     const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
     const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
+    forgetKept();
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
+    // Another user's journal or log, whose owner could not write the database
+    // itself, is never played back: it goes aside as itself where the folder
+    // lets the user, else it keeps its database closed.
+    for (const QString &db : {bir, word})
+        for (const auto &[side, owner] : NotTakenDBSides(db))
+            note.SideFilesForeign.append({side, owner, db, SetAsideAsItself(side)});
     // One that stays in a folder that takes writes (another user's, where the
     // sticky bit lets only its owner move it) stands in the way of its database.
     if (QFileInfo(DocAt()).isWritable())
@@ -1043,6 +1104,11 @@ TOpenDBNote TVadDB::OpenDB()
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
         OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()});
+    } else if (const QString side = foreignSideStays(note, bir); !side.isEmpty()) {
+        const auto it = std::find_if(note.SideFilesForeign.cbegin(), note.SideFilesForeign.cend(),
+                                     [&side](const TForeignDBSide &F) { return F.Side == side; });
+        closeBirFor(QStringLiteral("DBSideFileForeign"), {side, bir, it->Owner});
+        source = {};
     } else if (const QString side = sideInTheWay(note, bir); !side.isEmpty()) {
         closeBirFor(QStringLiteral("DBSideFileInTheWay"), {side});
         source = {};
@@ -1091,38 +1157,25 @@ TOpenDBNote TVadDB::OpenDB()
                 closeBirFor(QStringLiteral("DBNotRegular"), {bir});
                 note.OpenError.clear();
                 note.NotRegular << bir;
+            } else if (dynamic_cast<const EVadDBError *>(&e)) {
+                birOpenFailed(note, bir, e.message());
             }
         }
     }
     SetBirSource(source);
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
-    else if (!VadBirDB->Connected() && OpenError.isEmpty()) {
-        // Named in the interface's words; SQLite's own after them.
-        const QString sqlite = VadBirDB->Database().lastError().text().trimmed();
-        OpenError = VadFormat(Translate(QStringLiteral("DBOpenFailed")), {ShownPath(bir).Words()}) +
-                    (sqlite.isEmpty() ? QString() : QStringLiteral(" (") + sqlite + u')');
-        note.OpenError = OpenError;
-    }
+    else if (!VadBirDB->Connected() && OpenError.isEmpty())
+        birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
-    const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    if (TFolderFile shipped = OpenFileNoFollow(master);
-        shipped.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
-        // Copied by the one writer into the folder held; a failed copy leaves
-        // no file: the next start tries again.
+    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"));
+    if (master.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
+        // Copied from the master checked above, as the word list's restore
+        // copies it; a failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
-        QFile in;
-        TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
-        bool ok = shipped.OpenQFile(in) && out.Open();
-        while (ok && !in.atEnd()) {
-            const QByteArray block = in.read(1 << 16);
-            ok = !block.isEmpty() && out.Write(block);
-        }
-        if (!(ok && out.Commit())) {
-            const QString why = WriteErrorText(out.Error());
-            note.WordCopyError = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(out.Error() ? out.Error() : EIO)) : why;
-        }
+        if (!copyShippedWordBase(master))
+            note.WordCopyError = QString::fromLocal8Bit(std::strerror(errno));
     }
     openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);

@@ -20,6 +20,7 @@ class TFolder;
 class QSqlDatabase;
 class QSqlError;
 class TDBCopyDir;
+class TFolderFile;
 class QSqlQuery;
 class TMyData;
 
@@ -83,12 +84,25 @@ const QString &BirOrderByText(int Index);
 enum class TDBFuncType { Del, Edit, Sel, Next };
 
 // What OpenDB did besides opening, for the caller to tell the user.
+// Another user's journal or log beside the records or the word base, whose
+// owner could not write that database (DBSideTakenFrom): never opened.
+struct TForeignDBSide {
+    QString Side;
+    QString Owner; // its owner's name
+    QString Db;    // the database it stands beside
+    QString Aside; // where it was set aside as itself; empty: it stays, and Db stays closed
+};
+
 struct TOpenDBNote {
     QString SetAsideFile;  // a record file that was no database, moved here; a new one was built
     QString OldStoreFile;  // an older store converted; kept under this name
     bool ConvertFailed = false;
     QString ConvertError;  // the older store is left as it was
     QString OpenError;     // the record database could not be opened or kept up; it stays closed
+    // The records file SQLite could not open or bring up to date, and what
+    // SQLite said: put into words when shown.
+    QString OpenFailedOf;
+    QString OpenFailedWhy;
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
     // Side files of the records or the word base that were no regular files: (name, where it went).
     QList<std::pair<QString, QString>> SideFilesAside;
@@ -119,6 +133,7 @@ struct TOpenDBNote {
     // The documents folder, whose disk keeps no locks: the records and the
     // word base there are not opened.
     QString NoLocksIn;
+    QList<TForeignDBSide> SideFilesForeign;
 };
 
 // The outline bytes of a character as path text: "M" x,y, "L" x,y, "C" three
@@ -236,7 +251,16 @@ private:
     // The word base of the documents folder; in a folder that takes no writes,
     // beside side files, read-only (readableFile).
     void openWordDB(TOpenDBNote &Note);
+    // The records file could not be opened (What: SQLite's words): closed, said naming it.
+    void birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What);
+    // Puts the shipped master at the word base's name through the one writer;
+    // false (errno set) leaves the name as it was.
+    bool copyShippedWordBase(const TFolderFile &Master);
     std::unique_ptr<TDBCopyDir> FCopyDir;
+    // The database files whose connections' files later connections must reach (KeepDBFile).
+    QStringList FKeptFiles;
+    void keepOpened(const QString &File);
+    void forgetKept();
     // Why the records are closed, said in the interface's language when said.
     QString FBirClosedKey;
     QStringList FBirClosedArgs;

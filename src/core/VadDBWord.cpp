@@ -21,6 +21,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -343,6 +344,26 @@ QString TVadDB::ChineseToPinyin(const QString &Str, const QString &DelimitStr, b
     return out;
 }
 
+bool TVadDB::copyShippedWordBase(const TFolderFile &Master)
+{
+    // The copy is made by the writer, in a private folder of its own, and
+    // takes the working base's place in one step: no name in the documents
+    // folder, where others may write, is acted on but the base's own, and
+    // nothing is done by that name after.
+    QFile in;
+    TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
+    bool ok = Master.OpenQFile(in) && out.Open();
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        ok = !block.isEmpty() && out.Write(block);
+    }
+    if (ok && out.Commit())
+        return true;
+    if (out.Error())
+        errno = out.Error();
+    return false;
+}
+
 bool TVadDB::RestoreWordDB()
 {
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
@@ -351,18 +372,7 @@ bool TVadDB::RestoreWordDB()
         return false;
     DropWordQueries();
     SQLDBClose(VadWordDB);
-    // The copy is made by the writer, in a private folder of its own, and
-    // takes the working base's place in one step: no name in the documents
-    // folder, where others may write, is acted on but the base's own. A
-    // failure leaves the working base as it was.
-    QFile in;
-    TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
-    bool ok = shipped.OpenQFile(in) && out.Open();
-    while (ok && !in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        ok = !block.isEmpty() && out.Write(block);
-    }
-    ok = ok && out.Commit();
+    const bool ok = copyShippedWordBase(shipped);
     TOpenDBNote said; // told at the start already
     openWordDB(said);
     WordDBChanged();

@@ -13,8 +13,10 @@
 // ProgramFile: what the program takes from its own folder as its own (its
 // configuration, the shipped styles, texts and scripts): root's, the program
 // owner's (ProgramOwner) or this user's, under that one name, writable by no
-// one else, in a folder of one of them that no one else may write, or that
-// keeps others from replacing what is not theirs (sticky).
+// one else, in a folder of one of them that no one else may write; in one
+// that others may write but that keeps them from replacing what is not
+// theirs (sticky), only root's or the program owner's: anyone may move a
+// file of the user's in there.
 enum class TTrust { AnyFile, OwnFile, ProgramFile };
 // The owner of the running program's executable.
 uid_t ProgramOwner();
@@ -38,12 +40,18 @@ QString WhyLeftKey(TNameRead Result);
 // this user's own or root's. Another user's folder or link on the way could
 // turn the rest of the way wherever that user likes.
 bool OwnStep(uid_t Owner);
+// Whether another user may rename or replace what lies in the folder Folder
+// describes: it is neither this user's nor root's, or anyone but its owner
+// may write it (its group too: another user may share it) without the
+// sticky bit.
+bool OthersMayRename(const struct stat &Folder);
 // The user's own file (TTrust::OwnFile): this user's, under that one name,
 // writable by no one else.
 bool OwnFileStat(const struct stat &File);
 // File, open in the folder open at DirFd, is the program's own
 // (TTrust::ProgramFile): no one but root, the program's owner and the user
-// wrote it, may write it or put another at its name.
+// wrote it, may write it or put another at its name; in a sticky folder
+// others may write, root's or the program owner's only.
 bool ProgramOwnFile(int DirFd, const struct stat &File);
 // Two stats of one file (device and inode).
 inline bool SameEntry(const struct stat &A, const struct stat &B)

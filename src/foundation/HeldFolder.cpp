@@ -44,12 +44,21 @@ int openFolder(int DirFd, const char *Name, bool FollowLink)
     return ::openat(DirFd, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
 }
 
+// The path the system gives the folder open at Fd.
+QString folderPath(int Fd)
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(QByteArray(QByteArray("/proc/self/fd/") + QByteArray::number(Fd)).constData(), path, sizeof path);
+    return n > 0 && n < ssize_t(sizeof path) ? QFile::decodeName(QByteArray(path, qsizetype(n))) : QString();
+}
+
 // The folder the link of this user's at Name in the folder open at DirFd
 // leads to, walked one name at a time without following anything by itself:
 // each further link read and its target walked the same way, each folder and
-// link on the way this user's or root's. -1 with ELOOP where a step is
-// refused or the links go round.
-int chaseOwnLink(int DirFd, const QByteArray &Name)
+// link on the way this user's or root's, and no folder a step passes through
+// one where others may rename what it holds (WayOpen then names it). -1
+// with ELOOP where a step is refused or the links go round.
+int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
 {
     constexpr int kMaxLinks = 40;
     struct stat st {};
@@ -70,6 +79,7 @@ int chaseOwnLink(int DirFd, const QByteArray &Name)
     // What is still to walk, the next name first.
     QList<QByteArray> rest{Name};
     bool fromLink = false; // a relative target starts in the link's folder
+    bool atLink = true;    // the first name is the link itself
     int links = 0;
     while (!rest.isEmpty()) {
         const QByteArray part = rest.takeFirst();
@@ -82,6 +92,16 @@ int chaseOwnLink(int DirFd, const QByteArray &Name)
             if (!OwnStep(st.st_uid))
                 return fail(ELOOP);
             fromLink = false;
+        }
+        // Whoever may rename entries here could put any folder at the name;
+        // the link itself is read through the entry checked to be the user's.
+        const bool linkItself = std::exchange(atLink, false);
+        if (::fstat(at, &st) != 0)
+            return fail(errno);
+        if (!linkItself && OthersMayRename(st)) {
+            if (OwnStep(st.st_uid))
+                WayOpen = folderPath(at);
+            return fail(ELOOP);
         }
         const int next = ::openat(at, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
@@ -133,10 +153,12 @@ int chaseOwnLink(int DirFd, const QByteArray &Name)
 // user's own or root's, the folder itself this user's (a folder the user
 // moved to a second disk); another user's link, or one on the way, would lead
 // the program into a folder of that user's choosing, a private one of the
-// user's too.
-int openPlace(const QByteArray &Path, bool &LinkRefused)
+// user's too. So would a folder on the way where others may rename entries:
+// WayOpen names it.
+int openPlace(const QByteArray &Path, bool &LinkRefused, QString &WayOpen)
 {
     LinkRefused = false;
+    WayOpen.clear();
     const int fd = openFolder(AT_FDCWD, Path.constData(), false);
     if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
         return fd;
@@ -153,7 +175,7 @@ int openPlace(const QByteArray &Path, bool &LinkRefused)
     const int parentFd = ::open(parent.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return -1;
-    const int followed = chaseOwnLink(parentFd, slash < 0 ? Path : Path.mid(slash + 1));
+    const int followed = chaseOwnLink(parentFd, slash < 0 ? Path : Path.mid(slash + 1), WayOpen);
     const int chased = errno;
     ::close(parentFd);
     if (followed < 0) {
@@ -198,6 +220,7 @@ TFolder::~TFolder()
 
 TFolder::TFolder(TFolder &&Other) noexcept
     : FFd(std::exchange(Other.FFd, -1)), FError(Other.FError), FLinkRefused(Other.FLinkRefused),
+      FLinkWayOpen(std::move(Other.FLinkWayOpen)),
       FShown(std::move(Other.FShown))
 {
 }
@@ -209,6 +232,7 @@ TFolder &TFolder::operator=(TFolder &&Other) noexcept
         FFd = std::exchange(Other.FFd, -1);
         FError = Other.FError;
         FLinkRefused = Other.FLinkRefused;
+        FLinkWayOpen = std::move(Other.FLinkWayOpen);
         FShown = std::move(Other.FShown);
     }
     return *this;
@@ -256,9 +280,11 @@ TFolder TFolder::Hold(const QString &Path)
 {
     TFolder f;
     bool refused = false;
-    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused);
+    QString wayOpen;
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused, wayOpen);
     f.take(fd, errno, Path);
     f.FLinkRefused = refused;
+    f.FLinkWayOpen = refused ? withSlash(wayOpen) : QString();
     return f;
 }
 
@@ -295,6 +321,7 @@ TFolder TFolder::Duplicate() const
     const int fd = FFd < 0 ? (errno = EBADF, -1) : ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
     f.take(fd, errno, FShown);
     f.FLinkRefused = FLinkRefused;
+    f.FLinkWayOpen = FLinkWayOpen;
     return f;
 }
 
@@ -318,6 +345,9 @@ QString TFolder::WhyNotOpen() const
     if (FFd >= 0)
         return QString();
     const QString name = QDir::toNativeSeparators(FShown);
+    if (FLinkRefused && !FLinkWayOpen.isEmpty())
+        return VadFormat(Translate(QStringLiteral("FolderLinkWayOpen")),
+                         {name, QDir::toNativeSeparators(FLinkWayOpen)});
     if (FLinkRefused)
         return VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {name});
     return VadFormat(Translate(QStringLiteral("FolderOpenError")), {name, QString::fromLocal8Bit(std::strerror(FError))});
@@ -412,6 +442,7 @@ TFolder FolderAt(const QString &Dir)
             // reached through its name either.
             from.take(-1, best->Error(), shown);
             from.FLinkRefused = best->LinkRefused();
+            from.FLinkWayOpen = best->LinkWayOpen();
             return from;
         }
         if (best) {

@@ -62,6 +62,9 @@ public:
     int Error() const { return FError; }
     // Another user's link stood at the name (Hold).
     bool LinkRefused() const { return FLinkRefused; }
+    // With LinkRefused(): the folder on the link's way where others may
+    // rename entries (ending with "/"), else empty.
+    const QString &LinkWayOpen() const { return FLinkWayOpen; }
     // Ending with "/"; the name the user is told.
     TShownName Shown() const { return TShownName(FShown); }
     TShownName Shown(const QString &Name) const { return TShownName(FShown + Name); }
@@ -90,6 +93,7 @@ private:
     int FFd = -1;
     int FError = 0;
     bool FLinkRefused = false;
+    QString FLinkWayOpen;
     QString FShown;
 };
 

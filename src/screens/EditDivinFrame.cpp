@@ -53,9 +53,9 @@ TEditDivinFrame::TEditDivinFrame() : TEditRecFrame(TFrameShowType::RatioMax1, 32
     DialogPanel->setProperty("Tag", 101);
     CaptionLabel->setText(QStringLiteral("輸入"));
     if (OkButton)
-        OkButton->setFocusPolicy(Qt::NoFocus);
+        OkButton->setFocusPolicy(Qt::TabFocus);
     if (CancelButton)
-        CancelButton->setFocusPolicy(Qt::NoFocus);
+        CancelButton->setFocusPolicy(Qt::TabFocus);
 
     DataLayout = new QWidget(ClientLayout);
     DataLayout->setObjectName(QStringLiteral("DataLayout"));

@@ -26,6 +26,7 @@
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/Objects.h"
+#include "ui/RichText.h"
 #include "ui/Toast.h"
 
 #include <QtCore/QTimer>
@@ -59,7 +60,8 @@ TChartTopBar AddChartTopBar(TVadFrame *Page)
 
 QTextBrowser *AddChartHtPanel(QWidget *Parent)
 {
-    auto *panel = new QTextBrowser(Parent);
+    // A picture a page names is one the program wrote in the temporary folder.
+    auto *panel = new TRichTextBrowser(Parent, &TempFolder);
     panel->setObjectName(QStringLiteral("HtPanel1"));
     panel->document()->setDefaultStyleSheet(QStringLiteral("body {padding: 10 10}"));
     panel->setOpenLinks(false);

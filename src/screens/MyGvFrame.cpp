@@ -19,8 +19,9 @@ TMyGvFrame::TMyGvFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 480)
     SetCaption(QStringLiteral("自訂紫微"));
     DialogPanel->setFocusPolicy(Qt::StrongFocus);
     DialogPanel->setProperty("tag", 101);
-    OkButton->setFocusPolicy(Qt::NoFocus);
-    CancelButton->setFocusPolicy(Qt::NoFocus);
+    // A tap on ✓ or ㄨ leaves the keys where they were; Tab reaches them.
+    OkButton->setFocusPolicy(Qt::TabFocus);
+    CancelButton->setFocusPolicy(Qt::TabFocus);
 
     ClientBox->addWidget(new QLabel(QStringLiteral("中州天地人盤"), ClientLayout));
     auto *group = new QButtonGroup(this);

@@ -4,25 +4,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTextBrowser>
-
-namespace {
-// Loads only the program's embedded pictures; links are not followed.
-class TNoticeBrowser : public QTextBrowser {
-public:
-    explicit TNoticeBrowser(QWidget *Parent) : QTextBrowser(Parent)
-    {
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-    }
-    QVariant loadResource(int Type, const QUrl &Name) override
-    {
-        if (Name.scheme() == QLatin1String("qrc"))
-            return QTextBrowser::loadResource(Type, Name);
-        return QVariant();
-    }
-};
-}
+#include "ui/RichText.h"
 
 TAgreeFrame::TAgreeFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 455)
 {
@@ -46,7 +28,11 @@ void TAgreeFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, con
     show();
     raise();
     if (!WebBrowser1) {
-        WebBrowser1 = new TNoticeBrowser(ClientLayout);
+        // The program's embedded pictures only; links are not followed.
+        auto *browser = new TRichTextBrowser(ClientLayout);
+        browser->setOpenLinks(false);
+        browser->setOpenExternalLinks(false);
+        WebBrowser1 = browser;
         WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
         ClientBox->addWidget(WebBrowser1);
     }

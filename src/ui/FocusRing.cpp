@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
@@ -24,10 +25,21 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // A toggle shows the frame only while chosen: its style sheet marks it otherwise.
+        if (const auto *b = qobject_cast<const QPushButton *>(parentWidget()); b && !b->isChecked())
+            return;
         QPainter p(this);
         PaintFocusFrame(p, rect(), palette());
     }
 };
+
+// A button that stays chosen: chosen, its face is the style's chosen fill, and
+// the frame lies over it so that both show.
+bool isToggle(const QWidget *W)
+{
+    const auto *b = qobject_cast<const QPushButton *>(W);
+    return b && b->isCheckable();
+}
 
 // Whether W takes the frame when it has the focus.
 bool needsFocusRing(const QWidget *W)
@@ -37,7 +49,7 @@ bool needsFocusRing(const QWidget *W)
     return W && !W->isWindow() &&
            (W->metaObject() == &QWidget::staticMetaObject || W->inherits("QQuickWidget") ||
             qobject_cast<const QToolButton *>(W) || qobject_cast<const QAbstractSlider *>(W) ||
-            qobject_cast<const QTabBar *>(W));
+            qobject_cast<const QTabBar *>(W) || isToggle(W));
 }
 
 class TFocusFollower : public QObject {

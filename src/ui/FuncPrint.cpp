@@ -1,6 +1,7 @@
 #include "ui/FuncPrint.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/FileTrust.h"
 #include "foundation/Lang.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
@@ -36,14 +37,6 @@ public:
     TCheckedFolder(int Fd, const QString &Shown) { take(Fd, Fd < 0 ? EACCES : 0, Shown); }
 };
 
-// Whether another user may rename what lies in the folder st describes:
-// others may write it, without the sticky bit.
-bool othersRename(const struct stat &St)
-{
-    const bool others = (St.st_mode & S_IWOTH) || ((St.st_mode & S_IWGRP) && St.st_gid != ::getegid());
-    return others && !(St.st_mode & S_ISVTX);
-}
-
 // The folder Path opened from "/" a folder at a time, never through a link:
 // each root's or the user's, none in a folder where another user may rename
 // it, the last the user's own and private (0700; made so where Create, as are
@@ -62,7 +55,7 @@ int openPrivateFolder(const QString &Path, bool Create, QString &Bad)
     const QStringList parts = Path.split(u'/', Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         at += part + u'/';
-        if (othersRename(st)) {
+        if (OthersMayRename(st)) {
             ::close(fd);
             Bad = at;
             return -1;

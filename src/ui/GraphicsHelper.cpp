@@ -2,6 +2,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "ui/ReportScheme.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -36,7 +37,15 @@ bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *F
     buf.open(QIODevice::WriteOnly);
     if (format.isEmpty() || !Bitmap.save(&buf, format.constData()))
         return false;
-    return VadWriteFile(FolderOfPath(FileName), NameOfPath(FileName), bytes);
+    const TFolder folder = FolderOfPath(FileName);
+    const QString name = NameOfPath(FileName);
+    TVadFileWriter out(folder, name);
+    const TFolderFile written = out.Open() ? out.ReadBack() : TFolderFile();
+    if (!written.IsOpen() || !out.Write(bytes) || !out.Commit())
+        return false;
+    // The picture a report names is this file and no other put there later.
+    NoteWrittenFile(folder, name, written.Stat());
+    return true;
 }
 
 void BitmapFromString(QImage &Bitmap, const QString &Str)

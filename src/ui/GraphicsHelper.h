@@ -17,7 +17,8 @@ void BitmapFromString(QImage &Bitmap, const QString &Str);
 // Writes the picture as FileName through the program's one writer (a new file
 // renamed onto the name, a link there replaced, never written through), in
 // Format or else the one the name's extension names. False when the picture
-// is empty, cannot be encoded so, or the write fails (errno set).
+// is empty, cannot be encoded so, or the write fails (errno set). The file
+// written is noted as the program's at that name for this run (NoteWrittenFile).
 bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *Format = nullptr);
 
 // Sizes Bitmap to the rounded values (cleared to transparent); when the memory

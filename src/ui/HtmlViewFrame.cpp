@@ -321,8 +321,9 @@ bool THtmlViewFrame::TakePage()
     // Read once through the page's folder and served as read: only the user's
     // own file that holds what the program wrote is shown, whatever comes to
     // the name later.
-    if (!FSite)
-        FSite = std::make_unique<TReportSite>();
+    // A site of its own for each page: the browser keeps the pictures of the
+    // last page by their addresses, and a new report's are other files.
+    FSite = std::make_unique<TReportSite>();
     if (FileName.isEmpty()) {
         // A page of the program's own words with no file: served as it is.
         FPageName = QStringLiteral("page.htm");

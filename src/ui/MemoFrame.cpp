@@ -16,6 +16,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
+#include "ui/RichText.h"
 #include <QtCore/QTimer>
 #include <cmath>
 
@@ -54,7 +55,8 @@ TMemoFrame::TMemoFrame() : TVadToolFrame(TFrameShowType::FixSize, 320, 455)
     TextMemo->setObjectName(QStringLiteral("TextMemo"));
     TextMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setPixelFont(TextMemo, 20);
-    HtmlEditor1 = new QTextEdit(ClientLayout);
+    // A memo from a restore or an import loads nothing by path.
+    HtmlEditor1 = new TRichTextEdit(ClientLayout);
     HtmlEditor1->setObjectName(QStringLiteral("HtmlEditor1"));
     HtmlEditor1->setAcceptRichText(true);
     HtmlEditor1->document()->setDefaultStyleSheet(

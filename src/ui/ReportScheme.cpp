@@ -46,6 +46,38 @@ TSites &sites()
     return s;
 }
 
+// The files the program wrote in this run: by folder (device, inode) and name.
+struct TWrittenKey {
+    dev_t FolderDev;
+    ino_t FolderIno;
+    QString Name;
+    bool operator==(const TWrittenKey &O) const
+    {
+        return FolderDev == O.FolderDev && FolderIno == O.FolderIno && Name == O.Name;
+    }
+};
+size_t qHash(const TWrittenKey &K, size_t Seed = 0)
+{
+    return qHashMulti(Seed, quint64(K.FolderDev), quint64(K.FolderIno), K.Name);
+}
+struct TWrittenFiles {
+    QMutex Lock;
+    QHash<TWrittenKey, std::pair<dev_t, ino_t>> Map;
+};
+TWrittenFiles &writtenFiles()
+{
+    static TWrittenFiles w;
+    return w;
+}
+bool writtenKey(const TFolder &Folder, const QString &Name, TWrittenKey &Key)
+{
+    struct stat dir {};
+    if (!Folder.IsOpen() || ::fstat(Folder.Fd(), &dir) != 0)
+        return false;
+    Key = {dir.st_dev, dir.st_ino, Name};
+    return true;
+}
+
 bool plainName(const QString &Name)
 {
     return !Name.isEmpty() && Name != u'.' && Name != QLatin1String("..") && !Name.contains(u'/') &&
@@ -83,7 +115,7 @@ bool serve(const QUrl &Url, QByteArray &Data)
             Data = site.PageData;
             return true;
         }
-        return ReadReportFile(*site.Folder, name, true, Data) == TNameRead::Read;
+        return ReadWrittenFile(*site.Folder, name, Data) == TNameRead::Read;
     }
     // The program's style sheet and pictures, named by the image folder's path.
     name = nameAfter(path, ImagePath);
@@ -133,7 +165,8 @@ void InstallReportScheme(QWebEngineProfile *Profile)
         Profile->installUrlSchemeHandler(ReportSchemeName, new TReportSchemeHandler(Profile));
 }
 
-TNameRead ReadReportFile(const TFolder &Folder, const QString &Name, bool OwnFile, QByteArray &Data)
+TNameRead ReadReportFile(const TFolder &Folder, const QString &Name, bool OwnFile, QByteArray &Data, qint64 MaxBytes,
+                         struct stat *File)
 {
     Data.clear();
     if (!plainName(Name) || !Folder.IsOpen())
@@ -144,13 +177,49 @@ TNameRead ReadReportFile(const TFolder &Folder, const QString &Name, bool OwnFil
     // The user's own page: another user's file, or one with a second name or
     // that anyone may write, is not what the program wrote there.
     const struct stat &st = file.Stat();
-    if (OwnFile && (st.st_uid != ::geteuid() || st.st_nlink != 1 || (st.st_mode & S_IWOTH)))
+    if (OwnFile && (!OwnFileStat(st) || st.st_nlink != 1))
         return TNameRead::NotOwn;
-    if (!file.ReadAll(Data, ReportFileMax)) {
+    if (!file.ReadAll(Data, MaxBytes)) {
         Data.clear();
         return TNameRead::Failed;
     }
+    if (File)
+        *File = st;
     return TNameRead::Read;
+}
+
+void NoteWrittenFile(const TFolder &Folder, const QString &Name, const struct stat &File)
+{
+    TWrittenKey key;
+    if (!plainName(Name) || !writtenKey(Folder, Name, key))
+        return;
+    TWrittenFiles &w = writtenFiles();
+    QMutexLocker locked(&w.Lock);
+    w.Map.insert(key, {File.st_dev, File.st_ino});
+}
+
+TNameRead ReadWrittenFile(const TFolder &Folder, const QString &Name, QByteArray &Data, qint64 MaxBytes)
+{
+    Data.clear();
+    TWrittenKey key;
+    std::pair<dev_t, ino_t> wrote;
+    if (!plainName(Name) || !writtenKey(Folder, Name, key))
+        return TNameRead::Missing;
+    {
+        TWrittenFiles &w = writtenFiles();
+        QMutexLocker locked(&w.Lock);
+        const auto it = w.Map.constFind(key);
+        if (it == w.Map.constEnd())
+            return TNameRead::Missing;
+        wrote = *it;
+    }
+    struct stat st {};
+    const TNameRead read = ReadReportFile(Folder, Name, true, Data, MaxBytes, &st);
+    if (read == TNameRead::Read && (st.st_dev != wrote.first || st.st_ino != wrote.second)) {
+        Data.clear();
+        return TNameRead::NotOwn;
+    }
+    return read;
 }
 
 QByteArray ReportMimeType(const QString &Name)

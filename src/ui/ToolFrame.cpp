@@ -1,7 +1,13 @@
 #include "ui/ToolFrame.h"
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <functional>
 
 void SetToolBarGlyphs(QPushButton *Ok, QPushButton *Cancel)
 {
@@ -57,4 +63,62 @@ QWidget *TVadToolFrame::AddBottomBar(const char *Name, int Height)
     bar->setFixedHeight(Height);
     PanelBox->addWidget(bar);
     return bar;
+}
+
+namespace {
+bool isEnter(const QKeyEvent *E)
+{
+    return E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
+}
+
+// A one-line field: a text field (not a list's own, in an editable combo
+// box, which keeps Enter) or a number box.
+bool isOneLineField(const QWidget *W)
+{
+    return W && ((qobject_cast<const QLineEdit *>(W) && !qobject_cast<const QComboBox *>(W->parentWidget())) ||
+                 qobject_cast<const QAbstractSpinBox *>(W));
+}
+
+// Watches the field Enter went down in for the key's release, which the
+// field itself takes.
+class TEnterRelease : public QObject {
+public:
+    TEnterRelease(QObject *Parent, std::function<void(QObject *Field)> Done) : QObject(Parent), FDone(std::move(Done)) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        if (E->type() != QEvent::KeyRelease || !isEnter(static_cast<QKeyEvent *>(E)))
+            return false;
+        if (!static_cast<QKeyEvent *>(E)->isAutoRepeat()) {
+            Watched->removeEventFilter(this);
+            FDone(Watched);
+        }
+        return true;
+    }
+
+private:
+    std::function<void(QObject *Field)> FDone;
+};
+}
+
+void TVadToolFrame::keyPressEvent(QKeyEvent *E)
+{
+    // A field hands on the Enter it does not use.
+    QWidget *on = QApplication::focusWidget();
+    if (isEnter(E) && on && isAncestorOf(on) && isOneLineField(on)) {
+        E->accept();
+        if (E->isAutoRepeat())
+            return;
+        if (!FEnterRelease)
+            FEnterRelease = new TEnterRelease(this, [this](QObject *Field) {
+                if (Field == QApplication::focusWidget() && OkButton && OkButton->isVisible() &&
+                    OkButton->isEnabled() && !IsClosing())
+                    OkButton->click();
+            });
+        on->removeEventFilter(FEnterRelease);
+        on->installEventFilter(FEnterRelease);
+        return;
+    }
+    TVadFrame::keyPressEvent(E);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A frame whose dialog panel has the 48-high tool bar (Cancel "ㄨ" on the left,
 // the caption, OK "✓" on the right) above a client area the dialog fills.
+// ✓ and ㄨ are in the Tab order; Enter in a one-line field presses ✓.
 #include "ui/Frame.h"
 
 class QHBoxLayout;
+class QKeyEvent;
 class QVBoxLayout;
 
 class QPushButton;
@@ -29,4 +31,13 @@ public:
     // What a tap on the tool bar's OK does; OkButtonClick unless a dialog reads its
     // controls back first.
     virtual void OkButtonAction() { OkButtonClick(); }
+
+protected:
+    // Enter in a one-line field of the dialog presses ✓ as it is let go
+    // there, as a tap does once the finger lifts.
+    void keyPressEvent(QKeyEvent *E) override;
+
+private:
+    // Takes the release of Enter in the field it went down in.
+    QObject *FEnterRelease = nullptr;
 };

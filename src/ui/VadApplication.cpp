@@ -12,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtWidgets/QAbstractButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,25 @@ bool askDetectableKeyRepeat(xcb_connection_t *C)
 // repeat delay or interval gives it: a server that a busy machine or a
 // flooding client holds up sends it late, never early.
 constexpr quint32 kRepeatLateMs = 1000;
+
+// Enter or the keypad's Enter on a button, as Space: the button goes down at
+// the press and acts at the release, once, whatever kind of button it is.
+class TEnterAsSpace : public QKeyEvent {
+public:
+    explicit TEnterAsSpace(const QKeyEvent &Enter)
+        : QKeyEvent(Enter.type(), Qt::Key_Space, Enter.modifiers() & ~Qt::KeypadModifier, Enter.nativeScanCode(),
+                    Enter.nativeVirtualKey(), Enter.nativeModifiers(), QStringLiteral(" "), Enter.isAutoRepeat(),
+                    quint16(Enter.count()), Enter.device())
+    {
+        setTimestamp(Enter.timestamp());
+    }
+};
+
+bool isEnterOnButton(const QObject *Receiver, const QKeyEvent &Key)
+{
+    return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) &&
+           (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && qobject_cast<const QAbstractButton *>(Receiver);
+}
 } // namespace
 
 // The X server's word that its keyboard controls changed (a new repeat
@@ -199,6 +219,12 @@ bool TVadApplication::notify(QObject *Receiver, QEvent *Event)
                 TRepeatedKey repeat(*key);
                 const bool done = notify(Receiver, &repeat);
                 Event->setAccepted(repeat.isAccepted());
+                return done;
+            }
+            if (isEnterOnButton(Receiver, *key)) {
+                TEnterAsSpace space(*key);
+                const bool done = notify(Receiver, &space);
+                Event->setAccepted(space.isAccepted());
                 return done;
             }
             // The frames' keys first, whichever widget has the focus; once per

@@ -13,6 +13,8 @@
 #include "app/BirExport.h"
 #include "foundation/VadFormat.h"
 
+#include <QtCore/QDirIterator>
+#include <QtCore/QScopeGuard>
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
@@ -459,6 +461,53 @@ TEST_F(AppBackupOwnFiles, ADeleteRemovesOnlyTheFileListed)
     dismiss();
     EXPECT_FALSE(QFileInfo::exists(BackupPath + QStringLiteral("c.zip")));
     EXPECT_EQ(closed, 0);
+}
+
+// Records kept private in a Backup folder others may read: a backup and an
+// export (its exchange file and archive) are no more readable than the most
+// private file they hold, whatever the umask gives a new file.
+TEST_F(AppBackupOwnFiles, AnArchiveIsNoMoreReadableThanTheMostPrivateFileItHolds)
+{
+    const mode_t oldMask = ::umask(022);
+    const auto putBack = qScopeGuard([oldMask] { ::umask(oldMask); });
+    // Every file the program keeps as the umask gives it.
+    QDirIterator files(DocPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        ASSERT_EQ(::chmod(QFile::encodeName(files.next()).constData(), 0644), 0);
+    const auto modeOf = [](const QString &File) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(File).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
+    const QString zip = BackupPath + QStringLiteral("20260307.zip"), bir = BackupPath + QStringLiteral("VadBirExport.bir");
+    const QString exchange = DocPath + QStringLiteral("VadBirExport.sqlite");
+    const struct {
+        int records;
+        int archive;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0400, 0600}, {0644, 0644}, {0666, 0644}};
+    for (const bool settings : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("records %1, settings too: %2").arg(c.records, 0, 8).arg(settings).toStdString());
+            ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), mode_t(c.records)), 0);
+            soft->SysOp->BackupItem = {true, settings, false};
+            show(TBackupType::Backup);
+            clickOk();
+            EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("BackupOk")))) << message().toStdString();
+            EXPECT_EQ(modeOf(zip), c.archive);
+            dismiss();
+
+            QString error;
+            ASSERT_TRUE(BirExport(*soft->VadDB, {}, error)) << error.toStdString();
+            EXPECT_EQ(modeOf(exchange), c.archive);
+            show(TBackupType::Export);
+            clickOk();
+            EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ExportOk")))) << message().toStdString();
+            EXPECT_EQ(modeOf(bir), c.archive);
+            dismiss();
+            for (const QString &f : {zip, bir, exchange})
+                QFile::remove(f);
+        }
+    ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0644), 0);
 }
 
 } // namespace ownfiles

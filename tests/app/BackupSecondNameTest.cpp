@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        ::chown(QFile::encodeName(DocPath).constData(), ::geteuid(), ::getegid());
         ::chmod(QFile::encodeName(DocPath).constData(), 0755);
         BackupScreenEnv::TearDown();
     }
@@ -40,9 +42,16 @@ TEST_F(AppBackupSecondName, APrivateFileLinkedAtTheProgramsNamesIsNeverPacked)
     struct TCase {
         const char *Name; // the program's name the link stands at
         bool AtStart;     // there before the records open (a start)
+        bool Theirs;      // the folder is another user's own, 0755
     };
-    for (const TCase &c : {TCase{"VadBirGroup.dat", false}, TCase{"VadBir.sqlite", true}}) {
+    const passwd *other = ::getpwnam("nobody");
+    const uid_t otherUid = other ? other->pw_uid : 0;
+    for (const TCase &c : {TCase{"VadBirGroup.dat", false, false}, TCase{"VadBir.sqlite", true, false},
+                           TCase{"VadBirGroup.dat", false, true}, TCase{"VadBir.sqlite", true, true}}) {
         SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.Theirs ? "another user's own folder" : "a folder others may write");
+        if (c.Theirs && (::geteuid() != 0 || !other))
+            continue;
         QTemporaryDir own;
         const QString name = QLatin1String(c.Name);
         const QString secret = own.filePath(name), at = DocPath + name;
@@ -57,7 +66,9 @@ TEST_F(AppBackupSecondName, APrivateFileLinkedAtTheProgramsNamesIsNeverPacked)
         const QByteArray secretBytes = readFile(secret);
         QFile::remove(at);
         ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(at).constData()), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), c.Theirs ? 0755 : 01777), 0);
+        if (c.Theirs)
+            ASSERT_EQ(::chown(QFile::encodeName(DocPath).constData(), otherUid, 0), 0);
         if (c.AtStart)
             soft->VadDB->OpenDB();
         show(TBackupType::Backup);
@@ -77,6 +88,7 @@ TEST_F(AppBackupSecondName, APrivateFileLinkedAtTheProgramsNamesIsNeverPacked)
             dismiss();
         EXPECT_EQ(readFile(secret), secretBytes);
         QFile::remove(zip);
+        ::chown(QFile::encodeName(DocPath).constData(), ::geteuid(), ::getegid());
         ::chmod(QFile::encodeName(DocPath).constData(), 0755);
     }
 }

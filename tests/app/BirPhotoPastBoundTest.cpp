@@ -18,6 +18,7 @@
 #include "almanac/dates/DateAdjFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/TreeFrame.h"
+#include <QtWidgets/QLabel>
 #include "ui/FrameworkAdd.h"
 
 #include <QtCore/QCryptographicHash>

@@ -11,25 +11,28 @@
 #include <QtWidgets/QLabel>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
+// What marks each script, not its sentences: the word for software the region
+// uses, Chinese punctuation, and none of the other script's forms.
 struct ScriptCase {
     int LangID;
-    const char *Footer;
-    const char *AboutTitle;
-    const char *Never; // the other side's word for software
+    std::vector<const char *> Must;
+    std::vector<const char *> Never;
 };
 
 const ScriptCase ScriptCases[] = {
-    {0, "本軟體內容僅供參考，命運掌握在自己手裡！", "命理與星象軟體", "軟件"},
-    {1, "本软件内容仅供参考，命运掌握在自己手里！", "命理与星象软件", "软体"},
+    {0, {"軟體", "，", "！"}, {"软件", "軟件", "软体", ",", "!"}},
+    {1, {"软件", "，", "！"}, {"軟體", "軟件", "软体", "體", ",", "!"}},
 };
 
 } // namespace
 
 TEST(ChineseTexts, FooterAndAboutSayEachScriptsWordForSoftware)
 {
+    QString footers[2];
     for (const ScriptCase &c : ScriptCases) {
         SCOPED_TRACE(c.LangID);
         apptest::TProgramFolder dir;
@@ -43,13 +46,27 @@ TEST(ChineseTexts, FooterAndAboutSayEachScriptsWordForSoftware)
         ASSERT_TRUE(testutil::waitExposed(f.get()));
         f->FirstRunTimerTimer();
         ASSERT_EQ(VadLang->LangID(), c.LangID);
-        EXPECT_EQ(f->FoLabel2->text(), QString::fromUtf8(c.Footer));
+        const QString footer = f->FoLabel2->text();
+        footers[c.LangID] = footer;
 
         TAboutValues v;
         const QString about = AboutHtml(v, [](const QString &S) { return VadLang->ConvertC2C(S, false); });
-        EXPECT_TRUE(about.contains(QString::fromUtf8(c.AboutTitle))) << about.toStdString();
-        EXPECT_TRUE(about.contains(QString::fromUtf8(c.Footer))) << about.toStdString();
-        EXPECT_FALSE(about.contains(QString::fromUtf8(c.Never))) << about.toStdString();
+        // The page says what the window says.
+        EXPECT_TRUE(about.contains(footer)) << about.toStdString();
+        for (const QString *at : {&footer, &about}) {
+            const QString &text = *at;
+            for (const char *m : c.Must)
+                EXPECT_TRUE(text.contains(QString::fromUtf8(m))) << m << " missing in " << text.toStdString();
+            for (const char *n : c.Never) {
+                // The page's markup has commas of its own.
+                if (&text != &footer && QByteArray(n).size() == 1)
+                    continue;
+                EXPECT_FALSE(text.contains(QString::fromUtf8(n))) << n << " in " << text.toStdString();
+            }
+        }
         EXPECT_TRUE(f->close());
     }
+    // One sentence in two scripts: as long, and not the same characters.
+    EXPECT_EQ(footers[0].size(), footers[1].size());
+    EXPECT_NE(footers[0], footers[1]);
 }

@@ -1,7 +1,8 @@
 // The configuration beside the program names the hosts the start asks: in a
-// program folder others may write, only a file of the program's own (root's,
-// the program owner's or the runner's, one name, written by no one else) is
-// taken; any other is passed over, said once, and nothing it names is asked.
+// program folder others may write (sticky), only a file of the program's own
+// (root's or the program owner's, one name, written by no one else) is taken;
+// any other, the runner's too (anyone may move one in), is passed over, said
+// once, and nothing it names is asked.
 #include "app/ProgramChild.h"
 #include "core/SoftSysOp.h"
 
@@ -13,6 +14,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAsked)
@@ -28,9 +30,10 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
         TLinks Links;
         bool RunnerNobody;
         bool Taken;
+        bool MovedIn = false; // another user moved it in from the runner's folder anyone may write
     } cases[] = {
         {"another user's file", true, 0644, TLinks::One, false, false},
-        {"the runner's own file", true, 0644, TLinks::One, true, true},
+        {"the runner's file, moved in by another user", true, 0644, TLinks::One, true, false, true},
         {"root's file with a second name", false, 0644, TLinks::Two, false, false},
         {"root's file others may write", false, 0666, TLinks::One, false, false},
         {"root's file its group may write", false, 0664, TLinks::One, false, false},
@@ -58,8 +61,13 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
             ini += "Host" + QByteArray::number(i + 1) + "=127.0.0.1:" + QByteArray::number(hosts[i].serverPort()) + '\n';
         }
         const QString file = dirs.program + QStringLiteral("/Velmora.ini");
-        ASSERT_TRUE(testutil::writeFile(file, ini));
-        const QByteArray f = QFile::encodeName(file);
+        // Where another user finds it: the runner's notes in a folder anyone may write.
+        const QString shared = dirs.base.path() + QStringLiteral("/shared");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+        const QString written = c.MovedIn ? shared + QStringLiteral("/notes.txt") : file;
+        ASSERT_TRUE(testutil::writeFile(written, ini));
+        const QByteArray f = QFile::encodeName(written);
         if (c.FileNobodys) {
             ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }
@@ -68,6 +76,16 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
             ASSERT_EQ(::link(f.constData(), QFile::encodeName(dirs.base.path() + QStringLiteral("/kept.ini")).constData()), 0);
         }
 
+        if (c.MovedIn) {
+            const pid_t pid = ::fork();
+            if (pid == 0)
+                ::_exit(::setgid(4244) == 0 && ::setuid(4244) == 0 && ::rename(f.constData(), QFile::encodeName(file).constData()) == 0
+                            ? 0
+                            : 1);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user moves the runner's file in";
+        }
         if (c.RunnerNobody)
             for (const char *d : {"Documents", "tmp", "Backup"})
                 ASSERT_EQ(::chown(QFile::encodeName(dirs.program + u'/' + QLatin1String(d)).constData(), nobody->pw_uid,

@@ -9,11 +9,12 @@
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
  * VELMORA_TEST_STOP=hold:FILE        FILE.held is made, and the rename waits
  *                                    until FILE.go is there;
- * VELMORA_TEST_STOP_ON=open|unlink|lstat64
+ * VELMORA_TEST_STOP_ON=open|unlink|lstat64|chmod
  *                                    the stop comes instead at the first open
  *                                    (unlink, look by lstat64, as SQLite
- *                                    looks) of an entry of that name, before
- *                                    the system looks the name up;
+ *                                    looks, mode change by name) of an entry
+ *                                    of that name, before the system looks the
+ *                                    name up;
  * VELMORA_TEST_STOP_SKIP=N           the first N such calls go by;
  * VELMORA_TEST_STOP_MAKE=NAME        the stop comes at the first file made
  *                                    (opened with O_CREAT) whose name begins
@@ -323,6 +324,21 @@ int unlink(const char *path)
 {
     stopAt("unlink", AT_FDCWD, path);
     return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+int chmod(const char *path, mode_t mode)
+{
+    stopAt("chmod", AT_FDCWD, path);
+    return (int)syscall(SYS_fchmodat, AT_FDCWD, path, mode);
+}
+
+int fchmodat(int dirfd, const char *path, mode_t mode, int flags)
+{
+    static int (*real)(int, const char *, mode_t, int);
+    if (!real)
+        real = (int (*)(int, const char *, mode_t, int))dlsym(RTLD_NEXT, "fchmodat");
+    stopAt("chmod", dirfd, path);
+    return real(dirfd, path, mode, flags);
 }
 
 int lstat64(const char *path, struct stat64 *st)

@@ -594,6 +594,9 @@ TEST_F(CoreDBFiles, ASetAsideWhoseDatabaseStaysKeepsItsJournalBesideIt)
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the database moved, or the child could not become nobody";
     EXPECT_GT(QFileInfo(db + QStringLiteral("-journal")).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("Aside.sqlite-journal")));
+    // A journal of a user who may not write the database is never played back.
+    EXPECT_FALSE(SettleDB(db));
+    ASSERT_EQ(::chown(QFile::encodeName(db + QStringLiteral("-journal")).constData(), 0, 0), 0);
     EXPECT_TRUE(SettleDB(db));
     EXPECT_EQ(rows(db), before);
 }

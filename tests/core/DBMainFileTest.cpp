@@ -1,7 +1,8 @@
 // The database file itself opens as its journal does: what stands at its
 // name is looked at without following it, and only a regular file is opened,
 // never a pipe (nothing waits), a link or another user's second name where
-// others may write; the refusal names the file. SQLite's own locks still hold.
+// others may write; the refusal names the file. SQLite's own locks still hold
+// between connections opened so.
 #include "CoreTestUtil.h"
 #include "common/ChildDeadline.h"
 #include "core/DBBir.h"
@@ -18,6 +19,7 @@
 #include <QtSql/QSqlQuery>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,14 +49,19 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
         TMake Make;
         mode_t Folder;     // the mode of the folder the name is in
         const char *Words; // the refusal's key, or none: the records open
+        bool OthersFolder = false; // the folder is another user's own
     };
     for (const TCase &c : {TCase{"the records themselves", Nothing, 0777, nullptr},
                            TCase{"a pipe", Pipe, 0777, "DBFileNotRegular"},
                            TCase{"a link to the records", Link, 0700, "DBFileIsLink"},
                            TCase{"a second name where others may write", SecondName, 0777, "DBFileSecondName"},
                            TCase{"a second name with the sticky bit", SecondName, 01777, "DBFileSecondName"},
-                           TCase{"a second name in a private folder", SecondName, 0700, nullptr}}) {
+                           TCase{"a second name in a private folder", SecondName, 0700, nullptr},
+                           TCase{"a second name in another user's own folder", SecondName, 0755, "DBFileSecondName", true}}) {
         SCOPED_TRACE(c.Name);
+        const passwd *other = ::getpwnam("nobody");
+        if (c.OthersFolder && (::geteuid() != 0 || !other))
+            continue;
         QTemporaryDir dir;
         const QString shared = dir.filePath(QStringLiteral("shared")), own = dir.filePath(QStringLiteral("own.sqlite"));
         ASSERT_TRUE(QDir().mkpath(shared));
@@ -80,6 +87,8 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
             break;
         }
         ASSERT_EQ(::chmod(enc(shared).constData(), c.Folder), 0);
+        if (c.OthersFolder)
+            ASSERT_EQ(::chown(enc(shared).constData(), other->pw_uid, other->pw_gid), 0);
         const QStringList before = names(own);
         // As the program reaches its folders: through the folder's descriptor.
         const TFolder folder = TFolder::OpenFollowingLinks(shared);
@@ -95,6 +104,29 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
                 QSqlQuery q(db);
                 ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='private'")) && q.next());
                 EXPECT_EQ(q.value(0).toInt(), 1);
+                if (readOnly)
+                    continue;
+                // Opened so, the file keeps SQLite's own locks: a writer's lock
+                // keeps a second writer out and a reader sees only what was committed.
+                TSQLDB conn2(QStringLiteral("MainFile"));
+                QSqlDatabase other = conn2.Database();
+                SetDBFile(other, folder.At(QStringLiteral("VadBir.sqlite")), false, false);
+                ASSERT_TRUE(other.open()) << DBErrorText(other.lastError()).toStdString();
+                sqlite3_busy_timeout(SQLiteHandle(other), 0);
+                const auto count = [&other] {
+                    QSqlQuery c(other);
+                    return c.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='uncommitted'")) && c.next()
+                               ? c.value(0).toInt()
+                               : -1;
+                };
+                ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+                ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('uncommitted', 1)")));
+                QSqlQuery second(other);
+                EXPECT_FALSE(second.exec(QStringLiteral("BEGIN IMMEDIATE")));
+                EXPECT_EQ(count(), 0);
+                ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+                EXPECT_EQ(count(), 1);
+                ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE tName='uncommitted'")));
                 continue;
             }
             EXPECT_FALSE(opened);
@@ -107,25 +139,6 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
         EXPECT_EQ(st.st_mode & S_IFMT, c.Make == Pipe ? S_IFIFO : c.Make == Link ? S_IFLNK : S_IFREG);
         ::chmod(enc(shared).constData(), 0700);
     }
-}
-
-// The file opens through SQLite's own methods: a writer's lock keeps a second
-// writer out and a reader sees only what was committed.
-TEST(CoreDBMainFile, LocksHoldBetweenConnections)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-    Create_VadBir_sqlite(file, true, true);
-    coretest::TFileDB writer(file), other(file);
-    sqlite3_busy_timeout(SQLiteHandle(other.db()), 0);
-    const int persons = other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt();
-    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    writer.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('uncommitted', 1)"));
-    QSqlQuery second(other.db());
-    EXPECT_FALSE(second.exec(QStringLiteral("BEGIN IMMEDIATE")));
-    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons);
-    writer.exec(QStringLiteral("COMMIT"));
-    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Bir")).toInt(), persons + 1);
 }
 
 // Records that come in a log's mode (a restore, an import) leave it when the

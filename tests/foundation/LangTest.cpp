@@ -329,6 +329,25 @@ TEST(Lang, ReadOnlyFolderNoticeNamesTheNextStep)
     }
 }
 
+// The question after a change that needs a restart asks to restart the
+// program, which its 確定 does, in each script.
+TEST(Lang, RestartQuestionAsksToRestart)
+{
+    const struct {
+        int lang;
+        const char *text;
+    } rows[] = {
+        {0, "設定已變更，需重新啟動程式才會生效，是否立即重新啟動程式？"},
+        {1, "设置已变更，需重新启动程序才会生效，是否立即重新启动程序？"},
+        {3, "The change takes effect after a restart. Restart the program now?"},
+    };
+    for (const auto &r : rows) {
+        TVadLang lang(nullptr, QString());
+        ASSERT_TRUE(lang.SetLangID(r.lang));
+        EXPECT_EQ(Translate(QStringLiteral("Restart")), langText(r.text)) << r.lang;
+    }
+}
+
 TEST(Lang, NewestLanguageObjectServesTheLookup)
 {
     TVadLang a(nullptr, QString());

@@ -11,6 +11,7 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,7 +89,14 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
     folder(QStringLiteral("shared/theirs"), kOther, 0777);
     folder(QStringLiteral("shared"), kOther, 0777);
     folder(QStringLiteral("sticky"), 0, 01777);
+    folder(QStringLiteral("open/docs"), kRunner, 0755);
+    folder(QStringLiteral("open"), 0, 0777);
+    folder(QStringLiteral("groupw/docs"), kRunner, 0755);
+    folder(QStringLiteral("groupw"), 0, 0775);
+    folder(QStringLiteral("stickyown/docs"), kRunner, 0755);
+    folder(QStringLiteral("stickyown"), 0, 01777);
     link(QStringLiteral("own/again"), root + QStringLiteral("own/docs"), kRunner);
+    link(QStringLiteral("own/viaopen"), root + QStringLiteral("open/docs"), kRunner);
     link(QStringLiteral("shared/redirect"), QStringLiteral("../private"), kOther);
     link(QStringLiteral("sticky/redirect"), root + QStringLiteral("private"), kOther);
     link(QStringLiteral("sticky/mine"), root + QStringLiteral("own/docs"), kRunner);
@@ -100,6 +108,7 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
         QString Target;
         uid_t LinkOwner;
         bool Held;
+        const char *WayOpen = nullptr; // the folder on the way others may rename in
     } cases[] = {
         {"own link to own folder", root + QStringLiteral("own/docs"), kRunner, true},
         {"own link, relative, to own folder", QStringLiteral("../own/docs"), kRunner, true},
@@ -115,13 +124,22 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
         {"own link through another's folder back out", root + QStringLiteral("shared/theirs/../../own/docs"), kRunner,
          false},
         {"another's link to own folder", root + QStringLiteral("own/docs"), kOther, false},
+        {"own link through root's sticky folder to own folder", root + QStringLiteral("stickyown/docs"), kRunner, true},
+        {"own link through root's folder anyone may write", root + QStringLiteral("open/docs"), kRunner, false, "open/"},
+        {"own link through root's folder its group may write", root + QStringLiteral("groupw/docs"), kRunner, false,
+         "groupw/"},
+        {"own link to own link leading through root's open folder", root + QStringLiteral("own/viaopen"), kRunner,
+         false, "open/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         const QString at = root + QStringLiteral("prog/Documents");
         ::unlink(QFile::encodeName(at).constData());
         ASSERT_NO_FATAL_FAILURE(link(QStringLiteral("prog/Documents"), c.Target, c.LinkOwner));
-        const QString refusedWords = VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {QString(at + u'/')});
+        // A way through a folder others may rename in is said naming it.
+        const QString refusedWords =
+            c.WayOpen ? VadFormat(Translate(QStringLiteral("FolderLinkWayOpen")), {QString(at + u'/'), QString(root + QLatin1String(c.WayOpen))})
+                      : VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {QString(at + u'/')});
         // 0 held, 1 refused and said so, 2 open but refused, 3 neither, 4 other words.
         const int got = asRunner([&] {
             const TFolder f = TFolder::Hold(at + u'/');
@@ -133,6 +151,44 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
         });
         EXPECT_EQ(got, c.Held ? 0 : 1);
     }
+}
+
+// The runner's Documents link leads into root's folder anyone may write
+// (no sticky bit), which holds the runner's docs/ and private/. Another user
+// renames docs/ aside and private/ to docs/: the program never takes the
+// private folder for its documents, and says which folder on the way let
+// the names be swapped.
+TEST_F(SharedFolderTrust, ASwapOnTheLinksWayShowsNothingPrivate)
+{
+    folder(QStringLiteral("prog"), 0, 0755);
+    folder(QStringLiteral("shared/docs"), kRunner, 0755);
+    folder(QStringLiteral("shared/private"), kRunner, 0700);
+    folder(QStringLiteral("shared"), 0, 0777);
+    file(QStringLiteral("shared/private/secret.txt"), kRunner, 0600);
+    link(QStringLiteral("prog/Documents"), root + QStringLiteral("shared/docs"), kRunner);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
+            ::_exit(2);
+        const QByteArray shared = QFile::encodeName(root + QStringLiteral("shared/"));
+        const auto in = [&shared](const char *Name) { return QByteArray(shared + Name); };
+        const bool swapped = ::rename(in("docs").constData(), in("aside").constData()) == 0 &&
+                             ::rename(in("private").constData(), in("docs").constData()) == 0;
+        ::_exit(swapped ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user swaps the names";
+    const QString at = root + QStringLiteral("prog/Documents/");
+    const QString words = VadFormat(Translate(QStringLiteral("FolderLinkWayOpen")), {at, QString(root + QStringLiteral("shared/"))});
+    // 0 refused and said so, 1 the private file reached, 2 other.
+    const int got = asRunner([&] {
+        const TFolder f = TFolder::Hold(at);
+        if (f.IsOpen())
+            return ::faccessat(f.Fd(), "secret.txt", F_OK, 0) == 0 ? 1 : 2;
+        return f.LinkRefused() && f.WhyNotOpen() == words ? 0 : 2;
+    });
+    EXPECT_EQ(got, 0);
 }
 
 // A file the program takes from its own folder as its own: root's, the
@@ -171,7 +227,7 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
         TNameRead Read;
     } cases[] = {
         {"closed/root.ini", TNameRead::Read},
-        {"sticky/runner.ini", TNameRead::Read},
+        {"sticky/runner.ini", TNameRead::NotProgram},    // anyone may have moved it in
         {"sticky/root.ini", TNameRead::Read},
         {"runners/runner.ini", TNameRead::Read},
         {"closed/linked.ini", TNameRead::NotProgram},    // a second name

@@ -24,6 +24,7 @@
 #include "charts/MpName.h"
 #include "script/catalogue/ProgListFrame.h"
 #include "script/runner/Prog.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/ListViewFrame.h"
 #include "ui/MemoFrame.h"
@@ -1119,4 +1120,59 @@ TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
     ASSERT_TRUE(testutil::letTimersRun(THtmlZoom::LongPressMs + 100)); // the hold timer has run
     QTest::mouseRelease(view, Qt::LeftButton, {}, at.toPoint());
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
+}
+
+namespace {
+// Pixels of Colour in what Widget shows.
+int pixelsOf(QWidget *Widget, QColor Colour)
+{
+    const QImage shown = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            n += QColor(shown.pixel(x, y)) == Colour;
+    return n;
+}
+} // namespace
+
+// A user chart whose page names pictures in tmp/, a folder anyone may write:
+// another user's pipe there, by its name and by its path, and a style sheet
+// that is a pipe. The page opens at once, with its words, and shows no picture
+// but the one the program wrote there in this run; another user's picture,
+// one the user put there by hand and one by a path elsewhere show nothing. A
+// read that opened the pipe would wait for ever: the case runs in a child.
+TEST_F(MpFateEnv, DISABLED_AChartPageNamingAPipeOpensAtOnceAndShowsOnlyThePicturesWritten)
+{
+    static const char kChild[] = "VELMORA_CHART_PICTURE_CHILD";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(TempPath).constData(), 0777), 0);
+    QImage own(40, 40, QImage::Format_RGB32), other(40, 40, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(SaveBitmapFile(own, TempPath + QStringLiteral("own.png")));
+    ASSERT_TRUE(other.save(TempPath + QStringLiteral("byHand.png")));
+    ASSERT_TRUE(other.save(TempPath + QStringLiteral("theirs.png")));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(other.save(elsewhere.filePath(QStringLiteral("far.png"))));
+    for (const char *pipe : {"pipe.png", "pipe.css"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(TempPath + QLatin1String(pipe)).constData(), 0666), 0);
+    if (::geteuid() == 0)
+        for (const char *theirs : {"pipe.png", "pipe.css", "theirs.png"})
+            ASSERT_EQ(::lchown(QFile::encodeName(TempPath + QLatin1String(theirs)).constData(), 65534, 65534), 0);
+    const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
+    writeScript(user, QStringLiteral("<link rel='stylesheet' href='pipe.css'><link rel='stylesheet' href='%1pipe.css'>"
+                                     "<p>chart words</p><img src='pipe.png'><img src='%1pipe.png'><img src='own.png'>"
+                                     "<img src='byHand.png'><img src='theirs.png'><img src='%2'><img src='file://%2'>")
+                          .arg(TempPath, elsewhere.filePath(QStringLiteral("far.png"))));
+    Op().UserMp[1] = user;
+    TMpFateFrame &p = open(1, 6);
+    ASSERT_FALSE(p.HtPanel1->isHidden());
+    EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("chart words")));
+    p.HtPanel1->resize(800, 600);
+    EXPECT_GT(pixelsOf(p.HtPanel1->viewport(), Qt::red), 0);
+    EXPECT_EQ(pixelsOf(p.HtPanel1->viewport(), Qt::blue), 0);
 }

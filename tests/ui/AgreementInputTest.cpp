@@ -10,6 +10,7 @@
 #include "foundation/Public.h"
 #include "ui/HtmlViewFrame.h"
 #include "common/Wait.h"
+#include <QtGui/QImage>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -233,8 +234,10 @@ TEST_F(AgreeHost, NoticeShowsThePageWithoutRemoteLoadsAndClosesBeforeHiding)
     ASSERT_NE(f.WebBrowser1, nullptr);
     EXPECT_TRUE(f.WebBrowser1->toPlainText().contains(QStringLiteral("Notice")));
     EXPECT_FALSE(f.WebBrowser1->openLinks());
-    EXPECT_FALSE(f.WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://127.0.0.1:9/x.png"))).isValid());
-    EXPECT_FALSE(f.WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    // Refused: a picture of nothing, never the file.
+    EXPECT_EQ(qvariant_cast<QImage>(f.WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://127.0.0.1:9/x.png")))).size(), QSize(1, 1));
+    // Refused: a picture of nothing, never the file.
+    EXPECT_EQ(qvariant_cast<QImage>(f.WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname")))).size(), QSize(1, 1));
     QTest::mouseClick(f.CancelButton, Qt::LeftButton);
     EXPECT_EQ(f.ModalResult, mrCancel);
     EXPECT_EQ(closed, 1);

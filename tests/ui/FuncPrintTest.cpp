@@ -162,22 +162,24 @@ TEST(FuncPrint, ThePrintedPictureLiesInAPrivateFolderOfTheUsers)
 }
 
 // Another user who would rename the print folder aside and put a folder of
-// their own at its name (with pictures at the coming names) cannot: the
-// folder it lies in is the user's own and private. Every print hands over the
-// runner's picture.
+// their own at its name (with pictures at the coming names) cannot: a runtime
+// folder anyone may write, where that user could, is passed over, and the
+// folder the picture lies in is the user's own and private. Every print hands
+// over the runner's picture.
 TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
     QTemporaryDir base;
     const QString root = QFileInfo(base.path()).canonicalFilePath();
-    // A way in for nobody as far as the runtime folder, as /run/user is.
+    // A way in for nobody; the runtime folder is open to every user.
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
-    TPrintEnv env(makeFolder(root + QStringLiteral("/run"), 0700), QString());
+    const QString run = makeFolder(root + QStringLiteral("/run"), 0777);
+    TPrintEnv env(run, root + QStringLiteral("/cache"));
     ASSERT_TRUE(PrintImage(sampleImage()));
     ASSERT_EQ(gPrinted.size(), 1);
     const QString folder = QFileInfo(gPrinted[0].toLocalFile()).path();
-    EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/run/aside")));
+    EXPECT_FALSE(renameAsNobody(folder, run + QStringLiteral("/aside")));
     EXPECT_FALSE(renameAsNobody(folder, root + QStringLiteral("/aside")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     QImage second(24, 12, QImage::Format_ARGB32);
@@ -186,6 +188,55 @@ TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
     ASSERT_EQ(gPrinted.size(), 2);
     EXPECT_EQ(QFileInfo(gPrinted[1].toLocalFile()).path(), folder);
     EXPECT_EQ(QImage(gPrinted[1].toLocalFile()).convertToFormat(QImage::Format_ARGB32), second);
+}
+
+namespace {
+// Runs Script (sh, with Args as $1...) as the user nobody who shares the
+// runner's group; true when it ended well.
+bool runAsGroupMate(const QString &Script, const QStringList &Args)
+{
+    QProcess sh;
+    sh.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                    QStringLiteral("--groups=") + QString::number(::getegid()),
+                                                    QStringLiteral("sh"), QStringLiteral("-c"), Script, QStringLiteral("sh")} +
+                                            Args);
+    return sh.waitForFinished(testutil::WaitMs) && sh.exitStatus() == QProcess::NormalExit && sh.exitCode() == 0;
+}
+} // namespace
+
+// The cache folder lies in a folder the runner's group may write, and
+// another user shares that group. That user reads the picture's path from
+// the viewer's command line, renames the cache folder aside and puts a
+// picture of their own at that path before the viewer opens it. No picture
+// is handed over from there: the print says why, naming the folder, and
+// whatever the viewer is handed is the runner's.
+TEST(FuncPrint, AUserSharingTheGroupCannotSwapThePrintedPicture)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    VadPublicInit(); // the interface's words
+    QTemporaryDir base;
+    const QString root = QFileInfo(base.path()).canonicalFilePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const QString shared = makeFolder(root + QStringLiteral("/shared"), 0775);
+    const QString theirs = root + QStringLiteral("/theirs.png");
+    QImage their(24, 12, QImage::Format_ARGB32);
+    their.fill(Qt::green);
+    ASSERT_TRUE(their.save(theirs));
+    TPrintEnv env(QString(), shared + QStringLiteral("/cache"));
+    QString why;
+    const bool handed = PrintImage(sampleImage(), &why);
+    if (handed) {
+        ASSERT_EQ(gPrinted.size(), 1);
+        const QString file = gPrinted[0].toLocalFile();
+        runAsGroupMate(QStringLiteral("mv \"$1\" \"$2\" && mkdir -p \"$(dirname \"$3\")\" && cp \"$4\" \"$3\""),
+                       {shared + QStringLiteral("/cache"), shared + QStringLiteral("/aside"), file, theirs});
+        EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), sampleImage()) << "the viewer opens another's picture";
+    } else {
+        EXPECT_TRUE(gPrinted.isEmpty());
+        EXPECT_EQ(why, VadFormat(Translate(QStringLiteral("PrintFolderUnsafe")), {QString(shared + QStringLiteral("/cache/"))}));
+    }
+    EXPECT_FALSE(handed);
 }
 
 // No private folder to be had (the cache folder lies in a folder anyone may
@@ -197,6 +248,9 @@ TEST(FuncPrint, APrintWithoutAPrivateFolderSaysWhy)
     VadPublicInit(); // the interface's words
     QTemporaryDir base;
     const QString open = makeFolder(base.path() + QStringLiteral("/open"), 0777);
+    // The runner's own group may write it: whoever shares the group may rename in it.
+    const QString group = makeFolder(base.path() + QStringLiteral("/group"), 0775);
+    makeFolder(group + QStringLiteral("/run"), 0700);
     struct Case {
         const char *what;
         QString runtime, cache, named;
@@ -206,6 +260,10 @@ TEST(FuncPrint, APrintWithoutAPrivateFolderSaysWhy)
          open + QStringLiteral("/cache/")},
         {"runtime folder and cache both open", open, open + QStringLiteral("/cache"),
          open + QStringLiteral("/cache/")},
+        {"cache in a folder the user's group may write", QString(), group + QStringLiteral("/cache"),
+         group + QStringLiteral("/cache/")},
+        {"runtime folder in a folder the user's group may write", group + QStringLiteral("/run"),
+         open + QStringLiteral("/cache"), open + QStringLiteral("/cache/")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

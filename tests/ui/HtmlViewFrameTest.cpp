@@ -9,6 +9,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/FuncOpen.h"
 #include "ui/FuncPrint.h"
+#include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/ReportScheme.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -490,13 +492,18 @@ QList<int> inkHeights(const QImage &Img)
 // come from one font (Symbola), drawn at one size, none at half the others'.
 TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
 {
-    QFile::copy(testutil::sourceDir() + QStringLiteral("/data/image/vad.css"), dir.path() + QStringLiteral("/vad.css"));
+    // The program's style sheet, named in its image folder as the pages name it.
+    struct TImagePath {
+        QString old = ImagePath;
+        ~TImagePath() { ImagePath = old; }
+    } keepImagePath;
+    ImagePath = testutil::sourceDir() + QStringLiteral("/data/image/");
     const QString symbols = QStringLiteral("☌⚺∠⚹□△⚼⚻☍");
     QString cells;
     for (QChar c : symbols)
         cells += QStringLiteral("<td style=\"padding: 0 24px\">") + c + QStringLiteral("</td>");
     const QString html = QStringLiteral(
-        "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"vad.css\"></head>"
+        "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"") + ImagePath + QStringLiteral("vad.css\"></head>"
         "<body style=\"background: white\"><table style=\"font-size: 40px\"><tr>") + cells +
         QStringLiteral("</tr></table></body></html>");
     const QString file = report(QStringLiteral("aspects.htm"), html);
@@ -556,7 +563,7 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     ASSERT_TRUE(testutil::writeFile(secret, "SECRET"));
     QImage pic(20, 10, QImage::Format_RGB32);
     pic.fill(Qt::red);
-    ASSERT_TRUE(pic.save(dir.path() + QStringLiteral("/a51.png")));
+    ASSERT_TRUE(SaveBitmapFile(pic, dir.path() + QStringLiteral("/a51.png")));
     ASSERT_TRUE(pic.save(other.path() + QStringLiteral("/far.png")));
     const QString secretUrl = QUrl::fromLocalFile(secret).toString();
     // The program's image folder, a folder whose name starts alike, the documents folder.
@@ -746,7 +753,7 @@ TEST_F(ViewerFixture, APagesPicturesAreItsFoldersOwnFilesOnly)
     QImage pic(20, 10, QImage::Format_RGB32);
     pic.fill(Qt::red);
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("a51.png"))));
+    ASSERT_TRUE(SaveBitmapFile(pic, dir.filePath(QStringLiteral("a51.png"))));
     ASSERT_TRUE(pic.save(elsewhere.filePath(QStringLiteral("private.png"))));
     ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("private.png")), dir.filePath(QStringLiteral("link.png"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.png"))).constData(), 0644), 0);
@@ -766,4 +773,44 @@ TEST_F(ViewerFixture, APagesPicturesAreItsFoldersOwnFilesOnly)
     EXPECT_EQ(pageValue(v.FMXChromium1, QStringLiteral("[own, byPath, link, pipe, sub, up, theirs]"
                                                        ".map(i => i.naturalWidth).join(';')")),
               other ? QStringLiteral("20;20;0;0;0;0;0") : QStringLiteral("20;20;0;0;0;0;20"));
+}
+
+// A chart report's pictures are the files the program wrote for it in this
+// run. In a temporary folder anyone may write, another user renames the
+// user's own picture of another person's chart (a52.png) over the new
+// a51.png: the page then shows no picture, never the other chart. A picture
+// the group may write, and one put at a name by hand, show nothing either.
+TEST_F(ViewerFixture, APagesPicturesAreTheFilesTheProgramWroteForItThisRun)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    QImage first(20, 10, QImage::Format_RGB32), second(30, 10, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    second.fill(Qt::blue);
+    ASSERT_TRUE(SaveBitmapFile(first, dir.filePath(QStringLiteral("a51.png"))));
+    ASSERT_TRUE(SaveBitmapFile(second, dir.filePath(QStringLiteral("a52.png"))));
+    ASSERT_TRUE(SaveBitmapFile(first, dir.filePath(QStringLiteral("group.png"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("group.png"))).constData(), 0664), 0);
+    ASSERT_TRUE(first.save(dir.filePath(QStringLiteral("byHand.png"))));
+    const QString html = QStringLiteral("<html><body><p>chart</p><img id='one' src='a51.png'><img id='two' src='a52.png'>"
+                                        "<img id='group' src='group.png'><img id='byHand' src='byHand.png'></body></html>");
+    const QString widths = QStringLiteral("[one, two, group, byHand].map(i => i.naturalWidth).join(';')");
+    THtmlViewFrame v;
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_EQ(pageValue(v.FMXChromium1, widths), QStringLiteral("20;30;0;0"));
+    v.Close();
+
+    // Another user's rename, in the folder they may write.
+    if (!::getpwnam("nobody") || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QProcess mv;
+    mv.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                         QStringLiteral("--clear-groups"), QStringLiteral("mv"), QStringLiteral("-f"),
+                                         dir.filePath(QStringLiteral("a52.png")), dir.filePath(QStringLiteral("a51.png"))});
+    ASSERT_TRUE(mv.waitForFinished(testutil::WaitMs));
+    ASSERT_EQ(mv.exitCode(), 0);
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a52.png"))));
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_EQ(pageValue(v.FMXChromium1, widths), QStringLiteral("0;0;0;0"));
 }

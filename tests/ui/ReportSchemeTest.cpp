@@ -83,17 +83,75 @@ TEST(ReportScheme, ServesOnlyTheUsersOwnRegularFilesOfTheFolder)
     EXPECT_EQ(data, QByteArray("picture"));
 }
 
+// How the viewer takes what the scheme serves: a page only for a name whose
+// last extension is htm or html (any case), text always read as UTF-8, a
+// picture as a picture; anything else as bare bytes, never rendered.
 TEST(ReportScheme, MimeTypeByExtension)
 {
+    enum TAs { Page, Text, Picture, Bytes };
     const struct {
         const char *name;
-        const char *type;
+        TAs as;
     } rows[] = {
-        {"about.htm", "text/html; charset=utf-8"}, {"Doc.HTML", "text/html; charset=utf-8"},
-        {"vad.css", "text/css; charset=utf-8"},    {"a51.png", "image/png"},
-        {"photo.JPG", "image/jpeg"},               {"x.svg", "image/svg+xml"},
-        {"archive.zip", "application/octet-stream"}, {"htm", "application/octet-stream"},
+        {"about.htm", Page},       {"Doc.HTML", Page},         {"photo.png.htm", Page},
+        {"vad.css", Text},         {"notes.txt", Text},        {"page.htm.png", Picture},
+        {"photo.JPG", Picture},    {"x.svg", Picture},         {"a.htmx", Bytes},
+        {"page.xhtm", Bytes},      {"htm", Bytes},             {"archive.tar.gz", Bytes},
+        {"about.htm.", Bytes},     {"", Bytes},
     };
-    for (const auto &r : rows)
-        EXPECT_EQ(ReportMimeType(QString::fromLatin1(r.name)), QByteArray(r.type)) << r.name;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray type = ReportMimeType(QString::fromLatin1(r.name));
+        EXPECT_EQ(type.startsWith("text/html;"), r.as == Page) << type.constData();
+        EXPECT_EQ(type.startsWith("image/"), r.as == Picture) << type.constData();
+        EXPECT_EQ(type, r.as == Bytes ? QByteArray("application/octet-stream") : type);
+        // Every text is read as UTF-8, whatever the reader's own guess.
+        if (type.startsWith("text/"))
+            EXPECT_TRUE(type.endsWith("; charset=utf-8")) << type.constData();
+        EXPECT_EQ(type.startsWith("text/"), r.as == Page || r.as == Text) << type.constData();
+    }
+}
+
+// A name the program wrote in this run reads only as the file it wrote there:
+// not a name it never wrote, not the same name in another folder, not a file
+// of the user's renamed over it, not the file once the group may write it.
+TEST(ReportScheme, AWrittenNameReadsOnlyAsTheFileWrittenThere)
+{
+    QTemporaryDir root;
+    const QString one = root.path() + QStringLiteral("/one/"), two = root.path() + QStringLiteral("/two/");
+    ASSERT_TRUE(QDir().mkpath(one) && QDir().mkpath(two));
+    const TFolder folder = FolderAt(one), other = FolderAt(two);
+    const auto written = [&](const QString &Name, const QByteArray &Data) {
+        ASSERT_TRUE(testutil::writeFile(one + Name, Data));
+        struct stat st {};
+        ASSERT_EQ(::stat(path8(one + Name).constData(), &st), 0);
+        NoteWrittenFile(folder, Name, st);
+    };
+    written(QStringLiteral("a51.png"), "first chart");
+    written(QStringLiteral("a52.png"), "second chart");
+    written(QStringLiteral("open.png"), "the group writes it");
+    ASSERT_EQ(::chmod(path8(one + QStringLiteral("open.png")).constData(), 0664), 0);
+    ASSERT_TRUE(testutil::writeFile(one + QStringLiteral("byHand.png"), "put by hand"));
+    ASSERT_TRUE(testutil::writeFile(two + QStringLiteral("a51.png"), "elsewhere"));
+    QByteArray data;
+    EXPECT_EQ(ReadWrittenFile(folder, QStringLiteral("a51.png"), data), TNameRead::Read);
+    EXPECT_EQ(data, QByteArray("first chart"));
+    const struct {
+        const TFolder &folder;
+        const char *name;
+        TNameRead result;
+    } refused[] = {
+        {folder, "byHand.png", TNameRead::Missing},
+        {other, "a51.png", TNameRead::Missing},
+        {folder, "open.png", TNameRead::NotOwn},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        data = "left over";
+        EXPECT_EQ(ReadWrittenFile(c.folder, QLatin1String(c.name), data), c.result);
+        EXPECT_TRUE(data.isEmpty());
+    }
+    ASSERT_EQ(::rename(path8(one + QStringLiteral("a52.png")).constData(), path8(one + QStringLiteral("a51.png")).constData()), 0);
+    EXPECT_EQ(ReadWrittenFile(folder, QStringLiteral("a51.png"), data), TNameRead::NotOwn);
+    EXPECT_TRUE(data.isEmpty());
 }

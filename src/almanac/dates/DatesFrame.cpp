@@ -9,17 +9,21 @@
 #include "foundation/VadFormat.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <limits>
+#include <cstdlib>
 
 namespace {
 constexpr int kMaxDigits = 4;
@@ -126,11 +130,10 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     grid->addWidget(SB[0], 4, 2);
     DateTypeSB0 = dateKey(DatesLayout, "DateTypeSB0", "農曆");
     DateTypeSB1 = dateKey(DatesLayout, "DateTypeSB1", "陽曆");
-    auto *group = new QButtonGroup(this);
-    for (QPushButton *b : {DateTypeSB0, DateTypeSB1}) {
+    // One of the two is down: the handlers and OpToForm set both (a button
+    // group would make them one Tab stop).
+    for (QPushButton *b : {DateTypeSB0, DateTypeSB1})
         b->setCheckable(true);
-        group->addButton(b);
-    }
     grid->addWidget(DateTypeSB0, 5, 0, 1, 2);
     grid->addWidget(DateTypeSB1, 5, 2);
     TodaySB = dateKey(DatesLayout, "TodaySB", "今日");
@@ -182,9 +185,19 @@ TDatesFrame::TDatesFrame(QWidget *Parent) : QWidget(Parent)
     QObject::connect(TodaySB, &QPushButton::clicked, this, [this] { TodaySBClick(); });
     QObject::connect(HourCB, &QComboBox::currentIndexChanged, this, [this] { HourCBChange(); });
     QObject::connect(EMonthChk, &QCheckBox::toggled, this, [this] { EMonthChkChange(); });
-    // Keys take no focus, so that no on-screen keyboard opens.
+    // A tap on a key takes no focus, so that no on-screen keyboard opens; Tab
+    // and the arrows reach every key.
     for (QPushButton *b : DatesLayout->findChildren<QPushButton *>())
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
+    // Tab goes as the pad reads: the digits, the keys under them, then the
+    // value keys, the hour list and the leap box.
+    QWidget *order[] = {DatesLayout, SB[1], SB[2], SB[3], SB[4], SB[5], SB[6], SB[7], SB[8], SB[9],
+                        ClearSB, SB[0], DateTypeSB0, DateTypeSB1, TodaySB, YearSB, YearTWSB, MonthSB,
+                        DaySB, HourSB, MinuteSB, HourCB, EMonthChk};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : order)
+        w->installEventFilter(this);
     if (VadLang)
         VadLang->Translate(this);
     FPrompt = NumEdit->text();
@@ -341,7 +354,7 @@ void TDatesFrame::refresh(QStringList Notes)
 
 void TDatesFrame::SB0Click(int Digit)
 {
-    HourCB->setFocus();
+    keysToPad();
     if (FNum.size() < kMaxDigits && Digit >= 0 && Digit <= 9)
         FNum += QChar(u'0' + Digit);
     showNum();
@@ -349,14 +362,14 @@ void TDatesFrame::SB0Click(int Digit)
 
 void TDatesFrame::ClearSBClick()
 {
-    HourCB->setFocus();
+    keysToPad();
     FNum.clear();
     showNum();
 }
 
 void TDatesFrame::YearSBClick(QPushButton *Key)
 {
-    HourCB->setFocus();
+    keysToPad();
     if (FNum.isEmpty())
         return;
     const int n = FNum.toInt();
@@ -390,7 +403,7 @@ void TDatesFrame::YearSBClick(QPushButton *Key)
 
 void TDatesFrame::DateTypeSB0Click(bool Solar)
 {
-    HourCB->setFocus();
+    keysToPad();
     setLastInputDateType(Solar ? 1 : 0);
     {
         const QSignalBlocker b0(DateTypeSB0), b1(DateTypeSB1);
@@ -415,7 +428,7 @@ void TDatesFrame::EMonthChkChange()
 
 void TDatesFrame::TodaySBClick()
 {
-    HourCB->setFocus();
+    keysToPad();
     if (!VadDate_)
         return;
     VadDate_->Today();
@@ -423,4 +436,111 @@ void TDatesFrame::TodaySBClick()
     OpToForm();
     if (OnChange)
         OnChange();
+}
+
+void TDatesFrame::keysToPad()
+{
+    const QWidget *now = window()->focusWidget();
+    if (now && (now == DatesLayout || DatesLayout->isAncestorOf(now)) && now->isVisible())
+        return;
+    if (!HourCB->isHidden())
+        HourCB->setFocus();
+    else
+        DatesLayout->setFocus();
+}
+
+bool TDatesFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type t = Event->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(Watched, Event);
+    auto *w = qobject_cast<QWidget *>(Watched);
+    auto *e = static_cast<QKeyEvent *>(Event);
+    if (t == QEvent::KeyRelease) {
+        // Enter presses the key it went down on as it is let go, as Space does.
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        if (!b || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || b != FEnterDown)
+            return false;
+        if (!e->isAutoRepeat()) {
+            FEnterDown = nullptr;
+            if (b->isDown()) {
+                b->setDown(false);
+                b->click();
+            }
+        }
+        return true;
+    }
+    const bool typed = (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) || e->key() == Qt::Key_Backspace;
+    const bool plain = !(e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (t == QEvent::ShortcutOverride) {
+        // A digit typed on the pad is the pad's, never a shortcut's.
+        if (typed && plain) {
+            e->accept();
+            return true;
+        }
+        return false;
+    }
+    return w && plain && padKey(w, e);
+}
+
+bool TDatesFrame::padKey(QWidget *On, const QKeyEvent *E)
+{
+    const int key = E->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        SB0Click(key - Qt::Key_0);
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        FNum.chop(1);
+        showNum();
+        return true;
+    }
+    auto *button = qobject_cast<QAbstractButton *>(On);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button) {
+        // Down till the key is let go; once, however long it is held.
+        if (!E->isAutoRepeat()) {
+            button->setDown(true);
+            FEnterDown = button;
+        }
+        return true;
+    }
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    // The hour list keeps Up and Down: they choose its hour.
+    if (!arrow || !(button || (On == HourCB && (key == Qt::Key_Left || key == Qt::Key_Right))))
+        return false;
+    if (QWidget *to = neighbour(On, key))
+        to->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+QWidget *TDatesFrame::neighbour(const QWidget *From, int Key) const
+{
+    // The keys stand where the layout puts them by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto place = [this](const QWidget *W) { return QRect(W->mapTo(DatesLayout, QPoint()), W->size()); };
+    const QRect fromRect = place(From);
+    const QPoint from = fromRect.center();
+    const bool across = Key == Qt::Key_Left || Key == Qt::Key_Right;
+    QWidget *best = nullptr;
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    for (QWidget *w : DatesLayout->findChildren<QWidget *>()) {
+        if (w == From || w->window() != window() || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(DatesLayout))
+            continue;
+        const QRect r = place(w);
+        const QPoint d = r.center() - from;
+        const int ahead = across ? (Key == Qt::Key_Right ? d.x() : -d.x()) : (Key == Qt::Key_Down ? d.y() : -d.y());
+        const int aside = std::abs(across ? d.y() : d.x());
+        if (ahead <= 0)
+            continue;
+        // The nearest ahead, a control of the same row or column first.
+        const bool inLine = across ? r.top() <= fromRect.bottom() && r.bottom() >= fromRect.top()
+                                   : r.left() <= fromRect.right() && r.right() >= fromRect.left();
+        const qint64 score = (inLine ? 0 : qint64(1) << 32) + ahead + 3 * aside;
+        if (score < bestScore) {
+            bestScore = score;
+            best = w;
+        }
+    }
+    return best;
 }

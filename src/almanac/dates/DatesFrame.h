@@ -4,14 +4,20 @@
 // read as a lunar or a solar date, with the leap-month box and today. Every key
 // writes straight into the lent date, and the labels show the date's own,
 // normalised values; a short notice says when they differ from what was typed.
+// From the keyboard: digits typed while the focus is anywhere in the pad go
+// into the typed number (Backspace takes the last one back), Tab and the
+// arrows reach every key, and Enter or Space presses the focused key.
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QRgb>
 #include <QtWidgets/QWidget>
 #include <array>
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TSysOp;
@@ -76,6 +82,8 @@ public:
 protected:
     // A new font sizes the typed-number row again.
     void changeEvent(QEvent *E) override;
+    // The keyboard on the pad's controls.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     bool taiwanYear() const;
@@ -92,9 +100,19 @@ private:
     void showNum();
     // Sizes the typed-number row for the prompt and four digits.
     void fitNumRow();
+    // After a key: the focus stays on the pad's control that has it, else
+    // goes to the hour list (the panel while the list is hidden), so that no
+    // on-screen keyboard opens.
+    void keysToPad();
+    // A key typed on a control of the pad; true when the pad took it.
+    bool padKey(QWidget *On, const QKeyEvent *E);
+    // The pad's control nearest to From in the arrow Key's direction.
+    QWidget *neighbour(const QWidget *From, int Key) const;
 
     QString FNum;
     QString FPrompt;
+    // The key Enter went down on.
+    QPointer<QAbstractButton> FEnterDown;
     int FLastInputDateType = 1; // without system options
     int FHourMode = 0;
 };

@@ -34,7 +34,8 @@ TEditRecFrame::TEditRecFrame(TFrameShowType Kind, float DesignWidth, float Desig
     TimeZoneButton = new QPushButton(TopToolBar);
     TimeZoneButton->setObjectName(QStringLiteral("TimeZoneButton"));
     TimeZoneButton->setFixedSize(40, 48);
-    TimeZoneButton->setFocusPolicy(Qt::NoFocus);
+    // A tap leaves the keys where the user was typing; Tab reaches it.
+    TimeZoneButton->setFocusPolicy(Qt::TabFocus);
     SetButtonGlyph(TimeZoneButton, 4);
     TimeZoneButton->setIconSize(QSize(32, 32));
     TopToolBarLayout->insertWidget(1, TimeZoneButton);

@@ -35,6 +35,8 @@ void TInputDateFrame::ShowFrame(const QString &Caption1, const TVadDate *VadDate
     DatesFrame->InitHour();
     DatesFrame->VadDate_ = InputVadDate.get();
     DatesFrame->OpToForm();
+    // The keys on the pad: digits typed go into the number at once.
+    TakeFocus(DatesFrame->DatesLayout);
 }
 
 void TInputDateFrame::OkButtonAction()

@@ -76,8 +76,10 @@ TLLFrame::TLLFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 380)
     LocationButton->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     LocationButton->setFixedSize(48, 48);
     TopToolBarLayout->insertWidget(1, LocationButton);
-    for (QPushButton *b : {OkButton, CancelButton, LocationButton})
-        b->setFocusPolicy(Qt::NoFocus);
+    // A tap on a tool-bar button leaves the keys in the field; Tab reaches ✓ and ㄨ.
+    LocationButton->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton *b : {OkButton, CancelButton})
+        b->setFocusPolicy(Qt::TabFocus);
 
     // The switch and the place panel keep the dialog's margin (what the
     // dialog's height allows them: 10 around each).

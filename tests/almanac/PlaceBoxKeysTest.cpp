@@ -1,0 +1,163 @@
+// The place box by keys alone: Tab reaches ✓ and ㄨ as well as the fields,
+// Enter in a one-line field presses ✓, Space on ✓ or ㄨ presses it; every key
+// sent to the focused widget.
+#include "almanac/dates/LLFrame.h"
+#include "calendar/TimeZone.h"
+#include "calendar/TimeZoneDic.h"
+#include "common/Wait.h"
+#include "ui/FrameHost.h"
+#include "ui/VirtualKeyboard.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+struct PlaceBoxKeys : ::testing::Test {
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<TPlainFrameHost> host;
+    TVadTimeZoneDic dic;
+    TVadTimeZoneDic *savedDic = nullptr;
+    std::unique_ptr<TLLFrame> box;
+    TVadTimeZone zone;
+    int closed = 0;
+
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 960);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        host = std::make_unique<TPlainFrameHost>(window.get());
+        FrameHost_ = host.get();
+        VKHandler->IsKeyboardShow = false;
+        const QString root = QStringLiteral(VELMORA_ZONEDIC_DIR);
+        dic.Init(root + QStringLiteral("/data/TimeZone.id"), root + QStringLiteral("/lang/tw/TimeZone.lng"));
+        savedDic = VadTimeZoneDic;
+        VadTimeZoneDic = &dic;
+        // Nothing reaches the network.
+        LLFrameNet() = {[] { return false; }, [](TVadTimeZone &, const QString &, TMapType) { return false; },
+                        [](TVadTimeZone &) { return false; }, [] { return false; }};
+        box = std::make_unique<TLLFrame>();
+    }
+    void TearDown() override
+    {
+        box.reset();
+        ResetLLFrameNet();
+        VadTimeZoneDic = savedDic;
+        FrameHost_ = nullptr;
+    }
+    void open(bool UseTimeZone)
+    {
+        zone.Location().SetToponym(QStringLiteral("台北"));
+        zone.Location().Longitude().SetValue(121.5);
+        zone.Location().Latitude().SetValue(25);
+        zone.SetID(QStringLiteral("Asia/Taipei"));
+        box->UseTimeZoneChk->setChecked(true);
+        box->ShowFrame(QStringLiteral("出生地點時區"), [this](TVadFrame *) { ++closed; }, &zone, UseTimeZone);
+        ASSERT_EQ(focus(), box->ToponymEdit);
+    }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    static void key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        QTest::keyPress(focus(), K, Mods);
+        QTest::keyRelease(focus(), K, Mods);
+    }
+    // What the focused field holds replaced by Text, as a user selects it all and types.
+    static void replace(const QString &Text)
+    {
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : Text)
+            QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    static bool tabTo(const QWidget *W)
+    {
+        for (int n = 0; n < 40 && focus() != W; ++n)
+            key(Qt::Key_Tab);
+        return focus() == W;
+    }
+};
+} // namespace
+
+// Tab goes round the switch, the fields, the zone button, ✓ and ㄨ.
+TEST_F(PlaceBoxKeys, TabReachesOkAndCancel)
+{
+    for (const bool use : {true, false}) {
+        SCOPED_TRACE(use ? "with the switch" : "without the switch");
+        ASSERT_NO_FATAL_FAILURE(open(use));
+        QList<QWidget *> round;
+        for (int n = 0; n < 40 && !round.contains(focus()); ++n) {
+            round << focus();
+            key(Qt::Key_Tab);
+        }
+        QList<QWidget *> want = {box->OkButton,      box->CancelButton,   box->ToponymEdit,    box->LongitudeEdit1,
+                                 box->LongitudeEdit2, box->LongitudeEdit3, box->LongitudeCB,    box->LatitudeEdit1,
+                                 box->LatitudeEdit2,  box->LatitudeEdit3,  box->LatitudeCB,     box->TimeZoneButton};
+        if (use)
+            want << box->UseTimeZoneChk;
+        for (QWidget *w : want)
+            EXPECT_TRUE(round.contains(w)) << w->objectName().toStdString() << " is never reached";
+        ASSERT_TRUE(tabTo(box->CancelButton));
+        key(Qt::Key_Space);
+        EXPECT_EQ(box->ModalResult, mrCancel);
+        ASSERT_TRUE(testutil::waitDetached(box.get()));
+    }
+}
+
+// Enter in any one-line field takes what was typed, as ✓ does; Space on ㄨ
+// leaves the lent place as it was.
+TEST_F(PlaceBoxKeys, EnterInAFieldPressesOk)
+{
+    struct Case {
+        const char *name;
+        QLineEdit *TLLFrame::*field;
+        Qt::Key enter;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {
+        {"the address", &TLLFrame::ToponymEdit, Qt::Key_Return, Qt::NoModifier},
+        {"longitude degrees", &TLLFrame::LongitudeEdit1, Qt::Key_Enter, Qt::KeypadModifier},
+        {"longitude minutes", &TLLFrame::LongitudeEdit2, Qt::Key_Return, Qt::NoModifier},
+        {"longitude seconds", &TLLFrame::LongitudeEdit3, Qt::Key_Return, Qt::NoModifier},
+        {"latitude degrees", &TLLFrame::LatitudeEdit1, Qt::Key_Return, Qt::NoModifier},
+        {"latitude minutes", &TLLFrame::LatitudeEdit2, Qt::Key_Enter, Qt::KeypadModifier},
+        {"latitude seconds", &TLLFrame::LatitudeEdit3, Qt::Key_Return, Qt::NoModifier},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        closed = 0;
+        ASSERT_NO_FATAL_FAILURE(open(true));
+        replace(QStringLiteral("高雄"));
+        ASSERT_TRUE(tabTo(box->LongitudeEdit1));
+        replace(QStringLiteral("120"));
+        ASSERT_TRUE(tabTo(box->LatitudeEdit2));
+        replace(QStringLiteral("37"));
+        ASSERT_TRUE(tabTo((*box).*c.field));
+        key(c.enter, c.mods);
+        EXPECT_EQ(closed, 1);
+        ASSERT_EQ(box->ModalResult, mrOk) << "Enter did not press ✓";
+        EXPECT_EQ(zone.Location().Toponym(), QStringLiteral("高雄"));
+        EXPECT_NEAR(zone.Location().Longitude().GetValue(), 120.5, 1e-9);
+        EXPECT_NEAR(zone.Location().Latitude().GetValue(), 25 + 37.0 / 60, 1e-9);
+        ASSERT_TRUE(testutil::waitDetached(box.get()));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    replace(QStringLiteral("台南"));
+    ASSERT_TRUE(tabTo(box->CancelButton));
+    key(Qt::Key_Space);
+    EXPECT_EQ(box->ModalResult, mrCancel);
+    EXPECT_EQ(zone.Location().Toponym(), QStringLiteral("台北"));
+    ASSERT_TRUE(testutil::waitDetached(box.get()));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    replace(QStringLiteral("台南"));
+    ASSERT_TRUE(tabTo(box->OkButton));
+    key(Qt::Key_Space);
+    EXPECT_EQ(box->ModalResult, mrOk);
+    EXPECT_EQ(zone.Location().Toponym(), QStringLiteral("台南"));
+}

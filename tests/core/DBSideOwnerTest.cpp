@@ -1,0 +1,343 @@
+// A journal beside the records is taken only from whoever may write the
+// records themselves: another user's hot journal, made from a copy of the
+// user's records with every name changed, is never played back. It is set
+// aside as itself where the folder lets the user, else the records stay
+// closed and the start names it with its owner. And a connection opened
+// after the start reaches only the records file the start opened.
+#include "CoreTestUtil.h"
+#include "core/DBBir.h"
+#include "core/DBFiles.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlError>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <grp.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sideowner {
+
+using coretest::TFileDB;
+
+QByteArray enc(const QString &Path) { return QFile::encodeName(Path); }
+
+void makeRecords(const QString &File)
+{
+    Create_VadBir_sqlite(File, true, true);
+    TFileDB db(File);
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<30) "
+                           "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(400)) FROM n"));
+}
+
+QStringList names(const QString &File)
+{
+    TFileDB db(File);
+    return db.column(QStringLiteral("SELECT tName FROM Bir ORDER BY iKey"));
+}
+
+// A writer that dies inside a write on File: a hot journal beside it.
+void dieInsideAWrite(const QString &File)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(enc(File).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300));",
+                         nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
+}
+
+// Another user's hot journal for File, put beside it: made from a copy of
+// File in which every name is "other", so playing it back writes that copy.
+void forgeJournal(const QString &File, const QString &Work, uid_t Owner, gid_t Group, mode_t Mode)
+{
+    const QString copy = Work + QStringLiteral("/forged.sqlite");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(File, copy));
+    {
+        TFileDB db(copy);
+        db.exec(QStringLiteral("UPDATE Bir SET tName='other'"));
+    }
+    dieInsideAWrite(copy);
+    const QString journal = File + QStringLiteral("-journal");
+    ASSERT_TRUE(QFile::rename(copy + QStringLiteral("-journal"), journal));
+    ASSERT_EQ(::chown(enc(journal).constData(), Owner, Group), 0);
+    ASSERT_EQ(::chmod(enc(journal).constData(), Mode), 0);
+}
+
+// Another user as the system knows it: the program's own account is root here.
+struct TUser {
+    uid_t pw_uid = 0;
+    gid_t pw_gid = 0;
+    QByteArray pw_name;
+};
+
+std::optional<TUser> user(const char *Name)
+{
+    const passwd *p = ::getpwnam(Name);
+    if (::geteuid() != 0 || !p)
+        return std::nullopt;
+    return TUser{p->pw_uid, p->pw_gid, QByteArray(p->pw_name)};
+}
+
+class CoreDBSideOwner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        other = user("nobody");
+        if (!other)
+            GTEST_SKIP() << "needs root to act as another user";
+        ASSERT_EQ(::chmod(enc(dir.path()).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("doc"))));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("work"))));
+        docDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        records = docDir + QStringLiteral("VadBir.sqlite");
+        makeRecords(records);
+        before = names(records);
+        ASSERT_GE(before.size(), 30);
+        pristine = dir.filePath(QStringLiteral("work/pristine.sqlite"));
+        ASSERT_TRUE(QFile::copy(records, pristine));
+    }
+    void TearDown() override
+    {
+        if (!docDir.isEmpty())
+            ::chmod(enc(docDir).constData(), 0755);
+    }
+    QTemporaryDir dir;
+    std::optional<TUser> other;
+    QString docDir, records, pristine;
+    QStringList before;
+};
+
+// The user's own folder with the sticky bit (as the user may make one to
+// share): another user's journal is set aside as itself and named; the
+// user's own, or one of whoever may write the records, is played back.
+TEST_F(CoreDBSideOwner, OnlyAJournalOfWhoeverMayWriteTheRecordsIsPlayedBack)
+{
+    enum TBy { Other, OtherInGroup, Self };
+    struct TCase {
+        const char *Name;
+        TBy By;
+        mode_t Journal;
+        mode_t Records;
+        bool Played;
+    };
+    for (const TCase &c : {TCase{"another user's journal any may write", Other, 0666, 0644, false},
+                           TCase{"another user's journal only it may write", Other, 0644, 0644, false},
+                           TCase{"another user's journal, the records private", Other, 0644, 0600, false},
+                           TCase{"a member of the records' group, the records group-writable", OtherInGroup, 0644, 0664, true},
+                           TCase{"a member of the records' group, the records not group-writable", OtherInGroup, 0644, 0644, false},
+                           TCase{"the user's own journal left by a crash", Self, 0644, 0644, true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString journal = records + QStringLiteral("-journal");
+        for (const QString &f : QStringList{records, journal, journal + QStringLiteral(".unusable")})
+            QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(pristine, records));
+        ASSERT_EQ(::chown(enc(records).constData(), 0, c.By == OtherInGroup ? other->pw_gid : 0), 0);
+        ASSERT_EQ(::chmod(enc(docDir).constData(), 01777), 0);
+        if (c.By == Self)
+            dieInsideAWrite(records);
+        else
+            forgeJournal(records, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, c.Journal);
+        ASSERT_EQ(::chmod(enc(records).constData(), c.Records), 0);
+
+        TVadDB vdb;
+        vdb.Doc = &ProgramFolder(docDir);
+        vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+        const TOpenDBNote note = vdb.OpenDB();
+        vdb.CloseDB();
+        const QStringList now = names(records);
+        if (c.Played) {
+            // The user's own is rolled back; one of whoever may write the records writes its pages.
+            if (c.By == Self)
+                EXPECT_EQ(now, before);
+            else
+                EXPECT_NE(now, before);
+            EXPECT_TRUE(note.SideFilesForeign.isEmpty());
+        } else {
+            EXPECT_EQ(now, before);
+            // Set aside as itself, untouched, and said with its owner.
+            EXPECT_GT(QFileInfo(journal + QStringLiteral(".unusable")).size(), 0);
+            ASSERT_EQ(note.SideFilesForeign.size(), 1);
+            EXPECT_EQ(note.SideFilesForeign[0].Side, journal);
+            EXPECT_EQ(note.SideFilesForeign[0].Owner, QString::fromLatin1(other->pw_name));
+            EXPECT_EQ(note.SideFilesForeign[0].Aside, journal + QStringLiteral(".unusable"));
+            const auto notes = TDidIriz::OpenDBNotes(note, *vdb.Doc, false);
+            const QStringList said{QDir::toNativeSeparators(journal), QString::fromLatin1(other->pw_name),
+                                   QDir::toNativeSeparators(journal + QStringLiteral(".unusable"))};
+            EXPECT_TRUE(std::any_of(notes.cbegin(), notes.cend(), [&said](const TDidIriz::TStartNote &N) {
+                return N.Key == QLatin1String("DBSideFileForeignAside") && N.Args == said;
+            }));
+        }
+        EXPECT_FALSE(QFileInfo::exists(journal));
+    }
+}
+
+// Root's folder with the sticky bit, the records the user's: another user's
+// journal cannot be moved away by the user, so the records stay closed and
+// the start names the journal, its owner and what to do.
+TEST_F(CoreDBSideOwner, AJournalThatCannotBeSetAsideKeepsTheRecordsClosed)
+{
+    const std::optional<TUser> third = user("daemon");
+    ASSERT_TRUE(third);
+    ASSERT_EQ(::chown(enc(records).constData(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(::chmod(enc(records).constData(), 0644), 0);
+    const QString journal = records + QStringLiteral("-journal");
+    forgeJournal(records, dir.filePath(QStringLiteral("work")), third->pw_uid, third->pw_gid, 0666);
+    ASSERT_EQ(::chmod(enc(docDir).constData(), 01777), 0);
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_EQ(::chown(enc(home).constData(), other->pw_uid, other->pw_gid), 0);
+    const QString third_name = QString::fromLatin1(third->pw_name);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As the user whose records they are.
+        if (::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0)
+            ::_exit(2);
+        qputenv("TMPDIR", enc(home));
+        TVadDB vdb;
+        vdb.Doc = &ProgramFolder(docDir);
+        vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+        const TOpenDBNote note = vdb.OpenDB();
+        if (vdb.VadBirDB && vdb.VadBirDB->Connected())
+            ::_exit(3);
+        if (note.SideFilesForeign.size() != 1 || note.SideFilesForeign[0].Side != journal ||
+            !note.SideFilesForeign[0].Aside.isEmpty() || note.SideFilesForeign[0].Owner != third_name)
+            ::_exit(4);
+        const QStringList args{QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records), third_name};
+        const auto notes = TDidIriz::OpenDBNotes(note, *vdb.Doc, false);
+        if (std::none_of(notes.cbegin(), notes.cend(), [&args](const TDidIriz::TStartNote &N) {
+                return N.Key == QLatin1String("DBSideFileForeign") && N.Args == args;
+            }))
+            ::_exit(5);
+        // Saves say it too.
+        if (vdb.OpenError != VadFormat(Translate(QStringLiteral("DBSideFileForeign")), {TFormatArg(args[0]), TFormatArg(args[1]), TFormatArg(args[2])}))
+            ::_exit(6);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the user; 3: the records opened; 4: no note; 5, 6: not named";
+    // The records as they were, the journal beside them untouched (it keeps
+    // any connection of this user's out meanwhile).
+    const auto bytes = [](const QString &F) {
+        QFile f(F);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(records), bytes(pristine));
+    EXPECT_GT(QFileInfo(journal).size(), 0);
+}
+
+// The word base's journal is taken as the records' is.
+TEST_F(CoreDBSideOwner, AnotherUsersJournalBesideTheWordBaseIsNeverPlayedBack)
+{
+    const QString word = docDir + QStringLiteral("VadWord.sqlite");
+    makeRecords(word);
+    ASSERT_EQ(::chmod(enc(word).constData(), 0644), 0);
+    const QStringList words = names(word);
+    forgeJournal(word, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, 0666);
+    ASSERT_EQ(::chmod(enc(docDir).constData(), 01777), 0);
+    TVadDB vdb;
+    vdb.Doc = &ProgramFolder(docDir);
+    vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+    const TOpenDBNote note = vdb.OpenDB();
+    vdb.CloseDB();
+    EXPECT_EQ(names(word), words);
+    ASSERT_EQ(note.SideFilesForeign.size(), 1);
+    EXPECT_EQ(note.SideFilesForeign[0].Side, word + QStringLiteral("-journal"));
+}
+
+// What SQLite itself opens goes by the same rule: a connection that meets
+// another user's hot journal fails, naming it, and writes nothing.
+TEST_F(CoreDBSideOwner, AConnectionNeverOpensAnotherUsersJournal)
+{
+    const QString journal = records + QStringLiteral("-journal");
+    ASSERT_EQ(::chmod(enc(records).constData(), 0644), 0);
+    forgeJournal(records, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, 0666);
+    {
+        TSQLDB conn(QStringLiteral("SideOwner"));
+        SQLiteParams(conn, records);
+        QSqlDatabase db = conn.Database();
+        if (db.open()) {
+            QSqlQuery q(db);
+            EXPECT_FALSE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir")));
+            EXPECT_EQ(DBErrorText(q.lastError()), VadFormat(Translate(QStringLiteral("DBSideFileOthers")),
+                                                            {QDir::toNativeSeparators(journal), QString::fromLatin1(other->pw_name)}));
+            db.close();
+        }
+    }
+    EXPECT_FALSE(SettleDB(records));
+    QStringList odd;
+    bool carried = false;
+    EXPECT_FALSE(SettledCopyOfDB(records, dir.filePath(QStringLiteral("work/copy.sqlite")), odd, carried));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("work/copy.sqlite"))));
+    EXPECT_FALSE(DBNeedsRollback(records));
+    ASSERT_EQ(::unlink(enc(journal).constData()), 0);
+    EXPECT_EQ(names(records), before);
+}
+
+// After the start another user puts their own records at the name (root's
+// folder others may write): a new connection, as a report script opens,
+// refuses them with words.
+TEST_F(CoreDBSideOwner, ANewConnectionReachesOnlyTheRecordsTheStartOpened)
+{
+    ASSERT_EQ(::chmod(enc(docDir).constData(), 0777), 0);
+    TVadDB vdb;
+    vdb.Doc = &ProgramFolder(docDir);
+    vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+    vdb.OpenDB();
+    ASSERT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+    const TVadDB::TBirSource source = vdb.BirSource();
+    const QString theirs = docDir + QStringLiteral("theirs.sqlite");
+    makeRecords(theirs);
+    {
+        TFileDB db(theirs);
+        db.exec(QStringLiteral("UPDATE Bir SET tName='theirs'"));
+    }
+    ASSERT_EQ(::chown(enc(theirs).constData(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(::rename(enc(theirs).constData(), enc(records).constData()), 0);
+
+    TSQLDB conn(QStringLiteral("Report"));
+    QSqlDatabase db = conn.Database();
+    SetDBFile(db, source.File, true, source.Immutable);
+    int counted = -1;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='theirs'")) && q.next())
+            counted = q.value(0).toInt();
+    }
+    EXPECT_EQ(counted, -1) << "another user's persons counted as the user's";
+    EXPECT_EQ(DBErrorText(db.lastError()),
+              VadFormat(Translate(QStringLiteral("DBFileNotHeld")), {QDir::toNativeSeparators(records)}));
+    db.close();
+    vdb.CloseDB();
+    // A new start opens what stands there now, as its own start would.
+    vdb.OpenDB();
+    EXPECT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+}
+
+} // namespace sideowner
