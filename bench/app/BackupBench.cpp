@@ -2,6 +2,7 @@
 // and its thumbnail: archive written with the databases closed, and a restore
 // that stages, checks and swaps the files. The archive size is a counter.
 #include "app/BackupArchive.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "core/DBBir.h"
 #include "core/VadDB.h"
@@ -28,7 +29,7 @@ struct TBackupEnv {
     {
         DocPath = dir.path() + QStringLiteral("/doc/");
         QDir().mkpath(DocPath);
-        db.DocDir = DocPath;
+        db.Doc = &ProgramFolder(DocPath);
         db.DataDir = DocPath;
         db.OpenDB();
         zip = dir.path() + QStringLiteral("/backup.zip");
@@ -91,13 +92,13 @@ void BM_FullBackup(benchmark::State &state)
     for (auto _ : state) {
         e.db.CloseDB();
         QString error;
-        const bool ok = WriteBackupArchive(e.zip, BackupFileList(e.db.DocDir, items, TBackupType::Backup), error);
+        const bool ok = WriteBackupArchive(e.zip, BackupFileList(*e.db.Doc, items, TBackupType::Backup), error);
         e.db.OpenDB();
         if (!ok)
             state.SkipWithError(error.toUtf8().constData());
     }
     state.counters["archive_MB"] = double(QFileInfo(e.zip).size()) / (1 << 20);
-    state.counters["database_MB"] = double(QFileInfo(e.db.DocDir + QStringLiteral("VadBir.sqlite")).size()) / (1 << 20);
+    state.counters["database_MB"] = double(QFileInfo(DocPath + QStringLiteral("VadBir.sqlite")).size()) / (1 << 20);
 }
 BENCHMARK(BM_FullBackup)->Unit(benchmark::kSecond)->Iterations(2);
 
@@ -107,7 +108,7 @@ void BM_FullRestore(benchmark::State &state)
     if (!QFileInfo::exists(e.zip)) {
         e.db.CloseDB();
         QString error;
-        WriteBackupArchive(e.zip, BackupFileList(e.db.DocDir, {true, true, true}, TBackupType::Backup), error);
+        WriteBackupArchive(e.zip, BackupFileList(*e.db.Doc, {true, true, true}, TBackupType::Backup), error);
         e.db.OpenDB();
     }
     for (auto _ : state) {

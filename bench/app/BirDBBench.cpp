@@ -1,6 +1,7 @@
 // The records screen over 10,000 persons (a fifth with photos): group 1 at
 // 200 rows and at all rows, one search keystroke, the stroke order of all.
 #include "app/BirDB.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "core/DBBir.h"
 #include "core/SoftSysOp.h"
@@ -36,7 +37,7 @@ struct Env {
         lang.SetLangID(0);
         DocPath = dir.path() + QStringLiteral("/");
         TempPath = DocPath;
-        db.DocDir = DocPath;
+        db.Doc = &ProgramFolder(DocPath);
         db.DataDir = DocPath;
         db.OpenDB();
         fill();

@@ -16,6 +16,7 @@
 //   the records as a restore leaves them (the open moves the photo beside
 //   the person's row once), within 300 MB.
 #include "app/BirDB.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "app/BirExport.h"
 #include "core/DBBir.h"
@@ -306,8 +307,8 @@ void BM_ImportHugePhoto600MB(benchmark::State &State)
     TBigPhotoEnv &e = bigPhotoEnv();
     for (auto _ : State) {
         State.PauseTiming();
-        QFile::remove(BirExportFileName(e.importDoc));
-        QFile::copy(e.exchange, BirExportFileName(e.importDoc));
+        QFile::remove(BirExportFileName(ProgramFolder(e.importDoc)));
+        QFile::copy(e.exchange, BirExportFileName(ProgramFolder(e.importDoc)));
         State.ResumeTiming();
         report(State, runChild(QStringLiteral("import"), e.importDoc));
     }
@@ -383,8 +384,8 @@ void BM_ImportPeak2000x4MB(benchmark::State &State)
     TImportEnv &e = importEnv();
     for (auto _ : State) {
         State.PauseTiming();
-        QFile::remove(BirExportFileName(e.doc));
-        QFile::copy(e.exchange, BirExportFileName(e.doc));
+        QFile::remove(BirExportFileName(ProgramFolder(e.doc)));
+        QFile::copy(e.exchange, BirExportFileName(ProgramFolder(e.doc)));
         State.ResumeTiming();
         report(State, runChild(QStringLiteral("import"), e.doc));
     }
@@ -480,7 +481,7 @@ int RunPictureBenchChild(int argc, char **argv)
     DocPath = QString::fromLocal8Bit(argv[3]);
     TempPath = DocPath;
     TVadDB db;
-    db.DocDir = DocPath;
+    db.Doc = &ProgramFolder(DocPath);
     db.DataDir = DocPath;
     QElapsedTimer t;
     t.start();
@@ -522,7 +523,7 @@ int RunPictureBenchChild(int argc, char **argv)
             return 1;
         }
         TImportStaging staged(std::move(folder));
-        if (::rename(QFile::encodeName(BirExportFileName(DocPath)).constData(),
+        if (::rename(QFile::encodeName(BirExportFileName(ProgramFolder(DocPath))).constData(),
                      QFile::encodeName(staged.File()).constData()) != 0) {
             std::perror("rename");
             return 1;

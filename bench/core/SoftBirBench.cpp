@@ -1,6 +1,7 @@
 // Reading 10,000 person rows into a record, without the natal computation.
 #include "core/SoftBir.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include "engines/FateBase.h"
 
@@ -17,7 +18,7 @@ void BM_DBToMyData10000(benchmark::State &state)
 {
     QTemporaryDir dir;
     TVadDB db;
-    db.DocDir = dir.path() + u'/';
+    db.Doc = &ProgramFolder(dir.path() + u'/');
     db.DataDir = dir.path() + QStringLiteral("/data/");
     db.OpenDB();
     {

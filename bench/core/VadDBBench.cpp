@@ -1,5 +1,6 @@
 #include "core/DBBir.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -131,7 +132,7 @@ void BM_ConvertOlder10000(benchmark::State &state)
         QTemporaryDir dir;
         QFile::copy(olderFile(), dir.filePath(QStringLiteral("VadBir.sqlite")));
         TVadDB vdb;
-        vdb.DocDir = dir.path() + u'/';
+        vdb.Doc = &ProgramFolder(dir.path() + u'/');
         vdb.DataDir = dir.path() + QStringLiteral("/data/");
         state.ResumeTiming();
         const TOpenDBNote note = vdb.OpenDB();
@@ -149,7 +150,7 @@ void BM_RenewYearDays10000(benchmark::State &state)
     QTemporaryDir dir;
     QFile::copy(currentFile(), dir.filePath(QStringLiteral("VadBir.sqlite")));
     TVadDB vdb;
-    vdb.DocDir = dir.path() + u'/';
+    vdb.Doc = &ProgramFolder(dir.path() + u'/');
     vdb.DataDir = dir.path() + QStringLiteral("/data/");
     vdb.OpenDB();
     for (auto _ : state)

@@ -1,6 +1,7 @@
 // The word base: lookups with and without the record's one-entry cache, the
 // pinyin of 1,000 characters, and the generator's run over Unihan.
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include "engines/Word.h"
 #include "foundation/Consts.h"
@@ -21,7 +22,7 @@ TVadDB &words()
     static TVadDB *db = [] {
         VadConstLoadFromStr(VadConstText());
         auto *d = new TVadDB;
-        d->DocDir = dir.path() + u'/';
+        d->Doc = &ProgramFolder(dir.path() + u'/');
         d->DataDir = QStringLiteral(VELMORA_WORDBASE_DIR "/");
         d->OpenDB();
         if (d->WordRecordCount() == 0)

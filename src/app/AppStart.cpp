@@ -163,12 +163,12 @@ QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Ove
 
 QString AppSayRunning(const QString &Machine)
 {
-    const QString folder = QDir::toNativeSeparators(DocFolder().Shown());
+    const QString folder = DocFolder().Shown().Words();
     if (Machine.isEmpty())
         return AppSayStop(QStringLiteral("AlreadyRunning"), {folder}, runningWindow());
     // Its removal frees a lock kept by a machine that is gone.
     return AppSayStop(QStringLiteral("RunningElsewhere"),
-                      {Machine, folder, QDir::toNativeSeparators(TSingleInstance::FolderLockFile(DocFolder()))});
+                      {Machine, folder, TSingleInstance::FolderLockFile(DocFolder()).Words()});
 }
 
 namespace {

@@ -75,7 +75,7 @@ QString backupZipWriteError(zip_t *z)
 // system's error of the failed call where the interface has words for it.
 QString cannotWrite(const QString &Target, int SysError)
 {
-    QString text = VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {QDir::toNativeSeparators(ShownPath(Target))});
+    QString text = VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {ShownPath(Target).Words()});
     if (const QString why = WriteErrorText(SysError); !why.isEmpty())
         text += u'\n' + why;
     return text;
@@ -318,7 +318,7 @@ QString byteText(qint64 Bytes)
 // One entry to take out of an archive.
 struct TBackupEntry {
     zip_uint64_t Index;
-    QString Target; // bare file name in DocDir
+    QString Target; // bare file name in the documents folder
     qint64 Cap;
 };
 
@@ -357,7 +357,7 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
 // than declared.
 bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, QString &Error)
 {
-    const QString target = Staging.Shown() + E.Target;
+    const QString target = Staging.Shown(E.Target).Words();
     QFile out;
     const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target));
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
@@ -614,17 +614,16 @@ QStringList backupNames(const TBackupItems &Items, TBackupType Type)
 
 } // namespace
 
-QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type)
+QStringList BackupFileList(const TFolder &Doc, const TBackupItems &Items, TBackupType Type)
 {
     QStringList files;
-    const TFolder doc = FolderAt(DocDir);
     for (const QString &name : backupNames(Items, Type))
-        if (KindAt(doc, name) != TPathKind::None)
-            files << DocDir + name;
+        if (KindAt(Doc, name) != TPathKind::None)
+            files << HeldPath(Doc, name);
     return files;
 }
 
-bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
+bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupType Type, const QString &Shown,
                        bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error)
 {
     Sources.clear();
@@ -647,20 +646,20 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         if (!Items[0])
             return nothingTaken();
         // The file the export wrote, whatever stands at its name by now.
-        TFolderFile written = BirExportWritten(DocDir);
+        TFolderFile written = BirExportWritten(Doc);
         if (!written.IsOpen())
             return noRecords(QString());
-        Sources.push_back({kBackupExport, DocDir + kBackupExport, std::move(written)});
+        Sources.push_back({kBackupExport, HeldPath(Doc, kBackupExport), std::move(written)});
         return true;
     }
     // Through the folder held since the start: whatever stands at its name
     // now is never reached.
-    const TFolder doc = FolderAt(DocDir);
+    const TFolder &doc = Doc;
     if (!doc.IsOpen()) {
         Error = Translate(QStringLiteral("BackupReadFailed"));
         return false;
     }
-    const QString at = ProgramFolderAt(DocDir);
+    const QString at = HeldPath(Doc, QString());
     const QString records = at + kBackupBir;
     // A private copy the program shows the records from (a folder that takes
     // no writes, a save cut short): that copy is archived.
@@ -673,7 +672,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown) : TFolderFile(doc, name);
         if (!f.IsOpen()) {
             // Nothing there is no part of it; anything else is said.
-            const QString why = f.WhyLeft(ShownPath(path));
+            const QString why = f.WhyLeft(ShownPath(path).Words());
             if (isRecords)
                 recordsWhy = why;
             else if (!why.isEmpty())
@@ -683,7 +682,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         // A second name where others may write (their hard link to a private
         // file of the user's) is no file of the program's: never packed.
         if (!(isRecords && shownCopy) && SecondNameInSharedFolder(doc.Fd(), f.Stat())) {
-            const QString why = VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(ShownPath(path))});
+            const QString why = VadFormat(Translate(QStringLiteral("DBFileSecondName")), {ShownPath(path).Words()});
             if (isRecords)
                 recordsWhy = why;
             else
@@ -692,7 +691,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         }
         // Another file renamed over the records' name is not the records shown.
         if (isRecords && RecordsOpen && !openElsewhereHere(f)) {
-            recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {QDir::toNativeSeparators(ShownPath(path))});
+            recordsWhy = VadFormat(Translate(QStringLiteral("BackupRecordsNotShown")), {ShownPath(path).Words()});
             continue;
         }
         recordsTaken = recordsTaken || isRecords;
@@ -717,7 +716,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
             uid_t owner = 0;
             DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner);
             Error = VadFormat(Translate(QStringLiteral("BackupSideForeign")),
-                              {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path)),
+                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words(),
                                DBUserName(owner)});
             Sources.clear();
             return false;
@@ -726,7 +725,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
     for (const TBackupSource &src : Sources)
         for (const QString &side : sidesOf(src, TDBSideKind::Unreadable)) {
             Error = VadFormat(Translate(QStringLiteral("BackupSideUnreadable")),
-                              {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path))});
+                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words()});
             Sources.clear();
             return false;
         }
@@ -737,7 +736,7 @@ bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackup
         for (const QString &side : noWrites ? sidesOf(src, TDBSideKind::NotRegular) : QStringList())
             if (side != QLatin1String("-shm")) {
                 Error = VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
-                                  {QDir::toNativeSeparators(ShownPath(src.Path + side)), QDir::toNativeSeparators(ShownPath(src.Path))});
+                                  {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words()});
                 Sources.clear();
                 return false;
             }
@@ -758,7 +757,7 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
         const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), QFile::encodeName(NameOfPath(src.Path)), copy, writeError);
         TFolderFile settled = copied ? TFolderFile(*Work, src.Entry) : TFolderFile();
         if (!settled.IsOpen()) {
-            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {QDir::toNativeSeparators(ShownPath(src.Path))});
+            Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {ShownPath(src.Path).Words()});
             // Why, where the system says it in words of ours (a full disk).
             if (const QString why = WriteErrorText(writeError); !why.isEmpty())
                 Error += u'\n' + why;
@@ -984,7 +983,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
                     QStringList &Restored, QString &Error, QString *Notice, QString &Aside)
 {
     Restored.clear();
-    const QString doc = DB.DocDir;
+    const QString doc = DB.DocAt();
     TRestoreFolders folders;
     TRestoreFolder &staging = folders.Staging;
     if (!makeBackupStaging(doc, staging, Error, Aside))
@@ -1018,7 +1017,7 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
         if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
-            Error = writeError ? cannotWrite(staging.Shown() + kBackupBir, writeError)
+            Error = writeError ? cannotWrite(staging.Shown(kBackupBir).Words(), writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
         }
@@ -1038,14 +1037,14 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
     DB.CloseDB();
     QString openError;
     // Named for the user by where its folder is now.
-    QString shown = ShownPath(TFolder::AtFd(DirFd));
+    QString shown = ShownPath(TFolder::AtFd(DirFd)).Words();
     if (shown.endsWith(u'/'))
         shown.chop(1);
     const bool swapped =
         SwapInRestore(doc, folders, shown.isEmpty() ? Name : shown + u'/' + Name, staged, Error, Notice);
     if (swapped) {
         try {
-            const QString said = TDidIriz::NotesText(TDidIriz::OpenDBNotes(DB.OpenDB(), DB.DocDir, false));
+            const QString said = TDidIriz::NotesText(TDidIriz::OpenDBNotes(DB.OpenDB(), *DB.Doc, false));
             if (Notice && !said.isEmpty())
                 *Notice += (Notice->isEmpty() ? QString() : QStringLiteral("\n")) + said;
             if (!DB.VadBirDB || !DB.VadBirDB->Connected())
@@ -1104,20 +1103,20 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFol
     return ok;
 }
 
-std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const TFolder &Doc, QString &Error,
                                                      QString *Notice)
 {
     const TFolderFile archive = OpenFileNoFollow(File);
     if (!archive.IsOpen()) {
-        Error = archive.WhyLeft(QDir::toNativeSeparators(ShownPath(File)));
+        Error = archive.WhyLeft(ShownPath(File).Words());
         if (Error.isEmpty())
             Error = Translate(QStringLiteral("NoBackupFile"));
         return nullptr;
     }
-    return ExtractExportArchive(archive, DocDir, Error, Notice);
+    return ExtractExportArchive(archive, Doc, Error, Notice);
 }
 
-std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const QString &DocDir, QString &Error,
+std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const TFolder &Doc, QString &Error,
                                                      QString *Notice)
 {
     QString notice;
@@ -1128,7 +1127,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
         return nullptr;
     };
     TRestoreFolder staging;
-    if (!makeBackupStaging(DocDir, staging, Error, notice, true))
+    if (!makeBackupStaging(HeldPath(Doc, QString()), staging, Error, notice, true))
         return fail();
     // The folder goes with whatever holds it, on every path.
     auto staged = std::make_unique<TImportStaging>(std::move(staging));

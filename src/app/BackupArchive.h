@@ -40,7 +40,7 @@ QString DateFileName(const QDate &Date);
 // an empty text gives DateFileName or "VadBirExport.bir".
 QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today);
 
-// The files of DocDir (ending with "/") a backup writes, by the program's own
+// The files of the documents folder Doc a backup writes, by the program's own
 // names, never by a listing: records "VadBir.sqlite", "VadBirGroup.dat" and
 // the records the program set aside ("VadBir_unreadable[_n].sqlite",
 // "VadBir_older[_n].sqlite"), settings the option files the program writes
@@ -48,8 +48,8 @@ QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &T
 // writes only "VadBirExport.sqlite", and only with the records item. Only the
 // names where something stands (looked at through the folder's descriptor,
 // which needs no right to list it) are given, item by item, each item's by
-// name.
-QStringList BackupFileList(const QString &DocDir, const TBackupItems &Items, TBackupType Type);
+// name, each through the folder's descriptor.
+QStringList BackupFileList(const TFolder &Doc, const TBackupItems &Items, TBackupType Type);
 
 // One file a backup packs: the name of its entry, where it was opened (for
 // the words said of it and its side files), and the file itself, opened as a
@@ -62,7 +62,7 @@ struct TBackupSource {
 };
 using TBackupSources = std::vector<TBackupSource>;
 
-// Opens what a backup of Items packs from DocDir, before the databases
+// Opens what a backup of Items packs from Doc, before the databases
 // close: each name of BackupFileList, never through a link. The records as
 // the program shows them: from Shown (TVadDB::BirFile) where that is a
 // private copy, and, while the program has them open (RecordsOpen), only the
@@ -75,7 +75,7 @@ using TBackupSources = std::vector<TBackupSource>;
 // not replace one that has them), when nothing of the items asked for is
 // taken (Error then says what was left out), or when a journal or log beside
 // a database cannot be read: what that database holds whole is unknown.
-bool OpenBackupSources(const QString &DocDir, const TBackupItems &Items, TBackupType Type, const QString &Shown,
+bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupType Type, const QString &Shown,
                        bool RecordsOpen, TBackupSources &Sources, QStringList &Left, QString &Error);
 
 // The databases of Sources as the program reads them, once they are closed:
@@ -156,7 +156,7 @@ private:
 
 // Restores the checked items from Archive, opened as Name in the folder open
 // at DirFd (a backup archive, or a plain record database) and read only
-// through that descriptor, into DB.DocDir: only "VadBir.sqlite", "VadBirGroup.dat", "VadWord.sqlite" (also
+// through that descriptor, into DB.Doc: only "VadBir.sqlite", "VadBirGroup.dat", "VadWord.sqlite" (also
 // under "Data/") and the program's option file names are taken, each under a
 // size cap, all under a total cap and within the free space, into a staging
 // folder; every database must pass CheckBackupDatabase, every option and
@@ -174,15 +174,15 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
                           QString &Error, QString *Notice = nullptr);
 
 // Import: takes "VadBirExport.sqlite" out of the exchange archive Archive into
-// the import's own folder in DocDir (ending with "/"), checked like a
+// the import's own folder in the documents folder Doc, checked like a
 // restored record database, and hands it over there (BirImport takes the
 // persons from it). Null with Error otherwise. Notice, when given, says what
 // stood in the way and was set aside (another user's folder at the import
 // folder's name).
-std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const QString &DocDir, QString &Error,
+std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive, const TFolder &Doc, QString &Error,
                                                      QString *Notice = nullptr);
 // The same for the archive at File, opened there as a regular file.
-std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const QString &DocDir, QString &Error,
+std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const TFolder &Doc, QString &Error,
                                                      QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB

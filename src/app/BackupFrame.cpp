@@ -261,12 +261,12 @@ QDate TBackupFrame::NowDate() const { return Today.isValid() ? Today : QDate::cu
 
 QString TBackupFrame::NowPath() const
 {
-    // The held folders by the names the user knows, which reach them.
+    // The held folders through their descriptors.
     if (NowStorageType == 1)
-        return BackupFolder().Shown();
+        return HeldPath(BackupFolder(), QString());
     if (NowStorageType == 2)
         return DownloadPath;
-    return TempFolder().Shown();
+    return HeldPath(TempFolder(), QString());
 }
 
 QString BackupDocFolderRefused()
@@ -340,7 +340,7 @@ void TBackupFrame::Close()
     LocalArchives.Clear();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
-        RemoveBirExportFile(DidIriz1->VadDB->DocDir);
+        RemoveBirExportFile(*DidIriz1->VadDB->Doc);
     TVadToolFrame::Close();
 }
 
@@ -361,7 +361,7 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     for (int i = 0; i < 6; ++i)
         StorageSB[size_t(i)]->setStyleSheet(
             i == Type ? chosen : QStringLiteral("QToolButton{border:1px solid rgba(218,165,32,51);}"));
-    PathLabel->setText(NowPath().isEmpty() ? Translate(QStringLiteral("NoPath")) : QDir::toNativeSeparators(NowPath()));
+    PathLabel->setText(NowPath().isEmpty() ? Translate(QStringLiteral("NoPath")) : ShownPath(NowPath()).Words());
     const bool full = BackupType == TBackupType::Backup || BackupType == TBackupType::Restore;
     const bool writes = BackupType == TBackupType::Backup || BackupType == TBackupType::Export;
     BackupItemLayout->setVisible(full);
@@ -510,7 +510,7 @@ void TBackupFrame::Backup()
     }
     QString note;
     if (optionsUnsaved)
-        note = Translate(BackupFileList(db.DocDir, {false, true, false}, BackupType).isEmpty()
+        note = Translate(BackupFileList(*db.Doc, {false, true, false}, BackupType).isEmpty()
                              ? QStringLiteral("BackupOptionsNone")
                              : QStringLiteral("BackupOptionsUnsaved"));
     const auto refuse = [this](const QString &Error) {
@@ -524,7 +524,7 @@ void TBackupFrame::Backup()
     QStringList left;
     QString error, openError;
     const bool recordsOpen = db.VadBirDB && db.VadBirDB->Connected();
-    if (!OpenBackupSources(db.DocDir, op.BackupItem, BackupType, db.BirFile(), recordsOpen, sources, left, error))
+    if (!OpenBackupSources(*db.Doc, op.BackupItem, BackupType, db.BirFile(), recordsOpen, sources, left, error))
         return refuse(error);
     for (const QString &l : left)
         note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + l;
@@ -552,7 +552,7 @@ void TBackupFrame::Backup()
     }
     try {
         // What stood in the records' way meanwhile (a link planted at a name) is said.
-        openError = TDidIriz::NotesText(TDidIriz::OpenDBNotes(db.OpenDB(), db.DocDir, false));
+        openError = TDidIriz::NotesText(TDidIriz::OpenDBNotes(db.OpenDB(), *db.Doc, false));
     } catch (const std::exception &e) {
         openError = QString::fromUtf8(e.what());
     }
@@ -577,7 +577,7 @@ void TBackupFrame::Backup()
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
         op.LastBirModify = false;
-    QString text = DoneText() + u'\n' + QDir::toNativeSeparators(NowPath());
+    QString text = DoneText() + u'\n' + ShownPath(NowPath()).Words();
     // The archive is complete, but the user must know what is not in it and
     // that the records did not open again.
     if (!note.isEmpty())
@@ -628,7 +628,7 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFil
     if (import) {
         // With the records item off nothing is taken and nothing imported.
         QString notice;
-        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(Archive, DidIriz1->VadDB->DocDir, error, &notice))) {
+        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(Archive, *DidIriz1->VadDB->Doc, error, &notice))) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;

@@ -40,7 +40,8 @@ public:
     void StorageSDCardSBClick(int Type);
     void RestoreDelSBClick();
     // The folder of the current storage (ending with "/"): 1 the backup
-    // folder, 2 the downloads folder, any other the temporary folder.
+    // folder, 2 the downloads folder, any other the temporary folder; the
+    // held ones through their descriptors.
     QString NowPath() const;
     // The message that ends a written archive: a backup's or an export's.
     QString DoneText() const;

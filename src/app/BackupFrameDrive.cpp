@@ -7,6 +7,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
@@ -55,7 +56,7 @@ void TBackupFrame::DriveButtonsInit()
         StorageSB[size_t(i)]->setVisible(true);
         StorageSB[size_t(i)]->setIcon(driveIcon(colours[i - 3]));
     }
-    DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), BackupFolder().Shown()); };
+    DriveSettingsOf = [](TDriveKind Kind) { return DefaultDriveSettings(Kind, OnlineConfig(), HeldPath(BackupFolder(), QString())); };
 }
 
 QString TBackupFrame::DriveName() const { return Translate(DriveNow.NameKey); }

@@ -975,7 +975,7 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return; // a run is still going
     ProgCaption = Caption;
-    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
+    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
     const int lang = SysOp ? std::clamp(SysOp->LangID, 0, LangIDCount - 1) : 0;
     const QString file = ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(Module()) + u'/' + Name + QStringLiteral(".prg");
     VadProg1->SetHost(ProgHost);

@@ -200,7 +200,7 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, int Mode, T
         ::close(in);
     if (!ok) {
         const QString words = WriteErrorText(error);
-        Error = words.isEmpty() ? VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {QDir::toNativeSeparators(ShownPath(File))})
+        Error = words.isEmpty() ? VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {ShownPath(File).Words()})
                                 : words;
     }
     return ok;
@@ -208,7 +208,7 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, int Mode, T
 
 // The exchange file the last export wrote, and in which documents folder.
 struct TWrittenExchange {
-    QString DocDir;
+    const TFolder *Doc = nullptr;
     TFolderFile File;
 };
 
@@ -220,44 +220,44 @@ TWrittenExchange &writtenExchange()
 
 } // namespace
 
-QString BirExportFileName(const QString &DocDir) { return ImportExchangeFile(DocDir); }
+QString BirExportFileName(const TFolder &Doc) { return ImportExchangeFile(HeldPath(Doc, QString())); }
 
-TFolderFile BirExportWritten(const QString &DocDir)
+TFolderFile BirExportWritten(const TFolder &Doc)
 {
     const TWrittenExchange &w = writtenExchange();
-    return w.DocDir == DocDir ? w.File.Duplicate() : TFolderFile();
+    return w.Doc == &Doc ? w.File.Duplicate() : TFolderFile();
 }
 
-bool RemoveBirExportFile(const QString &DocDir)
+bool RemoveBirExportFile(const TFolder &Doc)
 {
-    if (writtenExchange().DocDir == DocDir)
+    if (writtenExchange().Doc == &Doc)
         writtenExchange() = TWrittenExchange();
-    return RemoveDB(BirExportFileName(DocDir));
+    return RemoveDB(BirExportFileName(Doc));
 }
 
-bool FreeBirExportName(const QString &DocDir, QString &Notice)
+bool FreeBirExportName(const TFolder &Doc, QString &Notice)
 {
-    const QString file = BirExportFileName(DocDir);
+    const QString file = BirExportFileName(Doc);
     if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink()) {
         const QString aside = SetAsideAsItself(file);
         if (!aside.isEmpty())
             Notice = VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
-                               {QDir::toNativeSeparators(ShownPath(file)), QDir::toNativeSeparators(ShownPath(aside))});
+                               {ShownPath(file).Words(), ShownPath(aside).Words()});
     }
-    return RemoveBirExportFile(DocDir);
+    return RemoveBirExportFile(Doc);
 }
 
 bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *Notice)
 {
-    const QString file = BirExportFileName(DB.DocDir);
+    const QString file = BirExportFileName(*DB.Doc);
     QString notice;
     // What was set aside is said whatever comes after: with the error on a failure.
     const auto fail = [&](const QString &Text) {
         Error = notice.isEmpty() ? Text : Text + u'\n' + notice;
         return false;
     };
-    if (!FreeBirExportName(DB.DocDir, notice))
-        return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {QDir::toNativeSeparators(ShownPath(file))}));
+    if (!FreeBirExportName(*DB.Doc, notice))
+        return fail(VadFormat(Translate(QStringLiteral("ExchangeNameTaken")), {ShownPath(file).Words()}));
     if (!DB.VadBirDB || !DB.VadBirDB->Connected())
         return fail(Translate(QStringLiteral("BirDBClosed")));
     // Built where nobody else can put a name, a folder of this user's in the
@@ -331,7 +331,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
                          : 0600;
     if (!writeExchangeFile(work, file, mode, written, error))
         return fail(error);
-    writtenExchange() = {DB.DocDir, std::move(written)};
+    writtenExchange() = {DB.Doc, std::move(written)};
     if (Notice)
         *Notice = notice;
     return true;
@@ -345,7 +345,7 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
     const QString file = Staged.File();
     // The people's rows need about as much room as the file that brings them.
     const qint64 size = QFileInfo(file).size();
-    const qint64 free = FolderBytesFree(DB.DocDir);
+    const qint64 free = FolderBytesFree(DB.DocAt());
     if (free >= 0 && free < size) {
         Error = VadFormat(Translate(QStringLiteral("ImportNoRoom")),
                           {QLocale::system().formattedDataSize(size), QLocale::system().formattedDataSize(free)});

@@ -17,20 +17,21 @@ class TVadDB;
 // its attachments "Bir" + kind + "Attach" with the parent column "i" + kind + "Key".
 extern const std::array<const char *, 9> AttachTable;
 
-// The exchange database in DocDir.
-QString BirExportFileName(const QString &DocDir);
-// The exchange file the last BirExport of DocDir wrote, open for reading
+// The exchange database in the documents folder Doc, through its descriptor.
+QString BirExportFileName(const TFolder &Doc);
+// The exchange file the last BirExport into Doc wrote, open for reading
 // through the descriptor it was written with, whatever stands at its name by
 // now; not open when there is none (none written, or removed since).
-TFolderFile BirExportWritten(const QString &DocDir);
-// Removes the exchange database with its "-wal" and "-shm" files; false when
-// the database itself stays.
-bool RemoveBirExportFile(const QString &DocDir);
+TFolderFile BirExportWritten(const TFolder &Doc);
+// Removes the exchange database with its "-wal" and "-shm" files from Doc,
+// whatever stands at the folder's name by now; false when the database
+// itself stays.
+bool RemoveBirExportFile(const TFolder &Doc);
 // Frees the exchange database's name for a new one: the database and its side
 // files removed, anything else standing under the name (a folder) set aside
 // as itself, and Notice then says where, in the interface's words. False when
 // something still stands there.
-bool FreeBirExportName(const QString &DocDir, QString &Notice);
+bool FreeBirExportName(const TFolder &Doc, QString &Notice);
 
 // Builds the exchange database from the record database of DB: a consistent
 // copy (VACUUM INTO) reduced to the people Keys with their attachments and

@@ -144,8 +144,7 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
-// Named as the user knows it; FolderOfPath reaches it through the held folder.
-QString BirGroupFileName() { return DocFolder().Shown(QStringLiteral("VadBirGroup.dat")); }
+QString BirGroupFileName() { return HeldPath(DocFolder(), QStringLiteral("VadBirGroup.dat")); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {
@@ -156,7 +155,7 @@ bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
     // file) is no group file of the program's; it goes as a link does.
     const TFolderFile file(folder, NameOfPath(FileName));
     const auto secondName = [&] {
-        return EVadFileError(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {QDir::toNativeSeparators(folder.Shown(NameOfPath(FileName)))}));
+        return EVadFileError(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {folder.Shown(NameOfPath(FileName)).Words()}));
     };
     if (file.IsOpen() && SecondNameInSharedFolder(folder.Fd(), file.Stat()))
         throw secondName();
@@ -251,10 +250,10 @@ void TBirGroupTree::Load(const QString &FileName)
         const TFolder folder = FolderOfPath(FileName);
         QString kept = KeepFileAside(folder, NameOfPath(FileName));
         if (!kept.isEmpty())
-            kept = folder.Shown(kept);
+            kept = folder.Shown(kept).Words();
         if (kept.isEmpty())
             FStuckFile = FileName;
-        const QString text = kept.isEmpty() ? VadFormat(langText(StuckFileTexts), {FileName})
+        const QString text = kept.isEmpty() ? VadFormat(langText(StuckFileTexts), {ShownPath(FileName).Words()})
                                             : VadFormat(langText(BadFileTexts), {kept});
         if (OnMessage)
             OnMessage(text);

@@ -10,7 +10,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TVadTreeViewItem;
 
-// VadBirGroup.dat in the documents folder.
+// VadBirGroup.dat in the documents folder, through the folder held.
 QString BirGroupFileName();
 
 // Fills Tree from the group file when it exists and its root has at least one

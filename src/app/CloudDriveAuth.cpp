@@ -47,7 +47,8 @@ void replaceParameter(QMultiMap<QString, QVariant> &P, const QString &Key, const
 
 bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens)
 {
-    QDir().mkpath(QFileInfo(File).absolutePath());
+    // Only into the folder as it stands (the backup folder, held since the
+    // start): no folder is made by a name on the way.
     QByteArray text = "Access=" + Tokens.Access.toUtf8() + "\nRefresh=" + Tokens.Refresh.toUtf8() + "\nExpires=";
     if (Tokens.Expires.isValid())
         text += Tokens.Expires.toUTC().toString(Qt::ISODate).toLatin1();

@@ -5,6 +5,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/Lang.h"
@@ -100,5 +101,5 @@ void TMainForm::AboutShow()
         MessageBoxFrameShow(THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno), 140);
         return;
     }
-    HtmlViewFrameShow(Translate(QStringLiteral("About")), TempFolder().Shown(name), html);
+    HtmlViewFrameShow(Translate(QStringLiteral("About")), HeldPath(TempFolder(), name), html);
 }

@@ -299,7 +299,7 @@ void TMainForm::FormCreate()
         DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{ProgramInstalled ? QStringLiteral("InstalledDocsUnused")
                                                                            : QStringLiteral("UserFilesElsewhere"),
                                                           {QDir::toNativeSeparators(ProgramDocPathRefused),
-                                                           QDir::toNativeSeparators(DocFolder().Shown())}});
+                                                           DocFolder().Shown().Words()}});
     // Runners made without a host (the script catalogue's) run on the program's.
     static TSoftProgHost programHost;
     ProgSetProgramHost(&programHost);

@@ -159,7 +159,7 @@ void TMainForm::ProgRun(const QString &Caption, const QString &SoftIDa)
     if (!VadProg1->ProgStop)
         return;
     ProgCaption = Caption;
-    ProgFileName = TempFolder().Shown(SoftIDa + QStringLiteral(".htm"));
+    ProgFileName = HeldPath(TempFolder(), SoftIDa + QStringLiteral(".htm"));
     const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString script = ProgPath + LangIDStr[qBound(0, lang, LangIDCount - 1)] + QLatin1Char('/') +
                            DidIrizIDa(DidIriz1->NowDidIriz) + QLatin1Char('/') + SoftIDa + QStringLiteral(".prg");

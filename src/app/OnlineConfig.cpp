@@ -75,7 +75,7 @@ TOnlineConfigNote LoadProgramConfig(const QString &Dir, TOnlineConfig &Config)
         const QString key = WhyLeftKey(file.Result());
         if (key.isEmpty())
             return {};
-        return {key, {QDir::toNativeSeparators(folder.Shown(OnlineConfigFileName))}};
+        return {key, {folder.Shown(OnlineConfigFileName).Words()}};
     }
     // The file opened, read through its own descriptor.
     const QString at = TFolder::AtFd(file.Fd()).chopped(1);

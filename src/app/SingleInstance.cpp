@@ -33,7 +33,7 @@ QString folderKey(const TFolder &Doc)
 {
     QString path = Doc.IsOpen() ? QFileInfo(Doc.At()).canonicalFilePath() : QString();
     if (path.isEmpty())
-        path = QDir::cleanPath(QFileInfo(Doc.Shown()).absoluteFilePath());
+        path = QDir::cleanPath(QFileInfo(Doc.Shown().Words()).absoluteFilePath());
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
 }
 
@@ -126,7 +126,7 @@ void TSingleInstance::releaseFolder()
     recordsFd_ = -1;
 }
 
-QString TSingleInstance::FolderLockFile(const TFolder &Doc) { return Doc.Shown(FolderLockName); }
+TShownName TSingleInstance::FolderLockFile(const TFolder &Doc) { return Doc.Shown(FolderLockName); }
 
 QString TSingleInstance::RuntimeLockFile(const TFolder &Doc, const QString &RuntimeDir)
 {
@@ -153,10 +153,10 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         lockFile_.clear();
         return TLock::Running;
     }
-    const QString folderLock = FolderLockFile(doc_);
+    const QString folderLock = FolderLockFile(doc_).Words();
     lockFile_ = folderLock;
     // Through the folder held since the start, whatever stands at its name now.
-    switch (lock_.Lock(ProgramFolderAt(doc_.At()) + FolderLockName, left())) {
+    switch (lock_.Lock(HeldPath(doc_, FolderLockName), left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:

@@ -24,6 +24,7 @@
 class QDeadlineTimer;
 class QLocalServer;
 class TFolder;
+class TShownName;
 class QWidget;
 
 class TSingleInstance : public QObject {
@@ -67,7 +68,7 @@ public:
     // The name of the lock file inside a documents folder that takes writes.
     static const QString FolderLockName;
     // The lock file inside Doc, as the user knows it.
-    static QString FolderLockFile(const TFolder &Doc);
+    static TShownName FolderLockFile(const TFolder &Doc);
     // The lock file of a documents folder whose own lock cannot be, in RuntimeDir.
     static QString RuntimeLockFile(const TFolder &Doc, const QString &RuntimeDir);
     // The local socket's full name, in the user's runtime folder; empty without one.

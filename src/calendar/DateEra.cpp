@@ -1,10 +1,10 @@
 #include "calendar/DateEra.h"
 
 #include "foundation/Consts.h"
+#include "foundation/FolderReader.h"
 #include "foundation/Func.h"
 #include "foundation/VadConvert.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
 
 TVadEra *VadEra1 = nullptr;
@@ -22,13 +22,17 @@ QStringList eraSplitLines(const QString &Text)
     return lines;
 }
 
+// Far above the shipped tables.
+constexpr qint64 kEraMaxBytes = 1 << 20;
+
 // Text of a plain-text file: UTF-16 or UTF-8 by its byte-order mark, else UTF-8.
+// A shipped table: only the program's own file, a regular one, is read.
 bool eraReadText(const QString &FileName, QString &Text)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
+    TFolderFile f = OpenFileNoFollow(FileName, TTrust::ProgramFile);
+    QByteArray data;
+    if (!f.ReadAll(data, kEraMaxBytes))
         return false;
-    const QByteArray data = f.readAll();
     const auto enc = QStringConverter::encodingForData(data);
     QStringDecoder dec(enc.value_or(QStringConverter::Utf8));
     Text = dec(data);

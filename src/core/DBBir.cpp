@@ -731,7 +731,7 @@ void Create_VadBir_sqlite(const QString &FileName, bool NewFreeBir, bool UseAuto
     // Nothing is built into what a link planted at the name leads to: none is
     // opened, and one that came between the look and the open is known then.
     const auto planted = [&FileName] {
-        return EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(FileName))}));
+        return EVadDBError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(FileName).Words()}));
     };
     if (QFileInfo(FileName).isSymLink())
         throw planted();

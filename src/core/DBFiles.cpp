@@ -512,8 +512,6 @@ qint64 dbFileSize(const QString &Path)
     return dbStands(Path, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
-void dbUnlink(const QString &Path) { ::unlink(dbPath(Path).constData()); }
-
 // The folder a path names an entry of, open for the *at calls (a link on the
 // way to it followed, as the user's folder may be one; one this user may not
 // list opened as a path alone), and that entry's name in it. The entry itself
@@ -554,6 +552,14 @@ struct TDBFolder {
     int Fd = -1;
     QByteArray Name;
 };
+
+// Removes the entry Path names in its folder, by the folder's descriptor.
+void dbUnlink(const QString &Path)
+{
+    const TDBFolder folder(Path);
+    if (folder.Fd >= 0)
+        ::unlinkat(folder.Fd, folder.Name.constData(), 0);
+}
 
 // Renames From to the free name To, each as itself (a link too), never
 // replacing what stands at To.
@@ -700,6 +706,30 @@ QString DBUserName(uid_t Uid)
     return QString::number(Uid);
 }
 
+// SQLite's delete of a journal or log beside a database reached through a
+// folder's descriptor: the entry is removed in the folder reopened through
+// that descriptor, never by its name after the descriptor's path.
+int fdDelete(sqlite3_vfs *, const char *Path, int SyncDir)
+{
+    if (std::strncmp(Path, kFdPrefix, sizeof kFdPrefix - 1) != 0)
+        return gSystemVfs->xDelete(gSystemVfs, Path, SyncDir);
+    const char *slash = std::strrchr(Path, '/');
+    const std::string dir(Path, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool listed = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SQLITE_IOERR_DELETE;
+    int rc = SQLITE_OK;
+    if (::unlinkat(fd, slash + 1, 0) != 0)
+        rc = errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+    else if (SyncDir && listed && ::fsync(fd) != 0)
+        rc = SQLITE_IOERR_DIR_FSYNC;
+    ::close(fd);
+    return rc;
+}
+
 void UseFolderDescriptorPaths()
 {
     static std::once_flag once;
@@ -714,6 +744,7 @@ void UseFolderDescriptorPaths()
         gFdVfs.szOsFile = std::max(gSystemVfs->szOsFile, int(sizeof(TSideFile)));
         gFdVfs.xFullPathname = fdFullPathname;
         gFdVfs.xOpen = fdOpen;
+        gFdVfs.xDelete = fdDelete;
         // The database file itself opens through SQLite's own "open" call.
         if (gSystemVfs->iVersion >= 3 && gSystemVfs->xGetSystemCall && gSystemVfs->xSetSystemCall) {
             gSystemOpen = reinterpret_cast<TSystemOpen>(gSystemVfs->xGetSystemCall(gSystemVfs, "open"));
@@ -982,21 +1013,21 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
 {
     ForgetDBFile(To);
     if (!SettleDB(From)) {
-        Error = VadFormat(Translate(QStringLiteral("DBMoveUnsettled")), {QDir::toNativeSeparators(ShownPath(From))});
+        Error = VadFormat(Translate(QStringLiteral("DBMoveUnsettled")), {ShownPath(From).Words()});
         return false;
     }
     int held = -1;
     struct stat st;
     if (!holdBeforeMove(From, To, held, st)) {
         Error = VadFormat(Translate(QStringLiteral("DBMoveNotHeld")),
-                          {QDir::toNativeSeparators(ShownPath(From)), QDir::toNativeSeparators(ShownPath(To))});
+                          {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
     if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
         if (held >= 0)
             ::close(held);
         Error = VadFormat(Translate(QStringLiteral("DBMoveFailed")),
-                          {QDir::toNativeSeparators(ShownPath(From)), QDir::toNativeSeparators(ShownPath(To))});
+                          {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
     if (held >= 0) {

@@ -222,7 +222,7 @@ QString datedFolder(const QString &DocDir)
 // As the user knows the path.
 QString native(const QString &Path)
 {
-    QString p = ShownPath(Path);
+    QString p = ShownPath(Path).Words();
     while (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
     return QDir::toNativeSeparators(p);
@@ -628,8 +628,8 @@ void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
 {
     QList<TRestoreNote> notes;
     const QList<std::pair<QString, QString>> dirs{{DocDir, DocDir},
-                                                  {F.Kept.At(), F.Kept.Shown()},
-                                                  {F.Staging.At(), F.Staging.Shown()}};
+                                                  {F.Kept.At(), F.Kept.Shown().Words()},
+                                                  {F.Staging.At(), F.Staging.Shown().Words()}};
     for (const auto &[dir, shown] : dirs) {
         if (dir.isEmpty())
             continue;

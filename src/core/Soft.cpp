@@ -66,12 +66,12 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     for (const TFolder *f : {&DocFolder(), &TempFolder(), &BackupFolder()})
         if (f->LinkRefused() && !f->LinkWayOpen().isEmpty())
             StartNotes << TStartNote{QStringLiteral("FolderLinkWayOpen"),
-                                     {QDir::toNativeSeparators(f->Shown()), QDir::toNativeSeparators(f->LinkWayOpen())}};
+                                     {f->Shown().Words(), QDir::toNativeSeparators(f->LinkWayOpen())}};
         else if (f->LinkRefused())
-            StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {QDir::toNativeSeparators(f->Shown())}};
+            StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())
-        StartNotes << TStartNote{QStringLiteral("DocPathError"), {QDir::toNativeSeparators(DocFolder().Shown())}};
+        StartNotes << TStartNote{QStringLiteral("DocPathError"), {DocFolder().Shown().Words()}};
     // A restore cut short is finished or undone before any of its files is
     // read; its new files pass the restore's own checks first.
     RecoverRestore(
@@ -104,13 +104,13 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         StartNotes << TStartNote{n.Key, n.Args};
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
-        StartNotes << OpenDBNotes(VadDB->OpenDB(), VadDB->DocDir, docPathError);
+        StartNotes << OpenDBNotes(VadDB->OpenDB(), *VadDB->Doc, docPathError);
         // Records the runner may read but not write (another user's in a
         // shared folder): every save would fail, so it is said now. A folder
         // that takes no writes has been said already.
         if (!docPathError && VadDB->VadBirDB && VadDB->VadBirDB->Connected() && !recordsWritable())
             StartNotes << TStartNote{QStringLiteral("BirDBNotWritable"),
-                                     {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBir.sqlite")))}};
+                                     {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words()}};
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());
@@ -336,15 +336,14 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
 {
     // Only the user's own file is taken as the user's options, read through
     // what was opened; the old file stays.
-    const QString legacy = DocFolder().Shown(QStringLiteral("SysOp.set"));
     TFolderFile old(DocFolder(), QStringLiteral("SysOp.set"), TTrust::OwnFile);
     QByteArray data;
-    const QString name = QDir::toNativeSeparators(legacy);
+    const QString name = DocFolder().Shown(QStringLiteral("SysOp.set")).Words();
     if (old.IsOpen() && old.ReadAll(data, LegacyOpMaxBytes)) {
         if (!VadWriteFile(DocFolder(), NameOfPath(Set0), data)) {
             const int error = errno;
             StartNotes << TStartNote{QStringLiteral("OpSaveError"),
-                                     {QDir::toNativeSeparators(Set0) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))}};
+                                     {ShownPath(Set0).Words() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))}};
         }
     } else if (!WhyLeftKey(old.Result()).isEmpty()) {
         StartNotes << TStartNote{WhyLeftKey(old.Result()), {name}};
@@ -369,11 +368,11 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     if (!dynamic_cast<const EVadFileError *>(&E) || odd)
         kept = KeepFileAside(folder, NameOfPath(FileName));
     if (!kept.isEmpty())
-        kept = folder.Shown(kept);
-    const QString name = QDir::toNativeSeparators(FileName);
+        kept = folder.Shown(kept).Words();
+    const QString name = ShownPath(FileName).Words();
     StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{odd ? QStringLiteral("OpFileOdd") : QStringLiteral("OpFileBad"),
-                                               {name, QDir::toNativeSeparators(kept)}});
+                                               {name, kept}});
 }
 
 bool TDidIriz::recordsWritable()
@@ -390,18 +389,18 @@ QString TDidIriz::RecordsRefusal()
     if (recordsWritable())
         return {};
     return VadFormat(Translate(QStringLiteral("BirDBSaveRefused")),
-                     {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBir.sqlite")))});
+                     {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words()});
 }
 
-QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError)
+QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const TFolder &Doc, bool DocPathError)
 {
-    const auto native = [](const QString &File) { return QDir::toNativeSeparators(ShownPath(File)); };
+    const auto native = [](const QString &File) { return ShownPath(File).Words(); };
     QList<TStartNote> notes;
     if (!Note.SetAsideFile.isEmpty())
         notes << TStartNote{QStringLiteral("BirDBUnreadable"), {native(Note.SetAsideFile)}};
     if (!Note.WordSetAside.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBOdd"),
-                            {native(DocDir + QStringLiteral("VadWord.sqlite")), native(Note.WordSetAside)}};
+                            {Doc.Shown(QStringLiteral("VadWord.sqlite")).Words(), native(Note.WordSetAside)}};
     for (const QString &file : Note.NotRegular) {
         // A side file there keeps its database closed; the note says who may remove it.
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
@@ -434,7 +433,7 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
     if (Note.ConvertFailed)
         notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
     else if (Note.CopyFailed)
-        notes << TStartNote{QStringLiteral("BirDBCopyError"), {native(DocDir + QStringLiteral("VadBir.sqlite"))}};
+        notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(QStringLiteral("VadBir.sqlite")).Words()}};
     else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
     else if (!Note.OpenError.isEmpty() && !DocPathError)
@@ -464,7 +463,7 @@ void TDidIriz::OpSave()
     // Both files are tried; the error is the user's sentence naming each file
     // that was not written (the system's own words stay out of it).
     QStringList failed;
-    const auto shown = [](const QString &File) { return QDir::toNativeSeparators(DocFolder().Shown(NameOfPath(File))); };
+    const auto shown = [](const QString &File) { return DocFolder().Shown(NameOfPath(File)).Words(); };
     try {
         SysOp->OpSave();
     } catch (const EVadError &) {
@@ -486,7 +485,7 @@ void TDidIriz::OpSave()
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
 {
-    return DocFolder().Shown(QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6)));
+    return HeldPath(DocFolder(), QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6)));
 }
 
 void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)

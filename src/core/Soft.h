@@ -15,6 +15,7 @@
 class EVadError;
 class QObject;
 class QSqlQuery;
+class TFolder;
 class TMyBgDivin;
 class TMyCMDJ;
 class TMyData;
@@ -87,8 +88,8 @@ public:
     // The user has been told that the option files cannot be written: set by
     // whoever told, cleared by a save that succeeds.
     bool OpSaveFailureTold = false;
-    // "MpOp<n>.set" (n = SectNo1 mod 6) in the documents folder, as the user
-    // knows it; FolderOfPath reaches it through the held folder.
+    // "MpOp<n>.set" (n = SectNo1 mod 6) in the documents folder, through
+    // the held folder's descriptor (ShownPath names it to the user).
     static QString MpOpSectPathFile(int SectNo1);
     // One module's engine options (a negative number: all); a missing file
     // changes nothing.
@@ -198,7 +199,7 @@ public:
     // Why a write to the records was refused, naming the file and what to do,
     // where the file is one this user may not write; else empty.
     static QString RecordsRefusal();
-    static QList<TStartNote> OpenDBNotes(const TOpenDBNote &Note, const QString &DocDir, bool DocPathError);
+    static QList<TStartNote> OpenDBNotes(const TOpenDBNote &Note, const TFolder &Doc, bool DocPathError);
 
 private:
     TSubRowOptions SubRowOptions() const;

@@ -687,7 +687,7 @@ void TSysOp::SaveToFile(const QString &FileName)
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
 {
-    return DocFolder().Shown(QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount)));
+    return HeldPath(DocFolder(), QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount)));
 }
 
 bool TSysOp::OpFileExist() const

@@ -78,8 +78,8 @@ public:
     // noted in RefusedValues.
     void LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
-    // "SysOp<n>.set" (n = SectNo1 mod 6) in the documents folder, as the user
-    // knows it; FolderOfPath reaches it through the held folder.
+    // "SysOp<n>.set" (n = SectNo1 mod 6) in the documents folder, through
+    // the held folder's descriptor (ShownPath names it to the user).
     static QString SysOpSectPathFile(int SectNo1);
     bool OpFileExist() const;
     void OpLoad(bool SetSleep);

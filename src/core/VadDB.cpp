@@ -98,8 +98,8 @@ QString DBErrorText(const QSqlError &E)
     if (const QString side = TakeRefusedDBSide(&owner); !side.isEmpty() && coded && code == sqliteCantOpen) {
         // Another user's journal is named with its owner.
         if (!owner.isEmpty())
-            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {QDir::toNativeSeparators(ShownPath(side)), owner});
-        return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {QDir::toNativeSeparators(ShownPath(side))});
+            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {ShownPath(side).Words(), owner});
+        return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {ShownPath(side).Words()});
     }
     // The database file itself: a link, a pipe, a second name at its name.
     QString file;
@@ -108,7 +108,7 @@ QString DBErrorText(const QSqlError &E)
                           : why == TDBRefusal::SecondName ? "DBFileSecondName"
                           : why == TDBRefusal::NotHeld    ? "DBFileNotHeld"
                                                           : "DBFileNotRegular";
-        return VadFormat(Translate(QLatin1String(key)), {QDir::toNativeSeparators(ShownPath(file))});
+        return VadFormat(Translate(QLatin1String(key)), {ShownPath(file).Words()});
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
@@ -723,11 +723,11 @@ void writeGroupFile(const QString &FileName, const QList<TOlderGroup> &Groups)
 
 } // namespace
 
-TVadDB::TVadDB() : DocDir(DocFolder().Shown()), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
+TVadDB::TVadDB() : Doc(&DocFolder()), DataDir(DataPath), FOwnerThread(QThread::currentThreadId()) {}
 
 QString TVadDB::DocAt() const
 {
-    return ProgramFolderAt(DocDir);
+    return HeldPath(*Doc, QString());
 }
 
 TVadDB::~TVadDB()
@@ -768,7 +768,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
     // The work file lies in a folder of this program's beside the records, as
     // the writer's do, and is reached only through the folder held: nobody
     // else can put a name there, whatever they swap in the documents folder.
-    const THeldFolder folder(ProgramFolder(DocDir), QLatin1String(WriterFolderPrefix));
+    const THeldFolder folder(*Doc, QLatin1String(WriterFolderPrefix));
     if (!folder.IsOpen()) {
         Note.ConvertFailed = true;
         Note.ConvertError = WriteErrorText(folder.Error());
@@ -793,7 +793,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
                 throw EVadDBError(DBErrorText(ddb.lastError()) + DBErrorText(sdb.lastError()));
             // A link renamed in at the older store's name meanwhile is never read.
             if (!DBOpenedAsItself(sdb, bir))
-                throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
+                throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()}));
             if (!ddb.transaction())
                 throw EVadDBError(DBErrorText(ddb.lastError()));
             try {
@@ -855,13 +855,13 @@ void TVadDB::openBir(const QString &bir)
             DropOrphanBirPhotos(bir, ignored);
     } else {
         // The user's records wait in a restore's folders: none are made afresh.
-        if (RestoreKeepsRecords(DocDir))
+        if (RestoreKeepsRecords(DocAt()))
             throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
-                                          {QDir::toNativeSeparators(ShownPath(RestoreKeptDir(DocDir)))}));
+                                          {ShownPath(RestoreKeptDir(DocAt())).Words()}));
         // Built beside it first, so a half-built database never stands under
         // the name: in a folder of this program's, reached only through the
         // folder held, where nobody else can put a name; it goes with the folder.
-        const THeldFolder folder(ProgramFolder(DocDir), QLatin1String(WriterFolderPrefix));
+        const THeldFolder folder(*Doc, QLatin1String(WriterFolderPrefix));
         if (folder.IsOpen()) {
             const QString work = folder.At() + QStringLiteral("VadBir.building");
             Create_VadBir_sqlite(work, true, true);
@@ -873,7 +873,7 @@ void TVadDB::openBir(const QString &bir)
     // A link planted at the name since it was set aside: never written through.
     if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), bir)) {
         SQLDBClose(VadBirDB);
-        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))}));
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()}));
     }
     if (VadBirDB->Connected()) {
         // Later connections (a report's, a worker's) reach this file only.
@@ -926,7 +926,7 @@ QString TVadDB::birClosedText() const
 {
     std::vector<TFormatArg> args;
     for (const QString &a : FBirClosedArgs)
-        args.emplace_back(QDir::toNativeSeparators(ShownPath(a)));
+        args.emplace_back(ShownPath(a).Words());
     return VadFormat(Translate(FBirClosedKey), args.data(), int(args.size()));
 }
 
@@ -1029,18 +1029,18 @@ void showNote(TOpenDBNote &Note)
 {
     for (QString *f : {&Note.SetAsideFile, &Note.OldStoreFile, &Note.WordSetAside, &Note.ReadOnlyCopyOf,
                        &Note.WordCopyFailedOf, &Note.NoLocksIn, &Note.OpenFailedOf})
-        *f = ShownPath(*f);
+        *f = ShownPath(*f).Words();
     for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
         for (QString &f : *l)
-            f = ShownPath(f);
+            f = ShownPath(f).Words();
     for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable, &Note.SideFilesNotTaken})
         for (auto &[a, b] : *l) {
-            a = ShownPath(a);
-            b = ShownPath(b);
+            a = ShownPath(a).Words();
+            b = ShownPath(b).Words();
         }
     for (TForeignDBSide &f : Note.SideFilesForeign)
         for (QString *p : {&f.Side, &f.Db, &f.Aside})
-            *p = ShownPath(*p);
+            *p = ShownPath(*p).Words();
 }
 } // namespace
 
@@ -1051,7 +1051,7 @@ TOpenDBNote TVadDB::OpenDB()
     DropGoneDBCopyDirs();
     // A documents folder that could not be held (another user's link at its
     // name) holds nothing the program opens: said, and the records stay closed.
-    if (const TFolder &doc = ProgramFolder(DocDir); !doc.IsOpen()) {
+    if (const TFolder &doc = *Doc; !doc.IsOpen()) {
         CloseDB();
         SetBirSource({});
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
@@ -1103,7 +1103,7 @@ TOpenDBNote TVadDB::OpenDB()
     TBirSource source{bir, false};
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
-        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {QDir::toNativeSeparators(ShownPath(bir))});
+        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()});
     } else if (const QString side = foreignSideStays(note, bir); !side.isEmpty()) {
         const auto it = std::find_if(note.SideFilesForeign.cbegin(), note.SideFilesForeign.cend(),
                                      [&side](const TForeignDBSide &F) { return F.Side == side; });
@@ -1120,8 +1120,8 @@ TOpenDBNote TVadDB::OpenDB()
         source = {};
     } else if (!diskKeepsLocks(bir)) {
         // Every read would be refused as locked: said as the disk's.
-        closeBirFor(QStringLiteral("DiskNoLocks"), {DocDir});
-        note.NoLocksIn = DocDir;
+        closeBirFor(QStringLiteral("DiskNoLocks"), {Doc->Shown().Words()});
+        note.NoLocksIn = DocAt();
         source = {};
     } else if (const QString odd = QFileInfo(DocAt()).isWritable() ? QString() : sideNotTaken(bir); !odd.isEmpty()) {
         // The records may have been cut in the middle of a save: not shown

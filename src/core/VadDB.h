@@ -15,6 +15,8 @@
 #include <mutex>
 #include <utility>
 
+class TFolder;
+
 class QSqlDatabase;
 class QSqlError;
 class TDBCopyDir;
@@ -202,10 +204,12 @@ public:
     // was). False when there is no master copy or the copy failed.
     bool RestoreWordDB();
 
-    QString DocDir;  // the documents folder, ending with "/"
-    // DocDir through the descriptor held for it since the start
-    // (ProgramFolder): every file there is reached so, whatever another
-    // user puts at the folder's name meanwhile.
+    // The documents folder, held since the start (ProgramFolder): every file
+    // there is reached through it, whatever another user puts at the
+    // folder's name meanwhile.
+    const TFolder *Doc;
+    // Doc through its descriptor, for what takes a path; where the folder
+    // could not be held, a path that names nothing.
     QString DocAt() const;
     QString OpenError; // why the record database is closed; empty when it opened
     QString DataDir; // the data folder, ending with "/"

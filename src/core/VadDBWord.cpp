@@ -351,7 +351,7 @@ bool TVadDB::copyShippedWordBase(const TFolderFile &Master)
     // folder, where others may write, is acted on but the base's own, and
     // nothing is done by that name after.
     QFile in;
-    TVadFileWriter out(ProgramFolder(DocDir), QStringLiteral("VadWord.sqlite"));
+    TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
     bool ok = Master.OpenQFile(in) && out.Open();
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(1 << 16);

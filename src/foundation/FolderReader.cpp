@@ -217,7 +217,7 @@ int TFolderFile::Release()
 
 QString TFolderFile::WhyLeft(const QString &Path) const
 {
-    const QString name = QDir::toNativeSeparators(ShownPath(Path));
+    const QString name = ShownPath(Path).Words();
     if (FResult == TNameRead::Failed)
         return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
     const QString key = WhyLeftKey(FResult);

@@ -39,7 +39,7 @@ TVadFileWriter::~TVadFileWriter()
     Cancel();
 }
 
-QString TVadFileWriter::FileName() const
+TShownName TVadFileWriter::FileName() const
 {
     return FDir->Shown(QFile::decodeName(FName));
 }

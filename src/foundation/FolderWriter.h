@@ -46,7 +46,7 @@ public:
     bool IsOpen() const { return FFd >= 0; }
     int Error() const { return FError; }
     // The name as the user knows it.
-    QString FileName() const;
+    TShownName FileName() const;
     // The new file, opened for reading (as TFolderFile opens it), while it is
     // written: once committed it is read through this whatever takes its
     // name later. Not open when the writer is not.

@@ -17,7 +17,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QSysInfo>
 #include <QtCore/QThread>
@@ -40,6 +39,7 @@
 #include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -79,8 +79,12 @@ qint64 FolderBytesFree(const QString &Folder)
 {
     if (FolderBytesFreeHook)
         return FolderBytesFreeHook(Folder);
-    const QStorageInfo disk(Folder);
-    return disk.isValid() ? disk.bytesAvailable() : -1;
+    // Asked of the folder the path reaches: a path through a held folder's
+    // descriptor is never turned back into the folder's name.
+    struct statvfs disk {};
+    if (Folder.isEmpty() || ::statvfs(QFile::encodeName(Folder).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 QString WriteErrorText(int SysError)

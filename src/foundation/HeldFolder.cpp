@@ -205,6 +205,9 @@ QHash<int, QString> &folderNames()
     static auto *names = new QHash<int, QString>;
     return *names;
 }
+
+// A path through a held folder's descriptor in the words the user knows.
+QString shownText(const QString &Path);
 } // namespace
 
 
@@ -245,6 +248,11 @@ void TFolder::take(int Fd, int Error, const QString &Shown)
         QMutexLocker lock(&folderNamesLock());
         folderNames().insert(FFd, FShown);
     }
+}
+
+void TFolder::take(int Fd, int Error, const TShownName &Shown)
+{
+    take(Fd, Error, Shown.FWords);
 }
 
 void TFolder::rename(const QString &Shown)
@@ -303,7 +311,7 @@ TFolder TFolder::Sub(const QString &Name, bool OwnOnly) const
             errno = EPERM;
         }
     }
-    f.take(fd, errno, Shown(Name));
+    f.take(fd, errno, FShown + Name);
     return f;
 }
 
@@ -368,7 +376,7 @@ const TFolder &ProgramFolder(const QString &Path)
     TProgramFolders &folders = programFolders();
     QMutexLocker locked(&folders.Lock);
     for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it)
-        if ((*it)->Shown() == key) {
+        if ((*it)->FShown == key) {
             // Held once for the run; only a folder that was not there yet is
             // looked for again (made since), under the same rule.
             if ((*it)->IsOpen() || (*it)->Error() != ENOENT)
@@ -390,6 +398,11 @@ QString ProgramFolderAt(const QString &Path)
     return held.IsOpen() ? held.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/");
 }
 
+QString HeldPath(const TFolder &Folder, const QString &Name)
+{
+    return (Folder.IsOpen() ? Folder.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/")) + Name;
+}
+
 QString NameOfPath(const QString &Path)
 {
     return QFile::decodeName(entryName(Path)).section(u'/', -1);
@@ -406,7 +419,7 @@ TFolder FolderAt(const QString &Dir)
 {
     // As the path reads: "a/../b" is b, as the user means it.
     const QString dir = withSlash(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
-    const QString shown = ShownPath(dir);
+    const QString shown = shownText(dir);
     // The deepest program folder the path lies in, and the folders after it.
     TFolder from;
     QString rest;
@@ -417,11 +430,11 @@ TFolder FolderAt(const QString &Dir)
         QStringList seen;
         // The newest hold of each folder counts.
         for (auto it = folders.Held.crbegin(); it != folders.Held.crend(); ++it) {
-            const QString &held = (*it)->Shown();
+            const QString &held = (*it)->FShown;
             if (seen.contains(held))
                 continue;
             seen << held;
-            if ((!best || held.size() > best->Shown().size()) && dir.startsWith(held))
+            if ((!best || held.size() > best->FShown.size()) && dir.startsWith(held))
                 best = it->get();
         }
         if (best && !best->IsOpen()) {
@@ -434,7 +447,7 @@ TFolder FolderAt(const QString &Dir)
         }
         if (best) {
             from = best->Duplicate();
-            rest = dir.mid(best->Shown().size());
+            rest = dir.mid(best->FShown.size());
         }
     }
     if (!from.IsOpen()) {
@@ -457,7 +470,18 @@ bool IsFdPath(const QString &Path)
     return Path.startsWith(QLatin1String(kFdPrefix));
 }
 
-QString ShownPath(const QString &Path)
+QString TShownName::Words() const
+{
+    return QDir::toNativeSeparators(FWords);
+}
+
+TShownName ShownPath(const QString &Path)
+{
+    return TShownName(shownText(Path));
+}
+
+namespace {
+QString shownText(const QString &Path)
 {
     if (!IsFdPath(Path))
         return Path;
@@ -479,6 +503,7 @@ QString ShownPath(const QString &Path)
         return Path;
     return slash < 0 ? folder : folder + Path.mid(slash + 1);
 }
+} // namespace
 
 int OpenFolderAt(int DirFd, const QByteArray &Name)
 {

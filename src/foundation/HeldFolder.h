@@ -8,10 +8,28 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+// A name shown to the user (a folder's, a file's): words for a message, never
+// a path. No file call takes it; what needs a file takes the held folder and
+// a name.
+class TShownName {
+public:
+    TShownName() = default;
+    explicit TShownName(const QString &Words) : FWords(Words) {}
+    // The text for a message, in the system's separators.
+    QString Words() const;
+    bool IsEmpty() const { return FWords.isEmpty(); }
+    friend bool operator==(const TShownName &, const TShownName &) = default;
+
+private:
+    friend class TFolder;
+    QString FWords;
+};
+
 // A folder open at a descriptor for as long as the object lives. What the
 // program does in it goes through the descriptor: At() names it for the
 // calls that take a path (SQLite, libzip, QFile), and the system follows the
-// descriptor, never the folder's name. Shown() is the name the user knows.
+// descriptor, never the folder's name. Shown() is the name the user knows,
+// words only.
 class TFolder {
 public:
     TFolder() = default;
@@ -48,8 +66,8 @@ public:
     // rename entries (ending with "/"), else empty.
     const QString &LinkWayOpen() const { return FLinkWayOpen; }
     // Ending with "/"; the name the user is told.
-    const QString &Shown() const { return FShown; }
-    QString Shown(const QString &Name) const { return FShown + Name; }
+    TShownName Shown() const { return TShownName(FShown); }
+    TShownName Shown(const QString &Name) const { return TShownName(FShown + Name); }
     // "/proc/self/fd/N/" (and Name): the folder through its descriptor, for
     // what takes a path. Empty when not open.
     QString At() const;
@@ -62,10 +80,13 @@ public:
 
 protected:
     friend TFolder FolderAt(const QString &Dir);
+    friend const TFolder &ProgramFolder(const QString &Path);
     // Takes Fd (-1 with Error) as the folder shown as Shown.
     void take(int Fd, int Error, const QString &Shown);
+    void take(int Fd, int Error, const TShownName &Shown);
     // Shown from now on as Shown (the folder moved).
     void rename(const QString &Shown);
+    void rename(const TShownName &Shown) { rename(Shown.FWords); }
     void close();
 
 private:
@@ -87,12 +108,15 @@ const TFolder &ProgramFolder(const QString &Path);
 // Where the folder could not be held, a path that names nothing, so that
 // nothing is done through the folder's name.
 QString ProgramFolderAt(const QString &Path);
+// Name in Folder through the folder's descriptor, for what takes a path;
+// where the folder is not open, a path that names nothing.
+QString HeldPath(const TFolder &Folder, const QString &Name);
 // Whether Path goes through a folder's descriptor ("/proc/self/fd/N/...").
 bool IsFdPath(const QString &Path);
 // A path through a held folder's descriptor ("/proc/self/fd/N/...") in the
 // words the user knows (the folder's Shown() and the rest); any other path
 // as it is. For messages.
-QString ShownPath(const QString &Path);
+TShownName ShownPath(const QString &Path);
 // The folder at Dir, named by a path (a folder the options or a script name,
 // one the user picked, a shipped one): inside a folder held by ProgramFolder
 // (that one too), reached from that held folder, each further folder on the

@@ -149,7 +149,7 @@ QString xmlOpenErrorText(const QString &FileName, const QString &Why)
     const QString key = QStringLiteral("FileOpenError");
     const QString text = Translate(key);
     return VadFormat(text == key ? QStringLiteral("Cannot open file \"%s\". %s") : text,
-                     {QDir::toNativeSeparators(ShownPath(FileName)), Why});
+                     {ShownPath(FileName).Words(), Why});
 }
 
 } // namespace
@@ -669,17 +669,17 @@ void TVadXMLDocument::LoadFromString(const QString &S)
 void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Name)
 {
     TFolderFile file(Folder, Name);
-    const QString FileName = Folder.Shown(Name);
+    const QString shown = Folder.Shown(Name).Words();
     if (!file.IsOpen()) {
         const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
                             : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
-                                                                 : file.WhyLeft(FileName);
-        throw EVadFileError(xmlOpenErrorText(FileName, why));
+                                                                 : file.WhyLeft(shown);
+        throw EVadFileError(xmlOpenErrorText(shown, why));
     }
     QByteArray bytes;
     if (!file.ReadAll(bytes, kSettingsMaxBytes))
         throw EVadFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+            QStringLiteral("Cannot read file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
     LoadFromBytes(bytes);
     if (Root()->Name().isEmpty() && !bytes.isEmpty())
         throw EVadError(QStringLiteral("Invalid file format"));
@@ -755,9 +755,9 @@ void TVadXMLDocument::SaveToFile(const TFolder &Folder, const QString &Name, boo
     // Replaced whole, so a failed save never leaves a truncated file in place
     // of the old one, and a link at the name is replaced, not written through;
     // never where a pipe or a device stands.
-    const QString FileName = Folder.Shown(Name);
+    const QString shown = Folder.Shown(Name).Words();
     if (KindAt(Folder, Name) == TPathKind::Other)
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". Not a regular file").arg(FileName));
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". Not a regular file").arg(shown));
     QByteArray bytes;
     if (IsZip) {
         QString packed;
@@ -771,7 +771,7 @@ void TVadXMLDocument::SaveToFile(const TFolder &Folder, const QString &Name, boo
         w.WriteDocument(FRoot);
     }
     if (!VadWriteFile(Folder, Name, bytes))
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 QString TVadXMLDocument::XMLString() const

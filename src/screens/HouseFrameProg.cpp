@@ -15,6 +15,7 @@
 #include "engines/house/FateHouseOp.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
@@ -115,7 +116,7 @@ void THouseFrame::MpProgRun()
         return;
     const QString file = HpOp()->UserMp[HpModule()];
     ProgCaption.clear();
-    ProgFileName = TempFolder().Shown(QStringLiteral("UserMp.htm"));
+    ProgFileName = HeldPath(TempFolder(), QStringLiteral("UserMp.htm"));
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !VadProg1->LoadFromFile(file, script, false))
         return;
@@ -132,7 +133,7 @@ void THouseFrame::ProgRun(const QString &Caption, const QString &Folder, const Q
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
+    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
     VadProg1->ProgRun(ProgFileName, true);
 }
 

@@ -6,6 +6,7 @@
 #include "core/VadDB.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/FolderReader.h"
@@ -127,7 +128,7 @@ void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileNam
     if (!DidIriz1 || Prog.NowInput() || !Prog.ProgStop || Module < 0 || Module >= DidIrizCount)
         return;
     Caption.clear();
-    FileName = TempFolder().Shown(QStringLiteral("UserMp.htm"));
+    FileName = HeldPath(TempFolder(), QStringLiteral("UserMp.htm"));
     const QString file = DidIriz1->SysOp->UserMp[Module];
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !Prog.LoadFromFile(file, script, false))

@@ -772,7 +772,7 @@ void TMpDivinFrame::ProgRun(const QString &Caption, const QString &Folder, const
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
+    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
     VadProg1->ProgRun(ProgFileName, true);
 }
 

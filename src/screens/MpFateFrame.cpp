@@ -534,7 +534,7 @@ void TMpFateFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return;
     ProgCaption = Caption;
-    ProgFileName = TempFolder().Shown(Name + QStringLiteral(".htm"));
+    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
     if (VadProg1->LoadFromFile(ScriptFolder(0) + u'/' + Name + QStringLiteral(".prg"), false))
         VadProg1->ProgRun(ProgFileName, true);
 }
@@ -873,14 +873,13 @@ void TMpFateFrame::OnBgTGUpdate()
 
 QString TMpFateFrame::MpBirListPathFile() const
 {
-    // Named as the user knows it; FolderOfPath reaches it through the held folder.
-    return TempFolder().Shown(QStringLiteral("MpBirList.dat"));
+    return HeldPath(TempFolder(), QStringLiteral("MpBirList.dat"));
 }
 
 void TMpFateFrame::ShowMpBirList()
 {
-    // A link or a pipe at the name is no list a script left.
-    MpBirListSB->setVisible(TFolderFile(TempFolder(), QStringLiteral("MpBirList.dat")).IsOpen());
+    // A link or a pipe at the name is no list a script left, nor another user's file.
+    MpBirListSB->setVisible(TFolderFile(TempFolder(), QStringLiteral("MpBirList.dat"), TTrust::OwnFile).IsOpen());
 }
 
 void TMpFateFrame::DelMpBirList()
@@ -893,7 +892,7 @@ bool TMpFateFrame::ReadMpBirList(const QString &FileName, std::vector<double> &D
     Dates.clear();
     Captions.clear();
     QFile f;
-    if (!OpenFileNoFollow(FileName).OpenQFile(f))
+    if (!OpenFileNoFollow(FileName, TTrust::OwnFile).OpenQFile(f))
         return false;
     // Enough for the line bound; a longer file is cut there.
     const QByteArray data = f.read(4 << 20);

@@ -108,13 +108,14 @@ public:
     void OnBgTGUpdate();
 
     // ---- date list ----
+    // "MpBirList.dat" in the temporary folder, through the folder held.
     QString MpBirListPathFile() const;
     void ShowMpBirList();
     void DelMpBirList();
     // Reads the date list: at most MpBirListMax lines, UTF-8 unless a BOM says
     // otherwise; a line without a number before its comma dates now. Only a
-    // regular file at the name is read (never through a link, never waited on
-    // as a pipe); false, with no rows, otherwise.
+    // regular file of the user's own at the name is read (never through a
+    // link, never waited on as a pipe); false, with no rows, otherwise.
     static bool ReadMpBirList(const QString &FileName, std::vector<double> &Dates, QStringList &Captions);
     static constexpr int MpBirListMax = 1000;
     // The row whose date lies within 0.0001 days of D (the last such row); -1 none.

@@ -146,7 +146,7 @@ TWordFindFrame::~TWordFindFrame()
 
 QString TWordFindFrame::PageFile()
 {
-    return TempFolder().Shown(QStringLiteral("WordFind.htm"));
+    return HeldPath(TempFolder(), QStringLiteral("WordFind.htm"));
 }
 
 void TWordFindFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
@@ -303,7 +303,7 @@ void TWordFindFrame::FindButtonClick()
                             QStringLiteral("BackRed.png"), op ? op->Font[3] : QString(),
                             op ? op->HtmlViewScale : 1.0f);
     if (!VadWriteFile(TempFolder(), NameOfPath(PageFile()), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
-        ShowMessage(THtmlViewFrame::NotWrittenText(PageFile(), errno));
+        ShowMessage(THtmlViewFrame::NotWrittenText(ShownPath(PageFile()), errno));
         return;
     }
     if (!HtmlViewFrame)

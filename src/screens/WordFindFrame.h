@@ -29,7 +29,7 @@ public:
     void FindButtonClick();
     // The choices of the controls.
     TWordFindOp FormOp() const;
-    // "WordFind.htm" in the temporary folder.
+    // "WordFind.htm" in the temporary folder, through the folder held.
     static QString PageFile();
 
     QPushButton *FindButton = nullptr;

@@ -7,6 +7,7 @@
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Func.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
@@ -162,7 +163,7 @@ TWordListFrame::~TWordListFrame()
 
 const QString TWordListFrame::HistoryName = QStringLiteral("WordFindHistory.txt");
 
-QString TWordListFrame::HistoryFile() { return DocFolder().Shown(HistoryName); }
+QString TWordListFrame::HistoryFile() { return HeldPath(DocFolder(), HistoryName); }
 
 void TWordListFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
 {
@@ -321,7 +322,7 @@ void TWordListFrame::WordClick(QListWidgetItem *Item)
     if (!known && !text.isEmpty()) {
         HistoryList << text;
         if (!keepFile && !SaveWordHistory(DocFolder(), HistoryName, HistoryList))
-            ShowMessage(WordDisplayScript(QStringLiteral("無法儲存搜尋記錄：")) + HistoryFile());
+            ShowMessage(WordDisplayScript(QStringLiteral("無法儲存搜尋記錄：")) + DocFolder().Shown(HistoryName).Words());
     }
     const quint32 u = OneUCS4Char(Item->data(CharRole).toString(), 0);
     if (!WordFrame)

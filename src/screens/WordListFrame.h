@@ -28,7 +28,7 @@ public:
     int WordToList(quint32 U);
     // The search history's name in the documents folder.
     static const QString HistoryName;
-    // The history file as the user knows it.
+    // The history file in the documents folder, through the folder held.
     static QString HistoryFile();
 
     // Item roles of the result list.

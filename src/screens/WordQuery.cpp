@@ -262,18 +262,18 @@ int WordRadicalTemplateIndex(const QList<TWordRadicalTemplate> &Templates, const
 
 TNameRead LoadWordHistory(const TFolder &Folder, const QString &Name, QStringList &List, QString *Why)
 {
-    const QString File = Folder.Shown(Name);
+    const QString shown = Folder.Shown(Name).Words();
     TFolderFile f(Folder, Name, TTrust::OwnFile);
     QByteArray data;
     if (f.IsOpen() && !f.ReadAll(data, WordHistoryMaxBytes)) {
         const int error = errno;
         if (Why)
-            *Why = QDir::toNativeSeparators(File) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+            *Why = shown + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         return TNameRead::Failed;
     }
     if (!f.IsOpen()) {
         if (Why)
-            *Why = f.WhyLeft(File);
+            *Why = f.WhyLeft(shown);
         return f.Result();
     }
     // Only the byte-order mark itself goes: an entry may start with U+FEFF.

@@ -1,5 +1,6 @@
 #include "ui/AgreementFrame.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/Lang.h"
@@ -158,12 +159,11 @@ void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
     if (content.endsWith(QLatin1Char('\n')))
         content.chop(1);
     const QString name = QStringLiteral("Agreement.htm");
-    const QString fileName = TempFolder().Shown(name);
     if (!VadWriteFile(TempFolder(), name, content.toUtf8())) {
-        PlatformShowMessage(this, THtmlViewFrame::NotWrittenText(fileName, errno));
+        PlatformShowMessage(this, THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno));
         return;
     }
-    HtmlViewFrameShow(QString(), QString(), fileName, content);
+    HtmlViewFrameShow(QString(), QString(), HeldPath(TempFolder(), name), content);
 }
 
 void TAgreementFrame::HtmlViewFrameShow(const QString &Caption, const QString &URL, const QString &FileName,

@@ -131,7 +131,7 @@ const THeldFolder *printFolder(QString &Bad)
         held = std::make_unique<THeldFolder>(base, QLatin1String(kPrintFolderPrefix));
     }
     if (!held->IsOpen())
-        Bad = base.Shown();
+        Bad = base.Shown().Words();
     return held->IsOpen() ? held.get() : nullptr;
 }
 
@@ -244,7 +244,7 @@ bool PrintImage(const QImage &ABitmap, QString *Why)
         QByteArray png;
         QBuffer buffer(&png);
         if (!buffer.open(QIODevice::WriteOnly) || !ABitmap.save(&buffer, "PNG")) {
-            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown(), QString()});
+            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown().Words(), QString()});
             return false;
         }
         // Written through the folder held, handed over by its name, which no
@@ -254,11 +254,12 @@ bool PrintImage(const QImage &ABitmap, QString *Why)
             QString sys = WriteErrorText(errno);
             if (sys.endsWith(u'.'))
                 sys += u' ';
-            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown(name), sys});
+            why = VadFormat(Translate(QStringLiteral("PrintWriteError")), {folder->Shown(name).Words(), sys});
             return false;
         }
-        if (!TVadOpen::Open(folder->Shown(name))) {
-            why = VadFormat(Translate(QStringLiteral("PrintOpenError")), {folder->Shown(name)});
+        // Another program takes only a name: this private folder's.
+        if (!TVadOpen::Open(folder->Shown(name).Words())) {
+            why = VadFormat(Translate(QStringLiteral("PrintOpenError")), {folder->Shown(name).Words()});
             return false;
         }
         return true;

@@ -85,12 +85,12 @@ bool samePage(const QByteArray &File, const QString &Content)
 QWebEngineProfile *gProfile = nullptr;
 }
 
-QString THtmlViewFrame::NotWrittenText(const QString &File, int SysError)
+QString THtmlViewFrame::NotWrittenText(const TShownName &File, int SysError)
 {
     QString why = WriteErrorText(SysError);
     if (why.endsWith(u'.'))
         why += u' ';
-    return VadFormat(Translate(QStringLiteral("PageNotWritten")), {File, why});
+    return VadFormat(Translate(QStringLiteral("PageNotWritten")), {File.Words(), why});
 }
 
 QWebEngineProfile *THtmlViewFrame::Profile()
@@ -265,7 +265,7 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
         if (FMXChromium1)
             FMXChromium1->hide();
         const QString text =
-            VadFormat(Translate(QStringLiteral("ReportNotShown")), {IsFdPath(FileName) ? ShownPath(FileName) : FileName});
+            VadFormat(Translate(QStringLiteral("ReportNotShown")), {ShownPath(FileName).Words()});
         QTimer::singleShot(0, this, [this, text] { PlatformShowMessage(this, text); });
         return;
     }

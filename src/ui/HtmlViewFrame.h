@@ -14,6 +14,7 @@ class QSpinBox;
 class QTimer;
 class QUrl;
 class QWebEngineProfile;
+class TShownName;
 class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 class TReportSite;
@@ -47,7 +48,7 @@ public:
     static void RemoveContextCommands(QMenu *Menu, QWebEngineView *View);
     // The words for a page File that could not be written (errno SysError): no
     // page is shown.
-    static QString NotWrittenText(const QString &File, int SysError);
+    static QString NotWrittenText(const TShownName &File, int SysError);
     // The viewers' browser profile: off the record, scripts off, Chinese then English.
     static QWebEngineProfile *Profile();
 

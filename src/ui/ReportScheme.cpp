@@ -109,7 +109,7 @@ bool serve(const QUrl &Url, QByteArray &Data)
     // A name beside the page, or named by its folder's path as the user knows it.
     QString name = nameAfter(path, QStringLiteral("/"));
     if (name.isEmpty())
-        name = nameAfter(path, site.Folder->Shown());
+        name = nameAfter(path, site.Folder->Shown().Words());
     if (!name.isEmpty()) {
         if (name == site.Page) {
             Data = site.PageData;

@@ -64,7 +64,7 @@ TEST(AppBackupArchive, FilesOfEachItem)
         writeFile(doc + QLatin1String(f), "x");
     const auto names = [&](const TBackupItems &Items, TBackupType Type) {
         QStringList out;
-        for (const QString &f : BackupFileList(doc, Items, Type))
+        for (const QString &f : BackupFileList(ProgramFolder(doc), Items, Type))
             out << QFileInfo(f).fileName();
         return out.join(u' ');
     };

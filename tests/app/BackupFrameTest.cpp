@@ -440,13 +440,13 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     dismiss();
     const QString bir = BackupPath + QStringLiteral("VadBirExport.bir");
     EXPECT_EQ(zipNames(bir), QStringList{QStringLiteral("VadBirExport.sqlite")});
-    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
     // An export left with Cancel leaves none behind either.
     ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
     show(TBackupType::Export);
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
 
     // Import: the records screen copies the people when the screen closes with OK.
     soft->SysOp->LastBirGroup = 5;
@@ -457,8 +457,8 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     };
     // What stands at the exchange file's name in the documents folder is none
     // of the import's: it reads the file it took out into a folder of its own.
-    const QStringList sides{BirExportFileName(DocPath) + QStringLiteral("-wal"),
-                            BirExportFileName(DocPath) + QStringLiteral("-shm")};
+    const QStringList sides{BirExportFileName(DocFolder()) + QStringLiteral("-wal"),
+                            BirExportFileName(DocFolder()) + QStringLiteral("-shm")};
     for (const QString &f : sides)
         writeFile(f, "stale");
     show(TBackupType::Import);
@@ -473,7 +473,7 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_EQ(imported, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Xia' AND iGroup=5")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='q'")), 2);
-    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
     for (const QString &f : sides)
         EXPECT_EQ(readFile(f), QByteArray("stale")) << f.toStdString();
     frame->Imported.reset();
@@ -487,7 +487,7 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ImportError")))) << message().toStdString();
     dismiss();
     EXPECT_EQ(closed, 0);
-    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+    EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(imported, -2);
@@ -505,9 +505,9 @@ TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
     exec(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, bAttach) VALUES (%1, 'big', randomblob(262144))").arg(xia));
     QString error;
     ASSERT_TRUE(BirExport(*soft->VadDB, {xia}, error)) << error.toStdString();
-    const QByteArray exchange = readFile(BirExportFileName(DocPath));
+    const QByteArray exchange = readFile(BirExportFileName(DocFolder()));
     const qint64 size = exchange.size();
-    QFile::remove(BirExportFileName(DocPath));
+    QFile::remove(BirExportFileName(DocFolder()));
     writeZip(BackupPath + QStringLiteral("VadBirExport.bir"), {{QStringLiteral("VadBirExport.sqlite"), exchange}});
     const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
     const auto sized = [](qint64 Bytes) { return QLocale::system().formattedDataSize(Bytes); };
@@ -556,7 +556,7 @@ TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
         if (c.backupScreen) {
             ASSERT_TRUE(b->MessageBoxFrame && b->MessageBoxFrame->isVisible());
             EXPECT_EQ(b->MessageBoxFrame->CaptionLabel->text(), expected);
-            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
             QTest::mouseClick(b->MessageBoxFrame->OkButton, Qt::LeftButton);
             QTest::mouseClick(b->CancelButton, Qt::LeftButton);
         } else {
@@ -571,7 +571,7 @@ TEST_F(AppBackupFrame, ImportOnAFullDiskFromTheRecordsScreen)
         ASSERT_TRUE(testutil::waitDetached(b));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);
         for (const char *side : {"", "-wal", "-shm"})
-            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath) + QLatin1String(side))) << side;
+            EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder()) + QLatin1String(side))) << side;
     }
     f->Close();
 }

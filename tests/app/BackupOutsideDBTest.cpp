@@ -190,7 +190,7 @@ TEST_F(AppBackupOutsideDB, BackupsAndExchangeArchivesOfEitherLayoutKeepPhotos)
     QString error;
     ASSERT_TRUE(BirExport(*soft->VadDB, {ann}, error)) << error.toStdString();
     const QString exported = dir.filePath(QStringLiteral("exported.sqlite"));
-    ASSERT_TRUE(QFile::rename(BirExportFileName(DocPath), exported));
+    ASSERT_TRUE(QFile::rename(BirExportFileName(DocFolder()), exported));
     const QString withPhoto =
         QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Ann' AND bPhoto=x'%1' AND bPhotos=x'%1'").arg(QString::fromLatin1(photo.toHex()));
     const auto columns = [&] {
@@ -256,7 +256,7 @@ TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOrBreaksSa
     QString error;
     ASSERT_TRUE(BirExport(*soft->VadDB, {ann}, error)) << error.toStdString();
     const QString exported = dir.filePath(QStringLiteral("exported.sqlite"));
-    ASSERT_TRUE(QFile::rename(BirExportFileName(DocPath), exported));
+    ASSERT_TRUE(QFile::rename(BirExportFileName(DocFolder()), exported));
     struct Case {
         const char *what;
         QStringList sql;
@@ -294,7 +294,7 @@ TEST_F(AppBackupOutsideDB, ImportRefusesAnExchangeDatabaseThatRunsCodeOrBreaksSa
         EXPECT_TRUE(message().startsWith(Translate(QStringLiteral("ImportError")))) << message().toStdString();
         EXPECT_TRUE(message().contains(Translate(QStringLiteral("OutsideDBForeign")))) << message().toStdString();
         dismiss();
-        EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocPath)));
+        EXPECT_FALSE(QFileInfo::exists(BirExportFileName(DocFolder())));
         QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
         EXPECT_EQ(imported, -2);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people);

@@ -78,7 +78,7 @@ protected:
         QString error;
         soft->VadDB->CloseDB();
         const bool ok = WriteBackupArchive(
-            zip, BackupFileList(DocPath, {true, false, false}, TBackupType::Backup), error);
+            zip, BackupFileList(DocFolder(), {true, false, false}, TBackupType::Backup), error);
         soft->VadDB->OpenDB();
         EXPECT_TRUE(ok) << error.toStdString();
         return readFile(zip);

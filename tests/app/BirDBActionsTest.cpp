@@ -428,7 +428,7 @@ TEST_F(BirDBActionsTest, ExportedPeopleComeBackThroughTheAddMenuWithoutANetwork)
     QTest::mouseClick(f->BackupFrame->MessageBoxFrame->OkButton, Qt::LeftButton);
     ASSERT_TRUE(testutil::waitDetached(f->BackupFrame));
     ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
-    QFile::remove(BirExportFileName(DocPath));
+    QFile::remove(BirExportFileName(DocFolder()));
     f->BirSelFuncSB->click();
 
     // Import them into group 3 through the add menu, with no maker's host.

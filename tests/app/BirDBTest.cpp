@@ -3,6 +3,7 @@
 // pick-only mode and the report of a chosen person.
 #include "common/ChildDeadline.h"
 #include "foundation/ProgramFolderPaths.h"
+#include "foundation/HeldFolder.h"
 #include "common/InputQueryAnswer.h"
 #include "common/TestImage.h"
 #include "app/BirDB.h"
@@ -74,7 +75,7 @@ protected:
         QDir().mkpath(TempPath);
         oldProgPath = ProgPath;
         ProgPath = QStringLiteral(VELMORA_PROG_DIR "/");
-        db.DocDir = DocPath;
+        db.Doc = &ProgramFolder(DocPath);
         db.DataDir = DocPath;
         db.OpenDB();
         host = std::make_unique<QWidget>();
@@ -676,7 +677,7 @@ TEST_F(BirDBTest, ChoosingASamplePersonRunsTheStarChartIntoTheViewer)
     const QString out = TempPath + QStringLiteral("a51.htm");
     EXPECT_TRUE(QFile::exists(out));
     ASSERT_NE(f->HtmlViewFrame, nullptr);
-    EXPECT_EQ(f->HtmlViewFrame->FileName, out);
+    EXPECT_EQ(ShownPath(f->HtmlViewFrame->FileName).Words(), out);
     EXPECT_TRUE(f->HtmlViewFrame->IsAttached());
     EXPECT_TRUE(f->DialogPanel->isHidden());
     EXPECT_EQ(f->VadProg1->ProgError.ID, 0);

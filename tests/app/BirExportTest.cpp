@@ -60,7 +60,7 @@ protected:
         return out;
     }
     QStringList local(const QString &Sql) { return column(soft->VadDB->VadBirDB->Database(), Sql); }
-    QString exportFile() const { return BirExportFileName(DocPath); }
+    QString exportFile() const { return BirExportFileName(DocFolder()); }
     // The exchange file as an import takes it: packed into an archive (the
     // export's screen then drops it), taken out into the import's folder and
     // checked there.
@@ -68,9 +68,9 @@ protected:
     {
         const QString bir = dir.filePath(QStringLiteral("exchange.bir"));
         backuptest::writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), backuptest::readFile(exportFile())}});
-        RemoveBirExportFile(DocPath);
+        RemoveBirExportFile(DocFolder());
         QString why;
-        std::unique_ptr<TImportStaging> s = ExtractExportArchive(bir, DocPath, why);
+        std::unique_ptr<TImportStaging> s = ExtractExportArchive(bir, DocFolder(), why);
         EXPECT_TRUE(s) << why.toStdString();
         return s;
     }

@@ -3,6 +3,7 @@
 #include "app/BirGroup.h"
 #include "common/TestUtil.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
@@ -363,7 +364,7 @@ TEST(BirWhere, TagLinesWithRealRows)
 {
     QTemporaryDir dir;
     TVadDB db;
-    db.DocDir = dir.path() + u'/';
+    db.Doc = &ProgramFolder(dir.path() + u'/');
     db.DataDir = dir.path() + u'/';
     db.OpenDB();
     QSqlQuery q(db.VadBirDB->Database());

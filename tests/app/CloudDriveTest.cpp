@@ -301,6 +301,8 @@ TEST(CloudDriveSettings, RegistrationsComeFromTheConfiguration)
 
 class CloudDriveAuth : public ::testing::Test {
 protected:
+    // The backup folder, as the start makes it.
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Backup")))); }
     void TearDown() override { EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString(); }
     TDriveAuthConfig config(const QString &Host = QStringLiteral("localhost"))
     {
@@ -554,8 +556,9 @@ TEST(CloudDriveTokens, FileIsPrivateAndNeverInABackup)
     QFile set(doc + QStringLiteral("SysOp1.set"));
     ASSERT_TRUE(set.open(QIODevice::WriteOnly));
     set.close();
-    const QStringList files = BackupFileList(doc, {true, true, true}, TBackupType::Backup);
-    EXPECT_EQ(files, QStringList{doc + QStringLiteral("SysOp1.set")});
+    const TFolder held = TFolder::Hold(doc);
+    const QStringList files = BackupFileList(held, {true, true, true}, TBackupType::Backup);
+    EXPECT_EQ(files, QStringList{HeldPath(held, QStringLiteral("SysOp1.set"))});
 
     EXPECT_EQ(PkceChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
               QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"))
@@ -581,6 +584,31 @@ TEST(CloudDriveTokens, ALinkAtTheTokenFilesNameIsNeverRead)
     EXPECT_TRUE(tokens.Access.isEmpty() && tokens.Refresh.isEmpty());
     ASSERT_TRUE(LoadDriveTokens(own, tokens));
     EXPECT_EQ(tokens.Access, QStringLiteral("runners-access"));
+}
+
+// A sign-in saved where the backup folder's name no longer leads to a folder
+// (another user took it away, or put at it a link to where the user has
+// none) makes no folder on the way: the save fails and nothing is made.
+TEST(CloudDriveTokens, ASaveMakesNoFolderOnTheWay)
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("Backup"));
+    const QString mine = dir.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    const struct {
+        const char *Name;
+        bool Link; // a link to a folder not there in the user's private folder
+    } cases[] = {{"gone", false}, {"a link to a folder not there", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(backup);
+        if (c.Link)
+            ASSERT_TRUE(QFile::link(mine + QStringLiteral("/made"), backup));
+        EXPECT_FALSE(SaveDriveTokens(backup + QStringLiteral("/GoogleDrive.ini"),
+                                     {QStringLiteral("access"), QStringLiteral("refresh"), {}}));
+        EXPECT_FALSE(QFileInfo(backup).isDir());
+        EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
 }
 
 } // namespace

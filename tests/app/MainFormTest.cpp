@@ -1,6 +1,7 @@
 // The main window over a temporary program folder: start-up order, window
 // position, the module list and its dispatch, the start-up lock, keys, window
 // states and the shutdown with its single writes.
+#include "foundation/HeldFolder.h"
 #include "ShellTestEnv.h"
 #include "foundation/ProgramFolderPaths.h"
 
@@ -432,7 +433,7 @@ TEST(AppMainForm, CloseWaitsForTheReportBrowserAndWritesOnce)
     // The page as the program writes it before it shows it.
     const QString page = QStringLiteral("<html><body>report</body></html>");
     ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
-    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder().Shown(QStringLiteral("r.htm")), page);
+    f->HtmlViewFrameShow(QStringLiteral("Report"), HeldPath(TempFolder(), QStringLiteral("r.htm")), page);
     ASSERT_NE(f->HtmlViewFrame->FMXChromium1, nullptr);
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
@@ -452,7 +453,7 @@ TEST(AppMainForm, SilentBrowserTimesOutAfterThreeSeconds)
     // The page as the program writes it before it shows it.
     const QString page = QStringLiteral("<html><body>report</body></html>");
     ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
-    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder().Shown(QStringLiteral("r.htm")), page);
+    f->HtmlViewFrameShow(QStringLiteral("Report"), HeldPath(TempFolder(), QStringLiteral("r.htm")), page);
     // The close notice goes nowhere.
     TFrameHost *host = FrameHost_;
     QWidget deaf;

@@ -44,7 +44,7 @@ class TOlOptionsRefused {
 public:
     TOlOptionsRefused(int Error, bool Theirs)
     {
-        const QString docs = DocFolder().Shown();
+        const QString docs = DocFolder().Shown().Words();
         if (Theirs) {
             {
                 auto first = keywalk::start();
@@ -182,7 +182,7 @@ TEST(OptionsLeave, WhereTheyCannotBeSavedTheScreenGoesAfterOneBoxAndTheProgramEn
             const QString said = olAnswerTheBox(*f);
             ASSERT_FALSE(said.isEmpty()) << "nothing was said";
             for (const char *name : olOptionFiles)
-                EXPECT_TRUE(said.contains(QDir::toNativeSeparators(DocFolder().Shown(QLatin1String(name)))))
+                EXPECT_TRUE(said.contains(DocFolder().Shown(QLatin1String(name)).Words()))
                     << said.toStdString();
             EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("/proc/"))) << said.toStdString();

@@ -122,7 +122,7 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     ASSERT_EQ(ActionErrorCount, errors + 2);
     // The groups are no setting: said in words of their own, naming the file.
     EXPECT_EQ(LastActionError, VadFormat(Translate(QStringLiteral("GroupSaveError")),
-                                         {QDir::toNativeSeparators(DocFolder().Shown(QStringLiteral("VadBirGroup.dat")))}));
+                                         {DocFolder().Shown(QStringLiteral("VadBirGroup.dat")).Words()}));
     EXPECT_FALSE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
         << LastActionError.toStdString();
     EXPECT_FALSE(LastActionError.contains(QStringLiteral("Cannot"))) << LastActionError.toStdString();

@@ -53,7 +53,7 @@ TEST(RecordsClosedWords, ASideFileThatKeepsTheRecordsClosedIsNamedAtTheStartAndO
         apptest::TProgramFolder dir;
         rcSaveLang(lang.LangID);
         keywalk::start().reset(); // the records made
-        const QString journal = DocFolder().Shown(QStringLiteral("VadBir.sqlite-journal"));
+        const QString journal = DocFolder().Shown(QStringLiteral("VadBir.sqlite-journal")).Words();
         ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0666), 0);
         qputenv("VELMORA_TEST_REFUSE", "VadBir.sqlite-journal.unusable");
         qputenv("VELMORA_TEST_REFUSE_ERRNO", QByteArray::number(EPERM));

@@ -51,9 +51,9 @@ TEST(AppReportPage, AnotherUsersAboutPageInASharedTmpIsNeverShown)
         op.DocText = 0; // the page in the browser
         op.SaveToFile(TSysOp::SysOpSectPathFile(0));
     }
-    const QString tmp = TempFolder().Shown();
+    const QString tmp = TempFolder().Shown().Words();
     ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
-    const QString page = TempFolder().Shown(QStringLiteral("about.htm"));
+    const QString page = TempFolder().Shown(QStringLiteral("about.htm")).Words();
     ASSERT_TRUE(testutil::writeFile(page, "<html><body><p>ANOTHER USER'S PAGE</p></body></html>"));
     ASSERT_EQ(::chown(QFile::encodeName(page).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     QStringList said;

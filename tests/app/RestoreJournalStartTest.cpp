@@ -111,7 +111,7 @@ void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
     const QString bir = Work + QStringLiteral("/later.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     error.clear();
-    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error);
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocFolder(), error);
     ASSERT_TRUE(staged) << error.toStdString();
     EXPECT_TRUE(QFileInfo(staged->File()).isFile());
 }
@@ -531,7 +531,7 @@ TEST(RestoreJournalStart, AnImportIsNotRefusedForARestore)
     const QString bir = dir.path() + QStringLiteral("/x.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     QString error;
-    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error);
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocFolder(), error);
     EXPECT_TRUE(staged) << error.toStdString();
     const QString zip = dir.path() + QStringLiteral("/x.zip");
     writeZip(zip, {{kBir, readFile(records)}});
@@ -614,7 +614,7 @@ TEST(RestoreJournalStart, AFolderUnderTheExchangeFilesNameStaysAtTheImport)
     const QString bir = dir.path() + QStringLiteral("/x.bir");
     writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
     QString error, notice;
-    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocPath, error, &notice);
+    const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocFolder(), error, &notice);
     ASSERT_TRUE(staged) << error.toStdString();
     EXPECT_EQ(notice, QString());
     EXPECT_TRUE(QFileInfo(staged->File()).isFile());
@@ -729,7 +729,7 @@ TEST(RestoreJournalStart, AnotherUsersFolderAtARestoreFoldersNameIsSetAsideUntou
         } else {
             const QString bir = dir.path() + QStringLiteral("/later.bir");
             writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
-            EXPECT_TRUE(ExtractExportArchive(bir, DocPath, error, &notice) != nullptr) << error.toStdString();
+            EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
         }
         const QString aside = theirs + QStringLiteral(".unusable");
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());

@@ -124,7 +124,7 @@ TEST(AppSharedWorkFoldersChild, Export)
         QString error;
         said = BirExport(*root.VadDB, keys, error) ? QStringLiteral("ok") : error;
     }
-    said += u'\n' + namesIn(BirExportFileName(DocPath));
+    said += u'\n' + namesIn(BirExportFileName(DocFolder()));
     writeFile(spec[1], said.toUtf8());
     VadLang = nullptr;
 }

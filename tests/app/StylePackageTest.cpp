@@ -136,7 +136,7 @@ TEST_F(StylePackageTest, AKilledInstallsStageGoesAtTheNext)
 {
     ASSERT_TRUE(testutil::killedAfter([this] {
         const auto *stage = new THeldFolder(FolderAt(styleDir()), QStringLiteral(".staging-")); // the kill comes first
-        return stage->IsOpen() && testutil::writeFile(stage->Shown() + QStringLiteral("Wood.qss"), "part");
+        return stage->IsOpen() && testutil::writeFile(stage->Shown().Words() + QStringLiteral("Wood.qss"), "part");
     }));
     ASSERT_TRUE(QDir(styleDir()).mkdir(QStringLiteral(".staging-looks1")));
     QString error;

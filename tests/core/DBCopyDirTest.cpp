@@ -62,12 +62,12 @@ TEST(CoreDBCopyDirChild, Run)
     TDBCopyDir held;
     if (!held.IsOpen())
         std::_Exit(3);
-    putFile(held.Shown() + QStringLiteral("VadBir.sqlite"));
+    putFile(held.Shown().Words() + QStringLiteral("VadBir.sqlite"));
     if (what == QLatin1String("make"))
         std::_Exit(0);
     DropGoneDBCopyDirs();
     const QString temp = DBCopyTempDir();
-    QStringList names{QFileInfo(held.Shown().chopped(1)).fileName()};
+    QStringList names{QFileInfo(held.Shown().Words().chopped(1)).fileName()};
     names += QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     putFile(what.section(u':', 1), names.join(u'\n').toUtf8());
 }
@@ -196,7 +196,7 @@ TEST(CoreDBCopyDir, AFolderGoesWithItsObject)
     TTempDirEnv env(QFile::encodeName(temp.path()));
     auto held = std::make_unique<TDBCopyDir>();
     ASSERT_TRUE(held->IsOpen());
-    const QString heldPath = held->Shown();
+    const QString heldPath = held->Shown().Words();
     EXPECT_TRUE(heldPath.startsWith(temp.path() + QStringLiteral("/velmora-records-"))) << heldPath.toStdString();
     putFile(heldPath + QStringLiteral("VadBir.sqlite"));
     ASSERT_TRUE(QDir().mkpath(heldPath + QStringLiteral("sub/deeper")));
@@ -217,7 +217,7 @@ TEST(CoreDBCopyDir, ATemporaryFolderThatIsNotThereGivesTheSystemsNeverTheRoot)
         EXPECT_EQ(DBCopyTempDir(), QStringLiteral("/tmp"));
         TDBCopyDir d;
         ASSERT_TRUE(d.IsOpen());
-        EXPECT_TRUE(d.Shown().startsWith(QStringLiteral("/tmp/velmora-records-"))) << d.Shown().toStdString();
+        EXPECT_TRUE(d.Shown().Words().startsWith(QStringLiteral("/tmp/velmora-records-"))) << d.Shown().Words().toStdString();
     }
 }
 

@@ -700,7 +700,7 @@ TEST(CoreDBFolderPath, SQLiteWorksInTheHeldFolderWhateverTakesItsName)
     {
         TFileDB db(at + QStringLiteral("a.sqlite"));
         // Swapped at its name while the connection is open.
-        const QString name = held.Shown().chopped(1), moved = dir.filePath(QStringLiteral("moved")) + u'/';
+        const QString name = held.Shown().Words().chopped(1), moved = dir.filePath(QStringLiteral("moved")) + u'/';
         ASSERT_EQ(::rename(QFile::encodeName(name).constData(), QFile::encodeName(moved).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(name).constData()), 0);
         db.exec(QStringLiteral("PRAGMA cache_size=4"));

@@ -147,11 +147,12 @@ TEST(CoreDBMainFile, RecordsInALogsModeLeaveItAtOpen)
 {
     QTemporaryDir dir;
     TVadDB vdb;
-    vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+    const QString docDir = dir.filePath(QStringLiteral("doc")) + u'/';
     vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
-    for (const QString &d : {vdb.DocDir, vdb.DataDir})
+    for (const QString &d : {docDir, vdb.DataDir})
         ASSERT_TRUE(QDir().mkpath(d));
-    const QString bir = vdb.DocDir + QStringLiteral("VadBir.sqlite");
+    vdb.Doc = &ProgramFolder(docDir);
+    const QString bir = docDir + QStringLiteral("VadBir.sqlite");
     Create_VadBir_sqlite(bir, true, true);
     {
         coretest::TFileDB db(bir);

@@ -9,6 +9,7 @@
 #include "core/DBFiles.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 
@@ -162,7 +163,7 @@ TEST_F(CoreDBSideOwner, OnlyAJournalOfWhoeverMayWriteTheRecordsIsPlayedBack)
         ASSERT_EQ(::chmod(enc(records).constData(), c.Records), 0);
 
         TVadDB vdb;
-        vdb.DocDir = docDir;
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
         const TOpenDBNote note = vdb.OpenDB();
         vdb.CloseDB();
@@ -182,7 +183,7 @@ TEST_F(CoreDBSideOwner, OnlyAJournalOfWhoeverMayWriteTheRecordsIsPlayedBack)
             EXPECT_EQ(note.SideFilesForeign[0].Side, journal);
             EXPECT_EQ(note.SideFilesForeign[0].Owner, QString::fromLatin1(other->pw_name));
             EXPECT_EQ(note.SideFilesForeign[0].Aside, journal + QStringLiteral(".unusable"));
-            const auto notes = TDidIriz::OpenDBNotes(note, docDir, false);
+            const auto notes = TDidIriz::OpenDBNotes(note, *vdb.Doc, false);
             const QStringList said{QDir::toNativeSeparators(journal), QString::fromLatin1(other->pw_name),
                                    QDir::toNativeSeparators(journal + QStringLiteral(".unusable"))};
             EXPECT_TRUE(std::any_of(notes.cbegin(), notes.cend(), [&said](const TDidIriz::TStartNote &N) {
@@ -218,7 +219,7 @@ TEST_F(CoreDBSideOwner, AJournalThatCannotBeSetAsideKeepsTheRecordsClosed)
             ::_exit(2);
         qputenv("TMPDIR", enc(home));
         TVadDB vdb;
-        vdb.DocDir = docDir;
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
         const TOpenDBNote note = vdb.OpenDB();
         if (vdb.VadBirDB && vdb.VadBirDB->Connected())
@@ -227,7 +228,7 @@ TEST_F(CoreDBSideOwner, AJournalThatCannotBeSetAsideKeepsTheRecordsClosed)
             !note.SideFilesForeign[0].Aside.isEmpty() || note.SideFilesForeign[0].Owner != third_name)
             ::_exit(4);
         const QStringList args{QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records), third_name};
-        const auto notes = TDidIriz::OpenDBNotes(note, docDir, false);
+        const auto notes = TDidIriz::OpenDBNotes(note, *vdb.Doc, false);
         if (std::none_of(notes.cbegin(), notes.cend(), [&args](const TDidIriz::TStartNote &N) {
                 return N.Key == QLatin1String("DBSideFileForeign") && N.Args == args;
             }))
@@ -261,7 +262,7 @@ TEST_F(CoreDBSideOwner, AnotherUsersJournalBesideTheWordBaseIsNeverPlayedBack)
     forgeJournal(word, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, 0666);
     ASSERT_EQ(::chmod(enc(docDir).constData(), 01777), 0);
     TVadDB vdb;
-    vdb.DocDir = docDir;
+    vdb.Doc = &ProgramFolder(docDir);
     vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
     const TOpenDBNote note = vdb.OpenDB();
     vdb.CloseDB();
@@ -306,7 +307,7 @@ TEST_F(CoreDBSideOwner, ANewConnectionReachesOnlyTheRecordsTheStartOpened)
 {
     ASSERT_EQ(::chmod(enc(docDir).constData(), 0777), 0);
     TVadDB vdb;
-    vdb.DocDir = docDir;
+    vdb.Doc = &ProgramFolder(docDir);
     vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
     vdb.OpenDB();
     ASSERT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());

@@ -4,6 +4,7 @@
 #include "core/DBBir.h"
 #include "ui/GraphicsHelper.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -27,7 +28,8 @@ protected:
     {
         QDir().mkpath(dir.filePath(QStringLiteral("doc")));
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
-        vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        docDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
         vdb.OpenDB();
     }
@@ -46,6 +48,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString docDir;
     TVadDB vdb;
 };
 
@@ -79,7 +82,7 @@ TEST_F(PersonRowTest, RoundTripThroughTheWriter)
     m.FateDate->SetInputDateTime(VadEncodeDate(1984, 3, 5) + 0.5);
     const int key = vdb.MyDataToDB(m, true, 3);
 
-    TFileDB f(vdb.DocDir + QStringLiteral("VadBir.sqlite"));
+    TFileDB f(docDir + QStringLiteral("VadBir.sqlite"));
     EXPECT_EQ(f.value(QStringLiteral("SELECT iUseFG FROM Bir WHERE iKey=%1").arg(key)).toInt(), -1);
     EXPECT_EQ(f.value(QStringLiteral("SELECT iNoBir FROM Bir WHERE iKey=%1").arg(key)).toInt(), 0);
 

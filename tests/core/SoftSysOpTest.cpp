@@ -1,4 +1,5 @@
 #include "core/SoftSysOp.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 
 #include "calendar/DateFunc.h"
@@ -827,9 +828,9 @@ TEST_F(SysOpTest, ColourModeFollowsTheTheme)
 
 TEST_F(SysOpTest, OptionSetFiles)
 {
-    EXPECT_EQ(TSysOp::SysOpSectPathFile(1), DocPath + QStringLiteral("SysOp1.set"));
-    EXPECT_EQ(TSysOp::SysOpSectPathFile(7), DocPath + QStringLiteral("SysOp1.set"));
-    EXPECT_EQ(TSysOp::SysOpSectPathFile(-1), DocPath + QStringLiteral("SysOp5.set"));
+    EXPECT_EQ(ShownPath(TSysOp::SysOpSectPathFile(1)).Words(), DocPath + QStringLiteral("SysOp1.set"));
+    EXPECT_EQ(ShownPath(TSysOp::SysOpSectPathFile(7)).Words(), DocPath + QStringLiteral("SysOp1.set"));
+    EXPECT_EQ(ShownPath(TSysOp::SysOpSectPathFile(-1)).Words(), DocPath + QStringLiteral("SysOp5.set"));
     TSysOp o;
     o.MpOpSectSrn = 2;
     EXPECT_FALSE(o.OpFileExist());

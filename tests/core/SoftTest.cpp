@@ -1,4 +1,5 @@
 #include "CoreTestUtil.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "core/Soft.h"
 
@@ -220,7 +221,7 @@ TEST_F(SoftTest, OptionSetWithoutFilesKeepsTheOptionsAndGetsFilesAtTheNextSave)
     d.OpSave();
     EXPECT_TRUE(QFile::exists(DocPath + QStringLiteral("SysOp2.set")));
     EXPECT_TRUE(QFile::exists(DocPath + QStringLiteral("MpOp2.set")));
-    EXPECT_EQ(TDidIriz::MpOpSectPathFile(8), DocPath + QStringLiteral("MpOp2.set"));
+    EXPECT_EQ(ShownPath(TDidIriz::MpOpSectPathFile(8)).Words(), DocPath + QStringLiteral("MpOp2.set"));
 }
 
 TEST_F(SoftTest, SavingOneModuleMovesItsElementsToTheEnd)

@@ -2,6 +2,7 @@
 #include "common/SQLiteHeapLimit.h"
 #include "common/TestUtil.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include "calendar/Date.h"
 #include "calendar/DateFunc.h"
@@ -39,13 +40,15 @@ protected:
     {
         QDir().mkpath(dir.filePath(QStringLiteral("doc")));
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
-        vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        docDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
     }
-    QString doc(const QString &name) const { return vdb.DocDir + name; }
-    QStringList docFiles() const { return QDir(vdb.DocDir).entryList(QDir::Files, QDir::Name); }
+    QString doc(const QString &name) const { return docDir + name; }
+    QStringList docFiles() const { return QDir(docDir).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir dir;
+    QString docDir;
     TVadDB vdb;
 };
 
@@ -177,7 +180,7 @@ TEST_F(VadDBTest, AConnectionThroughALinkAtTheNameIsKnownAndNothingIsBuiltThere)
 {
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::link(vdb.DocDir, dir.filePath(QStringLiteral("docs-link"))));
+    ASSERT_TRUE(QFile::link(docDir, dir.filePath(QStringLiteral("docs-link"))));
     const struct {
         const char *what;
         const char *target; // what a link at the name leads to, in elsewhere/; empty: no link

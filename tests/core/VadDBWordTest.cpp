@@ -1,6 +1,7 @@
 #include "CoreTestUtil.h"
 #include "common/ChildDeadline.h"
 #include "core/VadDB.h"
+#include "foundation/HeldFolder.h"
 
 #include "engines/Word.h"
 #include "foundation/Consts.h"
@@ -82,7 +83,8 @@ protected:
     {
         QDir().mkpath(dir.filePath(QStringLiteral("doc")));
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
-        vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        docDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
         writeFixture(vdb.DataDir + QStringLiteral("VadWord.sqlite"), vdb.DataDir + QStringLiteral("VadWordDoc.sqlite"));
         vdb.OpenDB();
@@ -93,12 +95,13 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString docDir;
     TVadDB vdb;
 };
 
 TEST_F(WordBaseTest, OpeningCopiesTheMasterAndReadsEveryColumn)
 {
-    EXPECT_TRUE(QFile::exists(vdb.DocDir + QStringLiteral("VadWord.sqlite")));
+    EXPECT_TRUE(QFile::exists(docDir + QStringLiteral("VadWord.sqlite")));
     EXPECT_EQ(vdb.WordRecordCount(), 12);
     TVadWord w;
     ASSERT_TRUE(load(u"江", w));
@@ -277,7 +280,7 @@ TEST_F(WordBaseTest, APipeAtAWordBaseLeavesAWorkersLookupAnswering)
         QString File;
         bool Found; // the worker still finds the character's strokes
     };
-    for (const TCase &c : {TCase{vdb.DocDir + QStringLiteral("VadWord.sqlite"), false},
+    for (const TCase &c : {TCase{docDir + QStringLiteral("VadWord.sqlite"), false},
                            TCase{vdb.DataDir + QStringLiteral("VadWordDoc.sqlite"), true}}) {
         SCOPED_TRACE(c.File.toStdString());
         TVadWord before;
@@ -325,7 +328,7 @@ TEST_F(WordBaseTest, RestoreReplacesTheWorkingCopyOnlyWhenTheCopySucceeds)
     TVadWord k;
     ASSERT_TRUE(load(u"林", k));
     EXPECT_EQ(k.iStroke, 20);
-    EXPECT_EQ(QDir(vdb.DocDir).entryList(QDir::Files).filter(QStringLiteral("restoring")).size(), 0);
+    EXPECT_EQ(QDir(docDir).entryList(QDir::Files).filter(QStringLiteral("restoring")).size(), 0);
 }
 
 TEST(GlyphsToPathStr, CommandsOperandsAndTruncation)
@@ -359,11 +362,13 @@ protected:
         if (!QFile::exists(data + QStringLiteral("/VadWord.sqlite")))
             GTEST_SKIP() << "the word base was not generated";
         QDir().mkpath(dir.filePath(QStringLiteral("doc")));
-        vdb.DocDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        docDir = dir.filePath(QStringLiteral("doc")) + u'/';
+        vdb.Doc = &ProgramFolder(docDir);
         vdb.DataDir = data + u'/';
         vdb.OpenDB();
     }
     QTemporaryDir dir;
+    QString docDir;
     TVadDB vdb;
 };
 

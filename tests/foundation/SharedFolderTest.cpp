@@ -240,7 +240,7 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
     {
         const THeldFolder held(FolderAt(root), QStringLiteral("work."));
         ASSERT_TRUE(held.IsOpen()) << std::strerror(held.Error());
-        path = held.Shown();
+        path = held.Shown().Words();
         EXPECT_TRUE(path.startsWith(root + QStringLiteral("work."))) << path.toStdString();
         // Six random characters, then its maker's tag.
         EXPECT_EQ(path.mid(root.size() + 11), QFile::decodeName(WorkFolderTag()) + u'/') << path.toStdString();
@@ -270,7 +270,7 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
         const THeldFolder none(FolderAt(dir), QStringLiteral("work."));
         EXPECT_FALSE(none.IsOpen());
         EXPECT_NE(none.Error(), 0);
-        EXPECT_TRUE(none.Shown().isEmpty());
+        EXPECT_TRUE(none.Shown().IsEmpty());
         EXPECT_TRUE(none.At().isEmpty());
     }
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("file")});
@@ -362,7 +362,7 @@ void killedInWorkFolder(const QString &Place, TThen Then)
 {
     ASSERT_TRUE(testutil::killedAfter([&] {
         const auto *held = new THeldFolder(FolderAt(Place), QStringLiteral("work.")); // never freed: the kill comes first
-        return held->IsOpen() && testutil::writeFile(held->Shown() + QStringLiteral("part"), "part") && Then(held->Shown());
+        return held->IsOpen() && testutil::writeFile(held->Shown().Words() + QStringLiteral("part"), "part") && Then(held->Shown().Words());
     }));
 }
 
@@ -687,7 +687,7 @@ TEST_F(SharedFolderFiles, KeepFileAsideTakesTheFirstFreeNameAndNeverWritesThroug
         const TFolder folder = FolderOfPath(file);
         QString kept = KeepFileAside(folder, NameOfPath(file));
         if (!kept.isEmpty())
-            kept = folder.Shown(kept);
+            kept = folder.Shown(kept).Words();
         EXPECT_EQ(kept.toStdString(), QString(file + QLatin1String(c.kept)).toStdString());
         EXPECT_EQ(testutil::readFile(file + QLatin1String(c.kept)), QByteArray("another user's text\n"));
         EXPECT_EQ(lmode(file), 0u) << "still at its name";
@@ -737,7 +737,7 @@ TEST_F(SharedFolderFiles, AWorkFolderTheSweepCannotEmptyKeepsItsMark)
     // The user's program, killed in its work folder.
     EXPECT_EQ(runAs(user, [&] {
                   THeldFolder held(FolderAt(place), QStringLiteral("work."));
-                  if (!held.IsOpen() || !testutil::writeFile(held.Shown() + QStringLiteral("part"), "part"))
+                  if (!held.IsOpen() || !testutil::writeFile(held.Shown().Words() + QStringLiteral("part"), "part"))
                       return 1;
                   ::raise(SIGKILL);
                   return 2;

@@ -1,4 +1,5 @@
 #include "screens/MpFateTestEnv.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 
 #include "almanac/dates/DateAdjFrame.h"
@@ -125,7 +126,7 @@ TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
     TMpFateFrame &p = open(1, 6);
     EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("-999")));
     EXPECT_TRUE(p.ProgCaption.isEmpty());
-    EXPECT_EQ(p.ProgFileName, TempPath + QStringLiteral("UserMp.htm"));
+    EXPECT_EQ(ShownPath(p.ProgFileName).Words(), TempPath + QStringLiteral("UserMp.htm"));
     // No script recorded: the report list opens to choose one; leaving it
     // without a choice goes back to the first layout.
     Op().UserMp[1].clear();
@@ -454,8 +455,9 @@ TEST_F(MpFateEnv, DateListMenuSetsTheDateAndGoesWithThePage)
 }
 
 // tmp/ of a program folder anyone may write, where another user put at the
-// date list's name a pipe, or a link to a private file of the user's holding
-// dates and captions (or to a pipe): the page offers no date list. A list that
+// date list's name a pipe, a file of dates of their own, or a link to a
+// private file of the user's holding dates and captions (or to a pipe): the
+// page offers no date list. A list that
 // stood there when the page showed it and is swapped for one of them before
 // the tap opens no menu. Nothing is waited on, and nothing of the private file
 // is shown or turns up in the program's folders. A read that opens the pipe
@@ -487,6 +489,8 @@ TEST_F(MpFateEnv, ADateListThatIsNoFileIsNeverReadNorWaitedOn)
         const QByteArray n = QFile::encodeName(Name);
         if (qstrcmp(Kind, "pipe") == 0)
             ASSERT_EQ(::mkfifo(n.constData(), 0666), 0);
+        else if (qstrcmp(Kind, "file") == 0)
+            ASSERT_TRUE(testutil::writeFile(Name, "40000.25,theirs\n"));
         else
             ASSERT_EQ(::symlink(QFile::encodeName(qstrcmp(Kind, "link") == 0 ? secret : minePipe).constData(), n.constData()), 0);
         if (::geteuid() == 0)
@@ -500,9 +504,12 @@ TEST_F(MpFateEnv, ADateListThatIsNoFileIsNeverReadNorWaitedOn)
         {"another user's link to the user's private file", "link"},
         {"another user's link to a pipe", "linkpipe"},
         {"another user's pipe", "pipe"},
+        {"another user's file of dates", "file"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
+        if (qstrcmp(c.Kind, "file") == 0 && ::geteuid() != 0)
+            continue; // another user's file needs root to play them
         ::unlink(l.constData());
         ASSERT_NO_FATAL_FAILURE(plant(c.Kind, list));
         p.ShowMp();

@@ -477,10 +477,10 @@ void TProgListFrame::ProgEnd()
         return; // the batch goes on
     }
     const QString name = QStringLiteral("Doc.htm");
-    const QString file = TempFolder().Shown(name);
+    const QString file = HeldPath(TempFolder(), name);
     const QString text = OutList.join(QStringLiteral("\r\n"));
     if (!VadWriteFile(TempFolder(), name, QByteArray("\xEF\xBB\xBF") + text.toUtf8())) {
-        MessageBoxShow(THtmlViewFrame::NotWrittenText(file, errno), 140);
+        MessageBoxShow(THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno), 140);
         return;
     }
     if (ShowReport) {

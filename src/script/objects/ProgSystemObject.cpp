@@ -68,8 +68,8 @@ bool ProgSystemObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     case spModule: Value = sysNum(h.NowDidIriz()); break;
     case spModuleID: Value = sysText(h.DidIrizID(h.NowDidIriz())); break;
     case spSysPath: Value = sysText(SysPath); break;
-    case spTempFolder: Value = sysText(TempFolder().Shown()); break;
-    case spDocFolder: Value = sysText(DocFolder().Shown()); break;
+    case spTempFolder: Value = sysText(TempFolder().Shown().Words()); break;
+    case spDocFolder: Value = sysText(DocFolder().Shown().Words()); break;
     case spTicks: {
         // Monotonic milliseconds; on Linux counted from the system's start.
         QElapsedTimer t;
@@ -99,7 +99,7 @@ bool ProgSystemObject(TVadProg &P, const QString &AccStr, TProgValue &Value)
     case spUniqueName:
         Value = sysText(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_HHmmsszzz")));
         break;
-    case spShareFolder: Value = sysText(TempFolder().Shown()); break;
+    case spShareFolder: Value = sysText(TempFolder().Shown().Words()); break;
     default: Value = sysNum(0); break;
     }
     return true;

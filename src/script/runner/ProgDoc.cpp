@@ -81,7 +81,7 @@ bool TVadProg::LoadFromFile(const QString &FileName, bool ClearVar)
     // replace is not run (nor one that is no regular file).
     TFolderFile file = FileName.isEmpty() ? TFolderFile() : OpenFileNoFollow(FileName, TTrust::ProgramFile);
     if (!FileName.isEmpty() && !file.IsOpen() && file.Result() != TNameRead::Missing) {
-        const QString why = file.WhyLeft(ShownPath(FileName));
+        const QString why = file.WhyLeft(ShownPath(FileName).Words());
         return loadDocument(FileName, ClearVar, [&why](TVadXMLDocument &) { throw EVadFileError(why); });
     }
     return LoadFromFile(FileName, file, ClearVar);

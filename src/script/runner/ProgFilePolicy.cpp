@@ -35,10 +35,11 @@ void splitPath(const QString &Clean, QString &Dir, QString &Name)
 }
 
 // The folders after Root on the way to Dir (ending with "/"), where Dir lies
-// in Root as the held folder's name or its descriptor path says.
+// in Root as the held folder's name (the words a script was given for it)
+// or its descriptor path says.
 bool inside(const TFolder &Root, const QString &Dir, QStringList &Rest)
 {
-    for (const QString &at : {Root.Shown(), Root.At()})
+    for (const QString &at : {Root.Shown().Words(), Root.At()})
         if (!at.isEmpty() && Dir.startsWith(at)) {
             Rest = Dir.mid(at.size()).split(u'/', Qt::SkipEmptyParts);
             return true;
@@ -55,7 +56,7 @@ TFolder heldFolderOf(std::initializer_list<const TFolder *> Roots, const QString
     QStringList rest;
     for (const TFolder *r : Roots) {
         QStringList parts;
-        if (inside(*r, Dir, parts) && (!root || r->Shown().size() > root->Shown().size())) {
+        if (inside(*r, Dir, parts) && (!root || r->Shown().Words().size() > root->Shown().Words().size())) {
             root = r;
             rest = parts;
         }

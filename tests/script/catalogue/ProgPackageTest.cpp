@@ -264,7 +264,7 @@ TEST(ProgPackage, AKilledUnpacksStageGoesAtTheNext)
     TempPath = temp.path() + u'/';
     ASSERT_TRUE(testutil::killedAfter([] {
         const auto *stage = new THeldFolder(FolderAt(TempPath), QLatin1String(ProgStagePrefix)); // the kill comes first
-        return stage->IsOpen() && testutil::writeFile(stage->Shown() + QStringLiteral("a.prg"), "part");
+        return stage->IsOpen() && testutil::writeFile(stage->Shown().Words() + QStringLiteral("a.prg"), "part");
     }));
     ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("ProgStage_looks1")));
     testutil::writeFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep")), "keep");
@@ -276,7 +276,7 @@ TEST(ProgPackage, AKilledUnpacksStageGoesAtTheNext)
     TempPath = oldTemp;
     QStringList left = QDir(temp.path()).entryList({QStringLiteral("ProgStage_*")}, QDir::Dirs);
     left.sort();
-    QStringList want{QStringLiteral("ProgStage_looks1"), live.Shown().chopped(1).section(u'/', -1)};
+    QStringList want{QStringLiteral("ProgStage_looks1"), live.Shown().Words().chopped(1).section(u'/', -1)};
     want.sort();
     EXPECT_EQ(left, want);
     EXPECT_EQ(testutil::readFile(temp.filePath(QStringLiteral("ProgStage_looks1/keep"))), QByteArray("keep"));
