@@ -19,8 +19,10 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "ui/FuncOpen.h"
 #include "ui/FuncVer.h"
@@ -28,8 +30,10 @@
 #include "ui/HtmlViewFrame.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/VadApplication.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QLabel>
@@ -289,8 +293,19 @@ void TMainForm::SysOpFrameClose()
     NowLangID = op.LangID;
     if (op.BirRemind != NowBirRemind && op.BirRemind != 0) {
         AniIndicatorShow();
-        if (DidIriz1->VadDB)
-            DidIriz1->VadDB->RenewYearDays(DidIriz1->VadFate->MyData->FateDate->DateOp.UseTrueSunTime() != 0);
+        try {
+            if (DidIriz1->VadDB)
+                DidIriz1->VadDB->RenewYearDays(DidIriz1->VadFate->MyData->FateDate->DateOp.UseTrueSunTime() != 0);
+        } catch (const EVadError &e) {
+            // Said in the options' box, naming the records: the screen still goes.
+            const QString words = VadFormat(Translate(QStringLiteral("BirRemindSaveError")),
+                                            {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words(),
+                                             e.message()});
+            if (SysOpFrame)
+                SysOpFrame->AlsoUnsaved(words);
+            else
+                ShowActionError(words);
+        }
         AniIndicatorHide();
         BirRemindTimer->start();
     }

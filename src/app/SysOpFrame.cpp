@@ -68,6 +68,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -423,9 +424,9 @@ void TSysOpFrame::Close()
     // told after it has handed its keys back (unless the save question that
     // follows will tell).
     const QString failed = saveOptions();
+    FAlsoUnsaved.clear();
     TVadFrame::Close();
-    if (!FQuestionFollows)
-        tellUnsaved(failed);
+    tellUnsaved(FQuestionFollows ? QString() : failed);
 }
 
 QString TSysOpFrame::saveOptions()
@@ -442,10 +443,13 @@ QString TSysOpFrame::saveOptions()
 
 void TSysOpFrame::tellUnsaved(const QString &Failed)
 {
-    if (Failed.isEmpty() || !DidIriz1 || DidIriz1->OpSaveFailureTold)
-        return;
-    DidIriz1->OpSaveFailureTold = true;
-    ShowActionError(Failed);
+    QStringList said = std::exchange(FAlsoUnsaved, {});
+    if (!Failed.isEmpty() && DidIriz1 && !DidIriz1->OpSaveFailureTold) {
+        DidIriz1->OpSaveFailureTold = true;
+        said.prepend(Failed);
+    }
+    if (!said.isEmpty())
+        ShowActionError(said.join(QStringLiteral("\n\n")));
 }
 
 namespace {
@@ -897,8 +901,9 @@ void TSysOpFrame::runAction(const QString &Tag)
         return;
     }
     if (is("SaveOp")) {
+        // Written by the close that follows the answer, which tells in one box
+        // whatever its owner could not write besides.
         FormToOp();
-        tellUnsaved(saveOptions());
         IsModify = false;
         return;
     }

@@ -102,6 +102,9 @@ public:
     void MessageDlgShow(const QString &Caption, const QString &Tag);
     // The place dialog on the options' zone, without the birth-time switch.
     void LLFrameShow(const QString &Caption);
+    // Words of what the owner's close handler could not write (a file named,
+    // what to do): shown in the one box the options' own failure takes.
+    void AlsoUnsaved(const QString &Words) { FAlsoUnsaved << Words; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -123,10 +126,13 @@ private:
     // Writes both option files: empty, else the user's sentence naming those
     // not written. The values stay in force for the run either way.
     QString saveOptions();
-    // Failed (when not empty) in a box, once in a run until a save succeeds.
+    // Failed (when not empty) in a box, once in a run until a save succeeds,
+    // with what the close could not write besides in the same box.
     void tellUnsaved(const QString &Failed);
 
     QString FDlgTag;
+    // Said by the owner's close (what it could not write): told with the options.
+    QStringList FAlsoUnsaved;
     bool FShown = false;
     // Escape asks the save question as the screen goes: the question tells.
     bool FQuestionFollows = false;

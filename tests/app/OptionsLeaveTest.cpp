@@ -12,6 +12,7 @@
 #include "app/SysOpPages.h"
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
+#include "core/VadDB.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "ui/DropDownBox.h"
@@ -20,6 +21,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -288,6 +290,75 @@ TEST(OptionsLeave, ANestedPageOpensAtEnterOrRight)
         keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitDetached(&s));
         keywalk::escapeWarnsOnMain(*f);
+        f.reset();
+    }
+}
+
+// 生日提醒 switched on by keys where neither the option files nor the records
+// take writes, and the screen left by keys (Escape and 確定 at the save
+// question, or Tab to ✓ and Space): one box, naming each file that was not
+// written where the user knows it, in the interface's words; the switch stays
+// on for the run.
+TEST(OptionsLeave, BirthdayReminderWhereNothingIsWrittenIsOneBoxNamingEachFile)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "Tab to ✓, Space" : "Escape, 確定");
+        apptest::TProgramFolder dir;
+        TOlOptionsRefused refused(EROFS, false);
+        auto f = keywalk::start();
+        while (msgtest::shownBox())
+            ASSERT_FALSE(olAnswerTheBox(*f).isEmpty());
+        ASSERT_TRUE(DidIriz1->VadDB && DidIriz1->VadDB->VadBirDB);
+        // The records refuse writes as a read-only file does.
+        QSqlQuery q(DidIriz1->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA query_only=1;")));
+        ASSERT_EQ(DidIriz1->SysOp->BirRemind, 0);
+        const int errors = ActionErrorCount;
+
+        ASSERT_NO_FATAL_FAILURE(olOpenOptionsByKeys(*f));
+        TSysOpFrame &s = *f->SysOpFrame;
+        for (int n = 0; n < 20 && !s.OpListView->hasFocus(); ++n)
+            keywalk::key(*f, Qt::Key_Tab);
+        ASSERT_TRUE(s.OpListView->hasFocus()) << "Tab never reaches the list";
+        ASSERT_TRUE(olArrowTo(*f, s, QStringLiteral("BirRemind")));
+        TOpItem *row = s.Item(QStringLiteral("BirRemind"));
+        const QString off = row->ListViewItem_->text(TSysOpFrame::ColDetail);
+        keywalk::key(*f, Qt::Key_Space);
+        ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->DropList() && s.OpCB->DropList()->isVisible(); }))
+            << "Space opened no list";
+        QAbstractItemView *list = s.OpCB->DropList();
+        while (list->currentIndex().row() < 1)
+            keywalk::key(*f, Qt::Key_Down);
+        keywalk::key(*f, Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([list] { return !list->isVisible(); }));
+        ASSERT_NE(row->ListViewItem_->text(TSysOpFrame::ColDetail), off) << "the row was not switched on";
+        if (ok) {
+            for (int n = 0; n < 20 && !s.OkButton->hasFocus(); ++n)
+                keywalk::key(*f, Qt::Key_Tab);
+            ASSERT_TRUE(s.OkButton->hasFocus()) << "Tab never reaches ✓";
+            keywalk::key(*f, Qt::Key_Space);
+        } else {
+            keywalk::key(*f, Qt::Key_Escape);
+            ASSERT_TRUE(s.MessageDlgFrame && s.MessageDlgFrame->IsAttached()) << "no save question";
+            keywalk::key(*f, Qt::Key_Tab);
+            keywalk::key(*f, Qt::Key_Return);
+            ASSERT_TRUE(testutil::waitDetached(s.MessageDlgFrame.get())) << "the question stays";
+        }
+        const QString said = olAnswerTheBox(*f);
+        ASSERT_FALSE(said.isEmpty()) << "nothing was said";
+        EXPECT_EQ(msgtest::shownBox(), nullptr) << "a second box";
+        EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
+        for (const char *name : {"SysOp0.set", "MpOp0.set", "VadBir.sqlite"})
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(DocFolder().Shown(QLatin1String(name))))) << name << ": "
+                                                                                                          << said.toStdString();
+        EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();
+        // The records' sentence leads, the cause may follow: never the cause alone.
+        EXPECT_TRUE(said.contains(Translate(QStringLiteral("BirRemindSaveError")).section(u'%', 0, 0))) << said.toStdString();
+        for (const char *english : {"Cannot", "readonly", "UPDATE", "attempt"})
+            EXPECT_FALSE(said.contains(QLatin1String(english))) << said.toStdString();
+        EXPECT_FALSE(s.IsAttached()) << "the screen stays";
+        EXPECT_NE(DidIriz1->SysOp->BirRemind, 0);
+        f->CloseMessage = [](const QString &) {};
         f.reset();
     }
 }

@@ -1,9 +1,10 @@
-// tmp/ of a program folder shared with the sticky bit (1777): another user's
-// page put at the About page's name before the runner opens it. What the
-// runner's viewer shows is the program's own About page, or the viewer says
-// that it could not be shown; never the other user's page.
+// tmp/ of a program folder that everyone may write: the program writes its
+// About page, and another user's page takes the name as the viewer opens it
+// to read. The viewer says that the page could not be shown; it never shows
+// the other user's page.
 #include "KeyWalk.h"
 #include "app/ProgramChild.h"
+#include "common/HeldChild.h"
 #include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
@@ -14,6 +15,8 @@
 #include "ui/ReportScheme.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <gtest/gtest.h>
@@ -39,11 +42,26 @@ QString shownText(THtmlViewFrame *V)
 }
 }
 
+// Another user's move, run as nobody by the test below: once the runner is held
+// at the open of its page, their page takes the page's name; then the runner
+// goes on.
+TEST(AppReportPageChild, TheirPageTakesTheName)
+{
+    const QString held = qEnvironmentVariable("VELMORA_TEST_THEIR_HOLD");
+    if (held.isEmpty())
+        GTEST_SKIP() << "run by AnotherUsersAboutPageInASharedTmpIsNeverShown";
+    const QString theirs = qEnvironmentVariable("VELMORA_TEST_THEIR_PAGE");
+    const QString page = qEnvironmentVariable("VELMORA_TEST_THEIR_NAME");
+    ASSERT_TRUE(testutil::waitFor([&] { return QFileInfo::exists(held + QStringLiteral(".held")); }, 4 * testutil::WaitMs));
+    EXPECT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(page).constData()), 0) << errno;
+    testutil::writeFile(held + QStringLiteral(".go"), "go");
+}
+
 TEST(AppReportPage, AnotherUsersAboutPageInASharedTmpIsNeverShown)
 {
     const passwd *nobody = ::getpwnam("nobody");
     if (!apptest::runningAsRoot() || !nobody)
-        GTEST_SKIP() << "another user's file needs root to make";
+        GTEST_SKIP() << "another user's move needs root to make";
     apptest::TProgramFolder dir;
     apptest::TNetworkGuard guard;
     {
@@ -51,33 +69,59 @@ TEST(AppReportPage, AnotherUsersAboutPageInASharedTmpIsNeverShown)
         op.DocText = 0; // the page in the browser
         op.SaveToFile(TSysOp::SysOpSectPathFile(0));
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString tmp = TempFolder().Shown().Words();
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 0777), 0);
     const QString page = TempFolder().Shown(QStringLiteral("about.htm")).Words();
-    ASSERT_TRUE(testutil::writeFile(page, "<html><body><p>ANOTHER USER'S PAGE</p></body></html>"));
-    ASSERT_EQ(::chown(QFile::encodeName(page).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString theirs = TempFolder().Shown(QStringLiteral("theirs.htm")).Words();
+    ASSERT_TRUE(testutil::writeFile(theirs, "<html><body><p>ANOTHER USER'S PAGE</p></body></html>"));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QTemporaryDir home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+    const QString held = home.filePath(QStringLiteral("page"));
     QStringList said;
     DialogHooks.ShowMessage = [&](QWidget *, const QString &T) { said << T; };
     auto f = keywalk::start();
+
+    // The runner is held (WriteFailures.c) at the viewer's read, the second
+    // open of the page by its name once the menu line is chosen; the other
+    // user's page takes the name then.
+    QProcess other;
+    ASSERT_TRUE(testutil::startHeldAsNobody(other, QStringLiteral("AppReportPageChild.TheirPageTakesTheName"), home.path(),
+                                            home.filePath(QStringLiteral("unused")),
+                                            {{QStringLiteral("VELMORA_TEST_THEIR_HOLD"), held},
+                                             {QStringLiteral("VELMORA_TEST_THEIR_PAGE"), theirs},
+                                             {QStringLiteral("VELMORA_TEST_THEIR_NAME"), page}}));
+    qputenv("VELMORA_TEST_STOP_AT", "about.htm");
+    qputenv("VELMORA_TEST_STOP_ON", "open");
+    qputenv("VELMORA_TEST_STOP_SKIP", "1");
+    qputenv("VELMORA_TEST_STOP", "hold:" + QFile::encodeName(held));
     // ≡ → 關於.
-    ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(*f, 2));
-    ASSERT_TRUE(testutil::waitFor([&] { return f->HtmlViewFrame && f->HtmlViewFrame->IsAttached(); }));
-    QString text;
+    keywalk::menuLine(*f, 2);
+    qunsetenv("VELMORA_TEST_STOP_AT");
+    qunsetenv("VELMORA_TEST_STOP_ON");
+    qunsetenv("VELMORA_TEST_STOP");
+    qunsetenv("VELMORA_TEST_STOP_SKIP");
+    ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(4 * testutil::WaitMs));
+    EXPECT_EQ(other.exitCode(), 0) << "the other user's move failed";
+    ASSERT_TRUE(QFileInfo::exists(held + QStringLiteral(".held"))) << "the page was never opened by its name";
+    // The page the program wrote was there to be read: its write went well.
+    ASSERT_EQ(apptest::ownerOf(page), long(nobody->pw_uid)) << "the other user's page never took the name";
+
     const QString notShown = VadFormat(Translate(QStringLiteral("ReportNotShown")), {page});
-    const auto refused = [&] {
+    const auto told = [&] {
         const TVadFrame *box = msgtest::shownBox();
-        return said.contains(notShown) || (box && box->CaptionLabel->text().contains(page));
+        return said.contains(notShown) || (box && box->CaptionLabel->text() == notShown);
     };
+    QString text;
     ASSERT_TRUE(testutil::waitFor([&] {
         text = shownText(f->HtmlViewFrame);
-        return text.contains(QStringLiteral("2024")) || refused();
-    })) << text.toStdString();
+        return !text.isEmpty() || told();
+    })) << "nothing shown, nothing said: " << said.join(u'\n').toStdString();
+    EXPECT_TRUE(told()) << said.join(u'\n').toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ANOTHER"))) << text.toStdString();
-    if (!refused()) {
-        EXPECT_EQ(f->HtmlViewFrame->FMXChromium1->url().scheme(), QLatin1String(ReportSchemeName));
-        EXPECT_TRUE(text.contains(f->CaptionLabel->text())) << text.toStdString();
-    }
-    f->HtmlViewFrame->Close();
+    if (f->HtmlViewFrame)
+        f->HtmlViewFrame->Close();
     f.reset();
     DialogHooks = TDialogHooks();
     ::chmod(QFile::encodeName(tmp).constData(), 0755);
