@@ -349,7 +349,7 @@ TEST(OptionsLeave, BirthdayReminderWhereNothingIsWrittenIsOneBoxNamingEachFile)
         EXPECT_EQ(msgtest::shownBox(), nullptr) << "a second box";
         EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
         for (const char *name : {"SysOp0.set", "MpOp0.set", "VadBir.sqlite"})
-            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(DocFolder().Shown(QLatin1String(name))))) << name << ": "
+            EXPECT_TRUE(said.contains(DocFolder().Shown(QLatin1String(name)).Words())) << name << ": "
                                                                                                           << said.toStdString();
         EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();
         // The records' sentence leads, the cause may follow: never the cause alone.
