@@ -441,7 +441,10 @@ void TDatesFrame::TodaySBClick()
 void TDatesFrame::keysToPad()
 {
     const QWidget *now = window()->focusWidget();
-    if (now && (now == DatesLayout || DatesLayout->isAncestorOf(now)) && now->isVisible())
+    // A key or the hour list keeps it; the panel itself keeps it only for
+    // what is typed: a tap gives it the focus, and its frame would stand over
+    // the typed number.
+    if (now && (now != DatesLayout || FTyped) && DatesLayout->isAncestorOf(now) && now->isVisible())
         return;
     if (!HourCB->isHidden())
         HourCB->setFocus();
@@ -487,7 +490,9 @@ bool TDatesFrame::padKey(QWidget *On, const QKeyEvent *E)
 {
     const int key = E->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        FTyped = true;
         SB0Click(key - Qt::Key_0);
+        FTyped = false;
         return true;
     }
     if (key == Qt::Key_Backspace) {

@@ -113,6 +113,8 @@ private:
     QString FPrompt;
     // The key Enter went down on.
     QPointer<QAbstractButton> FEnterDown;
+    // A digit typed on the keyboard, not tapped: the focus stays where it is.
+    bool FTyped = false;
     int FLastInputDateType = 1; // without system options
     int FHourMode = 0;
 };
