@@ -241,7 +241,7 @@ QStringList offences(const QList<TCall> &Calls, const QList<QByteArray> &Folders
     QList<int> times;
     QByteArray phase;
     const QByteArray marker = Marks + "/phase:";
-    static const QRegularExpression result(QStringLiteral("\\) += .*$"));
+    static const QRegularExpression result(QStringLiteral("\\) += .*$")), address(QStringLiteral("\\b0x[0-9a-f]+\\b"));
     for (const TCall &c : Calls) {
         const auto marked = std::find_if(c.Args.begin(), c.Args.end(),
                                          [&](const TArg &A) { return A.Kind == TArg::String && A.Text.startsWith(marker); });
@@ -254,8 +254,8 @@ QStringList offences(const QList<TCall> &Calls, const QList<QByteArray> &Folders
         const QString why = verdict(c, Folders, Cwd);
         if (why.isEmpty())
             continue;
-        // The same call on the same names once, whatever it returned.
-        const QString shown = QString::fromUtf8(c.Line).replace(result, QStringLiteral(")"));
+        // The same call on the same names once, whatever it returned and wherever its buffers lay.
+        const QString shown = QString::fromUtf8(c.Line).replace(result, QStringLiteral(")")).replace(address, QStringLiteral("0x..."));
         const QString key = QString::fromUtf8(phase) + u'\t' + shown;
         if (const qsizetype at = keys.indexOf(key); at >= 0) {
             ++times[at];
