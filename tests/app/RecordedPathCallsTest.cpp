@@ -10,8 +10,9 @@
 // environment) on a program folder of its own, under strace; the child marks
 // where the recording starts (after the files the operation needs were laid
 // out), where the operation starts, where the close starts and where it
-// ends. Set VELMORA_RECORDER_STACKS=1 to have strace print each call's stack
-// (slow).
+// ends. With VELMORA_RECORDER_STACKS=1 a case that breaks the rules is
+// recorded once more, its offending kinds of calls with their stacks
+// (strace -k), to tell where the program made them.
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "UserActions.h"
@@ -51,6 +52,7 @@ struct TArg {
 struct TCall {
     QByteArray Pid, Name, Line;
     QList<TArg> Args;
+    QByteArrayList Stack; // with strace -k: the innermost frames, "binary(function+offset)"
 };
 
 // A string as strace writes it, with -x: C escapes and \xNN.
@@ -141,6 +143,14 @@ QList<TCall> readLog(const QByteArray &Log)
     QList<TCall> calls;
     QHash<QByteArray, QByteArray> cut; // by pid: the first half of a call
     for (const QByteArray &raw : Log.split('\n')) {
+        if (raw.startsWith(" > ")) {
+            // A frame of the call before (-k): the binary's own name, the function, no address.
+            QByteArray frame = raw.mid(3);
+            frame = frame.left(frame.lastIndexOf(" [")).mid(frame.lastIndexOf('/', frame.indexOf('(')) + 1);
+            if (!calls.isEmpty() && calls.last().Stack.size() < 10)
+                calls.last().Stack << frame;
+            continue;
+        }
         const qsizetype sp = raw.indexOf(' ');
         if (sp <= 0)
             continue;
@@ -264,10 +274,12 @@ QStringList offences(const QList<TCall> &Calls, const QList<QByteArray> &Folders
         keys << key;
         times << 1;
         out << QStringLiteral("[%1] %2: %3").arg(QString::fromUtf8(phase), why, shown.left(400));
+        for (const QByteArray &f : c.Stack)
+            out.last() += QStringLiteral("\n      ") + QString::fromUtf8(f);
     }
     for (qsizetype i = 0; i < out.size(); ++i)
         if (times[i] > 1)
-            out[i] += QStringLiteral(" (%1 times)").arg(times[i]);
+            out[i].insert(out[i].indexOf(u'\n') < 0 ? out[i].size() : out[i].indexOf(u'\n'), QStringLiteral(" (%1 times)").arg(times[i]));
     return out;
 }
 
@@ -326,6 +338,12 @@ TEST(PathCallRules, ByTheFoldersPathOrChangingThroughADescriptorsName)
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(cut[1].Name, "unlink");
     EXPECT_TRUE(verdict(cut[1], folders, "/t/w").startsWith(QStringLiteral("changes"))) << cut[1].Line.toStdString();
+    // With -k, each call's frames follow it.
+    const QList<TCall> framed = readLog("42 chmod(\"/proc/self/fd/4/a\", 0644) = 0\n"
+                                        " > /usr/lib/libc.so.6(chmod+0x7) [0xf7d57]\n"
+                                        " > /usr/lib/libQt6Core.so.6(QFile::copy(QString const&)+0x493) [0xf1b53]\n");
+    ASSERT_EQ(framed.size(), 1);
+    EXPECT_EQ(framed[0].Stack, QByteArrayList({"libc.so.6(chmod+0x7)", "libQt6Core.so.6(QFile::copy(QString const&)+0x493)"}));
 }
 
 // ---- the operations, in the child ----
@@ -533,20 +551,17 @@ void PrintTo(const TCase &C, std::ostream *Out) { *Out << C.Name; }
 
 class RecordedPathCalls : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorChangingThroughADescriptorsName)
+// One recording of the case C in a child, in the folder Dir (its working
+// folder), of the calls of the kinds Trace, with their stacks where Stacks:
+// into Found, those that break the rules, phase by phase.
+void record(const TCase &C, const QString &Dir, const QString &Trace, bool Stacks, QStringList &Found)
 {
-    const TCase &c = GetParam();
-    const QString strace = QStringLiteral("/usr/bin/strace");
-    ASSERT_TRUE(QFileInfo(strace).isExecutable()) << "no strace to record with";
-    QTemporaryDir own;
-    ASSERT_TRUE(own.isValid());
-    const QString marks = own.path() + QStringLiteral("/marks"), temp = own.path() + QStringLiteral("/temp"),
-                  home = own.path() + QStringLiteral("/home"), log = own.path() + QStringLiteral("/calls.log");
+    const QString marks = Dir + QStringLiteral("/marks"), temp = Dir + QStringLiteral("/temp"), home = Dir + QStringLiteral("/home"),
+                  log = Dir + QStringLiteral("/calls.log");
     for (const QString &d : QStringList{marks, temp, home, home + QStringLiteral("/run")}) {
         ASSERT_TRUE(QDir().mkpath(d));
         ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
     }
-
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE", "GTEST_FILTER"})
@@ -558,23 +573,27 @@ TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorChangingThroughADescriptorsNa
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
     for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         env.remove(QLatin1String(xdg));
-    env.insert(QLatin1String(kCaseEnv), QLatin1String(c.Name));
+    env.insert(QLatin1String(kCaseEnv), QLatin1String(C.Name));
     env.insert(QLatin1String(kMarksEnv), marks);
     child.setProcessEnvironment(env);
-    child.setWorkingDirectory(own.path());
+    child.setWorkingDirectory(Dir);
     child.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-x"),
-                     QStringLiteral("-s"), QStringLiteral("65535"), QStringLiteral("-e"), QStringLiteral("trace=%file"),
+                     QStringLiteral("-s"), QStringLiteral("65535"), QStringLiteral("-e"), QStringLiteral("trace=") + Trace,
                      QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral("-o"), log};
-    if (qEnvironmentVariableIntValue("VELMORA_RECORDER_STACKS"))
+    if (Stacks)
         args << QStringLiteral("-k");
-    child.start(strace, args + QStringList{QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                                           QStringLiteral("--gtest_filter=RecordedPathCallsChild.Run")});
+    child.start(QStringLiteral("/usr/bin/strace"), args + QStringList{QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                                                                      QStringLiteral("--gtest_filter=RecordedPathCallsChild.Run")});
     ASSERT_TRUE(child.waitForStarted(testutil::WaitMs)) << child.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 600000)) << "the child did not end";
+    if (!QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 900000)) {
+        child.kill();
+        child.waitForFinished(testutil::WaitMs);
+        FAIL() << "the child did not end";
+    }
     const QString said = QString::fromUtf8(child.readAll());
     ASSERT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << c.Name << ": the operation did not go as it should in the child:\n" << said.right(4000).toStdString();
+        << C.Name << ": the operation did not go as it should in the child:\n" << said.right(4000).toStdString();
     ASSERT_TRUE(said.contains(QLatin1String("[       OK ] RecordedPathCallsChild.Run"))) << said.right(4000).toStdString();
 
     const QList<QByteArray> program = testutil::readFile(marks + QStringLiteral("/folder")).split('\n');
@@ -586,11 +605,32 @@ TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorChangingThroughADescriptorsNa
                 folders << base + '/' + d;
     const QList<TCall> calls = readLog(testutil::readFile(log));
     const QByteArray marker = QFile::encodeName(marks) + "/phase:";
-    ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const TCall &C) { return C.Line.contains(QByteArray(marker + "end")); }))
+    ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const TCall &T) { return T.Line.contains(QByteArray(marker + "end")); }))
         << "no end marked in the record";
-    const QStringList found = offences(calls, folders, QFile::encodeName(own.path()), QFile::encodeName(marks));
-    EXPECT_TRUE(found.isEmpty()) << c.Name << ": " << found.size() << " calls break the rules\n"
-                                 << found.join(u'\n').toStdString();
+    Found = offences(calls, folders, QFile::encodeName(Dir), QFile::encodeName(marks));
+}
+
+TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorChangingThroughADescriptorsName)
+{
+    const TCase &c = GetParam();
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable()) << "no strace to record with";
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    QStringList found;
+    ASSERT_NO_FATAL_FAILURE(record(c, own.filePath(QStringLiteral("calls")), QStringLiteral("%file"), false, found));
+    // Asked for: the same again with each offending kind of call's stack (-k
+    // on every call would take many minutes).
+    if (!found.isEmpty() && qEnvironmentVariableIntValue("VELMORA_RECORDER_STACKS")) {
+        QStringList kinds;
+        static const QRegularExpression kind(QStringLiteral("^\\[[^]]*\\] [^:]*: (\\w+)\\("));
+        for (const QString &f : found)
+            if (const auto m = kind.match(f); m.hasMatch() && !kinds.contains(m.captured(1)))
+                kinds << m.captured(1);
+        // The marks as the C library makes them.
+        kinds << QStringLiteral("access") << QStringLiteral("faccessat") << QStringLiteral("faccessat2");
+        ASSERT_NO_FATAL_FAILURE(record(c, own.filePath(QStringLiteral("stacks")), kinds.join(u','), true, found));
+    }
+    EXPECT_TRUE(found.isEmpty()) << c.Name << ": " << found.size() << " calls break the rules\n" << found.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RecordedPathCalls, ::testing::ValuesIn(kCases),
