@@ -144,9 +144,12 @@ QList<TCall> readLog(const QByteArray &Log)
     QHash<QByteArray, QByteArray> cut; // by pid: the first half of a call
     for (const QByteArray &raw : Log.split('\n')) {
         if (raw.startsWith(" > ")) {
-            // A frame of the call before (-k): the binary's own name, the function, no address.
+            // A frame of the call before (-k): the binary's own name, the function, no address;
+            // the C library's and the tests' shims' left out.
             QByteArray frame = raw.mid(3);
             frame = frame.left(frame.lastIndexOf(" [")).mid(frame.lastIndexOf('/', frame.indexOf('(')) + 1);
+            if (frame.startsWith("libc.so") || frame.startsWith("libvelmora_test_"))
+                continue;
             if (!calls.isEmpty() && calls.last().Stack.size() < 10)
                 calls.last().Stack << frame;
             continue;
@@ -343,7 +346,7 @@ TEST(PathCallRules, ByTheFoldersPathOrChangingThroughADescriptorsName)
                                         " > /usr/lib/libc.so.6(chmod+0x7) [0xf7d57]\n"
                                         " > /usr/lib/libQt6Core.so.6(QFile::copy(QString const&)+0x493) [0xf1b53]\n");
     ASSERT_EQ(framed.size(), 1);
-    EXPECT_EQ(framed[0].Stack, QByteArrayList({"libc.so.6(chmod+0x7)", "libQt6Core.so.6(QFile::copy(QString const&)+0x493)"}));
+    EXPECT_EQ(framed[0].Stack, QByteArrayList({"libQt6Core.so.6(QFile::copy(QString const&)+0x493)"}));
 }
 
 // ---- the operations, in the child ----
