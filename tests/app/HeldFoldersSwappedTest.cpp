@@ -5,9 +5,8 @@
 // writes there and closes the program: nothing in the private folders is
 // opened, written, removed or made (inotify on each), and the files went into
 // the folders held since the start, now under their aside names.
-#include "KeyWalk.h"
-#include "MessageBoxProbe.h"
 #include "ProgramChild.h"
+#include "UserActions.h"
 
 #include "app/BackupFrame.h"
 #include "app/BirDB.h"
@@ -86,73 +85,10 @@ private:
     int fd_;
 };
 
-// The box on screen, tapped away: its text.
-QString answerBox()
-{
-    TVadFrame *box = nullptr;
-    if (!testutil::waitFor([&box] { return (box = msgtest::shownBox()) != nullptr; }))
-        return QString();
-    const QString text = box->CaptionLabel->text();
-    keywalk::tap(box->OkButton);
-    EXPECT_TRUE(testutil::waitFor([box] { return !box->isVisible(); }));
-    return text;
-}
-
-// ≡, 參數設定, a choice changed, Escape, and the question answered 確定
-// (Tab, Enter): the close saves the options.
-void changeAnOption(TMainForm &F)
-{
-    const int pick = DidIriz1->SysOp->ShowBirDateMode == 2 ? 0 : 2;
-    ASSERT_NO_FATAL_FAILURE(keywalk::changeAChoice(F, pick));
-    TSysOpFrame &s = *F.SysOpFrame;
-    keywalk::key(F, Qt::Key_Escape);
-    ASSERT_TRUE(s.MessageDlgFrame && s.MessageDlgFrame->IsAttached()) << "Escape asked nothing";
-    TMessageDlgFrame &q = *s.MessageDlgFrame;
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    keywalk::key(F, Qt::Key_Tab);
-    keywalk::key(F, Qt::Key_Return);
-    ASSERT_TRUE(testutil::waitDetached(&q));
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    EXPECT_EQ(DidIriz1->SysOp->ShowBirDateMode, pick);
-}
-
-// The records screen, +, 新增生日, a name typed, 確定.
-void savePerson(TMainForm &F)
-{
-    const int before = DidIriz1->VadDB->BirRecordCount();
-    ASSERT_NO_FATAL_FAILURE(keywalk::typeName(F, kTyped));
-    TBirFrame *e = keywalk::editor(F);
-    keywalk::tap(e->OkButton);
-    ASSERT_TRUE(testutil::waitFor([e] { return !e->IsAttached(); })) << "the editor stays: " << answerBox().toStdString();
-    EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), before + 1);
-}
-
-// ≡, 關於: the About page, then Escape.
-void openAbout(TMainForm &F)
-{
-    ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 2));
-    ASSERT_TRUE(testutil::waitFor([&F] { return F.HtmlViewFrame && F.HtmlViewFrame->IsAttached(); })) << "no About page";
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    // The window the platform builds anew for its first page asks for the keys back.
-    ASSERT_TRUE(testutil::waitFor([&F] { return F.isActiveWindow(); }));
-    keywalk::key(F, Qt::Key_Escape);
-    // The viewer is kept for the next page, hidden.
-    ASSERT_TRUE(testutil::waitFor([&F] { return !F.HtmlViewFrame || !F.HtmlViewFrame->isVisible(); })) << "the page stays";
-}
-
-// ≡, 備份資料 to the local backup folder as held.zip.
-void backUp(TMainForm &F)
-{
-    ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 4));
-    TBackupFrame &b = *F.BackupFrame;
-    keywalk::tap(b.StorageSB[1]);
-    b.BackupFileEdit->selectAll();
-    QTest::keyClick(b.BackupFileEdit, Qt::Key_Delete);
-    QTest::keyClicks(b.BackupFileEdit, QStringLiteral("held"));
-    keywalk::tap(b.OkButton);
-    const QString said = answerBox();
-    EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupOk")))) << said.toStdString();
-}
+void savePerson(TMainForm &F) { useractions::savePerson(F, kTyped); }
+void backUp(TMainForm &F) { useractions::backUp(F, QStringLiteral("held")); }
+using useractions::changeAnOption;
+using useractions::openAbout;
 
 struct TSwapCase {
     const char *Name;

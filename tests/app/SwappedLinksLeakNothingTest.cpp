@@ -13,9 +13,8 @@
 #include "foundation/ProgramFolderPaths.h"
 #include "FakeCloud.h"
 #include "FakeStore.h"
-#include "KeyWalk.h"
 #include "MarkedPrivateFiles.h"
-#include "MessageBoxProbe.h"
+#include "UserActions.h"
 #include "ProgramChild.h"
 #include "app/BackupFrame.h"
 #include "app/BackupStore.h"
@@ -151,46 +150,8 @@ struct TRun {
 
 // ---- the operations as the user meets them ----
 
-// What the program tells the user meanwhile through its platform hooks.
-struct TSaid {
-    QStringList Texts;
-    TDialogHooks Kept = DialogHooks;
-    TSaid()
-    {
-        DialogHooks.Confirm = [this](QWidget *, const QString &Text) {
-            Texts << Text;
-            return true;
-        };
-        DialogHooks.ShowMessage = [this](QWidget *, const QString &Text) { Texts << Text; };
-    }
-    ~TSaid() { DialogHooks = Kept; }
-};
-
-// The box on screen once one shows, tapped away: its text; empty when none came.
-QString answerBox(TSaid &Said, bool Wait = true)
-{
-    TVadFrame *box = nullptr;
-    const auto shown = [&box] { return (box = msgtest::shownBox()) != nullptr; };
-    if (Wait ? !testutil::waitFor(shown) : !shown())
-        return Said.Texts.join(u'\n');
-    const QString text = box->CaptionLabel->text();
-    keywalk::tap(box->OkButton);
-    EXPECT_TRUE(testutil::waitFor([box] { return !box->isVisible(); }));
-    Said.Texts << text;
-    return Said.Texts.join(u'\n');
-}
-
-// The archive Name chosen in the screen's list; false when it is not offered
-// (a link standing at its name is left out).
-bool chooseArchive(TBackupFrame &B, const QString &Name)
-{
-    QListWidget *l = B.RestoreFileListView;
-    const auto found = l->findItems(Name, Qt::MatchExactly);
-    if (found.size() != 1)
-        return false;
-    keywalk::clickRow(l, l->row(found.first()));
-    return true;
-}
+using useractions::answerBox;
+using useractions::TSaid;
 
 // The store and a drive on 127.0.0.1, with the browser that signs in to it.
 struct TServers {
@@ -263,72 +224,21 @@ void driveUpload(TMainForm &F, TSaid &Said, TRun &Run)
 // ≡, 還原資料: the runner's backup in the local folder restored.
 void restore(TMainForm &F, TSaid &Said, TRun &Run)
 {
-    ASSERT_NO_FATAL_FAILURE(keywalk::menuLine(F, 5));
-    TBackupFrame &b = *F.BackupFrame;
-    keywalk::tap(b.StorageSB[1]);
-    if (!chooseArchive(b, kRunnersBackup)) {
-        Run.Said = QStringLiteral("(%1 not offered)").arg(kRunnersBackup);
-        Run.Done = true;
-        return;
-    }
-    keywalk::tap(b.OkButton);
-    Run.Said = answerBox(Said);
+    ASSERT_NO_FATAL_FAILURE(useractions::restore(F, Said, kRunnersBackup, Run.Said));
     Run.Done = true;
 }
 
 // The records screen, every person checked, 匯出 into the local folder.
 void exportAll(TMainForm &F, TSaid &Said, TRun &Run)
 {
-    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
-    TBirDBFrame &d = *F.BirDBFrame;
-    keywalk::tap(d.BirSelFuncSB);
-    for (int i = 0; i < d.BirListView->count(); ++i)
-        keywalk::clickRow(d.BirListView, i);
-    keywalk::tap(d.BirSelMenuButton);
-    ASSERT_TRUE(d.MenuFrame && d.MenuFrame->IsAttached());
-    keywalk::clickRow(d.MenuFrame->MenuListView, 2);
-    if (!testutil::waitFor([&d] { return (d.BackupFrame && d.BackupFrame->IsAttached()) || msgtest::shownBox(); })) {
-        ADD_FAILURE() << "the export neither went on nor said why";
-        return;
-    }
-    if (d.BackupFrame && d.BackupFrame->IsAttached()) {
-        keywalk::tap(d.BackupFrame->StorageSB[1]);
-        keywalk::tap(d.BackupFrame->OkButton);
-    }
-    Run.Said = answerBox(Said);
+    ASSERT_NO_FATAL_FAILURE(useractions::exportAll(F, Said, Run.Said));
     Run.Done = true;
 }
 
 // The records screen, +, 匯入: the exchange archive in the local folder.
 void importExchange(TMainForm &F, TSaid &Said, TRun &Run)
 {
-    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
-    TBirDBFrame &d = *F.BirDBFrame;
-    const int before = DidIriz1->VadDB->BirRecordCount();
-    keywalk::tap(d.BirMenuButton);
-    ASSERT_TRUE(d.MenuFrame && d.MenuFrame->IsAttached());
-    keywalk::clickRow(d.MenuFrame->MenuListView, 3);
-    ASSERT_TRUE(d.BackupFrame && d.BackupFrame->IsAttached());
-    keywalk::tap(d.BackupFrame->StorageSB[1]);
-    if (!chooseArchive(*d.BackupFrame, kExchange)) {
-        Run.Said = QStringLiteral("(%1 not offered)").arg(kExchange);
-        Run.Done = true;
-        return;
-    }
-    keywalk::tap(d.BackupFrame->OkButton);
-    // The screen closes on its own and the import follows; a refusal shows
-    // first and may leave the screen to the user's Cancel.
-    ASSERT_TRUE(testutil::waitFor([&d] { return !d.BackupFrame->IsAttached() || msgtest::shownBox(); }));
-    if (d.BackupFrame->IsAttached()) {
-        answerBox(Said, false);
-        ASSERT_TRUE(testutil::letFrameTimersRun());
-        if (d.BackupFrame->IsAttached() && !d.BackupFrame->IsClosing())
-            keywalk::tap(d.BackupFrame->CancelButton);
-    }
-    ASSERT_TRUE(testutil::waitDetached(d.BackupFrame));
-    QCoreApplication::processEvents();
-    Run.Said = answerBox(Said, false);
-    Run.Said += QStringLiteral("\n(%1 persons imported)").arg(DidIriz1->VadDB->BirRecordCount() - before);
+    ASSERT_NO_FATAL_FAILURE(useractions::importExchange(F, Said, kExchange, Run.Said));
     Run.Done = true;
 }
 
