@@ -185,7 +185,7 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, lockText(c.Held ? QCoreApplication::applicationPid() : gonePid(), c.Host, c.MachineId),
                                  c.Held);
         const auto before = apptest::folderState(dir.path());
@@ -287,7 +287,7 @@ TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home, otherHome;
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         ASSERT_TRUE(QDir().mkdir(lock));
         {
             QFile inside(lock + QStringLiteral("/inside"));
@@ -324,7 +324,7 @@ TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
     TProgramFolder dir;
     apptest::linkProgramInto(dir.path());
     QTemporaryDir home, elsewhere, elsewhereHome;
-    const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
     writeFile(lock, lockText(gonePid(), "elsewhere.example", otherMachineId()));
     TProgramChild start(dir.path(), home.path(), 0);
     start.start();
@@ -380,7 +380,7 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
             made.run();
             ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
         }
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         ASSERT_TRUE(QDir().mkdir(lock));
         writeFile(lock + QStringLiteral("/inside"), "keep");
         if (asNobody)
@@ -514,7 +514,7 @@ TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        const QString lockFile = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lockFile = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const auto child = [&](int ExitAfterPaint) {
             auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint);
             if (*c.flock)
@@ -555,7 +555,7 @@ TEST(AppSingleInstance, ProgramsOnOneFolderAndTheLockOfAKilledOne)
 TEST(AppSingleInstance, LockCases)
 {
     TProgramFolder dir;
-    const QString lockFile = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+    const QString lockFile = TSingleInstance::FolderLockFile(DocFolder()).Words();
     {
         TSingleInstance a(DocFolder());
         ASSERT_EQ(a.Lock(), TSingleInstance::TLock::Taken);
@@ -661,7 +661,7 @@ void startOverTheName(const TNameCase &c)
     TProgramFolder dir;
     apptest::linkProgramInto(dir.path());
     QTemporaryDir home;
-    const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
     if (c.AsNobody)
         giveToNobody(dir.path()); // the lock made below stays root's
     c.Make(lock, dir.path());
@@ -737,7 +737,7 @@ TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
         giveToNobody(dir.path());
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()), true);
         readOnlyToOthers(lock);
         TProgramChild start(dir.path(), home.path(), 1, true);
@@ -818,7 +818,7 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
         QTemporaryDir home;
         if (c.AsNobody)
             giveToNobody(dir.path());
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, c.Text(), c.Held);
         if (c.AsNobody)
             QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -976,7 +976,7 @@ TEST(AppSingleInstance, AStartDuringATakeOverReadsTheLockAgain)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home, notes;
-        const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const QByteArray name = QFile::encodeName(lock);
         writeFile(lock, c.Before);
         const QString seen = QFileInfo(lock).canonicalFilePath();

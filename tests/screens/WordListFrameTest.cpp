@@ -381,7 +381,7 @@ TEST_F(WordListScreen, AHistoryNotTheUsersOwnIsNeitherReadNorCopied)
         focusSearch();
         ASSERT_TRUE(list->MessageBoxFrame && list->MessageBoxFrame->IsAttached());
         const QString said = list->MessageBoxFrame->CaptionLabel->text();
-        EXPECT_EQ(said, VadFormat(Translate(QLatin1String(c.Said)), {QDir::toNativeSeparators(history)}));
+        EXPECT_EQ(said, VadFormat(Translate(QLatin1String(c.Said)), {ShownPath(history).Words()}));
         EXPECT_FALSE(list->HistoryListView->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(testutil::waitDetached(list->MessageBoxFrame));
