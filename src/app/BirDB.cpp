@@ -563,7 +563,7 @@ void TBirDBFrame::Close()
         SaveBirGroup();
     } catch (const EVadError &) {
         // The file's name; the system's words stay out of what the user reads.
-        failed = VadFormat(Translate(QStringLiteral("GroupSaveError")), {QDir::toNativeSeparators(groupFile())});
+        failed = VadFormat(Translate(QStringLiteral("GroupSaveError")), {ShownPath(groupFile()).Words()});
     }
     TVadFrame::Close();
     if (!failed.isEmpty())

@@ -112,7 +112,7 @@ QString unlistedFolder(const TProgramFolder &Dir, const QString &Home, const std
     }
     if (Make)
         Make(DocPath);
-    const QString lock = HeldPath(DocFolder(), TSingleInstance::FolderLockName);
+    const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
     EXPECT_TRUE(QDir().mkdir(lock));
     writeFile(lock + QStringLiteral("/inside"), "keep");
     if (kAsNobody) {

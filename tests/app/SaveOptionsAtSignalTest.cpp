@@ -2,6 +2,7 @@
 // the program closes as at any TERM, waiting on nobody; the change that the
 // question would have saved is not written, and it is named on standard error
 // beside what the close could not save.
+#include "foundation/HeldFolder.h"
 #include "KeyWalk.h"
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
@@ -110,7 +111,7 @@ void termAtTheSaveQuestion(bool Refused)
     if (Refused) {
         // Beside what the close could not write.
         const QString notWritten = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
-        EXPECT_TRUE(said.contains(notWritten + QDir::toNativeSeparators(options))) << said.toStdString();
+        EXPECT_TRUE(said.contains(notWritten + ShownPath(options).Words())) << said.toStdString();
         return;
     }
     // The options as written at the close: without the change.

@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "foundation/ProgramFolderPaths.h"
+#include "foundation/HeldFolder.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/FuncBas.h"
@@ -157,7 +158,7 @@ TEST_F(ProgListFixture, SingleRunShowsDocHtmCaptionedWithTheScript)
     frame->ProgListViewItemClickEx(0);
     ASSERT_EQ(report.count, 1);
     EXPECT_EQ(report.caption, U8("八字分析"));
-    EXPECT_EQ(report.file, QDir(TempPath).filePath(QStringLiteral("Doc.htm")));
+    EXPECT_EQ(ShownPath(report.file).Words(), QDir(TempPath).filePath(QStringLiteral("Doc.htm")));
     EXPECT_TRUE(report.text.contains(QStringLiteral("first")));
     const QByteArray doc = testutil::readFile(report.file);
     EXPECT_TRUE(doc.startsWith("\xEF\xBB\xBF"));
