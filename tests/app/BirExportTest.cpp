@@ -124,7 +124,7 @@ TEST_F(AppBirExport, AFolderUnderTheExchangeFilesNameIsSetAsideAtTheExport)
     ASSERT_TRUE(BirExport(*soft->VadDB, {int(a)}, error, &notice)) << error.toStdString();
     const QString aside = file + QStringLiteral(".unusable");
     EXPECT_EQ(notice, VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
-                                {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)}));
+                                {ShownPath(file).Words(), ShownPath(aside).Words()}));
     EXPECT_TRUE(QFileInfo(file).isFile());
     QFile kept(aside + QStringLiteral("/inside.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -143,7 +143,7 @@ TEST_F(AppBirExport, AFolderSetAsideIsSaidWhenTheExportThenFails)
     const QString aside = file + QStringLiteral(".unusable");
     EXPECT_TRUE(QFileInfo(aside).isDir());
     EXPECT_TRUE(error.contains(VadFormat(Translate(QStringLiteral("ExchangeNameAside")),
-                                         {QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)})))
+                                         {ShownPath(file).Words(), ShownPath(aside).Words()})))
         << error.toStdString();
 }
 
