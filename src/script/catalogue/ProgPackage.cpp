@@ -311,7 +311,7 @@ bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDi
     // descriptor: one that another user swaps for a link leads nowhere. It
     // lies on the target's disk, so that its entries move in by a rename.
     // Stages of unpacks that were killed go first, in both places one is made.
-    const TFolder temp = TempFolder().Shown().IsEmpty() ? FolderAt(QDir::tempPath()) : TempFolder().Duplicate();
+    const TFolder temp = TempFolder().IsOpen() ? TempFolder().Duplicate() : FolderAt(QDir::tempPath());
     for (const TFolder *dir : {&temp, &destFolder})
         DropGoneWorkFolders(*dir, {QLatin1String(ProgStagePrefix) + QStringLiteral("??????")});
     std::unique_ptr<THeldFolder> stage = std::make_unique<THeldFolder>(temp, QLatin1String(ProgStagePrefix));
