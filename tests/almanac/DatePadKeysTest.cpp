@@ -1,6 +1,7 @@
 // The date pad and the date dialog by keys alone, as a keyboard user meets
 // them: every key sent to the focused widget, Tab and the arrows to reach the
 // pad's keys, digits typed on the keyboard wherever the focus is in the pad.
+#include "AlmanacHost.h"
 #include "almanac/dates/DatesFrame.h"
 #include "almanac/dates/InputDateFrame.h"
 #include "calendar/Date.h"
@@ -18,9 +19,7 @@
 #include <memory>
 
 namespace {
-struct PadKeys : ::testing::Test {
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<TPlainFrameHost> host;
+struct PadKeys : almanactest::HostedWindow {
     std::unique_ptr<TInputDateFrame> dialog;
     TSysOp op;
     TVadDate hostDate;
@@ -28,21 +27,14 @@ struct PadKeys : ::testing::Test {
 
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        window->resize(640, 960);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        host = std::make_unique<TPlainFrameHost>(window.get());
-        FrameHost_ = host.get();
-        VKHandler->IsKeyboardShow = false;
+        ASSERT_NO_FATAL_FAILURE(HostedWindow::SetUp());
         dialog = std::make_unique<TInputDateFrame>();
         dialog->DatesFrame->SysOp_ = &op;
     }
     void TearDown() override
     {
         dialog.reset();
-        FrameHost_ = nullptr;
+        HostedWindow::TearDown();
     }
     TDatesFrame &pad() const { return *dialog->DatesFrame; }
     // The dialog opened over a solar (or lunar) date.
@@ -52,13 +44,6 @@ struct PadKeys : ::testing::Test {
         op.LastInputDateType = DateType;
         dialog->ShowFrame(QStringLiteral("日期"), &hostDate, [this](TVadFrame *) { ++closed; });
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-    }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    // Pressed and let go on the focused widget.
-    static void key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QTest::keyPress(focus(), K, Mods);
-        QTest::keyRelease(focus(), K, Mods);
     }
     // Digits typed on the main row, or on the number keypad.
     static void digits(const char *Text, bool Keypad = false)

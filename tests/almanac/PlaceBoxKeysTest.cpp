@@ -1,6 +1,7 @@
 // The place box by keys alone: Tab reaches ✓ and ㄨ as well as the fields,
 // Enter in a one-line field presses ✓, Space on ✓ or ㄨ presses it; every key
 // sent to the focused widget.
+#include "AlmanacHost.h"
 #include "almanac/dates/LLFrame.h"
 #include "calendar/TimeZone.h"
 #include "calendar/TimeZoneDic.h"
@@ -18,29 +19,16 @@
 #include <memory>
 
 namespace {
-struct PlaceBoxKeys : ::testing::Test {
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<TPlainFrameHost> host;
-    TVadTimeZoneDic dic;
-    TVadTimeZoneDic *savedDic = nullptr;
+struct PlaceBoxKeys : almanactest::HostedWindow {
+    std::unique_ptr<almanactest::TZoneDicInUse> places;
     std::unique_ptr<TLLFrame> box;
     TVadTimeZone zone;
     int closed = 0;
 
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        window->resize(640, 960);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        host = std::make_unique<TPlainFrameHost>(window.get());
-        FrameHost_ = host.get();
-        VKHandler->IsKeyboardShow = false;
-        const QString root = QStringLiteral(VELMORA_ZONEDIC_DIR);
-        dic.Init(root + QStringLiteral("/data/TimeZone.id"), root + QStringLiteral("/lang/tw/TimeZone.lng"));
-        savedDic = VadTimeZoneDic;
-        VadTimeZoneDic = &dic;
+        ASSERT_NO_FATAL_FAILURE(HostedWindow::SetUp());
+        places = std::make_unique<almanactest::TZoneDicInUse>();
         // Nothing reaches the network.
         LLFrameNet() = {[] { return false; }, [](TVadTimeZone &, const QString &, TMapType) { return false; },
                         [](TVadTimeZone &) { return false; }, [] { return false; }};
@@ -50,8 +38,8 @@ struct PlaceBoxKeys : ::testing::Test {
     {
         box.reset();
         ResetLLFrameNet();
-        VadTimeZoneDic = savedDic;
-        FrameHost_ = nullptr;
+        places.reset();
+        HostedWindow::TearDown();
     }
     void open(bool UseTimeZone)
     {
@@ -62,12 +50,6 @@ struct PlaceBoxKeys : ::testing::Test {
         box->UseTimeZoneChk->setChecked(true);
         box->ShowFrame(QStringLiteral("出生地點時區"), [this](TVadFrame *) { ++closed; }, &zone, UseTimeZone);
         ASSERT_EQ(focus(), box->ToponymEdit);
-    }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    static void key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QTest::keyPress(focus(), K, Mods);
-        QTest::keyRelease(focus(), K, Mods);
     }
     // What the focused field holds replaced by Text, as a user selects it all and types.
     static void replace(const QString &Text)

@@ -1,3 +1,4 @@
+#include "AlmanacHost.h"
 #include "almanac/dates/EditRecFrame.h"
 #include "almanac/dates/LLFrame.h"
 #include "almanac/dates/TimeZoneFrame.h"
@@ -22,8 +23,7 @@ namespace {
 struct PlaceHost : ::testing::Test {
     std::unique_ptr<QWidget> window;
     std::unique_ptr<TPlainFrameHost> host;
-    TVadTimeZoneDic dic;
-    TVadTimeZoneDic *savedDic = nullptr;
+    std::unique_ptr<almanactest::TZoneDicInUse> places;
     int closed = 0;
     int lastResult = 0;
     int lookups = 0;
@@ -36,10 +36,7 @@ struct PlaceHost : ::testing::Test {
         host = std::make_unique<TPlainFrameHost>(window.get());
         FrameHost_ = host.get();
         VKHandler->IsKeyboardShow = false;
-        const QString root = QStringLiteral(VELMORA_ZONEDIC_DIR);
-        dic.Init(root + QStringLiteral("/data/TimeZone.id"), root + QStringLiteral("/lang/tw/TimeZone.lng"));
-        savedDic = VadTimeZoneDic;
-        VadTimeZoneDic = &dic;
+        places = std::make_unique<almanactest::TZoneDicInUse>();
         // No test reaches the network: every call of the dialog is replaced.
         LLFrameNet() = {[] { return true; },
                         [this](TVadTimeZone &Z, const QString &, TMapType) {
@@ -57,7 +54,7 @@ struct PlaceHost : ::testing::Test {
     void TearDown() override
     {
         ResetLLFrameNet();
-        VadTimeZoneDic = savedDic;
+        places.reset();
         FrameHost_ = nullptr;
     }
     TVadFrame::TNotify onClose()
@@ -101,12 +98,12 @@ TEST_F(PlaceHost, ZoneListSelectsTheZoneAndCountsRowsOnce)
     zone.SetID(QStringLiteral("Asia/Taipei"));
     TTimeZoneFrame f;
     f.ShowFrame(QString(), onClose(), &zone);
-    ASSERT_EQ(f.TimeZoneListView->topLevelItemCount(), dic.IDList.size());
-    EXPECT_EQ(f.CaptionLabel->text(), QStringLiteral("設定時區 (%1)").arg(dic.IDList.size()));
+    ASSERT_EQ(f.TimeZoneListView->topLevelItemCount(), places->dic.IDList.size());
+    EXPECT_EQ(f.CaptionLabel->text(), QStringLiteral("設定時區 (%1)").arg(places->dic.IDList.size()));
     const int taipei = rowOf(f, QStringLiteral("Asia/Taipei"));
     ASSERT_GE(taipei, 0);
     EXPECT_EQ(f.SelectedRow(), taipei);
-    EXPECT_EQ(f.TimeZoneListView->topLevelItem(taipei)->text(0), dic.DisplayName(QStringLiteral("Asia/Taipei")));
+    EXPECT_EQ(f.TimeZoneListView->topLevelItem(taipei)->text(0), places->dic.DisplayName(QStringLiteral("Asia/Taipei")));
 
     // The search box filters by name or id.
     f.SearchEdit->setText(QStringLiteral("tokyo"));

@@ -69,6 +69,21 @@ bool mlMoves(xkeys::TXKeyboard &Keyboard, QListWidget *List, Qt::Key Key)
     return testutil::waitFor([List, was] { return List->currentRow() != was; });
 }
 
+// Enter opens the marked records module; Escape leaves it, the keys back on
+// the module list.
+void openRecordsAndLeave(xkeys::TXKeyboard &Keyboard, TMainForm &F)
+{
+    Keyboard.Tap(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&F] { return F.BirDBFrame && F.BirDBFrame->IsAttached(); }))
+        << "Enter opens no module after the box";
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    Keyboard.Tap(Qt::Key_Escape);
+    ASSERT_TRUE(testutil::waitDetached(F.BirDBFrame));
+    QListWidget *list = F.SoftListView;
+    ASSERT_TRUE(testutil::waitFor([list] { return QApplication::focusWidget() == list; }))
+        << "the keys are not back on the module list";
+}
+
 const struct {
     const char *Name;
     Qt::Key Answer;
@@ -91,15 +106,7 @@ TEST_F(ModuleListAfterBox, DownAndEnterOpenAModuleWithNoWindowManager)
         QListWidget *list = f->SoftListView;
         ASSERT_TRUE(mlMoves(keyboard, list, Qt::Key_Down)) << "Down is not taken after the box";
         ASSERT_TRUE(mlIsModule(list, list->currentRow())) << "Down marks no module after the box";
-        keyboard.Tap(Qt::Key_Return);
-        ASSERT_TRUE(testutil::waitFor([&f] { return f->BirDBFrame && f->BirDBFrame->IsAttached(); }))
-            << "Enter opens no module after the box";
-        ASSERT_TRUE(testutil::letFrameTimersRun());
-
-        keyboard.Tap(Qt::Key_Escape);
-        ASSERT_TRUE(testutil::waitDetached(f->BirDBFrame));
-        ASSERT_TRUE(testutil::waitFor([list] { return QApplication::focusWidget() == list; }))
-            << "the keys are not back on the module list";
+        ASSERT_NO_FATAL_FAILURE(openRecordsAndLeave(keyboard, *f));
         f.reset();
     }
 }
@@ -130,15 +137,7 @@ TEST_F(ModuleListAfterBox, TheModuleIsMarkedAndTakesKeysAfterAScreen)
         EXPECT_FALSE(mlFramed(list, 1)) << "the module left keeps its frame";
         ASSERT_TRUE(mlMoves(keyboard, list, Qt::Key_Up)) << "Up after the box";
         ASSERT_EQ(list->currentRow(), 1);
-        keyboard.Tap(Qt::Key_Return);
-        ASSERT_TRUE(testutil::waitFor([&f] { return f->BirDBFrame && f->BirDBFrame->IsAttached(); }))
-            << "Enter opens no module after the box";
-        ASSERT_TRUE(testutil::letFrameTimersRun());
-
-        keyboard.Tap(Qt::Key_Escape);
-        ASSERT_TRUE(testutil::waitDetached(f->BirDBFrame));
-        ASSERT_TRUE(testutil::waitFor([list] { return QApplication::focusWidget() == list; }))
-            << "the keys are not back on the module list";
+        ASSERT_NO_FATAL_FAILURE(openRecordsAndLeave(keyboard, *f));
         EXPECT_EQ(list->currentRow(), 1) << "the list comes back off the module that was opened";
         EXPECT_TRUE(mlFramed(list, 1)) << "the list comes back with its module unmarked";
         ASSERT_TRUE(mlMoves(keyboard, list, Qt::Key_Down)) << "Down after the screen";
