@@ -8,8 +8,14 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace coretest {
 
@@ -91,6 +97,37 @@ inline QStringList EarlierBirLayout()
     for (const char *c : {"iGroup", "tNo", "tName", "tEName", "rBirDate"})
         sql << QStringLiteral("CREATE INDEX Bir_%1 ON Bir (%1)").arg(QLatin1String(c));
     return sql;
+}
+
+// A record database as the program builds it, with Count persons holding a memo.
+inline void MakeRecords(const QString &File, int Count)
+{
+    Create_VadBir_sqlite(File, true, true);
+    TFileDB db(File);
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                           "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(400)) FROM n")
+                .arg(Count));
+}
+
+// A process that dies inside a write on File whose pages spilled into the
+// file: the journal (or Side) beside it is hot and the file torn.
+inline void DieInsideAWrite(const QString &File, const char *Side = "-journal")
+{
+    const QByteArray name = QFile::encodeName(File);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300));",
+                         nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(QFileInfo(File + QLatin1String(Side)).size(), 0);
 }
 
 } // namespace coretest

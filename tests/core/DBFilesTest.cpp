@@ -36,15 +36,6 @@ using coretest::TFileDB;
 
 namespace {
 
-// A record database as the program builds it, with 200 persons holding a memo.
-void makeRecords(const QString &File)
-{
-    Create_VadBir_sqlite(File, true, true);
-    TFileDB db(File);
-    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<170) "
-                           "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(400)) FROM n"));
-}
-
 // The persons of File after an integrity check that passed; empty when it fails.
 QByteArray rows(const QString &File)
 {
@@ -55,36 +46,15 @@ QByteArray rows(const QString &File)
     return QCryptographicHash::hash(r.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
 }
 
-// A process that dies inside a write on File whose pages spilled into the
-// file: the journal beside it is hot and the file torn.
-void dieInsideAWrite(const QString &File, const char *Side = "-journal")
-{
-    const QByteArray name = QFile::encodeName(File);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        sqlite3 *h = nullptr;
-        if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300));",
-                         nullptr, nullptr, nullptr);
-        std::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_GT(QFileInfo(File + QLatin1String(Side)).size(), 0);
-}
-
 class CoreDBFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-        makeRecords(file);
+        coretest::MakeRecords(file, 170);
         before = rows(file);
         ASSERT_FALSE(before.isEmpty());
-        dieInsideAWrite(file);
+        coretest::DieInsideAWrite(file);
     }
     QTemporaryDir dir;
     QString file;
@@ -285,9 +255,9 @@ TEST_F(CoreDBFiles, APrivateCopyTakesSideFilesOnlyAsRegularFiles)
         if (c.Link) {
             ASSERT_TRUE(SettleDB(file));
             const QString other = dir.filePath(QStringLiteral("other%1.sqlite").arg(QLatin1String(c.Side)));
-            makeRecords(other);
+            coretest::MakeRecords(other, 170);
             if (qstrcmp(c.Side, "-journal") == 0)
-                dieInsideAWrite(other);
+                coretest::DieInsideAWrite(other);
             else
                 leaveLiveLog(other, "other");
             target = other + QLatin1String(c.Side);
@@ -413,7 +383,7 @@ TEST(CoreDBSideFileOpen, OnlyARegularFileServesAsJournalOrLog)
         SCOPED_TRACE(c.Name);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-        makeRecords(file);
+        coretest::MakeRecords(file, 170);
         if (c.Wal) {
             TFileDB db(file);
             db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -468,7 +438,7 @@ TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
     ASSERT_TRUE(lang.SetLangID(1));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-    makeRecords(file);
+    coretest::MakeRecords(file, 170);
     TSQLDB conn(QStringLiteral("Saves"));
     SQLiteParams(conn, file);
     QSqlDatabase db = conn.Database();
@@ -498,7 +468,7 @@ TEST(CoreDBSideFileOpen, ANewSideFileTakesTheDatabasesModeAndOwner)
         SCOPED_TRACE(mode);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-        makeRecords(file);
+        coretest::MakeRecords(file, 170);
         const QByteArray f = QFile::encodeName(file);
         ASSERT_EQ(::chmod(f.constData(), 0640), 0);
         if (root) {
@@ -530,7 +500,7 @@ TEST(CoreDBSideFileOpen, LogsAndJournalsWorkAsEver)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
-    makeRecords(file);
+    coretest::MakeRecords(file, 170);
     {
         TFileDB writer(file), reader(file);
         writer.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -542,12 +512,12 @@ TEST(CoreDBSideFileOpen, LogsAndJournalsWorkAsEver)
     EXPECT_TRUE(DBSideFiles(file).isEmpty());
     const QByteArray logged = rows(file);
     ASSERT_FALSE(logged.isEmpty());
-    dieInsideAWrite(file, "-wal");
+    coretest::DieInsideAWrite(file, "-wal");
     EXPECT_EQ(rows(file), logged);
     EXPECT_TRUE(SettleDB(file));
 
     const QString second = dir.filePath(QStringLiteral("second.sqlite"));
-    makeRecords(second);
+    coretest::MakeRecords(second, 170);
     {
         TFileDB db(file);
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -689,14 +659,14 @@ TEST(CoreDBFolderPath, SQLiteWorksInTheHeldFolderWhateverTakesItsName)
     QTemporaryDir dir;
     const QString mine = dir.filePath(QStringLiteral("mine")) + u'/';
     ASSERT_TRUE(QDir().mkpath(mine));
-    makeRecords(mine + QStringLiteral("secret.sqlite"));
+    coretest::MakeRecords(mine + QStringLiteral("secret.sqlite"), 170);
     const QByteArray secret = rows(mine + QStringLiteral("secret.sqlite"));
     const QStringList before = namesIn(mine);
     const THeldFolder held(FolderAt(dir.path()), QStringLiteral("held-"));
     ASSERT_TRUE(held.IsOpen());
     const QString at = held.At();
     ASSERT_EQ(at, QStringLiteral("/proc/self/fd/%1/").arg(held.Fd()));
-    makeRecords(at + QStringLiteral("a.sqlite"));
+    coretest::MakeRecords(at + QStringLiteral("a.sqlite"), 170);
     {
         TFileDB db(at + QStringLiteral("a.sqlite"));
         // Swapped at its name while the connection is open.
@@ -711,7 +681,7 @@ TEST(CoreDBFolderPath, SQLiteWorksInTheHeldFolderWhateverTakesItsName)
         db.exec(QStringLiteral("COMMIT"));
         db.exec(QStringLiteral("VACUUM INTO '%1b.sqlite'").arg(at));
         EXPECT_EQ(rows(moved + QStringLiteral("b.sqlite")), rows(moved + QStringLiteral("a.sqlite")));
-        dieInsideAWrite(at + QStringLiteral("a.sqlite"));
+        coretest::DieInsideAWrite(at + QStringLiteral("a.sqlite"));
         EXPECT_TRUE(QFileInfo(moved + QStringLiteral("a.sqlite-journal")).isFile());
         EXPECT_TRUE(SettleDB(at + QStringLiteral("a.sqlite")));
         EXPECT_TRUE(DBSideFiles(moved + QStringLiteral("a.sqlite")).isEmpty());

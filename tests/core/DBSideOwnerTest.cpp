@@ -35,36 +35,10 @@ using coretest::TFileDB;
 
 QByteArray enc(const QString &Path) { return QFile::encodeName(Path); }
 
-void makeRecords(const QString &File)
-{
-    Create_VadBir_sqlite(File, true, true);
-    TFileDB db(File);
-    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<30) "
-                           "INSERT INTO Bir (tName, iGroup, tMemo) SELECT 'p'||i, 1, hex(randomblob(400)) FROM n"));
-}
-
 QStringList names(const QString &File)
 {
     TFileDB db(File);
     return db.column(QStringLiteral("SELECT tName FROM Bir ORDER BY iKey"));
-}
-
-// A writer that dies inside a write on File: a hot journal beside it.
-void dieInsideAWrite(const QString &File)
-{
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        sqlite3 *h = nullptr;
-        if (sqlite3_open_v2(enc(File).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(h, "PRAGMA cache_size=4; BEGIN; UPDATE Bir SET tName='torn', tMemo=hex(randomblob(300));",
-                         nullptr, nullptr, nullptr);
-        std::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_GT(QFileInfo(File + QStringLiteral("-journal")).size(), 0);
 }
 
 // Another user's hot journal for File, put beside it: made from a copy of
@@ -78,7 +52,7 @@ void forgeJournal(const QString &File, const QString &Work, uid_t Owner, gid_t G
         TFileDB db(copy);
         db.exec(QStringLiteral("UPDATE Bir SET tName='other'"));
     }
-    dieInsideAWrite(copy);
+    coretest::DieInsideAWrite(copy);
     const QString journal = File + QStringLiteral("-journal");
     ASSERT_TRUE(QFile::rename(copy + QStringLiteral("-journal"), journal));
     ASSERT_EQ(::chown(enc(journal).constData(), Owner, Group), 0);
@@ -113,7 +87,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("work"))));
         docDir = dir.filePath(QStringLiteral("doc")) + u'/';
         records = docDir + QStringLiteral("VadBir.sqlite");
-        makeRecords(records);
+        coretest::MakeRecords(records, 30);
         before = names(records);
         ASSERT_GE(before.size(), 30);
         pristine = dir.filePath(QStringLiteral("work/pristine.sqlite"));
@@ -157,7 +131,7 @@ TEST_F(CoreDBSideOwner, OnlyAJournalOfWhoeverMayWriteTheRecordsIsPlayedBack)
         ASSERT_EQ(::chown(enc(records).constData(), 0, c.By == OtherInGroup ? other->pw_gid : 0), 0);
         ASSERT_EQ(::chmod(enc(docDir).constData(), 01777), 0);
         if (c.By == Self)
-            dieInsideAWrite(records);
+            coretest::DieInsideAWrite(records);
         else
             forgeJournal(records, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, c.Journal);
         ASSERT_EQ(::chmod(enc(records).constData(), c.Records), 0);
@@ -256,7 +230,7 @@ TEST_F(CoreDBSideOwner, AJournalThatCannotBeSetAsideKeepsTheRecordsClosed)
 TEST_F(CoreDBSideOwner, AnotherUsersJournalBesideTheWordBaseIsNeverPlayedBack)
 {
     const QString word = docDir + QStringLiteral("VadWord.sqlite");
-    makeRecords(word);
+    coretest::MakeRecords(word, 30);
     ASSERT_EQ(::chmod(enc(word).constData(), 0644), 0);
     const QStringList words = names(word);
     forgeJournal(word, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, 0666);
@@ -313,7 +287,7 @@ TEST_F(CoreDBSideOwner, ANewConnectionReachesOnlyTheRecordsTheStartOpened)
     ASSERT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
     const TVadDB::TBirSource source = vdb.BirSource();
     const QString theirs = docDir + QStringLiteral("theirs.sqlite");
-    makeRecords(theirs);
+    coretest::MakeRecords(theirs, 30);
     {
         TFileDB db(theirs);
         db.exec(QStringLiteral("UPDATE Bir SET tName='theirs'"));
