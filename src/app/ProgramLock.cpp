@@ -2,6 +2,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
+#include "foundation/HeldFolder.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
@@ -18,13 +19,12 @@
 namespace {
 bool sameFile(const struct stat &A, const struct stat &B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
-// Whether the folder of File takes writes at all: where it does not, nothing
-// there could have been removed or made, and the lock goes elsewhere unsaid.
-bool folderWritable(const QByteArray &File)
-{
-    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(File)).absolutePath());
-    return ::access(dir.constData(), W_OK) == 0;
-}
+// Whether the folder takes writes at all: where it does not, nothing there
+// could have been removed or made, and the lock goes elsewhere unsaid.
+bool folderWritable(int Dir) { return ::faccessat(Dir, ".", W_OK, 0) == 0; }
+
+// Name in Dir removed as itself, a folder as a folder.
+int removeAt(int Dir, const QByteArray &Name, bool Folder) { return ::unlinkat(Dir, Name.constData(), Folder ? AT_REMOVEDIR : 0); }
 
 // Where flock is not kept (some network and FUSE disks): the program named in
 // the lock is alive and still the one that wrote it.
@@ -35,9 +35,13 @@ bool holderAlive(qint64 Pid, const QString &App) { return THolder{Pid, App, {}, 
 constexpr int kSettleMs = 2000;
 } // namespace
 
-TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
+TProgramLock::TResult TProgramLock::Lock(const TFolder &Folder, const QString &Name, int WaitMs)
 {
     Unlock();
+    folder_ = Folder.Duplicate();
+    name_ = QFile::encodeName(Name);
+    if (!folder_.IsOpen() || !PlainName(name_))
+        return TResult::Refused;
     host_.clear();
     const QDeadlineTimer deadline(WaitMs);
     // Another start that changes the name between two steps makes a round go
@@ -48,7 +52,7 @@ TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
     QDeadlineTimer settle;
     for (;;) {
         bool changed = false, unsettled = false;
-        const TResult r = tryOnce(File, !settling || !settle.hasExpired(), changed, unsettled);
+        const TResult r = tryOnce(!settling || !settle.hasExpired(), changed, unsettled);
         if (changed && ++again < 50)
             continue;
         if (unsettled) {
@@ -64,30 +68,31 @@ TProgramLock::TResult TProgramLock::Lock(const QString &File, int WaitMs)
     }
 }
 
-TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, bool &Changed, bool &Unsettled)
+TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &Unsettled)
 {
+    const int dir = folder_.Fd();
+    const QByteArray &name = name_;
     Changed = false;
     Unsettled = false;
     bool passed = false; // another machine's lock removed in this round
-    const QByteArray name = QFile::encodeName(File);
     struct stat st {};
-    if (::lstat(name.constData(), &st) == 0) {
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(st.st_mode)) {
             // Never opened: a pipe would hold the start, a link leads elsewhere.
-            if ((S_ISDIR(st.st_mode) ? ::rmdir(name.constData()) : ::unlink(name.constData())) != 0 && errno != ENOENT)
-                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+            if (removeAt(dir, name, S_ISDIR(st.st_mode)) != 0 && errno != ENOENT)
+                return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
         } else {
             // For writing where it may be: a network disk keeps an flock only
             // of a file open for writing.
-            int fd = OpenRegularAt(AT_FDCWD, name.constData(), O_RDWR);
+            int fd = OpenRegularAt(dir, name.constData(), O_RDWR);
             if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-                fd = OpenRegularAt(AT_FDCWD, name.constData(), O_RDONLY);
+                fd = OpenRegularAt(dir, name.constData(), O_RDONLY);
             if (fd < 0) {
                 Changed = errno == ENOENT || errno == ELOOP || errno == ENXIO;
                 if (Changed)
                     return TResult::Running;
                 // Unreadable (another user's, made private): its holder cannot be told.
-                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+                return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
             }
             struct stat fst {};
             if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode) || !sameFile(st, fst)) {
@@ -158,18 +163,18 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, b
             // Gone: removed by its name while its lock is ours, so a second
             // start that found it too cannot remove the next holder's file.
             struct stat now {};
-            const bool same = ::lstat(name.constData(), &now) == 0 && sameFile(now, fst);
-            const int removed = same ? ::unlink(name.constData()) : 0;
+            const bool same = ::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, fst);
+            const int removed = same ? removeAt(dir, name, false) : 0;
             const int error = errno;
             ::close(fd);
             if (removed != 0 && error != ENOENT)
-                return folderWritable(name) ? TResult::Stuck : TResult::Refused;
+                return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
         }
     } else if (errno != ENOENT) {
         return TResult::Refused; // the folder cannot be searched or is not one
     }
 
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         Changed = errno == EEXIST; // another start made it meanwhile
         return Changed ? TResult::Running : TResult::Refused;
@@ -186,15 +191,15 @@ TProgramLock::TResult TProgramLock::tryOnce(const QString &File, bool Patient, b
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
     struct stat mine {}, now {};
     // Still the file at the name: another start may have removed it while it was empty.
-    if (!written || ::fstat(fd, &mine) != 0 || ::lstat(name.constData(), &now) != 0 || !sameFile(mine, now)) {
-        if (!written && ::lstat(name.constData(), &now) == 0 && ::fstat(fd, &mine) == 0 && sameFile(mine, now))
-            ::unlink(name.constData());
+    const auto atName = [&] { return ::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0; };
+    if (!written || ::fstat(fd, &mine) != 0 || !atName() || !sameFile(mine, now)) {
+        if (!written && atName() && ::fstat(fd, &mine) == 0 && sameFile(mine, now))
+            removeAt(dir, name, false);
         ::close(fd);
         Changed = written;
         return written ? TResult::Running : TResult::Refused;
     }
     fd_ = fd;
-    file_ = File;
     return passed ? TResult::OtherMachine : TResult::Taken;
 }
 
@@ -203,9 +208,9 @@ void TProgramLock::Unlock()
     if (fd_ < 0)
         return;
     struct stat mine {}, now {};
-    const QByteArray name = QFile::encodeName(file_);
-    if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && sameFile(mine, now))
-        ::unlink(name.constData());
+    if (::fstat(fd_, &mine) == 0 && ::fstatat(folder_.Fd(), name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(mine, now))
+        removeAt(folder_.Fd(), name_, false);
     ::close(fd_);
     fd_ = -1;
 }

@@ -13,6 +13,9 @@
 // stands at the name is dealt with by the name alone, never read through: a
 // link, a pipe, a device or an empty folder is removed as itself; a file whose
 // holder is gone is removed, whoever owns it, where the folder takes writes.
+#include "foundation/HeldFolder.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 class TProgramLock {
@@ -32,9 +35,9 @@ public:
     TProgramLock &operator=(const TProgramLock &) = delete;
     ~TProgramLock() { Unlock(); }
 
-    // Takes the lock at File; a lock held by a program that is closing is
-    // waited for up to WaitMs.
-    TResult Lock(const QString &File, int WaitMs = 0);
+    // Takes the lock Name in Folder, reached through the folder's descriptor;
+    // a lock held by a program that is closing is waited for up to WaitMs.
+    TResult Lock(const TFolder &Folder, const QString &Name, int WaitMs = 0);
     // Removes the file this program holds.
     void Unlock();
     bool Held() const { return fd_ >= 0; }
@@ -46,8 +49,9 @@ private:
     // One look at the name; Changed: another start changed it meanwhile, look
     // again; Unsettled (only when Patient): a take-over is under way, look again
     // in a moment.
-    TResult tryOnce(const QString &File, bool Patient, bool &Changed, bool &Unsettled);
+    TResult tryOnce(bool Patient, bool &Changed, bool &Unsettled);
     int fd_ = -1;
-    QString file_;
+    TFolder folder_;
+    QByteArray name_;
     QString host_;
 };

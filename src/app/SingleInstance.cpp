@@ -156,7 +156,7 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     const QString folderLock = FolderLockFile(doc_).Words();
     lockFile_ = folderLock;
     // Through the folder held since the start, whatever stands at its name now.
-    switch (lock_.Lock(HeldPath(doc_, FolderLockName), left())) {
+    switch (lock_.Lock(doc_, FolderLockName, left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:
@@ -190,7 +190,9 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     // user out.
     const bool stuck = noteKey_ == QStringLiteral("LockStuck");
     const QString runtime = runtimeDir();
-    const R r = runtime.isEmpty() ? R::Refused : lock_.Lock(RuntimeLockFile(doc_, runtime), left());
+    const R r = runtime.isEmpty() ? R::Refused
+                                  : lock_.Lock(TFolder::OpenFollowingLinks(runtime),
+                                               QFileInfo(RuntimeLockFile(doc_, runtime)).fileName(), left());
     lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(doc_, runtime);
     if (r == R::Running) {
         // The running program has said what there was to say.

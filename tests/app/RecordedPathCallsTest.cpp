@@ -17,6 +17,7 @@
 #include "ProgramChild.h"
 #include "UserActions.h"
 
+#include "app/SingleInstance.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "screens/MpFateFrame.h"
@@ -535,6 +536,11 @@ TEST(RecordedPathCallsChild, Run)
         ASSERT_NO_FATAL_FAILURE(c->Prepare());
 
     mark(marks, "the start");
+    // The program's lock on its documents folder, as the program takes it
+    // first and lets it go last.
+    auto instance = std::make_unique<TSingleInstance>(DocFolder());
+    ASSERT_EQ(instance->Lock(), TSingleInstance::TLock::Taken);
+    instance->FollowRecords();
     auto f = keywalk::start();
     for (auto &item : DidIriz1->SysOp->BackupItem)
         item = true;
@@ -547,6 +553,7 @@ TEST(RecordedPathCallsChild, Run)
     f->close();
     EXPECT_TRUE(testutil::waitFor([&f] { return !f->isVisible(); })) << "the program did not close";
     f.reset();
+    instance.reset();
     mark(marks, "end");
 
     if (c->Check)
