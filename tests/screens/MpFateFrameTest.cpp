@@ -1148,9 +1148,10 @@ TEST_F(MpFateEnv, AChartPageNamingAPipeOpensAtOnceAndShowsOnlyThePicturesWritten
     QTemporaryDir elsewhere;
     ASSERT_TRUE(other.save(elsewhere.filePath(QStringLiteral("far.png"))));
     ASSERT_TRUE(testutil::makePagePipes(TempPath));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         for (const char *theirs : {"pipe.png", "pipe.css", "theirs.png"})
             ASSERT_EQ(::lchown(QFile::encodeName(TempPath + QLatin1String(theirs)).constData(), 65534, 65534), 0);
+    }
     const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
     // The style sheets in a head: rich text reads a bare <link> as holding all that follows.
     writeScript(user, QStringLiteral("<html><head><link rel='stylesheet' href='pipe.css'>"
