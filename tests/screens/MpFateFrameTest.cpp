@@ -1,4 +1,5 @@
 #include "screens/MpFateTestEnv.h"
+#include "foundation/FuncBas.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 
@@ -7,6 +8,7 @@
 #include "common/ChildDeadline.h"
 #include "common/InputQueryAnswer.h"
 #include "common/MarkSearch.h"
+#include "common/PipePage.h"
 #include "common/TestUtil.h"
 #include "screens/BgTGFrame.h"
 #include "screens/GvFindFrame.h"
@@ -60,12 +62,12 @@ namespace {
 
 QString U8(const char *S) { return QString::fromUtf8(S); }
 
-// Writes a report script of one titled node whose document is Text.
+// Writes a report script of one titled node whose document is Text, encoded
+// as the program stores it.
 void writeScript(const QString &File, const QString &Text)
 {
     QDir().mkpath(QFileInfo(File).path());
-    QString doc = Text;
-    doc.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'"', QStringLiteral("&quot;"));
+    const QString doc = StrToXML(Text);
     TVadProg p;
     p.LoadFromText(QStringLiteral("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"") + U8("標題:a") +
                    QStringLiteral("\" Type=\"1\" Check=\"4\" Doc=\"") + doc + QStringLiteral("\"/>\n</Prog>"));
@@ -1122,26 +1124,13 @@ TEST_F(MpFateEnv, UserChartZoomsByCtrlWheelAndALongPressResetsIt)
     EXPECT_DOUBLE_EQ(zoom->Zoom(), 1.0);
 }
 
-namespace {
-// Pixels of Colour in what Widget shows.
-int pixelsOf(QWidget *Widget, QColor Colour)
-{
-    const QImage shown = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            n += QColor(shown.pixel(x, y)) == Colour;
-    return n;
-}
-} // namespace
-
 // A user chart whose page names pictures in tmp/, a folder anyone may write:
 // another user's pipe there, by its name and by its path, and a style sheet
 // that is a pipe. The page opens at once, with its words, and shows no picture
 // but the one the program wrote there in this run; another user's picture,
 // one the user put there by hand and one by a path elsewhere show nothing. A
 // read that opened the pipe would wait for ever: the case runs in a child.
-TEST_F(MpFateEnv, DISABLED_AChartPageNamingAPipeOpensAtOnceAndShowsOnlyThePicturesWritten)
+TEST_F(MpFateEnv, AChartPageNamingAPipeOpensAtOnceAndShowsOnlyThePicturesWritten)
 {
     static const char kChild[] = "VELMORA_CHART_PICTURE_CHILD";
     if (!testutil::inDeadlineChild(kChild)) {
@@ -1158,21 +1147,23 @@ TEST_F(MpFateEnv, DISABLED_AChartPageNamingAPipeOpensAtOnceAndShowsOnlyThePictur
     ASSERT_TRUE(other.save(TempPath + QStringLiteral("theirs.png")));
     QTemporaryDir elsewhere;
     ASSERT_TRUE(other.save(elsewhere.filePath(QStringLiteral("far.png"))));
-    for (const char *pipe : {"pipe.png", "pipe.css"})
-        ASSERT_EQ(::mkfifo(QFile::encodeName(TempPath + QLatin1String(pipe)).constData(), 0666), 0);
-    if (::geteuid() == 0)
+    ASSERT_TRUE(testutil::makePagePipes(TempPath));
+    if (::geteuid() == 0) {
         for (const char *theirs : {"pipe.png", "pipe.css", "theirs.png"})
             ASSERT_EQ(::lchown(QFile::encodeName(TempPath + QLatin1String(theirs)).constData(), 65534, 65534), 0);
+    }
     const QString user = ProgPath + QStringLiteral("tw/user/u.prg");
-    writeScript(user, QStringLiteral("<link rel='stylesheet' href='pipe.css'><link rel='stylesheet' href='%1pipe.css'>"
-                                     "<p>chart words</p><img src='pipe.png'><img src='%1pipe.png'><img src='own.png'>"
-                                     "<img src='byHand.png'><img src='theirs.png'><img src='%2'><img src='file://%2'>")
+    // The style sheets in a head: rich text reads a bare <link> as holding all that follows.
+    writeScript(user, QStringLiteral("<html><head><link rel='stylesheet' href='pipe.css'>"
+                                     "<link rel='stylesheet' href='%1pipe.css'></head><body><p>chart words</p>"
+                                     "<img src='pipe.png'><img src='%1pipe.png'><img src='own.png'><img src='byHand.png'>"
+                                     "<img src='theirs.png'><img src='%2'><img src='file://%2'></body></html>")
                           .arg(TempPath, elsewhere.filePath(QStringLiteral("far.png"))));
     Op().UserMp[1] = user;
     TMpFateFrame &p = open(1, 6);
     ASSERT_FALSE(p.HtPanel1->isHidden());
     EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("chart words")));
     p.HtPanel1->resize(800, 600);
-    EXPECT_GT(pixelsOf(p.HtPanel1->viewport(), Qt::red), 0);
-    EXPECT_EQ(pixelsOf(p.HtPanel1->viewport(), Qt::blue), 0);
+    EXPECT_GT(testutil::pixelsOf(p.HtPanel1->viewport(), Qt::red), 0);
+    EXPECT_EQ(testutil::pixelsOf(p.HtPanel1->viewport(), Qt::blue), 0);
 }

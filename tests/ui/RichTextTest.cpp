@@ -2,6 +2,7 @@
 // editor (one a restore or an import brought) that names a pipe, by a path or
 // a file address, opens at once with its words and shows no picture.
 #include "common/ChildDeadline.h"
+#include "common/PipePage.h"
 #include "common/TestUtil.h"
 #include "ui/FrameHost.h"
 #include "ui/MemoFrame.h"
@@ -12,20 +13,6 @@
 #include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-namespace {
-int pixelsOf(QWidget *Widget, QColor Colour)
-{
-    const QImage shown = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            n += QColor(shown.pixel(x, y)) == Colour;
-    return n;
-}
-} // namespace
-
 TEST(RichTextResources, AMemoNamingAPipeOpensAtOnceAndShowsNoPicture)
 {
     static const char kChild[] = "VELMORA_MEMO_PIPE_CHILD";
@@ -35,12 +22,11 @@ TEST(RichTextResources, AMemoNamingAPipeOpensAtOnceAndShowsNoPicture)
         return;
     }
     QTemporaryDir dir;
-    for (const char *pipe : {"pipe.png", "pipe.css"})
-        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QLatin1String(pipe))).constData(), 0666), 0);
+    const QString d = dir.path() + u'/';
+    ASSERT_TRUE(testutil::makePagePipes(d));
     QImage pic(40, 40, QImage::Format_RGB32);
     pic.fill(Qt::red);
     ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("pic.png"))));
-    const QString d = dir.path() + u'/';
     const QString memo = QStringLiteral("<html><head><link rel='stylesheet' href='%1pipe.css'>"
                                         "<link rel='stylesheet' href='file://%1pipe.css'></head><body>"
                                         "<p>memo words</p><img src='%1pipe.png'><img src='file://%1pipe.png'>"
@@ -58,7 +44,7 @@ TEST(RichTextResources, AMemoNamingAPipeOpensAtOnceAndShowsNoPicture)
         f.ShowFrame(QStringLiteral("備註"), [](TVadFrame *) {}, true, memo);
         EXPECT_TRUE(f.HtmlEditor1->isVisible());
         EXPECT_TRUE(f.HtmlEditor1->toPlainText().contains(QStringLiteral("memo words")));
-        EXPECT_EQ(pixelsOf(f.HtmlEditor1->viewport(), Qt::red), 0);
+        EXPECT_EQ(testutil::pixelsOf(f.HtmlEditor1->viewport(), Qt::red), 0);
     }
     FrameHost_ = nullptr;
 }
