@@ -130,7 +130,8 @@ bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysErr
 
 // A libzip source reading a file through a descriptor of its own (pread at
 // its own offset, so nothing shares it), seekable: what an archive packs, and
-// an archive opened to be read. Freed with its source.
+// an archive opened to be read; with fdTargetCall, the archive written.
+// Freed with its source.
 struct TFdSource {
     int Fd;
     zip_uint64_t At = 0;
@@ -904,6 +905,8 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
             return false;
         }
     } else {
+        // Written through its own file's descriptor: libzip makes and
+        // renames no file of its own by a name.
         int err = 0;
         zip_t *z = createZipAt(held.Fd(), name, err, sys);
         if (!z) {
