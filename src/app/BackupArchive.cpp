@@ -113,8 +113,8 @@ mode_t sharedBits(const TBackupSources &Sources)
 }
 
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
-// renames its file in without it, and the archive must be whole on the disk
-// before it takes the place of an older one. Its permissions are first cut to
+// writes it without, and the archive must be whole on the disk before it
+// takes the place of an older one. Its permissions are first cut to
 // the owner's and Shared (what the umask gave it stays the most it gets).
 bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysError)
 {
@@ -130,11 +130,17 @@ bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysErr
 
 // A libzip source reading a file through a descriptor of its own (pread at
 // its own offset, so nothing shares it), seekable: what an archive packs, and
-// an archive opened to be read. Freed with its source.
+// an archive opened to be read; with fdTargetCall, the archive written.
+// Freed with its source.
 struct TFdSource {
     int Fd;
     zip_uint64_t At = 0;
     zip_error_t Error;
+    // Written (fdTargetCall): the write position, and the folder and name the
+    // file was made as.
+    zip_uint64_t WriteAt = 0;
+    int DirFd = -1;
+    QByteArray Name;
 };
 
 zip_int64_t fdSourceCall(void *State, void *Data, zip_uint64_t Len, zip_source_cmd_t Cmd)
@@ -202,6 +208,73 @@ zip_int64_t fdSourceCall(void *State, void *Data, zip_uint64_t Len, zip_source_c
     }
 }
 
+// An archive written through the descriptor of a file of its own (pwrite at
+// its own offset): libzip writes it in place, with no file of its own made
+// or renamed by a name. Reading goes as fdSourceCall reads.
+zip_int64_t fdTargetCall(void *State, void *Data, zip_uint64_t Len, zip_source_cmd_t Cmd)
+{
+    auto *s = static_cast<TFdSource *>(State);
+    switch (Cmd) {
+    case ZIP_SOURCE_BEGIN_WRITE:
+        s->WriteAt = 0;
+        if (::ftruncate(s->Fd, 0) != 0) {
+            zip_error_set(&s->Error, ZIP_ER_WRITE, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_WRITE: {
+        const char *at = static_cast<const char *>(Data);
+        for (zip_uint64_t done = 0; done < Len;) {
+            const ssize_t n = ::pwrite(s->Fd, at + done, size_t(Len - done), off_t(s->WriteAt + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                zip_error_set(&s->Error, ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
+                return -1;
+            }
+            done += zip_uint64_t(n);
+        }
+        s->WriteAt += Len;
+        return zip_int64_t(Len);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        struct stat st {};
+        if (::fstat(s->Fd, &st) != 0) {
+            zip_error_set(&s->Error, ZIP_ER_SEEK, errno);
+            return -1;
+        }
+        const zip_int64_t at = zip_source_seek_compute_offset(s->WriteAt, zip_uint64_t(st.st_size), Data, Len, &s->Error);
+        if (at < 0)
+            return -1;
+        s->WriteAt = zip_uint64_t(at);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(s->WriteAt);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        // Flushed to the disk by syncBackupZip before it is moved in.
+        return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        // Its room given back at once; the file goes with its work folder.
+        (void)::ftruncate(s->Fd, 0);
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        if (::unlinkat(s->DirFd, s->Name.constData(), 0) != 0 && errno != ENOENT) {
+            zip_error_set(&s->Error, ZIP_ER_REMOVE, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+            ZIP_SOURCE_REMOVE, -1);
+    default:
+        return fdSourceCall(State, Data, Len, Cmd);
+    }
+}
+
 // The state of a source over a duplicate of File's descriptor; null (errno
 // set) when there is none.
 TFdSource *fdSourceState(const TFolderFile &File)
@@ -212,7 +285,7 @@ TFdSource *fdSourceState(const TFolderFile &File)
             errno = EBADF;
         return nullptr;
     }
-    auto *s = new TFdSource{fd, 0, {}};
+    auto *s = new TFdSource{fd, 0, {}, 0, -1, {}};
     zip_error_init(&s->Error);
     return s;
 }
@@ -250,6 +323,34 @@ zip_t *openZipFile(const TFolderFile &File, int &Err)
         zip_source_free(src);
     }
     Err = z ? 0 : zip_error_code_zip(&e);
+    zip_error_fini(&e);
+    return z;
+}
+
+// A new archive made as Name in the folder open at DirFd (never through a
+// link, nothing standing there) and written through its descriptor; null
+// with Err (ZIP_ER_...) and SysError otherwise.
+zip_t *createZipAt(int DirFd, const QByteArray &Name, int &Err, int &SysError)
+{
+    const int fd = CreateNewFileAt(DirFd, Name);
+    if (fd < 0) {
+        Err = ZIP_ER_OPEN;
+        SysError = errno;
+        return nullptr;
+    }
+    auto *state = new TFdSource{fd, 0, {}, 0, DirFd, Name};
+    zip_error_init(&state->Error);
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t *src = zip_source_function_create(fdTargetCall, state, &e);
+    zip_t *z = nullptr;
+    if (!src) {
+        fdSourceCall(state, nullptr, 0, ZIP_SOURCE_FREE);
+    } else if (!(z = zip_open_from_source(src, ZIP_CREATE | ZIP_TRUNCATE, &e))) {
+        zip_source_free(src);
+    }
+    Err = z ? 0 : zip_error_code_zip(&e);
+    SysError = z ? 0 : zip_error_system_type(&e) == ZIP_ET_SYS ? zip_error_code_system(&e) : 0;
     zip_error_fini(&e);
     return z;
 }
@@ -804,15 +905,12 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
             return false;
         }
     } else {
-        // libzip makes, writes and renames its files by path: one through this
-        // process's descriptor of the held folder reaches that folder whatever
-        // its name leads to by now (another user may swap it for a link).
-        const QByteArray part = QFile::encodeName(held.At(zip.fileName()));
+        // Written through its own file's descriptor: libzip makes and
+        // renames no file of its own by a name.
         int err = 0;
-        errno = 0;
-        zip_t *z = zip_open(part.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        zip_t *z = createZipAt(held.Fd(), name, err, sys);
         if (!z) {
-            Error = err == ZIP_ER_MEMORY ? Translate(QStringLiteral("LowMemory")) : cannotWriteArchive(errno);
+            Error = err == ZIP_ER_MEMORY ? Translate(QStringLiteral("LowMemory")) : cannotWriteArchive(sys);
             return false;
         }
         for (const TBackupSource &src : Sources) {

@@ -163,15 +163,16 @@ private:
     bool FHasSource = false;
 };
 
-// Writes the exchange database built in Work at File as the one writer
-// writes a file (VadWriteFile): whatever stands at the name is replaced as
-// itself, never written through.
+// Writes the exchange database built in Work as Name in Dir as the one
+// writer writes a file (VadWriteFile): whatever stands at the name is
+// replaced as itself, never written through.
 // Written: the file as written, open for reading.
 // Mode: the exchange file's permissions (less the umask).
-bool writeExchangeFile(const THeldFolder &Work, const QString &File, int Mode, TFolderFile &Written, QString &Error)
+bool writeExchangeFile(const THeldFolder &Work, const TFolder &Dir, const QString &Name, int Mode, TFolderFile &Written,
+                       QString &Error)
 {
     const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    TVadFileWriter out(FolderOfPath(File), NameOfPath(File), Mode);
+    TVadFileWriter out(Dir, Name, Mode);
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
     if (ok) {
@@ -200,7 +201,7 @@ bool writeExchangeFile(const THeldFolder &Work, const QString &File, int Mode, T
         ::close(in);
     if (!ok) {
         const QString words = WriteErrorText(error);
-        Error = words.isEmpty() ? VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {ShownPath(File).Words()})
+        Error = words.isEmpty() ? VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {Dir.Shown(Name).Words()})
                                 : words;
     }
     return ok;
@@ -324,12 +325,12 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     TFolderFile written;
     // The people exported are no more readable there than in the records.
     struct stat records {};
-    const TFolder doc = FolderOfPath(file);
+    const TFolder &doc = *DB.Doc;
     const int mode = doc.IsOpen() && ::fstatat(doc.Fd(), "VadBir.sqlite", &records, AT_SYMLINK_NOFOLLOW) == 0 &&
                              S_ISREG(records.st_mode)
                          ? int(0600 | (records.st_mode & 0066))
                          : 0600;
-    if (!writeExchangeFile(work, file, mode, written, error))
+    if (!writeExchangeFile(work, doc, QLatin1String(kExchangeName), mode, written, error))
         return fail(error);
     writtenExchange() = {DB.Doc, std::move(written)};
     if (Notice)

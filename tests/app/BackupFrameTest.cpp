@@ -380,7 +380,7 @@ TEST_F(AppBackupFrame, BackupOntoADiskThatFillsSaysSoInTheInterfacesWords)
         dismiss();
         EXPECT_EQ(closed, 0);
         EXPECT_EQ(readFile(zip), QByteArray("the earlier backup"));
-        EXPECT_EQ(QDir(BackupPath).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20260307.zip")});
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("20260307.zip")});
         QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     }
 }

@@ -220,8 +220,8 @@ protected:
             env.insert(QStringLiteral("VELMORA_TEST_STOP"), Mode == QLatin1String("kill") ? Mode : QStringLiteral("hold:") + Said);
         }
         if (Mode == QLatin1String("make")) {
-            // libzip makes the archive's file as <name>.XXXXXX, then renames it.
-            env.insert(QStringLiteral("VELMORA_TEST_STOP_MAKE"), archive + u'.');
+            // The archive's file is made under its own name in its work folder.
+            env.insert(QStringLiteral("VELMORA_TEST_STOP_MAKE"), archive);
             env.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + Said);
         }
         if (!Flock.isEmpty()) {

@@ -478,12 +478,6 @@ const TCase kCases[] = {
          for (const char *f : {"old.htm", "old.png"})
              EXPECT_FALSE(QFileInfo::exists(TempPath + QLatin1String(f))) << f;
      }},
-};
-
-// The archives still go through libzip by a name after the writer's folder
-// descriptor (its own temporary file and rename): these run once libzip is
-// handed a descriptor (--gtest_also_run_disabled_tests shows what remains).
-const TCase kArchiveCases[] = {
     {"an export, its screen closed",
      {},
      [](TMainForm &F) {
@@ -650,12 +644,6 @@ TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorChangingThroughADescriptorsNa
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RecordedPathCalls, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TCase> &I) {
-                             QString n = QString::fromLatin1(I.param.Name);
-                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-                             return n.toStdString();
-                         });
-INSTANTIATE_TEST_SUITE_P(DISABLED_ArchiveWriters, RecordedPathCalls, ::testing::ValuesIn(kArchiveCases),
                          [](const ::testing::TestParamInfo<TCase> &I) {
                              QString n = QString::fromLatin1(I.param.Name);
                              n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
