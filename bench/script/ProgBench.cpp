@@ -55,7 +55,7 @@ static void BM_ProgNodesPerSecond(benchmark::State &State)
     p.LoadFromText(QStringLiteral("迴圈:i=1到1000000\n 設定:a=i*2\n"));
     qint64 nodes = 0;
     for (auto _ : State) {
-        p.ProgRun(QString(), false);
+        p.ProgRun(false);
         nodes += p.RunCount;
     }
     State.counters["nodes/s"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
@@ -85,9 +85,9 @@ static void BM_ProgScriptToResultFile(benchmark::State &State)
     TVadProg p;
     p.LoadFromText(text);
     QTemporaryDir dir;
-    const QString f = dir.filePath(QStringLiteral("out.htm"));
+    const TFolder folder = FolderAt(dir.path());
     for (auto _ : State)
-        p.ProgRun(f, false);
+        p.ProgRun(false, folder, QStringLiteral("out.htm"));
     State.SetItemsProcessed(State.iterations() * 10000);
 }
 BENCHMARK(BM_ProgScriptToResultFile)->Unit(benchmark::kMillisecond);
@@ -209,10 +209,10 @@ static void BM_ProgStarChartReport(benchmark::State &State)
     TVadProg p(&h);
     QTemporaryDir dir;
     const QString prg = QStringLiteral(VELMORA_PROG_DIR "/tw/a51/a51.prg");
-    const QString out = dir.filePath(QStringLiteral("a51.htm"));
+    const TFolder folder = FolderAt(dir.path());
     for (auto _ : State) {
         p.LoadFromFile(prg, true);
-        p.ProgRun(out, true);
+        p.ProgRun(true, folder, QStringLiteral("a51.htm"));
     }
     if (p.ProgError.ID != 0)
         State.SkipWithError("the report failed");

@@ -1,4 +1,5 @@
 // Report viewer: the first report (browser creation), a later one, a 20-page PDF.
+#include "foundation/HeldFolder.h"
 #include "ui/FrameHost.h"
 #include "ui/HtmlViewFrame.h"
 #include <QtWebEngineCore/QWebEnginePage>
@@ -18,11 +19,11 @@ QString writeReport(const QTemporaryDir &dir, int pages)
                     .arg(p + 1)
                     .arg(QString(1500, QChar(0x7532)));
     html += QStringLiteral("</body></html>");
-    const QString path = dir.path() + QStringLiteral("/report.htm");
-    QFile f(path);
+    const QString name = QStringLiteral("report.htm");
+    QFile f(dir.path() + u'/' + name);
     f.open(QIODevice::WriteOnly);
     f.write(html.toUtf8());
-    return path;
+    return name;
 }
 
 bool waitLoad(THtmlViewFrame &v)
@@ -36,6 +37,7 @@ void BM_FirstReport(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString file = writeReport(dir, 1);
+    const TFolder folder = FolderAt(dir.path());
     QWidget window;
     window.resize(800, 600);
     window.show();
@@ -43,7 +45,7 @@ void BM_FirstReport(benchmark::State &state)
     FrameHost_ = &host;
     for (auto _ : state) {
         THtmlViewFrame v;
-        v.ShowFrame(QStringLiteral("r"), {}, QString(), file, QString(), false, 1);
+        v.ShowFrame(QStringLiteral("r"), {}, QString(), folder, file, QString(), false, 1);
         waitLoad(v);
     }
     FrameHost_ = nullptr;
@@ -54,16 +56,17 @@ void BM_LaterReport(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString file = writeReport(dir, 1);
+    const TFolder folder = FolderAt(dir.path());
     QWidget window;
     window.resize(800, 600);
     window.show();
     TPlainFrameHost host(&window);
     FrameHost_ = &host;
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("r"), {}, QString(), file, QString(), false, 1);
+    v.ShowFrame(QStringLiteral("r"), {}, QString(), folder, file, QString(), false, 1);
     waitLoad(v);
     for (auto _ : state) {
-        v.ShowFrame(QStringLiteral("r"), {}, QString(), file, QString(), false, 1);
+        v.ShowFrame(QStringLiteral("r"), {}, QString(), folder, file, QString(), false, 1);
         waitLoad(v); // includes the 400 ms wait
     }
     FrameHost_ = nullptr;
@@ -74,13 +77,14 @@ void BM_Pdf20Pages(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString file = writeReport(dir, 20);
+    const TFolder folder = FolderAt(dir.path());
     QWidget window;
     window.resize(800, 600);
     window.show();
     TPlainFrameHost host(&window);
     FrameHost_ = &host;
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("r"), {}, QString(), file, QString(), false, 1);
+    v.ShowFrame(QStringLiteral("r"), {}, QString(), folder, file, QString(), false, 1);
     waitLoad(v);
     int n = 0;
     for (auto _ : state) {

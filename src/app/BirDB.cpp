@@ -975,12 +975,12 @@ void TBirDBFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return; // a run is still going
     ProgCaption = Caption;
-    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
+    ProgPageName = Name + QStringLiteral(".htm");
     const int lang = SysOp ? std::clamp(SysOp->LangID, 0, LangIDCount - 1) : 0;
     const QString file = ProgPath + LangIDStr[lang] + u'/' + DidIrizIDa(Module()) + u'/' + Name + QStringLiteral(".prg");
     VadProg1->SetHost(ProgHost);
     if (VadProg1->LoadFromFile(file, true))
-        VadProg1->ProgRun(ProgFileName, true);
+        VadProg1->ProgRun(true, TempFolder(), ProgPageName);
 }
 
 void TBirDBFrame::ProgEnd()
@@ -996,8 +996,9 @@ void TBirDBFrame::ProgEnd()
         HtmlViewFrame = new THtmlViewFrame();
     }
     DialogPanel->hide();
-    HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), ProgFileName,
-                             VadProg1->DocResult, SysOp && SysOp->IsDocText(), SysOp ? SysOp->HtmlViewScale : 1.0f);
+    HtmlViewFrame->ShowFrame(ProgCaption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), TempFolder(),
+                             ProgPageName, VadProg1->DocResult, SysOp && SysOp->IsDocText(),
+                             SysOp ? SysOp->HtmlViewScale : 1.0f);
 }
 
 void TBirDBFrame::BirEditFuncSBClick()

@@ -143,7 +143,7 @@ public:
     bool NowSearchEdit = false;
     TDBFuncType DBFuncType;
     QString ProgCaption;
-    QString ProgFileName;
+    QString ProgPageName; // in TempFolder()
     std::vector<TBirData> Rows; // the rows of the list, in list order
 
     // ---- widgets ----

@@ -101,5 +101,5 @@ void TMainForm::AboutShow()
         MessageBoxFrameShow(THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno), 140);
         return;
     }
-    HtmlViewFrameShow(Translate(QStringLiteral("About")), HeldPath(TempFolder(), name), html);
+    HtmlViewFrameShow(Translate(QStringLiteral("About")), TempFolder(), name, html);
 }

@@ -93,7 +93,8 @@ public:
     void MessageDlgFrameClose(TVadFrame *Sender);
     void MenuFrameShow();
     void MenuFrameClose(TVadFrame *Sender);
-    void HtmlViewFrameShow(const QString &Caption, const QString &FileName, const QString &Content);
+    void HtmlViewFrameShow(const QString &Caption, const TFolder &Folder, const QString &PageName,
+                           const QString &Content);
     void HtmlViewFrameClose(TVadFrame *Sender);
     void BirDBFrameShow();
     void BirDBFrameClose(TVadFrame *Sender);
@@ -137,7 +138,7 @@ public:
     bool FCanClose = false;
     Qt::WindowState FCustomWindowState = Qt::WindowNoState;
     QString ProgCaption;
-    QString ProgFileName;
+    QString ProgPageName; // in TempFolder()
 
     // ---- widgets ----
     QWidget *SoftLayout = nullptr;

@@ -212,7 +212,8 @@ void TMainForm::MenuFrameClose(TVadFrame *)
         MenuActions[size_t(index)]();
 }
 
-void TMainForm::HtmlViewFrameShow(const QString &Caption, const QString &FileName, const QString &Content)
+void TMainForm::HtmlViewFrameShow(const QString &Caption, const TFolder &Folder, const QString &PageName,
+                                  const QString &Content)
 {
     if (!HtmlViewFrame) {
         AppInitBrowser();
@@ -221,7 +222,7 @@ void TMainForm::HtmlViewFrameShow(const QString &Caption, const QString &FileNam
     }
     const TSysOp &op = *DidIriz1->SysOp;
     HtmlViewFrame->ShowFrame(Caption, [this](TVadFrame *Sender) { HtmlViewFrameClose(Sender); }, QString(),
-                             FileName, Content, op.IsDocText(), op.HtmlViewScale);
+                             Folder, PageName, Content, op.IsDocText(), op.HtmlViewScale);
     HideMain();
 }
 

@@ -159,12 +159,12 @@ void TMainForm::ProgRun(const QString &Caption, const QString &SoftIDa)
     if (!VadProg1->ProgStop)
         return;
     ProgCaption = Caption;
-    ProgFileName = HeldPath(TempFolder(), SoftIDa + QStringLiteral(".htm"));
+    ProgPageName = SoftIDa + QStringLiteral(".htm");
     const int lang = VadLang ? VadLang->LangID() : DidIriz1->SysOp->LangID;
     const QString script = ProgPath + LangIDStr[qBound(0, lang, LangIDCount - 1)] + QLatin1Char('/') +
                            DidIrizIDa(DidIriz1->NowDidIriz) + QLatin1Char('/') + SoftIDa + QStringLiteral(".prg");
     if (VadProg1->LoadFromFile(script, false)) {
-        VadProg1->ProgRun(ProgFileName, true);
+        VadProg1->ProgRun(true, TempFolder(), ProgPageName);
         return;
     }
     // A missing script says so instead of leaving the busy image up.
@@ -181,7 +181,7 @@ void TMainForm::ProgEnd()
     } else if (VadProg1->DocResult.isEmpty())
         SoftListView->clearSelection();
     else
-        HtmlViewFrameShow(ProgCaption, ProgFileName, VadProg1->DocResult);
+        HtmlViewFrameShow(ProgCaption, TempFolder(), ProgPageName, VadProg1->DocResult);
 }
 
 void TMainForm::HideMain() { SoftLayout->setVisible(false); }

@@ -4,6 +4,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/LangStr.h"
 #include "ui/FrameworkAdd.h"
@@ -172,7 +173,7 @@ void TGvDivinFrontFrame::DocButtonClick(int Index)
                                  DialogPanel->show();
                                  HtmlViewFrame->DetachLater();
                              },
-                             QString(), QString(), DocHtml(Index), op && op->IsDocText(),
+                             QString(), TFolder(), QString(), DocHtml(Index), op && op->IsDocText(),
                              op ? op->HtmlViewScale : 1.0f);
 }
 

@@ -61,7 +61,7 @@ QString TGvFind::ConditionScript(const QString &Prog)
 bool TGvFind::Test(const QString &Prog)
 {
     FProg->LoadFromText(ConditionScript(Prog));
-    FProg->ProgRun(QString(), true);
+    FProg->ProgRun(true);
     // A condition the runner cannot evaluate outputs nothing: no hit.
     return !FProg->DocResult.isEmpty();
 }

@@ -155,7 +155,8 @@ public:
     std::function<QString()> AskSaveFile;
     std::unique_ptr<TMessageDlgFrame> MessageDlgFrame;
     int RemindID = 0;
-    QString ProgCaption, ProgFileName;
+    QString ProgCaption;
+    QString ProgPageName; // in TempFolder()
     std::unique_ptr<TVadProg> VadProg1;
     std::unique_ptr<THtmlViewFrame> HtmlViewFrame;
     std::unique_ptr<TProgListFrame> ProgListFrame;

@@ -116,13 +116,13 @@ void THouseFrame::MpProgRun()
         return;
     const QString file = HpOp()->UserMp[HpModule()];
     ProgCaption.clear();
-    ProgFileName = HeldPath(TempFolder(), QStringLiteral("UserMp.htm"));
+    ProgPageName = QStringLiteral("UserMp.htm");
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !VadProg1->LoadFromFile(file, script, false))
         return;
     VadProg1->ProgSetVar(QStringLiteral("Prog=[-999]"));
     SetHouseVar(*VadProg1, DidIriz1);
-    VadProg1->ProgRun(ProgFileName, true);
+    VadProg1->ProgRun(true, TempFolder(), ProgPageName);
 }
 
 void THouseFrame::ProgRun(const QString &Caption, const QString &Folder, const QString &Name)
@@ -133,8 +133,8 @@ void THouseFrame::ProgRun(const QString &Caption, const QString &Folder, const Q
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
-    VadProg1->ProgRun(ProgFileName, true);
+    ProgPageName = Name + QStringLiteral(".htm");
+    VadProg1->ProgRun(true, TempFolder(), ProgPageName);
 }
 
 void THouseFrame::ProgEnd()
@@ -143,7 +143,7 @@ void THouseFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgPageName, VadProg1->DocResult);
 }
 
 void THouseFrame::MainLayoutResize()

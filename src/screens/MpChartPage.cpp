@@ -123,28 +123,28 @@ void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject
         Timer->start();
 }
 
-void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName)
+void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &PageName)
 {
     if (!DidIriz1 || Prog.NowInput() || !Prog.ProgStop || Module < 0 || Module >= DidIrizCount)
         return;
     Caption.clear();
-    FileName = HeldPath(TempFolder(), QStringLiteral("UserMp.htm"));
+    PageName = QStringLiteral("UserMp.htm");
     const QString file = DidIriz1->SysOp->UserMp[Module];
     TFolderFile script = OpenUserScript(file);
     if (!script.IsOpen() || !Prog.LoadFromFile(file, script, false))
         return;
     Prog.ProgSetVar(QStringLiteral("Prog=[-999]"));
-    Prog.ProgRun(FileName, true);
+    Prog.ProgRun(true, TempFolder(), PageName);
 }
 
 void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
-                     const QString &FileName, const QString &Html)
+                     const QString &PageName, const QString &Html)
 {
     if (!View)
         View = std::make_unique<THtmlViewFrame>();
     Panel->hide();
     const TSysOp *op = DidIriz1 ? DidIriz1->SysOp.get() : nullptr;
-    View->ShowFrame(Caption, [Panel](TVadFrame *) { Panel->show(); }, QString(), FileName, Html,
+    View->ShowFrame(Caption, [Panel](TVadFrame *) { Panel->show(); }, QString(), TempFolder(), PageName, Html,
                     op && op->IsDocText(), op ? op->HtmlViewScale : 1.0f);
 }
 

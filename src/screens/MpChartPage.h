@@ -68,11 +68,11 @@ void FreeChartLater(TVadControl *Old, TVadControl *&Bin, QTimer *&Timer, QObject
 // the temporary folder's UserMp.htm with no report caption; nothing while a script runs or
 // waits for input, nor when the module has no script or the options name one
 // that is no script of the script folders (OpenUserScript).
-void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &FileName);
-// Shows a script's report in the viewer (made on first use) with Panel hidden
-// until the viewer closes.
+void RunUserChart(TVadProg &Prog, int Module, QString &Caption, QString &PageName);
+// Shows a script's report, the page PageName of the temporary folder, in the
+// viewer (made on first use) with Panel hidden until the viewer closes.
 void ShowChartReport(std::unique_ptr<THtmlViewFrame> &View, QWidget *Panel, const QString &Caption,
-                     const QString &FileName, const QString &Html);
+                     const QString &PageName, const QString &Html);
 
 // The size a chart takes while its picture is taken: r x the short side along
 // the long one (r from PaperScaleDef; -1 keeps Size).

@@ -761,7 +761,7 @@ void TMpDivinFrame::ForegroundUpdate()
 
 void TMpDivinFrame::MpProgRun()
 {
-    RunUserChart(*VadProg1, DvModule(), ProgCaption, ProgFileName);
+    RunUserChart(*VadProg1, DvModule(), ProgCaption, ProgPageName);
 }
 
 void TMpDivinFrame::ProgRun(const QString &Caption, const QString &Folder, const QString &Name)
@@ -772,8 +772,8 @@ void TMpDivinFrame::ProgRun(const QString &Caption, const QString &Folder, const
     if (!QFile::exists(file) || !VadProg1->LoadFromFile(file, false))
         return;
     ProgCaption = Caption;
-    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
-    VadProg1->ProgRun(ProgFileName, true);
+    ProgPageName = Name + QStringLiteral(".htm");
+    VadProg1->ProgRun(true, TempFolder(), ProgPageName);
 }
 
 void TMpDivinFrame::ProgEnd()
@@ -782,7 +782,7 @@ void TMpDivinFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgPageName, VadProg1->DocResult);
 }
 
 // ---- date panel and steps ----

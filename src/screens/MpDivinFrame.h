@@ -154,7 +154,7 @@ public:
     // ---- state ----
     TVadControl *NowMp = nullptr;
     QString ProgCaption;
-    QString ProgFileName;
+    QString ProgPageName; // in TempFolder()
     // The last "Prog=[...]" a palace tap handed to the runner.
     QString PalaceProgVar;
     bool NowEdit = false;

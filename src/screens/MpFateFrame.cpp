@@ -526,7 +526,7 @@ void TMpFateFrame::ForegroundUpdate()
 
 void TMpFateFrame::MpProgRun()
 {
-    RunUserChart(*VadProg1, DidIriz1 ? DidIriz1->NowDidIriz : -1, ProgCaption, ProgFileName);
+    RunUserChart(*VadProg1, DidIriz1 ? DidIriz1->NowDidIriz : -1, ProgCaption, ProgPageName);
 }
 
 void TMpFateFrame::ProgRun(const QString &Caption, const QString &Name)
@@ -534,9 +534,9 @@ void TMpFateFrame::ProgRun(const QString &Caption, const QString &Name)
     if (!VadProg1->ProgStop)
         return;
     ProgCaption = Caption;
-    ProgFileName = HeldPath(TempFolder(), Name + QStringLiteral(".htm"));
+    ProgPageName = Name + QStringLiteral(".htm");
     if (VadProg1->LoadFromFile(ScriptFolder(0) + u'/' + Name + QStringLiteral(".prg"), false))
-        VadProg1->ProgRun(ProgFileName, true);
+        VadProg1->ProgRun(true, TempFolder(), ProgPageName);
 }
 
 void TMpFateFrame::ProgEnd()
@@ -545,7 +545,7 @@ void TMpFateFrame::ProgEnd()
         HtPanel1->setHtml(VadProg1->DocResult);
         return;
     }
-    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgFileName, VadProg1->DocResult);
+    ShowChartReport(HtmlViewFrame, DialogPanel, ProgCaption, ProgPageName, VadProg1->DocResult);
 }
 
 QImage TMpFateFrame::GetMpBitmap()

@@ -158,7 +158,7 @@ public:
     TVadControl *NowMp = nullptr;
     TVadControl *FreeMp = nullptr;
     QString ProgCaption;
-    QString ProgFileName;
+    QString ProgPageName; // in TempFolder()
     bool NowEdit = false;
     int RemindID = 0;
     int GvFindType = 0;

@@ -144,9 +144,9 @@ TWordFindFrame::~TWordFindFrame()
     delete HtmlViewFrame;
 }
 
-QString TWordFindFrame::PageFile()
+QString TWordFindFrame::PageName()
 {
-    return HeldPath(TempFolder(), QStringLiteral("WordFind.htm"));
+    return QStringLiteral("WordFind.htm");
 }
 
 void TWordFindFrame::ShowFrame(const QString &Caption1, const TNotify &DoClose1)
@@ -302,8 +302,8 @@ void TWordFindFrame::FindButtonClick()
     PageHtml = WordPageHtml(WordDisplayScript(QStringLiteral("<h3>【包含部首】</h3>")) + head + WordFindBody(o, res),
                             QStringLiteral("BackRed.png"), op ? op->Font[3] : QString(),
                             op ? op->HtmlViewScale : 1.0f);
-    if (!VadWriteFile(TempFolder(), NameOfPath(PageFile()), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
-        ShowMessage(THtmlViewFrame::NotWrittenText(ShownPath(PageFile()), errno));
+    if (!VadWriteFile(TempFolder(), PageName(), QByteArray("\xEF\xBB\xBF") + PageHtml.toUtf8())) {
+        ShowMessage(THtmlViewFrame::NotWrittenText(TempFolder().Shown(PageName()), errno));
         return;
     }
     if (!HtmlViewFrame)
@@ -312,7 +312,7 @@ void TWordFindFrame::FindButtonClick()
     HtmlViewFrame->ShowFrame(CaptionLabel->text(), [this](TVadFrame *F) {
         DialogPanel->show();
         F->DetachLater();
-    }, QString(), PageFile(), PageHtml, false, op ? op->HtmlViewScale : 1.0f);
+    }, QString(), TempFolder(), PageName(), PageHtml, false, op ? op->HtmlViewScale : 1.0f);
 }
 
 void TWordFindFrame::ShowMessage(const QString &Text)

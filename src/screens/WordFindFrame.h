@@ -29,8 +29,8 @@ public:
     void FindButtonClick();
     // The choices of the controls.
     TWordFindOp FormOp() const;
-    // "WordFind.htm" in the temporary folder, through the folder held.
-    static QString PageFile();
+    // The page's name in the temporary folder.
+    static QString PageName();
 
     QPushButton *FindButton = nullptr;
     QComboBox *StrokeCB = nullptr;

@@ -163,15 +163,15 @@ void TAgreementFrame::DocumentArrived(bool Ok, const QByteArray &Body)
         PlatformShowMessage(this, THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno));
         return;
     }
-    HtmlViewFrameShow(QString(), QString(), HeldPath(TempFolder(), name), content);
+    HtmlViewFrameShow(QString(), QString(), TempFolder(), name, content);
 }
 
-void TAgreementFrame::HtmlViewFrameShow(const QString &Caption, const QString &URL, const QString &FileName,
-                                        const QString &Content)
+void TAgreementFrame::HtmlViewFrameShow(const QString &Caption, const QString &URL, const TFolder &Folder,
+                                        const QString &PageName, const QString &Content)
 {
     if (!HtmlViewFrame)
         HtmlViewFrame = new THtmlViewFrame;
-    HtmlViewFrame->ShowFrame(Caption, [this](TVadFrame *) { HtmlViewFrameClose(); }, URL, FileName, Content, false,
+    HtmlViewFrame->ShowFrame(Caption, [this](TVadFrame *) { HtmlViewFrameClose(); }, URL, Folder, PageName, Content, false,
                              UiSettings.HtmlViewScale);
     DialogPanel->hide();
 }

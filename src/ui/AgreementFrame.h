@@ -5,6 +5,7 @@
 
 class QByteArray;
 class QPushButton;
+class TFolder;
 class THtmlViewFrame;
 
 class TAgreementFrame : public TVadFrame {
@@ -22,8 +23,8 @@ public:
     // host is configured.
     static QString AgreementURL(const QString &Key, int LangID);
 
-    void HtmlViewFrameShow(const QString &Caption, const QString &URL, const QString &FileName,
-                           const QString &Content);
+    void HtmlViewFrameShow(const QString &Caption, const QString &URL, const TFolder &Folder,
+                           const QString &PageName, const QString &Content);
     void HtmlViewFrameClose();
 
     QWidget *TopToolBar = nullptr;

@@ -219,8 +219,8 @@ void THtmlViewFrame::GlobelShowBrowser()
     }
 }
 
-void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, const QString &,
-                               const QString &FileName1, const QString &Content, bool IsDocText1, float Scale)
+void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, const QString &, const TFolder &Folder,
+                               const QString &PageName1, const QString &Content, bool IsDocText1, float Scale)
 {
     AttachToHost();
     SetCaption(Caption);
@@ -232,7 +232,7 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
     show();
     raise();
     IsDocText = IsDocText1;
-    FileName = FileName1;
+    PageName = PageName1;
     HtmlText = Content;
     OnlyText = HTMLToText(Content, 1);
     AIText = ExtractAIText(HtmlText);
@@ -258,14 +258,14 @@ void THtmlViewFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1, 
     }
     if (Memo1)
         Memo1->hide();
-    FPageOk = TakePage();
+    FPageOk = TakePage(Folder);
     if (!FPageOk) {
         // Nothing of the page is shown, nor the last report: the words say why.
         Timer1->stop();
         if (FMXChromium1)
             FMXChromium1->hide();
         const QString text =
-            VadFormat(Translate(QStringLiteral("ReportNotShown")), {ShownPath(FileName).Words()});
+            VadFormat(Translate(QStringLiteral("ReportNotShown")), {Folder.Shown(PageName).Words()});
         QTimer::singleShot(0, this, [this, text] { PlatformShowMessage(this, text); });
         return;
     }
@@ -316,7 +316,7 @@ void THtmlViewFrame::Timer1Timer()
     LoadReport();
 }
 
-bool THtmlViewFrame::TakePage()
+bool THtmlViewFrame::TakePage(const TFolder &Folder)
 {
     // Read once through the page's folder and served as read: only the user's
     // own file that holds what the program wrote is shown, whatever comes to
@@ -324,18 +324,17 @@ bool THtmlViewFrame::TakePage()
     // A site of its own for each page: the browser keeps the pictures of the
     // last page by their addresses, and a new report's are other files.
     FSite = std::make_unique<TReportSite>();
-    if (FileName.isEmpty()) {
+    if (PageName.isEmpty()) {
         // A page of the program's own words with no file: served as it is.
         FPageName = QStringLiteral("page.htm");
         FSite->Serve(TFolder(), FPageName, HtmlText.toUtf8());
         return true;
     }
-    TFolder folder = FolderOfPath(FileName);
-    FPageName = NameOfPath(FileName);
+    FPageName = PageName;
     QByteArray data;
-    if (ReadReportFile(folder, FPageName, true, data) != TNameRead::Read || !samePage(data, HtmlText))
+    if (ReadReportFile(Folder, FPageName, true, data) != TNameRead::Read || !samePage(data, HtmlText))
         return false;
-    FSite->Serve(std::move(folder), FPageName, data);
+    FSite->Serve(Folder.Duplicate(), FPageName, data);
     return true;
 }
 

@@ -14,6 +14,7 @@ class QSpinBox;
 class QTimer;
 class QUrl;
 class QWebEngineProfile;
+class TFolder;
 class TShownName;
 class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
@@ -27,11 +28,12 @@ public:
     THtmlViewFrame();
     ~THtmlViewFrame() override;
 
-    // URL is not used. FileName: the page as written (Content in its folder);
-    // one that does not hold Content, or is not the user's own, is not shown
-    // and said; without a FileName, Content is shown as it is. Scale is the memo's font factor in plain-text mode.
-    void ShowFrame(const QString &Caption, const TNotify &DoClose, const QString &URL, const QString &FileName,
-                   const QString &Content, bool IsDocText, float Scale);
+    // URL is not used. PageName in Folder: the page as written (Content); one
+    // that does not hold Content, or is not the user's own, is not shown and
+    // said; without a PageName, Content is shown as it is. Scale is the memo's
+    // font factor in plain-text mode.
+    void ShowFrame(const QString &Caption, const TNotify &DoClose, const QString &URL, const TFolder &Folder,
+                   const QString &PageName, const QString &Content, bool IsDocText, float Scale);
     void Close() override;
     void AIButtonClick();
     void PDFButtonClick();
@@ -52,7 +54,7 @@ public:
     // The viewers' browser profile: off the record, scripts off, Chinese then English.
     static QWebEngineProfile *Profile();
 
-    QString FileName;
+    QString PageName;
     QString HtmlText;
     QString OnlyText;
     QString AIText;
@@ -84,7 +86,7 @@ public:
 
 private:
     void CreateBrowser();
-    bool TakePage();
+    bool TakePage(const TFolder &Folder);
     void LoadReport();
     void Timer1Timer();
     void ZoomTimerTimer();

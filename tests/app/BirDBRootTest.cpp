@@ -1,6 +1,7 @@
 // The records screen on the root object: a sample person of a new database
 // chosen under module 18 and 19 gives the star-chart reports in the viewer.
 #include "AppTestEnv.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
@@ -60,7 +61,7 @@ TEST_F(BirDBRootTest, SamplePersonToStarChartReport)
     const QString out = TempPath + QStringLiteral("a51.htm");
     ASSERT_TRUE(QFile::exists(out));
     ASSERT_NE(f->HtmlViewFrame, nullptr);
-    EXPECT_EQ(ShownPath(f->HtmlViewFrame->FileName).Words(), out);
+    EXPECT_EQ(TempFolder().Shown(f->HtmlViewFrame->PageName).Words(), out);
     EXPECT_EQ(f->VadProg1->ProgError.ID, 0) << f->VadProg1->ProgError.ProgText.toStdString();
     EXPECT_EQ(f->VadProg1->DocResult.count(QStringLiteral("<h2>")), 6);
     // The wheel beside the page, as the page shows it.

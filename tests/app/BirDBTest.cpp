@@ -677,7 +677,7 @@ TEST_F(BirDBTest, ChoosingASamplePersonRunsTheStarChartIntoTheViewer)
     const QString out = TempPath + QStringLiteral("a51.htm");
     EXPECT_TRUE(QFile::exists(out));
     ASSERT_NE(f->HtmlViewFrame, nullptr);
-    EXPECT_EQ(ShownPath(f->HtmlViewFrame->FileName).Words(), out);
+    EXPECT_EQ(TempFolder().Shown(f->HtmlViewFrame->PageName).Words(), out);
     EXPECT_TRUE(f->HtmlViewFrame->IsAttached());
     EXPECT_TRUE(f->DialogPanel->isHidden());
     EXPECT_EQ(f->VadProg1->ProgError.ID, 0);

@@ -433,7 +433,7 @@ TEST(AppMainForm, CloseWaitsForTheReportBrowserAndWritesOnce)
     // The page as the program writes it before it shows it.
     const QString page = QStringLiteral("<html><body>report</body></html>");
     ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
-    f->HtmlViewFrameShow(QStringLiteral("Report"), HeldPath(TempFolder(), QStringLiteral("r.htm")), page);
+    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder(), QStringLiteral("r.htm"), page);
     ASSERT_NE(f->HtmlViewFrame->FMXChromium1, nullptr);
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
@@ -453,7 +453,7 @@ TEST(AppMainForm, SilentBrowserTimesOutAfterThreeSeconds)
     // The page as the program writes it before it shows it.
     const QString page = QStringLiteral("<html><body>report</body></html>");
     ASSERT_TRUE(VadWriteFile(TempFolder(), QStringLiteral("r.htm"), page.toUtf8()));
-    f->HtmlViewFrameShow(QStringLiteral("Report"), HeldPath(TempFolder(), QStringLiteral("r.htm")), page);
+    f->HtmlViewFrameShow(QStringLiteral("Report"), TempFolder(), QStringLiteral("r.htm"), page);
     // The close notice goes nowhere.
     TFrameHost *host = FrameHost_;
     QWidget deaf;

@@ -2,6 +2,7 @@
 // the records screen, a sample person chosen there gives the star-chart
 // report in the report viewer.
 #include "ShellTestEnv.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "app/BirDB.h"
@@ -43,7 +44,7 @@ TEST(AppMainRoad, ModuleTapSamplePersonReport)
     EXPECT_TRUE(QFile::exists(out));
     ASSERT_NE(b->HtmlViewFrame, nullptr);
     EXPECT_TRUE(b->HtmlViewFrame->IsAttached());
-    EXPECT_EQ(ShownPath(b->HtmlViewFrame->FileName).Words(), out);
+    EXPECT_EQ(TempFolder().Shown(b->HtmlViewFrame->PageName).Words(), out);
     EXPECT_EQ(b->VadProg1->ProgError.ID, 0);
     EXPECT_EQ(b->VadProg1->DocResult.count(QStringLiteral("<h2>")), 6);
     // The wheel beside the page, as the page shows it.

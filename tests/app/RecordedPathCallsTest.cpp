@@ -470,7 +470,7 @@ const TCase kCases[] = {
          const QString script = QString::fromUtf8("檔案:刪除=系統.暫存+'*.*'\n");
          const int lang = VadLang->LangID();
          prog.LoadFromText(lang == 1 || lang == -1 ? ConvertTW2CN(script) : script);
-         prog.ProgRun(QString(), false);
+         prog.ProgRun(false);
          EXPECT_EQ(prog.ProgError.ID, 0) << prog.ProgErrorMessage().toStdString();
          EXPECT_EQ(prog.ProgError.ProgWarning, QString());
      },

@@ -13,7 +13,7 @@ struct SoftObjectTest : apptest::AppEnv {
     {
         TVadProg prog(&Host);
         prog.LoadFromText(QString::fromUtf8(Script));
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         EXPECT_EQ(prog.ProgError.ID, 0) << prog.ProgErrorMessage().toStdString();
         return QString(prog.DocResult).remove(u'\r').trimmed();
     }

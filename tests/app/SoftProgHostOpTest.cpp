@@ -56,7 +56,7 @@ struct SoftOpTest : apptest::AppEnv {
     {
         TVadProg prog(H.get());
         prog.LoadFromText(Us("標題:t\n") + Lines);
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         Error = prog.ProgError.ID;
         Warning = QString(prog.ProgError.ProgWarning).remove(u'\r').trimmed();
         return QString(prog.DocResult).remove(u'\r').trimmed();

@@ -20,7 +20,7 @@ protected:
         TSoftProgHost h(soft.get());
         TVadProg prog(&h);
         prog.LoadFromText(H8(Lines) + u'\n');
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         return prog.ProgError.ID;
     }
     // The stored column of a character, read by SQL past every cache.

@@ -28,7 +28,9 @@
  *                                    of the entry synced or renamed.
  * A name is an entry's last part, or, written "FOLDER/NAME", its last two
  * (the folder as it is named when the call comes); anything unset: the
- * system's calls. The stop comes once in a process. */
+ * system's calls. The stop comes once for each VELMORA_TEST_STOP setting:
+ * a later test of the same process that sets its own has its stop, and its
+ * count of calls, afresh. */
 #define _GNU_SOURCE
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
@@ -112,10 +114,26 @@ static int isEntry(const char *at, int dirfd, const char *path)
            strlen(folder) == (size_t)(sep - at) && strncmp(folder, at, (size_t)(sep - at)) == 0;
 }
 
-/* What VELMORA_TEST_STOP says, once in the process. */
+static int stopped, seen;
+
+/* A VELMORA_TEST_STOP other than the last one seen: its stop has not come,
+ * and none of its calls have gone by. */
+static void forSetting(void)
+{
+    static char last[4200];
+    const char *what = getenv("VELMORA_TEST_STOP");
+    if (!what)
+        what = "";
+    if (strlen(what) < sizeof last && strcmp(last, what) == 0)
+        return;
+    snprintf(last, sizeof last, "%s", what);
+    __atomic_store_n(&seen, 0, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&stopped, 0, __ATOMIC_SEQ_CST);
+}
+
+/* What VELMORA_TEST_STOP says, once for the setting. */
 static void stop(void)
 {
-    static int stopped;
     if (__atomic_exchange_n(&stopped, 1, __ATOMIC_SEQ_CST))
         return;
     const char *what = getenv("VELMORA_TEST_STOP");
@@ -128,10 +146,10 @@ static void stop(void)
 /* The stop, when Call of Path in the folder open at DirFd is where it comes. */
 static void stopAt(const char *call, int dirfd, const char *path)
 {
-    static int seen;
     const char *at = getenv("VELMORA_TEST_STOP_AT");
     if (!at || !*at || !path)
         return;
+    forSetting();
     const char *on = getenv("VELMORA_TEST_STOP_ON");
     const char *skip = getenv("VELMORA_TEST_STOP_SKIP");
     if (strcmp(on && *on ? on : "rename", call) != 0 || !isEntry(at, dirfd, path) ||
@@ -144,8 +162,10 @@ static void stopAt(const char *call, int dirfd, const char *path)
 static void making(const char *path, int flags)
 {
     const char *at = getenv("VELMORA_TEST_STOP_MAKE");
-    if ((flags & O_CREAT) && path && at && *at && strncmp(lastPart(path), at, strlen(at)) == 0)
+    if ((flags & O_CREAT) && path && at && *at && strncmp(lastPart(path), at, strlen(at)) == 0) {
+        forSetting();
         stop();
+    }
 }
 
 static int made(const char *path, int flags, int fd)

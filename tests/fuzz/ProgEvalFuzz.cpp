@@ -35,7 +35,7 @@ void runOne(const QByteArray &Data)
     p.IsThread = true;       // no message pump, no dialogs
     p.MaxRunCount = 20000;   // long loops end by the node budget
     p.LoadFromText(text);
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     try {
         p.ProgError = TProgError();
         p.Parse(text);

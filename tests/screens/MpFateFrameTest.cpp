@@ -1,5 +1,6 @@
 #include "screens/MpFateTestEnv.h"
 #include "foundation/FuncBas.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
 
@@ -128,7 +129,7 @@ TEST_F(MpFateEnv, UserChartRunsAsTheUserChartAndWithoutScriptAsksForOne)
     TMpFateFrame &p = open(1, 6);
     EXPECT_TRUE(p.HtPanel1->toPlainText().contains(QStringLiteral("-999")));
     EXPECT_TRUE(p.ProgCaption.isEmpty());
-    EXPECT_EQ(ShownPath(p.ProgFileName).Words(), TempPath + QStringLiteral("UserMp.htm"));
+    EXPECT_EQ(TempFolder().Shown(p.ProgPageName).Words(), TempPath + QStringLiteral("UserMp.htm"));
     // No script recorded: the report list opens to choose one; leaving it
     // without a choice goes back to the first layout.
     Op().UserMp[1].clear();

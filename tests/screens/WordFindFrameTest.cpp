@@ -1,6 +1,8 @@
 // The name character finder, driven as a user does, and its query rules.
 #include "WordToolsEnv.h"
 
+#include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "screens/WordFindFrame.h"
 #include "screens/WordQuery.h"
 #include "ui/HtmlViewFrame.h"
@@ -121,7 +123,7 @@ TEST_F(WordFindScreen, MessagesEndASearch)
     toggle(find->FiveListView, 0);
     chooseCombo(find->StrokeCB, 1); // 2 strokes: nothing stored
     EXPECT_EQ(search(), u"找不到指定的文字！"_qs);
-    EXPECT_FALSE(QFile::exists(TWordFindFrame::PageFile()));
+    EXPECT_FALSE(QFile::exists(TempFolder().At(TWordFindFrame::PageName())));
 }
 
 TEST_F(WordFindScreen, PageGroupsByElementAndHonoursTheChecks)
@@ -130,7 +132,7 @@ TEST_F(WordFindScreen, PageGroupsByElementAndHonoursTheChecks)
     EXPECT_EQ(search(), QString());
     ASSERT_TRUE(find->HtmlViewFrame && find->HtmlViewFrame->IsAttached());
     EXPECT_FALSE(find->DialogPanel->isVisible());
-    QFile f(TWordFindFrame::PageFile());
+    QFile f(TempFolder().At(TWordFindFrame::PageName()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
     ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF"));
@@ -174,7 +176,7 @@ TEST_F(WordFindScreen, FailingStatementEndsWithoutPage)
     ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Word RENAME TO Gone")));
     EXPECT_EQ(search(), QString());
     EXPECT_FALSE(find->HtmlViewFrame && find->HtmlViewFrame->IsAttached());
-    EXPECT_FALSE(QFile::exists(TWordFindFrame::PageFile()));
+    EXPECT_FALSE(QFile::exists(TempFolder().At(TWordFindFrame::PageName())));
     EXPECT_TRUE(find->DialogPanel->isVisible());
 }
 

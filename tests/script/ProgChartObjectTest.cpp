@@ -69,7 +69,7 @@ struct ChartObjectFixture : ::testing::Test {
         TVadProg local(&H);
         TVadProg &prog = Out ? *Out : local;
         prog.LoadFromText(Co8(Script));
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         return QString(prog.DocResult).remove(u'\r').trimmed();
     }
     struct Case {

@@ -43,7 +43,7 @@ TEST(ProgCorpus, EveryScriptGivesItsExpectedRun)
         prog.LoadFromText(s.value(QStringLiteral("script")));
         int ended = 0;
         prog.OnProgEnd = [&](TVadProg &) { ++ended; };
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         EXPECT_EQ(ended, 1);
         EXPECT_TRUE(prog.ProgStop);
         EXPECT_EQ(QString(prog.DocResult).remove(u'\r').trimmed().toStdString(), s.value(QStringLiteral("output")).toStdString());

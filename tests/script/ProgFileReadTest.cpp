@@ -51,7 +51,7 @@ TEST(ProgFileRead, Child)
     VadConstLoadFromStr(VadConstText());
     TVadProg p;
     p.LoadFromText(scriptOf(args[2], TempPath + QStringLiteral("notes.txt")));
-    p.ProgRun(args[1], false);
+    p.ProgRun(false, FolderOfPath(args[1]), NameOfPath(args[1]));
 }
 
 // tmp/ of a program folder anyone may write: a script reads notes.txt there

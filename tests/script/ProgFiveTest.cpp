@@ -84,7 +84,7 @@ TEST_F(FiveFixture, TextSlotsKeepTheirTextsAcrossRuns)
     const auto run = [&](const char *Script) {
         TVadProg prog(&H);
         prog.LoadFromText(F8(Script));
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         EXPECT_EQ(prog.ProgError.ID, 0) << prog.ProgErrorMessage().toStdString();
         return QString(prog.DocResult).remove(u'\r').trimmed();
     };
@@ -104,7 +104,7 @@ TEST_F(FiveFixture, TextSlotIndexesOutsideTheArrays)
     TVadProg prog(&H);
     prog.LoadFromText(F8("設定:八字.神煞[16]='a'\n設定:紫微.六親[-1]='b'\n標題:x\n "
                          "[#{八字.神煞[16]}#|#{紫微.六親[-1]}#|#{紫微.變局[0]}#]\n"));
-    prog.ProgRun(QString(), false);
+    prog.ProgRun(false);
     EXPECT_EQ(prog.ProgError.ID, 0);
     EXPECT_EQ(QString(prog.DocResult).remove(u'\r').trimmed(), F8("[||]"));
     // Both writes were dropped with a warning, and nothing was stored as a variable.

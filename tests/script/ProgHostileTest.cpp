@@ -87,7 +87,7 @@ THostileRun hostileRun(const std::string &Name, const QString &Script, const QSt
         } else {
             p.LoadFromText(Script);
         }
-        p.ProgRun(QString(), false);
+        p.ProgRun(false);
         r.Error = p.ProgError.ID;
         r.Message = p.ProgErrorMessage();
         r.Output = p.DocResult;

@@ -84,7 +84,7 @@ struct ObjectFixture : ::testing::Test {
         TVadProg local(&H);
         TVadProg &prog = Out ? *Out : local;
         prog.LoadFromText(O8(Script));
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         return QString(prog.DocResult).remove(u'\r').trimmed();
     }
 };

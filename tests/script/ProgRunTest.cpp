@@ -42,12 +42,12 @@ TEST(ProgRun, EmptyDocumentReturnsAtOnce)
 {
     TVadProg p;
     p.LoadFromText(U8("標題:a\n x\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     ASSERT_EQ(p.DocResult, U8("x"));
     p.ProgXML.Clear();
     int ended = 0;
     p.OnProgEnd = [&](TVadProg &) { ++ended; };
-    p.ProgRun(tempFile("empty.htm"), false);
+    p.ProgRun(false, TempFolder(), QStringLiteral("empty.htm"));
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(p.DocResult, U8("x"));
     EXPECT_FALSE(QFile::exists(tempFile("empty.htm")));
@@ -58,12 +58,27 @@ TEST(ProgRun, ResultFileIsUtf8WithBomAndCrLf)
     TVadProg p;
     p.LoadFromText(U8("標題:a\n 甲\n乙\n標題:b\n 丙\n"));
     const QString f = tempFile("golden.htm");
-    p.ProgRun(f, false);
+    p.ProgRun(false, TempFolder(), QStringLiteral("golden.htm"));
     EXPECT_EQ(testutil::readFile(f), QByteArray("\xEF\xBB\xBF") + U8("甲\r\n乙丙\r\n").toUtf8());
     // An empty name writes to the previous file again; an empty output leaves the mark only.
     p.LoadFromText(U8("標題:a\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(testutil::readFile(f), QByteArray("\xEF\xBB\xBF"));
+}
+
+// A page the run's words cannot go to (a folder stands at its name) is
+// named in the run's warning as the user knows it, never by a descriptor.
+TEST(ProgRun, APageNotWrittenIsNamedAsTheUserKnowsIt)
+{
+    const QString name = QStringLiteral("blocked.htm");
+    ASSERT_TRUE(QDir(TempPath).mkpath(name));
+    TVadProg p;
+    p.LoadFromText(U8("標題:a\n 甲\n"));
+    p.ProgRun(false, TempFolder(), name);
+    QDir(TempPath + name).removeRecursively();
+    EXPECT_EQ(p.DocResult, U8("甲"));
+    EXPECT_TRUE(p.ProgError.ProgWarning.contains(TempPath + name)) << p.ProgError.ProgWarning.toStdString();
+    EXPECT_FALSE(p.ProgError.ProgWarning.contains(QStringLiteral("/proc/"))) << p.ProgError.ProgWarning.toStdString();
 }
 
 TEST(ProgRun, RecordListsImportInOrder)
@@ -73,7 +88,7 @@ TEST(ProgRun, RecordListsImportInOrder)
                U8("設定:d=2.5")};
     TVadProg p(&h);
     p.LoadFromText(U8("標題:t\n #{ab}#|#{c}#|#{d}#|#{e[1]}#\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 0) << p.ProgErrorMessage().toStdString();
     EXPECT_EQ(p.DocResult, U8("1||2.5|q"));
 }
@@ -85,24 +100,24 @@ TEST(ProgRun, ResumesAtTheInputNode)
     p.LoadFromText(U8("標題:a\n before\n輸入:x\n 否則:\n  cancelled\n 標題:k\n  ok\n標題:b\n after\n"));
     int ended = 0;
     p.OnProgEnd = [&](TVadProg &) { ++ended; };
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     ASSERT_TRUE(p.NowInput());
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(p.ProgStop);
     const qint64 count = p.RunCount;
     p.InputParseResult = 1;
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_FALSE(p.NowInput());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(p.DocResult, U8("beforeokafter"));
     EXPECT_GT(p.RunCount, count);
     // Cancel takes the first-child else branch.
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     p.InputParseResult = 0;
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.DocResult, U8("beforecancelledafter"));
     // Loading while suspended drops the suspension and hides the frame.
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     ASSERT_TRUE(p.NowInput());
     p.LoadFromText(U8("標題:z\n z\n"));
     EXPECT_FALSE(p.NowInput());
@@ -115,10 +130,10 @@ TEST(ProgRun, DialogsOnAWorkerThreadFail)
     TVadProg p(&h);
     p.IsThread = true;
     p.LoadFromText(U8("訊息:hi\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 13);
     p.IsThread = false;
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 0);
     EXPECT_EQ(h.Messages, QStringList{U8("hi")});
 }
@@ -129,11 +144,11 @@ TEST(ProgRun, LabelsUnderShowProg)
     h.Show = true;
     TVadProg p(&h);
     p.LoadFromText(U8("如果:1=1\n yes\n標題:t\n T\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_TRUE(p.DocResult.contains(U8("因為：</span><span class=\"BrownB\">1=1")));
     EXPECT_FALSE(p.DocResult.contains(U8("標題：")));
     h.Label = true;
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_TRUE(p.DocResult.contains(U8("標題：</span><span class=\"BrownB\">標題:t")));
 }
 
@@ -166,7 +181,7 @@ TEST(ProgDocument, BadInputLeavesOrStopsLoading)
     // A malformed document raises nothing: the old one stays and the next run reports the fault.
     EXPECT_NO_THROW(p.LoadFromText(U8("<?xml version=\"1.0\"?><R><A></B>")));
     EXPECT_EQ(p.SaveToText(), U8("標題:a\r\nx\r\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 12);
     EXPECT_EQ(p.DocResult, QString());
     // A jump of two levels ends the document at that line.
@@ -176,7 +191,7 @@ TEST(ProgDocument, BadInputLeavesOrStopsLoading)
     p.LoadFromText(U8("<?xml version=\"1.0\"?><Prog>\n<Item Prog=\"標題:a\" Type=\"1\" Doc=\"A\">\n"
                      "<Item Prog=\"標題:b\" Type=\"1\" Check=\"2\" Doc=\"B\"/></Item>\n"
                      "<Item Prog=\"標題:c\" Type=\"1\" Check=\"4\" Doc=\"C\"/>\n</Prog>"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.DocResult, U8("C"));
     // A missing file keeps the document but still clears the variables.
     p.ProgSetVar(U8("v=1"));
@@ -204,7 +219,7 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
                      "文檔:v='") + out + U8("'\n"
                      "標題:t\n #{v[1]}#\n"
                      "執行:") + sub + U8("\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 0) << p.ProgErrorMessage().toStdString();
     EXPECT_EQ(testutil::readFile(out), QByteArray("\xFF\xFE") + QByteArray::fromRawData(
         reinterpret_cast<const char *>(U8("甲\r\n乙\r\n").utf16()), 12));
@@ -213,7 +228,7 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
     EXPECT_EQ(p.DocResult, U8("乙from sub"));
     // A script file outside the allowed folders is not run.
     p.LoadFromText(U8("執行:") + forbidden + U8("\n"));
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 14);
 }
 
@@ -244,7 +259,7 @@ TEST(ProgRun, RunnersWithoutAHostUseTheProgramsHost)
     TVadProg after;
     for (TVadProg *p : {&before, &after}) {
         p->LoadFromText(U8("標題:t\n #{v}#"));
-        p->ProgRun(QString(), false);
+        p->ProgRun(false);
         EXPECT_EQ(p->DocResult, U8("7"));
     }
     TVadProg own(nullptr);
@@ -304,7 +319,7 @@ TEST(ProgRun, EachErrorShowsItsOwnPart)
             item->SetPropInteger(QStringLiteral("Type"), 0);
             item->SetPropInteger(QStringLiteral("Check"), 2);
         }
-        p.ProgRun(QString(), true);
+        p.ProgRun(true);
         EXPECT_EQ(p.ProgError.ID, c.error);
         EXPECT_EQ(p.ProgError.ProgPart.toStdString(), c.part);
         const QString message = p.ProgErrorMessage();

@@ -97,7 +97,7 @@ struct SetFixture : ::testing::Test {
         TVadProg own(&H);
         TVadProg &p = Prog ? *Prog : own;
         p.LoadFromText(Lines + u'\n');
-        p.ProgRun(QString(), false);
+        p.ProgRun(false);
         return p.ProgError.ID;
     }
     int Run(const char *Lines, TVadProg *Prog = nullptr) { return Run(S8(Lines), Prog); }

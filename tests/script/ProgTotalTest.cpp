@@ -94,7 +94,7 @@ TEST_F(PhraseFixture, BuiltInFunctionsAtTheirEdges)
 TEST_F(PhraseFixture, LoopOverWritableNameStepsTheDate)
 {
     P->LoadFromText(T8("迴圈:陽曆流年=2020到2022\n 標題:t\n  #{流年柱$}#,\n迴圈:n[1+1]=1到2\n 標題:t\n  #{n[2]}#"));
-    P->ProgRun(QString(), false);
+    P->ProgRun(false);
     EXPECT_EQ(P->ProgError.ID, 0) << P->ProgErrorMessage().toStdString();
     EXPECT_EQ(P->DocResult, T8("庚子,辛丑,壬寅,12"));
     TProgValue v;
@@ -120,7 +120,7 @@ TEST_F(PhraseFixture, IsComparesAcrossKinds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
         P->LoadFromText(T8(c.script));
-        P->ProgRun(QString(), false);
+        P->ProgRun(false);
         EXPECT_EQ(P->ProgError.ID, 0) << P->ProgErrorMessage().toStdString();
         EXPECT_EQ(P->DocResult, T8(c.out));
     }

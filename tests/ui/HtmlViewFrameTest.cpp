@@ -3,6 +3,7 @@
 #include "common/TestUtil.h"
 #include "common/Wait.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -61,11 +62,13 @@ struct ViewerFixture : ::testing::Test {
     QWidget window;
     std::unique_ptr<TPlainFrameHost> host;
     QTemporaryDir dir;
+    TFolder folder; // dir
     QStringList messages;
     int closed = 0;
     void SetUp() override
     {
         VadPublicInit();
+        folder = FolderAt(dir.path());
         window.resize(800, 600);
         window.show();
         host = std::make_unique<TPlainFrameHost>(&window);
@@ -81,11 +84,11 @@ struct ViewerFixture : ::testing::Test {
         TVadOpen::SetOpener(nullptr);
         FrameHost_ = nullptr;
     }
+    // Writes the page name in dir; its name.
     QString report(const QString &name, const QString &body)
     {
-        const QString path = dir.path() + QLatin1Char('/') + name;
-        testutil::writeFile(path, body.toUtf8());
-        return path;
+        testutil::writeFile(dir.path() + QLatin1Char('/') + name, body.toUtf8());
+        return name;
     }
     TVadFrame::TNotify onClose()
     {
@@ -142,7 +145,7 @@ TEST_F(ViewerFixture, PlainTextModeUnlessTheCaptionSaysWeb)
     THtmlViewFrame v;
     const QString html = QStringLiteral("<html><body><p>第一行</p><p>second</p></body></html>");
     const QString file = report(QStringLiteral("r.htm"), html);
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, true, 2.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, file, html, true, 2.0f);
     ASSERT_NE(v.Memo1, nullptr);
     EXPECT_TRUE(v.Memo1->isVisible());
     EXPECT_TRUE(v.Memo1->isReadOnly());
@@ -165,7 +168,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     const QString html1 = QStringLiteral("<html><body><p>Report one</p><span class='AI'>Question text</span></body></html>");
     // A name with "#", "%" and a blank would break a "file://" + name address.
     const QString file1 = report(QStringLiteral("my #1 50% report.htm"), html1);
-    v.ShowFrame(QStringLiteral("Plain but Web"), onClose(), QString(), file1, html1, true, 1.0f);
+    v.ShowFrame(QStringLiteral("Plain but Web"), onClose(), QString(), folder, file1, html1, true, 1.0f);
     ASSERT_NE(v.FMXChromium1, nullptr); // "Web" in the caption: the browser shows it
     EXPECT_EQ(v.LoadCount, 1);          // loaded as soon as the browser exists
     ASSERT_TRUE(waitLoad(v));
@@ -186,7 +189,7 @@ TEST_F(ViewerFixture, FirstReportAtOnceLaterOnes400msAfterZoomKeptPdfAndClose)
     v.Close();
     const QString html2 = QStringLiteral("<html><body><p>Report two</p></body></html>");
     const QString file2 = report(QStringLiteral("two.htm"), html2);
-    v.ShowFrame(QStringLiteral("Second"), onClose(), QString(), file2, html2, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Second"), onClose(), QString(), folder, file2, html2, false, 1.0f);
     EXPECT_EQ(v.LoadCount, 1); // not yet
     EXPECT_TRUE(v.Timer1->isActive());
     EXPECT_EQ(v.Timer1->interval(), 400);
@@ -265,7 +268,7 @@ TEST_F(ViewerFixture, PdfSaveTellsWhereTheFileWentOrThatItFailed)
     THtmlViewFrame v;
     const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
     const QString file = report(QStringLiteral("r.htm"), html);
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, file, html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     struct Case {
         QString pdf;
@@ -299,7 +302,7 @@ TEST_F(ViewerFixture, SaveDialogsOpenInTheUsersFoldersNotTheWorkingFolder)
 {
     THtmlViewFrame v;
     const QString html = QStringLiteral("<html><body><p>Report</p></body></html>");
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, true,
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("r.htm"), html), html, true,
                 1.0f);
     UiSettings.PersonName = QStringLiteral("王小明");
     struct Case {
@@ -356,7 +359,7 @@ TEST_F(ViewerFixture, BoxesAfterTheSaveDialogShowTheirFocusedButton)
         {"saved notice, light style", "AndroidDiamondWood.fsf", false, "OkButton"},
     };
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("r.htm"), html), html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("r.htm"), html), html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     const QString fileName = QStringLiteral("same.pdf");
     for (const Case &c : cases) {
@@ -508,7 +511,7 @@ TEST_F(ViewerFixture, AspectSymbolsOfAReportComeFromOneFontAtOneSize)
         QStringLiteral("</tr></table></body></html>");
     const QString file = report(QStringLiteral("aspects.htm"), html);
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, file, html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     // The page is drawn: every symbol has ink.
     QList<int> h;
@@ -599,7 +602,7 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
                  QUrl::fromLocalFile(near).toString(), QUrl::fromLocalFile(mine).toString());
     const QString file = report(QStringLiteral("a51.htm"), html);
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, file, html, false, 1.0f);
     ASSERT_NE(v.FMXChromium1, nullptr);
     ASSERT_TRUE(waitLoad(v));
     // A connection of the test's own after the load: the server takes them in
@@ -677,13 +680,14 @@ TEST_F(ViewerFixture, APageThatIsNotTheProgramsIsNeverShown)
     };
     THtmlViewFrame v;
     const QString first = report(QStringLiteral("first.htm"), QStringLiteral("<html><body>Report one</body></html>"));
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), first,
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, first,
                 QStringLiteral("<html><body>Report one</body></html>"), false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString file = dir.filePath(QStringLiteral("page%1.htm").arg(++n));
+        const QString name = QStringLiteral("page%1.htm").arg(++n);
+        const QString file = dir.filePath(name);
         if (!c.put(file)) {
             ADD_FAILURE() << "could not put it there (not root?)";
             continue;
@@ -691,7 +695,7 @@ TEST_F(ViewerFixture, APageThatIsNotTheProgramsIsNeverShown)
         messages.clear();
         const int loads = v.LoadCount;
         v.Close();
-        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, html, false, 1.0f);
+        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, name, html, false, 1.0f);
         ASSERT_TRUE(testutil::waitFor([&] { return !messages.isEmpty(); }));
         EXPECT_EQ(messages, QStringList{VadFormat(Translate(QStringLiteral("ReportNotShown")), {file})});
         EXPECT_FALSE(v.FMXChromium1->isVisible());
@@ -704,13 +708,13 @@ TEST_F(ViewerFixture, APageThatIsNotTheProgramsIsNeverShown)
     // The program's page at the name shows again.
     v.Close();
     const QString good = report(QStringLiteral("good.htm"), html);
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), good, html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, good, html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_TRUE(v.FMXChromium1->isVisible());
     EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("the program's own page")));
     // A page of the program's own words with no file shows as it is.
     v.Close();
-    v.ShowFrame(QStringLiteral("Doc"), onClose(), QString(), QString(),
+    v.ShowFrame(QStringLiteral("Doc"), onClose(), QString(), TFolder(), QString(),
                 QStringLiteral("<html><body>words of the program</body></html>"), false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("words of the program")));
@@ -725,13 +729,13 @@ TEST_F(ViewerFixture, ThePageShownIsTheOneReadWhateverComesToItsNameLater)
 {
     THtmlViewFrame v;
     const QString one = QStringLiteral("<html><body>Report one</body></html>");
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("one.htm"), one), one, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("one.htm"), one), one, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     v.Close();
     const QString two = QStringLiteral("<html><body>\n<p>Report two 甲子</p>\n</body></html>");
     const QString file = dir.filePath(QStringLiteral("a51.htm"));
     ASSERT_TRUE(testutil::writeFile(file, QByteArray("\xEF\xBB\xBF") + two.toUtf8().replace("\n", "\r\n") + "\r\n"));
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), file, two, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, QStringLiteral("a51.htm"), two, false, 1.0f);
     ASSERT_TRUE(v.Timer1->isActive()); // the browser comes to it later
     const QString theirs = dir.filePath(QStringLiteral("theirs.htm"));
     ASSERT_TRUE(testutil::writeFile(theirs, "<html><body>ANOTHER PAGE</body></html>"));
@@ -767,7 +771,7 @@ TEST_F(ViewerFixture, APagesPicturesAreItsFoldersOwnFilesOnly)
         "<img id='up' src='../%2/private.png'><img id='theirs' src='theirs.png'></body></html>")
                              .arg(dir.path(), QFileInfo(elsewhere.path()).fileName());
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("pics.htm"), html), html, false,
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("pics.htm"), html), html, false,
                 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_EQ(pageValue(v.FMXChromium1, QStringLiteral("[own, byPath, link, pipe, sub, up, theirs]"
@@ -795,7 +799,7 @@ TEST_F(ViewerFixture, APagesPicturesAreTheFilesTheProgramWroteForItThisRun)
                                         "<img id='group' src='group.png'><img id='byHand' src='byHand.png'></body></html>");
     const QString widths = QStringLiteral("[one, two, group, byHand].map(i => i.naturalWidth).join(';')");
     THtmlViewFrame v;
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_EQ(pageValue(v.FMXChromium1, widths), QStringLiteral("20;30;0;0"));
     v.Close();
@@ -810,7 +814,7 @@ TEST_F(ViewerFixture, APagesPicturesAreTheFilesTheProgramWroteForItThisRun)
     ASSERT_TRUE(mv.waitForFinished(testutil::WaitMs));
     ASSERT_EQ(mv.exitCode(), 0);
     ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a52.png"))));
-    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_EQ(pageValue(v.FMXChromium1, widths), QStringLiteral("0;0;0;0"));
 }

@@ -5,6 +5,7 @@
 #include "common/OtherProgram.h"
 #include "common/TestUtil.h"
 #include "common/Wait.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/Public.h"
 #include "ui/HtmlViewFrame.h"
 #include "ui/MessageBoxFrame.h"
@@ -113,14 +114,14 @@ TEST_F(OtherProgramKeys, ABoxLeavesTheKeyboardWithAnotherProgram)
 // a rebuild while the user types in another program leaves the keys there.
 TEST_F(OtherProgramKeys, ALaterRebuildLeavesTheKeyboardWithAnotherProgram)
 {
-    const QString file = dir.path() + QStringLiteral("/r.htm");
     const QByteArray html = "<html><body><p>Report</p></body></html>";
-    testutil::writeFile(file, html);
+    testutil::writeFile(dir.path() + QStringLiteral("/r.htm"), html);
+    const TFolder folder = FolderAt(dir.path());
     THtmlViewFrame first, second;
     for (THtmlViewFrame *v : {&first, &second}) {
         bool loaded = false;
         v->OnLoadFinished = [&loaded](bool) { loaded = true; };
-        v->ShowFrame(QStringLiteral("Report"), {}, QString(), file, QString::fromUtf8(html), false, 1.0f);
+        v->ShowFrame(QStringLiteral("Report"), {}, QString(), folder, QStringLiteral("r.htm"), QString::fromUtf8(html), false, 1.0f);
         ASSERT_TRUE(testutil::waitFor([&loaded] { return loaded; }));
         v->OnLoadFinished = nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window, testutil::WaitMs)) << "the window lost its keys to its report";

@@ -29,10 +29,10 @@ void runCommands(benchmark::State &state, const QString &Setup, const QString &S
     TVadProg prog;
     TProgCanvas canvas(prog);
     prog.LoadFromText(Setup);
-    prog.ProgRun(QString(), false);
+    prog.ProgRun(false);
     prog.LoadFromText(Script);
     for (auto _ : state) {
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         if (prog.ProgError.ID != 0) {
             state.SkipWithError("the script failed");
             break;

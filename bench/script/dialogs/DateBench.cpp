@@ -28,7 +28,7 @@ struct MonthPickerHost {
     ~MonthPickerHost() { FrameHost_ = nullptr; }
     TInputMonthFrame *open()
     {
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         auto *f = dynamic_cast<TInputMonthFrame *>(input.InputMonthFrame.data());
         if (f)
             f->VadCalendar1->repaint();
@@ -56,7 +56,7 @@ void BM_OpenNewMonthPicker(benchmark::State &state)
     MonthPickerHost h;
     for (auto _ : state) {
         TProgInput input(h.prog); // a new handler makes a new frame
-        h.prog.ProgRun(QString(), false);
+        h.prog.ProgRun(false);
         auto *f = dynamic_cast<TInputMonthFrame *>(input.InputMonthFrame.data());
         if (!f || !h.prog.NowInput()) {
             state.SkipWithError("the month picker did not open");

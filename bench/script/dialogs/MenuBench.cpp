@@ -55,7 +55,7 @@ void BM_OpenMenu200(benchmark::State &state)
     TProgInput input(prog);
     prog.LoadFromText(menuScript());
     for (auto _ : state) {
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         if (!prog.NowInput() || input.InputMenuFrame->Count() != 200)
             state.SkipWithError("the menu did not open");
         QApplication::processEvents();

@@ -370,7 +370,7 @@ void TProgListFrame::RunOne(const TProgList &P, bool SetDocRefMsgVar)
     FormToOp();
     if (ProgAllType == TProgAllType::None)
         BeforeRuns();
-    FProg->ProgRun(QString(), SetDocRefMsgVar);
+    FProg->ProgRun(SetDocRefMsgVar);
 }
 
 void TProgListFrame::ProgListViewItemClickEx(int Index)
@@ -477,20 +477,19 @@ void TProgListFrame::ProgEnd()
         return; // the batch goes on
     }
     const QString name = QStringLiteral("Doc.htm");
-    const QString file = HeldPath(TempFolder(), name);
     const QString text = OutList.join(QStringLiteral("\r\n"));
     if (!VadWriteFile(TempFolder(), name, QByteArray("\xEF\xBB\xBF") + text.toUtf8())) {
         MessageBoxShow(THtmlViewFrame::NotWrittenText(TempFolder().Shown(name), errno), 140);
         return;
     }
     if (ShowReport) {
-        ShowReport(caption, file, text);
+        ShowReport(caption, name, text);
         return;
     }
     if (!HtmlViewFrame)
         HtmlViewFrame = new THtmlViewFrame();
     DialogPanel->hide();
-    HtmlViewFrame->ShowFrame(caption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), file, text,
+    HtmlViewFrame->ShowFrame(caption, [this](TVadFrame *) { DialogPanel->show(); }, QString(), TempFolder(), name, text,
                              sysOp().DocText == 1, sysOp().HtmlViewScale);
 }
 

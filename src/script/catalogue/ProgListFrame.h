@@ -72,8 +72,9 @@ public:
     int Module = -1;
     // The options read and written; null: the root object's, else an own set.
     TSysOp *Op = nullptr;
-    // Shows a finished report; unset: the report viewer.
-    std::function<void(const QString &Caption, const QString &FileName, const QString &Text)> ShowReport;
+    // Shows a finished report, the page PageName of the temporary folder;
+    // unset: the report viewer.
+    std::function<void(const QString &Caption, const QString &PageName, const QString &Text)> ShowReport;
 
     bool SelectionMode = false;
     QString LastProg;

@@ -514,7 +514,7 @@ void TProgInput::resume(double Result)
 {
     FProg.InputParseResult = Result;
     FProg.ProgCancel = Result == 0;
-    FProg.ProgRun(QString(), true);
+    FProg.ProgRun(true);
 }
 
 void TProgInput::Input_Ok()

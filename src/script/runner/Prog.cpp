@@ -124,10 +124,12 @@ bool TVadProg::ProgCallSplit(int Index, const QString &Args, const TProgArgs &Sp
 
 // ---------------------------------------------------------------- run
 
-void TVadProg::ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1)
+void TVadProg::ProgRun(bool SetDocRefMsgVar1, const TFolder &Folder, const QString &PageName)
 {
-    if (!DocResultFileName1.isEmpty())
-        DocResultFileName = DocResultFileName1;
+    if (!PageName.isEmpty()) {
+        DocPageFolder = Folder.Duplicate();
+        DocPageName = PageName;
+    }
     if (InputNode) {
         ProgStop = false;
     } else {
@@ -211,7 +213,7 @@ void TVadProg::ProgRunEnd()
     }
     if (OnProgress && !IsThread)
         OnProgress(*this, false);
-    if (!DocResultFileName.isEmpty()) {
+    if (!DocPageName.isEmpty()) {
         QString body = DocResult;
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lines = body.split(u'\n');
@@ -221,8 +223,8 @@ void TVadProg::ProgRunEnd()
         for (const QString &l : lines)
             out += l.toUtf8() + "\r\n";
         // Replaced whole: a link at the name goes as itself.
-        if (!VadWriteFile(FolderOfPath(DocResultFileName), NameOfPath(DocResultFileName), out))
-            AddProgWarning(DocResultFileName);
+        if (!VadWriteFile(DocPageFolder, DocPageName, out))
+            AddProgWarning(DocPageFolder.Shown(DocPageName).Words());
     }
     if (OnProgEnd)
         OnProgEnd(*this);

@@ -3,6 +3,7 @@
 // and collects the HTML output. A run ends through ProgRunEnd, which writes the
 // result file and fires OnProgEnd; a run suspended for input returns without it.
 #include "engines/Word.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/XML.h"
 #include "script/eval/ProgChain.h"
 #include "script/eval/ProgConst.h"
@@ -61,7 +62,10 @@ public:
     TVadXMLDocument ProgXML;
     QList<TVadXMLItem *> FuncList;
     QString DocResult;
-    QString DocResultFileName;
+    // The page DocResult is written to at the end of a run, in DocPageFolder;
+    // empty: none.
+    QString DocPageName;
+    TFolder DocPageFolder;
     TProgError ProgError;
     QString PathFile;
     bool ProgStop = true;
@@ -109,7 +113,10 @@ public:
     bool SaveToFile(const QString &FileName, bool IsZip);
 
     // ---- run ----
-    void ProgRun(const QString &DocResultFileName1, bool SetDocRefMsgVar1);
+    // Runs the script, or resumes it at its input node. PageName (in Folder):
+    // the page the words go to when the run ends; without one, the page of
+    // the run before, if any.
+    void ProgRun(bool SetDocRefMsgVar1, const TFolder &Folder = TFolder(), const QString &PageName = QString());
     void SetProgErrorID(int ID1);
     void SetProgError(int ID1, const QString &Part) override;
     void AddProgWarning(const QString &Str);

@@ -484,7 +484,7 @@ void TVadProg::DoCall(TRunState &R, TVadXMLItem *NowNode, const QString &ProgStr
         }
         if (loaded) {
             second.CloseRunFunc = true;
-            second.ProgRun(QString(), true);
+            second.ProgRun(true);
             DocResult += second.DocResult;
         }
         AddDoc(NowNode, 0, ProgStr);

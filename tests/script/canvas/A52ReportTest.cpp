@@ -180,7 +180,7 @@ TEST_F(A52Report, WithoutAspectsTheListSaysSo)
     TVadProg p(&h);
     TProgCanvas canvas(p);
     ASSERT_TRUE(p.LoadFromFile(QStringLiteral(VELMORA_PROG_DIR "/tw/a52/a52.prg"), true));
-    p.ProgRun(TempPath + QStringLiteral("a52.htm"), true);
+    p.ProgRun(true, TempFolder(), QStringLiteral("a52.htm"));
     EXPECT_EQ(p.ProgError.ID, 0) << p.ProgError.ProgText.toStdString();
     EXPECT_EQ(p.ProgError.ProgWarning, QString());
     EXPECT_TRUE(p.DocResult.contains(U8("<ul></ul>"))) << p.DocResult.toStdString();

@@ -45,7 +45,7 @@ struct CanvasFixture : ::testing::Test {
     void run(const QString &Script, bool Clean = true)
     {
         prog->LoadFromText(Script);
-        prog->ProgRun(QString(), false);
+        prog->ProgRun(false);
         ASSERT_EQ(prog->ProgError.ID, 0) << prog->ProgErrorMessage().toStdString();
         if (Clean)
             EXPECT_TRUE(prog->ProgError.ProgWarning.isEmpty()) << prog->ProgError.ProgWarning.toStdString();
@@ -206,7 +206,7 @@ TEST_F(CanvasFixture, SizeCappedAndThreadRefusesSaving)
     EXPECT_TRUE(canvas->CanvasBitmap.isNull());
     prog->IsThread = true;
     prog->LoadFromText(U8("畫板:大小=10,10\n畫板:存檔=系統.暫存+'x.png'\n"));
-    prog->ProgRun(QString(), false);
+    prog->ProgRun(false);
     EXPECT_EQ(prog->ProgError.ID, 13);
     EXPECT_FALSE(QFile::exists(TempPath + QStringLiteral("x.png")));
 }

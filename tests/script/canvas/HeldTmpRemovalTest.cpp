@@ -82,7 +82,7 @@ struct TScene {
     void run(const QString &Script)
     {
         prog.LoadFromText(Script);
-        prog.ProgRun(QString(), false);
+        prog.ProgRun(false);
         EXPECT_EQ(prog.ProgError.ID, 0) << prog.ProgErrorMessage().toStdString();
     }
     QString warnings() const { return prog.ProgError.ProgWarning; }

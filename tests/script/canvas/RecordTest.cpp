@@ -91,7 +91,7 @@ struct RecordFixture : ::testing::Test {
     {
         prog->ProgError.ProgWarning.clear();
         prog->LoadFromText(Script);
-        prog->ProgRun(QString(), false);
+        prog->ProgRun(false);
     }
     int count(const QString &Table)
     {
@@ -335,7 +335,7 @@ TEST_F(RecordFixture, WorkerQueriesWhileTheRecordsReopen)
     std::thread worker([&] {
         for (auto &p : progs) {
             rec.ItemText = U8("原");
-            p->ProgRun(QString(), false);
+            p->ProgRun(false);
             if (p->ProgError.ID != 0 || rec.ItemText != U8("原"))
                 failed << p->ProgErrorMessage() + p->ProgError.ProgWarning;
         }

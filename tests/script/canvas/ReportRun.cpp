@@ -96,7 +96,7 @@ ReportResult RunReport(const QString &Lang, const QString &Name, const ReportBir
         r.Error.ProgText = QStringLiteral("cannot load ") + file;
         return r;
     }
-    prog.ProgRun(out, true);
+    prog.ProgRun(true, TempFolder(), Name + QStringLiteral(".htm"));
     r.Doc = prog.DocResult;
     r.Error = prog.ProgError;
     r.Written = QFile::exists(out);

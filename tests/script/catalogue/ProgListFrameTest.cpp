@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "foundation/ProgramFolderPaths.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
@@ -50,8 +51,8 @@ struct ProgListFixture : ::testing::Test {
         frame = std::make_unique<TProgListFrame>();
         frame->Module = 18;
         frame->Op = &op;
-        frame->ShowReport = [this](const QString &c, const QString &f, const QString &t) {
-            report = {c, f, t, report.count + 1};
+        frame->ShowReport = [this](const QString &c, const QString &page, const QString &t) {
+            report = {c, TempFolder().At(page), t, report.count + 1};
         };
     }
     void TearDown() override
@@ -351,7 +352,7 @@ TEST_F(ProgListFixture, EditorTreeShowsAndTicksTheNodes)
     space(a);
     EXPECT_EQ(check(a), 1);
     // Unticked nodes do not run.
-    p.ProgRun(QString(), false);
+    p.ProgRun(false);
     EXPECT_EQ(p.ProgError.ID, 0);
 }
 

@@ -139,7 +139,7 @@ TEST_F(DateInput, RangeThroughTheRunnerPutsTheEarlierDateFirst)
     prog->ProgClearVar();
     prog->ProgSetVarText(U8("A"), QString::number(may));
     prog->ProgSetVarText(U8("B"), QString::number(march));
-    prog->ProgRun(QString(), false);
+    prog->ProgRun(false);
     ASSERT_TRUE(prog->NowInput());
     auto *f = dynamic_cast<TInputDateRangeFrame *>(input->InputDateRangeFrame.data());
     ASSERT_TRUE(f);
@@ -158,7 +158,7 @@ TEST_F(DateInput, RangeThroughTheRunnerPutsTheEarlierDateFirst)
 
     // Lunar with hours: the hour group shows and the answer names the lunar calendar.
     prog->LoadFromText(QStringLiteral("輸入:陰曆範圍年月日時='範圍',A,B\n"));
-    prog->ProgRun(QString(), false);
+    prog->ProgRun(false);
     ASSERT_TRUE(prog->NowInput());
     EXPECT_FALSE(f->HourGroup->isHidden());
     EXPECT_EQ(f->GetDateType(), 0);

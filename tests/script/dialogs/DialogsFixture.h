@@ -45,7 +45,7 @@ struct DialogsFixture : ::testing::Test {
     {
         prog->LoadFromText(U8(Script));
         prog->ProgClearVar();
-        prog->ProgRun(QString(), false);
+        prog->ProgRun(false);
     }
     QString var(const char *Name)
     {

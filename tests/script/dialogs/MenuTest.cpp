@@ -32,7 +32,7 @@ struct Menu : DialogsFixture {
     {
         prog->LoadFromText(U8(Script));
         prog->PathFile = dir.filePath(QStringLiteral("a18.prg"));
-        prog->ProgRun(QString(), false);
+        prog->ProgRun(false);
     }
     QString mnu() const { return dir.filePath(QStringLiteral("a18_Opt.mnu")); }
 };
@@ -158,7 +158,7 @@ TEST_F(Menu, ItemStylesAndTheirAnswers)
                           "選單:顯示='設定',300,400,30,160,''\n"));
     prog->ProgClearVar();
     prog->ProgSetVarText(QStringLiteral("LS"), QStringLiteral("a\nb\nc"));
-    prog->ProgRun(QString(), false);
+    prog->ProgRun(false);
     ASSERT_TRUE(prog->NowInput()) << prog->ProgErrorMessage().toStdString();
     struct Case { int index; const char *style; const char *control; };
     const Case cases[] = {{0, "menuTitle", nullptr},     {1, "menuCheck", "Check1"},   {2, "menuRadio", "Radio1"},
