@@ -574,8 +574,8 @@ QString TBirDBFrame::groupFile() const { return GroupFileName.isEmpty() ? BirGro
 
 void TBirDBFrame::SaveBirGroup()
 {
-    BirGroup->Save(groupFile());
-    ForgetSaveError(groupFile());
+    if (BirGroup->Save(groupFile()))
+        ForgetSaveError(groupFile());
 }
 
 void TBirDBFrame::saveBirGroupOrLater()
@@ -942,7 +942,7 @@ void TBirDBFrame::BirListViewChange_()
     }
     if (TVadTreeViewItem *g = BirGroup->Selected()) {
         g->SetData_(QStringLiteral("Last"), SelKey);
-        BirGroup->Modify = true;
+        BirGroup->Remember = true;
     }
     if (LoadPerson)
         LoadPerson(q);
@@ -1201,7 +1201,7 @@ void TBirDBFrame::DeleteKeys(const QList<qint64> &Keys, bool KeepSel)
         if (const QListWidgetItem *next = BirListView->currentItem())
             if (TVadTreeViewItem *g = BirGroup->Selected()) {
                 g->SetData_(QStringLiteral("Last"), next->data(roleKey));
-                BirGroup->Modify = true;
+                BirGroup->Remember = true;
             }
     }
     Relist(KeepSel);

@@ -240,6 +240,7 @@ void TBirGroupTree::Load(const QString &FileName)
 {
     FStuckFile.clear();
     Modify = false;
+    Remember = false;
     Counter = 0;
     bool loaded = false;
     try {
@@ -260,18 +261,24 @@ void TBirGroupTree::Load(const QString &FileName)
         else
             PlatformShowMessage(FTree, text);
     }
-    if (!loaded) {
+    if (!loaded)
         NewBirGroup(FTree, Counter);
-        Changed();
-    }
 }
 
-void TBirGroupTree::Save(const QString &FileName)
+bool TBirGroupTree::Save(const QString &FileName)
 {
-    if (!Modify || FileName == FStuckFile)
-        return;
-    SaveBirGroupFile(FTree, FileName);
+    if ((!Modify && !Remember) || FileName == FStuckFile)
+        return false;
+    try {
+        SaveBirGroupFile(FTree, FileName);
+    } catch (const EVadError &) {
+        if (Modify)
+            throw;
+        return false;
+    }
     Modify = false;
+    Remember = false;
+    return true;
 }
 
 TVadTreeViewItem *TBirGroupTree::Selected() const

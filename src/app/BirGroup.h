@@ -39,7 +39,8 @@ public:
 
     QTreeWidget *Tree() const { return FTree; }
     int Counter = 0;       // highest group number given so far
-    bool Modify = false;   // the tree differs from the file
+    bool Modify = false;   // the user changed the groups since the file
+    bool Remember = false; // only a group's last shown record changed
     bool NowEdit = false;  // set while an edit reorders the tree
     // Called whenever groups or records change (the options' LastBirModify).
     std::function<void()> OnModify;
@@ -49,10 +50,13 @@ public:
     // Loads the file; a missing or empty file gives the defaults, an unreadable
     // one is moved aside to a free name (<file>.bad, .bad1, ...), reported,
     // and the defaults are shown. When the move is refused that is reported.
+    // The defaults are written once the user changes them.
     void Load(const QString &FileName);
-    // Writes the tree when it was modified, never over an unreadable file
-    // that could not be moved aside.
-    void Save(const QString &FileName);
+    // Writes the tree when it was modified or a last shown record changed,
+    // never over an unreadable file that could not be moved aside. Throws
+    // when a modified tree cannot be written; a last shown record that cannot
+    // be kept is not worth a word. True when the file was written.
+    bool Save(const QString &FileName);
 
     TVadTreeViewItem *Selected() const;
     int SelectedGroup() const; // 0 when none

@@ -394,6 +394,8 @@ void TMainForm::FormShow()
     SaveVersion(DocFolder(), QStringLiteral("ver.txt"));
     DidIriz1->UpdateLangID(op.LangID);
     InitTimeZone(true);
+    // Read in another language's texts is no change of the user's.
+    DidIriz1->TakeOpAsStored();
     // The date strip stays hidden on this window; the pages take its switch.
     GlobeUseTimeZone = op.LastUseTimeZone != 0;
     const QString caption = Translate(QStringLiteral("Velmora")) + QStringLiteral(" (") +
@@ -701,9 +703,10 @@ void TMainForm::FormClose()
         return;
     FClosed = true;
     ++OpSaveCount;
-    // A read-only or full documents folder: say so and close all the same.
+    // What changed is written; a read-only or full documents folder: say so
+    // and close all the same.
     try {
-        DidIriz1->OpSave();
+        DidIriz1->OpSaveChanged();
     } catch (const EVadError &e) {
         if (CloseMessage && !DidIriz1->OpSaveFailureTold)
             CloseMessage(e.message());

@@ -434,7 +434,7 @@ QString TSysOpFrame::saveOptions()
     if (!DidIriz1)
         return {};
     try {
-        DidIriz1->OpSave();
+        DidIriz1->OpSaveChanged();
     } catch (const EVadError &e) {
         return e.message();
     }

@@ -317,19 +317,45 @@ void TDidIriz::OpLoad(bool SetSleep)
     const QString set0 = TSysOp::SysOpSectPathFile(0);
     if (DocFolder().IsOpen() && KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
         copyLegacyOpFile(set0);
+    FSysOpUnread = FMpOpUnread = false;
+    // No file of the user's own at the name (none, or another user's): the
+    // values in force are written at the close, so it holds one.
+    const auto notOwn = [](const QString &File) {
+        struct stat st {};
+        return DocFolder().IsOpen() &&
+               (::fstatat(DocFolder().Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                st.st_uid != ::geteuid());
+    };
+    FSysOpMissing = notOwn(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
     try {
         SysOp->OpLoad(SetSleep);
     } catch (const EVadError &e) {
+        FSysOpUnread = true;
         keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), e);
     }
     for (const TSysOp::TRefusedValue &v : SysOp->RefusedValues)
         StartNotes << TStartNote{v.Key, v.Args};
+    FMpOpMissing = notOwn(MpOpSectPathFile(SysOp->MpOpSectSrn));
     try {
         MpOpLoad(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &e) {
+        FMpOpUnread = true;
         keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), e);
     }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
+    TakeOpAsStored();
+}
+
+void TDidIriz::TakeOpAsStored()
+{
+    // A file that could not be taken, or a value set back to its default, is
+    // written over: the name then holds the user's own good file.
+    if (!FSysOpUnread && SysOp->RefusedValues.isEmpty())
+        SysOp->TakeAsStored();
+    if (!FMpOpUnread) {
+        FMpOpStoredName = MpOpSectPathFile(SysOp->MpOpSectSrn);
+        FMpOpStored = mpOpText(SysOp->MpOpSectSrn);
+    }
 }
 
 void TDidIriz::copyLegacyOpFile(const QString &Set0)
@@ -458,21 +484,41 @@ QString TDidIriz::NotesText(const QList<TStartNote> &Notes)
     return texts.join(QStringLiteral("\n\n"));
 }
 
-void TDidIriz::OpSave()
+void TDidIriz::OpSave() { opSave(false); }
+
+void TDidIriz::OpSaveChanged() { opSave(true); }
+
+void TDidIriz::opSave(bool ChangedOnly)
 {
     // Both files are tried; the error is the user's sentence naming each file
     // that was not written (the system's own words stay out of it).
+    // At a close, what the user did not change is not worth a word: a
+    // remembered place (the group or chart last shown), or the defaults of a
+    // first start, written where they can be.
     QStringList failed;
     const auto shown = [](const QString &File) { return DocFolder().Shown(NameOfPath(File)).Words(); };
-    try {
-        SysOp->OpSave();
-    } catch (const EVadError &) {
-        failed << shown(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
+    TSysOp::TChange change = ChangedOnly ? SysOp->Change() : TSysOp::TChange::Setting;
+    if (change == TSysOp::TChange::None && FSysOpMissing)
+        change = TSysOp::TChange::Remembered;
+    if (change != TSysOp::TChange::None) {
+        try {
+            SysOp->OpSave();
+            FSysOpMissing = false;
+        } catch (const EVadError &) {
+            if (change == TSysOp::TChange::Setting)
+                failed << shown(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
+        }
     }
-    try {
-        MpOpSave(-1, SysOp->MpOpSectSrn);
-    } catch (const EVadError &) {
-        failed << shown(MpOpSectPathFile(SysOp->MpOpSectSrn));
+    const QString mpOp = MpOpSectPathFile(SysOp->MpOpSectSrn);
+    const bool mpChanged = !ChangedOnly || mpOp != FMpOpStoredName || mpOpText(SysOp->MpOpSectSrn) != FMpOpStored;
+    if (mpChanged || FMpOpMissing) {
+        try {
+            MpOpSave(-1, SysOp->MpOpSectSrn);
+            FMpOpMissing = false;
+        } catch (const EVadError &) {
+            if (mpChanged)
+                failed << shown(mpOp);
+        }
     }
     VadFate->ReloadWord();
     if (failed.isEmpty()) {
@@ -500,10 +546,9 @@ void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
             e.Load(doc.Root(), DidIrizNo1);
 }
 
-void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
+void TDidIriz::mpOpForm(TVadXMLDocument &doc, int DidIrizNo1, int SectNo1)
 {
     const QString file = MpOpSectPathFile(SectNo1);
-    TVadXMLDocument doc;
     doc.Root()->SetName(QStringLiteral("MpOp"));
     if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None)
         doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
@@ -515,7 +560,25 @@ void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
     for (const TMpOpEntry &e : entries)
         if (servesModule(e, DidIrizNo1))
             e.Save(doc.Root(), DidIrizNo1);
+}
+
+QByteArray TDidIriz::mpOpText(int SectNo1)
+{
+    TVadXMLDocument doc;
+    mpOpForm(doc, -1, SectNo1);
+    return doc.XMLString().toUtf8();
+}
+
+void TDidIriz::MpOpSave(int DidIrizNo1, int SectNo1)
+{
+    const QString file = MpOpSectPathFile(SectNo1);
+    TVadXMLDocument doc;
+    mpOpForm(doc, DidIrizNo1, SectNo1);
     doc.SaveToFile(DocFolder(), NameOfPath(file));
+    if (DidIrizNo1 < 0) {
+        FMpOpStoredName = file;
+        FMpOpStored = doc.XMLString().toUtf8();
+    }
 }
 
 // ---- dates ----

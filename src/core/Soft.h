@@ -25,6 +25,7 @@ class TMyGvDivin;
 class TMyHouse;
 struct TOpenDBNote;
 class TMyPlum;
+class TVadXMLDocument;
 class TMySixz;
 class THouseDraw;
 struct TSubRowOptions;
@@ -82,9 +83,19 @@ public:
     // StartNotes; its options keep their defaults. A value set back to its
     // default (TSysOp::RefusedValues) is noted there too.
     void OpLoad(bool SetSleep);
+    // The values in force are what the option files hold: OpSaveChanged
+    // writes only a file whose values changed since (the start calls it again
+    // once the texts are in the interface's language and script).
+    void TakeOpAsStored();
     // Throws with the user's sentence naming each file not written and what
     // to do; the values stay in force for the run.
     void OpSave();
+    // OpSave of the files whose values changed (a close), and of those the
+    // start found none of the user's own of (the defaults of a first start,
+    // another user's file); one whose only change is a remembered place
+    // ("Last..." keys), or that no change of the user's, is not named when
+    // it cannot be written.
+    void OpSaveChanged();
     // The user has been told that the option files cannot be written: set by
     // whoever told, cleared by a save that succeeds.
     bool OpSaveFailureTold = false;
@@ -202,6 +213,15 @@ public:
     static QList<TStartNote> OpenDBNotes(const TOpenDBNote &Note, const TFolder &Doc, bool DocPathError);
 
 private:
+    void opSave(bool ChangedOnly);
+    // The engines' option file as MpOpSave(DidIrizNo1, SectNo1) would write it.
+    void mpOpForm(TVadXMLDocument &Doc, int DidIrizNo1, int SectNo1);
+    QByteArray mpOpText(int SectNo1);
+    QString FMpOpStoredName; // the engines' option file as this run last read or wrote it
+    QByteArray FMpOpStored;
+    bool FSysOpUnread = false, FMpOpUnread = false; // the last OpLoad could not take the file
+    bool FSysOpMissing = false, FMpOpMissing = false; // nor found the user's own: written once, silently
+
     TSubRowOptions SubRowOptions() const;
     // Renames a malformed option file to ".bad" (a free name) and notes it.
     // A legacy "SysOp.set" of the user's own copied to set 0's file Set0.

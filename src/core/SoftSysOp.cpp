@@ -683,6 +683,41 @@ void TSysOp::SaveToFile(const QString &FileName)
     TExchange io(root, false);
     Exchange(io);
     doc.SaveToFile(folder, NameOfPath(FileName), false);
+    if (abs == QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath())
+        TakeAsStored();
+}
+
+void TSysOp::StoredForm(QByteArray &Whole, QByteArray &Settings)
+{
+    TVadXMLDocument doc;
+    TVadXMLItem *root = doc.Root();
+    root->SetName(QStringLiteral("TSysOp"));
+    if (GlobeVadTimeZone)
+        GlobeVadTimeZone->SaveToXML(root);
+    TExchange io(root, false);
+    Exchange(io);
+    Whole = doc.XMLString().toUtf8();
+    for (int i = root->GetCount() - 1; i >= 0; --i)
+        if (root->GetItems(i)->Name().startsWith(QLatin1String("Last")))
+            root->DelItem(root->GetItems(i));
+    Settings = doc.XMLString().toUtf8();
+}
+
+void TSysOp::TakeAsStored()
+{
+    FStoredName = QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath();
+    StoredForm(FStoredWhole, FStoredSettings);
+}
+
+TSysOp::TChange TSysOp::Change()
+{
+    if (FStoredName != QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath())
+        return TChange::Setting;
+    QByteArray whole, settings;
+    StoredForm(whole, settings);
+    if (settings != FStoredSettings)
+        return TChange::Setting;
+    return whole != FStoredWhole ? TChange::Remembered : TChange::None;
 }
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)

@@ -78,6 +78,13 @@ public:
     // noted in RefusedValues.
     void LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
+    // What differs from the file of the current set as this run last read or
+    // wrote it (TakeAsStored): nothing, only the remembered places ("Last..."
+    // keys: the group, order or chart last shown), or a setting.
+    enum class TChange { None, Remembered, Setting };
+    TChange Change();
+    // The values in force are what the current set's file holds.
+    void TakeAsStored();
     // "SysOp<n>.set" (n = SectNo1 mod 6) in the documents folder, through
     // the held folder's descriptor (ShownPath names it to the user).
     static QString SysOpSectPathFile(int SectNo1);
@@ -245,6 +252,11 @@ private:
     void ClampIndexes();
     void RefuseForeignValues();
     void SetDrawingDefaults() const;
+    // The file's text for these values, whole and without the remembered places.
+    void StoredForm(QByteArray &Whole, QByteArray &Settings);
+
+    QString FStoredName;                   // the file the two forms below stand for
+    QByteArray FStoredWhole, FStoredSettings;
 
     QString FPasswordDigest; // stored form, empty = no lock
     QString FBadFile;        // a file whose last load failed: kept aside on save

@@ -70,6 +70,17 @@ bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
         doc.Root()->SetName(kRoot);
     }
     TVadXMLItem *root = doc.Root();
+    // The same place already stored is not written again.
+    if (const int i = root->Find(FormName); i >= 0) {
+        const TVadXMLItem *kept = root->GetItems(i);
+        const auto same = [kept](const char *Name, int Value) {
+            const QString n = QString::fromLatin1(Name);
+            return kept->FindProp(n) && kept->GetPropInteger(n) == Value;
+        };
+        if (same("Left", Pos.Left) && same("Top", Pos.Top) && same("Width", Pos.Width) &&
+            same("Height", Pos.Height) && same("WindowState", Pos.WindowState))
+            return true;
+    }
     root->DelItem(root->FindItem(FormName));
     TVadXMLItem *item = root->Add();
     item->SetName(FormName);

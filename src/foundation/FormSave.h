@@ -31,7 +31,8 @@ public:
     bool LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const;
     // Stores Pos as the form's only element, keeping other forms' elements. The file
     // is replaced whole or not at all; false when it cannot be written. A file that
-    // does not read is started afresh.
+    // does not read is started afresh. A file that already holds Pos is left as
+    // it is (true).
     bool SavePos(const QString &FormName, const TFormPos &Pos) const;
 
 private:

@@ -212,9 +212,9 @@ TEST_F(BirDBTest, EmptyDatabaseShowsTheHintAndZero)
     const QString hint = R8("請按清單下方左側的 [＋] 按鈕來新增記錄");
     EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(f->BirListView->currentRow(), -1);
-    // The first show writes the default groups when the screen closes.
+    // The default groups of a first show are no change: the close writes none.
     f->Close();
-    EXPECT_TRUE(QFile::exists(DocPath + QStringLiteral("VadBirGroup.dat")));
+    EXPECT_FALSE(QFile::exists(DocPath + QStringLiteral("VadBirGroup.dat")));
     EXPECT_EQ(closed, 1);
 }
 

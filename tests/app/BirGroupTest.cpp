@@ -6,6 +6,7 @@
 #include "foundation/HeldFolder.h"
 #include "foundation/Consts.h"
 #include "foundation/Lang.h"
+#include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameworkAdd.h"
 
@@ -69,20 +70,47 @@ protected:
     int modified = 0;
 };
 
-TEST_F(BirGroupTest, MissingFileGivesTheSixDefaultsAndIsWrittenOnSave)
+TEST_F(BirGroupTest, MissingFileGivesTheSixDefaultsWrittenOnceChanged)
 {
     g.Load(file);
     EXPECT_EQ(shape(tree), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
                                         R8("客戶@0#5"), R8("命例@0#6")}));
     EXPECT_EQ(g.Counter, 6);
+    // The defaults are no change of the user's: nothing to write yet.
+    EXPECT_FALSE(g.Modify);
+    EXPECT_EQ(modified, 0);
+    EXPECT_FALSE(g.Save(file));
+    EXPECT_FALSE(QFile::exists(file));
+    g.Goto(3);
+    ASSERT_TRUE(g.Rename(R8("家人")));
     EXPECT_TRUE(g.Modify);
     EXPECT_EQ(modified, 1);
-    g.Save(file);
+    EXPECT_TRUE(g.Save(file));
     EXPECT_FALSE(g.Modify);
     QTreeWidget again;
     int counter = 0;
     ASSERT_TRUE(LoadBirGroupFile(&again, file, counter));
     EXPECT_EQ(shape(again), shape(tree));
+    EXPECT_EQ(shape(again)[2], R8("家人@0#3"));
+}
+
+// A file that cannot be written: the user's change is said (the save throws);
+// a group's last shown record alone is kept when it can be, else let go.
+TEST_F(BirGroupTest, ARefusedSaveIsSaidOnlyForTheUsersChange)
+{
+    const QString nowhere = dir.filePath(QStringLiteral("gone/VadBirGroup.dat"));
+    g.Load(file);
+    g.Remember = true;
+    EXPECT_FALSE(g.Save(nowhere));
+    EXPECT_TRUE(g.Remember);
+    g.Add(R8("同事"));
+    EXPECT_THROW(g.Save(nowhere), EVadError);
+    EXPECT_TRUE(g.Modify);
+    // Where it can be written both go, and the flags are clear.
+    EXPECT_TRUE(g.Save(file));
+    EXPECT_FALSE(g.Modify);
+    EXPECT_FALSE(g.Remember);
+    EXPECT_FALSE(g.Save(file));
 }
 
 TEST_F(BirGroupTest, OlderFormLoadsAndIsWrittenBackInTheCurrentForm)
@@ -155,7 +183,8 @@ TEST_F(BirGroupTest, UnreadableOrEmptyFiles)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("VadBirGroup.dat.bad")));
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".bad")));
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_TRUE(g.Modify);
+    // The defaults shown in its place are no change of the user's.
+    EXPECT_FALSE(g.Modify);
     const QByteArray first = testutil::readFile(file + QStringLiteral(".bad"));
     // A file that holds no document at all is kept aside too, beside the first.
     messages.clear();
@@ -277,8 +306,9 @@ TEST_F(BirGroupTest, APipeAtTheFileIsNeverWaitedOn)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(file + QStringLiteral(".bad")).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    // The defaults are written at the name when the screen saves.
-    g.Save(file);
+    // The defaults are written at the name once the user changes them.
+    g.Add(R8("同事"));
+    EXPECT_TRUE(g.Save(file));
     QTreeWidget again;
     int counter = 0;
     EXPECT_TRUE(LoadBirGroupFile(&again, file, counter));

@@ -9,6 +9,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "core/SoftSysOp.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -105,6 +106,13 @@ TEST(AppKilledWrite, WhatAKilledWriteLeftGoesAtTheNextStarts)
             return child.finish(60000) && child.endedWell();
         };
         ASSERT_TRUE(start(true, {}));
+        if (c.By == TBy::Close) {
+            // A style that is not the program's own: the start sets it back,
+            // so the close has the file to write (an unchanged one is left).
+            TSysOp op;
+            op.StyleFile = QStringLiteral("../elsewhere");
+            op.SaveToFile(docs + QLatin1String(c.File));
+        }
         const QString folder = program + u'/' + QLatin1String(c.Folder) + u'/';
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = folder + QLatin1String(c.File);

@@ -1,7 +1,8 @@
 // The options screen where its files cannot be written, and its rows by keys,
 // met as a user meets them on the real main window: Alt, Enter (參數設定), then
-// a way out. The screen goes after one box naming both files and what to do;
-// nothing more is said, not at a second visit nor at the close, and the
+// a way out. Left unchanged it says nothing; after a change it goes after one
+// box naming the changed file and what to do; nothing more is said, not at a
+// second visit nor at the close, and the
 // program ends by its double Escape. A row opens at Enter or Space as at a tap.
 #include "KeyWalk.h"
 #include "MessageBoxProbe.h"
@@ -180,15 +181,24 @@ TEST(OptionsLeave, WhereTheyCannotBeSavedTheScreenGoesAfterOneBoxAndTheProgramEn
                 break;
             }
             }
-            // One box, naming both files where the user knows them, and what to do.
-            const QString said = olAnswerTheBox(*f);
-            ASSERT_FALSE(said.isEmpty()) << "nothing was said";
-            for (const char *name : olOptionFiles)
-                EXPECT_TRUE(said.contains(DocFolder().Shown(QLatin1String(name)).Words()))
+            // Left unchanged, nothing is said. After a change one box, naming the
+            // file of the changed setting where the user knows it (the engines'
+            // file, unchanged, is not), and what to do.
+            const bool changed = way.Way == TOlWayOut::ChangeSaved;
+            const int told = changed ? 1 : 0;
+            if (changed) {
+                const QString said = olAnswerTheBox(*f);
+                ASSERT_FALSE(said.isEmpty()) << "nothing was said";
+                EXPECT_TRUE(said.contains(DocFolder().Shown(QLatin1String(olOptionFiles[0])).Words()))
                     << said.toStdString();
-            EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();
-            EXPECT_FALSE(said.contains(QStringLiteral("/proc/"))) << said.toStdString();
-            EXPECT_EQ(ActionErrorCount, errors + 1);
+                EXPECT_FALSE(said.contains(QLatin1String(olOptionFiles[1]))) << said.toStdString();
+                EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();
+                EXPECT_FALSE(said.contains(QStringLiteral("/proc/"))) << said.toStdString();
+            } else {
+                ASSERT_TRUE(testutil::waitFor([&s] { return !s.IsAttached(); }));
+                ASSERT_TRUE(testutil::letFrameTimersRun());
+            }
+            EXPECT_EQ(ActionErrorCount, errors + told);
             EXPECT_FALSE(s.IsAttached()) << "the screen stays";
             EXPECT_EQ(msgtest::shownBox(), nullptr) << "the box came back";
             // The values stay for the run.
@@ -200,14 +210,14 @@ TEST(OptionsLeave, WhereTheyCannotBeSavedTheScreenGoesAfterOneBoxAndTheProgramEn
             ASSERT_TRUE(testutil::letFrameTimersRun());
             EXPECT_FALSE(f->SysOpFrame->IsAttached()) << "the screen stays at the second visit";
             EXPECT_EQ(msgtest::shownBox(), nullptr);
-            EXPECT_EQ(ActionErrorCount, errors + 1);
+            EXPECT_EQ(ActionErrorCount, errors + told);
 
             // The main window's double Escape ends the program, no box again.
             ASSERT_NO_FATAL_FAILURE(keywalk::escapeWarnsOnMain(*f));
             keywalk::key(*f, Qt::Key_Escape);
             EXPECT_TRUE(testutil::waitFor([&f] { return !f->isVisible(); })) << "the program did not end";
             EXPECT_TRUE(closeTold.isEmpty()) << closeTold.join(u'\n').toStdString();
-            EXPECT_EQ(ActionErrorCount, errors + 1);
+            EXPECT_EQ(ActionErrorCount, errors + told);
             f.reset();
         }
     }
@@ -348,7 +358,9 @@ TEST(OptionsLeave, BirthdayReminderWhereNothingIsWrittenIsOneBoxNamingEachFile)
         ASSERT_FALSE(said.isEmpty()) << "nothing was said";
         EXPECT_EQ(msgtest::shownBox(), nullptr) << "a second box";
         EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
-        for (const char *name : {"SysOp0.set", "MpOp0.set", "VadBir.sqlite"})
+        // The engines' file holds no change, so it is not named.
+        EXPECT_FALSE(said.contains(QStringLiteral("MpOp0.set"))) << said.toStdString();
+        for (const char *name : {"SysOp0.set", "VadBir.sqlite"})
             EXPECT_TRUE(said.contains(DocFolder().Shown(QLatin1String(name)).Words())) << name << ": "
                                                                                                           << said.toStdString();
         EXPECT_TRUE(said.contains(Translate(QStringLiteral("OpSaveKeptForRun")))) << said.toStdString();

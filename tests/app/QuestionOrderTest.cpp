@@ -15,6 +15,8 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
+#include "engines/FateOp.h"
+#include "engines/fate/FateFate.h"
 #include "ui/DialogHooks.h"
 #include "ui/MenuFrame.h"
 #include "ui/StylesHelper.h"
@@ -242,11 +244,15 @@ TEST(QuestionOrder, SecondStartAndReadOnlyCloseUseTheProgramsBox)
     EXPECT_TRUE(seen.Window.isNull()) << "a window of its own, gone with the box";
     VadLang->SetLangID(lang);
 
-    // The close over option files that cannot be written.
+    // The close over option files that cannot be written, a setting of each
+    // changed (only a change is written, and said when it cannot be).
     auto f = std::make_unique<TMainForm>();
     f->show();
     ASSERT_TRUE(testutil::waitExposed(f.get()));
     f->FirstRunTimerTimer();
+    DidIriz1->SysOp->BackupRemind = DidIriz1->SysOp->BackupRemind == 2 ? 3 : 2;
+    TVadFateOp &fate = *DidIriz1->VadFate->VadFateOp;
+    fate.AgeMode = fate.AgeMode == 6 ? 7 : 6;
     apptest::TRefusedWrites refused;
     for (const char *name : {"SysOp0.set", "MpOp0.set"})
         refused.add(QLatin1String(name));

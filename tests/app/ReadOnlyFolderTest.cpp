@@ -1,7 +1,7 @@
 // A documents folder that takes no writes, walked as a user walks it: the
 // records screen's add menu still opens the editor, the refused save keeps what
-// was typed, each settings file that cannot be written is reported once, and
-// Escape twice on the module list still ends the program. Root ignores file
+// was typed, a settings or group file that cannot be written is reported once
+// and only when the user changed what it holds, and Escape twice on the module list still ends the program. Root ignores file
 // modes, so each file is a link into a folder that does not exist (it reads as
 // missing and cannot be written), and the records database is switched to
 // query-only, which refuses writes as a read-only file does.
@@ -11,6 +11,8 @@
 #include "ProgramChild.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"
+#include "UserActions.h"
+#include "common/InputQueryAnswer.h"
 
 #include "app/BirDB.h"
 #include "app/BirFrame.h"
@@ -30,6 +32,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QDir>
 #include <QtCore/QLockFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
@@ -113,43 +116,162 @@ TEST(AppReadOnlyFolder, AddEditorSaveRefusalAndEscapes)
     ASSERT_NE(box, nullptr);
     QTest::keyClick(box, Qt::Key_Escape);
 
-    // Leaving the editor and the records screen: the groups could not be
-    // written, said once.
+    // Leaving the editor and the records screen: the refused person changed
+    // no group, so nothing more is said (the groups are written only when
+    // the user changed them).
     QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
     pressEscape(b);
     ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
-    ASSERT_EQ(ActionErrorCount, errors + 2);
-    // The groups are no setting: said in words of their own, naming the file.
-    EXPECT_EQ(LastActionError, VadFormat(Translate(QStringLiteral("GroupSaveError")),
-                                         {DocFolder().Shown(QStringLiteral("VadBirGroup.dat")).Words()}));
-    EXPECT_FALSE(LastActionError.startsWith(Translate(QStringLiteral("OpSaveError")).section(u'%', 0, 0)))
-        << LastActionError.toStdString();
-    EXPECT_FALSE(LastActionError.contains(QStringLiteral("Cannot"))) << LastActionError.toStdString();
-    box = actionErrorBox(f.get());
-    ASSERT_NE(box, nullptr);
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !actionErrorBox(f.get()); }, 30000));
+    EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
+    EXPECT_FALSE(actionErrorBox(f.get()));
 
-    // Into the records screen and out again: the same cause is not said again.
+    // Into the records screen and out again: still nothing.
     clickRow(f->SoftListView, 1);
     ASSERT_TRUE(b->IsAttached());
     pressEscape(b);
     ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
-    EXPECT_EQ(ActionErrorCount, errors + 2) << LastActionError.toStdString();
+    EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
 
-    // Escape twice on the module list ends the program; the options that
-    // could not be written are said once, at the close.
+    // Escape twice on the module list ends the program; no setting changed,
+    // so the option files that could not be written are not spoken of.
     pressEscape(f.get());
     EXPECT_TRUE(f->isVisible());
     pressEscape(f.get());
     EXPECT_TRUE(QTest::qWaitFor([&f] { return !f->isVisible(); }, 30000));
-    EXPECT_EQ(ActionErrorCount, errors + 2) << LastActionError.toStdString();
-    ASSERT_EQ(closeTold.size(), 1);
-    // Both option files are named, in the program's words only.
-    for (const char *name : {"SysOp0.set", "MpOp0.set"})
-        EXPECT_TRUE(closeTold.first().contains(QLatin1String(name))) << closeTold.first().toStdString();
-    EXPECT_FALSE(closeTold.first().contains(QStringLiteral("Cannot"))) << closeTold.first().toStdString();
+    EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
+    EXPECT_TRUE(closeTold.isEmpty()) << closeTold.join(u'\n').toStdString();
+}
+
+// Sessions over a documents folder whose settings, groups and window file take
+// no writes: what the user changed and could not be kept is said, once, naming
+// its file; a session that changed nothing says nothing and writes nothing.
+TEST(AppReadOnlyFolder, OnlyWhatTheUserChangedIsSaidWhenItCannotBeKept)
+{
+    const auto groupBox = [] {
+        return VadFormat(Translate(QStringLiteral("GroupSaveError")),
+                         {DocFolder().Shown(QStringLiteral("VadBirGroup.dat")).Words()});
+    };
+    const auto optionsBox = [] {
+        return VadFormat(Translate(QStringLiteral("OpSaveError")),
+                         {DocFolder().Shown(QStringLiteral("SysOp0.set")).Words()}) +
+               u'\n' + Translate(QStringLiteral("OpSaveKeptForRun"));
+    };
+    struct TCase {
+        const char *Name;
+        std::function<void(TMainForm &)> Walk;
+        std::function<QString()> Said; // the one box of the session; none when empty
+    };
+    const TCase cases[] = {
+        {"nothing done", [](TMainForm &) {}, {}},
+        {"the records screen opened and left",
+         [](TMainForm &F) {
+             ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+             TBirDBFrame *b = F.BirDBFrame;
+             pressEscape(b);
+             ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
+         },
+         {}},
+        {"the options screen opened and left",
+         [](TMainForm &F) {
+             ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
+             TSysOpFrame *s = F.SysOpFrame;
+             pressEscape(s);
+             ASSERT_TRUE(QTest::qWaitFor([s] { return !s->IsAttached(); }, 30000));
+         },
+         {}},
+        {"a setting changed", [](TMainForm &F) { useractions::changeAnOption(F); }, optionsBox},
+        {"a group added",
+         [](TMainForm &F) {
+             ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+             TBirDBFrame *b = F.BirDBFrame;
+             auto *add = b->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"));
+             ASSERT_NE(add, nullptr);
+             EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("Colleagues"), Qt::Key_Return,
+                                                    [add] { keywalk::tap(add); })
+                             .Asked);
+             pressEscape(b);
+             ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
+         },
+         groupBox},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        apptest::TProgramFolder dir;
+        // The files of an earlier session, when the folder still took writes.
+        keywalk::start()->close();
+        const QStringList names{QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set"),
+                                QStringLiteral("VadBirGroup.dat"), QStringLiteral("DidIriz.pos")};
+        QList<QByteArray> earlier;
+        for (const QString &name : names)
+            earlier << testutil::readFile(DocPath + name);
+        ASSERT_FALSE(earlier[0].isEmpty());
+        ASSERT_FALSE(earlier[1].isEmpty());
+        apptest::TRefusedWrites refused;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            refused.add(names[i]);
+            if (!earlier[i].isEmpty())
+                ASSERT_TRUE(testutil::writeFile(DocPath + names[i], earlier[i]));
+        }
+        auto f = keywalk::start();
+        QStringList closeTold;
+        f->CloseMessage = [&closeTold](const QString &Text) { closeTold << Text; };
+        const int errors = ActionErrorCount;
+        // The writes the folder refused, by name.
+        QTemporaryDir notes;
+        const QString tried = notes.filePath(QStringLiteral("refused"));
+        qputenv("VELMORA_TEST_REFUSE_NOTE", QFile::encodeName(tried));
+
+        ASSERT_NO_FATAL_FAILURE(c.Walk(*f));
+        QStringList said;
+        if (ActionErrorCount != errors) {
+            said << LastActionError;
+            if (QWidget *box = actionErrorBox(f.get()))
+                QTest::keyClick(box, Qt::Key_Escape);
+            EXPECT_EQ(ActionErrorCount, errors + 1) << LastActionError.toStdString();
+        }
+        pressEscape(f.get());
+        pressEscape(f.get());
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f->isVisible(); }, 30000));
+        qunsetenv("VELMORA_TEST_REFUSE_NOTE");
+        said << closeTold;
+        EXPECT_EQ(said.join(QStringLiteral("\n--\n")).toStdString(), c.Said ? c.Said().toStdString() : std::string());
+        // The window's place is no setting: kept where it can be, never said.
+        QStringList written = QString::fromUtf8(testutil::readFile(tried)).split(u'\n', Qt::SkipEmptyParts);
+        written.removeAll(QStringLiteral("DidIriz.pos"));
+        if (!c.Said)
+            EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+        f.reset();
+    }
+}
+
+// The same changes over a folder that takes writes are kept: the next start
+// reads the setting, the group and the remembered flag of a changed record set.
+TEST(AppReadOnlyFolder, WhatASessionChangedIsReadAtTheNextStart)
+{
+    apptest::TProgramFolder dir;
+    auto f = keywalk::start();
+    const int pick = DidIriz1->SysOp->ShowBirDateMode == 2 ? 0 : 2;
+    ASSERT_FALSE(DidIriz1->SysOp->LastBirModify);
+    ASSERT_NO_FATAL_FAILURE(useractions::changeAnOption(*f));
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(*f));
+    TBirDBFrame *b = f->BirDBFrame;
+    auto *add = b->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("Colleagues"), Qt::Key_Return, [add] { keywalk::tap(add); }).Asked);
+    pressEscape(b);
+    ASSERT_TRUE(QTest::qWaitFor([b] { return !b->IsAttached(); }, 30000));
+    const int errors = ActionErrorCount;
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(ActionErrorCount, errors) << LastActionError.toStdString();
+    f.reset();
+
+    f = keywalk::start();
+    EXPECT_EQ(DidIriz1->SysOp->ShowBirDateMode, pick);
+    EXPECT_TRUE(DidIriz1->SysOp->LastBirModify);
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(*f));
+    EXPECT_FALSE(f->BirDBFrame->BirGroupTreeView->findItems(QStringLiteral("Colleagues"), Qt::MatchExactly | Qt::MatchRecursive)
+                     .isEmpty());
 }
 
 // The real program on a program folder that its user cannot write: as root the

@@ -6,6 +6,7 @@
 #include "KeyWalk.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "MessageBoxProbe.h"
+#include "common/InputQueryAnswer.h"
 #include "RefusedWrites.h"
 #include "ShellTestEnv.h"
 
@@ -104,10 +105,16 @@ TEST(RefusalBoxKeys, EachOpensOnItsMarkedButtonAndHandsTheKeysBack)
         QWidget *w = QApplication::focusWidget();
         EXPECT_TRUE(w && editor->isAncestorOf(w)) << "the editor has not the keys back";
 
-        // The editor left, then the records screen by Escape: the group file
-        // is said as the screen closes.
+        // The editor left, a group added, then the records screen by Escape:
+        // the group file is said as the screen closes.
         QTest::mouseClick(editor->CancelButton, Qt::LeftButton);
         ASSERT_TRUE(testutil::waitFor([editor] { return !editor->IsAttached(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        auto *addGroup = b->findChild<QPushButton *>(QStringLiteral("BirGroupSB0"));
+        ASSERT_NE(addGroup, nullptr);
+        EXPECT_TRUE(testutil::answerInputQuery(QStringLiteral("Colleagues"), Qt::Key_Return,
+                                               [addGroup] { keywalk::tap(addGroup); })
+                        .Asked);
         ASSERT_TRUE(testutil::letFrameTimersRun());
         keywalk::key(*f, Qt::Key_Escape);
         ASSERT_TRUE(testutil::waitFor([b] { return !b->IsAttached(); }));

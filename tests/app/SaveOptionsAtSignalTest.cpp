@@ -109,9 +109,10 @@ void termAtTheSaveQuestion(bool Refused)
     EXPECT_EQ(said.count(told), 1) << said.toStdString() << told.toStdString();
     f.reset();
     if (Refused) {
-        // Beside what the close could not write.
+        // The change was not taken, so the close has nothing to write and
+        // says nothing of the file it could not have written.
         const QString notWritten = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
-        EXPECT_TRUE(said.contains(notWritten + ShownPath(options).Words())) << said.toStdString();
+        EXPECT_FALSE(said.contains(notWritten)) << said.toStdString();
         return;
     }
     // The options as written at the close: without the change.

@@ -1,6 +1,6 @@
 // TERM and HUP (a service stop, a log-out) end the real program on a display
 // where boxes can be shown, whatever cannot be saved: the close waits on
-// nobody, says on standard error what it could not write, removes the
+// nobody, says nothing of options the session never changed, removes the
 // records' private copy and frees the folder for the next start; a second
 // signal during the close ends it at once; a HUP ignored when the program
 // started (nohup) stays ignored.
@@ -200,10 +200,12 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
             EXPECT_EQ(copiesIn(temp), QStringList());
         }
         if (c.ReadOnly && whole) {
+            // Nothing was changed, so there is nothing to miss: no word of the
+            // options or the groups, though neither could be written.
             const QString options = apptest::textIn(lang, "OpSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
-            EXPECT_TRUE(start.err().contains(options)) << start.err().toStdString();
-            EXPECT_TRUE(start.err().contains(QDir::toNativeSeparators(docs + QStringLiteral("SysOp0.set"))))
-                << start.err().toStdString();
+            const QString groups = apptest::textIn(lang, "GroupSaveError", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+            EXPECT_FALSE(start.err().contains(options)) << start.err().toStdString();
+            EXPECT_FALSE(start.err().contains(groups)) << start.err().toStdString();
         }
 
         // The folder is free: the next start runs, and no private copy is left.

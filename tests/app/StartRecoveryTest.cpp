@@ -22,6 +22,8 @@
 #include "core/SoftSysOp.h"
 #include "core/VadDB.h"
 #include "engines/FateBase.h"
+#include "engines/FateOp.h"
+#include "engines/fate/FateFate.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
@@ -282,6 +284,10 @@ TEST(AppStartRecovery, OptionsThatCannotBeWrittenAtCloseAreReported)
     auto f = startForm();
     QStringList told;
     f->CloseMessage = [&told](const QString &Text) { told << Text; };
+    // A setting of each file changed in the session: only a change is written.
+    DidIriz1->SysOp->BackupRemind = DidIriz1->SysOp->BackupRemind == 2 ? 3 : 2;
+    TVadFateOp &fate = *DidIriz1->VadFate->VadFateOp;
+    fate.AgeMode = fate.AgeMode == 6 ? 7 : 6;
     ASSERT_TRUE(QDir().mkpath(DocPath + QStringLiteral("SysOp0.set")));
     EXPECT_TRUE(f->close());
     EXPECT_FALSE(f->isVisible());

@@ -4,6 +4,8 @@
  * VELMORA_TEST_REFUSE=NAME/NAME/...  a rename onto an entry of one of these
  *                                    names fails (nothing is renamed), with
  * VELMORA_TEST_REFUSE_ERRNO=N        that error (EROFS when unset);
+ * VELMORA_TEST_REFUSE_NOTE=FILE      each rename so refused is noted in FILE
+ *                                    as a line of the name it was onto;
  * VELMORA_TEST_STOP_AT=NAME          at the first rename onto an entry of that
  *                                    name, before it is made:
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
@@ -176,12 +178,33 @@ static int made(const char *path, int flags, int fd)
     return fd;
 }
 
+/* Line (N bytes) added at the end of File, errno kept. */
+static void appendLine(const char *file, const char *line, int n)
+{
+    static int (*realOpen)(const char *, int, ...);
+    if (!realOpen)
+        realOpen = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
+    const int saved = errno;
+    const int fd = realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (write(fd, line, (size_t)n) != n) {
+        }
+        close(fd);
+    }
+    errno = saved;
+}
+
 /* 0 when the rename onto Target may go on, else the error it fails with. */
 static int before(int dirfd, const char *target)
 {
     const char *name = lastPart(target);
     stopAt("rename", dirfd, target);
     if (listed(getenv("VELMORA_TEST_REFUSE"), name)) {
+        const char *refusals = getenv("VELMORA_TEST_REFUSE_NOTE");
+        if (refusals && *refusals) {
+            char line[4200];
+            appendLine(refusals, line, snprintf(line, sizeof line, "%.4096s\n", name));
+        }
         const char *code = getenv("VELMORA_TEST_REFUSE_ERRNO");
         const int error = code && *code ? atoi(code) : EROFS;
         return error > 0 ? error : EROFS;
@@ -192,23 +215,13 @@ static int before(int dirfd, const char *target)
 /* A line of the note, when one is asked for. */
 static void note(const char *what, const struct stat *st, const char *name)
 {
-    static int (*realOpen)(const char *, int, ...);
     const char *file = getenv("VELMORA_TEST_SYNC_NOTE");
     if (!file || !*file)
         return;
-    if (!realOpen)
-        realOpen = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
     char line[4200];
-    const int n = snprintf(line, sizeof line, "%s %llu:%llu%s%s\n", what, (unsigned long long)st->st_dev,
-                           (unsigned long long)st->st_ino, name ? " " : "", name ? name : "");
-    const int saved = errno;
-    const int fd = realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        if (write(fd, line, (size_t)n) != n) {
-        }
-        close(fd);
-    }
-    errno = saved;
+    appendLine(file, line,
+               snprintf(line, sizeof line, "%s %llu:%llu%s%.4096s\n", what, (unsigned long long)st->st_dev,
+                        (unsigned long long)st->st_ino, name ? " " : "", name ? name : ""));
 }
 
 /* A rename's result, noted (the entry as it stood before, its new name)
