@@ -1,6 +1,7 @@
 // The records screen on a real record database in a temporary folder: the
 // list statement, the orders, the count line, search, the birthday window,
 // pick-only mode and the report of a chosen person.
+#include "common/PageAnswer.h"
 #include "common/ChildDeadline.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/HeldFolder.h"
@@ -754,14 +755,10 @@ QString pageValue(THtmlViewFrame *Viewer, const QString &Expr)
 {
     if (!Viewer || !Viewer->FMXChromium1)
         return {};
-    QString got;
-    bool done = false;
-    Viewer->FMXChromium1->page()->runJavaScript(Expr, QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
-        got = r.toString();
-        done = true;
-    });
-    EXPECT_TRUE(testutil::waitFor([&] { return done; })) << "the page answers " << Expr.toStdString();
-    return got;
+    const std::optional<QString> got =
+        testutil::pageAnswer(Viewer->FMXChromium1->page(), Expr, QWebEngineScript::ApplicationWorld);
+    EXPECT_TRUE(got) << "the page answers " << Expr.toStdString();
+    return got.value_or(QString());
 }
 
 // A report opens at its top, with the name and birth data in view, wherever

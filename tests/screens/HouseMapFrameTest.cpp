@@ -2,6 +2,7 @@
 // pages under a comma-decimal locale, the address as a script literal, the
 // navigation rule, the blank capture, the position source; then its way in
 // from the overlay page and the device compass of the house page.
+#include "common/PageAnswer.h"
 #include "screens/MpFateTestEnv.h"
 
 #include "common/InputQueryAnswer.h"
@@ -124,15 +125,10 @@ protected:
     // The value of a script expression in the shown page, as JSON text.
     QString eval(const QString &Expr)
     {
-        QString out = QStringLiteral("<none>");
-        bool done = false;
-        shown->MapWebBrowser->page()->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(Expr),
-                                                  [&](const QVariant &V) {
-                                                      out = V.toString();
-                                                      done = true;
-                                                  });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-        return out;
+        const std::optional<QString> out =
+            testutil::pageAnswer(shown->MapWebBrowser->page(), QStringLiteral("JSON.stringify(%1)").arg(Expr));
+        EXPECT_TRUE(out) << "the page answers";
+        return out.value_or(QStringLiteral("<none>"));
     }
     // Waits until the written page ran its script (vmCentre is set).
     QString centre()
@@ -308,15 +304,10 @@ TEST_F(HouseMapScreens, AddressEntersThePageOnlyAsAStringLiteral)
         map->AddressEdit->setText(a);
         THouseMapFrame &m = openMap(THouseMapFrame::mmBaidu);
         centre();
-        bool done = false;
-        QString value;
-        m.MapWebBrowser->page()->runJavaScript(
-            QStringLiteral("document.getElementById('suggestId').value + '|' + typeof window.pwned"),
-            [&](const QVariant &V) {
-                value = V.toString();
-                done = true;
-            });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        const std::optional<QString> answer = testutil::pageAnswer(
+            m.MapWebBrowser->page(), QStringLiteral("document.getElementById('suggestId').value + '|' + typeof window.pwned"));
+        ASSERT_TRUE(answer) << "the page answers";
+        const QString value = *answer;
         // An input field's value holds no line breaks.
         QString shown = a;
         shown.remove(u'\n').remove(u'\r');

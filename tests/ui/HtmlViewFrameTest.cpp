@@ -1,3 +1,4 @@
+#include "common/PageAnswer.h"
 #include "common/BoxMark.h"
 #include "common/FileDialogProbe.h"
 #include "common/TestUtil.h"
@@ -615,19 +616,15 @@ TEST_F(ViewerFixture, ReportPageRunsNothingAndReachesNothingOutsideItsFolder)
     EXPECT_EQ(connections, 0);
     EXPECT_TRUE(v.FMXChromium1->page()->profile()->isOffTheRecord());
     // Read from the program's own world, which the page's settings do not govern.
-    QString got;
-    bool done = false;
-    v.FMXChromium1->page()->runJavaScript(
+    const std::optional<QString> got = testutil::pageAnswer(
+        v.FMXChromium1->page(),
         QStringLiteral("[document.getElementById('t').textContent, wheel.naturalWidth, far.naturalWidth,"
                        " remote.naturalWidth, document.body.innerText.indexOf('SECRET'),"
                        " getComputedStyle(document.getElementById('t')).color, mark.naturalWidth,"
                        " near.naturalWidth, mine.naturalWidth].join(';')"),
-        QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
-            got = r.toString();
-            done = true;
-        });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-    EXPECT_EQ(got, QStringLiteral("static;20;0;0;-1;rgb(1, 2, 3);20;0;0"));
+        QWebEngineScript::ApplicationWorld);
+    ASSERT_TRUE(got) << "the page answers";
+    EXPECT_EQ(*got, QStringLiteral("static;20;0;0;-1;rgb(1, 2, 3);20;0;0"));
     EXPECT_EQ(connections, 0);
 }
 
@@ -635,14 +632,9 @@ namespace {
 // What the page's own world reads of Expr, once the page answered.
 QString pageValue(QWebEngineView *View, const QString &Expr)
 {
-    QString got;
-    bool done = false;
-    View->page()->runJavaScript(Expr, QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
-        got = r.toString();
-        done = true;
-    });
-    EXPECT_TRUE(testutil::waitFor([&] { return done; })) << "the page answers";
-    return got;
+    const std::optional<QString> got = testutil::pageAnswer(View->page(), Expr, QWebEngineScript::ApplicationWorld);
+    EXPECT_TRUE(got) << "the page answers";
+    return got.value_or(QString());
 }
 
 // Gives a file to the user nobody; false when this user cannot.
