@@ -676,26 +676,27 @@ void TSysOp::SaveToFile(const QString &FileName)
         FBadFile.clear();
     }
     TVadXMLDocument doc;
-    TVadXMLItem *root = doc.Root();
-    root->SetName(QStringLiteral("TSysOp"));
-    if (GlobeVadTimeZone)
-        GlobeVadTimeZone->SaveToXML(root);
-    TExchange io(root, false);
-    Exchange(io);
+    writtenForm(doc);
     doc.SaveToFile(folder, NameOfPath(FileName), false);
     if (abs == QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath())
         TakeAsStored();
 }
 
-void TSysOp::StoredForm(QByteArray &Whole, QByteArray &Settings)
+void TSysOp::writtenForm(TVadXMLDocument &Doc)
 {
-    TVadXMLDocument doc;
-    TVadXMLItem *root = doc.Root();
+    TVadXMLItem *root = Doc.Root();
     root->SetName(QStringLiteral("TSysOp"));
     if (GlobeVadTimeZone)
         GlobeVadTimeZone->SaveToXML(root);
     TExchange io(root, false);
     Exchange(io);
+}
+
+void TSysOp::StoredForm(QByteArray &Whole, QByteArray &Settings)
+{
+    TVadXMLDocument doc;
+    writtenForm(doc);
+    TVadXMLItem *root = doc.Root();
     Whole = doc.XMLString().toUtf8();
     for (int i = root->GetCount() - 1; i >= 0; --i)
         if (root->GetItems(i)->Name().startsWith(QLatin1String("Last")))

@@ -16,6 +16,7 @@
 
 class TVadDate;
 class TVadXMLItem;
+class TVadXMLDocument;
 // Order of the records list, defined with the record database (core/VadDB.h).
 enum class TBirOrderBy;
 
@@ -252,6 +253,8 @@ private:
     void ClampIndexes();
     void RefuseForeignValues();
     void SetDrawingDefaults() const;
+    // The file's form of the values in force, as OpSave writes it.
+    void writtenForm(TVadXMLDocument &Doc);
     // The file's text for these values, whole and without the remembered places.
     void StoredForm(QByteArray &Whole, QByteArray &Settings);
 
