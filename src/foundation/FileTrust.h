@@ -40,13 +40,21 @@ QString WhyLeftKey(TNameRead Result);
 // this user's own or root's. Another user's folder or link on the way could
 // turn the rest of the way wherever that user likes.
 bool OwnStep(uid_t Owner);
+// Whether the group Gid holds no one but the user Owner: the private group
+// Debian gives each user (a umask of 002 makes that user's folders 0775), as
+// Debian's OpenSSH judges group-writable files. A group with no member, or
+// with any other, is shared.
+bool GroupOfOwnerAlone(gid_t Gid, uid_t Owner);
+// Whether anyone but the owner may write what St describes: others, or a
+// group that is not the owner's alone.
+bool OthersMayWrite(const struct stat &St);
 // Whether another user may rename or replace what lies in the folder Folder
 // describes: it is neither this user's nor root's, or anyone but its owner
-// may write it (its group too: another user may share it) without the
-// sticky bit.
+// may write it (others, or a group with a member besides its owner) without
+// the sticky bit.
 bool OthersMayRename(const struct stat &Folder);
-// The user's own file (TTrust::OwnFile): this user's, under that one name,
-// writable by no one else.
+// The user's own file (TTrust::OwnFile): this user's or root's, under that
+// one name, writable by no one else.
 bool OwnFileStat(const struct stat &File);
 // File, open in the folder open at DirFd, is the program's own
 // (TTrust::ProgramFile): no one but root, the program's owner and the user

@@ -499,6 +499,9 @@ TEST_F(CloudDriveAuth, ATokenFileOthersMayWriteIsNoSignIn)
                                            QDateTime::currentDateTimeUtc().addSecs(600)}));
         const QByteArray f = QFile::encodeName(file);
         ASSERT_EQ(::chmod(f.constData(), c.mode), 0);
+        // A group write bit counts where the group is shared, not the user's private one.
+        if ((c.mode & S_IWGRP) && ::geteuid() == 0)
+            ASSERT_EQ(::chown(f.constData(), uid_t(-1), 100), 0);
         if (c.others) {
             ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }

@@ -72,6 +72,9 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
             ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }
         ASSERT_EQ(::chmod(f.constData(), c.Mode), 0);
+        // A group write bit counts where the group is shared: root's own group holds root alone.
+        if (c.Mode & S_IWGRP)
+            ASSERT_EQ(::chown(f.constData(), uid_t(-1), 100), 0);
         if (c.Links == TLinks::Two) {
             ASSERT_EQ(::link(f.constData(), QFile::encodeName(dirs.base.path() + QStringLiteral("/kept.ini")).constData()), 0);
         }

@@ -87,6 +87,9 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
             ASSERT_EQ(::chmod(l.constData(), kind == u"own" ? 0600 : 0644), 0);
             if (kind == u"own" && apptest::runningAsRoot())
                 ASSERT_EQ(::chown(l.constData(), 65534, 65534), 0);
+            // Root's file would be taken: another user is another uid.
+            if (kind == u"theirs")
+                ASSERT_EQ(::chown(l.constData(), 4244, 4244), 0);
         }
         const auto before = apptest::folderState(privateDir);
         struct stat planted {};

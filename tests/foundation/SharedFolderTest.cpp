@@ -812,8 +812,12 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
         const QByteArray a = QFile::encodeName(at);
         if (c.Kind == "file" || c.Kind == "groupwrite" || c.Kind == "theirs")
             ASSERT_TRUE(testutil::writeFile(at, "mine"));
-        if (c.Kind == "groupwrite")
+        if (c.Kind == "groupwrite") {
             ASSERT_EQ(::chmod(a.constData(), 0664), 0);
+            // A group with no member of its own is shared (the user's private one would not be).
+            if (::geteuid() == 0)
+                ASSERT_EQ(::chown(a.constData(), uid_t(-1), 100), 0);
+        }
         if (c.Kind == "theirs") {
             if (::geteuid() != 0)
                 continue; // needs root to give a file away

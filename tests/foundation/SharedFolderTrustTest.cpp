@@ -14,12 +14,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t kRunner = 4243; // the user who runs the program
 constexpr uid_t kOther = 4244;  // another user of the machine
+constexpr gid_t kShared = 100;  // a group with no member of its own (Debian's users)
 
 class SharedFolderTrust : public ::testing::Test {
 protected:
@@ -31,12 +34,13 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
         root = tmp.path() + u'/';
     }
-    // A folder at Rel of Owner with Mode.
-    void folder(const QString &Rel, uid_t Owner, mode_t Mode)
+    // A folder at Rel of Owner (and its group Group, the owner's number when
+    // not given) with Mode.
+    void folder(const QString &Rel, uid_t Owner, mode_t Mode, gid_t Group = gid_t(-1))
     {
         const QByteArray p = QFile::encodeName(root + Rel);
         ASSERT_TRUE(QDir().mkpath(root + Rel));
-        ASSERT_EQ(::chown(p.constData(), Owner, Owner), 0);
+        ASSERT_EQ(::chown(p.constData(), Owner, Group == gid_t(-1) ? Owner : Group), 0);
         ASSERT_EQ(::chmod(p.constData(), Mode), 0);
     }
     // A link at Rel to Target, of Owner.
@@ -46,11 +50,11 @@ protected:
         ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), p.constData()), 0);
         ASSERT_EQ(::lchown(p.constData(), Owner, Owner), 0);
     }
-    void file(const QString &Rel, uid_t Owner, mode_t Mode)
+    void file(const QString &Rel, uid_t Owner, mode_t Mode, gid_t Group = gid_t(-1))
     {
         const QByteArray p = QFile::encodeName(root + Rel);
         ASSERT_TRUE(testutil::writeFile(root + Rel, "[Maker]\n"));
-        ASSERT_EQ(::chown(p.constData(), Owner, Owner), 0);
+        ASSERT_EQ(::chown(p.constData(), Owner, Group == gid_t(-1) ? Owner : Group), 0);
         ASSERT_EQ(::chmod(p.constData(), Mode), 0);
     }
     // Act's answer (0..255) in a child that runs as the runner.
@@ -92,7 +96,9 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
     folder(QStringLiteral("open/docs"), kRunner, 0755);
     folder(QStringLiteral("open"), 0, 0777);
     folder(QStringLiteral("groupw/docs"), kRunner, 0755);
-    folder(QStringLiteral("groupw"), 0, 0775);
+    folder(QStringLiteral("groupw"), 0, 0775, kShared);
+    folder(QStringLiteral("rootgroupw/docs"), kRunner, 0755);
+    folder(QStringLiteral("rootgroupw"), 0, 0775); // root's group holds root alone
     folder(QStringLiteral("stickyown/docs"), kRunner, 0755);
     folder(QStringLiteral("stickyown"), 0, 01777);
     link(QStringLiteral("own/again"), root + QStringLiteral("own/docs"), kRunner);
@@ -128,6 +134,8 @@ TEST_F(SharedFolderTrust, AFolderLinkIsFollowedOnlyThroughTheUsersOwnAndRootsSte
         {"own link through root's folder anyone may write", root + QStringLiteral("open/docs"), kRunner, false, "open/"},
         {"own link through root's folder its group may write", root + QStringLiteral("groupw/docs"), kRunner, false,
          "groupw/"},
+        {"own link through root's folder root's own group may write", root + QStringLiteral("rootgroupw/docs"),
+         kRunner, true},
         {"own link to own link leading through root's open folder", root + QStringLiteral("own/viaopen"), kRunner,
          false, "open/"},
     };
@@ -200,7 +208,8 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
     folder(QStringLiteral("closed"), 0, 0755);
     folder(QStringLiteral("sticky"), 0, 01777);
     folder(QStringLiteral("open"), 0, 0777);
-    folder(QStringLiteral("groupw"), 0, 0775);
+    folder(QStringLiteral("groupw"), 0, 0775, kShared);
+    folder(QStringLiteral("rootgroupw"), 0, 0775); // root's group holds root alone
     folder(QStringLiteral("runners"), kRunner, 0755);
     folder(QStringLiteral("theirs"), kOther, 0755);
     folder(QStringLiteral("theirsticky"), kOther, 01777);
@@ -209,7 +218,8 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
     ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("closed/linked.ini")).constData(),
                      QFile::encodeName(root + QStringLiteral("closed/second.ini")).constData()),
               0);
-    file(QStringLiteral("closed/groupw.ini"), 0, 0664);
+    file(QStringLiteral("closed/groupw.ini"), 0, 0664, kShared);
+    file(QStringLiteral("closed/rootgroupw.ini"), 0, 0664);
     file(QStringLiteral("closed/otherw.ini"), 0, 0646);
     file(QStringLiteral("closed/theirs.ini"), kOther, 0644);
     link(QStringLiteral("closed/link.ini"), root + QStringLiteral("closed/root.ini"), 0);
@@ -218,6 +228,7 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
     file(QStringLiteral("sticky/theirs.ini"), kOther, 0644);
     file(QStringLiteral("open/root.ini"), 0, 0644);
     file(QStringLiteral("groupw/root.ini"), 0, 0644);
+    file(QStringLiteral("rootgroupw/root.ini"), 0, 0644);
     file(QStringLiteral("runners/runner.ini"), kRunner, 0600);
     file(QStringLiteral("theirs/root.ini"), 0, 0644);
     file(QStringLiteral("theirsticky/root.ini"), 0, 0644);
@@ -232,6 +243,8 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
         {"runners/runner.ini", TNameRead::Read},
         {"closed/linked.ini", TNameRead::NotProgram},    // a second name
         {"closed/groupw.ini", TNameRead::NotProgram},    // its group may write it
+        {"closed/rootgroupw.ini", TNameRead::Read},      // root's own group
+        {"rootgroupw/root.ini", TNameRead::Read},
         {"closed/otherw.ini", TNameRead::NotProgram},    // anyone may write it
         {"closed/theirs.ini", TNameRead::NotProgram},    // another user's
         {"sticky/theirs.ini", TNameRead::NotProgram},    // another user's
@@ -255,4 +268,49 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
     const TFolderFile theirs = OpenFileNoFollow(root + QStringLiteral("closed/theirs.ini"), TTrust::ProgramFile);
     EXPECT_EQ(theirs.WhyLeft(QStringLiteral("/x/Velmora.ini")),
               VadFormat(Translate(QStringLiteral("NameNotProgram")), {QStringLiteral("/x/Velmora.ini")}));
+}
+
+// A group write bit counts where the group has a member besides the owner:
+// Debian's private group of each user (daemon's own, root's) is the owner's
+// alone; a group with other users in it (nogroup: nobody, sync, _apt) or none
+// at all (users) is shared. Folders and files as the system describes them.
+TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
+{
+    const group *daemonGroup = ::getgrgid(1);
+    const passwd *daemonUser = ::getpwuid(1);
+    if (!daemonGroup || !daemonUser || daemonUser->pw_gid != 1 || (daemonGroup->gr_mem && daemonGroup->gr_mem[0]) ||
+        !::getgrgid(100) || !::getgrgid(65534) || !::getpwuid(65534))
+        GTEST_SKIP() << "the system's groups are not Debian's";
+    const struct {
+        const char *What;
+        uid_t Owner;
+        gid_t Group;
+        mode_t Mode;
+        bool Alone;        // the group is the owner's alone
+        bool OthersRename; // as root sees the folder
+    } cases[] = {
+        {"root's folder, root's group may write", 0, 0, 040775, true, false},
+        {"root's folder, a group of other users may write", 0, 65534, 040775, false, true},
+        {"root's folder, a group with no member may write", 0, 100, 040775, false, true},
+        {"root's folder, another user's own group may write", 0, 1, 040775, false, true},
+        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, false},
+        {"root's folder, anyone may write", 0, 0, 040757, true, true},
+        {"root's folder, nobody else may write", 0, 65534, 040755, false, false},
+        {"daemon's folder, its own group", 1, 1, 040775, true, true}, // daemon is another user than root
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        struct stat st {};
+        st.st_uid = c.Owner;
+        st.st_gid = c.Group;
+        st.st_mode = c.Mode;
+        st.st_nlink = 1;
+        EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
+        if (::geteuid() == 0)
+            EXPECT_EQ(OthersMayRename(st), c.OthersRename);
+        // A file so is the owner's own exactly where the folder would be.
+        st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;
+        if (c.Owner == 0 && ::geteuid() == 0)
+            EXPECT_EQ(OwnFileStat(st), !(c.Mode & S_IWOTH) && (c.Alone || !(c.Mode & S_IWGRP)));
+    }
 }

@@ -97,10 +97,17 @@ struct TPrintEnv {
     QMap<QByteArray, QByteArray> saved;
 };
 
+// A group that is no user's alone (Debian's users lists no member): where
+// it may write, whoever the machine puts in it may.
+constexpr gid_t kSharedGroup = 100;
+
 QString makeFolder(const QString &Path, mode_t Mode)
 {
     EXPECT_TRUE(QDir().mkpath(Path));
     EXPECT_EQ(::chmod(QFile::encodeName(Path).constData(), Mode), 0);
+    // A group write bit means a shared group; the user's private one would not count.
+    if ((Mode & S_IWGRP) && ::geteuid() == 0)
+        EXPECT_EQ(::chown(QFile::encodeName(Path).constData(), uid_t(-1), kSharedGroup), 0);
     return QFileInfo(Path).canonicalFilePath();
 }
 
@@ -191,13 +198,13 @@ TEST(FuncPrint, AnotherUserCannotSwapThePrintFolder)
 }
 
 namespace {
-// Runs Script (sh, with Args as $1...) as the user nobody who shares the
-// runner's group; true when it ended well.
+// Runs Script (sh, with Args as $1...) as the user nobody in the shared
+// group the runner's folder is of; true when it ended well.
 bool runAsGroupMate(const QString &Script, const QStringList &Args)
 {
     QProcess sh;
     sh.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                    QStringLiteral("--groups=") + QString::number(::getegid()),
+                                                    QStringLiteral("--groups=") + QString::number(kSharedGroup),
                                                     QStringLiteral("sh"), QStringLiteral("-c"), Script, QStringLiteral("sh")} +
                                             Args);
     return sh.waitForFinished(testutil::WaitMs) && sh.exitStatus() == QProcess::NormalExit && sh.exitCode() == 0;

@@ -786,6 +786,9 @@ TEST_F(ViewerFixture, APagesPicturesAreTheFilesTheProgramWroteForItThisRun)
     ASSERT_TRUE(SaveBitmapFile(second, dir.filePath(QStringLiteral("a52.png"))));
     ASSERT_TRUE(SaveBitmapFile(first, dir.filePath(QStringLiteral("group.png"))));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("group.png"))).constData(), 0664), 0);
+    // A shared group (Debian's users, no one's alone): the user's private group would not count.
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(QStringLiteral("group.png"))).constData(), uid_t(-1), 100), 0);
     ASSERT_TRUE(first.save(dir.filePath(QStringLiteral("byHand.png"))));
     const QString html = QStringLiteral("<html><body><p>chart</p><img id='one' src='a51.png'><img id='two' src='a52.png'>"
                                         "<img id='group' src='group.png'><img id='byHand' src='byHand.png'></body></html>");

@@ -131,6 +131,9 @@ TEST(ReportScheme, AWrittenNameReadsOnlyAsTheFileWrittenThere)
     written(QStringLiteral("a52.png"), "second chart");
     written(QStringLiteral("open.png"), "the group writes it");
     ASSERT_EQ(::chmod(path8(one + QStringLiteral("open.png")).constData(), 0664), 0);
+    // Shared where the group is not the user's alone (Debian's users holds no one of its own).
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(path8(one + QStringLiteral("open.png")).constData(), uid_t(-1), 100), 0);
     ASSERT_TRUE(testutil::writeFile(one + QStringLiteral("byHand.png"), "put by hand"));
     ASSERT_TRUE(testutil::writeFile(two + QStringLiteral("a51.png"), "elsewhere"));
     QByteArray data;
