@@ -257,6 +257,8 @@ const QString kTracked = QStringLiteral("close,close_range,dup,dup2,dup3,fcntl,c
 const QRegularExpression kFdName(QStringLiteral("^/+(?:proc/+(?:self|thread-self|\\d+)|dev)/+fd/+(\\d+)/+([^/].*)$"));
 // A descriptor's path itself.
 const QRegularExpression kFdItself(QStringLiteral("^/+(?:proc/+(?:self|thread-self|\\d+)|dev)/+fd/+(\\d+)/*$"));
+// A descriptor's path, and anything after it.
+const QRegularExpression kFdPath(QStringLiteral("^/+(?:proc/+(?:self|thread-self|\\d+)|dev)/+fd/+(\\d+)(?:/|$)"));
 const QRegularExpression kNoFollow(QStringLiteral("\\bO_NOFOLLOW\\b"));
 
 // What the record shows of a descriptor, from the open that made it.
@@ -264,6 +266,8 @@ struct TFd {
     QByteArray Path;   // where the open led (strace -y), else the path it named
     QByteArray ByName; // the last name after a descriptor's path it was reached by, a link there
                        // followed; empty where it was opened as itself
+    QByteArray Folder; // the program folder it is, opened by that folder's path
+    qsizetype Opened = -1; // that open, as the record's call number
 };
 using TFdTable = QHash<qint64, TFd>;
 
@@ -271,9 +275,43 @@ using TFdTable = QHash<qint64, TFd>;
 // are is learnt from the calls as they come.
 class TJudge {
 public:
-    // Folders: the program's folders' paths, each held from the first open
-    // of it as a folder by that path; Cwd: the first process's working folder.
-    TJudge(const QList<QByteArray> &Folders, const QByteArray &Cwd, const QList<TCall> &Calls) : FFolders(Folders), FCwd(Cwd)
+    // Folders: the program's folders' paths; Cwd: the first process's
+    // working folder. A folder is held from the open by its path that made
+    // the descriptor the program first works through in it (what the start
+    // looked at by the path before is its own business); one never worked
+    // in, from its first open as a folder by its path.
+    TJudge(const QList<QByteArray> &Folders, const QByteArray &Cwd, const QList<TCall> &Calls) : TJudge(Folders, Cwd, Calls, true)
+    {
+        TJudge look(Folders, Cwd, Calls, false);
+        for (const TCall &c : Calls)
+            look.judge(c);
+        FHoldAt = look.FHoldAt;
+    }
+
+    // Why C breaks the rules, empty where it keeps them; then what it did is learnt.
+    QString judge(const TCall &C)
+    {
+        const std::shared_ptr<TFdTable> table = tableOf(C.Pid);
+        if (!FJudging)
+            workedIn(C, *table);
+        const QString why = FJudging ? rules(C, *table) : QString();
+        learn(C, *table);
+        // Another program: what it inherited it opened as nothing of ours.
+        if ((C.Name == "execve" || C.Name == "execveat") && C.Result == 0)
+            FTables.insert(C.Pid, std::make_shared<TFdTable>());
+        ++FCall;
+        return why;
+    }
+
+private:
+    struct TMaker {
+        QByteArray Pid;
+        bool Shares;
+    };
+
+    // Judging, or only looking for where the folders are held.
+    TJudge(const QList<QByteArray> &Folders, const QByteArray &Cwd, const QList<TCall> &Calls, bool Judging)
+        : FFolders(Folders), FCwd(Cwd), FJudging(Judging)
     {
         // Who made each process (its first call may come before its maker's
         // call returned in the record), and whether it shares its maker's
@@ -283,23 +321,21 @@ public:
                 FBorn.insert(QByteArray::number(c.Result), {c.Pid, c.Line.contains("CLONE_FILES")});
     }
 
-    // Why C breaks the rules, empty where it keeps them; then what it did is learnt.
-    QString judge(const TCall &C)
+    // A program folder C works in through a descriptor (a name after it, or
+    // after its path) for the first time: held from the open that made it.
+    void workedIn(const TCall &C, const TFdTable &T)
     {
-        const std::shared_ptr<TFdTable> table = tableOf(C.Pid);
-        const QString why = rules(C, *table);
-        learn(C, *table);
-        // Another program: what it inherited it opened as nothing of ours.
-        if ((C.Name == "execve" || C.Name == "execveat") && C.Result == 0)
-            FTables.insert(C.Pid, std::make_shared<TFdTable>());
-        return why;
+        for (qsizetype i = 0; i < C.Args.size(); ++i) {
+            const TArg &a = C.Args[i];
+            if (a.Kind != TArg::String || a.Text.isEmpty())
+                continue;
+            const auto m = kFdName.match(QFile::decodeName(a.Text));
+            const qint64 fd = m.hasMatch() ? m.captured(1).toLongLong() : i > 0 && C.Args[i - 1].Kind == TArg::Fd ? C.Args[i - 1].Number : TArg::kNoNumber;
+            const TFd held = T.value(fd);
+            if (!held.Folder.isEmpty() && !FHoldAt.contains(held.Folder))
+                FHoldAt.insert(held.Folder, held.Opened);
+        }
     }
-
-private:
-    struct TMaker {
-        QByteArray Pid;
-        bool Shares;
-    };
 
     // The descriptors of the process Pid: on its first call, its maker's
     // (shared, or a copy as they are now) where the record has its maker.
@@ -417,7 +453,8 @@ private:
                 return;
             const QByteArray path = named(C, at).first;
             const QString text = QFile::decodeName(C.Args[at].Text);
-            TFd fd{C.ResultPath.isEmpty() ? path : C.ResultPath, {}};
+            TFd fd;
+            fd.Path = C.ResultPath.isEmpty() ? path : C.ResultPath;
             const auto dir = at > 0 ? T.constFind(numberAt(0)) : T.cend();
             if (dir != T.cend() && !dir->ByName.isEmpty()) {
                 fd.ByName = dir->ByName;
@@ -429,9 +466,22 @@ private:
             } else if (const auto self = kFdItself.match(text); self.hasMatch()) {
                 fd.ByName = T.value(self.captured(1).toLongLong()).ByName;
             }
+            // A program folder: the same one again through a descriptor of it, or opened by its path here.
+            if (FFolders.contains(path) || FFolders.contains(fd.Path)) {
+                const auto viaPath = kFdPath.match(text);
+                const TFd from = dir != T.cend() ? *dir : T.value(viaPath.hasMatch() ? viaPath.captured(1).toLongLong() : TArg::kNoNumber);
+                if (!from.Folder.isEmpty() && (from.Folder == path || from.Path == fd.Path)) {
+                    fd.Folder = from.Folder;
+                    fd.Opened = from.Opened;
+                } else if (!viaPath.hasMatch() && flagsOf(C).contains(QLatin1String("O_DIRECTORY"))) {
+                    fd.Folder = path;
+                    fd.Opened = FCall;
+                }
+            }
             T.insert(C.Result, fd);
-            // A program folder opened as a folder by its path: held from here on.
-            if (flagsOf(C).contains(QLatin1String("O_DIRECTORY")) && FFolders.contains(path) && !FHeld.contains(path)) {
+            // Held from here on: the open worked through, else the first.
+            if (!fd.Folder.isEmpty() && fd.Opened == FCall && !FHeld.contains(path) &&
+                FHoldAt.value(path, FCall) == FCall) {
                 FHeld << path;
                 if (FFolders.contains(C.ResultPath) && !FHeld.contains(C.ResultPath))
                     FHeld << C.ResultPath;
@@ -456,6 +506,9 @@ private:
 
     QList<QByteArray> FFolders, FHeld;
     QByteArray FCwd;
+    bool FJudging;
+    qsizetype FCall = 0;                     // the call being judged, as counted in the record
+    QHash<QByteArray, qsizetype> FHoldAt;    // where each folder is held
     QHash<QByteArray, TMaker> FBorn;
     QHash<QByteArray, std::shared_ptr<TFdTable>> FTables;
 };
@@ -474,6 +527,7 @@ QStringList offences(const QList<TCall> &Calls, const QList<QByteArray> &Folders
     static const QRegularExpression result(QStringLiteral("\\) += .*$")), address(QStringLiteral("\\b0x[0-9a-f]+\\b"));
     TJudge judge(Folders, Cwd, Calls);
     for (const TCall &c : Calls) {
+        const QString why = judge.judge(c);
         const auto marked = std::find_if(c.Args.begin(), c.Args.end(), [&](const TArg &A) {
             return !Marks.isEmpty() && A.Kind == TArg::String && A.Text.startsWith(marker);
         });
@@ -481,7 +535,6 @@ QStringList offences(const QList<TCall> &Calls, const QList<QByteArray> &Folders
             phase = marked->Text.mid(marker.size());
             continue;
         }
-        const QString why = judge.judge(c);
         if (phase.isEmpty() || phase == "end" || why.isEmpty())
             continue;
         // The same call on the same names once, whatever it returned and wherever its buffers lay.
@@ -666,22 +719,44 @@ TEST(PathCallRules, ADescriptorIsJudgedByHowItWasOpened)
     }
 }
 
-// A folder's path counts from the open that holds the folder on; what the
-// start looked at before is its own business.
+// A folder's path counts from the open that holds the folder on: the one
+// whose descriptor the program then works through (or, never worked in, the
+// first). What the start looked at before is its own business.
 TEST(PathCallRules, AFolderIsHeldFromItsOpenOn)
 {
-    const QList<TCall> calls = readLog("42 newfstatat(AT_FDCWD</w>, \"/t/p/Documents\", {st_mode=S_IFDIR|0755, ...}, 0) = 0\n"
-                                       "42 openat(AT_FDCWD</w>, \"/t/p/Documents\", O_RDONLY|O_DIRECTORY|O_CLOEXEC|O_NOFOLLOW) = 4</t/p/Documents>\n"
-                                       "42 newfstatat(AT_FDCWD</w>, \"/t/p/Documents\", {st_mode=S_IFDIR|0755, ...}, 0) = 0\n"
-                                       "42 newfstatat(AT_FDCWD</w>, \"/t/p/tmp\", {st_mode=S_IFDIR|0755, ...}, 0) = 0\n");
+    const QList<QByteArray> log{
+        // A look at the folders before they are held.
+        "42 newfstatat(AT_FDCWD</w>, \"/t/p/Documents\", {st_mode=S_IFDIR|0755, ...}, 0) = 0", "",
+        "42 openat(AT_FDCWD</w>, \"/t/p/Documents\", O_RDONLY|O_PATH|O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC) = 3</t/p/Documents>", "",
+        "42 newfstatat(3</t/p/Documents>, \"\", {st_mode=S_IFDIR|01777, ...}, AT_EMPTY_PATH) = 0", "",
+        "42 close(3</t/p/Documents>) = 0", "",
+        "42 openat(AT_FDCWD</w>, \"/t/p/tmp\", O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 3</t/p/tmp>", "",
+        "42 close(3</t/p/tmp>) = 0", "",
+        // The hold, and the folder worked in through it, also through a copy made before.
+        "42 openat(AT_FDCWD</w>, \"/t/p/Documents\", O_RDONLY|O_DIRECTORY|O_CLOEXEC|O_NOFOLLOW) = 4</t/p/Documents>", "",
+        "42 openat(AT_FDCWD</w>, \"/proc/self/fd/4\", O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 5</t/p/Documents>", "",
+        "42 access(\"/t/p/Documents/VadBir.sqlite\", F_OK) = 0", "names /t/p/Documents",
+        "42 openat(5</t/p/Documents>, \"VadBir.sqlite\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 6</t/p/Documents/VadBir.sqlite>", "",
+        "42 newfstatat(AT_FDCWD</w>, \"/t/p/Documents\", {st_mode=S_IFDIR|0755, ...}, 0) = 0", "names /t/p/Documents",
+        "42 openat(AT_FDCWD</w>, \"/t/p/Documents\", O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 7</t/p/Documents>", "names /t/p/Documents",
+        // Another folder never worked in: held from its first open as a folder.
+        "42 newfstatat(AT_FDCWD</w>, \"/t/p/tmp/a.htm\", {st_mode=S_IFREG|0644, ...}, 0) = 0", "names /t/p/tmp",
+        "42 newfstatat(AT_FDCWD</w>, \"/t/p/Backup\", {st_mode=S_IFDIR|0755, ...}, 0) = 0", "",
+    };
+    QByteArray text;
+    for (qsizetype i = 0; i < log.size(); i += 2)
+        text += log[i] + '\n';
+    const QList<TCall> calls = readLog(text);
+    ASSERT_EQ(calls.size(), log.size() / 2);
     TJudge judge(kRuleFolders, "/t/w", calls);
-    QStringList v;
-    for (const TCall &c : calls)
-        v << judge.judge(c);
-    EXPECT_EQ(v[0], QString());
-    EXPECT_EQ(v[1], QString());
-    EXPECT_TRUE(v[2].startsWith(QStringLiteral("names /t/p/Documents"))) << v[2].toStdString();
-    EXPECT_EQ(v[3], QString()) << "tmp/ was never held";
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].Line.constData());
+        const QString v = judge.judge(calls[i]);
+        if (log[2 * i + 1].isEmpty())
+            EXPECT_EQ(v, QString());
+        else
+            EXPECT_TRUE(v.startsWith(QString::fromUtf8(log[2 * i + 1]))) << v.toStdString();
+    }
 }
 
 // The log as strace writes it.
