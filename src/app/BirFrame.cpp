@@ -229,6 +229,8 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     for (int i = 0; i <= 13; ++i)
         MyBgDuCB->addItem(QString::number(i) + AgeStr[1]);
     MyBgDuCB->hide();
+    // Its list closed, the 起運 button shows again (with the age chosen).
+    new TOnHide(MyBgDuCB->view()->window(), [this] { MyBgDuCB->hide(); });
     ImageCB = new QComboBox(TopToolBar);
     ImageCB->setObjectName(QStringLiteral("ImageCB"));
     ImageCB->hide();
