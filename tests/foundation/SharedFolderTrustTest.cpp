@@ -287,16 +287,18 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         gid_t Group;
         mode_t Mode;
         bool Alone;        // the group is the owner's alone
-        bool OthersRename; // as root sees the folder
+        TRenamers Renamers; // as root sees the folder
     } cases[] = {
-        {"root's folder, root's group may write", 0, 0, 040775, true, false},
-        {"root's folder, a group of other users may write", 0, 65534, 040775, false, true},
-        {"root's folder, a group with no member may write", 0, 100, 040775, false, true},
-        {"root's folder, another user's own group may write", 0, 1, 040775, false, true},
-        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, false},
-        {"root's folder, anyone may write", 0, 0, 040757, true, true},
-        {"root's folder, nobody else may write", 0, 65534, 040755, false, false},
-        {"daemon's folder, its own group", 1, 1, 040775, true, true}, // daemon is another user than root
+        {"root's folder, root's group may write", 0, 0, 040775, true, TRenamers::None},
+        {"root's folder, a group of other users may write", 0, 65534, 040775, false, TRenamers::Group},
+        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::Group},
+        {"root's folder, another user's own group may write", 0, 1, 040775, false, TRenamers::Group},
+        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, TRenamers::None},
+        {"root's folder, anyone may write", 0, 0, 040757, true, TRenamers::Others},
+        {"root's folder, anyone and a shared group may write", 0, 65534, 040777, false, TRenamers::Others},
+        {"root's folder, nobody else may write", 0, 65534, 040755, false, TRenamers::None},
+        {"daemon's folder, its own group", 1, 1, 040775, true, TRenamers::Owner}, // daemon is another user than root
+        {"daemon's sticky folder", 1, 1, 041777, true, TRenamers::Owner},      // its owner may, sticky or not
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -306,8 +308,10 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         st.st_mode = c.Mode;
         st.st_nlink = 1;
         EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
-        if (::geteuid() == 0)
-            EXPECT_EQ(OthersMayRename(st), c.OthersRename);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(WhoElseMayRename(st), c.Renamers);
+            EXPECT_EQ(OthersMayRename(st), c.Renamers != TRenamers::None);
+        }
         // A file so is the owner's own exactly where the folder would be.
         st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;
         if (c.Owner == 0 && ::geteuid() == 0)
