@@ -199,6 +199,58 @@ TEST_F(SharedFolderTrust, ASwapOnTheLinksWayShowsNothingPrivate)
     EXPECT_EQ(got, 0);
 }
 
+// What lets another user rename or remove what a held folder holds: the
+// folder itself first, then each folder up to "/", where they lie when
+// asked (a folder moved after it was held is judged where it is now); a
+// folder held through a link is judged where the link led. Root plays the
+// user: root's folders are the user's own.
+TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
+{
+    folder(QStringLiteral("closed/docs"), 0, 0755);
+    folder(QStringLiteral("closed/open"), 0, 0777);
+    folder(QStringLiteral("closed/stickyopen"), 0, 01777);
+    folder(QStringLiteral("open/docs"), 0, 0755);
+    folder(QStringLiteral("open"), 0, 0777);
+    folder(QStringLiteral("sticky/docs"), 0, 0755);
+    folder(QStringLiteral("sticky"), 0, 01777);
+    folder(QStringLiteral("groupw/docs"), 0, 0755);
+    folder(QStringLiteral("groupw"), 0, 0775, kShared);
+    folder(QStringLiteral("theirs/docs"), 0, 0755);
+    folder(QStringLiteral("theirs"), kOther, 0755);
+    folder(QStringLiteral("later/docs"), 0, 0755);
+    link(QStringLiteral("closed/toopen"), root + QStringLiteral("closed/open"), 0);
+    const struct {
+        const char *What;
+        const char *Rel;
+        TRenamers By;
+        const char *Open; // the folder named
+    } cases[] = {
+        {"closed all the way", "closed/docs", TRenamers::None, ""},
+        {"itself anyone may write", "closed/open", TRenamers::Others, "closed/open/"},
+        {"itself anyone may write, with the sticky bit", "closed/stickyopen", TRenamers::None, ""},
+        {"in a folder anyone may write", "open/docs", TRenamers::Others, "open/"},
+        {"in a sticky folder anyone may write", "sticky/docs", TRenamers::None, ""},
+        {"in a folder a shared group may write", "groupw/docs", TRenamers::Group, "groupw/"},
+        {"in another user's folder", "theirs/docs", TRenamers::Owner, "theirs/"},
+        {"through a link to a folder anyone may write", "closed/toopen", TRenamers::Others, "closed/open/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TFolder held = TFolder::Hold(root + QLatin1String(c.Rel));
+        ASSERT_TRUE(held.IsOpen());
+        const TOpenWay way = OpenWayOf(held);
+        EXPECT_EQ(way.By, c.By);
+        EXPECT_EQ(way.Folder, c.By == TRenamers::None ? QString() : root + QLatin1String(c.Open));
+    }
+    // Held on a closed way, then moved into a folder anyone may write.
+    const TFolder held = TFolder::Hold(root + QStringLiteral("later/docs"));
+    EXPECT_FALSE(OpenWayOf(held));
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("later"), root + QStringLiteral("open/later")));
+    const TOpenWay moved = OpenWayOf(held);
+    EXPECT_EQ(moved.By, TRenamers::Others);
+    EXPECT_EQ(moved.Folder, root + QStringLiteral("open/"));
+}
+
 // A file the program takes from its own folder as its own: root's, the
 // program owner's or the runner's, with one name, written by no one else,
 // in a folder where no one else can put another in its place.
