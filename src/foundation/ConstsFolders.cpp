@@ -115,14 +115,6 @@ int ShowDateOrder_()
     return ShowDateOrderOf(QLocale::system().dateFormat(QLocale::ShortFormat));
 }
 
-void ConstCreateDir()
-{
-    VadCreateDir(DocPath);
-    VadCreateDir(SDCardPath);
-    VadCreateDir(SnapPath);
-    VadCreateDir(BackupPath);
-}
-
 const TFolder &DocFolder() { return ProgramFolder(DocPath); }
 const TFolder &TempFolder() { return ProgramFolder(TempPath); }
 const TFolder &BackupFolder() { return ProgramFolder(BackupPath); }
@@ -277,9 +269,12 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     SDCardPath = DocPath;
     ShareDocPath = TempPath;
     if (programThere) {
-        // Beside the program only where userFolder made or found them.
-        VadCreateDir(TempPath);
-        ConstCreateDir();
+        // Those beside the program userFolder made and holds already: never
+        // looked at again by their path. The user's data folder's are made here.
+        for (const QString &p : {DocPath, TempPath, BackupPath})
+            if (userDir != SysPath || !p.startsWith(SysPath))
+                VadCreateDir(p);
+        VadCreateDir(SnapPath);
         // Held from here on: what stands at their names later is never reached.
         DocFolder();
         TempFolder();

@@ -109,8 +109,6 @@ const TFolder &DocFolder();
 const TFolder &TempFolder();
 const TFolder &BackupFolder();
 
-// Creates the documents, pictures and backup folders when missing.
-void ConstCreateDir();
 
 // Date order of the system's short date format, and of a given format text.
 int ShowDateOrder_();

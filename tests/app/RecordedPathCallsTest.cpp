@@ -1060,39 +1060,9 @@ void PrintTo(const TCase &C, std::ostream *Out) { *Out << C.Name; }
 // The program's own start and close as another user, recorded whole.
 constexpr char kStartCase[] = "the start and the close, as nobody in a shared sticky folder";
 
-// Findings in code that others keep, each waiting for its mend there: the
-// case (or the start, kStartCase) and a pattern of the offence as reported.
-// A finding listed here is told but passes; one listed that its record no
-// longer shows fails, so that the list is emptied as the mends land.
-struct TKnownFinding {
-    const char *Case;
-    const char *Offence; // a regular expression
-};
-const QList<TKnownFinding> kKnownFindings{
-    // The single-instance key from the documents folder's path: QFileInfo(Doc.At()).canonicalFilePath()
-    // in folderKey (src/app/SingleInstance.cpp), by RuntimeLockFile and ServerName, resolves
-    // /proc/self/fd/N and then walks the folder's path by name.
-    {kStartCase, R"(^\[[^]]*\] names \S+/Documents by its path: readlink\("\S+/Documents", )"},
-    {kStartCase, R"(^\[[^]]*\] names \S+/Documents by its path: faccessat2\(AT_FDCWD<[^>]*>, "\S+/Documents/", F_OK, AT_EACCESS\))"},
-};
-
-// Found, less the known findings of the case Case; then each must be gone.
-void expectNoneButKnown(const QString &Case, QStringList Found)
+// No call of the record Found breaks the rules.
+void expectNone(const QString &Case, const QStringList &Found)
 {
-    QStringList known;
-    for (const TKnownFinding &k : kKnownFindings) {
-        if (QLatin1String(k.Case) != Case)
-            continue;
-        const QRegularExpression offence(QString::fromUtf8(k.Offence));
-        const qsizetype before = Found.size();
-        Found.removeIf([&](const QString &F) { return offence.match(F).hasMatch(); });
-        EXPECT_LT(Found.size(), before) << Case.toStdString() << ": no longer found, to be taken from the known findings: "
-                                        << k.Offence;
-        known << QString::fromUtf8(k.Offence);
-    }
-    if (!known.isEmpty())
-        std::cerr << Case.toStdString() << ": known, waiting for their mends:\n  " << known.join(QStringLiteral("\n  ")).toStdString()
-                  << '\n';
     EXPECT_TRUE(Found.isEmpty()) << Case.toStdString() << ": " << Found.size() << " calls break the rules\n"
                                  << Found.join(u'\n').toStdString();
 }
@@ -1223,7 +1193,7 @@ TEST_P(RecordedPathCalls, NoneByAHeldFoldersPathNorByANameAfterADescriptorsPath)
     const TCase &c = GetParam();
     QStringList found;
     ASSERT_NO_FATAL_FAILURE(recordCase(c, found));
-    expectNoneButKnown(QLatin1String(c.Name), found);
+    expectNone(QLatin1String(c.Name), found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RecordedPathCalls, ::testing::ValuesIn(kCases),
@@ -1410,7 +1380,7 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
         found = offences(readLog(testutil::readFile(own.filePath(QStringLiteral("stacks.log")))), folders, QFile::encodeName(home),
                          QByteArray(), kStartCase);
     }
-    expectNoneButKnown(QLatin1String(kStartCase), found);
+    expectNone(QLatin1String(kStartCase), found);
 
     // The shared folder was the user's documents folder.
     EXPECT_EQ(apptest::ownerOf(program + QStringLiteral("/Documents/VadBir.sqlite")), long(user));
