@@ -1040,6 +1040,40 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
     return true;
 }
 
+bool ExchangeDB(const QString &A, const QString &B)
+{
+    ForgetDBFile(A);
+    ForgetDBFile(B);
+    for (const QString &f : {A, B})
+        if (dbIsFile(f) && !SettleDB(f)) {
+            errno = EBUSY;
+            return false;
+        }
+    int held = -1;
+    struct stat st;
+    // Whichever comes to the held name is held first.
+    if (!holdBeforeMove(A, B, held, st) || (held < 0 && !holdBeforeMove(B, A, held, st))) {
+        errno = EBUSY;
+        return false;
+    }
+    const TDBFolder a(A), b(B);
+    if (a.Fd < 0 || b.Fd < 0 || !ExchangeAt(a.Fd, a.Name, b.Fd, b.Name)) {
+        const int error = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
+        return false;
+    }
+    if (held >= 0) {
+        TDBNameHold &hold = dbNameHold();
+        hold.Fd = held;
+        hold.Dev = st.st_dev;
+        hold.Ino = st.st_ino;
+        hold.Moved(held);
+    }
+    return true;
+}
+
 QString SetAsideDB(const QString &File, const QString &Stem)
 {
     const int slash = File.lastIndexOf(u'/');
