@@ -624,6 +624,17 @@ bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat
     return true;
 }
 
+// The file held as Fd (St what it is) has taken the held name: the hold
+// follows it.
+void holdMoved(int Fd, const struct stat &St)
+{
+    TDBNameHold &hold = dbNameHold();
+    hold.Fd = Fd;
+    hold.Dev = St.st_dev;
+    hold.Ino = St.st_ino;
+    hold.Moved(Fd);
+}
+
 } // namespace
 
 void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved)
@@ -1030,13 +1041,8 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
                           {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
-    if (held >= 0) {
-        TDBNameHold &hold = dbNameHold();
-        hold.Fd = held;
-        hold.Dev = st.st_dev;
-        hold.Ino = st.st_ino;
-        hold.Moved(held);
-    }
+    if (held >= 0)
+        holdMoved(held, st);
     return true;
 }
 
@@ -1064,13 +1070,8 @@ bool ExchangeDB(const QString &A, const QString &B)
         errno = error;
         return false;
     }
-    if (held >= 0) {
-        TDBNameHold &hold = dbNameHold();
-        hold.Fd = held;
-        hold.Dev = st.st_dev;
-        hold.Ino = st.st_ino;
-        hold.Moved(held);
-    }
+    if (held >= 0)
+        holdMoved(held, st);
     return true;
 }
 

@@ -196,6 +196,24 @@ protected:
             env.insert(QStringLiteral("TMPDIR"), TempDir);
         return env;
     }
+    // The backup child run as the user nobody, its home at User, backing Doc
+    // up into Backups with Items checked ("110"): what the screen said.
+    QString backupAsNobody(const QString &User, const QString &Doc, const QString &Backups, const QString &Items)
+    {
+        const QString said = User + QStringLiteral("/said.txt");
+        QProcess child;
+        QProcessEnvironment env = childEnv(QString());
+        env.insert(QStringLiteral("HOME"), User);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), User);
+        env.insert(QString::fromLatin1(kWorkBackupEnv), Doc + u'\n' + Backups + u'\n' + said + u'\n' + Items + QStringLiteral("\nbackup"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return QString::fromUtf8(readFile(said));
+    }
     // Starts the backup child on Program's folders: its message goes to Said.
     // Mode: none; kill (killed at the archive's first rename, while it is
     // written); hold (held there, Said + ".held" made, until Said + ".go" is
@@ -655,21 +673,8 @@ TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         apptest::TProgramChild::ownByNobody(user);
         ::chmod(QFile::encodeName(doc).constData(), 0555);
-        const QString said = user + QStringLiteral("/said.txt");
-        QProcess child;
-        QProcessEnvironment env = childEnv(QString());
-        env.insert(QStringLiteral("HOME"), user);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
-        env.insert(QString::fromLatin1(kWorkBackupEnv),
-                   doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n110\nbackup"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
-        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString text = backupAsNobody(user, doc, backups, QStringLiteral("110"));
         ::chmod(QFile::encodeName(doc).constData(), 0755);
-        const QString text = QString::fromUtf8(readFile(said));
         EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsUnsaved"))), options) << text.toStdString();
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsNone"))), !options) << text.toStdString();
@@ -714,20 +719,8 @@ TEST_F(AppBackupWork, AnArchiveIsNoMoreReadableThanTheFilesItsCopiesCameFrom)
         ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, 0), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 01777), 0);
         ::chmod(QFile::encodeName(doc).constData(), c.Writable ? 0755 : 0555);
-        const QString said = user + QStringLiteral("/said.txt");
-        QProcess child;
-        QProcessEnvironment env = childEnv(QString());
-        env.insert(QStringLiteral("HOME"), user);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
-        env.insert(QString::fromLatin1(kWorkBackupEnv), doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n100\nbackup"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
-        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString text = backupAsNobody(user, doc, backups, QStringLiteral("100"));
         ::chmod(QFile::encodeName(doc).constData(), 0755);
-        const QString text = QString::fromUtf8(readFile(said));
         EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(backups + QStringLiteral("20260307.zip")).constData(), &st), 0);
@@ -766,19 +759,7 @@ TEST_F(AppBackupWork, RecordsBesideALinkAtTheJournalInAFolderTheUserCannotWriteA
     ASSERT_EQ(::chmod(QFile::encodeName(bir).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0755), 0);
     const QByteArray torn = readFile(bir);
-    const QString said = user + QStringLiteral("/said.txt");
-    QProcess child;
-    QProcessEnvironment env = childEnv(QString());
-    env.insert(QStringLiteral("HOME"), user);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
-    env.insert(QString::fromLatin1(kWorkBackupEnv), doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n100\nbackup"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                            QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QString text = QString::fromUtf8(readFile(said));
+    const QString text = backupAsNobody(user, doc, backups, QStringLiteral("100"));
     EXPECT_TRUE(text.contains(VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
                                         {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(bir)})))
         << text.toStdString();

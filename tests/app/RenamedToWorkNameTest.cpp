@@ -14,7 +14,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <sys/stat.h>
@@ -54,12 +53,6 @@ TEST(AppRenamedToWorkName, APrivateFolderRenamedToAWorkNameKeepsItsFilesThroughT
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    TVadLang *const oldLang = VadLang;
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
-    const auto restoreLang = qScopeGuard([oldLang] { VadLang = oldLang; });
     QTemporaryDir base;
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     const QString docs = base.path() + QStringLiteral("/Documents/");
@@ -92,13 +85,14 @@ TEST(AppRenamedToWorkName, APrivateFolderRenamedToAWorkNameKeepsItsFilesThroughT
     const QString said = QString::fromUtf8(readFile(saidFile));
     for (const QString &n : names) {
         SCOPED_TRACE(n.toStdString());
-        // Where the start left it: at its name, or set aside and said.
+        // Where the start left it: at its name, or set aside and said where
+        // (in the words a test of the user's own folders reads).
         const QString aside = docs + n + QStringLiteral(".unusable");
         const bool moved = QFileInfo::exists(aside);
         EXPECT_EQ(apptest::folderChanges(before[n], apptest::folderState(moved ? aside : docs + n)), std::string());
         if (moved)
-            EXPECT_TRUE(said.contains(apptest::textIn(0, "WorkNameAside",
-                                                      {QDir::toNativeSeparators(docs + n), QDir::toNativeSeparators(aside)})))
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(docs + n) + u' ') &&
+                        said.contains(QDir::toNativeSeparators(aside)))
                 << said.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("SysOp3.set")));

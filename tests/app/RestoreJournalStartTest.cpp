@@ -116,6 +116,32 @@ void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
     EXPECT_TRUE(QFileInfo(staged->File()).isFile());
 }
 
+// As When says: the program started ("start"; Root is then made), a backup
+// of records holding a person "restored" restored ("restore") or an exchange
+// archive taken in ("import") by the program started as Root, each made in
+// Work and going through. What it said.
+QString startRestoreOrImport(const QString &When, std::unique_ptr<TDidIriz> &Root, const QString &Work)
+{
+    const QString records = Work + QStringLiteral("/backup-records.sqlite");
+    makeRecords(records, QStringLiteral("restored"));
+    QString notice, error;
+    if (When == QLatin1String("start")) {
+        Root = std::make_unique<TDidIriz>(1, true);
+        notice = Root->StartNotesText();
+    } else if (When == QLatin1String("restore")) {
+        const QString zip = Work + QStringLiteral("/later.zip");
+        writeZip(zip, {{kBir, readFile(records)}});
+        QStringList restored;
+        EXPECT_TRUE(RestoreBackupArchive(*Root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
+        EXPECT_EQ(markerCount(*Root->VadDB, QStringLiteral("restored")), 1);
+    } else {
+        const QString bir = Work + QStringLiteral("/later.bir");
+        writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+        EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
+    }
+    return notice;
+}
+
 struct TJournalCase {
     const char *Name;
     std::function<void(const QString &Journal, const QString &Outside)> Make;
@@ -723,23 +749,7 @@ TEST(RestoreJournalStart, TheUsersOwnEntryAtAWorkFoldersNameKeepsItsFiles)
         }
         const QString aside = name + QStringLiteral(".unusable");
         const QMap<QString, QString> before = c.Folder ? apptest::folderState(name) : QMap<QString, QString>();
-        const QString records = dir.path() + QStringLiteral("/backup-records.sqlite");
-        makeRecords(records, QStringLiteral("restored"));
-        QString notice, error;
-        if (when == QLatin1String("start")) {
-            root = std::make_unique<TDidIriz>(1, true);
-            notice = root->StartNotesText();
-        } else if (when == QLatin1String("restore")) {
-            const QString zip = dir.path() + QStringLiteral("/later.zip");
-            writeZip(zip, {{kBir, readFile(records)}});
-            QStringList restored;
-            EXPECT_TRUE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
-            EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("restored")), 1);
-        } else {
-            const QString bir = dir.path() + QStringLiteral("/later.bir");
-            writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
-            EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
-        }
+        const QString notice = startRestoreOrImport(when, root, dir.path());
         if (c.Folder)
             EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
         else
@@ -785,24 +795,7 @@ TEST(RestoreJournalStart, AnotherUsersFolderAtARestoreFoldersNameIsSetAsideUntou
         writeFile(theirs + QStringLiteral("/sub/b.txt"), "theirs");
         apptest::TProgramChild::ownByNobody(theirs);
         const QMap<QString, QString> before = apptest::folderState(theirs);
-        QString notice;
-        const QString records = dir.path() + QStringLiteral("/backup-records.sqlite");
-        makeRecords(records, QStringLiteral("restored"));
-        QString error;
-        if (when == QLatin1String("start")) {
-            root = std::make_unique<TDidIriz>(1, true);
-            notice = root->StartNotesText();
-        } else if (when == QLatin1String("restore")) {
-            const QString zip = dir.path() + QStringLiteral("/later.zip");
-            writeZip(zip, {{kBir, readFile(records)}});
-            QStringList restored;
-            EXPECT_TRUE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
-            EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("restored")), 1);
-        } else {
-            const QString bir = dir.path() + QStringLiteral("/later.bir");
-            writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
-            EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
-        }
+        const QString notice = startRestoreOrImport(when, root, dir.path());
         const QString aside = theirs + QStringLiteral(".unusable");
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
         EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkFolderAside")),
