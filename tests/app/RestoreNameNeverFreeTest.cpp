@@ -39,15 +39,6 @@ constexpr uid_t kOther = 4245;
 const QString kSaidSplit = QStringLiteral("\n--\n");
 const QString kBir = QStringLiteral("VadBir.sqlite");
 
-// Persons named Name in the records Db shows.
-int personsNamed(TVadDB &Db, const QString &Name)
-{
-    QSqlQuery q(Db.VadBirDB->Database());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(Name)) || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
-
 // The child: the records open, the archive restored with every item, then
 // the program started: what the restore said, and how many persons the
 // start shows, in all and of the other user's.
@@ -74,7 +65,7 @@ TEST(AppRestoreNameChild, RestoreThenStart)
         TDidIriz root(1, true);
         const bool open = root.VadDB->VadBirDB && root.VadDB->VadBirDB->Connected();
         said << QString::number(open ? root.VadDB->BirRecordCount() : -1)
-             << QString::number(open ? personsNamed(*root.VadDB, QStringLiteral("theirs")) : -1);
+             << QString::number(open ? apptest::personsNamed(*root.VadDB, QStringLiteral("theirs")) : -1);
     }
     writeFile(spec[2], said.join(kSaidSplit).toUtf8());
     VadLang = nullptr;
