@@ -38,6 +38,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -498,6 +499,25 @@ private:
             const qint64 from = numberAt(0), to = C.Args.size() > 1 ? C.Args[1].Text.toLongLong() : 0;
             for (auto it = T.begin(); it != T.end();)
                 it = it.key() >= from && (to <= 0 || it.key() <= to) ? T.erase(it) : std::next(it);
+        } else if ((C.Name == "rename" || C.Name == "renameat" || C.Name == "renameat2") && C.Result == 0) {
+            // A folder renamed: its descriptors are where it went (two, where the names were exchanged).
+            const qsizetype from = C.Name == "rename" ? 0 : 1, to = C.Name == "rename" ? 1 : 3;
+            if (to >= C.Args.size() || C.Args[from].Kind != TArg::String || C.Args[to].Kind != TArg::String)
+                return;
+            const QByteArray a = named(C, from).first, b = named(C, to).first;
+            const bool exchange = C.Line.contains("RENAME_EXCHANGE");
+            QSet<const TFdTable *> moved;
+            for (const std::shared_ptr<TFdTable> &t : std::as_const(FTables)) {
+                if (moved.contains(t.get()))
+                    continue;
+                moved.insert(t.get());
+                for (TFd &fd : *t) {
+                    if (inside(fd.Path, a))
+                        fd.Path = b + fd.Path.mid(a.size());
+                    else if (exchange && inside(fd.Path, b))
+                        fd.Path = a + fd.Path.mid(b.size());
+                }
+            }
         } else if ((C.Name == "clone" || C.Name == "clone3" || C.Name == "fork" || C.Name == "vfork") && C.Result > 0) {
             // A process gets its copy as the descriptors are when it is made.
             tableOf(QByteArray::number(C.Result));
@@ -702,6 +722,15 @@ TEST(PathCallRules, ADescriptorIsJudgedByHowItWasOpened)
         {"a folder on the way followed all the same",
          "42 openat(AT_FDCWD</w>, \"/proc/self/fd/4/keep/sub\", O_RDONLY|O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC) = 7</t/p/Documents/keep/sub>\n"
          "42 unlinkat(7</t/p/Documents/keep/sub>, \"a\", 0) = 0\n", "changes through \"keep/sub\""},
+        {"a folder made under a passing name, then given its own",
+         "42 mkdirat(4</t/p/Documents>, \".velmora-a1b2c3\", 0700) = 0\n"
+         "42 openat(4</t/p/Documents>, \".velmora-a1b2c3\", O_RDONLY|O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC) = 7</t/p/Documents/.velmora-a1b2c3>\n"
+         "42 renameat2(4</t/p/Documents>, \".velmora-a1b2c3\", 4</t/p/Documents>, \"RestoreStaging\", RENAME_NOREPLACE) = 0\n"
+         "42 openat(AT_FDCWD</w>, \"/proc/self/fd/7/VadBir.sqlite\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 8</t/p/Documents/RestoreStaging/VadBir.sqlite>\n", ""},
+        {"two folders' names exchanged",
+         "42 openat(4</t/p/Documents>, \"a\", O_RDONLY|O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC) = 7</t/p/Documents/a>\n"
+         "42 renameat2(4</t/p/Documents>, \"a\", 4</t/p/Documents>, \"b\", RENAME_EXCHANGE) = 0\n"
+         "42 openat(AT_FDCWD</w>, \"/proc/self/fd/7/x\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 8</t/p/Documents/a/x>\n", "reaches /t/p/Documents/a/x"},
         {"another program run from it",
          byName + "42 execve(\"/bin/true\", [\"true\"], 0x7ffd /* 3 vars */) = 0\n"
                   "42 unlinkat(7</t/p/Documents/ImportStaging>, \"a\", 0) = 0\n", ""},
