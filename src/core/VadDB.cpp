@@ -92,14 +92,32 @@ QString DBErrorText(const QSqlError &E)
     const QString t = E.databaseText().trimmed();
     bool coded = false;
     const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
-    // A journal or log that is no regular file (another user's pipe) stands in the way: named.
+    // A journal or log the connection could not take (another user's pipe or
+    // journal, one beside another file than the one it holds): named, with
+    // the database it stands beside and what to do.
     constexpr int sqliteCantOpen = 14;
-    QString owner;
-    if (const QString side = TakeRefusedDBSide(&owner); !side.isEmpty() && coded && code == sqliteCantOpen) {
-        // Another user's journal is named with its owner.
-        if (!owner.isEmpty())
-            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {ShownPath(side).Words(), owner});
-        return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {ShownPath(side).Words()});
+    QString side, owner;
+    if (const TDBSideRefusal why = TakeRefusedDBSide(side, &owner);
+        why != TDBSideRefusal::None && coded && code == sqliteCantOpen) {
+        QString db = side;
+        for (const QString &s : DBSideSuffixes())
+            if (side.endsWith(s))
+                db = side.chopped(s.size());
+        const QString shownSide = ShownPath(side).Words(), shownDb = ShownPath(db).Words();
+        switch (why) {
+        case TDBSideRefusal::Others:
+            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {shownSide, owner});
+        case TDBSideRefusal::SecondName:
+            return VadFormat(Translate(QStringLiteral("DBSideFileSecondName")), {shownSide});
+        case TDBSideRefusal::NotBeside:
+            return VadFormat(Translate(QStringLiteral("DBSideFileNotBeside")), {shownSide, shownDb});
+        case TDBSideRefusal::ReadOnly:
+            return VadFormat(Translate(QStringLiteral("DBSideFileReadOnly")), {shownSide, shownDb});
+        case TDBSideRefusal::Unreadable:
+            return VadFormat(Translate(QStringLiteral("DBSideFileUnreadable")), {shownSide, shownDb});
+        default:
+            return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {shownSide});
+        }
     }
     // The database file itself: a link, a pipe, a second name at its name.
     QString file;
