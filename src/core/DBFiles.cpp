@@ -935,16 +935,35 @@ bool SettleDB(const QString &File)
     return DBSideFiles(File).isEmpty();
 }
 
+namespace {
+
+// A journal is hot when its header is written (SQLite zeroes or truncates
+// it at a commit).
+bool journalIsHot(const TFolderFile &Journal)
+{
+    char first = 0;
+    return Journal.IsOpen() && ::pread(Journal.Fd(), &first, 1, 0) == 1 && first != 0;
+}
+
+} // namespace
+
 bool DBNeedsRollback(const QString &File)
 {
-    // A journal is hot when its header is written (SQLite zeroes or truncates
-    // it at a commit); a log holds pages past its 32-byte header.
+    // A log holds pages past its 32-byte header.
     // Another user's is none of File's: it never needs playing back.
     const TDBFolder at(File);
     const TFolderFile journal = at.File("-journal"), log = at.File("-wal");
-    char first = 0;
-    return (at.Takes(journal) && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
-           (at.Takes(log) && log.Size() > 32);
+    return (at.Takes(journal) && journalIsHot(journal)) || (at.Takes(log) && log.Size() > 32);
+}
+
+QString ReadOnlyHotDBJournal(const QString &File)
+{
+    const TDBFolder at(File);
+    const TFolderFile journal = at.File("-journal");
+    if (!at.Takes(journal) || !journalIsHot(journal))
+        return QString();
+    const QByteArray name = at.Name + "-journal";
+    return ::faccessat(at.Fd, name.constData(), W_OK, AT_EACCESS) != 0 ? File + QStringLiteral("-journal") : QString();
 }
 
 TDBSideKind DBSideKind(const QString &Side)
@@ -957,7 +976,7 @@ TDBSideKind DBSideKind(const QString &Side)
     return TDBSideKind::NotRegular;
 }
 
-TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner)
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner, bool *SecondName)
 {
     // A refused look (a file of another account, a folder not to be entered)
     // may hide a journal that holds a save cut short.
@@ -974,6 +993,8 @@ TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix,
     if (looked && S_ISREG(st.st_mode)) {
         if (Owner)
             *Owner = st.st_uid;
+        if (SecondName)
+            *SecondName = st.st_nlink != 1;
         // Beside no database it is nobody's journal (DropOrphanDBSides).
         const int db = ::openat(DirFd, Db.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat dbSt;
@@ -1024,14 +1045,15 @@ QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind)
     return out;
 }
 
-QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File)
+QList<TNotTakenDBSide> NotTakenDBSides(const QString &File)
 {
-    QList<std::pair<QString, QString>> out;
+    QList<TNotTakenDBSide> out;
     const TDBFolder at(File);
     for (const QString &s : DBSideSuffixes()) {
         uid_t owner = 0;
-        if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner) == TDBSideKind::NotTaken)
-            out.append({File + s, DBUserName(owner)});
+        bool second = false;
+        if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner, &second) == TDBSideKind::NotTaken)
+            out.append({File + s, DBUserName(owner), second});
     }
     return out;
 }

@@ -118,17 +118,29 @@ bool DBNeedsRollback(const QString &File);
 enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing, NotTaken };
 TDBSideKind DBSideKind(const QString &Side);
 // The same for the side file Db + Suffix in the folder open at DirFd; Owner,
-// when given, gets its owner.
-TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner = nullptr);
+// when given, gets its owner, and SecondName whether it has a second name
+// (a hard link: never taken, whoever its owner).
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner = nullptr,
+                         bool *SecondName = nullptr);
 // The suffixes of the side files of Db in the folder open at DirFd that are of Kind.
 QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind);
-// Another user's side files of File (TDBSideKind::NotTaken), with their owners' names.
-QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File);
+// The side files of File that are not taken (TDBSideKind::NotTaken): another
+// user's, with their owners' names, or one with a second name.
+struct TNotTakenDBSide {
+    QString Side;
+    QString Owner;
+    bool SecondName = false;
+};
+QList<TNotTakenDBSide> NotTakenDBSides(const QString &File);
 // The side files of File that are no regular files: never opened by a reader.
 QStringList OddDBSides(const QString &File);
 // The journal or log of File that cannot be read: what File holds whole is
 // unknown until it can be, so File is neither shown nor archived meanwhile.
 QStringList UnreadableDBSides(const QString &File);
+// The journal of File where it holds a save cut short that this user may
+// only read: SQLite must write it to roll that save back, so File cannot be
+// read or written until it can. Empty when there is none.
+QString ReadOnlyHotDBJournal(const QString &File);
 
 // A private copy of the database File at Copy, for a folder that takes no
 // writes: File and its "-journal" and "-wal" that are regular files (read

@@ -380,6 +380,69 @@ TEST_F(CoreDBSideOwner, ASwapOfTheOpenFileAndAHotJournalChangesNothingOfTheUsers
     }
 }
 
+// A journal SQLite takes but the user may only read (root's, of a save cut
+// short), and one with a second name: a connection's read fails naming it in
+// the interface's words, never with SQLite's alone nor as another user's,
+// and nothing changes.
+TEST_F(CoreDBSideOwner, AJournalTheConnectionCannotUseIsNamed)
+{
+    struct TCase {
+        const char *Name;
+        bool SecondName;
+        const char *Key;
+    };
+    const QString journal = records + QStringLiteral("-journal");
+    for (const TCase &c : {TCase{"root's journal, which the user may only read", false, "DBSideFileReadOnly"},
+                           TCase{"the user's own journal with a second name", true, "DBSideFileSecondName"}}) {
+        SCOPED_TRACE(c.Name);
+        for (const QString &f : QStringList{records, journal, docDir + QStringLiteral("keep.bin")})
+            QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(pristine, records));
+        coretest::DieInsideAWrite(records);
+        for (const QString &f : {docDir, records, journal})
+            ASSERT_EQ(::chown(enc(f).constData(), other->pw_uid, other->pw_gid), 0);
+        if (c.SecondName) {
+            ASSERT_EQ(::link(enc(journal).constData(), enc(docDir + QStringLiteral("keep.bin")).constData()), 0);
+        } else {
+            ASSERT_EQ(::chown(enc(journal).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(enc(journal).constData(), 0644), 0);
+        }
+        const auto bytes = [](const QString &F) {
+            QFile f(F);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray recordsBefore = bytes(records), journalBefore = bytes(journal);
+        const QString expected = VadFormat(Translate(QLatin1String(c.Key)),
+                                           {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records)});
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // As the user whose records they are.
+            if (::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0)
+                ::_exit(2);
+            TSQLDB conn(QStringLiteral("SideWords"));
+            SQLiteParams(conn, records);
+            QSqlDatabase db = conn.Database();
+            if (!db.open())
+                ::_exit(3);
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir")))
+                ::_exit(4);
+            const QString said = DBErrorText(q.lastError());
+            db.close();
+            ::_exit(said == expected ? 0 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the user; 3: not opened; 4: the torn records read; 5: not named";
+        EXPECT_EQ(bytes(records), recordsBefore);
+        EXPECT_EQ(bytes(journal), journalBefore);
+        ASSERT_EQ(::chown(enc(docDir).constData(), 0, 0), 0);
+    }
+}
+
 // After the start another user puts their own records at the name (root's
 // folder others may write): a new connection, as a report script opens,
 // refuses them with words.
