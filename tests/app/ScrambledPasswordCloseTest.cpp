@@ -7,6 +7,7 @@
 
 #include "app/MainForm.h"
 #include "app/PasswordFrame.h"
+#include "foundation/ProgramFolderPaths.h"
 #include "core/SoftSysOp.h"
 #include "foundation/FuncBas.h"
 #include "foundation/XML.h"
