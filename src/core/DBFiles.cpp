@@ -541,7 +541,8 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
                                                ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), int(mode));
     // Nothing but a new file where one was asked for.
     if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != ENXIO && errno != EEXIST) {
-        // As SQLite's own: a side file this user may only read is read.
+        // As SQLite's own: a side file this user may only read is read (and
+        // looked at: a journal SQLite must write is refused below).
         const int err = errno;
         struct stat st;
         if (create && err == EACCES && ::lstat(Name, &st) != 0)
@@ -573,6 +574,13 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         refuseSide(Name, why, qint64(st.st_uid));
         return SQLITE_CANTOPEN;
     }
+    // A journal SQLite must write (to roll a save back, or to save) that this
+    // user may only read: refused, said naming it.
+    if (!readWrite && (Flags & SQLITE_OPEN_READWRITE) && (Flags & SQLITE_OPEN_MAIN_JOURNAL)) {
+        ::close(fd);
+        refuseSide(Name, TDBSideRefusal::ReadOnly, qint64(st.st_uid));
+        return SQLITE_CANTOPEN;
+    }
     // Never one of the standard streams: a stray write there would land in the file.
     if (fd <= STDERR_FILENO) {
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -591,10 +599,6 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     gRefusedSide.clear();
     gRefusedSideWhy = TDBSideRefusal::None;
     gRefusedSideOwner = -1;
-    // A journal SQLite would write to roll it back or to save, that this
-    // user may only read: SQLite gives up on it, said naming it.
-    if (!readWrite && (Flags & SQLITE_OPEN_READWRITE) && (Flags & SQLITE_OPEN_MAIN_JOURNAL))
-        refuseSide(Name, TDBSideRefusal::ReadOnly, qint64(st.st_uid));
     f->Fd = fd;
     f->SyncFolder = create;
     f->Name = Name;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <grp.h>
 #include <pwd.h>
@@ -380,25 +381,36 @@ TEST_F(CoreDBSideOwner, ASwapOfTheOpenFileAndAHotJournalChangesNothingOfTheUsers
     }
 }
 
-// A journal SQLite takes but the user may only read (root's, of a save cut
-// short), and one with a second name: a connection's read fails naming it in
-// the interface's words, never with SQLite's alone nor as another user's,
-// and nothing changes.
+// A journal SQLite must write but the user may only read (root's, of a save
+// cut short, or an empty one in the way of a save), and one with a second
+// name: the connection's statement fails naming it in the interface's words,
+// never with SQLite's alone nor as another user's, and nothing changes.
 TEST_F(CoreDBSideOwner, AJournalTheConnectionCannotUseIsNamed)
 {
     struct TCase {
         const char *Name;
+        bool Hot;
         bool SecondName;
+        const char *Statement;
         const char *Key;
     };
     const QString journal = records + QStringLiteral("-journal");
-    for (const TCase &c : {TCase{"root's journal, which the user may only read", false, "DBSideFileReadOnly"},
-                           TCase{"the user's own journal with a second name", true, "DBSideFileSecondName"}}) {
+    for (const TCase &c : {TCase{"root's journal of a save cut short, read", true, false, "SELECT COUNT(*) FROM Bir",
+                                 "DBSideFileReadOnly"},
+                           TCase{"root's empty journal, in the way of a save", false, false,
+                                 "INSERT INTO Bir (tName) VALUES ('new')", "DBSideFileReadOnly"},
+                           TCase{"the user's own journal with a second name, read", true, true,
+                                 "SELECT COUNT(*) FROM Bir", "DBSideFileSecondName"}}) {
         SCOPED_TRACE(c.Name);
         for (const QString &f : QStringList{records, journal, docDir + QStringLiteral("keep.bin")})
             QFile::remove(f);
         ASSERT_TRUE(QFile::copy(pristine, records));
-        coretest::DieInsideAWrite(records);
+        if (c.Hot) {
+            coretest::DieInsideAWrite(records);
+        } else {
+            QFile empty(journal);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
         for (const QString &f : {docDir, records, journal})
             ASSERT_EQ(::chown(enc(f).constData(), other->pw_uid, other->pw_gid), 0);
         if (c.SecondName) {
@@ -427,16 +439,18 @@ TEST_F(CoreDBSideOwner, AJournalTheConnectionCannotUseIsNamed)
             if (!db.open())
                 ::_exit(3);
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir")))
+            if (q.exec(QLatin1String(c.Statement)))
                 ::_exit(4);
             const QString said = DBErrorText(q.lastError());
             db.close();
+            if (said != expected)
+                std::fprintf(stderr, "said: %s\n", qPrintable(said));
             ::_exit(said == expected ? 0 : 5);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the user; 3: not opened; 4: the torn records read; 5: not named";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the user; 3: not opened; 4: it went through; 5: not named";
         EXPECT_EQ(bytes(records), recordsBefore);
         EXPECT_EQ(bytes(journal), journalBefore);
         ASSERT_EQ(::chown(enc(docDir).constData(), 0, 0), 0);
