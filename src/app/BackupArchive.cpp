@@ -829,15 +829,16 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
         return Src.Entry == kBackupBir && shownCopy ? QStringList() : DBSidesOfKindAt(doc.Fd(), Src.Entry, Kind);
     };
     // Another user's journal or log, whose owner could not write the file,
-    // is never read nor archived, and what the file holds whole is unknown
-    // while it stands there.
+    // or one with a second name, is never read nor archived, and what the
+    // file holds whole is unknown while it stands there.
     for (const TBackupSource &src : Sources)
         for (const QString &side : sidesOf(src, TDBSideKind::NotTaken)) {
             uid_t owner = 0;
-            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner);
-            Error = VadFormat(Translate(QStringLiteral("BackupSideForeign")),
-                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words(),
-                               DBUserName(owner)});
+            bool second = false;
+            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner, &second);
+            const QString shownSide = ShownPath(src.Path + side).Words(), shownDb = ShownPath(src.Path).Words();
+            Error = second ? VadFormat(Translate(QStringLiteral("BackupSideSecondName")), {shownSide, shownDb})
+                           : VadFormat(Translate(QStringLiteral("BackupSideForeign")), {shownSide, shownDb, DBUserName(owner)});
             Sources.clear();
             return false;
         }

@@ -436,22 +436,33 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
                                       [&file](const QString &S) { return file.endsWith(S); });
         const bool word = NameOfPath(file).startsWith(QLatin1String("VadWord.sqlite"));
-        notes << TStartNote{!side ? QStringLiteral("DBNotRegular")
-                                  : word ? QStringLiteral("WordSideFileInTheWay") : QStringLiteral("DBSideFileInTheWay"),
+        notes << TStartNote{Note.SecondName.contains(file) ? QStringLiteral("DBSecondNameStays")
+                            : !side                        ? QStringLiteral("DBNotRegular")
+                            : word                         ? QStringLiteral("WordSideFileInTheWay")
+                                                           : QStringLiteral("DBSideFileInTheWay"),
                             {native(file)}};
     }
+    for (const auto &[file, aside] : Note.SecondNameAside)
+        notes << TStartNote{QStringLiteral("DBSecondNameAside"), {native(file), native(aside)}};
     for (const auto &[side, aside] : Note.SideFilesAside)
         notes << TStartNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
     for (const QString &side : Note.SideFilesIgnored)
         notes << TStartNote{QStringLiteral("DBSideFileIgnored"), {native(side)}};
     for (const auto &[side, db] : Note.SideFilesUnreadable)
         notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
+    for (const auto &[side, db] : Note.SideFilesReadOnly)
+        notes << TStartNote{QStringLiteral("DBSideFileReadOnly"), {native(side), native(db)}};
     for (const auto &[side, db] : Note.SideFilesNotTaken)
         notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
-    // Another user's journal or log: named with its owner, set aside or in the way.
+    // Another user's journal or log: named with its owner, set aside or in
+    // the way; one with a second name, as such.
     for (const TForeignDBSide &f : Note.SideFilesForeign)
-        notes << (f.Aside.isEmpty() ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
-                                    : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
+        notes << (f.SecondName ? (f.Aside.isEmpty()
+                                      ? TStartNote{QStringLiteral("DBSideFileSecondNameStays"), {native(f.Side), native(f.Db)}}
+                                      : TStartNote{QStringLiteral("DBSideFileSecondNameAside"), {native(f.Side), native(f.Aside)}})
+                  : f.Aside.isEmpty()
+                      ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
+                      : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
     if (!Note.WordCopyFailedOf.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
     if (!Note.NoLocksIn.isEmpty())

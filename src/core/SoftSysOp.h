@@ -81,7 +81,8 @@ public:
     void SaveToFile(const QString &FileName);
     // What differs from the file of the current set as this run last read or
     // wrote it (TakeAsStored): nothing, only the remembered places ("Last..."
-    // keys: the group, order or chart last shown), or a setting.
+    // keys: the group, order or chart last shown) or the password's older
+    // scrambled form still in the file, or a setting.
     enum class TChange { None, Remembered, Setting };
     TChange Change();
     // The values in force are what the current set's file holds.
@@ -260,6 +261,8 @@ private:
 
     QString FStoredName;                   // the file the two forms below stand for
     QByteArray FStoredWhole, FStoredSettings;
+    bool FStoredScrambled = false;         // that file holds the password's older scrambled form
+    bool FScrambledRead = false;           // the last load read the scrambled form, not written since
 
     QString FPasswordDigest; // stored form, empty = no lock
     QString FBadFile;        // a file whose last load failed: kept aside on save
