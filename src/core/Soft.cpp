@@ -32,6 +32,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadMath.h"
 #include "foundation/VadError.h"
@@ -58,6 +59,14 @@ TDidIriz *DidIriz1 = nullptr;
 namespace {
 // Far past any options file.
 constexpr qint64 LegacyOpMaxBytes = 16 << 20;
+
+// What stands at Name in Folder where Id's file is the user's own input:
+// NotOwn or SecondName where it is passed over, else Read.
+TNameRead passedOverAt(const TFolder &Folder, const QString &Name, TProgramName Id)
+{
+    const TNameRead r = TFolderFile(Folder, Name, NameTrust(Id)).Result();
+    return r == TNameRead::NotOwn || r == TNameRead::SecondName ? r : TNameRead::Read;
+}
 }
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
@@ -86,7 +95,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             }
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File));
+                doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File), TTrust::AnyFile);
             } catch (const EVadError &e) {
                 return e.message();
             }
@@ -128,6 +137,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     NowCMDJOp = std::make_unique<TVadCMDJOp>(VadCMDJ->MyCMDJ->CMDJDate);
     UseBirDB = true;
     OpLoad(true);
+    notePassedOverInput();
     TempDate = std::make_unique<TVadDate>(false);
     NowDate = std::make_unique<TVadDate>(false);
     SyncDateOp();
@@ -331,7 +341,7 @@ void TDidIriz::OpLoad(bool SetSleep)
         SysOp->OpLoad(SetSleep);
     } catch (const EVadError &e) {
         FSysOpUnread = true;
-        keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), e);
+        keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet, e);
     }
     for (const TSysOp::TRefusedValue &v : SysOp->RefusedValues)
         StartNotes << TStartNote{v.Key, v.Args};
@@ -340,7 +350,7 @@ void TDidIriz::OpLoad(bool SetSleep)
         MpOpLoad(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &e) {
         FMpOpUnread = true;
-        keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), e);
+        keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet, e);
     }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
     TakeOpAsStored();
@@ -358,13 +368,25 @@ void TDidIriz::TakeOpAsStored()
     }
 }
 
+void TDidIriz::notePassedOverInput()
+{
+    // The user's own input read later (the groups, the window's place):
+    // another user's file at its name is said at the start, once.
+    for (const TProgramName id : {TProgramName::Groups, TProgramName::WindowPositions}) {
+        const QString name = ProgramFileName(id);
+        if (const TNameRead r = passedOverAt(DocFolder(), name, id); r != TNameRead::Read)
+            StartNotes << TStartNote{WhyLeftKey(r), {DocFolder().Shown(name).Words()}};
+    }
+}
+
 void TDidIriz::copyLegacyOpFile(const QString &Set0)
 {
     // Only the user's own file is taken as the user's options, read through
     // what was opened; the old file stays.
-    TFolderFile old(DocFolder(), QStringLiteral("SysOp.set"), TTrust::OwnFile);
+    const QString legacy = ProgramFileName(TProgramName::LegacySysOp);
+    TFolderFile old(DocFolder(), legacy, NameTrust(TProgramName::LegacySysOp));
     QByteArray data;
-    const QString name = DocFolder().Shown(QStringLiteral("SysOp.set")).Words();
+    const QString name = DocFolder().Shown(legacy).Words();
     if (old.IsOpen() && old.ReadAll(data, LegacyOpMaxBytes)) {
         if (!VadWriteFile(DocFolder(), NameOfPath(Set0), data)) {
             const int error = errno;
@@ -378,12 +400,18 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
     }
 }
 
-void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
+void TDidIriz::keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E)
 {
+    const TFolder folder = FolderOfPath(FileName);
+    // Another user's file, or a second name, is none of the user's options:
+    // passed over as it stands, and said.
+    if (const TNameRead r = passedOverAt(folder, NameOfPath(FileName), Id); r != TNameRead::Read) {
+        StartNotes << TStartNote{WhyLeftKey(r), {ShownPath(FileName).Words()}};
+        return;
+    }
     // A file that cannot even be read is left where it is; a pipe or a device
     // (or a link to one), never read, goes aside as itself.
     QString kept;
-    const TFolder folder = FolderOfPath(FileName);
     const TPathKind kind = KindAt(folder, NameOfPath(FileName));
     // A link is looked through only to tell a pipe or a device behind it.
     struct stat target {};
@@ -531,7 +559,7 @@ void TDidIriz::opSave(bool ChangedOnly)
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
 {
-    return HeldPath(DocFolder(), QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6)));
+    return HeldPath(DocFolder(), ProgramFileName(TProgramName::MpOpSet, FloorMod(SectNo1, 6)));
 }
 
 void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
@@ -540,7 +568,7 @@ void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
     if (KindAt(DocFolder(), NameOfPath(file)) == TPathKind::None)
         return;
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
+    doc.LoadSettingsFile(DocFolder(), NameOfPath(file), NameTrust(TProgramName::MpOpSet));
     for (const TMpOpEntry &e : mpOpEntries(*this))
         if (servesModule(e, DidIrizNo1))
             e.Load(doc.Root(), DidIrizNo1);
@@ -550,8 +578,10 @@ void TDidIriz::mpOpForm(TVadXMLDocument &doc, int DidIrizNo1, int SectNo1)
 {
     const QString file = MpOpSectPathFile(SectNo1);
     doc.Root()->SetName(QStringLiteral("MpOp"));
-    if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None)
-        doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
+    // The other modules' options are kept from the user's own file only.
+    if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None &&
+        passedOverAt(DocFolder(), NameOfPath(file), TProgramName::MpOpSet) == TNameRead::Read)
+        doc.LoadSettingsFile(DocFolder(), NameOfPath(file), NameTrust(TProgramName::MpOpSet));
     const auto entries = mpOpEntries(*this);
     if (DidIrizNo1 >= 0)
         for (const TMpOpEntry &e : entries)
