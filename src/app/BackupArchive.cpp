@@ -1181,7 +1181,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     const TFolder dir = FolderOfPath(File);
     const QString name = NameOfPath(File);
     // The archive as it stands at its name now.
-    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name, NameTrust(TProgramName::Archive)) : TFolderFile();
+    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name, TTrust::AnyFile) : TFolderFile();
     if (!archive.IsOpen()) {
         Restored.clear();
         Error = archive.WhyLeft(name);

@@ -328,29 +328,29 @@ void TDidIriz::OpLoad(bool SetSleep)
     if (DocFolder().IsOpen() && KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
         copyLegacyOpFile(set0);
     FSysOpUnread = FMpOpUnread = false;
-    // No file of the user's own at the name (none, or another user's): the
-    // values in force are written at the close, so it holds one.
-    const auto notOwn = [](const QString &File) {
+    // No file of the user's own at the name (none, another user's, a second
+    // name): the values in force are written at the close, so it holds one.
+    const auto notOwn = [](const QString &File, TProgramName Id) {
         struct stat st {};
         return DocFolder().IsOpen() &&
                (::fstatat(DocFolder().Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                st.st_uid != ::geteuid());
+                st.st_uid != ::geteuid() || passedOverAt(DocFolder(), NameOfPath(File), Id) != TNameRead::Read);
     };
-    FSysOpMissing = notOwn(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
+    FSysOpMissing = notOwn(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet);
     try {
         SysOp->OpLoad(SetSleep);
     } catch (const EVadError &e) {
-        FSysOpUnread = true;
-        keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet, e);
+        // Another user's file passed over is none of the user's: the
+        // defaults stand as stored, and a close keeps them where it can.
+        FSysOpUnread = !keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet, e);
     }
     for (const TSysOp::TRefusedValue &v : SysOp->RefusedValues)
         StartNotes << TStartNote{v.Key, v.Args};
-    FMpOpMissing = notOwn(MpOpSectPathFile(SysOp->MpOpSectSrn));
+    FMpOpMissing = notOwn(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet);
     try {
         MpOpLoad(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &e) {
-        FMpOpUnread = true;
-        keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet, e);
+        FMpOpUnread = !keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet, e);
     }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
     TakeOpAsStored();
@@ -400,14 +400,14 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
     }
 }
 
-void TDidIriz::keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E)
+bool TDidIriz::keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E)
 {
     const TFolder folder = FolderOfPath(FileName);
     // Another user's file, or a second name, is none of the user's options:
     // passed over as it stands, and said.
     if (const TNameRead r = passedOverAt(folder, NameOfPath(FileName), Id); r != TNameRead::Read) {
         StartNotes << TStartNote{WhyLeftKey(r), {ShownPath(FileName).Words()}};
-        return;
+        return true;
     }
     // A file that cannot even be read is left where it is; a pipe or a device
     // (or a link to one), never read, goes aside as itself.
@@ -427,13 +427,14 @@ void TDidIriz::keepOpFileAside(const QString &FileName, TProgramName Id, const E
     StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{odd ? QStringLiteral("OpFileOdd") : QStringLiteral("OpFileBad"),
                                                {name, kept}});
+    return false;
 }
 
 bool TDidIriz::recordsWritable()
 {
     // As the system asks it of this user, through the held folder.
-    const QByteArray name = QByteArrayLiteral("VadBir.sqlite");
-    if (!DocFolder().IsOpen() || KindAt(DocFolder(), QString::fromLatin1(name)) != TPathKind::File)
+    const QByteArray name = QFile::encodeName(ProgramFileName(TProgramName::Records));
+    if (!DocFolder().IsOpen() || KindAt(DocFolder(), QFile::decodeName(name)) != TPathKind::File)
         return true;
     return ::faccessat(DocFolder().Fd(), name.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
@@ -443,7 +444,7 @@ QString TDidIriz::RecordsRefusal()
     if (recordsWritable())
         return {};
     return VadFormat(Translate(QStringLiteral("BirDBSaveRefused")),
-                     {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words()});
+                     {DocFolder().Shown(ProgramFileName(TProgramName::Records)).Words()});
 }
 
 QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const TFolder &Doc, bool DocPathError)
@@ -454,12 +455,12 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("BirDBUnreadable"), {native(Note.SetAsideFile)}};
     if (!Note.WordSetAside.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBOdd"),
-                            {Doc.Shown(QStringLiteral("VadWord.sqlite")).Words(), native(Note.WordSetAside)}};
+                            {Doc.Shown(ProgramFileName(TProgramName::WordBase)).Words(), native(Note.WordSetAside)}};
     for (const QString &file : Note.NotRegular) {
         // A side file there keeps its database closed; the note says who may remove it.
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
                                       [&file](const QString &S) { return file.endsWith(S); });
-        const bool word = NameOfPath(file).startsWith(QLatin1String("VadWord.sqlite"));
+        const bool word = NameOfPath(file).startsWith(ProgramFileName(TProgramName::WordBase));
         notes << TStartNote{!side ? QStringLiteral("DBNotRegular")
                                   : word ? QStringLiteral("WordSideFileInTheWay") : QStringLiteral("DBSideFileInTheWay"),
                             {native(file)}};
@@ -487,7 +488,7 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
     if (Note.ConvertFailed)
         notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
     else if (Note.CopyFailed)
-        notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(QStringLiteral("VadBir.sqlite")).Words()}};
+        notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(ProgramFileName(TProgramName::Records)).Words()}};
     else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
     else if (!Note.OpenError.isEmpty() && !DocPathError)

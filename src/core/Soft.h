@@ -228,8 +228,8 @@ private:
     void copyLegacyOpFile(const QString &Set0);
     // Renames a malformed option file (of the row Id) to ".bad" (a free
     // name) and notes it; another user's file, or a second name, is left as
-    // it stands and noted.
-    void keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E);
+    // it stands and noted (true: passed over, as no file of the user's).
+    bool keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E);
     // Notes another user's file at the names of the user's own input that
     // the start does not read (the groups, the window's place).
     void notePassedOverInput();

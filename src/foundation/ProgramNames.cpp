@@ -18,6 +18,7 @@ constexpr TProgramNameRow kRows[] = {
     {N::KeptUnusable, D | T | B, "*.unusable", W::KeptAside},
     {N::KeptUnusable, D | T | B, "*.unusable_#", W::KeptAside},
     {N::RecordsAside, D, "VadBir_unreadable*.sqlite*", W::KeptAside},
+    {N::RecordsOlder, D, "VadBir_older*.sqlite*", W::KeptAside},
     {N::JournalAside, D, "Restore_unreadable*.journal", W::KeptAside},
     {N::WriterFolder, D | T | B, ".velmora-write.*", W::WorkFolder},
     {N::PartFolder, T | B, "*.part.*", W::WorkFolder},
@@ -30,6 +31,11 @@ constexpr TProgramNameRow kRows[] = {
     {N::RecordsSide, D, "VadBir.sqlite-*", W::SideFile},
     {N::WordBase, D, "VadWord.sqlite", W::Records},
     {N::WordBaseSide, D, "VadWord.sqlite-*", W::SideFile},
+    {N::ExportSide, D, "VadBirExport.sqlite-*", W::SideFile},
+    // Looked for beside every file a restore moves.
+    {N::AnySide, D, "*-journal", W::SideFile},
+    {N::AnySide, D, "*-wal", W::SideFile},
+    {N::AnySide, D, "*-shm", W::SideFile},
     {N::RecordsWork, D, "VadBir.converting", W::ProgramMade},
     {N::RecordsWork, D, "VadBir.building", W::ProgramMade},
     {N::Export, D, "VadBirExport.sqlite", W::ProgramMade},
@@ -94,7 +100,8 @@ QString ProgramFileName(TProgramName Id, int N)
 
 TTrust NameTrust(TWhose Whose)
 {
-    return Whose == TWhose::OwnInput || Whose == TWhose::ProgramMade ? TTrust::OwnFile : TTrust::AnyFile;
+    return Whose == TWhose::OwnInput || Whose == TWhose::ProgramMade || Whose == TWhose::KeptAside ? TTrust::OwnFile
+                                                                                                    : TTrust::AnyFile;
 }
 
 TTrust NameTrust(TProgramName Id) { return NameTrust(rowOf(Id).Whose); }

@@ -22,7 +22,7 @@ enum class TWhose {
     SideFile,    // a database's journal or log: judged against the database the connection holds
     OwnInput,    // the user's own input: only the user's or root's file (TTrust::OwnFile)
     ProgramMade, // what the program wrote there: read back only as the user's own
-    KeptAside,   // what the program set aside under a name of its own: never read
+    KeptAside,   // what the program set aside under a name of its own: packed only as the user's own
     WorkFolder,  // a folder the program works in: private, removed only with its mark
     Lock,        // the documents folder's lock: judged by its flock and its lines, whoever's
     Exchange,    // an exchange archive to take persons from: any regular file, checked
@@ -36,8 +36,11 @@ enum class TProgramName {
     WordBase,
     WordBaseSide,
     RecordsAside,
+    RecordsOlder,
     RecordsWork,
     Export,
+    ExportSide,
+    AnySide,
     Groups,
     SysOpSet,
     MpOpSet,

@@ -30,6 +30,7 @@ struct TSession {
     bool Ended = false;     // the child went through every step it took
     bool Locked = false;    // the start asked for a password
     QString StartSaid;      // the start's notices
+    QString OptionSet;      // the name of the option set in force
     QStringList Groups;     // the records screen's groups
     QRect Window;           // the main window's place once shown
     QString BackupSaid;     // what the backup said
@@ -75,9 +76,11 @@ inline void child()
     apptest::TNetworkGuard guard;
     useractions::TSaid said;
     QJsonObject seen;
-    // The lock on the documents folder, as the program takes it first.
+    // The lock on the documents folder, as the program takes it first; it
+    // stops where the program would.
     auto instance = std::make_unique<TSingleInstance>(DocFolder());
-    ASSERT_EQ(instance->Lock(), TSingleInstance::TLock::Taken);
+    const TSingleInstance::TLock lock = instance->Lock();
+    ASSERT_TRUE(lock == TSingleInstance::TLock::Taken || lock == TSingleInstance::TLock::None) << "the start stops";
     instance->FollowRecords();
     const int before = ActionErrorCount;
     auto f = keywalk::start();
@@ -85,6 +88,7 @@ inline void child()
         item = true;
     detail::note(seen, out, "start", ActionErrorCount > before ? LastActionError : QString());
     detail::note(seen, out, "locked", !f->PasswordOk);
+    detail::note(seen, out, "options", DidIriz1->SysOp->MpOpSectName);
     const QRect w(f->pos(), f->size());
     detail::note(seen, out, "window", QJsonArray{w.x(), w.y(), w.width(), w.height()});
     if (f->PasswordOk) {
@@ -172,6 +176,7 @@ inline TSession run(const QString &Program, const QString &Home, const QString &
               child.exitCode() == 0;
     s.Locked = o.value(QStringLiteral("locked")).toBool();
     s.StartSaid = o.value(QStringLiteral("start")).toString();
+    s.OptionSet = o.value(QStringLiteral("options")).toString();
     for (const QJsonValue &g : o.value(QStringLiteral("groups")).toArray())
         s.Groups << g.toString();
     const QJsonArray w = o.value(QStringLiteral("window")).toArray();
