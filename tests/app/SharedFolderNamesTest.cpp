@@ -258,12 +258,7 @@ protected:
     static TRun session(const apptest::TChildFolders &Folders, const QString &Restore, const std::function<void()> &Prepare)
     {
         TRun r;
-        for (const char *d : kFolders) {
-            const QByteArray f = QFile::encodeName(Folders.program + u'/' + QLatin1String(d));
-            EXPECT_TRUE(QDir().mkpath(QFile::decodeName(f)));
-            EXPECT_EQ(::chown(f.constData(), 0, 0), 0);
-            EXPECT_EQ(::chmod(f.constData(), 01777), 0);
-        }
+        EXPECT_NO_FATAL_FAILURE(sharedsession::shareSticky(Folders.program));
         if (Prepare)
             Prepare();
         const QString log = Folders.base.path() + QStringLiteral("/calls.log");

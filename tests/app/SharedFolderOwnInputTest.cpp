@@ -29,18 +29,6 @@ namespace owninput {
 constexpr uid_t kOther = 4244;
 constexpr uid_t kRunner = 65534;
 
-// The program folder's documents, temporary and backup folders root's and
-// shared with the sticky bit.
-void shareSticky(const QString &Program)
-{
-    for (const char *d : {"Documents", "tmp", "Backup"}) {
-        const QByteArray f = QFile::encodeName(Program + u'/' + QLatin1String(d));
-        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(f)));
-        ASSERT_EQ(::chown(f.constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(f.constData(), 01777), 0);
-    }
-}
-
 // Data at File, made Owner's with Mode.
 void put(const QString &File, const QByteArray &Data, uid_t Owner, mode_t Mode)
 {
@@ -107,7 +95,7 @@ TEST(AppSharedFolderOwnInput, AnotherUsersLockedOptionsPutNoLockOnTheUser)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         const apptest::TChildFolders folders;
-        ASSERT_NO_FATAL_FAILURE(shareSticky(folders.program));
+        ASSERT_NO_FATAL_FAILURE(sharedsession::shareSticky(folders.program));
         const QString set0 = folders.docs + QStringLiteral("SysOp0.set");
         const QByteArray locked = lockedOptions(QStringLiteral("their-set"), folders.base.path());
         ASSERT_NO_FATAL_FAILURE(put(set0, locked, c.Owner, c.Mode));
@@ -150,7 +138,7 @@ TEST(AppSharedFolderOwnInput, AnotherUsersFilesAtTheUsersNamesAreNotTheUsers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         const apptest::TChildFolders folders;
-        ASSERT_NO_FATAL_FAILURE(shareSticky(folders.program));
+        ASSERT_NO_FATAL_FAILURE(sharedsession::shareSticky(folders.program));
         const QString groups = folders.docs + QStringLiteral("VadBirGroup.dat"),
                       pos = folders.docs + QStringLiteral("DidIriz.pos"),
                       archive = folders.program + QStringLiteral("/Backup/placed.zip");

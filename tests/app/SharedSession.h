@@ -135,6 +135,18 @@ inline void child()
 
 // ---- the test's side ----
 
+// The documents, temporary and backup folders of the program folder Program
+// root's and shared with the sticky bit, as a machine shares them.
+inline void shareSticky(const QString &Program)
+{
+    for (const char *d : {"Documents", "tmp", "Backup"}) {
+        const QByteArray f = QFile::encodeName(Program + u'/' + QLatin1String(d));
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(f)));
+        ASSERT_EQ(::chown(f.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(f.constData(), 01777), 0);
+    }
+}
+
 // The session as nobody on the program folder Program, Home its home (made
 // nobody's), restoring the archive Restore from the backup folder where it
 // is offered; Wrapper: a command the child is started through.
