@@ -104,13 +104,25 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 }
 
 // What the group and others may do with every file an archive holds: the
-// archive is no more readable than the most private of them.
+// archive is no more readable than the most private of them, or of the files
+// a private copy was made from.
 mode_t sharedBits(const TBackupSources &Sources)
 {
     mode_t bits = S_IRWXG | S_IRWXO;
     for (const TBackupSource &src : Sources)
-        bits &= src.File.Stat().st_mode;
+        bits &= src.Origin.value_or(src.File.Stat().st_mode);
     return bits;
+}
+
+// Mode cut by the permissions of the journal and the log of the database
+// Name in the folder open at DirFd, where they are regular files: a copy of
+// the database takes what they hold too.
+mode_t withSideModes(int DirFd, const QByteArray &Name, mode_t Mode)
+{
+    for (const char *side : {"-journal", "-wal"})
+        if (const TFolderFile f(DirFd, Name + side, TTrust::AnyFile); f.IsOpen())
+            Mode &= f.Stat().st_mode;
+    return Mode;
 }
 
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
@@ -797,7 +809,14 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
             continue;
         }
         recordsTaken = recordsTaken || isRecords;
-        Sources.push_back({name, path, std::move(f)});
+        std::optional<mode_t> origin;
+        if (isRecords && shownCopy) {
+            // The records the copy was made from, with their journal; none
+            // left to look at: shared with no one.
+            const TFolderFile records(doc, name, TTrust::AnyFile);
+            origin = records.IsOpen() ? withSideModes(doc.Fd(), QFile::encodeName(name), records.Stat().st_mode) : 0;
+        }
+        Sources.push_back({name, path, std::move(f), origin});
     }
     if (Items[0] && !recordsTaken) {
         Sources.clear();
@@ -856,7 +875,8 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
         const QString copy = Work->IsOpen() ? Work->At() + src.Entry : QString();
         const TFolder dir = Work->IsOpen() ? FolderOfPath(src.Path) : TFolder();
         int writeError = Work->IsOpen() ? 0 : Work->Error();
-        const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), QFile::encodeName(NameOfPath(src.Path)), copy, writeError);
+        const QByteArray name = QFile::encodeName(NameOfPath(src.Path));
+        const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), name, copy, writeError);
         TFolderFile settled = copied ? TFolderFile(*Work, src.Entry, TTrust::AnyFile) : TFolderFile();
         if (!settled.IsOpen()) {
             Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {ShownPath(src.Path).Words()});
@@ -865,6 +885,8 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
                 Error += u'\n' + why;
             return false;
         }
+        // No more readable than the database and the journal it came from.
+        src.Origin = withSideModes(dir.Fd(), name, src.Origin.value_or(src.File.Stat().st_mode));
         src.File = std::move(settled);
     }
     return true;

@@ -624,6 +624,17 @@ bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat
     return true;
 }
 
+// The file held as Fd (St what it is) has taken the held name: the hold
+// follows it.
+void holdMoved(int Fd, const struct stat &St)
+{
+    TDBNameHold &hold = dbNameHold();
+    hold.Fd = Fd;
+    hold.Dev = St.st_dev;
+    hold.Ino = St.st_ino;
+    hold.Moved(Fd);
+}
+
 } // namespace
 
 void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved)
@@ -1030,13 +1041,37 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
                           {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
-    if (held >= 0) {
-        TDBNameHold &hold = dbNameHold();
-        hold.Fd = held;
-        hold.Dev = st.st_dev;
-        hold.Ino = st.st_ino;
-        hold.Moved(held);
+    if (held >= 0)
+        holdMoved(held, st);
+    return true;
+}
+
+bool ExchangeDB(const QString &A, const QString &B)
+{
+    ForgetDBFile(A);
+    ForgetDBFile(B);
+    for (const QString &f : {A, B})
+        if (dbIsFile(f) && !SettleDB(f)) {
+            errno = EBUSY;
+            return false;
+        }
+    int held = -1;
+    struct stat st;
+    // Whichever comes to the held name is held first.
+    if (!holdBeforeMove(A, B, held, st) || (held < 0 && !holdBeforeMove(B, A, held, st))) {
+        errno = EBUSY;
+        return false;
     }
+    const TDBFolder a(A), b(B);
+    if (a.Fd < 0 || b.Fd < 0 || !ExchangeAt(a.Fd, a.Name, b.Fd, b.Name)) {
+        const int error = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
+        return false;
+    }
+    if (held >= 0)
+        holdMoved(held, st);
     return true;
 }
 

@@ -144,6 +144,12 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);
 // comes here: at a held name (HoldDBName) it is held before it gets there,
 // and stays where it is when it cannot be.
 bool MoveDB(const QString &From, const QString &To, QString &Error);
+// Exchanges what stands at A and at B in one step (ExchangeAt), so that
+// neither name is ever free: each regular file settled first, so that each
+// moves alone; at a held name (HoldDBName) the file that comes there is held
+// before it does. False with errno, nothing moved, otherwise
+// (ExchangeUnsupported(errno) on a disk without the step).
+bool ExchangeDB(const QString &A, const QString &B);
 
 // Where the program holds its folder by the flock on a database file (a
 // folder it may not open), whatever later takes that file's name must be held

@@ -78,6 +78,10 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
                                      {f->Shown().Words(), QDir::toNativeSeparators(f->LinkWayOpen())}};
         else if (f->LinkRefused())
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
+    // A folder beside the program that another user may change is passed
+    // over for the user's data folder, and said at every start while it is so.
+    for (const TPassedOverFolder &p : PassedOverFolders)
+        StartNotes << TStartNote{p.NoteKey(), p.NoteArgs()};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {DocFolder().Shown().Words()}};

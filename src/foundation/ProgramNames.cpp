@@ -1,5 +1,7 @@
 #include "foundation/ProgramNames.h"
 
+#include "foundation/FolderWriter.h"
+
 #include <QtCore/QRegularExpression>
 
 #include <array>
@@ -21,6 +23,8 @@ constexpr TProgramNameRow kRows[] = {
     {N::RecordsOlder, D, "VadBir_older*.sqlite*", W::KeptAside},
     {N::JournalAside, D, "Restore_unreadable*.journal", W::KeptAside},
     {N::WriterFolder, D | T | B, ".velmora-write.*", W::WorkFolder},
+    // Inside each work folder of these folders: the program's mark on it.
+    {N::WorkFolderMark, D | T | B, WorkFolderMark, W::ProgramMade},
     {N::PartFolder, T | B, "*.part.*", W::WorkFolder},
     {N::ScriptStaging, T, "ProgStage_*", W::WorkFolder},
     {N::RestoreStaging, D, "RestoreStaging", W::WorkFolder},

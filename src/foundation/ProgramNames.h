@@ -62,6 +62,7 @@ enum class TProgramName {
     KeptBad,
     KeptUnusable,
     WriterFolder,
+    WorkFolderMark,
     PartFolder,
     ScriptStaging,
     Pages,

@@ -405,9 +405,9 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
         }
         show(TBackupType::Restore);
         ASSERT_EQ(listed(), QStringList{kZip});
-        const QString refuse = QLatin1String(c.refuse), kept = DocPath + QStringLiteral("RestoreKept/");
+        const QString refuse = QLatin1String(c.refuse), staged = DocPath + QStringLiteral("RestoreStaging/");
         if (!refuse.isEmpty())
-            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(QStringLiteral("RestoreKept/") + refuse));
+            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(refuse));
         clickOk();
         qunsetenv("VELMORA_TEST_REFUSE");
         const QString said = message();
@@ -421,8 +421,8 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Zoe'")), 1);
         } else {
             EXPECT_EQ(said, Translate(QStringLiteral("RestoreError")) + u'\n' +
-                                VadFormat(Translate(QStringLiteral("RestoreMoveFailed")),
-                                          {QDir::toNativeSeparators(DocPath + refuse), QDir::toNativeSeparators(kept + refuse)}) +
+                                VadFormat(Translate(QStringLiteral("RestorePutInPlaceFailed")),
+                                          {QDir::toNativeSeparators(staged + refuse), QDir::toNativeSeparators(DocPath + refuse)}) +
                                 u'\n' + Translate(QStringLiteral("DiskReadOnly")))
                 << said.toStdString();
             EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);

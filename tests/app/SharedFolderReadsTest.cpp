@@ -43,7 +43,7 @@ QByteArray optionsNamed(const QString &Name, const QString &Dir)
 
 } // namespace
 
-// Documents/ of a program folder anyone may write, without set 0's options,
+// Documents/ of a program folder anyone may write (the sticky bit on), without set 0's options,
 // where another user put an earlier version's "SysOp.set": a link to an
 // options file of the runner's that all may read inside the runner's private
 // folder, or an options file of that user's own. The runner's start takes
@@ -85,7 +85,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
             apptest::TProgramChild::ownByNobody(folders.program);
         const QString &docs = folders.docs;
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         const QString legacy = docs + QStringLiteral("SysOp.set");
         const QByteArray l = QFile::encodeName(legacy);
         QByteArray legacyBytes;
@@ -136,7 +136,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
     }
 }
 
-// Documents/ of a program folder anyone may write, where the options file
+// Documents/ of a program folder anyone may write (the sticky bit on), where the options file
 // stands as another user left it, writable by everyone (0666) or private to
 // that user, or as the runner's own private file. The runner's close writes
 // its options in its place as its own file: another user's mode is never
@@ -165,7 +165,7 @@ TEST(AppSharedFolderReads, AnotherUsersOptionsFileLendsTheRunnersFileNoMode)
         apptest::TProgramChild::ownByNobody(folders.program);
         const QString &docs = folders.docs;
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         const QString set0 = docs + QStringLiteral("SysOp0.set");
         const QByteArray f = QFile::encodeName(set0);
         ASSERT_TRUE(testutil::writeFile(set0, optionsNamed(QStringLiteral("left-here"), docs)));

@@ -32,6 +32,9 @@ TEST(ProgramNames, ANameFitsTheFirstRowOfItsFolder)
         {InDocuments, "RestoreKept-20260307-101500", TProgramName::RestoreKeptDated, false},
         {InDocuments, "Restore.journal.x1Y2z3", TProgramName::JournalTemporary, false},
         {InDocuments, ".velmora-write.a1b2c3", TProgramName::WriterFolder, false},
+        {InTemp, ".velmora-work", TProgramName::WorkFolderMark, false},
+        {InDocuments, "RestoreStaging", TProgramName::RestoreStaging, false},
+        {InDocuments, "ImportStaging", TProgramName::ImportStaging, false},
         // A name of another folder is none of this one's.
         {InDocuments, "about.htm", {}, true},
         {InDocuments, "backup.zip", {}, true},
