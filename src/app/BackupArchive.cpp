@@ -13,6 +13,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/XML.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -377,7 +378,7 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
-        const TFolderFile f(DirFd, Name + side);
+        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
         // Another user's is never copied (TakeBackupSources refused it).
         if (ok && f.IsOpen())
             ok = DBSideTakenFrom(f.Stat(), Db.Stat()) && CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
@@ -629,7 +630,7 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
         } else {
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(FolderAt(Staging), f);
+                doc.LoadSettingsFile(FolderAt(Staging), f, TTrust::AnyFile);
             } catch (const EVadError &e) {
                 Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {f}) + QStringLiteral(" (") + e.message() + u')';
                 return false;
@@ -782,7 +783,7 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
     for (const QString &name : backupNames(Items, Type)) {
         const bool isRecords = name == kBackupBir;
         const QString path = isRecords && shownCopy ? Shown : at + name;
-        TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown) : TFolderFile(doc, name);
+        TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown, TTrust::AnyFile) : TFolderFile(doc, name, NameTrust(InDocuments, name));
         if (!f.IsOpen()) {
             // Nothing there is no part of it; anything else is said.
             const QString why = f.WhyLeft(ShownPath(path).Words());
@@ -877,7 +878,7 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
         int writeError = Work->IsOpen() ? 0 : Work->Error();
         const QByteArray name = QFile::encodeName(NameOfPath(src.Path));
         const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), name, copy, writeError);
-        TFolderFile settled = copied ? TFolderFile(*Work, src.Entry) : TFolderFile();
+        TFolderFile settled = copied ? TFolderFile(*Work, src.Entry, TTrust::AnyFile) : TFolderFile();
         if (!settled.IsOpen()) {
             Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {ShownPath(src.Path).Words()});
             // Why, where the system says it in words of ours (a full disk).
@@ -896,7 +897,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 {
     TBackupSources sources;
     for (const QString &f : Files) {
-        TFolderFile file = OpenFileNoFollow(f);
+        TFolderFile file = OpenFileNoFollow(f, TTrust::AnyFile);
         if (!file.IsOpen()) {
             Error = Translate(QStringLiteral("BackupReadFailed"));
             if (const QString why = file.WhyLeft(f); !why.isEmpty())
@@ -1005,9 +1006,10 @@ void TArchiveFolder::Clear()
     FFiles.clear();
 }
 
-bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
+bool TArchiveFolder::List(const QString &Dir, TBackupType Type, TTrust Trust)
 {
     Clear();
+    FTrust = Trust;
     if (Dir.isEmpty())
         return false;
     FFolder = FolderAt(Dir);
@@ -1018,6 +1020,8 @@ bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
                                      : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
     bool listed = false;
     for (const TFolderEntry &e : RegularFilesAt(FFolder, &listed)) {
+        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat))
+            continue;
         const QString name = QFile::decodeName(e.Name);
         for (const QString &suffix : suffixes)
             if (name.endsWith(suffix, Qt::CaseInsensitive)) {
@@ -1057,7 +1061,7 @@ TFolderFile TArchiveFolder::Open(const QString &Name, QString &Why) const
     const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
     if (!FFolder.IsOpen() || it == FFiles.cend())
         return {};
-    TFolderFile file(FFolder.Fd(), name);
+    TFolderFile file(FFolder.Fd(), name, FTrust);
     if (!file.IsOpen()) {
         Why = file.WhyLeft(Name);
         return file;
@@ -1200,7 +1204,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     const TFolder dir = FolderOfPath(File);
     const QString name = NameOfPath(File);
     // The archive as it stands at its name now.
-    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name) : TFolderFile();
+    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name, TTrust::AnyFile) : TFolderFile();
     if (!archive.IsOpen()) {
         Restored.clear();
         Error = archive.WhyLeft(name);
@@ -1227,7 +1231,7 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFol
 std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const TFolder &Doc, QString &Error,
                                                      QString *Notice)
 {
-    const TFolderFile archive = OpenFileNoFollow(File);
+    const TFolderFile archive = OpenFileNoFollow(File, NameTrust(TProgramName::ExchangeArchive));
     if (!archive.IsOpen()) {
         Error = archive.WhyLeft(ShownPath(File).Words());
         if (Error.isEmpty())

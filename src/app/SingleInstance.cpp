@@ -107,7 +107,7 @@ bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
     recordsFd_ = -1;
     // Every start that may use the records can open them: only for reading,
     // never through a link or as a pipe.
-    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite")).Release();
+    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite"), TTrust::AnyFile).Release();
     if (fd < 0)
         return true;
     const int error = FlockUntil(fd, Until);

@@ -665,7 +665,7 @@ struct TDBFolder {
     // The regular file Name + Suffix there, as the seam reads it.
     TFolderFile File(const char *Suffix = "") const
     {
-        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix) : TFolderFile();
+        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix, TTrust::AnyFile) : TFolderFile();
     }
     // Whether the side file Side, open, is one of the database Name (DBSideTakenFrom).
     bool Takes(const TFolderFile &Side) const
@@ -999,7 +999,7 @@ TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix,
     if (DirFd < 0)
         return refused;
     const QByteArray name = Db + QFile::encodeName(Suffix);
-    const TFolderFile side(DirFd, name);
+    const TFolderFile side(DirFd, name, TTrust::AnyFile);
     // Who made it decides first, readable or not: looked at through what was
     // opened, else without following the name.
     struct stat st {};

@@ -16,6 +16,7 @@
 #include "foundation/HeldFolder.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -640,7 +641,7 @@ void TSysOp::LoadFromFile(const QString &FileName)
     }
     TVadXMLDocument doc;
     try {
-        doc.LoadSettingsFile(folder, NameOfPath(FileName));
+        doc.LoadSettingsFile(folder, NameOfPath(FileName), NameTrust(TProgramName::SysOpSet));
     } catch (const EVadError &e) {
         // A set whose file cannot be read still has a name.
         if (MpOpSectName.isEmpty())
@@ -730,7 +731,7 @@ TSysOp::TChange TSysOp::Change()
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
 {
-    return HeldPath(DocFolder(), QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount)));
+    return HeldPath(DocFolder(), ProgramFileName(TProgramName::SysOpSet, FloorMod(SectNo1, OpSectCount)));
 }
 
 bool TSysOp::OpFileExist() const

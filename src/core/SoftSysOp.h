@@ -71,7 +71,9 @@ public:
     // Flow ranges from today.
     void InitFlow();
 
-    // A missing file only names a new option set. A malformed file raises
+    // A missing file only names a new option set. A file that is not the
+    // user's own (another user's, one others may write, a second name) raises
+    // EVadFileError saying so, every field unchanged. A malformed file raises
     // EVadError("Invalid file format") with every field unchanged; the next save
     // to that path keeps it aside instead of writing over it. A style or a user
     // chart script the file names that is not the program's own

@@ -71,7 +71,7 @@ bool diskKeepsLocks(const QString &File)
     for (const QFileInfo &f : QDir(QFileInfo(File).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         files << f.filePath();
     for (const QString &f : files) {
-        const TFolderFile file = OpenFileNoFollow(f);
+        const TFolderFile file = OpenFileNoFollow(f, TTrust::AnyFile);
         if (!file.IsOpen())
             continue;
         struct flock probe {};
@@ -1220,7 +1220,7 @@ TOpenDBNote TVadDB::OpenDB()
         birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
-    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"));
+    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"), TTrust::AnyFile);
     if (master.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
         // Copied from the master checked above, as the word list's restore
         // copies it; a failed copy leaves no file: the next start tries again.

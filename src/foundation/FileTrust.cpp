@@ -144,6 +144,8 @@ QString WhyLeftKey(TNameRead Result)
         return QStringLiteral("NameNotOwn");
     case TNameRead::NotProgram:
         return QStringLiteral("NameNotProgram");
+    case TNameRead::SecondName:
+        return QStringLiteral("DBFileSecondName");
     default:
         return QString();
     }

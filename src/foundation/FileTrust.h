@@ -28,12 +28,13 @@ enum class TNameRead {
     NotRegular, // a folder, a pipe, a device, a socket
     NotOwn,     // another user's file, or one others may write (OwnFile)
     NotProgram, // one another user wrote or may replace (ProgramFile)
+    SecondName, // one of those otherwise, but with a second name (a hard link)
     Failed,     // the system refused (Error() says why)
 };
 
 // The key of the interface's words for a name left out ("NameIsLink",
-// "NameNotRegular", "NameNotOwn", "NameNotProgram": a format naming the file); empty for
-// Read, Missing and Failed.
+// "NameNotRegular", "NameNotOwn", "NameNotProgram", "DBFileSecondName": a
+// format naming the file); empty for Read, Missing and Failed.
 QString WhyLeftKey(TNameRead Result);
 
 // Whether an entry of Owner may stand on the way a link of this user's leads:

@@ -133,7 +133,7 @@ void TVadFileWriter::Cancel()
 TFolderFile TVadFileWriter::ReadBack() const
 {
     // The work folder is this writer's alone: nobody else puts a name there.
-    return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp) : TFolderFile();
+    return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp, TTrust::AnyFile) : TFolderFile();
 }
 
 bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data, int Mode)

@@ -340,7 +340,9 @@ TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
         ASSERT_EQ(listed(), QStringList{name});
         ASSERT_NO_FATAL_FAILURE(putOver(archive, theirs, c.link ? QByteArray() : readFile(theirs)));
         clickOk();
-        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(c.why)), {name}));
+        // A restore takes only the user's own archive: another user's is refused as such first.
+        const char *why = c.type == TBackupType::Restore && !c.link && apptest::runningAsRoot() ? "NameNotOwn" : c.why;
+        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(why)), {name}));
         if (!message().isEmpty())
             dismiss();
         EXPECT_EQ(closed, 0);

@@ -6,6 +6,7 @@
 #include "common/TestUtil.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/XML.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,6 +19,15 @@
 #include <unistd.h>
 
 namespace {
+
+// The set name an options file holds, whoever's file it is.
+QString setNameIn(const QString &File)
+{
+    TVadXMLDocument doc;
+    doc.LoadFromFile(File, TTrust::AnyFile);
+    const TVadXMLItem *name = doc.Root()->FindItem(QStringLiteral("MpOpSectName"));
+    return name ? name->GetProp(QStringLiteral("Data")) : QString();
+}
 
 // An options file whose set is named Name.
 QByteArray optionsNamed(const QString &Name, const QString &Dir)
@@ -106,20 +116,15 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
                                               folders.program + QStringLiteral("/Backup")},
                                              mark),
                       "");
-            if (QFileInfo::exists(set0)) {
-                TSysOp op;
-                op.LoadFromFile(set0);
-                EXPECT_NE(op.MpOpSectName, QStringLiteral("their-set"));
-            }
+            if (QFileInfo::exists(set0))
+                EXPECT_NE(setNameIn(set0), QStringLiteral("their-set"));
         } else {
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(set0).constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
             EXPECT_EQ(st.st_uid, planted.st_uid);
             EXPECT_EQ(st.st_mode & 07777, 0666 & ~umask);
-            TSysOp op;
-            op.LoadFromFile(set0);
-            EXPECT_EQ(op.MpOpSectName, QStringLiteral("earlier-set"));
+            EXPECT_EQ(setNameIn(set0), QStringLiteral("earlier-set"));
         }
         // The earlier file, or the link, stands as it was.
         struct stat now {};

@@ -32,7 +32,7 @@ namespace {
 QString storedValue(const QString &File, const QString &Key, const QString &Attr = QStringLiteral("Data"))
 {
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File));
+    doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File), TTrust::AnyFile);
     const int i = doc.Root()->Find(Key);
     return i >= 0 ? doc.Root()->GetItems(i)->GetProp(Attr) : QStringLiteral("<absent>");
 }

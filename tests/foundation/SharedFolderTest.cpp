@@ -855,7 +855,9 @@ const TReadCase kReadCases[] = {
     {"another user's file, as own input", "theirs", TTrust::OwnFile, TNameRead::NotOwn},
     // Another user's hard link to the user's private file, where the system lets anyone link anyone's file.
     {"a second name of the user's file, as any file", "hardlink", TTrust::AnyFile, TNameRead::Read},
-    {"a second name of the user's file, as own input", "hardlink", TTrust::OwnFile, TNameRead::NotOwn},
+    {"a second name of the user's file, as own input", "hardlink", TTrust::OwnFile, TNameRead::SecondName},
+    // Another user's file is not the user's own, whatever its names.
+    {"a second name of another user's file, as own input", "theirshard", TTrust::OwnFile, TNameRead::NotOwn},
 };
 
 } // namespace
@@ -884,9 +886,13 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
             if (::geteuid() == 0)
                 ASSERT_EQ(::chown(a.constData(), uid_t(-1), 100), 0);
         }
-        if (c.Kind == "theirs") {
+        if (c.Kind == "theirs" || c.Kind == "theirshard") {
             if (::geteuid() != 0)
                 continue; // needs root to give a file away
+            if (c.Kind == "theirshard") {
+                ASSERT_TRUE(testutil::writeFile(at, "mine"));
+                ASSERT_EQ(::link(a.constData(), QFile::encodeName(root + QStringLiteral("away/theirs")).constData()), 0);
+            }
             ASSERT_EQ(::chown(a.constData(), 65534, 65534), 0);
             ASSERT_EQ(::chmod(a.constData(), 0644), 0);
         }
@@ -931,8 +937,8 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
     EXPECT_EQ(testutil::readFile(root + QStringLiteral("away/private")), QByteArray("private"));
     // Under a file, as under a folder that is not there, nothing stands.
     QByteArray none;
-    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("away/private")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
-    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("gone")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("away/private")), QStringLiteral("at"), 1024, none, TTrust::AnyFile), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("gone")), QStringLiteral("at"), 1024, none, TTrust::AnyFile), TNameRead::Missing);
 }
 
 // The file opened is the one read, whatever is renamed over its name later;
@@ -942,7 +948,7 @@ TEST_F(SharedFolderFiles, AFileOpenedIsReadWhateverTakesItsNameLater)
 {
     touch(QStringLiteral("real/at"), "first");
     ASSERT_EQ(::symlink("real", QFile::encodeName(root + QStringLiteral("docs")).constData()), 0);
-    TFolderFile f = OpenFileNoFollow(root + QStringLiteral("docs/at"));
+    TFolderFile f = OpenFileNoFollow(root + QStringLiteral("docs/at"), TTrust::AnyFile);
     ASSERT_EQ(f.Result(), TNameRead::Read);
     const int dirFd = ::open(QFile::encodeName(root + QStringLiteral("real")).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dirFd, 0);

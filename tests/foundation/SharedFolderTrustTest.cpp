@@ -293,7 +293,7 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
         {"sticky/runner.ini", TNameRead::NotProgram},    // anyone may have moved it in
         {"sticky/root.ini", TNameRead::Read},
         {"runners/runner.ini", TNameRead::Read},
-        {"closed/linked.ini", TNameRead::NotProgram},    // a second name
+        {"closed/linked.ini", TNameRead::SecondName},    // said as a second name
         {"closed/groupw.ini", TNameRead::NotProgram},    // its group may write it
         {"closed/rootgroupw.ini", TNameRead::Read},      // root's own group
         {"rootgroupw/root.ini", TNameRead::Read},
