@@ -40,7 +40,7 @@ void BM_XMLLoadOptionFile5000(benchmark::State &state)
     const QString path = optionFile();
     for (auto _ : state) {
         TVadXMLDocument doc;
-        doc.LoadFromFile(path);
+        doc.LoadFromFile(path, TTrust::OwnFile);
         benchmark::DoNotOptimize(doc.GetCount());
     }
 }
@@ -61,7 +61,7 @@ BENCHMARK(BM_XMLSaveOptionFile5000)->Unit(benchmark::kMillisecond);
 void BM_XMLReadOptions5000(benchmark::State &state)
 {
     TVadXMLDocument doc;
-    doc.LoadFromFile(optionFile());
+    doc.LoadFromFile(optionFile(), TTrust::OwnFile);
     for (auto _ : state) {
         int sum = 0;
         for (int c = 0; c < 50; ++c) {
