@@ -74,4 +74,24 @@ protected:
     TFrameHost *oldHost = nullptr;
 };
 
+// What a test's child process needs to act as the program on the documents
+// folder Doc: the build's word base, the first language, the constants.
+class TChildSession {
+public:
+    explicit TChildSession(const QString &Doc) : lang_(nullptr, QString())
+    {
+        DocPath = Doc;
+        DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+        lang_.SetLangID(0);
+        VadLang = &lang_;
+        VadConstLoadFromStr(VadConstText());
+    }
+    ~TChildSession() { VadLang = nullptr; }
+    TChildSession(const TChildSession &) = delete;
+    TChildSession &operator=(const TChildSession &) = delete;
+
+private:
+    TVadLang lang_;
+};
+
 } // namespace apptest

@@ -33,17 +33,11 @@ TEST(AppRenamedToWorkNameChild, Start)
     const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
     if (spec.size() != 2)
         GTEST_SKIP() << "runs as the child of the renamed work name tests only";
-    DocPath = spec[0];
-    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
+    const apptest::TChildSession session(spec[0]);
     {
         TDidIriz root(1, true);
         writeFile(spec[1], root.StartNotesText().toUtf8());
     }
-    VadLang = nullptr;
 }
 
 // Each private folder holds the runner's words, a subfolder, and an option

@@ -47,12 +47,7 @@ TEST(AppRestoreNameChild, RestoreThenStart)
     const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
     if (spec.size() != 3)
         GTEST_SKIP() << "runs as the child of the restore name tests only";
-    DocPath = spec[0];
-    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
+    const apptest::TChildSession session(spec[0]);
     QStringList said;
     {
         TVadDB db;
@@ -68,7 +63,6 @@ TEST(AppRestoreNameChild, RestoreThenStart)
              << QString::number(open ? apptest::personsNamed(*root.VadDB, QStringLiteral("theirs")) : -1);
     }
     writeFile(spec[2], said.join(kSaidSplit).toUtf8());
-    VadLang = nullptr;
 }
 
 class AppRestoreNameNeverFree : public apptest::AppEnv {

@@ -106,12 +106,7 @@ TEST(AppSharedWorkFoldersChild, Export)
     const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
     if (spec.size() != 2)
         GTEST_SKIP() << "runs as the child of the shared work folder tests only";
-    DocPath = spec[0];
-    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
+    const apptest::TChildSession session(spec[0]);
     QString said;
     {
         TDidIriz root(1, true);
@@ -126,7 +121,6 @@ TEST(AppSharedWorkFoldersChild, Export)
     }
     said += u'\n' + namesIn(BirExportFileName(DocFolder()));
     writeFile(spec[1], said.toUtf8());
-    VadLang = nullptr;
 }
 
 // A backup of the records, on the backup screen as the user makes it; what
