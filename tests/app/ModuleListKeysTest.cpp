@@ -37,8 +37,8 @@ QList<int> moduleRows(QListWidget *List)
 
 } // namespace
 
-// Down from the top marks the first module, Down and Up go on module by
-// module and stop at the first and the last; the current one is framed.
+// The first module is marked as the window opens, Down and Up go on module
+// by module and stop at the first and the last; the current one is framed.
 TEST_F(ModuleListKeys, TheArrowsGoFromModuleToModuleMarked)
 {
     for (const keywalk::TLookCase &look : keywalk::LookCases) {
@@ -49,8 +49,10 @@ TEST_F(ModuleListKeys, TheArrowsGoFromModuleToModuleMarked)
         const QList<int> rows = moduleRows(list);
         ASSERT_GE(rows.size(), 2);
         ASSERT_FALSE(isModule(list, 0)) << "the list starts with its header";
-        keywalk::key(*f, Qt::Key_Down);
-        ASSERT_EQ(list->currentRow(), rows.first()) << "the first Down marks no first module";
+        ASSERT_EQ(list->currentRow(), rows.first()) << "the first module is not marked as the window opens";
+        ASSERT_TRUE(testutil::waitLaidOut(list));
+        EXPECT_TRUE(menumark::wearsFocusFrame(menumark::shot(list), menumark::rowRect(list, rows.first())))
+            << "the first module wears no focus frame as the window opens";
         keywalk::key(*f, Qt::Key_Up);
         EXPECT_EQ(list->currentRow(), rows.first()) << "Up leaves the modules";
         for (int i = 1; i < rows.size(); ++i) {
@@ -83,8 +85,7 @@ TEST_F(ModuleListKeys, EnterOrSpaceOpensTheCurrentModule)
         SCOPED_TRACE(c.Name);
         const auto f = keywalk::start();
         QListWidget *list = f->SoftListView;
-        keywalk::key(*f, Qt::Key_Down);
-        ASSERT_EQ(list->currentRow(), 1) << "the records module is not the first";
+        ASSERT_EQ(list->currentRow(), 1) << "the records module is not the first, marked as the window opens";
         keywalk::key(*f, c.Key);
         ASSERT_TRUE(f->BirDBFrame && f->BirDBFrame->IsAttached() && f->BirDBFrame->isVisible())
             << "the key opens no module";
