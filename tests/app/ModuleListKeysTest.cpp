@@ -5,6 +5,7 @@
 // the program.
 #include "KeyWalk.h"
 #include "MenuMark.h"
+#include "MessageBoxProbe.h"
 #include "ShellTestEnv.h"
 
 #include "app/BirDB.h"
@@ -98,5 +99,42 @@ TEST_F(ModuleListKeys, EnterOrSpaceOpensTheCurrentModule)
         EXPECT_EQ(list->currentRow(), 1);
         keywalk::key(*f, Qt::Key_Escape);
         EXPECT_TRUE(testutil::waitFor([&f] { return !f->isVisible(); })) << "Escape twice leaves the program open";
+    }
+}
+
+// Tab goes from the module list to ≡ and back: ≡ wears the focus frame, and
+// Enter, keypad Enter or Space opens the menu on its first line; Escape closes
+// it, the keys back on ≡; Tab again brings them to the list, its module
+// still marked.
+TEST_F(ModuleListKeys, TabReachesTheMenuButton)
+{
+    const struct {
+        const keywalk::TLookCase &Look;
+        Qt::Key Open;
+    } cases[] = {{keywalk::LookCases[0], Qt::Key_Return}, {keywalk::LookCases[2], Qt::Key_Enter},
+                 {keywalk::LookCases[3], Qt::Key_Space}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Look.Name) + ", key " + std::to_string(c.Open));
+        const auto f = keywalk::start(c.Look.Style, c.Look.Scale);
+        QListWidget *list = f->SoftListView;
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        keywalk::key(*f, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f->MenuButton) << "Tab does not reach ≡";
+        msgtest::expectMarked(f->MenuButton);
+        keywalk::key(*f, c.Open);
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached()) << "the key on ≡ opens no menu";
+        QListWidget *menu = f->MenuFrame->MenuListView;
+        EXPECT_TRUE(testutil::waitFor([menu] { return QApplication::focusWidget() == menu && menu->currentRow() == 0; }))
+            << "the menu opens without the keys on its first line";
+        keywalk::key(*f, Qt::Key_Escape);
+        ASSERT_TRUE(testutil::waitDetached(f->MenuFrame));
+        EXPECT_EQ(QApplication::focusWidget(), f->MenuButton) << "the keys are not back on ≡";
+        msgtest::expectMarked(f->MenuButton);
+        keywalk::key(*f, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), list) << "Tab from ≡ does not come back to the list";
+        EXPECT_EQ(list->currentRow(), 1);
+        keywalk::key(*f, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f->MenuButton) << "Shift+Tab from the list does not reach ≡";
+        keywalk::resetTextSize();
     }
 }
