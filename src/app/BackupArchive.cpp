@@ -13,6 +13,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/XML.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -103,13 +104,25 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 }
 
 // What the group and others may do with every file an archive holds: the
-// archive is no more readable than the most private of them.
+// archive is no more readable than the most private of them, or of the files
+// a private copy was made from.
 mode_t sharedBits(const TBackupSources &Sources)
 {
     mode_t bits = S_IRWXG | S_IRWXO;
     for (const TBackupSource &src : Sources)
-        bits &= src.File.Stat().st_mode;
+        bits &= src.Origin.value_or(src.File.Stat().st_mode);
     return bits;
+}
+
+// Mode cut by the permissions of the journal and the log of the database
+// Name in the folder open at DirFd, where they are regular files: a copy of
+// the database takes what they hold too.
+mode_t withSideModes(int DirFd, const QByteArray &Name, mode_t Mode)
+{
+    for (const char *side : {"-journal", "-wal"})
+        if (const TFolderFile f(DirFd, Name + side, TTrust::AnyFile); f.IsOpen())
+            Mode &= f.Stat().st_mode;
+    return Mode;
 }
 
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
@@ -365,7 +378,7 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
-        const TFolderFile f(DirFd, Name + side);
+        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
         // Another user's is never copied (TakeBackupSources refused it).
         if (ok && f.IsOpen())
             ok = DBSideTakenFrom(f.Stat(), Db.Stat()) && CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
@@ -617,7 +630,7 @@ bool checkStagedFiles(const QString &Staging, const QStringList &Staged, QString
         } else {
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(FolderAt(Staging), f);
+                doc.LoadSettingsFile(FolderAt(Staging), f, TTrust::AnyFile);
             } catch (const EVadError &e) {
                 Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {f}) + QStringLiteral(" (") + e.message() + u')';
                 return false;
@@ -770,7 +783,7 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
     for (const QString &name : backupNames(Items, Type)) {
         const bool isRecords = name == kBackupBir;
         const QString path = isRecords && shownCopy ? Shown : at + name;
-        TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown) : TFolderFile(doc, name);
+        TFolderFile f = isRecords && shownCopy ? OpenFileNoFollow(Shown, TTrust::AnyFile) : TFolderFile(doc, name, NameTrust(InDocuments, name));
         if (!f.IsOpen()) {
             // Nothing there is no part of it; anything else is said.
             const QString why = f.WhyLeft(ShownPath(path).Words());
@@ -796,7 +809,14 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
             continue;
         }
         recordsTaken = recordsTaken || isRecords;
-        Sources.push_back({name, path, std::move(f)});
+        std::optional<mode_t> origin;
+        if (isRecords && shownCopy) {
+            // The records the copy was made from, with their journal; none
+            // left to look at: shared with no one.
+            const TFolderFile records(doc, name, TTrust::AnyFile);
+            origin = records.IsOpen() ? withSideModes(doc.Fd(), QFile::encodeName(name), records.Stat().st_mode) : 0;
+        }
+        Sources.push_back({name, path, std::move(f), origin});
     }
     if (Items[0] && !recordsTaken) {
         Sources.clear();
@@ -810,15 +830,16 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
         return Src.Entry == kBackupBir && shownCopy ? QStringList() : DBSidesOfKindAt(doc.Fd(), Src.Entry, Kind);
     };
     // Another user's journal or log, whose owner could not write the file,
-    // is never read nor archived, and what the file holds whole is unknown
-    // while it stands there.
+    // or one with a second name, is never read nor archived, and what the
+    // file holds whole is unknown while it stands there.
     for (const TBackupSource &src : Sources)
         for (const QString &side : sidesOf(src, TDBSideKind::NotTaken)) {
             uid_t owner = 0;
-            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner);
-            Error = VadFormat(Translate(QStringLiteral("BackupSideForeign")),
-                              {ShownPath(src.Path + side).Words(), ShownPath(src.Path).Words(),
-                               DBUserName(owner)});
+            bool second = false;
+            DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner, &second);
+            const QString shownSide = ShownPath(src.Path + side).Words(), shownDb = ShownPath(src.Path).Words();
+            Error = second ? VadFormat(Translate(QStringLiteral("BackupSideSecondName")), {shownSide, shownDb})
+                           : VadFormat(Translate(QStringLiteral("BackupSideForeign")), {shownSide, shownDb, DBUserName(owner)});
             Sources.clear();
             return false;
         }
@@ -855,8 +876,9 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
         const QString copy = Work->IsOpen() ? Work->At() + src.Entry : QString();
         const TFolder dir = Work->IsOpen() ? FolderOfPath(src.Path) : TFolder();
         int writeError = Work->IsOpen() ? 0 : Work->Error();
-        const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), QFile::encodeName(NameOfPath(src.Path)), copy, writeError);
-        TFolderFile settled = copied ? TFolderFile(*Work, src.Entry) : TFolderFile();
+        const QByteArray name = QFile::encodeName(NameOfPath(src.Path));
+        const bool copied = dir.IsOpen() && settledCopyOf(src.File, dir.Fd(), name, copy, writeError);
+        TFolderFile settled = copied ? TFolderFile(*Work, src.Entry, TTrust::AnyFile) : TFolderFile();
         if (!settled.IsOpen()) {
             Error = VadFormat(Translate(QStringLiteral("BackupDBCopyFailed")), {ShownPath(src.Path).Words()});
             // Why, where the system says it in words of ours (a full disk).
@@ -864,6 +886,8 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
                 Error += u'\n' + why;
             return false;
         }
+        // No more readable than the database and the journal it came from.
+        src.Origin = withSideModes(dir.Fd(), name, src.Origin.value_or(src.File.Stat().st_mode));
         src.File = std::move(settled);
     }
     return true;
@@ -873,7 +897,7 @@ bool WriteBackupArchive(const QString &ZipFile, const QStringList &Files, QStrin
 {
     TBackupSources sources;
     for (const QString &f : Files) {
-        TFolderFile file = OpenFileNoFollow(f);
+        TFolderFile file = OpenFileNoFollow(f, TTrust::AnyFile);
         if (!file.IsOpen()) {
             Error = Translate(QStringLiteral("BackupReadFailed"));
             if (const QString why = file.WhyLeft(f); !why.isEmpty())
@@ -982,9 +1006,10 @@ void TArchiveFolder::Clear()
     FFiles.clear();
 }
 
-bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
+bool TArchiveFolder::List(const QString &Dir, TBackupType Type, TTrust Trust)
 {
     Clear();
+    FTrust = Trust;
     if (Dir.isEmpty())
         return false;
     FFolder = FolderAt(Dir);
@@ -995,6 +1020,8 @@ bool TArchiveFolder::List(const QString &Dir, TBackupType Type)
                                      : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
     bool listed = false;
     for (const TFolderEntry &e : RegularFilesAt(FFolder, &listed)) {
+        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat))
+            continue;
         const QString name = QFile::decodeName(e.Name);
         for (const QString &suffix : suffixes)
             if (name.endsWith(suffix, Qt::CaseInsensitive)) {
@@ -1034,7 +1061,7 @@ TFolderFile TArchiveFolder::Open(const QString &Name, QString &Why) const
     const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
     if (!FFolder.IsOpen() || it == FFiles.cend())
         return {};
-    TFolderFile file(FFolder.Fd(), name);
+    TFolderFile file(FFolder.Fd(), name, FTrust);
     if (!file.IsOpen()) {
         Why = file.WhyLeft(Name);
         return file;
@@ -1177,7 +1204,7 @@ bool RestoreBackupArchive(TVadDB &DB, const QString &File, const TBackupItems &I
     const TFolder dir = FolderOfPath(File);
     const QString name = NameOfPath(File);
     // The archive as it stands at its name now.
-    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name) : TFolderFile();
+    const TFolderFile archive = dir.IsOpen() ? TFolderFile(dir, name, TTrust::AnyFile) : TFolderFile();
     if (!archive.IsOpen()) {
         Restored.clear();
         Error = archive.WhyLeft(name);
@@ -1204,7 +1231,7 @@ bool RestoreBackupArchive(TVadDB &DB, int DirFd, const QString &Name, const TFol
 std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const TFolder &Doc, QString &Error,
                                                      QString *Notice)
 {
-    const TFolderFile archive = OpenFileNoFollow(File);
+    const TFolderFile archive = OpenFileNoFollow(File, NameTrust(TProgramName::ExchangeArchive));
     if (!archive.IsOpen()) {
         Error = archive.WhyLeft(ShownPath(File).Words());
         if (Error.isEmpty())

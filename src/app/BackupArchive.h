@@ -13,6 +13,8 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 #include <vector>
 
 class TDBCopyDir;
@@ -59,6 +61,11 @@ struct TBackupSource {
     QString Entry;
     QString Path;
     TFolderFile File;
+    // Where File is a private copy (records shown from one, a database
+    // settled in a work folder): the permissions of the files it was made
+    // from, the database and its journal and log. The archive is no more
+    // readable than those; without it, than File.
+    std::optional<mode_t> Origin = std::nullopt;
 };
 using TBackupSources = std::vector<TBackupSource>;
 
@@ -122,11 +129,12 @@ QString BackupWriteErrorText(int ZipError, int SysError);
 bool IsUnsafeEntryName(const QString &Name);
 
 // The archives a local storage offers for a restore (".zip", ".sqlite") or an
-// import (".bir"), any case, sorted by name: only regular files, listed
-// through the folder's descriptor, which is kept. The chosen one is opened,
-// and deleted, through that descriptor, never by a path: a link another user
-// puts in the folder is neither offered nor read, and a delete removes only
-// the file that was listed.
+// import (".bir"), any case, sorted by name: only regular files, and only those
+// Trust takes (the user's own, for a restore), listed through the folder's
+// descriptor, which is kept. The chosen one is opened, and deleted, through
+// that descriptor, never by a path: a link or another user's archive put in
+// the folder is neither offered nor read, and a delete removes only the file
+// that was listed.
 class TArchiveFolder {
 public:
     TArchiveFolder() = default;
@@ -135,7 +143,7 @@ public:
     TArchiveFolder &operator=(const TArchiveFolder &) = delete;
 
     // Lists Dir; false (nothing listed) when it cannot be opened or read.
-    bool List(const QString &Dir, TBackupType Type);
+    bool List(const QString &Dir, TBackupType Type, TTrust Trust);
     void Clear();
     const QStringList &Names() const { return FNames; }
     // The folder listed, open; -1 when none is.
@@ -150,6 +158,7 @@ public:
 
 private:
     TFolder FFolder;
+    TTrust FTrust = TTrust::OwnFile;
     QStringList FNames;
     QList<TFolderEntry> FFiles;
 };

@@ -8,6 +8,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
@@ -378,8 +379,11 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     if (writes)
         return;
     // Only the regular files of the folder, which stays open: the chosen one
-    // is read and deleted through it.
-    LocalArchives.List(NowPath(), BackupType);
+    // is read and deleted through it. A restore offers only the user's own
+    // archives (another user's, in a shared folder, is copied first to be
+    // restored); an import takes persons from anyone's exchange archive.
+    LocalArchives.List(NowPath(), BackupType,
+                       NameTrust(BackupType == TBackupType::Import ? TProgramName::ExchangeArchive : TProgramName::Archive));
     ListToRestoreFileListView(LocalArchives.Names());
 }
 

@@ -193,7 +193,7 @@ void TBackupFrame::DriveDownload(const QString &Name)
         if (Result != TDriveResult::Ok)
             return DriveFailed(Result, true);
         // The archive passes the same checks as a local one before anything is replaced.
-        const TFolderFile archive(held->Fd(), QFile::encodeName(name));
+        const TFolderFile archive(held->Fd(), QFile::encodeName(name), TTrust::AnyFile);
         StartRestore(held->Fd(), name, archive, archive.WhyLeft(name));
     });
 }

@@ -198,7 +198,7 @@ void TBackupFrame::VadBirBackup(const QString &Note)
 {
     // Read in the folder the archive was written into, through its descriptor.
     const TFolderFile archive =
-        UploadStaged ? TFolderFile(UploadStaged->Fd(), QFile::encodeName(BackupFileName)) : TFolderFile();
+        UploadStaged ? TFolderFile(UploadStaged->Fd(), QFile::encodeName(BackupFileName), TTrust::AnyFile) : TFolderFile();
     if (!archive.IsOpen() || BackupTooBig(archive.Size())) {
         UploadStaged.reset();
         StopOperation();
@@ -275,7 +275,7 @@ void TBackupFrame::VadBirRestore(const QString &Name)
             }
             // The staged archive passes the restore's own checks before anything
             // is replaced; where the store had none, nothing is there.
-            const TFolderFile archive(held->Fd(), QFile::encodeName(Name));
+            const TFolderFile archive(held->Fd(), QFile::encodeName(Name), TTrust::AnyFile);
             StartRestore(held->Fd(), Name, archive, archive.WhyLeft(Name));
         });
     };

@@ -38,6 +38,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -49,6 +50,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -226,6 +229,8 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     for (int i = 0; i <= 13; ++i)
         MyBgDuCB->addItem(QString::number(i) + AgeStr[1]);
     MyBgDuCB->hide();
+    // Its list closed, the 起運 button shows again (with the age chosen).
+    new TOnHide(MyBgDuCB->view()->window(), [this] { MyBgDuCB->hide(); });
     ImageCB = new QComboBox(TopToolBar);
     ImageCB->setObjectName(QStringLiteral("ImageCB"));
     ImageCB->hide();
@@ -278,6 +283,7 @@ TBirFrame::TBirFrame() : TVadToolFrame(TFrameShowType::RatioMax1, 320, 504)
     QObject::connect(FindStopButton, &QPushButton::clicked, this, [this] { FindStopButtonClick(); });
     QObject::connect(FGToDateListView, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem *I) { FGToDateListViewItemClick(FGToDateListView->row(I)); });
+    FGToDateListView->installEventFilter(this);
     // The language's texts, as the records screen has them (Simplified converts).
     if (VadLang)
         VadLang->Translate(this);
@@ -866,6 +872,30 @@ void TBirFrame::FGToDateListViewItemClick(int Row)
     // The moment as entered: the one whose pillars were found, whatever clock
     // the record's date type computes in.
     MyData().FateDate->SetInputDateTime(item->data(Qt::UserRole + 3).toDouble());
+}
+
+bool TBirFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type t = Event->type();
+    if (Watched != FGToDateListView || (t != QEvent::KeyPress && t != QEvent::KeyRelease))
+        return TVadToolFrame::eventFilter(Watched, Event);
+    const auto *k = static_cast<QKeyEvent *>(Event);
+    const int key = k->key();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) ||
+        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // Taken at the release, as a tap is once the finger lifts; a held key once.
+    if (k->isAutoRepeat())
+        return true;
+    if (t == QEvent::KeyPress) {
+        FRowKeyDown = key;
+    } else if (std::exchange(FRowKeyDown, 0) == key) {
+        if (QListWidgetItem *row = FGToDateListView->currentItem()) {
+            row->setSelected(true);
+            FGToDateListViewItemClick(FGToDateListView->row(row));
+        }
+    }
+    return true;
 }
 
 void TBirFrame::FGChange()

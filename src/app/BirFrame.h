@@ -136,12 +136,17 @@ public:
     void AccFateTemp();
     void TreeFrameClose();
 
+protected:
+    // Enter and Space on a found date take it as a tap does.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void setInputFrame(QWidget *W);
     void selectMyBgDu(int Row);
     QString FDesignMyBgCaption;
     QImage FPhotoImage; // the picture the photo editor works on
     QPointer<QWidget> FPhotoMenuFocus; // where the user was as the photo menu opened
+    int FRowKeyDown = 0; // Enter or Space pressed on a found date, not yet let go
     // The record's photo decoded within the picture bounds (scaled to fit).
     QImage storedPhoto() const;
 };

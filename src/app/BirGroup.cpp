@@ -1,5 +1,4 @@
 #include "app/BirGroup.h"
-#include "core/DBFiles.h"
 
 #include <climits>
 
@@ -11,6 +10,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -144,25 +144,24 @@ int siblingCount(QTreeWidget *Tree, QTreeWidgetItem *Parent)
 
 } // namespace
 
-QString BirGroupFileName() { return HeldPath(DocFolder(), QStringLiteral("VadBirGroup.dat")); }
+QString BirGroupFileName() { return HeldPath(DocFolder(), ProgramFileName(TProgramName::Groups)); }
 
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter)
 {
     const TFolder folder = FolderOfPath(FileName);
-    if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None)
+    const QString name = NameOfPath(FileName);
+    if (KindAt(folder, name) == TPathKind::None)
         return false;
-    // A second name where others may write (their hard link to a private
-    // file) is no group file of the program's; it goes as a link does.
-    const TFolderFile file(folder, NameOfPath(FileName));
-    const auto secondName = [&] {
-        return EVadFileError(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {folder.Shown(NameOfPath(FileName)).Words()}));
-    };
-    if (file.IsOpen() && SecondNameInSharedFolder(folder.Fd(), file.Stat()))
-        throw secondName();
+    // Only the user's own file holds the user's groups: another user's, or a
+    // second name (their hard link to a private file), is passed over as none.
+    const TTrust trust = NameTrust(TProgramName::Groups);
+    const TFolderFile file(folder, name, trust);
+    if (file.Result() == TNameRead::NotOwn || file.Result() == TNameRead::SecondName)
+        return false;
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(folder, NameOfPath(FileName));
-    if (file.IsOpen() && !file.IsAt(folder, NameOfPath(FileName)))
-        throw secondName();
+    doc.LoadSettingsFile(folder, name, trust);
+    if (file.IsOpen() && !file.IsAt(folder, name))
+        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBFileSecondName")), {folder.Shown(name).Words()}));
     if (doc.Root()->GetCount() == 0)
         return false;
     Tree->setUpdatesEnabled(false);
@@ -261,8 +260,13 @@ void TBirGroupTree::Load(const QString &FileName)
         else
             PlatformShowMessage(FTree, text);
     }
-    if (!loaded)
-        NewBirGroup(FTree, Counter);
+    if (loaded)
+        return;
+    NewBirGroup(FTree, Counter);
+    // The defaults take the free name, silently: another user's file there
+    // is then never taken for the user's (where it cannot be replaced, the
+    // start has said so).
+    Remember = FStuckFile.isEmpty();
 }
 
 bool TBirGroupTree::Save(const QString &FileName)

@@ -13,10 +13,11 @@ class TVadTreeViewItem;
 // VadBirGroup.dat in the documents folder, through the folder held.
 QString BirGroupFileName();
 
-// Fills Tree from the group file when it exists and its root has at least one
-// element; returns true only then. Counter becomes the highest number read.
-// An element of the current form whose name is no number is skipped. A file
-// the XML reader rejects raises EVadError.
+// Fills Tree from the group file when the user's own stands there and its
+// root has at least one element; returns true only then (another user's file,
+// or one with a second name, is none of the user's). Counter becomes the
+// highest number read. An element of the current form whose name is no number
+// is skipped. A file the XML reader rejects raises EVadError.
 bool LoadBirGroupFile(QTreeWidget *Tree, const QString &FileName, int &Counter);
 // The six default groups 1..6 on the top level; Counter becomes 6.
 void NewBirGroup(QTreeWidget *Tree, int &Counter);
@@ -47,10 +48,11 @@ public:
     // Shown for an unreadable file; empty: the platform message.
     std::function<void(const QString &Text)> OnMessage;
 
-    // Loads the file; a missing or empty file gives the defaults, an unreadable
-    // one is moved aside to a free name (<file>.bad, .bad1, ...), reported,
-    // and the defaults are shown. When the move is refused that is reported.
-    // The defaults are written once the user changes them.
+    // Loads the file; a missing or empty file, or none of the user's own,
+    // gives the defaults, an unreadable one is moved aside to a free name
+    // (<file>.bad, .bad1, ...), reported, and the defaults are shown. When the
+    // move is refused that is reported. Defaults shown are written at the
+    // next save, silently (Remember), unless an unreadable file stays.
     void Load(const QString &FileName);
     // Writes the tree when it was modified or a last shown record changed,
     // never over an unreadable file that could not be moved aside. Throws

@@ -196,7 +196,7 @@ bool TCloudDrive::jsonOf(QNetworkReply *Reply, QJsonObject &Object)
 bool TCloudDrive::readLocal(const QString &LocalFile, QByteArray &Data)
 {
     // The file itself at the name, never what a link there leads to.
-    TFolderFile f = OpenFileNoFollow(LocalFile);
+    TFolderFile f = OpenFileNoFollow(LocalFile, TTrust::AnyFile);
     return f.IsOpen() && f.ReadAll(Data, std::numeric_limits<qint64>::max());
 }
 

@@ -27,14 +27,16 @@
 namespace {
 const QByteArray kRaiseWord = QByteArrayLiteral("raise\n");
 
-// The held folder's path as one short name: the same folder reached through
-// links gives the same name. One that could not be held goes by its name.
+// The held folder as one short name, from its device and inode: the same
+// folder gives the same name however it was reached and whatever it is
+// called now. One that could not be held goes by the name it was asked for.
 QString folderKey(const TFolder &Doc)
 {
-    QString path = Doc.IsOpen() ? QFileInfo(Doc.At()).canonicalFilePath() : QString();
-    if (path.isEmpty())
-        path = QDir::cleanPath(QFileInfo(Doc.Shown().Words()).absoluteFilePath());
-    return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
+    struct stat st {};
+    const QByteArray id = Doc.IsOpen() && ::fstat(Doc.Fd(), &st) == 0
+                              ? "folder " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino))
+                              : QDir::cleanPath(QFileInfo(Doc.Shown().Words()).absoluteFilePath()).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(20));
 }
 
 // The user's own runtime folder (private to the user); where the session sets
@@ -105,7 +107,7 @@ bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
     recordsFd_ = -1;
     // Every start that may use the records can open them: only for reading,
     // never through a link or as a pipe.
-    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite")).Release();
+    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite"), TTrust::AnyFile).Release();
     if (fd < 0)
         return true;
     const int error = FlockUntil(fd, Until);

@@ -9,11 +9,11 @@
 // that no one holds is told and taken over, one on a disk whose flock fails
 // is kept and told, as is one there whose lines never come (empty, damaged). Where that file cannot be had (a folder that takes no
 // writes, a name that cannot be removed or another machine's kept, the latter
-// two told by the start) a lock in the user's runtime folder, named after the folder's
-// path, stands in for it; with a name that cannot be removed and nothing in the
+// two told by the start) a lock in the user's runtime folder, named after the folder held
+// (its device and inode, never its path), stands in for it; with a name that cannot be removed and nothing in the
 // folder held, the start stops. A later start of this machine asks the running
 // program through a local socket in the user's runtime folder (named after
-// the same path) to show its window, and stops.
+// the same folder) to show its window, and stops.
 #include "app/ProgramLock.h"
 
 #include <QtCore/QObject>

@@ -27,7 +27,7 @@ namespace {
 // shows. 1: the first paint of the filled module list (the launch benchmark);
 // 2: the first paint after the start's first-run sequence, its notices said (the
 // tests and the install test that read them), then a digest of the records shown
-// and the rows the word base counts.
+// and the rows the word base counts. A start that asks for a password says so.
 class ExitAfterPaint : public QObject {
 public:
     ExitAfterPaint(TMainForm *Form, bool AfterFirstRun) : QObject(Form), form_(Form), afterFirstRun_(AfterFirstRun)
@@ -45,6 +45,9 @@ public:
                 const int modules = form_->SoftListView ? form_->SoftListView->count() : 0;
                 const int persons = DidIriz1 && DidIriz1->VadDB ? DidIriz1->VadDB->BirRecordCount() : 0;
                 std::printf("velmora: painted, %d module rows, %d persons\n", modules, persons);
+                // The start asks for the password of a start-up lock.
+                if (!form_->PasswordOk)
+                    std::printf("velmora: locked\n");
                 // What the records show and what the word base answers.
                 if (afterFirstRun_ && DidIriz1 && DidIriz1->VadDB) {
                     TVadDB &db = *DidIriz1->VadDB;

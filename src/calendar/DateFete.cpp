@@ -350,7 +350,7 @@ bool TVadFete::LoadFromFile(const QString &PathFile)
         return false;
     TVadXMLDocument doc;
     try {
-        doc.LoadFromFile(file);
+        doc.LoadFromFile(file, TTrust::AnyFile);
     } catch (const EVadError &) {
         return false; // unreadable or no XML: keep the table
     }

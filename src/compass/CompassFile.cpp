@@ -180,7 +180,7 @@ void TVadCompass::LoadFromFile(const QString &FileName, bool New1)
 {
     // The regular file at the name itself: never through a link, never a pipe.
     QFile f;
-    const TFolderFile at = OpenFileNoFollow(FileName);
+    const TFolderFile at = OpenFileNoFollow(FileName, TTrust::AnyFile);
     if (!at.OpenQFile(f)) {
         const QString why = at.WhyLeft(FileName);
         throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")

@@ -206,30 +206,15 @@ const sqlite3_io_methods kSideFileMethods = {
     nullptr,
 };
 
-// The mode and owner a new journal or log of the database Db takes, as
-// SQLite's own gives it: the database's, whatever the umask.
-bool dbFileMode(const char *SideName, mode_t &Mode, uid_t &Uid, gid_t &Gid)
-{
-    const char *dash = std::strrchr(SideName, '-');
-    if (!dash || std::strchr(dash, '.') || std::strchr(dash, '/'))
-        return false;
-    struct stat st;
-    if (::stat(std::string(SideName, dash).c_str(), &st) != 0)
-        return false;
-    Mode = st.st_mode & 0777;
-    Uid = st.st_uid;
-    Gid = st.st_gid;
-    return true;
-}
-
-// The side file this thread's last open refused as no regular file, or as
-// another user's (its owner, else -1).
+// The side file this thread's last open refused, why, and its owner (-1: not said).
 thread_local QString gRefusedSide;
+thread_local TDBSideRefusal gRefusedSideWhy = TDBSideRefusal::None;
 thread_local qint64 gRefusedSideOwner = -1;
 
-void refuseSide(const char *Name, qint64 Owner)
+void refuseSide(const char *Name, TDBSideRefusal Why, qint64 Owner = -1)
 {
     gRefusedSide = QFile::decodeName(Name);
+    gRefusedSideWhy = Why;
     gRefusedSideOwner = Owner;
 }
 
@@ -253,22 +238,124 @@ bool userInGroup(uid_t Uid, gid_t Gid)
     return std::find(groups.begin(), groups.begin() + n, Gid) != groups.begin() + n;
 }
 
-// Whether the side file open with St at Name may be taken: its database
-// stands at Name less its suffix, looked at without following a link. A
-// super-journal names no database: only the user's own or root's is taken.
-bool sideTaken(const char *Name, const struct stat &St, bool Super)
+// ---- the database file a connection holds ----
+
+// A connection's database file: SQLite's own file (Inner, just after) and the
+// file it opened, so that a journal, a log or an index is judged against that
+// very file, never against what stands at its name now.
+struct THeldDB {
+    sqlite3_file Base;
+    int Fd; // SQLite's descriptor of it; -1 when unknown
+    dev_t Dev;
+    ino_t Ino;
+};
+constexpr int kHeldInnerAt = int((sizeof(THeldDB) + 7) & ~size_t(7));
+
+sqlite3_file *innerOf(sqlite3_file *File)
 {
+    return reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(File) + kHeldInnerAt);
+}
+
+// The database file whose log's index this thread is mapping (xShmMap).
+thread_local const THeldDB *gIndexOf = nullptr;
+
+int heldClose(sqlite3_file *File)
+{
+    sqlite3_file *in = innerOf(File);
+    return in->pMethods ? in->pMethods->xClose(in) : SQLITE_OK;
+}
+
+int heldShmMap(sqlite3_file *File, int Page, int PageSize, int Extend, void volatile **At)
+{
+    sqlite3_file *in = innerOf(File);
+    if (in->pMethods->iVersion < 2)
+        return SQLITE_IOERR_SHMMAP;
+    const THeldDB *before = std::exchange(gIndexOf, reinterpret_cast<const THeldDB *>(File));
+    const int rc = in->pMethods->xShmMap(in, Page, PageSize, Extend, At);
+    gIndexOf = before;
+    return rc;
+}
+
+// Every other method is SQLite's own, on its own file.
+const sqlite3_io_methods kHeldDBMethods = {
+    3,
+    heldClose,
+    [](sqlite3_file *F, void *B, int N, sqlite3_int64 At) { return innerOf(F)->pMethods->xRead(innerOf(F), B, N, At); },
+    [](sqlite3_file *F, const void *B, int N, sqlite3_int64 At) { return innerOf(F)->pMethods->xWrite(innerOf(F), B, N, At); },
+    [](sqlite3_file *F, sqlite3_int64 Size) { return innerOf(F)->pMethods->xTruncate(innerOf(F), Size); },
+    [](sqlite3_file *F, int Flags) { return innerOf(F)->pMethods->xSync(innerOf(F), Flags); },
+    [](sqlite3_file *F, sqlite3_int64 *Size) { return innerOf(F)->pMethods->xFileSize(innerOf(F), Size); },
+    [](sqlite3_file *F, int Lock) { return innerOf(F)->pMethods->xLock(innerOf(F), Lock); },
+    [](sqlite3_file *F, int Lock) { return innerOf(F)->pMethods->xUnlock(innerOf(F), Lock); },
+    [](sqlite3_file *F, int *Out) { return innerOf(F)->pMethods->xCheckReservedLock(innerOf(F), Out); },
+    [](sqlite3_file *F, int Op, void *Arg) { return innerOf(F)->pMethods->xFileControl(innerOf(F), Op, Arg); },
+    [](sqlite3_file *F) { return innerOf(F)->pMethods->xSectorSize(innerOf(F)); },
+    [](sqlite3_file *F) { return innerOf(F)->pMethods->xDeviceCharacteristics(innerOf(F)); },
+    heldShmMap,
+    [](sqlite3_file *F, int At, int N, int Flags) {
+        sqlite3_file *in = innerOf(F);
+        return in->pMethods->iVersion >= 2 ? in->pMethods->xShmLock(in, At, N, Flags) : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file *F) {
+        if (sqlite3_file *in = innerOf(F); in->pMethods->iVersion >= 2)
+            in->pMethods->xShmBarrier(in);
+    },
+    [](sqlite3_file *F, int Delete) {
+        sqlite3_file *in = innerOf(F);
+        return in->pMethods->iVersion >= 2 ? in->pMethods->xShmUnmap(in, Delete) : SQLITE_OK;
+    },
+    [](sqlite3_file *F, sqlite3_int64 At, int N, void **P) {
+        sqlite3_file *in = innerOf(F);
+        if (in->pMethods->iVersion >= 3)
+            return in->pMethods->xFetch(in, At, N, P);
+        *P = nullptr;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file *F, sqlite3_int64 At, void *P) {
+        sqlite3_file *in = innerOf(F);
+        return in->pMethods->iVersion >= 3 ? in->pMethods->xUnfetch(in, At, P) : SQLITE_OK;
+    },
+};
+
+// The database file a journal or a log is opened for (SQLite names it by
+// that file's pager), when the program's VFS opened it.
+const THeldDB *heldOf(sqlite3_filename SideName)
+{
+    sqlite3_file *db = sqlite3_database_file_object(SideName);
+    return db && db->pMethods == &kHeldDBMethods ? reinterpret_cast<const THeldDB *>(db) : nullptr;
+}
+
+// What the held file is now; false when it is unknown.
+bool heldStat(const THeldDB *Held, struct stat &St)
+{
+    return Held && Held->Fd >= 0 && ::fstat(Held->Fd, &St) == 0 && St.st_dev == Held->Dev && St.st_ino == Held->Ino;
+}
+
+// Why the side file open with St at Name is not one of the database the
+// connection holds (Held), or None. The file at Name less its suffix, looked
+// at without following a link, must be that very file, and the side file's
+// owner must be able to write it (DBSideTakenFrom). A super-journal names no
+// database: only the user's own or root's is taken.
+TDBSideRefusal sideRefusal(const char *Name, const struct stat &St, const THeldDB *Held, bool Super)
+{
+    if (!S_ISREG(St.st_mode))
+        return TDBSideRefusal::NotRegular;
+    if (St.st_nlink != 1)
+        return TDBSideRefusal::SecondName;
     if (Super)
-        return S_ISREG(St.st_mode) && St.st_nlink == 1 && (St.st_uid == ::geteuid() || St.st_uid == 0);
+        return St.st_uid == ::geteuid() || St.st_uid == 0 ? TDBSideRefusal::None : TDBSideRefusal::Others;
+    struct stat held;
     const char *dash = std::strrchr(Name, '-');
-    if (!dash)
-        return false;
+    if (!dash || !heldStat(Held, held))
+        return TDBSideRefusal::NotBeside;
     const int db = ::open(std::string(Name, dash).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat dbSt;
-    const bool taken = db >= 0 && ::fstat(db, &dbSt) == 0 && DBSideTakenFrom(St, dbSt);
+    struct stat atName;
+    const bool beside = db >= 0 && ::fstat(db, &atName) == 0 && atName.st_dev == held.st_dev && atName.st_ino == held.st_ino;
     if (db >= 0)
         ::close(db);
-    return taken;
+    if (!beside)
+        return TDBSideRefusal::NotBeside;
+    return DBSideTakenFrom(St, held) ? TDBSideRefusal::None : TDBSideRefusal::Others;
 }
 
 // ---- the records file the program opened, and no other at its name ----
@@ -309,8 +396,23 @@ int folderOfPath(const char *Path)
 // SQLite's own open (its "open" system call), kept for every other file.
 using TSystemOpen = int (*)(const char *, int, int);
 TSystemOpen gSystemOpen = nullptr;
-// The database file this thread's SQLite is opening now.
+// The database file this thread's SQLite is opening now, and what it opened
+// (the descriptor handed to SQLite, -1 while none).
 thread_local const char *gMainDbOpening = nullptr;
+thread_local int gMainDbFd = -1;
+thread_local dev_t gMainDbDev = 0;
+thread_local ino_t gMainDbIno = 0;
+
+int mainDbOpened(int Fd)
+{
+    struct stat st;
+    if (Fd >= 0 && ::fstat(Fd, &st) == 0) {
+        gMainDbFd = Fd;
+        gMainDbDev = st.st_dev;
+        gMainDbIno = st.st_ino;
+    }
+    return Fd;
+}
 
 int refuseDb(const char *Name, TDBRefusal Why, int Error)
 {
@@ -341,7 +443,7 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
             const int fd = gSystemOpen(Path, Flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, Mode);
             if (fd >= 0) {
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-                return fd;
+                return index ? fd : mainDbOpened(fd);
             }
             if (errno == EEXIST)
                 continue; // something came first: looked at again
@@ -357,10 +459,11 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
             return refuseDb(Path, S_ISLNK(st.st_mode) ? TDBRefusal::Link : TDBRefusal::NotRegular, err);
         }
         if (index) {
-            // Another user's index is none of the database's.
-            if (!sideTaken(Path, st, false)) {
+            // Another user's index, or one beside another file than the
+            // database whose log it indexes, is none of that database's.
+            if (const TDBSideRefusal why = sideRefusal(Path, st, gIndexOf, false); why != TDBSideRefusal::None) {
                 ::close(at);
-                refuseSide(Path, qint64(st.st_uid));
+                refuseSide(Path, why, qint64(st.st_uid));
                 return errno = EACCES, -1;
             }
         } else {
@@ -393,6 +496,7 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
             gLastOpened = Path;
             gLastDev = st.st_dev;
             gLastIno = st.st_ino;
+            mainDbOpened(fd);
         }
         return fd;
     }
@@ -406,25 +510,39 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         gRefusedDb.clear();
         gRefusedDbWhy = TDBRefusal::None;
         gMainDbOpening = Name;
-        const int rc = gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
+        gMainDbFd = -1;
+        THeldDB *held = reinterpret_cast<THeldDB *>(File);
+        sqlite3_file *in = innerOf(File);
+        in->pMethods = nullptr;
+        const int rc = gSystemVfs->xOpen(Vfs, Name, in, Flags, OutFlags);
         gMainDbOpening = nullptr;
+        // SQLite may take a descriptor it kept of that file instead of
+        // opening it again: the file held is then unknown, and no side file
+        // is taken for it.
+        held->Fd = std::exchange(gMainDbFd, -1);
+        held->Dev = gMainDbDev;
+        held->Ino = gMainDbIno;
+        held->Base.pMethods = in->pMethods ? &kHeldDBMethods : nullptr;
         return rc;
     }
     if (!Name || !(Flags & sides) || (Flags & SQLITE_OPEN_DELETEONCLOSE))
         return gSystemVfs->xOpen(Vfs, Name, File, Flags, OutFlags);
     TSideFile *f = sideFile(File);
     f->Base.pMethods = nullptr; // nothing to close unless opened
-    mode_t mode = 0644;
-    uid_t uid = 0;
-    gid_t gid = 0;
-    const bool ofDb = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && dbFileMode(Name, mode, uid, gid);
+    // The database the connection holds; a new journal or log takes its
+    // mode and, where root makes it, its owner, as SQLite's own does.
+    const THeldDB *held = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) ? heldOf(Name) : nullptr;
+    struct stat heldSt;
+    const bool ofDb = heldStat(held, heldSt);
+    const mode_t mode = ofDb ? heldSt.st_mode & 0777 : 0644;
     const bool create = Flags & SQLITE_OPEN_CREATE;
     bool readWrite = Flags & SQLITE_OPEN_READWRITE;
     int fd = OpenRegularAt(AT_FDCWD, Name, (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
                                                ((Flags & SQLITE_OPEN_EXCLUSIVE) ? O_EXCL : 0), int(mode));
     // Nothing but a new file where one was asked for.
     if (fd < 0 && readWrite && errno != EISDIR && errno != ELOOP && errno != ENXIO && errno != EEXIST) {
-        // As SQLite's own: a side file this user may only read is read.
+        // As SQLite's own: a side file this user may only read is read (and
+        // looked at: a journal SQLite must write is refused below).
         const int err = errno;
         struct stat st;
         if (create && err == EACCES && ::lstat(Name, &st) != 0)
@@ -436,10 +554,12 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     if (fd < 0) {
         // Told to whoever reports this connection's failure (DBErrorText).
         struct stat st;
-        if (errno == ELOOP || errno == ENXIO)
-            refuseSide(Name, -1);
-        else if (errno == EACCES && ::lstat(Name, &st) == 0 && S_ISREG(st.st_mode) && !sideTaken(Name, st, super))
-            refuseSide(Name, qint64(st.st_uid));
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
+            refuseSide(Name, TDBSideRefusal::NotRegular);
+        } else if (errno == EACCES && ::lstat(Name, &st) == 0 && S_ISREG(st.st_mode)) {
+            const TDBSideRefusal why = sideRefusal(Name, st, held, super);
+            refuseSide(Name, why == TDBSideRefusal::None ? TDBSideRefusal::Unreadable : why, qint64(st.st_uid));
+        }
         return SQLITE_CANTOPEN;
     }
     struct stat st;
@@ -447,11 +567,18 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         ::close(fd);
         return SQLITE_CANTOPEN;
     }
-    // Only from whoever may write the database itself: another user's
-    // journal would write their pages into it.
-    if (!sideTaken(Name, st, super)) {
+    // Only one of the file the connection holds, from whoever may write that
+    // file itself: another user's journal would write their pages into it.
+    if (const TDBSideRefusal why = sideRefusal(Name, st, held, super); why != TDBSideRefusal::None) {
         ::close(fd);
-        refuseSide(Name, qint64(st.st_uid));
+        refuseSide(Name, why, qint64(st.st_uid));
+        return SQLITE_CANTOPEN;
+    }
+    // A journal SQLite must write (to roll a save back, or to save) that this
+    // user may only read: refused, said naming it.
+    if (!readWrite && (Flags & SQLITE_OPEN_READWRITE) && (Flags & SQLITE_OPEN_MAIN_JOURNAL)) {
+        ::close(fd);
+        refuseSide(Name, TDBSideRefusal::ReadOnly, qint64(st.st_uid));
         return SQLITE_CANTOPEN;
     }
     // Never one of the standard streams: a stray write there would land in the file.
@@ -467,9 +594,10 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
             ::fchmod(fd, mode);
         // Root's new file is the database owner's; one it cannot give stays root's.
         if (::geteuid() == 0)
-            (void)!::fchown(fd, uid, gid);
+            (void)!::fchown(fd, heldSt.st_uid, heldSt.st_gid);
     }
     gRefusedSide.clear();
+    gRefusedSideWhy = TDBSideRefusal::None;
     gRefusedSideOwner = -1;
     f->Fd = fd;
     f->SyncFolder = create;
@@ -537,7 +665,7 @@ struct TDBFolder {
     // The regular file Name + Suffix there, as the seam reads it.
     TFolderFile File(const char *Suffix = "") const
     {
-        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix) : TFolderFile();
+        return Fd >= 0 ? TFolderFile(Fd, Name + Suffix, TTrust::AnyFile) : TFolderFile();
     }
     // Whether the side file Side, open, is one of the database Name (DBSideTakenFrom).
     bool Takes(const TFolderFile &Side) const
@@ -624,6 +752,17 @@ bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat
     return true;
 }
 
+// The file held as Fd (St what it is) has taken the held name: the hold
+// follows it.
+void holdMoved(int Fd, const struct stat &St)
+{
+    TDBNameHold &hold = dbNameHold();
+    hold.Fd = Fd;
+    hold.Dev = St.st_dev;
+    hold.Ino = St.st_ino;
+    hold.Moved(Fd);
+}
+
 } // namespace
 
 void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved)
@@ -643,12 +782,13 @@ void DropDBNameHold(int Fd)
         dbNameHold() = TDBNameHold();
 }
 
-QString TakeRefusedDBSide(QString *Owner)
+TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner)
 {
     const qint64 owner = std::exchange(gRefusedSideOwner, -1);
     if (Owner)
         *Owner = owner < 0 ? QString() : DBUserName(uid_t(owner));
-    return std::exchange(gRefusedSide, QString());
+    Side = std::exchange(gRefusedSide, QString());
+    return std::exchange(gRefusedSideWhy, TDBSideRefusal::None);
 }
 
 TDBRefusal TakeRefusedDB(QString &File)
@@ -741,7 +881,7 @@ void UseFolderDescriptorPaths()
         gFdVfs = *gSystemVfs;
         gFdVfs.pNext = nullptr;
         gFdVfs.zName = "velmora-fd";
-        gFdVfs.szOsFile = std::max(gSystemVfs->szOsFile, int(sizeof(TSideFile)));
+        gFdVfs.szOsFile = std::max(kHeldInnerAt + gSystemVfs->szOsFile, int(sizeof(TSideFile)));
         gFdVfs.xFullPathname = fdFullPathname;
         gFdVfs.xOpen = fdOpen;
         gFdVfs.xDelete = fdDelete;
@@ -810,16 +950,35 @@ bool SettleDB(const QString &File)
     return DBSideFiles(File).isEmpty();
 }
 
+namespace {
+
+// A journal is hot when its header is written (SQLite zeroes or truncates
+// it at a commit).
+bool journalIsHot(const TFolderFile &Journal)
+{
+    char first = 0;
+    return Journal.IsOpen() && ::pread(Journal.Fd(), &first, 1, 0) == 1 && first != 0;
+}
+
+} // namespace
+
 bool DBNeedsRollback(const QString &File)
 {
-    // A journal is hot when its header is written (SQLite zeroes or truncates
-    // it at a commit); a log holds pages past its 32-byte header.
+    // A log holds pages past its 32-byte header.
     // Another user's is none of File's: it never needs playing back.
     const TDBFolder at(File);
     const TFolderFile journal = at.File("-journal"), log = at.File("-wal");
-    char first = 0;
-    return (at.Takes(journal) && ::pread(journal.Fd(), &first, 1, 0) == 1 && first != 0) ||
-           (at.Takes(log) && log.Size() > 32);
+    return (at.Takes(journal) && journalIsHot(journal)) || (at.Takes(log) && log.Size() > 32);
+}
+
+QString ReadOnlyHotDBJournal(const QString &File)
+{
+    const TDBFolder at(File);
+    const TFolderFile journal = at.File("-journal");
+    if (!at.Takes(journal) || !journalIsHot(journal))
+        return QString();
+    const QByteArray name = at.Name + "-journal";
+    return ::faccessat(at.Fd, name.constData(), W_OK, AT_EACCESS) != 0 ? File + QStringLiteral("-journal") : QString();
 }
 
 TDBSideKind DBSideKind(const QString &Side)
@@ -832,7 +991,7 @@ TDBSideKind DBSideKind(const QString &Side)
     return TDBSideKind::NotRegular;
 }
 
-TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner)
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner, bool *SecondName)
 {
     // A refused look (a file of another account, a folder not to be entered)
     // may hide a journal that holds a save cut short.
@@ -840,7 +999,7 @@ TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix,
     if (DirFd < 0)
         return refused;
     const QByteArray name = Db + QFile::encodeName(Suffix);
-    const TFolderFile side(DirFd, name);
+    const TFolderFile side(DirFd, name, TTrust::AnyFile);
     // Who made it decides first, readable or not: looked at through what was
     // opened, else without following the name.
     struct stat st {};
@@ -849,6 +1008,8 @@ TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix,
     if (looked && S_ISREG(st.st_mode)) {
         if (Owner)
             *Owner = st.st_uid;
+        if (SecondName)
+            *SecondName = st.st_nlink != 1;
         // Beside no database it is nobody's journal (DropOrphanDBSides).
         const int db = ::openat(DirFd, Db.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat dbSt;
@@ -899,14 +1060,15 @@ QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind)
     return out;
 }
 
-QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File)
+QList<TNotTakenDBSide> NotTakenDBSides(const QString &File)
 {
-    QList<std::pair<QString, QString>> out;
+    QList<TNotTakenDBSide> out;
     const TDBFolder at(File);
     for (const QString &s : DBSideSuffixes()) {
         uid_t owner = 0;
-        if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner) == TDBSideKind::NotTaken)
-            out.append({File + s, DBUserName(owner)});
+        bool second = false;
+        if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner, &second) == TDBSideKind::NotTaken)
+            out.append({File + s, DBUserName(owner), second});
     }
     return out;
 }
@@ -1030,13 +1192,37 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
                           {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
-    if (held >= 0) {
-        TDBNameHold &hold = dbNameHold();
-        hold.Fd = held;
-        hold.Dev = st.st_dev;
-        hold.Ino = st.st_ino;
-        hold.Moved(held);
+    if (held >= 0)
+        holdMoved(held, st);
+    return true;
+}
+
+bool ExchangeDB(const QString &A, const QString &B)
+{
+    ForgetDBFile(A);
+    ForgetDBFile(B);
+    for (const QString &f : {A, B})
+        if (dbIsFile(f) && !SettleDB(f)) {
+            errno = EBUSY;
+            return false;
+        }
+    int held = -1;
+    struct stat st;
+    // Whichever comes to the held name is held first.
+    if (!holdBeforeMove(A, B, held, st) || (held < 0 && !holdBeforeMove(B, A, held, st))) {
+        errno = EBUSY;
+        return false;
     }
+    const TDBFolder a(A), b(B);
+    if (a.Fd < 0 || b.Fd < 0 || !ExchangeAt(a.Fd, a.Name, b.Fd, b.Name)) {
+        const int error = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
+        return false;
+    }
+    if (held >= 0)
+        holdMoved(held, st);
     return true;
 }
 

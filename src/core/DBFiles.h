@@ -28,16 +28,27 @@ QStringList DBSideFiles(const QString &File);
 // (never through a link, never waiting on a pipe) and used only where what was
 // opened is a regular file, then only through that descriptor; anything else
 // at their names fails the statement that needs it as a file that cannot be
-// opened (SQLITE_CANTOPEN), untouched, and OddDBSides names it. A new one
-// takes the database's mode and, where root makes it, owner, as SQLite's own
-// does. Set up once, before the first connection (TSQLDB does it, and the
-// program's start): it becomes SQLite's default VFS, which leaves the
-// database files and every other path as SQLite has them.
+// opened (SQLITE_CANTOPEN), untouched, and OddDBSides names it. A journal, a
+// log and the log's index are judged against the database file the
+// connection holds (the file SQLite opened, by its device and inode), never
+// against what stands at the database's name now: where that is another
+// file, they are none of the held file's. A new one takes the held file's
+// mode and, where root makes it, owner, as SQLite's own does. Set up once,
+// before the first connection (TSQLDB does it, and the program's start): it
+// becomes SQLite's default VFS, which leaves the database files and every
+// other path as SQLite has them.
 void UseFolderDescriptorPaths();
-// The journal or log that the last open on this thread refused as no
-// regular file (a link, a pipe), or as another user's (Owner then gets its
-// owner's name, else it is emptied), then forgotten; empty when none was.
-QString TakeRefusedDBSide(QString *Owner = nullptr);
+// Why this thread's last open of a journal or log refused it, the side file
+// in Side and its owner's name in Owner (emptied where no owner is said),
+// then forgotten; None when nothing was refused.
+// NotRegular: a link, a pipe, a folder. Others: its owner could not write the
+// database the connection holds. SecondName: it has a second name (a hard
+// link). NotBeside: what stands at the database's name is not the file the
+// connection holds, so it is none of that file's. ReadOnly: a journal SQLite
+// must write (to roll a save back, or to save) that this user may only read.
+// Unreadable: one this user may not read.
+enum class TDBSideRefusal { None, NotRegular, Others, SecondName, NotBeside, ReadOnly, Unreadable };
+TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner = nullptr);
 // The database file itself opens as its journal does: what stands at its
 // name is looked at without following it, and only a regular file is opened
 // (a link, a pipe, a device never are, nothing waits), nor one with a second
@@ -107,17 +118,29 @@ bool DBNeedsRollback(const QString &File);
 enum class TDBSideKind { Readable, NotRegular, Unreadable, HoldsNothing, NotTaken };
 TDBSideKind DBSideKind(const QString &Side);
 // The same for the side file Db + Suffix in the folder open at DirFd; Owner,
-// when given, gets its owner.
-TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner = nullptr);
+// when given, gets its owner, and SecondName whether it has a second name
+// (a hard link: never taken, whoever its owner).
+TDBSideKind DBSideKindAt(int DirFd, const QByteArray &Db, const QString &Suffix, uid_t *Owner = nullptr,
+                         bool *SecondName = nullptr);
 // The suffixes of the side files of Db in the folder open at DirFd that are of Kind.
 QStringList DBSidesOfKindAt(int DirFd, const QString &Db, TDBSideKind Kind);
-// Another user's side files of File (TDBSideKind::NotTaken), with their owners' names.
-QList<std::pair<QString, QString>> NotTakenDBSides(const QString &File);
+// The side files of File that are not taken (TDBSideKind::NotTaken): another
+// user's, with their owners' names, or one with a second name.
+struct TNotTakenDBSide {
+    QString Side;
+    QString Owner;
+    bool SecondName = false;
+};
+QList<TNotTakenDBSide> NotTakenDBSides(const QString &File);
 // The side files of File that are no regular files: never opened by a reader.
 QStringList OddDBSides(const QString &File);
 // The journal or log of File that cannot be read: what File holds whole is
 // unknown until it can be, so File is neither shown nor archived meanwhile.
 QStringList UnreadableDBSides(const QString &File);
+// The journal of File where it holds a save cut short that this user may
+// only read: SQLite must write it to roll that save back, so File cannot be
+// read or written until it can. Empty when there is none.
+QString ReadOnlyHotDBJournal(const QString &File);
 
 // A private copy of the database File at Copy, for a folder that takes no
 // writes: File and its "-journal" and "-wal" that are regular files (read
@@ -144,6 +167,12 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);
 // comes here: at a held name (HoldDBName) it is held before it gets there,
 // and stays where it is when it cannot be.
 bool MoveDB(const QString &From, const QString &To, QString &Error);
+// Exchanges what stands at A and at B in one step (ExchangeAt), so that
+// neither name is ever free: each regular file settled first, so that each
+// moves alone; at a held name (HoldDBName) the file that comes there is held
+// before it does. False with errno, nothing moved, otherwise
+// (ExchangeUnsupported(errno) on a disk without the step).
+bool ExchangeDB(const QString &A, const QString &B);
 
 // Where the program holds its folder by the flock on a database file (a
 // folder it may not open), whatever later takes that file's name must be held

@@ -333,7 +333,7 @@ TOutsideCheck CheckOutsideDB(const QString &File, TOutsideKind Kind, QDeadlineTi
     {
         // Only a regular file: a pipe at the name is never waited on.
         QFile f;
-        if (!OpenFileNoFollow(File).OpenQFile(f)) {
+        if (!OpenFileNoFollow(File, TTrust::AnyFile).OpenQFile(f)) {
             Detail = QStringLiteral("cannot read the file");
             return TOutsideCheck::Unreadable;
         }

@@ -15,6 +15,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,11 @@ std::function<void(int Step)> RestoreStepHook;
 
 namespace {
 
-const QByteArray kJournalHead = "VelmoraRestore 1";
+// A journal names each file by its identity on the disk; one of the earlier
+// version ("VelmoraRestore 1") by its name alone, its moves never exchanges.
+const QByteArray kJournalStem = "VelmoraRestore ";
+const QByteArray kJournalHead = kJournalStem + "2";
+const QByteArray kEarlierJournalHead = kJournalStem + "1";
 const QByteArray kForward = "forward";
 const QByteArray kBack = "back";
 const QByteArray kDone = "done";
@@ -46,7 +51,7 @@ const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLi
                             QStringLiteral("RestoreJournalSetAside"),  QStringLiteral("RestoreJournalUnreadable"),
                             QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
                             QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside"),
-                            QStringLiteral("WorkFolderAside")};
+                            QStringLiteral("WorkFolderAside"),         QStringLiteral("WorkNameAside")};
 const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
                                 QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")};
 
@@ -234,7 +239,10 @@ struct TJournal {
     TState State = TState::Forward;
     QString Source;
     QStringList Files;
-    QList<bool> Had; // a current file stood under the name when the swap began
+    QList<bool> Had;    // a current file stood under the name when the swap began
+    QList<ino_t> New;   // each new file, as it was staged
+    QList<ino_t> Old;   // what stood at each name (0: nothing)
+    bool Earlier = false; // of the earlier version: names alone
 };
 
 bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
@@ -242,7 +250,8 @@ bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
     const QByteArray state = J.State == TState::Forward ? kForward : J.State == TState::Back ? kBack : kDone;
     QByteArray text = kJournalHead + '\n' + state + '\n' + QUrl::toPercentEncoding(J.Source) + '\n';
     for (int i = 0; i < J.Files.size(); ++i)
-        text += J.Files[i].toUtf8() + (J.Had[i] ? " 1\n" : " 0\n");
+        text += J.Files[i].toUtf8() + (J.Had[i] ? " 1 " : " 0 ") + QByteArray::number(quint64(J.New[i])) + ' ' +
+                QByteArray::number(quint64(J.Old[i])) + '\n';
     step();
     if (!writeSmallFile(RestoreJournalFile(DocDir), text, Error))
         return false;
@@ -256,8 +265,9 @@ bool readJournal(const QString &DocDir, TJournal &J)
     if (!readSmallFile(RestoreJournalFile(DocDir), text))
         return false;
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 4 || lines[0] != kJournalHead)
+    if (lines.size() < 4 || (lines[0] != kJournalHead && lines[0] != kEarlierJournalHead))
         return false;
+    J.Earlier = lines[0] == kEarlierJournalHead;
     if (lines[1] == kForward)
         J.State = TState::Forward;
     else if (lines[1] == kBack)
@@ -271,99 +281,234 @@ bool readJournal(const QString &DocDir, TJournal &J)
         if (lines[i].isEmpty())
             continue;
         const QList<QByteArray> parts = lines[i].split(' ');
-        if (parts.size() != 2 || (parts[1] != "0" && parts[1] != "1"))
+        if (parts.size() != (J.Earlier ? 2 : 4) || (parts[1] != "0" && parts[1] != "1"))
             return false;
+        bool newOk = J.Earlier, oldOk = J.Earlier;
+        const ino_t made = J.Earlier ? 0 : ino_t(parts[2].toULongLong(&newOk));
+        const ino_t stood = J.Earlier ? 0 : ino_t(parts[3].toULongLong(&oldOk));
         const QString name = QString::fromUtf8(parts[0]);
-        if (!IsRestoreSetFile(name) || J.Files.contains(name))
+        if (!IsRestoreSetFile(name) || J.Files.contains(name) || !newOk || !oldOk)
             return false;
         J.Files << name;
         J.Had << (parts[1] == "1");
+        J.New << made;
+        J.Old << stood;
     }
     return !J.Files.isEmpty();
 }
 
-// Where one file of the swap stands: Before (current file in place, new one
-// staged), Between (current one kept, new one staged), After (new one in
-// place, current one kept); a file without a current one skips Between.
-enum class TFileState { Before, Between, After, Unknown };
+// What stands at a name: its identity on the disk, a link not followed.
+struct TAt {
+    TEntry Kind = TEntry::None;
+    ino_t Ino = 0;
+    bool Stands() const { return Kind != TEntry::None; }
+    bool Is(ino_t Id) const { return Stands() && Ino == Id; }
+};
 
-TFileState fileState(const QString &DocDir, const TRestoreFolders &F, const QString &Name, bool Had)
+TAt entryOf(const QString &Path)
 {
-    const bool staged = F.Staging.Has(Name);
-    const bool kept = F.Kept.Has(Name);
-    const bool here = entryKind(DocDir + Name) != TEntry::None;
-    if (!Had)
-        return kept ? TFileState::Unknown : staged && !here ? TFileState::Before
-                                        : !staged && here   ? TFileState::After
-                                                            : TFileState::Unknown;
-    if (staged && !kept && here)
-        return TFileState::Before;
-    if (staged && kept && !here)
-        return TFileState::Between;
-    if (!staged && kept && here)
-        return TFileState::After;
-    return TFileState::Unknown;
+    struct stat st {};
+    const TEntry kind = entryAt(AT_FDCWD, pathBytes(Path), st);
+    return {kind, kind == TEntry::None ? ino_t(0) : st.st_ino};
+}
+
+// One file of the swap: its name in the documents folder, the staging and
+// the kept folder, and what stands at each.
+struct TPlace {
+    QString Doc, Staged, Kept;
+    TAt AtDoc, AtStaged, AtKept;
+};
+
+TPlace placeOf(const QString &DocDir, const TRestoreFolders &F, const QString &Name)
+{
+    TPlace p;
+    p.Doc = DocDir + Name;
+    p.Staged = F.Staging.IsOpen() ? F.Staging.At() + Name : QString();
+    p.Kept = F.Kept.IsOpen() ? F.Kept.At() + Name : QString();
+    p.AtDoc = entryOf(p.Doc);
+    if (!p.Staged.isEmpty())
+        p.AtStaged = entryOf(p.Staged);
+    if (!p.Kept.isEmpty())
+        p.AtKept = entryOf(p.Kept);
+    return p;
+}
+
+// A journal of the earlier version names no identities: its moves were
+// renames alone (what stood at a name to the kept folder, then the new file
+// in, and back the same way), so where each file stands tells which it is.
+// Its identities are taken so, and written, before anything moves again.
+bool takeEarlierIdentities(const QString &DocDir, const TRestoreFolders &F, TJournal &J, QString &Error)
+{
+    for (int i = 0; i < J.Files.size(); ++i) {
+        const TPlace p = placeOf(DocDir, F, J.Files[i]);
+        J.New[i] = p.AtStaged.Stands() ? p.AtStaged.Ino : p.AtDoc.Ino;
+        J.Old[i] = !J.Had[i]                                ? 0
+                   : p.AtKept.Stands()                      ? p.AtKept.Ino
+                   : p.AtStaged.Stands() && p.AtDoc.Stands() ? p.AtDoc.Ino
+                                                            : 0;
+    }
+    J.Earlier = false;
+    return writeJournal(DocDir, J, Error);
 }
 
 // Only a regular file is ever moved in from the staging folder: a link or
 // anything else there is refused.
-bool moveIn(const QString &From, const QString &To, QString &Error)
+bool stagedIsFile(const TPlace &P, QString &Error)
 {
-    if (entryKind(From) != TEntry::File) {
-        Error = said("RestoreStagedNotFile", {From});
-        return false;
-    }
-    return move(From, To, Error);
+    if (P.AtStaged.Kind == TEntry::File)
+        return true;
+    Error = said("RestoreStagedNotFile", {P.Staged});
+    return false;
 }
 
-bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
+enum class TSwapped { Done, Unsupported, Failed };
+
+// A puts in place of B and B in place of A in one step: neither name is free
+// meanwhile. Unsupported on a disk without the step, nothing changed.
+TSwapped exchange(const QString &A, const QString &B, QString &Error)
 {
-    for (int i = 0; i < J.Files.size(); ++i) {
-        const QString &f = J.Files[i];
-        TFileState s = fileState(DocDir, F, f, J.Had[i]);
-        if (s == TFileState::Unknown) {
-            Error = said("RestoreFileChanged", {DocDir + f});
-            return false;
-        }
-        if (s == TFileState::Before && J.Had[i]) {
-            // Whatever stands at the name is kept as itself (a link never
-            // followed), so that it can come back.
+    step();
+    bool ok = false;
+    int error = 0;
+    if (isDatabaseName(B)) {
+        // Each database moves settled, alone.
+        for (const QString &f : {A, B})
+            if (entryKind(f) == TEntry::File && !SettleDB(f)) {
+                Error = said("RestoreDBUnsettled", {f});
+                return TSwapped::Failed;
+            }
+        ok = ExchangeDB(A, B);
+        error = errno;
+    } else {
+        const TFolder a = FolderOfPath(A), b = FolderOfPath(B);
+        ok = a.IsOpen() && b.IsOpen() &&
+             ExchangeAt(a.Fd(), QFile::encodeName(NameOfPath(A)), b.Fd(), QFile::encodeName(NameOfPath(B)));
+        error = a.IsOpen() && b.IsOpen() ? errno : EBADF;
+    }
+    if (ok)
+        return TSwapped::Done;
+    if (ExchangeUnsupported(error))
+        return TSwapped::Unsupported;
+    Error = said("RestorePutInPlaceFailed", {A, B}, error);
+    return TSwapped::Failed;
+}
+
+// The new file takes the name (never leaving it free where the disk can
+// exchange), and what stood there goes to the kept folder.
+bool moveForwardFile(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int I, QString &Error)
+{
+    for (int round = 0; round < 4; ++round) {
+        const TPlace p = placeOf(DocDir, F, J.Files[I]);
+        if (p.AtDoc.Is(J.New[I])) {
+            if (!p.AtStaged.Stands())
+                return true;
+            // What the new file took the place of waits in the kept folder.
             if (!F.Kept.IsOpen()) {
                 Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
                 return false;
             }
-            if (!move(DocDir + f, F.Kept.At() + f, Error))
-                return false;
-            s = TFileState::Between;
+            if (p.AtKept.Stands() || !move(p.Staged, p.Kept, Error))
+                break;
+            continue;
         }
-        if (s != TFileState::After && !moveIn(F.Staging.At() + f, DocDir + f, Error))
+        // Nothing stood at a name that took nothing: whatever stands there
+        // now is none of the user's to exchange.
+        if (!p.AtStaged.Is(J.New[I]) || (!J.Had[I] && p.AtDoc.Stands()))
+            break;
+        if (!stagedIsFile(p, Error))
             return false;
+        if (!p.AtDoc.Stands()) {
+            if (!move(p.Staged, p.Doc, Error))
+                return false;
+            continue;
+        }
+        const TSwapped x = exchange(p.Staged, p.Doc, Error);
+        if (x == TSwapped::Failed)
+            return false;
+        // A disk that cannot exchange: what stands at the name goes first.
+        if (x == TSwapped::Unsupported) {
+            if (!F.Kept.IsOpen()) {
+                Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
+                return false;
+            }
+            if (p.AtKept.Stands() || !move(p.Doc, p.Kept, Error))
+                break;
+        }
     }
+    if (Error.isEmpty())
+        Error = said("RestoreFileChanged", {DocDir + J.Files[I]});
+    return false;
+}
+
+// The user's file takes its name back wherever it waits, by an exchange with
+// whatever stands there now (the new file, or another that took the name),
+// which goes where the new one waited.
+bool moveBackFile(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int I, QString &Error)
+{
+    const bool had = J.Had[I];
+    for (int round = 0; round < 6; ++round) {
+        const TPlace p = placeOf(DocDir, F, J.Files[I]);
+        if (had && p.AtDoc.Is(J.Old[I])) {
+            if (p.AtKept.Stands() && !p.AtStaged.Stands() && !p.Staged.isEmpty()) {
+                if (!move(p.Kept, p.Staged, Error))
+                    return false;
+                continue;
+            }
+            return true;
+        }
+        const QString from = !had                      ? QString()
+                             : p.AtKept.Is(J.Old[I])   ? p.Kept
+                             : p.AtStaged.Is(J.Old[I]) ? p.Staged
+                                                       : QString();
+        if (!from.isEmpty()) {
+            if (!p.AtDoc.Stands()) {
+                if (!move(from, p.Doc, Error))
+                    return false;
+                continue;
+            }
+            const TSwapped x = exchange(from, p.Doc, Error);
+            if (x == TSwapped::Failed)
+                return false;
+            if (x == TSwapped::Unsupported) {
+                // What stands at the name goes to the other folder first.
+                const QString to = from == p.Kept ? p.Staged : p.Kept;
+                if (to.isEmpty() || entryKind(to) != TEntry::None || !move(p.Doc, to, Error))
+                    break;
+            }
+            continue;
+        }
+        if (had)
+            break; // the user's file is nowhere
+        // The name held nothing: what the restore put there (the new file, or
+        // the program's own made of it) goes; another user's stays.
+        if (p.AtDoc.Is(J.New[I]) || (p.AtDoc.Stands() && mineAt(p.Doc))) {
+            const QString to = !p.Staged.isEmpty() && !p.AtStaged.Stands() ? p.Staged
+                               : !p.Kept.isEmpty() && !p.AtKept.Stands()   ? p.Kept
+                                                                           : QString();
+            if (to.isEmpty() || !move(p.Doc, to, Error))
+                break;
+            continue;
+        }
+        return true;
+    }
+    if (Error.isEmpty())
+        Error = said("RestoreFileChanged", {DocDir + J.Files[I]});
+    return false;
+}
+
+bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
+{
+    for (int i = 0; i < J.Files.size(); ++i)
+        if (!moveForwardFile(DocDir, F, J, i, Error))
+            return false;
     return true;
 }
 
 bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
 {
-    for (int i = int(J.Files.size()) - 1; i >= 0; --i) {
-        const QString &f = J.Files[i];
-        TFileState s = fileState(DocDir, F, f, J.Had[i]);
-        if (s == TFileState::Unknown) {
-            Error = said("RestoreFileChanged", {DocDir + f});
+    for (int i = int(J.Files.size()) - 1; i >= 0; --i)
+        if (!moveBackFile(DocDir, F, J, i, Error))
             return false;
-        }
-        if (s == TFileState::After) {
-            if (!F.Staging.IsOpen()) {
-                Error = said("RestoreFolderGone", {RestoreStagingDir(DocDir)});
-                return false;
-            }
-            if (!move(DocDir + f, F.Staging.At() + f, Error))
-                return false;
-            s = J.Had[i] ? TFileState::Between : TFileState::Before;
-        }
-        // What was kept goes back as itself.
-        if (s == TFileState::Between && !move(F.Kept.At() + f, DocDir + f, Error))
-            return false;
-    }
     return true;
 }
 
@@ -373,19 +518,17 @@ bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJourn
 {
     for (int i = 0; i < J.Files.size(); ++i) {
         const QString &f = J.Files[i];
-        const TFileState s = fileState(DocDir, F, f, J.Had[i]);
-        if (s == TFileState::Unknown) {
-            Error = said("RestoreFileChanged", {DocDir + f});
+        const TPlace p = placeOf(DocDir, F, f);
+        const bool inPlace = p.AtDoc.Is(J.New[i]);
+        if (!inPlace && !p.AtStaged.Is(J.New[i])) {
+            Error = said("RestoreFileChanged", {p.Doc});
             return false;
         }
-        const QString file = s == TFileState::After ? DocDir + f : F.Staging.At() + f;
-        if (s != TFileState::After && !F.Staging.HasFile(f)) {
-            Error = said("RestoreStagedNotFile", {F.Staging.At() + f});
+        if (!inPlace && !stagedIsFile(p, Error))
             return false;
-        }
         if (!CheckFile)
             continue;
-        const QString why = CheckFile(file, f);
+        const QString why = CheckFile(inPlace ? p.Doc : p.Staged, f);
         if (!why.isEmpty()) {
             Error = QStringLiteral("%1: %2").arg(f, why);
             return false;
@@ -653,42 +796,89 @@ QString folderMakeError(const QString &Path, int SysError)
     return text;
 }
 
-// Another user's folder at the name of a restore's folder is none of the
-// restore's: renamed as itself beside it, never looked into. The new name,
-// or empty when it stays.
-QString setAsideForeign(const QString &DocDir, const QString &Name)
+using TFound = TRestoreFolder::TFound;
+
+// The interface's words of a note.
+QString noteText(const TRestoreNote &N)
 {
-    return SetAsideAsItself(DocDir + Name);
+    std::vector<TFormatArg> args(N.Args.cbegin(), N.Args.cend());
+    return VadFormat(Translate(N.Key), args.data(), int(args.size()));
+}
+
+// What stands at a work folder's name and is not the program's (Found: a
+// folder of another user's or without the program's mark, a file) is none
+// of the program's work: renamed as itself beside it, never looked into. The
+// note that says where; none (no key) when it stays.
+TRestoreNote setAsideWorkName(const QString &DocDir, const QString &Name, TFound Found)
+{
+    const QString aside = SetAsideAsItself(DocDir + Name);
+    if (aside.isEmpty())
+        return {};
+    return {Found == TFound::Foreign ? QStringLiteral("WorkFolderAside") : QStringLiteral("WorkNameAside"),
+            {native(DocDir + Name), native(aside)}};
 }
 
 // The same at a start, which notes where it went.
-void setAsideForeignNoted(const QString &DocDir, const QString &Name)
+void setAsideNoted(const QString &DocDir, const QString &Name, TFound Found)
 {
-    const QString aside = setAsideForeign(DocDir, Name);
-    if (!aside.isEmpty())
-        addNotes(DocDir, {{QStringLiteral("WorkFolderAside"), {native(DocDir + Name), native(aside)}}});
+    const TRestoreNote aside = setAsideWorkName(DocDir, Name, Found);
+    if (!aside.Key.isEmpty())
+        addNotes(DocDir, {aside});
 }
 
-// Leftovers of cut writes: the journal's and the note's temporaries, an
-// import's staging folder and its exchange file (a copy out of an archive that
-// lives only until the import has read it).
+// At a start, a work folder's name a killed run may have left: the program's
+// own folder goes with all in it, a link as itself; anything else is set
+// aside, noted.
+void sweepWorkName(const QString &DocDir, const QString &Name)
+{
+    TRestoreFolder found;
+    found.Open(DocDir, Name);
+    if (found.Found() == TFound::Mine || found.Found() == TFound::Link)
+        found.Remove();
+    else if (found.Found() != TFound::None)
+        setAsideNoted(DocDir, Name, found.Found());
+}
+
+// A file that a cut write of the journal (Journal) or of the note left: the
+// start of such a file and nothing else.
+bool cutWriteOf(const QByteArray &Text, bool Journal)
+{
+    if (Journal)
+        return Text.startsWith(kJournalStem) || kJournalStem.startsWith(Text);
+    const QList<QByteArray> lines = Text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype tab = lines[i].indexOf('\t');
+        const QString key = QString::fromUtf8(tab < 0 ? lines[i] : lines[i].left(tab));
+        // The last line may be cut within its key.
+        const bool cut = i == lines.size() - 1 && tab < 0;
+        if (!kNoteKeys.contains(key) &&
+            !(cut && std::any_of(kNoteKeys.cbegin(), kNoteKeys.cend(), [&key](const QString &K) { return K.startsWith(key); })))
+            return false;
+    }
+    return true;
+}
+
+// Leftovers of cut writes: the temporaries the earlier version's writer made
+// beside the journal and the note ("<name>.XXXXXX"), where they hold nothing
+// but the start of one (anything else at such a name is set aside, noted);
+// an import's staging folder and its exchange file (a copy out of an archive
+// that lives only until the import has read it).
 void removeTemporaries(const QString &DocDir)
 {
-    const QStringList names = QDir(DocDir).entryList({QStringLiteral("Restore.journal.*"), QStringLiteral("Restore.note.*")},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &n : names)
-        if (mineAt(DocDir + n))
-            RemoveRestoreEntry(DocDir + n);
+    for (const auto &[pattern, journal] : {std::pair{"Restore.journal.??????", true}, std::pair{"Restore.note.??????", false}})
+        for (const QString &n : QDir(DocDir).entryList({QLatin1String(pattern)}, QDir::AllEntries | QDir::Hidden |
+                                                                                      QDir::System | QDir::NoDotAndDotDot)) {
+            QByteArray text;
+            if (entryKind(DocDir + n) == TEntry::File && readSmallFile(DocDir + n, text) && cutWriteOf(text, journal))
+                RemoveRestoreEntry(DocDir + n);
+            else
+                sweepWorkName(DocDir, n);
+        }
     // Another user's at the journal's or the note's name is none of the
     // user's restores: aside where the folder lets, else passed over.
     setAsideOthers(RestoreJournalFile(DocDir));
     setAsideOthers(noteFile(DocDir));
-    TRestoreFolder import;
-    import.Open(DocDir, QLatin1String(ImportStagingName));
-    if (import.Found() == TRestoreFolder::TFound::Foreign)
-        setAsideForeignNoted(DocDir, QLatin1String(ImportStagingName));
-    else
-        import.Remove();
+    sweepWorkName(DocDir, QLatin1String(ImportStagingName));
     RemoveDB(ImportExchangeFile(DocDir));
 }
 
@@ -766,6 +956,10 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
     TFolder opened = FParent.Sub(Name, true);
     if (!opened.IsOpen())
         return false;
+    // A folder of the user's renamed to the name is none of the program's.
+    FFound = TFound::Unmarked;
+    if (!HasWorkFolderMarkAt(opened.Fd()))
+        return false;
     TFolder::operator=(std::move(opened));
     FFound = TFound::Mine;
     return true;
@@ -775,15 +969,17 @@ bool TRestoreFolder::Make(const QString &DocDir, const QString &Name)
 {
     reset();
     TFolder parent = FolderAt(DocDir);
-    if (!parent.IsOpen() || ::mkdirat(parent.Fd(), QFile::encodeName(Name).constData(), 0700) != 0) {
+    const QByteArray name = QFile::encodeName(Name);
+    const int fd = parent.IsOpen() ? MakeMarkedFolderAt(parent.Fd(), name) : -1;
+    if (fd < 0) {
         const int error = parent.IsOpen() ? errno : parent.Error();
         errno = error;
         return false;
     }
-    if (!Open(DocDir, Name)) {
-        errno = EEXIST;
-        return false;
-    }
+    take(fd, 0, parent.Shown(Name));
+    FParent = std::move(parent);
+    FName = name;
+    FFound = TFound::Mine;
     return true;
 }
 
@@ -791,7 +987,9 @@ QStringList TRestoreFolder::Entries() const
 {
     if (!IsOpen())
         return {};
-    return QDir(At()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = QDir(At()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QLatin1String(WorkFolderMark));
+    return names;
 }
 
 bool TRestoreFolder::HasFile(const QString &Name) const
@@ -853,17 +1051,21 @@ bool MakeStagingFolder(const QString &Doc, const QString &Name, TRestoreFolder &
     const QString DocDir = ProgramFolderAt(Doc);
     TRestoreFolder found;
     found.Open(DocDir, Name);
-    if (found.Found() == TRestoreFolder::TFound::Foreign) {
-        const QString aside = setAsideForeign(DocDir, Name);
-        if (aside.isEmpty()) {
+    const TFound was = found.Found();
+    if (was == TFound::Mine || was == TFound::Link || was == TFound::None) {
+        // An earlier run's copies, or a link as itself.
+        if (!found.Remove()) {
+            Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(DocDir + Name)});
+            return false;
+        }
+    } else {
+        const TRestoreNote aside = setAsideWorkName(DocDir, Name, was);
+        if (aside.Key.isEmpty()) {
             Error = VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(DocDir + Name)});
             return false;
         }
         if (Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("WorkFolderAside")), {native(DocDir + Name), native(aside)});
-    } else if (!found.Remove()) {
-        Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(DocDir + Name)});
-        return false;
+            *Notice = noteText(aside);
     }
     if (!Folder.Make(DocDir, Name)) {
         Error = folderMakeError(DocDir + Name, errno);
@@ -876,7 +1078,6 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
                    QString &Error, QString *Notice)
 {
     const QString DocDir = ProgramFolderAt(Doc);
-    using TFound = TRestoreFolder::TFound;
     if (RestoreJournalPending(DocDir)) {
         Error = Translate(QStringLiteral("RestorePending"));
         return false;
@@ -889,8 +1090,8 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
             return false;
         }
     // Kept files are the user's: a kept folder left over is moved aside whole,
-    // never emptied; anything else under its name goes into a dated folder,
-    // another user's folder beside it.
+    // never emptied; a file under its name goes into a dated folder, any
+    // other folder (another user's, one without the program's mark) beside it.
     const QString keptName = QLatin1String(RestoreKeptName);
     const QString kept = RestoreKeptDir(DocDir);
     TRestoreFolder found;
@@ -902,10 +1103,10 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
         const QStringList names = found.Entries();
         if (found.MoveTo(native(dated).section(u'/', -1)) && Notice)
             *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
-    } else if (found.Found() == TFound::Foreign) {
-        const QString aside = setAsideForeign(DocDir, keptName);
-        if (!aside.isEmpty() && Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("WorkFolderAside")), {native(kept), native(aside)});
+    } else if (found.Found() == TFound::Foreign || found.Found() == TFound::Unmarked) {
+        const TRestoreNote aside = setAsideWorkName(DocDir, keptName, found.Found());
+        if (!aside.Key.isEmpty() && Notice)
+            *Notice = noteText(aside);
     } else if (found.Found() == TFound::Other) {
         const QString dated = datedFolder(DocDir);
         const QString to = dated + keptName;
@@ -922,8 +1123,13 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     j.Source = Source;
     j.Files = Files;
     for (const QString &f : Files) {
-        j.Had << (entryKind(DocDir + f) != TEntry::None);
-        syncPath(Folders.Staging.At() + f, false);
+        // Each file by its identity: an exchange changes no name, only which
+        // file stands at it.
+        const TPlace p = placeOf(DocDir, Folders, f);
+        j.Had << p.AtDoc.Stands();
+        j.New << p.AtStaged.Ino;
+        j.Old << p.AtDoc.Ino;
+        syncPath(p.Staged, false);
     }
     Folders.Staging.Sync();
     if (!writeJournal(DocDir, j, Error)) {
@@ -973,13 +1179,17 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     const QString DocDir = ProgramFolderAt(Doc);
     removeTemporaries(DocDir);
     TRestoreFolders f;
-    // Found by their names, each only where it is this user's folder: another
-    // user's is renamed as itself and said, never looked into.
+    // Found by their names, each only where it is this user's folder with the
+    // program's mark: any other folder (another user's, one renamed there) is
+    // renamed as itself and said, never looked into; so is a file under the
+    // staging folder's name (one under the kept folder's waits for the user).
+    using TFound = TRestoreFolder::TFound;
     for (auto [folder, name] : {std::pair{&f.Staging, RestoreStagingName}, std::pair{&f.Kept, RestoreKeptName}}) {
         folder->Open(DocDir, QLatin1String(name));
-        if (folder->Found() != TRestoreFolder::TFound::Foreign)
+        const TFound found = folder->Found();
+        if (found != TFound::Foreign && found != TFound::Unmarked && (found != TFound::Other || folder == &f.Kept))
             continue;
-        setAsideForeignNoted(DocDir, QLatin1String(name));
+        setAsideNoted(DocDir, QLatin1String(name), found);
         *folder = TRestoreFolder();
     }
     if (RestoreJournalPending(DocDir) || f.Kept.Found() != TRestoreFolder::TFound::None ||
@@ -996,6 +1206,11 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
         return;
     }
     const QString source = QDir::toNativeSeparators(j.Source);
+    QString error;
+    if (j.Earlier && j.State != TState::Done && !takeEarlierIdentities(DocDir, f, j, error)) {
+        salvage(DocDir, f, true);
+        return;
+    }
     if (j.State == TState::Done) {
         // Trusted only when the swap it says is complete is: every file in
         // place, none still staged.
@@ -1011,7 +1226,6 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     // The journal is written only once every new file is staged and flushed:
     // a swap that was going forward is finished when its new files pass the
     // restore's checks and open, else undone; one being undone is undone.
-    QString error;
     if (j.State == TState::Forward) {
         if (checkNewFiles(DocDir, f, j, CheckFile, error) && moveForward(DocDir, f, j, error) &&
             (!NewSetOpens || NewSetOpens())) {

@@ -1,9 +1,11 @@
 #pragma once
 // A restore replaces a set of files of the documents folder as one. The new
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
-// moves is written and flushed; each current file goes to RestoreKept/ and its
-// new one takes its place; the journal is then marked complete, the folders
-// removed and the journal goes last. A start that finds a journal finishes the
+// moves, and each file by its identity on the disk, is written and flushed;
+// each new file takes its name by an exchange with the current one, so the
+// name is never free, and the current one then goes to RestoreKept/; the
+// journal is then marked complete, the folders removed and the journal goes
+// last. A start that finds a journal finishes the
 // moves (or undoes them, when the journal says so or the new files fail their
 // checks) before anything of the set is opened, so the set is all old or all
 // new. Kept files are deleted only under a journal marked complete; links are
@@ -48,33 +50,39 @@ bool RestoreJournalFree(const QString &DocDir, QString &Error);
 // word base and the program's option files.
 bool IsRestoreSetFile(const QString &Name);
 
-// Removes Path: a link or file as itself, a folder of this user's with
-// everything in it through its descriptors, never descending into a link;
-// another user's folder is left. True when nothing stands there afterwards.
+// Removes Path: a link or file as itself, a folder of this user's that
+// carries the program's mark with everything in it through its descriptors,
+// never descending into a link; any other folder is left. True when nothing
+// stands there afterwards.
 bool RemoveRestoreEntry(const QString &Path);
 
 // A folder of a restore or an import in the documents folder (the staging
 // and kept folders, a dated folder of waiting files), worked in only through
-// its descriptor from the moment it is made or found: made 0700 by mkdirat,
-// or found and checked to be this user's folder, never through a link at its
-// name. Another user swapping the name afterwards leads nowhere else.
+// its descriptor from the moment it is made or found: made 0700 and marked
+// as the program's before it takes its name (MakeMarkedFolderAt), or found
+// and checked to be this user's folder carrying that mark, never through a
+// link at its name. Another user swapping the name afterwards leads nowhere
+// else; a folder someone renamed to the name is never taken for it.
 class TRestoreFolder : public TFolder {
 public:
-    // What stood at the name when it was looked at.
-    enum class TFound { None, Mine, Link, Foreign, Other };
+    // What stood at the name when it was looked at: Mine, a folder of this
+    // user's with the program's mark; Unmarked, one of this user's without.
+    enum class TFound { None, Mine, Unmarked, Link, Foreign, Other };
 
     TRestoreFolder() = default;
     TRestoreFolder(TRestoreFolder &&Other) noexcept = default;
     TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept = default;
 
     // Opens Name in DocDir (ending with "/"; FolderAt) where it is this
-    // user's folder; what stands there otherwise is only told by Found.
+    // user's folder with the program's mark; what stands there otherwise is
+    // only told by Found.
     bool Open(const QString &DocDir, const QString &Name);
-    // Makes Name in DocDir, private to this user, only where nothing stands
-    // there; false with errno otherwise (another's put there meanwhile: EEXIST).
+    // Makes Name in DocDir, private to this user and marked, only where
+    // nothing stands there; false with errno otherwise (another's put there
+    // meanwhile: EEXIST).
     bool Make(const QString &DocDir, const QString &Name);
     TFound Found() const { return FFound; }
-    // The names in it (links and other entries too), sorted.
+    // The names in it (links and other entries too, not its mark), sorted.
     QStringList Entries() const;
     // A regular file (not a link) stands at Name in it.
     bool HasFile(const QString &Name) const;
@@ -85,8 +93,8 @@ public:
     bool MoveTo(const QString &To, const TRestoreFolder *Into = nullptr);
     // Removes what was found at the name: this folder with all in it through
     // its descriptors, and its name only while it still is this folder; a
-    // link or anything else as itself; another user's folder stays. True
-    // when it is gone.
+    // link or anything else as itself; a folder that is not the program's
+    // stays. True when it is gone.
     bool Remove();
     // Its entries reach the disk.
     void Sync() const;
@@ -99,11 +107,11 @@ private:
 };
 
 // A new empty staging folder Name (RestoreStagingName, ImportStagingName) in
-// DocDir. What stood at its name goes first: a folder of this user's (an
-// earlier run's copies) with all in it, a link or anything else as itself;
-// another user's folder is renamed as itself beside it, and Notice says
-// where. False with Error in the interface's words, and nothing changed, when
-// the folder cannot be made.
+// DocDir. What stood at its name goes first: a folder of the program's (an
+// earlier run's copies) with all in it, a link as itself; anything else (a
+// folder without the program's mark, another user's, a file) is renamed as
+// itself beside it, untouched, and Notice says where. False with Error in the
+// interface's words, and nothing changed, when the folder cannot be made.
 bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolder &Folder, QString &Error,
                        QString *Notice = nullptr);
 
@@ -138,8 +146,9 @@ struct TRestoreNote {
 using TRestoreFileCheck = std::function<QString(const QString &File, const QString &Name)>;
 
 // At start, before any file of the set is opened: removes the journal's
-// temporaries and a killed import's exchange file; renames another user's
-// folder at a restore folder's name as itself, noted; finishes a swap left by a
+// temporaries, a killed import's folder and exchange file; renames what
+// stands at a work folder's name and is not the program's (a folder without
+// its mark, another user's) as itself, noted; finishes a swap left by a
 // killed restore after checking each new file (CheckFile) and that the new
 // set opens (NewSetOpens), else undoes it. A journal marked complete is
 // trusted only while every file it names stands in DocDir and none is still

@@ -32,6 +32,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadMath.h"
 #include "foundation/VadError.h"
@@ -58,6 +59,14 @@ TDidIriz *DidIriz1 = nullptr;
 namespace {
 // Far past any options file.
 constexpr qint64 LegacyOpMaxBytes = 16 << 20;
+
+// What stands at Name in Folder where Id's file is the user's own input:
+// NotOwn or SecondName where it is passed over, else Read.
+TNameRead passedOverAt(const TFolder &Folder, const QString &Name, TProgramName Id)
+{
+    const TNameRead r = TFolderFile(Folder, Name, NameTrust(Id)).Result();
+    return r == TNameRead::NotOwn || r == TNameRead::SecondName ? r : TNameRead::Read;
+}
 }
 
 TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
@@ -69,6 +78,10 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
                                      {f->Shown().Words(), QDir::toNativeSeparators(f->LinkWayOpen())}};
         else if (f->LinkRefused())
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
+    // A folder beside the program that another user may change is passed
+    // over for the user's data folder, and said at every start while it is so.
+    for (const TPassedOverFolder &p : PassedOverFolders)
+        StartNotes << TStartNote{p.NoteKey(), p.NoteArgs()};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {DocFolder().Shown().Words()}};
@@ -86,7 +99,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             }
             try {
                 TVadXMLDocument doc;
-                doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File));
+                doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File), TTrust::AnyFile);
             } catch (const EVadError &e) {
                 return e.message();
             }
@@ -128,6 +141,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     NowCMDJOp = std::make_unique<TVadCMDJOp>(VadCMDJ->MyCMDJ->CMDJDate);
     UseBirDB = true;
     OpLoad(true);
+    notePassedOverInput();
     TempDate = std::make_unique<TVadDate>(false);
     NowDate = std::make_unique<TVadDate>(false);
     SyncDateOp();
@@ -318,29 +332,29 @@ void TDidIriz::OpLoad(bool SetSleep)
     if (DocFolder().IsOpen() && KindAt(DocFolder(), NameOfPath(set0)) == TPathKind::None)
         copyLegacyOpFile(set0);
     FSysOpUnread = FMpOpUnread = false;
-    // No file of the user's own at the name (none, or another user's): the
-    // values in force are written at the close, so it holds one.
-    const auto notOwn = [](const QString &File) {
+    // No file of the user's own at the name (none, another user's, a second
+    // name): the values in force are written at the close, so it holds one.
+    const auto notOwn = [](const QString &File, TProgramName Id) {
         struct stat st {};
         return DocFolder().IsOpen() &&
                (::fstatat(DocFolder().Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                st.st_uid != ::geteuid());
+                st.st_uid != ::geteuid() || passedOverAt(DocFolder(), NameOfPath(File), Id) != TNameRead::Read);
     };
-    FSysOpMissing = notOwn(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn));
+    FSysOpMissing = notOwn(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet);
     try {
         SysOp->OpLoad(SetSleep);
     } catch (const EVadError &e) {
-        FSysOpUnread = true;
-        keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), e);
+        // Another user's file passed over is none of the user's: the
+        // defaults stand as stored, and a close keeps them where it can.
+        FSysOpUnread = !keepOpFileAside(TSysOp::SysOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::SysOpSet, e);
     }
     for (const TSysOp::TRefusedValue &v : SysOp->RefusedValues)
         StartNotes << TStartNote{v.Key, v.Args};
-    FMpOpMissing = notOwn(MpOpSectPathFile(SysOp->MpOpSectSrn));
+    FMpOpMissing = notOwn(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet);
     try {
         MpOpLoad(-1, SysOp->MpOpSectSrn);
     } catch (const EVadError &e) {
-        FMpOpUnread = true;
-        keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), e);
+        FMpOpUnread = !keepOpFileAside(MpOpSectPathFile(SysOp->MpOpSectSrn), TProgramName::MpOpSet, e);
     }
     NowCMDJOp->Assign(*VadCMDJ->VadCMDJOp);
     TakeOpAsStored();
@@ -358,13 +372,25 @@ void TDidIriz::TakeOpAsStored()
     }
 }
 
+void TDidIriz::notePassedOverInput()
+{
+    // The user's own input read later (the groups, the window's place):
+    // another user's file at its name is said at the start, once.
+    for (const TProgramName id : {TProgramName::Groups, TProgramName::WindowPositions}) {
+        const QString name = ProgramFileName(id);
+        if (const TNameRead r = passedOverAt(DocFolder(), name, id); r != TNameRead::Read)
+            StartNotes << TStartNote{WhyLeftKey(r), {DocFolder().Shown(name).Words()}};
+    }
+}
+
 void TDidIriz::copyLegacyOpFile(const QString &Set0)
 {
     // Only the user's own file is taken as the user's options, read through
     // what was opened; the old file stays.
-    TFolderFile old(DocFolder(), QStringLiteral("SysOp.set"), TTrust::OwnFile);
+    const QString legacy = ProgramFileName(TProgramName::LegacySysOp);
+    TFolderFile old(DocFolder(), legacy, NameTrust(TProgramName::LegacySysOp));
     QByteArray data;
-    const QString name = DocFolder().Shown(QStringLiteral("SysOp.set")).Words();
+    const QString name = DocFolder().Shown(legacy).Words();
     if (old.IsOpen() && old.ReadAll(data, LegacyOpMaxBytes)) {
         if (!VadWriteFile(DocFolder(), NameOfPath(Set0), data)) {
             const int error = errno;
@@ -378,12 +404,18 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
     }
 }
 
-void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
+bool TDidIriz::keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E)
 {
+    const TFolder folder = FolderOfPath(FileName);
+    // Another user's file, or a second name, is none of the user's options:
+    // passed over as it stands, and said.
+    if (const TNameRead r = passedOverAt(folder, NameOfPath(FileName), Id); r != TNameRead::Read) {
+        StartNotes << TStartNote{WhyLeftKey(r), {ShownPath(FileName).Words()}};
+        return true;
+    }
     // A file that cannot even be read is left where it is; a pipe or a device
     // (or a link to one), never read, goes aside as itself.
     QString kept;
-    const TFolder folder = FolderOfPath(FileName);
     const TPathKind kind = KindAt(folder, NameOfPath(FileName));
     // A link is looked through only to tell a pipe or a device behind it.
     struct stat target {};
@@ -399,13 +431,14 @@ void TDidIriz::keepOpFileAside(const QString &FileName, const EVadError &E)
     StartNotes << (kept.isEmpty() ? TStartNote{QStringLiteral("OpFileError"), {name}}
                                   : TStartNote{odd ? QStringLiteral("OpFileOdd") : QStringLiteral("OpFileBad"),
                                                {name, kept}});
+    return false;
 }
 
 bool TDidIriz::recordsWritable()
 {
     // As the system asks it of this user, through the held folder.
-    const QByteArray name = QByteArrayLiteral("VadBir.sqlite");
-    if (!DocFolder().IsOpen() || KindAt(DocFolder(), QString::fromLatin1(name)) != TPathKind::File)
+    const QByteArray name = QFile::encodeName(ProgramFileName(TProgramName::Records));
+    if (!DocFolder().IsOpen() || KindAt(DocFolder(), QFile::decodeName(name)) != TPathKind::File)
         return true;
     return ::faccessat(DocFolder().Fd(), name.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
@@ -415,7 +448,7 @@ QString TDidIriz::RecordsRefusal()
     if (recordsWritable())
         return {};
     return VadFormat(Translate(QStringLiteral("BirDBSaveRefused")),
-                     {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words()});
+                     {DocFolder().Shown(ProgramFileName(TProgramName::Records)).Words()});
 }
 
 QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const TFolder &Doc, bool DocPathError)
@@ -426,28 +459,39 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("BirDBUnreadable"), {native(Note.SetAsideFile)}};
     if (!Note.WordSetAside.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBOdd"),
-                            {Doc.Shown(QStringLiteral("VadWord.sqlite")).Words(), native(Note.WordSetAside)}};
+                            {Doc.Shown(ProgramFileName(TProgramName::WordBase)).Words(), native(Note.WordSetAside)}};
     for (const QString &file : Note.NotRegular) {
         // A side file there keeps its database closed; the note says who may remove it.
         const bool side = std::any_of(DBSideSuffixes().cbegin(), DBSideSuffixes().cend(),
                                       [&file](const QString &S) { return file.endsWith(S); });
-        const bool word = NameOfPath(file).startsWith(QLatin1String("VadWord.sqlite"));
-        notes << TStartNote{!side ? QStringLiteral("DBNotRegular")
-                                  : word ? QStringLiteral("WordSideFileInTheWay") : QStringLiteral("DBSideFileInTheWay"),
+        const bool word = NameOfPath(file).startsWith(ProgramFileName(TProgramName::WordBase));
+        notes << TStartNote{Note.SecondName.contains(file) ? QStringLiteral("DBSecondNameStays")
+                            : !side                        ? QStringLiteral("DBNotRegular")
+                            : word                         ? QStringLiteral("WordSideFileInTheWay")
+                                                           : QStringLiteral("DBSideFileInTheWay"),
                             {native(file)}};
     }
+    for (const auto &[file, aside] : Note.SecondNameAside)
+        notes << TStartNote{QStringLiteral("DBSecondNameAside"), {native(file), native(aside)}};
     for (const auto &[side, aside] : Note.SideFilesAside)
         notes << TStartNote{QStringLiteral("DBSideFileAside"), {native(side), native(aside)}};
     for (const QString &side : Note.SideFilesIgnored)
         notes << TStartNote{QStringLiteral("DBSideFileIgnored"), {native(side)}};
     for (const auto &[side, db] : Note.SideFilesUnreadable)
         notes << TStartNote{QStringLiteral("DBSideFileUnreadable"), {native(side), native(db)}};
+    for (const auto &[side, db] : Note.SideFilesReadOnly)
+        notes << TStartNote{QStringLiteral("DBSideFileReadOnly"), {native(side), native(db)}};
     for (const auto &[side, db] : Note.SideFilesNotTaken)
         notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
-    // Another user's journal or log: named with its owner, set aside or in the way.
+    // Another user's journal or log: named with its owner, set aside or in
+    // the way; one with a second name, as such.
     for (const TForeignDBSide &f : Note.SideFilesForeign)
-        notes << (f.Aside.isEmpty() ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
-                                    : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
+        notes << (f.SecondName ? (f.Aside.isEmpty()
+                                      ? TStartNote{QStringLiteral("DBSideFileSecondNameStays"), {native(f.Side), native(f.Db)}}
+                                      : TStartNote{QStringLiteral("DBSideFileSecondNameAside"), {native(f.Side), native(f.Aside)}})
+                  : f.Aside.isEmpty()
+                      ? TStartNote{QStringLiteral("DBSideFileForeign"), {native(f.Side), native(f.Db), f.Owner}}
+                      : TStartNote{QStringLiteral("DBSideFileForeignAside"), {native(f.Side), f.Owner, native(f.Aside)}});
     if (!Note.WordCopyFailedOf.isEmpty())
         notes << TStartNote{QStringLiteral("WordDBReadCopyError"), {native(Note.WordCopyFailedOf)}};
     if (!Note.NoLocksIn.isEmpty())
@@ -459,7 +503,7 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
     if (Note.ConvertFailed)
         notes << TStartNote{QStringLiteral("BirDBConvertError"), {Note.ConvertError}};
     else if (Note.CopyFailed)
-        notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(QStringLiteral("VadBir.sqlite")).Words()}};
+        notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(ProgramFileName(TProgramName::Records)).Words()}};
     else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
     else if (!Note.OpenError.isEmpty() && !DocPathError)
@@ -531,7 +575,7 @@ void TDidIriz::opSave(bool ChangedOnly)
 
 QString TDidIriz::MpOpSectPathFile(int SectNo1)
 {
-    return HeldPath(DocFolder(), QStringLiteral("MpOp%1.set").arg(FloorMod(SectNo1, 6)));
+    return HeldPath(DocFolder(), ProgramFileName(TProgramName::MpOpSet, FloorMod(SectNo1, 6)));
 }
 
 void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
@@ -540,7 +584,7 @@ void TDidIriz::MpOpLoad(int DidIrizNo1, int SectNo1)
     if (KindAt(DocFolder(), NameOfPath(file)) == TPathKind::None)
         return;
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
+    doc.LoadSettingsFile(DocFolder(), NameOfPath(file), NameTrust(TProgramName::MpOpSet));
     for (const TMpOpEntry &e : mpOpEntries(*this))
         if (servesModule(e, DidIrizNo1))
             e.Load(doc.Root(), DidIrizNo1);
@@ -550,8 +594,10 @@ void TDidIriz::mpOpForm(TVadXMLDocument &doc, int DidIrizNo1, int SectNo1)
 {
     const QString file = MpOpSectPathFile(SectNo1);
     doc.Root()->SetName(QStringLiteral("MpOp"));
-    if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None)
-        doc.LoadSettingsFile(DocFolder(), NameOfPath(file));
+    // The other modules' options are kept from the user's own file only.
+    if (DidIrizNo1 >= 0 && KindAt(DocFolder(), NameOfPath(file)) != TPathKind::None &&
+        passedOverAt(DocFolder(), NameOfPath(file), TProgramName::MpOpSet) == TNameRead::Read)
+        doc.LoadSettingsFile(DocFolder(), NameOfPath(file), NameTrust(TProgramName::MpOpSet));
     const auto entries = mpOpEntries(*this);
     if (DidIrizNo1 >= 0)
         for (const TMpOpEntry &e : entries)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class EVadError;
+enum class TProgramName;
 class QObject;
 class QSqlQuery;
 class TFolder;
@@ -223,10 +224,15 @@ private:
     bool FSysOpMissing = false, FMpOpMissing = false; // nor found the user's own: written once, silently
 
     TSubRowOptions SubRowOptions() const;
-    // Renames a malformed option file to ".bad" (a free name) and notes it.
     // A legacy "SysOp.set" of the user's own copied to set 0's file Set0.
     void copyLegacyOpFile(const QString &Set0);
-    void keepOpFileAside(const QString &FileName, const EVadError &E);
+    // Renames a malformed option file (of the row Id) to ".bad" (a free
+    // name) and notes it; another user's file, or a second name, is left as
+    // it stands and noted (true: passed over, as no file of the user's).
+    bool keepOpFileAside(const QString &FileName, TProgramName Id, const EVadError &E);
+    // Notes another user's file at the names of the user's own input that
+    // the start does not read (the groups, the window's place).
+    void notePassedOverInput();
 };
 
 extern TDidIriz *DidIriz1;

@@ -16,6 +16,7 @@
 #include "foundation/HeldFolder.h"
 #include "foundation/FuncHtml.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -467,9 +468,10 @@ void TSysOp::Exchange(TExchange &Io)
         // a digest at once and written as one on the next save.
         QString stored;
         Io.Text(QStringLiteral("Password"), stored);
+        FScrambledRead = !stored.isEmpty() && !sysop::isDigest(stored);
         if (stored.isEmpty())
             FPasswordDigest.clear();
-        else if (sysop::isDigest(stored))
+        else if (!FScrambledRead)
             FPasswordDigest = stored;
         else
             SetPassword(DecodeStr(stored, sysop::kPasswordKey, 4));
@@ -631,6 +633,7 @@ void TSysOp::RefuseForeignValues()
 void TSysOp::LoadFromFile(const QString &FileName)
 {
     RefusedValues.clear();
+    FScrambledRead = false;
     const TFolder folder = FolderOfPath(FileName);
     if (KindAt(folder, NameOfPath(FileName)) == TPathKind::None) {
         MpOpSectName = VadFormat(Translate(QStringLiteral("MpOpSect")), {MpOpSectSrn + 1});
@@ -638,7 +641,7 @@ void TSysOp::LoadFromFile(const QString &FileName)
     }
     TVadXMLDocument doc;
     try {
-        doc.LoadSettingsFile(folder, NameOfPath(FileName));
+        doc.LoadSettingsFile(folder, NameOfPath(FileName), NameTrust(TProgramName::SysOpSet));
     } catch (const EVadError &e) {
         // A set whose file cannot be read still has a name.
         if (MpOpSectName.isEmpty())
@@ -678,8 +681,10 @@ void TSysOp::SaveToFile(const QString &FileName)
     TVadXMLDocument doc;
     writtenForm(doc);
     doc.SaveToFile(folder, NameOfPath(FileName), false);
-    if (abs == QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath())
+    if (abs == QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath()) {
+        FScrambledRead = false;
         TakeAsStored();
+    }
 }
 
 void TSysOp::writtenForm(TVadXMLDocument &Doc)
@@ -708,6 +713,7 @@ void TSysOp::TakeAsStored()
 {
     FStoredName = QFileInfo(SysOpSectPathFile(MpOpSectSrn)).absoluteFilePath();
     StoredForm(FStoredWhole, FStoredSettings);
+    FStoredScrambled = FScrambledRead;
 }
 
 TSysOp::TChange TSysOp::Change()
@@ -718,12 +724,14 @@ TSysOp::TChange TSysOp::Change()
     StoredForm(whole, settings);
     if (settings != FStoredSettings)
         return TChange::Setting;
-    return whole != FStoredWhole ? TChange::Remembered : TChange::None;
+    // The file still holds the password's reversible form: written as a
+    // digest where it can be, as a remembered place is.
+    return whole != FStoredWhole || FStoredScrambled ? TChange::Remembered : TChange::None;
 }
 
 QString TSysOp::SysOpSectPathFile(int SectNo1)
 {
-    return HeldPath(DocFolder(), QStringLiteral("SysOp%1.set").arg(FloorMod(SectNo1, OpSectCount)));
+    return HeldPath(DocFolder(), ProgramFileName(TProgramName::SysOpSet, FloorMod(SectNo1, OpSectCount)));
 }
 
 bool TSysOp::OpFileExist() const

@@ -71,7 +71,9 @@ public:
     // Flow ranges from today.
     void InitFlow();
 
-    // A missing file only names a new option set. A malformed file raises
+    // A missing file only names a new option set. A file that is not the
+    // user's own (another user's, one others may write, a second name) raises
+    // EVadFileError saying so, every field unchanged. A malformed file raises
     // EVadError("Invalid file format") with every field unchanged; the next save
     // to that path keeps it aside instead of writing over it. A style or a user
     // chart script the file names that is not the program's own
@@ -81,7 +83,8 @@ public:
     void SaveToFile(const QString &FileName);
     // What differs from the file of the current set as this run last read or
     // wrote it (TakeAsStored): nothing, only the remembered places ("Last..."
-    // keys: the group, order or chart last shown), or a setting.
+    // keys: the group, order or chart last shown) or the password's older
+    // scrambled form still in the file, or a setting.
     enum class TChange { None, Remembered, Setting };
     TChange Change();
     // The values in force are what the current set's file holds.
@@ -260,6 +263,8 @@ private:
 
     QString FStoredName;                   // the file the two forms below stand for
     QByteArray FStoredWhole, FStoredSettings;
+    bool FStoredScrambled = false;         // that file holds the password's older scrambled form
+    bool FScrambledRead = false;           // the last load read the scrambled form, not written since
 
     QString FPasswordDigest; // stored form, empty = no lock
     QString FBadFile;        // a file whose last load failed: kept aside on save

@@ -2,6 +2,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FolderReader.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/ProgramNames.h"
 #include "core/SoftSysOp.h"
 
 #include "foundation/Func.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The name stored in set n's system option file; empty when the file or the
-// key is missing or the file cannot be read.
+// key is missing or the file cannot be read or is not the user's own.
 QString storedSectName(int n, bool &Found)
 {
     Found = false;
@@ -24,7 +25,7 @@ QString storedSectName(int n, bool &Found)
         return {};
     try {
         TVadXMLDocument doc;
-        doc.LoadSettingsFile(DocFolder(), file);
+        doc.LoadSettingsFile(DocFolder(), file, NameTrust(TProgramName::SysOpSet));
         const int i = doc.Root()->Find(QStringLiteral("MpOpSectName"));
         if (i < 0)
             return {};

@@ -71,7 +71,7 @@ bool diskKeepsLocks(const QString &File)
     for (const QFileInfo &f : QDir(QFileInfo(File).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         files << f.filePath();
     for (const QString &f : files) {
-        const TFolderFile file = OpenFileNoFollow(f);
+        const TFolderFile file = OpenFileNoFollow(f, TTrust::AnyFile);
         if (!file.IsOpen())
             continue;
         struct flock probe {};
@@ -92,14 +92,32 @@ QString DBErrorText(const QSqlError &E)
     const QString t = E.databaseText().trimmed();
     bool coded = false;
     const int code = E.nativeErrorCode().toInt(&coded) & 0xFF;
-    // A journal or log that is no regular file (another user's pipe) stands in the way: named.
+    // A journal or log the connection could not take (another user's pipe or
+    // journal, one beside another file than the one it holds): named, with
+    // the database it stands beside and what to do.
     constexpr int sqliteCantOpen = 14;
-    QString owner;
-    if (const QString side = TakeRefusedDBSide(&owner); !side.isEmpty() && coded && code == sqliteCantOpen) {
-        // Another user's journal is named with its owner.
-        if (!owner.isEmpty())
-            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {ShownPath(side).Words(), owner});
-        return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {ShownPath(side).Words()});
+    QString side, owner;
+    if (const TDBSideRefusal why = TakeRefusedDBSide(side, &owner);
+        why != TDBSideRefusal::None && coded && code == sqliteCantOpen) {
+        QString db = side;
+        for (const QString &s : DBSideSuffixes())
+            if (side.endsWith(s))
+                db = side.chopped(s.size());
+        const QString shownSide = ShownPath(side).Words(), shownDb = ShownPath(db).Words();
+        switch (why) {
+        case TDBSideRefusal::Others:
+            return VadFormat(Translate(QStringLiteral("DBSideFileOthers")), {shownSide, owner});
+        case TDBSideRefusal::SecondName:
+            return VadFormat(Translate(QStringLiteral("DBSideFileSecondName")), {shownSide});
+        case TDBSideRefusal::NotBeside:
+            return VadFormat(Translate(QStringLiteral("DBSideFileNotBeside")), {shownSide, shownDb});
+        case TDBSideRefusal::ReadOnly:
+            return VadFormat(Translate(QStringLiteral("DBSideFileReadOnly")), {shownSide, shownDb});
+        case TDBSideRefusal::Unreadable:
+            return VadFormat(Translate(QStringLiteral("DBSideFileUnreadable")), {shownSide, shownDb});
+        default:
+            return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {shownSide});
+        }
     }
     // The database file itself: a link, a pipe, a second name at its name.
     QString file;
@@ -461,22 +479,26 @@ QString uniqueFileName(const QString &Dir, const QString &Stem, const QString &E
     return p;
 }
 
+// A file at a database's name with a second name where others may write
+// (their hard link to a private file).
+bool secondNamedDB(const QString &File)
+{
+    const TFolder folder = FolderOfPath(File);
+    struct stat st;
+    return ::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && SecondNameInSharedFolder(folder.Fd(), st);
+}
+
 // What stands at a database's name and is never opened there: a link,
 // wherever it leads (SQLite would read and write what it leads to), a pipe
 // or a device (a read would wait on it or never end), a file with a second
-// name where others may write (their hard link to a private file).
+// name where others may write.
 bool oddDBEntry(const QString &File)
 {
-    const TFolder folder = FolderOfPath(File);
-    const TPathKind kind = KindAt(folder, NameOfPath(File));
-    if (kind == TPathKind::Link || kind == TPathKind::Other)
-        return true;
-    // A second name where others may write: another user's hard link.
-    struct stat st;
-    return kind == TPathKind::File &&
-           ::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(File)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           SecondNameInSharedFolder(folder.Fd(), st);
+    const TPathKind kind = KindAt(FolderOfPath(File), NameOfPath(File));
+    return kind == TPathKind::Link || kind == TPathKind::Other || secondNamedDB(File);
 }
+
 
 // The journal or log of Db that is no regular file (a link, a pipe), which a
 // folder that takes no writes keeps beside it: it may hold a save cut short.
@@ -995,6 +1017,12 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
         SQLDBClose(VadWordDB);
         return open(QString(), false, false);
     }
+    // Nor while a save cut short stands in a journal this user may only read.
+    if (const QString side = QFileInfo(DocAt()).isWritable() ? ReadOnlyHotDBJournal(word) : QString(); !side.isEmpty()) {
+        Note.SideFilesReadOnly.append({side, word});
+        SQLDBClose(VadWordDB);
+        return open(QString(), false, false);
+    }
     if (QFileInfo(DocAt()).isWritable() || !QFileInfo(word).isFile() || DBSideFiles(word).isEmpty())
         return open(word, false, false);
     // What the base holds whole is unknown while such a side file stands.
@@ -1030,10 +1058,11 @@ void showNote(TOpenDBNote &Note)
     for (QString *f : {&Note.SetAsideFile, &Note.OldStoreFile, &Note.WordSetAside, &Note.ReadOnlyCopyOf,
                        &Note.WordCopyFailedOf, &Note.NoLocksIn, &Note.OpenFailedOf})
         *f = ShownPath(*f).Words();
-    for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular})
+    for (QStringList *l : {&Note.SideFilesIgnored, &Note.NotRegular, &Note.SecondName})
         for (QString &f : *l)
             f = ShownPath(f).Words();
-    for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable, &Note.SideFilesNotTaken})
+    for (auto *l : {&Note.SideFilesAside, &Note.SideFilesUnreadable, &Note.SideFilesNotTaken, &Note.SecondNameAside,
+                    &Note.SideFilesReadOnly})
         for (auto &[a, b] : *l) {
             a = ShownPath(a).Words();
             b = ShownPath(b).Words();
@@ -1071,8 +1100,8 @@ TOpenDBNote TVadDB::OpenDB()
     // itself, is never played back: it goes aside as itself where the folder
     // lets the user, else it keeps its database closed.
     for (const QString &db : {bir, word})
-        for (const auto &[side, owner] : NotTakenDBSides(db))
-            note.SideFilesForeign.append({side, owner, db, SetAsideAsItself(side)});
+        for (const TNotTakenDBSide &side : NotTakenDBSides(db))
+            note.SideFilesForeign.append({side.Side, side.Owner, side.SecondName, db, SetAsideAsItself(side.Side)});
     // One that stays in a folder that takes writes (another user's, where the
     // sticky bit lets only its owner move it) stands in the way of its database.
     if (QFileInfo(DocAt()).isWritable())
@@ -1083,17 +1112,24 @@ TOpenDBNote TVadDB::OpenDB()
     // Records or a word base that is a link (wherever it leads), a pipe or a
     // device is never opened: it goes aside as itself and the name is then
     // free, as if missing.
-    if (oddDBEntry(bir)) {
-        note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
-        if (note.SetAsideFile.isEmpty())
-            note.NotRegular << bir;
-    }
+    // One with a second name is said as such.
+    const auto setAside = [&note](const QString &File, QString &Aside, const std::function<QString()> &Move) {
+        const bool second = secondNamedDB(File);
+        const QString moved = Move();
+        if (moved.isEmpty())
+            note.NotRegular << File;
+        if (second && moved.isEmpty())
+            note.SecondName << File;
+        else if (second)
+            note.SecondNameAside.append({File, moved});
+        else
+            Aside = moved;
+    };
+    if (oddDBEntry(bir))
+        setAside(bir, note.SetAsideFile, [&bir] { return SetAsideDB(bir, QStringLiteral("VadBir_unreadable")); });
     // A folder there holds no words either.
-    if (oddDBEntry(word) || KindAt(FolderOfPath(word), NameOfPath(word)) == TPathKind::Folder) {
-        note.WordSetAside = SetAsideAsItself(word);
-        if (note.WordSetAside.isEmpty())
-            note.NotRegular << word;
-    }
+    if (oddDBEntry(word) || KindAt(FolderOfPath(word), NameOfPath(word)) == TPathKind::Folder)
+        setAside(word, note.WordSetAside, [&word] { return SetAsideAsItself(word); });
     OpenError.clear();
     FBirClosedKey.clear();
     FBirClosedArgs.clear();
@@ -1103,11 +1139,16 @@ TOpenDBNote TVadDB::OpenDB()
     TBirSource source{bir, false};
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
-        OpenError = VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()});
+        OpenError = VadFormat(Translate(note.SecondName.contains(bir) ? QStringLiteral("DBSecondNameStays")
+                                                                      : QStringLiteral("DBNotRegular")),
+                              {ShownPath(bir).Words()});
     } else if (const QString side = foreignSideStays(note, bir); !side.isEmpty()) {
         const auto it = std::find_if(note.SideFilesForeign.cbegin(), note.SideFilesForeign.cend(),
                                      [&side](const TForeignDBSide &F) { return F.Side == side; });
-        closeBirFor(QStringLiteral("DBSideFileForeign"), {side, bir, it->Owner});
+        if (it->SecondName)
+            closeBirFor(QStringLiteral("DBSideFileSecondNameStays"), {side, bir});
+        else
+            closeBirFor(QStringLiteral("DBSideFileForeign"), {side, bir, it->Owner});
         source = {};
     } else if (const QString side = sideInTheWay(note, bir); !side.isEmpty()) {
         closeBirFor(QStringLiteral("DBSideFileInTheWay"), {side});
@@ -1117,6 +1158,13 @@ TOpenDBNote TVadDB::OpenDB()
         for (const QString &s : unreadable)
             note.SideFilesUnreadable.append({s, bir});
         closeBirFor(QStringLiteral("DBSideFileUnreadable"), {unreadable.first(), bir});
+        source = {};
+    } else if (const QString side = QFileInfo(DocAt()).isWritable() ? ReadOnlyHotDBJournal(bir) : QString();
+               !side.isEmpty()) {
+        // A save cut short that this user cannot roll back: the records are
+        // torn until it can be.
+        note.SideFilesReadOnly.append({side, bir});
+        closeBirFor(QStringLiteral("DBSideFileReadOnly"), {side, bir});
         source = {};
     } else if (!diskKeepsLocks(bir)) {
         // Every read would be refused as locked: said as the disk's.
@@ -1154,7 +1202,10 @@ TOpenDBNote TVadDB::OpenDB()
             // A link put at the name meanwhile: said in the words of the
             // language the start shows its notes in.
             if (oddDBEntry(bir)) {
-                closeBirFor(QStringLiteral("DBNotRegular"), {bir});
+                if (secondNamedDB(bir))
+                    note.SecondName << bir;
+                closeBirFor(note.SecondName.contains(bir) ? QStringLiteral("DBSecondNameStays") : QStringLiteral("DBNotRegular"),
+                            {bir});
                 note.OpenError.clear();
                 note.NotRegular << bir;
             } else if (dynamic_cast<const EVadDBError *>(&e)) {
@@ -1169,7 +1220,7 @@ TOpenDBNote TVadDB::OpenDB()
         birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
-    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"));
+    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"), TTrust::AnyFile);
     if (master.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
         // Copied from the master checked above, as the word list's restore
         // copies it; a failed copy leaves no file: the next start tries again.

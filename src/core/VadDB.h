@@ -89,6 +89,7 @@ enum class TDBFuncType { Del, Edit, Sel, Next };
 struct TForeignDBSide {
     QString Side;
     QString Owner; // its owner's name
+    bool SecondName = false; // not taken for a second name it has (a hard link), whoever its owner
     QString Db;    // the database it stands beside
     QString Aside; // where it was set aside as itself; empty: it stays, and Db stays closed
 };
@@ -117,11 +118,21 @@ struct TOpenDBNote {
     // moved away, or a journal or log beside them that is none (another
     // user's in a folder with the sticky bit): never opened.
     QStringList NotRegular;
+    // The records or the word base with a second name (a hard link) where
+    // others may write, never taken as the program's own: moved here as
+    // themselves, a new one made in their place (file, where it went); and
+    // those of NotRegular that are such a file.
+    QList<std::pair<QString, QString>> SecondNameAside;
+    QStringList SecondName;
     QString ReadOnlyCopyOf;
     bool CopyFailed = false; // no private copy of the records could be made: OpenError says so
     // A journal or log beside the records or the word base that cannot be read
     // (side file, its database): that database is not opened.
     QList<std::pair<QString, QString>> SideFilesUnreadable;
+    // A journal holding a save cut short that this user may only read, so
+    // that the save cannot be rolled back (side file, its database): that
+    // database is not opened.
+    QList<std::pair<QString, QString>> SideFilesReadOnly;
     // A journal or log that is no regular file (a link, a pipe) beside the
     // records or the word base in a folder that takes no writes, where it
     // cannot be moved away and may hold a save cut short (side file, its

@@ -367,7 +367,7 @@ bool TVadDB::copyShippedWordBase(const TFolderFile &Master)
 bool TVadDB::RestoreWordDB()
 {
     const QString master = DataDir + QStringLiteral("VadWord.sqlite");
-    const TFolderFile shipped = OpenFileNoFollow(master);
+    const TFolderFile shipped = OpenFileNoFollow(master, TTrust::AnyFile);
     if (!shipped.IsOpen())
         return false;
     DropWordQueries();

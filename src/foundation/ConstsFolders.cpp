@@ -9,6 +9,11 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
 
+#include <grp.h>
+#include <pwd.h>
+
+#include <vector>
+
 QString SysPath;
 QString DataPath;
 QString ephePath;
@@ -25,6 +30,7 @@ QString SnapPath;
 QString DownloadPath;
 QString ProgramDocPathRefused;
 bool ProgramInstalled = false;
+QList<TPassedOverFolder> PassedOverFolders;
 
 int ShowDateOrder = 0;
 
@@ -109,14 +115,6 @@ int ShowDateOrder_()
     return ShowDateOrderOf(QLocale::system().dateFormat(QLocale::ShortFormat));
 }
 
-void ConstCreateDir()
-{
-    VadCreateDir(DocPath);
-    VadCreateDir(SDCardPath);
-    VadCreateDir(SnapPath);
-    VadCreateDir(BackupPath);
-}
-
 const TFolder &DocFolder() { return ProgramFolder(DocPath); }
 const TFolder &TempFolder() { return ProgramFolder(TempPath); }
 const TFolder &BackupFolder() { return ProgramFolder(BackupPath); }
@@ -166,6 +164,76 @@ QString UserFilesFolder(const QString &ProgramDir)
     return user;
 }
 
+namespace {
+// The folder Name beside the program (ending with "/"), held; made first
+// where no one else may change what the program folder holds. Where the
+// user may write it (or it is still to be made) and another user may change
+// what it holds, the one in UserDir instead, noted in PassedOverFolders.
+// One the user may not write (records shared read-only) and one that could
+// not be had stay as they are, the start saying why.
+// Above: what lets another user change what the program folder holds.
+QString userFolder(const QString &Name, const QString &UserDir, const TOpenWay &Above)
+{
+    const QString beside = SysPath + Name + u'/';
+    if (UserDir.isEmpty())
+        return beside;
+    if (!Above)
+        VadCreateDir(beside);
+    const TFolder &held = ProgramFolder(beside);
+    if (held.IsOpen() && !QFileInfo(held.At()).isWritable())
+        return beside;
+    TOpenWay why = Above;
+    if (!why && held.IsOpen())
+        why = OpenWayOf(held);
+    if (!why)
+        return beside;
+    const QString instead = UserDir + Name + u'/';
+    PassedOverFolders << TPassedOverFolder{beside, instead, why};
+    return instead;
+}
+
+QString userName(uid_t Uid)
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd *found = nullptr;
+    return ::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(pw.pw_name)
+                                                                                  : QString::number(Uid);
+}
+
+QString groupName(gid_t Gid)
+{
+    std::vector<char> buf(16384);
+    group gr {};
+    group *found = nullptr;
+    return ::getgrgid_r(Gid, &gr, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(gr.gr_name)
+                                                                                 : QString::number(Gid);
+}
+} // namespace
+
+QString TPassedOverFolder::NoteKey() const
+{
+    switch (Why.By) {
+    case TRenamers::Owner:
+        return QStringLiteral("FolderPassedOverOwner");
+    case TRenamers::Group:
+        return QStringLiteral("FolderPassedOverGroup");
+    default:
+        return QStringLiteral("FolderPassedOverOthers");
+    }
+}
+
+QStringList TPassedOverFolder::NoteArgs() const
+{
+    QStringList args{QDir::toNativeSeparators(Folder), QDir::toNativeSeparators(Instead),
+                     QDir::toNativeSeparators(Why.Folder)};
+    if (Why.By == TRenamers::Owner)
+        args << userName(Why.Owner);
+    else if (Why.By == TRenamers::Group)
+        args << groupName(Why.Group);
+    return args;
+}
+
 void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const QString &DownloadsDir)
 {
     ShowDateOrder = ShowDateOrder_();
@@ -179,24 +247,34 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     const QString programDocs = SysPath + QStringLiteral("Documents/");
     ProgramDocPathRefused = userDir != SysPath && QFileInfo(programDocs).isDir() ? programDocs : QString();
     ProgramInstalled = userDir != SysPath && InstalledProgramFolder(SysPath);
+    PassedOverFolders.clear();
     DocPath = userDir + QStringLiteral("Documents/");
     TempPath = userDir + QStringLiteral("tmp/");
-    SDCardPath = DocPath;
-    ShareDocPath = TempPath;
+    BackupPath = userDir + QStringLiteral("Backup/");
     SnapPath = withSlash(PicturesDir.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                              : PicturesDir);
-    BackupPath = userDir + QStringLiteral("Backup/");
     DownloadPath = withSlash(DownloadsDir.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
                                  : DownloadsDir);
     // Nothing is created inside a program folder that does not exist.
-    if (!SysPath.isEmpty() && QDir(SysPath).exists()) {
-        if (userDir != SysPath)
-            QDir().mkpath(userDir);
-        VadCreateDir(DocPath);
-        VadCreateDir(TempPath);
-        ConstCreateDir();
+    const bool programThere = !SysPath.isEmpty() && QDir(SysPath).exists();
+    if (programThere && userDir == SysPath) {
+        const QString user = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const TOpenWay above = OpenWayOf(TFolder::OpenFollowingLinks(SysPath));
+        DocPath = userFolder(QStringLiteral("Documents"), user, above);
+        TempPath = userFolder(QStringLiteral("tmp"), user, above);
+        BackupPath = userFolder(QStringLiteral("Backup"), user, above);
+    }
+    SDCardPath = DocPath;
+    ShareDocPath = TempPath;
+    if (programThere) {
+        // Those beside the program userFolder made and holds already: never
+        // looked at again by their path. The user's data folder's are made here.
+        for (const QString &p : {DocPath, TempPath, BackupPath})
+            if (userDir != SysPath || !p.startsWith(SysPath))
+                VadCreateDir(p);
+        VadCreateDir(SnapPath);
         // Held from here on: what stands at their names later is never reached.
         DocFolder();
         TempFolder();

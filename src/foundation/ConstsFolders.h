@@ -1,12 +1,13 @@
 #pragma once
 // Program folders and the process-wide values many units share.
 // Folder strings end with "/" so file names can be appended directly.
+#include "foundation/HeldFolder.h"
+#include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <array>
 #include <atomic>
-
-class TFolder;
 
 // Beside the executable (or the base folder given to InitConstsFolders).
 extern QString SysPath;
@@ -78,13 +79,27 @@ bool InstalledProgramFolder(const QString &ProgramDir);
 // Where Documents, tmp and Backup live (ending with "/"): for an installed
 // program the user's data folder; else the program folder when its documents
 // folder holds records (whether it takes writes or not) or the user can write
-// it, else the user's data folder.
+// it, else the user's data folder. InitConstsFolders then passes over each
+// of the three there that another user may change (PassedOverFolders).
 QString UserFilesFolder(const QString &ProgramDir);
 // The program folder's documents folder when InitConstsFolders found it there
 // and chose the user's data folder instead; else empty.
 extern QString ProgramDocPathRefused;
 // InitConstsFolders chose the user's data folder because the program is installed.
 extern bool ProgramInstalled;
+// A documents, temporary or backup folder beside the program that the user
+// may write and another user may change (it, or a folder on its way, lets
+// them rename or remove the user's entries): InitConstsFolders used the one
+// in the user's data folder instead, and left it as it was.
+struct TPassedOverFolder {
+    QString Folder;  // beside the program, ending with "/"
+    QString Instead; // in the user's data folder, ending with "/"
+    TOpenWay Why;
+    // The start's note: the key of its words and their values.
+    QString NoteKey() const;
+    QStringList NoteArgs() const;
+};
+extern QList<TPassedOverFolder> PassedOverFolders;
 
 // The documents, temporary and backup folders, held since InitConstsFolders
 // for the whole run (ProgramFolder): every file of the program's there is
@@ -94,8 +109,6 @@ const TFolder &DocFolder();
 const TFolder &TempFolder();
 const TFolder &BackupFolder();
 
-// Creates the documents, pictures and backup folders when missing.
-void ConstCreateDir();
 
 // Date order of the system's short date format, and of a given format text.
 int ShowDateOrder_();

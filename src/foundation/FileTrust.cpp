@@ -91,11 +91,18 @@ bool OthersMayWrite(const struct stat &St)
     return (St.st_mode & S_IWGRP) && !GroupOfOwnerAlone(St.st_gid, St.st_uid);
 }
 
-bool OthersMayRename(const struct stat &Folder)
+TRenamers WhoElseMayRename(const struct stat &Folder)
 {
     if (!OwnStep(Folder.st_uid))
-        return true;
-    return OthersMayWrite(Folder) && !(Folder.st_mode & S_ISVTX);
+        return TRenamers::Owner;
+    if (!OthersMayWrite(Folder) || (Folder.st_mode & S_ISVTX))
+        return TRenamers::None;
+    return (Folder.st_mode & S_IWOTH) ? TRenamers::Others : TRenamers::Group;
+}
+
+bool OthersMayRename(const struct stat &Folder)
+{
+    return WhoElseMayRename(Folder) != TRenamers::None;
 }
 
 bool OwnFileStat(const struct stat &File)
@@ -137,6 +144,8 @@ QString WhyLeftKey(TNameRead Result)
         return QStringLiteral("NameNotOwn");
     case TNameRead::NotProgram:
         return QStringLiteral("NameNotProgram");
+    case TNameRead::SecondName:
+        return QStringLiteral("DBFileSecondName");
     default:
         return QString();
     }

@@ -28,12 +28,13 @@ enum class TNameRead {
     NotRegular, // a folder, a pipe, a device, a socket
     NotOwn,     // another user's file, or one others may write (OwnFile)
     NotProgram, // one another user wrote or may replace (ProgramFile)
+    SecondName, // one of those otherwise, but with a second name (a hard link)
     Failed,     // the system refused (Error() says why)
 };
 
 // The key of the interface's words for a name left out ("NameIsLink",
-// "NameNotRegular", "NameNotOwn", "NameNotProgram": a format naming the file); empty for
-// Read, Missing and Failed.
+// "NameNotRegular", "NameNotOwn", "NameNotProgram", "DBFileSecondName": a
+// format naming the file); empty for Read, Missing and Failed.
 QString WhyLeftKey(TNameRead Result);
 
 // Whether an entry of Owner may stand on the way a link of this user's leads:
@@ -48,10 +49,14 @@ bool GroupOfOwnerAlone(gid_t Gid, uid_t Owner);
 // Whether anyone but the owner may write what St describes: others, or a
 // group that is not the owner's alone.
 bool OthersMayWrite(const struct stat &St);
+// Who besides this user and root may rename or replace what lies in a
+// folder: None; its owner (it is neither this user's nor root's); others, or
+// its group (one with a member besides its owner), who may write it while
+// it lacks the sticky bit.
+enum class TRenamers { None, Owner, Others, Group };
+TRenamers WhoElseMayRename(const struct stat &Folder);
 // Whether another user may rename or replace what lies in the folder Folder
-// describes: it is neither this user's nor root's, or anyone but its owner
-// may write it (others, or a group with a member besides its owner) without
-// the sticky bit.
+// describes (WhoElseMayRename is not None).
 bool OthersMayRename(const struct stat &Folder);
 // The user's own file (TTrust::OwnFile): this user's or root's, under that
 // one name, writable by no one else.

@@ -110,13 +110,15 @@ void TFolderFile::open(int DirFd, const QByteArray &Name, TTrust Trust)
         ::close(fd);
         return;
     }
-    if (Trust == TTrust::OwnFile && !OwnFileStat(FStat)) {
-        FResult = TNameRead::NotOwn;
-        ::close(fd);
-        return;
-    }
-    if (Trust == TTrust::ProgramFile && !ProgramOwnFile(DirFd, FStat)) {
-        FResult = TNameRead::NotProgram;
+    const bool refused = (Trust == TTrust::OwnFile && !OwnFileStat(FStat)) ||
+                         (Trust == TTrust::ProgramFile && !ProgramOwnFile(DirFd, FStat));
+    if (refused) {
+        // A file that would count but for its second name is said as such.
+        struct stat single = FStat;
+        single.st_nlink = 1;
+        const bool second = FStat.st_nlink > 1 &&
+                            (Trust == TTrust::OwnFile ? OwnFileStat(single) : ProgramOwnFile(DirFd, single));
+        FResult = second ? TNameRead::SecondName : Trust == TTrust::OwnFile ? TNameRead::NotOwn : TNameRead::NotProgram;
         ::close(fd);
         return;
     }

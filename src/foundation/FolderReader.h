@@ -25,14 +25,15 @@ class QFile;
 int OpenRegularAt(int DirFd, const char *Name, int Flags, int Mode = 0666);
 
 // A regular file opened for reading relative to its folder's descriptor, as
-// OpenRegularAt opens it, then checked by fstat on what was opened. What is
-// used is read through it, never reopened by name.
+// OpenRegularAt opens it, then checked by fstat on what was opened against
+// whose file the caller takes there (Trust). What is used is read through it,
+// never reopened by name.
 class TFolderFile {
 public:
     TFolderFile() = default;
-    TFolderFile(const TFolder &Folder, const QString &Name, TTrust Trust = TTrust::AnyFile);
+    TFolderFile(const TFolder &Folder, const QString &Name, TTrust Trust);
     // Name in the folder open at DirFd.
-    TFolderFile(int DirFd, const QByteArray &Name, TTrust Trust = TTrust::AnyFile);
+    TFolderFile(int DirFd, const QByteArray &Name, TTrust Trust);
     ~TFolderFile();
     TFolderFile(TFolderFile &&Other) noexcept;
     TFolderFile &operator=(TFolderFile &&Other) noexcept;
@@ -61,7 +62,7 @@ public:
     // The descriptor, now the caller's.
     int Release();
     // The interface's words for a name left out (Link, NotRegular, NotOwn,
-    // Failed, naming Path); empty for Read and Missing.
+    // NotProgram, SecondName, Failed, naming Path); empty for Read and Missing.
     QString WhyLeft(const QString &Path) const;
 
 private:
@@ -91,13 +92,12 @@ QList<QByteArray> NamesAt(int Fd, bool *Listed = nullptr);
 
 // The whole regular file Name in Folder, read as TFolderFile reads, up to
 // MaxBytes: Result says what stood there (Read when Data holds it).
-TNameRead ReadFolderFile(const TFolder &Folder, const QString &Name, qint64 MaxBytes, QByteArray &Data,
-                         TTrust Trust = TTrust::AnyFile);
+TNameRead ReadFolderFile(const TFolder &Folder, const QString &Name, qint64 MaxBytes, QByteArray &Data, TTrust Trust);
 
 // A file named by a path (picked in a dialog, named by a script, shipped):
 // TFolderFile(FolderOfPath(Path), NameOfPath(Path)): the name itself never
 // followed, no pipe waited on, a regular file only.
-TFolderFile OpenFileNoFollow(const QString &Path, TTrust Trust = TTrust::AnyFile);
+TFolderFile OpenFileNoFollow(const QString &Path, TTrust Trust);
 
 // What stands at Name in Folder itself, a link never followed.
 enum class TPathKind { None, File, Folder, Link, Other };

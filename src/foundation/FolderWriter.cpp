@@ -133,7 +133,7 @@ void TVadFileWriter::Cancel()
 TFolderFile TVadFileWriter::ReadBack() const
 {
     // The work folder is this writer's alone: nobody else puts a name there.
-    return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp) : TFolderFile();
+    return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp, TTrust::AnyFile) : TFolderFile();
 }
 
 bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data, int Mode)
@@ -171,6 +171,16 @@ bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByte
         return false;
     }
     return true;
+}
+
+bool ExchangeAt(int AFd, const QByteArray &A, int BFd, const QByteArray &B)
+{
+    return ::renameat2(AFd, A.constData(), BFd, B.constData(), RENAME_EXCHANGE) == 0;
+}
+
+bool ExchangeUnsupported(int Error)
+{
+    return Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP;
 }
 
 bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder &To, const QString &ToName)
@@ -291,6 +301,12 @@ void emptyFolderAt(int Fd, int Depth)
     }
 }
 
+// What a work folder's mark holds: its first line, then its holder's lines.
+QByteArray markText()
+{
+    return QByteArray(kWorkMarkHead) + '\n' + HolderLines();
+}
+
 // Six characters for a new name, as mkdtemp takes them.
 QByteArray randomSix()
 {
@@ -384,7 +400,7 @@ int THeldFolder::make(const QString &Prefix)
         return FParent.Error();
     const int parent = FParent.Fd();
     // Ready before the mark is made, so that its lines follow at once.
-    const QByteArray lines = QByteArray(kWorkMarkHead) + '\n' + HolderLines();
+    const QByteArray lines = markText();
     const QByteArray prefix = QFile::encodeName(Prefix);
     const QByteArray tag = WorkFolderTag();
     int fd = -1;
@@ -458,8 +474,74 @@ void THeldFolder::fail(int Error)
     errno = error;
 }
 
+bool HasWorkFolderMarkAt(int Fd)
+{
+    const int mark = ::openat(Fd, WorkFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (mark < 0)
+        return false;
+    struct stat st {};
+    QByteArray head(sizeof kWorkMarkHead, '\0');
+    const bool regular = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+    const ssize_t n = regular ? ::read(mark, head.data(), size_t(head.size())) : -1;
+    ::close(mark);
+    // Empty: its maker was killed before its lines (THeldFolder holds it first).
+    return regular && (st.st_size == 0 || (n == ssize_t(head.size()) && head == QByteArray(kWorkMarkHead) + '\n'));
+}
+
+int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name)
+{
+    if (!PlainName(Name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    QByteArray made;
+    for (int tries = 0;; ++tries) {
+        made = QByteArray(WriterFolderPrefix) + randomSix() + WorkFolderTag();
+        if (::mkdirat(ParentFd, made.constData(), 0700) == 0)
+            break;
+        if (errno != EEXIST || tries >= 100)
+            return -1;
+    }
+    const int fd = ::openat(ParentFd, made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        const int error = fd < 0 ? errno : EEXIST;
+        if (fd >= 0)
+            ::close(fd); // another's put there meanwhile: not ours to remove
+        else
+            ::unlinkat(ParentFd, made.constData(), AT_REMOVEDIR);
+        errno = error;
+        return -1;
+    }
+    const int mark = ::openat(fd, WorkFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = mark >= 0 && writeAllTo(mark, markText()) && ::fsync(mark) == 0;
+    int error = ok ? 0 : errno;
+    if (mark >= 0)
+        ::close(mark);
+    // Marked before it takes the name: a folder of this user's at the name
+    // without the mark is never one the program made.
+    if (ok && !RenameNoReplaceAt(ParentFd, made, ParentFd, Name)) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        RemoveFolderAt(ParentFd, made, fd);
+        ::close(fd);
+        errno = error ? error : EIO;
+        return -1;
+    }
+    ::fsync(ParentFd);
+    return fd;
+}
+
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
 {
+    // Only the program's own: a folder of anyone's that took a work folder's
+    // name is never emptied.
+    if (!HasWorkFolderMarkAt(Fd)) {
+        errno = EPERM;
+        return false;
+    }
     emptyFolderAt(Fd, 0);
     // The mark goes only once all else has: a folder that could not be
     // emptied still says whose it is.

@@ -76,6 +76,13 @@ int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0666);
 // link's name).
 bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To);
 bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder &To, const QString &ToName);
+// Exchanges the entries A in the folder open at AFd and B in the one open at
+// BFd in one step (renameat2 RENAME_EXCHANGE), whatever they are (a link or a
+// folder as itself): neither name is free at any moment. False with errno
+// otherwise, nothing changed; ExchangeUnsupported(errno) where the disk has
+// no such step.
+bool ExchangeAt(int AFd, const QByteArray &A, int BFd, const QByteArray &B);
+bool ExchangeUnsupported(int Error);
 // Moves Name in Folder aside to the first free name beside it (Name + ".bad",
 // then ".bad1", ".bad2", ...) by RenameNoReplaceAt: whatever stands at a name
 // (a link too, even one that leads nowhere) is stepped over, never replaced
@@ -112,6 +119,15 @@ THolder ReadHolder(const QByteArray &Lines);
 inline constexpr char WorkFolderMark[] = ".velmora-work";
 // The writer's work folders, beside the files it writes.
 inline constexpr char WriterFolderPrefix[] = ".velmora-write.";
+// The folder open at Fd carries the program's mark: a regular file of this
+// user's with one name, WorkFolderMark, that says so in its first line.
+bool HasWorkFolderMarkAt(int Fd);
+// Makes the folder Name in the folder open at ParentFd, private to this user
+// and marked (WorkFolderMark) before it takes its name: made and marked under
+// a writer's work folder name (a start sweeps one a killed maker left), then
+// renamed to Name only where nothing stands there. Its descriptor, or -1 with
+// errno (EEXIST: something stands at Name).
+int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name);
 
 // A folder of this program's own making that lives as long as the object:
 // Prefix, six random characters and its maker's tag (WorkFolderTag) in Dir
@@ -147,12 +163,14 @@ private:
 QByteArray WorkFolderTag();
 
 // Removes the folder open at Fd, named Name in the folder open at ParentFd,
-// with all in it: each entry unlinked relative to Fd, a subfolder (on the
-// same disk) entered by openat without following a link and removed the same
-// way, then its mark once nothing else is left (a folder that could not be
-// emptied keeps it), then Name removed while it still is that folder. No path
-// is followed: a link swapped in for any of them is removed as itself, never
-// what it leads to. True when the folder is gone.
+// with all in it, only where it carries the program's mark
+// (HasWorkFolderMarkAt; else nothing is touched, false with errno EPERM):
+// each entry unlinked relative to Fd, a subfolder (on the same disk) entered
+// by openat without following a link and removed the same way, then its mark
+// once nothing else is left (a folder that could not be emptied keeps it),
+// then Name removed while it still is that folder. No path is followed: a
+// link swapped in for any of them is removed as itself, never what it leads
+// to. True when the folder is gone.
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd);
 // Entries moved into place from a folder of the program's own as one, by
 // descriptor and never copied. The caller sets aside whatever stands at a

@@ -2,6 +2,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FolderReader.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadError.h"
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"
@@ -9,13 +10,13 @@
 namespace {
 const QString kRoot = QStringLiteral("Pos");
 
-// Loads the file; false when it is missing or does not read.
+// Loads the user's own file; false when there is none or it does not read.
 bool loadDoc(const TFolder &folder, const QString &name, TVadXMLDocument &doc)
 {
     if (KindAt(folder, name) == TPathKind::None)
         return false;
     try {
-        doc.LoadSettingsFile(folder, name);
+        doc.LoadSettingsFile(folder, name, NameTrust(TProgramName::WindowPositions));
         return true;
     } catch (const EVadError &) {
         doc.Clear();
@@ -24,7 +25,9 @@ bool loadDoc(const TFolder &folder, const QString &name, TVadXMLDocument &doc)
 }
 }
 
-TVadFormSave::TVadFormSave() : Name(QStringLiteral("DidIriz.pos")) {}
+TVadFormSave::TVadFormSave() : Name(ProgramFileName(TProgramName::WindowPositions)) {}
+
+TVadFormSave::TVadFormSave(const TFolder &Folder) : TVadFormSave() { FFolder = &Folder; }
 
 TVadFormSave::TVadFormSave(const TFolder &Folder, const QString &Name) : Name(Name), FFolder(&Folder) {}
 
@@ -32,7 +35,7 @@ const TFolder &TVadFormSave::Folder() const { return FFolder ? *FFolder : DocFol
 
 bool TVadFormSave::FileExists() const
 {
-    return KindAt(Folder(), Name) == TPathKind::File;
+    return TFolderFile(Folder(), Name, NameTrust(TProgramName::WindowPositions)).IsOpen();
 }
 
 bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const

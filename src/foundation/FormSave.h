@@ -18,16 +18,19 @@ class TVadFormSave {
 public:
     // DidIriz.pos in the documents folder.
     TVadFormSave();
-    // Name in Folder, which outlives the keeper.
-    explicit TVadFormSave(const TFolder &Folder, const QString &Name = QStringLiteral("DidIriz.pos"));
+    // DidIriz.pos, or Name, in Folder, which outlives the keeper.
+    explicit TVadFormSave(const TFolder &Folder);
+    TVadFormSave(const TFolder &Folder, const QString &Name);
 
     const TFolder &Folder() const;
     QString Name;
 
+    // Whether the user's own file stands at the name (the user's or root's,
+    // one name, writable by no one else): another user's is none of the user's.
     bool FileExists() const;
     // Replaces the fields of Pos that the form's element holds (Width and Height only
     // when Sizeable). False, Pos unchanged, when the file or the element is missing;
-    // a file that does not read counts as missing.
+    // a file that does not read, or that is not the user's own, counts as missing.
     bool LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const;
     // Stores Pos as the form's only element, keeping other forms' elements. The file
     // is replaced whole or not at all; false when it cannot be written. A file that

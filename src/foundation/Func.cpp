@@ -395,7 +395,7 @@ QString ArrayToStr(std::initializer_list<int> A)
 QString FileToBase64(const QString &FileName1)
 {
     // The regular file at the name itself: never through a link, never a pipe.
-    TFolderFile f = OpenFileNoFollow(FileName1);
+    TFolderFile f = OpenFileNoFollow(FileName1, TTrust::AnyFile);
     if (!f.IsOpen()) {
         const QString why = f.WhyLeft(FileName1);
         throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")

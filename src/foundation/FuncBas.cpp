@@ -186,7 +186,7 @@ bool IsPKZip(const QString &FileName, QString &DocName)
 {
     DocName.clear();
     QFile f;
-    const TFolderFile at = OpenFileNoFollow(FileName);
+    const TFolderFile at = OpenFileNoFollow(FileName, TTrust::AnyFile);
     if (!at.OpenQFile(f)) {
         const QString why = at.WhyLeft(FileName);
         throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")

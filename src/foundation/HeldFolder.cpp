@@ -505,6 +505,37 @@ QString shownText(const QString &Path)
 }
 } // namespace
 
+TOpenWay OpenWayOf(const TFolder &Folder)
+{
+    TOpenWay way;
+    int at = Folder.IsOpen() ? ::openat(Folder.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    while (at >= 0) {
+        struct stat st {};
+        if (::fstat(at, &st) != 0)
+            break;
+        way.By = WhoElseMayRename(st);
+        if (way) {
+            way.Folder = withSlash(folderPath(at));
+            way.Owner = st.st_uid;
+            way.Group = st.st_gid;
+            break;
+        }
+        // Up to "/", which is its own parent.
+        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat parent {};
+        if (up < 0 || ::fstat(up, &parent) != 0 || SameEntry(parent, st)) {
+            if (up >= 0)
+                ::close(up);
+            break;
+        }
+        ::close(at);
+        at = up;
+    }
+    if (at >= 0)
+        ::close(at);
+    return way;
+}
+
 int OpenFolderAt(int DirFd, const QByteArray &Name)
 {
     return openFolder(DirFd, Name.constData(), false);

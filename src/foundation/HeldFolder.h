@@ -5,6 +5,7 @@
 // and read relative to that descriptor, never by a path looked at before, so
 // whatever another user puts at a folder's name afterwards is never reached.
 // A link at a program folder's name is walked one name at a time.
+#include "foundation/FileTrust.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -96,6 +97,20 @@ private:
     QString FLinkWayOpen;
     QString FShown;
 };
+
+// What lets another user rename or remove what a folder holds: the first
+// folder from it up to "/" that does (WhoElseMayRename), the folder itself
+// first. By is None where no folder on the way does.
+struct TOpenWay {
+    TRenamers By = TRenamers::None;
+    QString Folder; // that folder where the system finds it now, ending with "/"
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    explicit operator bool() const { return By != TRenamers::None; }
+};
+// Walked from the held folder up through "..", one descriptor at a time:
+// the folders that hold it now, whatever its name was.
+TOpenWay OpenWayOf(const TFolder &Folder);
 
 // The program folder held for Path (ending with "/"): held (TFolder::Hold) at
 // the first call for that path and kept for the whole run; one that was not

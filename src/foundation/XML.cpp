@@ -666,9 +666,9 @@ void TVadXMLDocument::LoadFromString(const QString &S)
     LoadFromStrings(xmlSplitLines(S));
 }
 
-void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Name)
+void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Name, TTrust Trust)
 {
-    TFolderFile file(Folder, Name);
+    TFolderFile file(Folder, Name, Trust);
     const QString shown = Folder.Shown(Name).Words();
     if (!file.IsOpen()) {
         const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
@@ -685,10 +685,10 @@ void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Nam
         throw EVadError(QStringLiteral("Invalid file format"));
 }
 
-void TVadXMLDocument::LoadFromFile(const QString &FileName)
+void TVadXMLDocument::LoadFromFile(const QString &FileName, TTrust Trust)
 {
     // Only a regular file is read: a pipe would be waited on, a device read for ever.
-    TFolderFile file = OpenFileNoFollow(FileName);
+    TFolderFile file = OpenFileNoFollow(FileName, Trust);
     if (!file.IsOpen()) {
         const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
                             : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))

@@ -2,6 +2,8 @@
 // The program's small XML engine: elements and raw attribute texts only.
 // Every settings and data file is such a document, stored plain (UTF-16LE
 // with byte-order mark) or packed into the compressed-text container.
+#include "foundation/FileTrust.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -95,14 +97,15 @@ public:
     // document.
     void LoadFromBytes(const QByteArray &Bytes);
     // The file named by the path (OpenFileNoFollow: never through a link at
-    // its name, never waiting on a pipe).
-    void LoadFromFile(const QString &FileName);
+    // its name, never waiting on a pipe), taken only as Trust says.
+    void LoadFromFile(const QString &FileName, TTrust Trust);
     // LoadFromFile for the program's option, group and window files in the
     // documents folder, which other users may write: only the regular file
-    // Name in Folder is read, never through a link (EVadFileError saying so),
-    // once, through the descriptor it was opened as. A non-empty file in
-    // which no element was found is malformed too.
-    void LoadSettingsFile(const TFolder &Folder, const QString &Name);
+    // Name in Folder is read, never through a link, and only as Trust says
+    // (EVadFileError saying why not), once, through the descriptor it was
+    // opened as. A non-empty file in which no element was found is malformed
+    // too.
+    void LoadSettingsFile(const TFolder &Folder, const QString &Name, TTrust Trust);
 
     // Saving throws EVadFileError when a write fails; a file is replaced
     // only once it has been written completely.

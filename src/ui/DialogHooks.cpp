@@ -93,7 +93,7 @@ QString PlatformSaveFileName(QWidget *Parent, const QString &ProposedName, const
 
 bool OpenPickedFile(const QString &Path, QFile &File, QString &Why)
 {
-    const TFolderFile file = OpenFileNoFollow(Path);
+    const TFolderFile file = OpenFileNoFollow(Path, TTrust::AnyFile);
     if (file.OpenQFile(File))
         return true;
     Why = file.WhyLeft(Path);

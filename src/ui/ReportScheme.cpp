@@ -171,7 +171,7 @@ TNameRead ReadReportFile(const TFolder &Folder, const QString &Name, bool OwnFil
     Data.clear();
     if (!plainName(Name) || !Folder.IsOpen())
         return TNameRead::Missing;
-    TFolderFile file(Folder, Name);
+    TFolderFile file(Folder, Name, OwnFile ? TTrust::OwnFile : TTrust::AnyFile);
     if (!file.IsOpen())
         return file.Result();
     // The user's own page: another user's file, or one with a second name or

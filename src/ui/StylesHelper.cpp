@@ -92,7 +92,7 @@ bool readStyleText(const QString &Path, QByteArray &Text)
         Text = f.readAll();
         return true;
     }
-    TFolderFile f = OpenFileNoFollow(Path);
+    TFolderFile f = OpenFileNoFollow(Path, TTrust::AnyFile);
     return f.IsOpen() && f.ReadAll(Text, StyleFileMaxBytes);
 }
 
@@ -123,7 +123,7 @@ bool StoredStyleUsable(const QString &Name)
     const TFolder styles = TFolder::OpenFollowingLinks(StylePath);
     if (!styles.IsOpen())
         return true; // no style folder: the built-in style, whatever the name
-    const TFolderFile f(styles, file);
+    const TFolderFile f(styles, file, TTrust::AnyFile);
     return f.IsOpen() || f.Result() == TNameRead::Missing;
 }
 

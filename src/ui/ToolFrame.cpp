@@ -102,11 +102,16 @@ private:
 };
 }
 
+bool TVadToolFrame::EnterPressesOk(const QWidget *W) const
+{
+    return isOneLineField(W);
+}
+
 void TVadToolFrame::keyPressEvent(QKeyEvent *E)
 {
     // A field hands on the Enter it does not use.
     QWidget *on = QApplication::focusWidget();
-    if (isEnter(E) && on && isAncestorOf(on) && isOneLineField(on)) {
+    if (isEnter(E) && on && isAncestorOf(on) && EnterPressesOk(on)) {
         E->accept();
         if (E->isAutoRepeat())
             return;

@@ -36,6 +36,8 @@ protected:
     // Enter in a one-line field of the dialog presses ✓ as it is let go
     // there, as a tap does once the finger lifts.
     void keyPressEvent(QKeyEvent *E) override;
+    // Whether Enter on W, a control of the dialog, presses ✓: a one-line field.
+    virtual bool EnterPressesOk(const QWidget *W) const;
 
 private:
     // Takes the release of Enter in the field it went down in.

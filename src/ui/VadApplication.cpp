@@ -13,6 +13,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +77,9 @@ bool askDetectableKeyRepeat(xcb_connection_t *C)
 // flooding client holds up sends it late, never early.
 constexpr quint32 kRepeatLateMs = 1000;
 
-// Enter or the keypad's Enter on a button, as Space: the button goes down at
-// the press and acts at the release, once, whatever kind of button it is.
+// Enter or the keypad's Enter on a button or a drop-down list, as Space: the
+// button goes down at the press and acts at the release, once, whatever kind
+// of button it is; the list opens (an open list has the keys itself).
 class TEnterAsSpace : public QKeyEvent {
 public:
     explicit TEnterAsSpace(const QKeyEvent &Enter)
@@ -89,10 +91,14 @@ public:
     }
 };
 
-bool isEnterOnButton(const QObject *Receiver, const QKeyEvent &Key)
+bool isEnterAsSpace(const QObject *Receiver, const QKeyEvent &Key)
 {
-    return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) &&
-           (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && qobject_cast<const QAbstractButton *>(Receiver);
+    if ((Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter) ||
+        (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // An editable list's field keeps Enter.
+    const auto *list = qobject_cast<const QComboBox *>(Receiver);
+    return qobject_cast<const QAbstractButton *>(Receiver) || (list && !list->isEditable());
 }
 } // namespace
 
@@ -221,7 +227,7 @@ bool TVadApplication::notify(QObject *Receiver, QEvent *Event)
                 Event->setAccepted(repeat.isAccepted());
                 return done;
             }
-            if (isEnterOnButton(Receiver, *key)) {
+            if (isEnterAsSpace(Receiver, *key)) {
                 TEnterAsSpace space(*key);
                 const bool done = notify(Receiver, &space);
                 Event->setAccepted(space.isAccepted());

@@ -1,13 +1,15 @@
 // The place box by keys alone: Tab reaches ✓ and ㄨ as well as the fields,
-// Enter in a one-line field presses ✓, Space on ✓ or ㄨ presses it; every key
-// sent to the focused widget.
+// Enter in a one-line field presses ✓, Space on ✓ or ㄨ presses it, and the
+// zone list takes a row; every key sent to the focused widget.
 #include "AlmanacHost.h"
 #include "almanac/dates/LLFrame.h"
+#include "almanac/dates/TimeZoneFrame.h"
 #include "calendar/TimeZone.h"
 #include "calendar/TimeZoneDic.h"
 #include "common/Wait.h"
 #include "ui/FrameHost.h"
 #include "ui/VirtualKeyboard.h"
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -15,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -142,4 +145,78 @@ TEST_F(PlaceBoxKeys, EnterInAFieldPressesOk)
     key(Qt::Key_Space);
     EXPECT_EQ(box->ModalResult, mrOk);
     EXPECT_EQ(zone.Location().Toponym(), QStringLiteral("台南"));
+}
+
+namespace {
+// The id of the row the zone list shows Step shown rows on from the row of Id.
+QString shownRowFrom(const TTimeZoneFrame &List, const QString &Id, int Step)
+{
+    const QTreeWidget *rows = List.TimeZoneListView;
+    int at = -1;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        if (rows->topLevelItem(i)->text(1) == Id)
+            at = i;
+    for (int i = at + Step; at >= 0 && i >= 0 && i < rows->topLevelItemCount(); i += Step)
+        if (!rows->topLevelItem(i)->isHidden())
+            return rows->topLevelItem(i)->text(1);
+    return {};
+}
+} // namespace
+
+// The zone list, opened by Enter on the zone button, by keys alone: what is
+// typed filters the rows; Enter there takes the one row left or the marked
+// one; Down and Up go on into the rows, and Enter on a row takes it. The
+// place box stays open with the keys.
+TEST_F(PlaceBoxKeys, TheZoneListTakesARowByKeys)
+{
+    const struct Case {
+        const char *name;
+        const char *typed;
+        QList<Qt::Key> keys;   // then Enter
+        const char *want;      // the zone taken; null: a row Step on from the marked one
+        int step;              // with want null; 0: nothing is taken
+    } cases[] = {
+        {"one row left", "Tokyo", {}, "Asia/Tokyo", 0},
+        {"the marked row among those left", "Asia", {}, "Asia/Taipei", 0},
+        {"Down from the search onto the one row left", "Tokyo", {Qt::Key_Down}, "Asia/Tokyo", 0},
+        {"Down from the search, past the marked row", "", {Qt::Key_Down}, nullptr, 1},
+        {"Up from the search, before the marked row", "Asia", {Qt::Key_Up}, nullptr, -1},
+        {"Down twice, then Up, in the rows", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, nullptr, 1},
+        {"no row left", "zzz", {}, nullptr, 0},
+        {"several rows left, none marked", "Europe", {}, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(open(true));
+        ASSERT_TRUE(tabTo(box->TimeZoneButton));
+        key(Qt::Key_Return);
+        QPointer<TTimeZoneFrame> list = box->TimeZoneFrame;
+        ASSERT_TRUE(list && list->IsAttached()) << "Enter on the zone button opens no zone list";
+        ASSERT_EQ(focus(), list->SearchEdit);
+        for (const QChar ch : QString::fromLatin1(c.typed))
+            QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        const QString want = c.want ? QString::fromLatin1(c.want)
+                                    : c.step ? shownRowFrom(*list, QStringLiteral("Asia/Taipei"), c.step) : QString();
+        ASSERT_TRUE(!c.step || !want.isEmpty());
+        for (const Qt::Key k : c.keys)
+            key(k);
+        if (!c.keys.isEmpty())
+            EXPECT_EQ(focus(), list->TimeZoneListView) << "the arrows left the keys in the search";
+        key(Qt::Key_Return);
+        ASSERT_TRUE(list->IsClosing() || !list->IsAttached()) << "Enter left the zone list open";
+        EXPECT_EQ(list->ModalResult, want.isEmpty() ? mrCancel : mrOk);
+        EXPECT_EQ(zone.GetID().toStdString(), want.isEmpty() ? "Asia/Taipei" : want.toStdString());
+        ASSERT_TRUE(testutil::waitFor([&list] { return !list || !list->IsAttached(); }));
+        if (!want.isEmpty())
+            EXPECT_EQ(box->TimeZoneLabel->text().toStdString(), want.toStdString());
+        // The key went no further: the place box is open, with the keys.
+        EXPECT_TRUE(box->IsAttached() && !box->IsClosing()) << "the Enter also closed the place box";
+        EXPECT_EQ(closed, 0);
+        ASSERT_NE(focus(), nullptr);
+        EXPECT_TRUE(box->isAncestorOf(focus())) << focus()->objectName().toStdString();
+        ASSERT_TRUE(tabTo(box->CancelButton));
+        key(Qt::Key_Space);
+        ASSERT_TRUE(testutil::waitDetached(box.get()));
+        closed = 0;
+    }
 }

@@ -380,11 +380,11 @@ TEST_F(PlaceHost, ZoneListSearchStartsEmptyAndOkTakesOnlyAShownRow)
         second.Init();
         f.ShowFrame(QString(), onClose(), &second, false);
         const int toastsBefore = toasts();
-        list = search("London");
+        list = search("Europe");
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->SearchEdit->text().toStdString(), "London");
+        EXPECT_EQ(list->SearchEdit->text().toStdString(), "Europe");
         EXPECT_FALSE(list->TimeZoneListView->topLevelItem(rowOf(*list, QStringLiteral("Europe/London")))->isHidden());
-        // OK before a row is picked: the hidden Taipei row is not taken.
+        // OK before a row is picked among several: the hidden Taipei row is not taken.
         EXPECT_TRUE(list->TimeZoneListView->topLevelItem(rowOf(*list, QStringLiteral("Asia/Taipei")))->isHidden());
         EXPECT_EQ(okList(list), mrCancel);
         EXPECT_EQ(toastsAfterOk, toastsBefore + 1);

@@ -366,8 +366,8 @@ TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
 }
 
 // A restore whose moves the system refuses (a place that takes no writes
-// there): setting a current file aside, the records or another, or writing
-// the journal. Nothing is changed, and the refusal names the files as the
+// there): putting the backup's file in the place of a current one, the
+// records or another, or writing the journal. Nothing is changed, and the refusal names the files as the
 // user knows them, in the interface's words.
 TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
 {
@@ -376,17 +376,17 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
                    {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
     const auto native = [](const QString &Path) { return QDir::toNativeSeparators(Path); };
-    const QString kept = DocPath + QStringLiteral("RestoreKept/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const QString staged = DocPath + QStringLiteral("RestoreStaging/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
     const auto moveFailed = [&](const QString &Name) -> QString {
-        return VadFormat(Translate(QStringLiteral("RestoreMoveFailed")), {native(DocPath + Name), native(kept + Name)}) +
+        return VadFormat(Translate(QStringLiteral("RestorePutInPlaceFailed")), {native(staged + Name), native(DocPath + Name)}) +
                u'\n' + readOnly;
     };
     const struct {
         const char *refuse; // the rename onto this name fails
         QString said;
     } cases[] = {
-        {"RestoreKept/VadBirGroup.dat", moveFailed(QStringLiteral("VadBirGroup.dat"))},
-        {"RestoreKept/VadBir.sqlite", moveFailed(QStringLiteral("VadBir.sqlite"))},
+        {"VadBirGroup.dat", moveFailed(QStringLiteral("VadBirGroup.dat"))},
+        {"VadBir.sqlite", moveFailed(QStringLiteral("VadBir.sqlite"))},
         {"Restore.journal", VadFormat(Translate(QStringLiteral("RestoreWriteFailed")), {native(DocPath + QStringLiteral("Restore.journal"))}) +
                                 u'\n' + readOnly},
     };

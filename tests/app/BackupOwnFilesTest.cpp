@@ -341,7 +341,9 @@ TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
         ASSERT_EQ(listed(), QStringList{name});
         ASSERT_NO_FATAL_FAILURE(putOver(archive, theirs, c.link ? QByteArray() : readFile(theirs)));
         clickOk();
-        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(c.why)), {name}));
+        // A restore takes only the user's own archive: another user's is refused as such first.
+        const char *why = c.type == TBackupType::Restore && !c.link && apptest::runningAsRoot() ? "NameNotOwn" : c.why;
+        EXPECT_EQ(message(), Translate(QLatin1String(c.failed)) + u'\n' + VadFormat(Translate(QLatin1String(why)), {name}));
         if (!message().isEmpty())
             dismiss();
         EXPECT_EQ(closed, 0);
@@ -404,9 +406,9 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
         }
         show(TBackupType::Restore);
         ASSERT_EQ(listed(), QStringList{kZip});
-        const QString refuse = QLatin1String(c.refuse), kept = DocPath + QStringLiteral("RestoreKept/");
+        const QString refuse = QLatin1String(c.refuse), staged = DocPath + QStringLiteral("RestoreStaging/");
         if (!refuse.isEmpty())
-            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(QStringLiteral("RestoreKept/") + refuse));
+            qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(refuse));
         clickOk();
         qunsetenv("VELMORA_TEST_REFUSE");
         const QString said = message();
@@ -420,8 +422,8 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Zoe'")), 1);
         } else {
             EXPECT_EQ(said, Translate(QStringLiteral("RestoreError")) + u'\n' +
-                                VadFormat(Translate(QStringLiteral("RestoreMoveFailed")),
-                                          {QDir::toNativeSeparators(DocPath + refuse), QDir::toNativeSeparators(kept + refuse)}) +
+                                VadFormat(Translate(QStringLiteral("RestorePutInPlaceFailed")),
+                                          {QDir::toNativeSeparators(staged + refuse), QDir::toNativeSeparators(DocPath + refuse)}) +
                                 u'\n' + Translate(QStringLiteral("DiskReadOnly")))
                 << said.toStdString();
             EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);

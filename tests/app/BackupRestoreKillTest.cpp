@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtSql/QSqlError>
 
 #include <csignal>
@@ -163,23 +164,10 @@ protected:
         EXPECT_TRUE(child.waitForFinished(120000));
         return child.exitStatus() == QProcess::CrashExit;
     }
-    // A copy of the folder From (files and subfolders) at To.
-    static void copyTree(const QString &From, const QString &To)
+    // The program started on Doc (a folder a killed restore left) and killed
+    // at Step. True when it was killed.
+    bool runStartChild(const QString &Doc, int Step)
     {
-        QDir().mkpath(To);
-        for (const QFileInfo &e : QDir(From).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (e.isDir())
-                copyTree(e.filePath() + u'/', To + e.fileName() + u'/');
-            else
-                ASSERT_TRUE(QFile::copy(e.filePath(), To + e.fileName()));
-        }
-    }
-    // A copy of Cut (a folder a killed restore left); the program is started
-    // there and killed at Step. True when it was killed.
-    bool runStartChild(const QString &Cut, const QString &Doc, int Step)
-    {
-        QDir(Doc).removeRecursively();
-        copyTree(Cut, Doc);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
@@ -277,14 +265,15 @@ TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
     for (const TCase &c : {TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished")},
                            TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")}}) {
         SCOPED_TRACE(c.Note.toStdString());
-        const QString cut = dir.filePath(QStringLiteral("cut-%1/").arg(c.Note));
-        ASSERT_TRUE(runChild(cut, c.Archive, c.KillAt, c.BreakAt));
-        ASSERT_TRUE(QFileInfo::exists(RestoreJournalFile(cut)));
         int step = 0;
         for (; step < 40; ++step) {
             SCOPED_TRACE(step);
+            // Cut afresh each time where the start runs: the journal knows its
+            // files by their identity on the disk, which a copy does not keep.
             const QString doc = dir.filePath(QStringLiteral("start-%1-%2/").arg(c.Note).arg(step));
-            const bool killed = runStartChild(cut, doc, step);
+            ASSERT_TRUE(runChild(doc, c.Archive, c.KillAt, c.BreakAt));
+            ASSERT_TRUE(QFileInfo::exists(RestoreJournalFile(doc)));
+            const bool killed = runStartChild(doc, step);
             checkStart(doc, c.Expected, c.Marker, c.Note);
             if (!killed)
                 break;
@@ -325,6 +314,57 @@ TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
     // The journal, two moves per file, the journal turned round, two moves
     // back per file, the journal's removal.
     EXPECT_EQ(step, 1 + 4 + 1 + 4 + 1);
+}
+
+// A disk that cannot exchange two names in one step (as the system says of
+// some network disks): each current file goes aside, then its new one takes
+// the name. Killed at each step of a restore and of one undone (its records
+// turning into a folder before the options' move), the start after still has
+// one whole set, the old or the new, and says which.
+TEST_F(AppRestoreKill, EveryStepOnADiskWithoutTheExchangeLeavesOneWholeSet)
+{
+    qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
+    const auto exchangeBack = qScopeGuard([] { qunsetenv("VELMORA_TEST_NO_EXCHANGE"); });
+    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
+    QList<TEntry> entries;
+    for (const QString &f : kSetFiles)
+        entries << TEntry{f, newSet[f]};
+    writeZip(zip, entries);
+    const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat");
+    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
+    const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
+    const QMap<QString, QByteArray> fresh{{sysop, newSet[sysop]}, {group, oldSet[group]}};
+    struct TCase {
+        QString Archive;
+        int BreakAt; // the records no longer open from this step on: the restore is undone
+        int Steps;
+    };
+    // Three steps a file each way: the exchange found wanting, the file at
+    // the name aside, the other one in; the journal written, turned round
+    // when undone, and at last marked complete or removed.
+    for (const TCase &c : {TCase{zip, -1, 1 + 3 * int(kSetFiles.size()) + 2}, TCase{bad, 4, 1 + 3 * 2 + 1 + 3 * 2 + 1}}) {
+        const bool undone = c.BreakAt >= 0;
+        SCOPED_TRACE(undone ? "undone" : "finished");
+        int step = 0;
+        for (; step < 40; ++step) {
+            SCOPED_TRACE(step);
+            const QString doc = dir.filePath(QStringLiteral("plain%1-%2/").arg(undone).arg(step));
+            const bool killed = runChild(doc, c.Archive, step, c.BreakAt);
+            if (!killed && undone)
+                checkStart(doc, old, QStringLiteral("old"), QString());
+            else if (!killed)
+                checkStart(doc, newSet, QStringLiteral("new"), QString());
+            else if (step == 0)
+                checkStart(doc, undone ? old : oldSet, QStringLiteral("old"), QString());
+            else if (!undone || step < c.BreakAt)
+                checkStart(doc, undone ? fresh : newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
+            else
+                checkStart(doc, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"));
+            if (!killed)
+                break;
+        }
+        EXPECT_EQ(step, c.Steps);
+    }
 }
 
 // A link at the group file's name (another user's, to a file elsewhere) when

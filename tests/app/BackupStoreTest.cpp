@@ -178,7 +178,7 @@ TEST_F(BackupStoreTest, UploadSendsFormAndNeedsExactAnswer)
         TVadBackupStore store(&net, config());
         std::optional<std::pair<TResult, QString>> got;
         store.UploadDone = [&](TResult R, const QString &A) { got = {R, A}; };
-        ASSERT_TRUE(store.Upload(OpenFileNoFollow(f.fileName()), QFileInfo(f.fileName()).fileName(), TBackupType::Backup, 12));
+        ASSERT_TRUE(store.Upload(OpenFileNoFollow(f.fileName(), TTrust::AnyFile), QFileInfo(f.fileName()).fileName(), TBackupType::Backup, 12));
         ASSERT_TRUE(storeWaitFor([&] { return got.has_value(); }));
         EXPECT_EQ(got->first, c.result) << c.body.constData();
         EXPECT_EQ(got->second, QString::fromLatin1(c.body));
@@ -204,9 +204,9 @@ TEST_F(BackupStoreTest, UploadRefusesArchiveAtTheCap)
     ASSERT_TRUE(f.resize(BackupStoreMaxBytes));
     f.close();
     TVadBackupStore store(&net, config());
-    EXPECT_FALSE(store.Upload(OpenFileNoFollow(big), QStringLiteral("big.zip"), TBackupType::Backup, 1));
+    EXPECT_FALSE(store.Upload(OpenFileNoFollow(big, TTrust::AnyFile), QStringLiteral("big.zip"), TBackupType::Backup, 1));
     EXPECT_TRUE(server.queries.isEmpty());
-    EXPECT_FALSE(store.Upload(OpenFileNoFollow(path(QStringLiteral("missing.zip"))), QStringLiteral("missing.zip"),
+    EXPECT_FALSE(store.Upload(OpenFileNoFollow(path(QStringLiteral("missing.zip")), TTrust::AnyFile), QStringLiteral("missing.zip"),
                               TBackupType::Backup, 1));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the backup tests: archives written entry by entry (names, links
 // and sizes a hostile archive may carry) and the bytes of a folder's files.
+#include "foundation/FolderWriter.h"
 #include "foundation/XML.h"
 
 #include <QtCore/QBuffer>
@@ -13,6 +14,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,20 @@
 #include <zip.h>
 
 namespace backuptest {
+
+// The work folder Name in the folder Dir as the program makes one (private,
+// carrying its mark), as a restore or an import cut short leaves it there.
+inline void makeWorkFolder(const QString &Dir, const QString &Name)
+{
+    ASSERT_TRUE(QDir().mkpath(Dir)) << Dir.toStdString();
+    const int dir = ::open(QFile::encodeName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0) << Dir.toStdString();
+    const int made = MakeMarkedFolderAt(dir, QFile::encodeName(Name));
+    const int error = errno;
+    ::close(dir);
+    ASSERT_GE(made, 0) << Name.toStdString() << ": " << std::strerror(error);
+    ::close(made);
+}
 
 struct TEntry {
     QString Name;

@@ -15,6 +15,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSysInfo>
 #include <QtSql/QSqlError>
@@ -194,6 +195,24 @@ protected:
         if (!TempDir.isNull())
             env.insert(QStringLiteral("TMPDIR"), TempDir);
         return env;
+    }
+    // The backup child run as the user nobody, its home at User, backing Doc
+    // up into Backups with Items checked ("110"): what the screen said.
+    QString backupAsNobody(const QString &User, const QString &Doc, const QString &Backups, const QString &Items)
+    {
+        const QString said = User + QStringLiteral("/said.txt");
+        QProcess child;
+        QProcessEnvironment env = childEnv(QString());
+        env.insert(QStringLiteral("HOME"), User);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), User);
+        env.insert(QString::fromLatin1(kWorkBackupEnv), Doc + u'\n' + Backups + u'\n' + said + u'\n' + Items + QStringLiteral("\nbackup"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return QString::fromUtf8(readFile(said));
     }
     // Starts the backup child on Program's folders: its message goes to Said.
     // Mode: none; kill (killed at the archive's first rename, while it is
@@ -654,25 +673,59 @@ TEST_F(AppBackupWork, ABackupWhoseSettingsCannotBeSavedSaysWhatItHoldsOfThem)
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         apptest::TProgramChild::ownByNobody(user);
         ::chmod(QFile::encodeName(doc).constData(), 0555);
-        const QString said = user + QStringLiteral("/said.txt");
-        QProcess child;
-        QProcessEnvironment env = childEnv(QString());
-        env.insert(QStringLiteral("HOME"), user);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
-        env.insert(QString::fromLatin1(kWorkBackupEnv),
-                   doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n110\nbackup"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                                QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
-        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString text = backupAsNobody(user, doc, backups, QStringLiteral("110"));
         ::chmod(QFile::encodeName(doc).constData(), 0755);
-        const QString text = QString::fromUtf8(readFile(said));
         EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsUnsaved"))), options) << text.toStdString();
         EXPECT_EQ(text.contains(Translate(QStringLiteral("BackupOptionsNone"))), !options) << text.toStdString();
         EXPECT_EQ(zipNames(backups + QStringLiteral("20260307.zip")).contains(QStringLiteral("SysOp0.set")), options);
+    }
+}
+
+// Records kept private (0600) with the user's own journal of a save cut short
+// beside them, in a documents folder the user (nobody) may read but not
+// write: the records are shown from a private copy rolled back in the
+// temporary folder. A backup of them into a shared Backup/ (root's, 1777) is
+// no more readable than they are, whatever the umask gave that copy: no other
+// user reads the records from it. The same for records the program set aside
+// with such a journal beside records anyone may read, which the backup takes
+// from a copy it settles.
+TEST_F(AppBackupWork, AnArchiveIsNoMoreReadableThanTheFilesItsCopiesCameFrom)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder the user cannot write";
+    struct TCase {
+        const char *What;
+        bool Writable;   // the documents folder takes the user's writes
+        QString Private; // the 0600 records with the journal of a cut save
+    };
+    const mode_t oldMask = ::umask(022);
+    const auto putBack = qScopeGuard([oldMask] { ::umask(oldMask); });
+    for (const TCase &c : {TCase{"records shown from a copy", false, QStringLiteral("VadBir.sqlite")},
+                           TCase{"records set aside, settled in a copy", true, kAside}}) {
+        SCOPED_TRACE(c.What);
+        const QString user = dir.filePath(QLatin1String(c.Writable ? "aside" : "shown"));
+        const QString doc = user + QStringLiteral("/Documents/"), backups = user + QStringLiteral("/Backup/");
+        QDir().mkpath(doc);
+        QDir().mkpath(backups);
+        ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+        if (c.Private != QStringLiteral("VadBir.sqlite"))
+            ASSERT_TRUE(QFile::copy(records, doc + c.Private));
+        ASSERT_NO_FATAL_FAILURE(leaveHotJournal(doc + c.Private));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        apptest::TProgramChild::ownByNobody(user);
+        for (const QString &f : QDir(doc).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(doc + f).constData(), f.startsWith(c.Private) ? 0600 : 0644), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 01777), 0);
+        ::chmod(QFile::encodeName(doc).constData(), c.Writable ? 0755 : 0555);
+        const QString text = backupAsNobody(user, doc, backups, QStringLiteral("100"));
+        ::chmod(QFile::encodeName(doc).constData(), 0755);
+        EXPECT_TRUE(text.startsWith(Translate(QStringLiteral("BackupOk")))) << text.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(backups + QStringLiteral("20260307.zip")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << (st.st_mode & 07777);
+        EXPECT_TRUE(zipNames(backups + QStringLiteral("20260307.zip")).contains(c.Private));
     }
 }
 
@@ -706,19 +759,7 @@ TEST_F(AppBackupWork, RecordsBesideALinkAtTheJournalInAFolderTheUserCannotWriteA
     ASSERT_EQ(::chmod(QFile::encodeName(bir).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0755), 0);
     const QByteArray torn = readFile(bir);
-    const QString said = user + QStringLiteral("/said.txt");
-    QProcess child;
-    QProcessEnvironment env = childEnv(QString());
-    env.insert(QStringLiteral("HOME"), user);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), user);
-    env.insert(QString::fromLatin1(kWorkBackupEnv), doc + u'\n' + backups + u'\n' + said + QStringLiteral("\n100\nbackup"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                            QStringLiteral("--gtest_filter=AppBackupWorkChild.Backup")});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QString text = QString::fromUtf8(readFile(said));
+    const QString text = backupAsNobody(user, doc, backups, QStringLiteral("100"));
     EXPECT_TRUE(text.contains(VadFormat(Translate(QStringLiteral("BackupSideNotTaken")),
                                         {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(bir)})))
         << text.toStdString();

@@ -213,9 +213,12 @@ TEST_F(BirDBTest, EmptyDatabaseShowsTheHintAndZero)
     const QString hint = R8("請按清單下方左側的 [＋] 按鈕來新增記錄");
     EXPECT_EQ(f->AddLabel->text(), VadLang ? VadLang->ConvertC2C(hint, true) : hint);
     EXPECT_EQ(f->BirListView->currentRow(), -1);
-    // The default groups of a first show are no change: the close writes none.
+    // The default groups of a first show take the free name at the close.
     f->Close();
-    EXPECT_FALSE(QFile::exists(DocPath + QStringLiteral("VadBirGroup.dat")));
+    QTreeWidget written;
+    int counter = 0;
+    EXPECT_TRUE(LoadBirGroupFile(&written, DocPath + QStringLiteral("VadBirGroup.dat"), counter));
+    EXPECT_EQ(counter, 6);
     EXPECT_EQ(closed, 1);
 }
 

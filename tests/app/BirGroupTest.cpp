@@ -70,17 +70,25 @@ protected:
     int modified = 0;
 };
 
-TEST_F(BirGroupTest, MissingFileGivesTheSixDefaultsWrittenOnceChanged)
+TEST_F(BirGroupTest, MissingFileGivesTheSixDefaultsWrittenOnceSilently)
 {
     g.Load(file);
     EXPECT_EQ(shape(tree), (QStringList{R8("全部@0#1"), R8("生日@0#2"), R8("親戚@0#3"), R8("朋友@0#4"),
                                         R8("客戶@0#5"), R8("命例@0#6")}));
     EXPECT_EQ(g.Counter, 6);
-    // The defaults are no change of the user's: nothing to write yet.
+    // The defaults are no change of the user's, but they take the free name
+    // at the next save, as a remembered place is kept: silently.
     EXPECT_FALSE(g.Modify);
+    EXPECT_TRUE(g.Remember);
     EXPECT_EQ(modified, 0);
+    EXPECT_TRUE(g.Save(file));
     EXPECT_FALSE(g.Save(file));
-    EXPECT_FALSE(QFile::exists(file));
+    {
+        QTreeWidget written;
+        int counter = 0;
+        ASSERT_TRUE(LoadBirGroupFile(&written, file, counter));
+        EXPECT_EQ(shape(written), shape(tree));
+    }
     g.Goto(3);
     ASSERT_TRUE(g.Rename(R8("家人")));
     EXPECT_TRUE(g.Modify);

@@ -37,14 +37,6 @@ const QString kBir = QStringLiteral("VadBir.sqlite");
 const QString kTheirSource = QStringLiteral("/home/other/their-backup.zip");
 const QString kSaidSplit = QStringLiteral("\n--\n");
 
-int personsNamed(TVadDB &Db, const QString &Name)
-{
-    QSqlQuery q(Db.VadBirDB->Database());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(Name)) || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
-
 } // namespace
 
 // A start, a restore of a backup holding a person "Restored", the next start
@@ -84,7 +76,7 @@ TEST(AppForeignRestoreJournalChild, StartRestoreStart)
         said << (RestoreBackupArchive(*root.VadDB, zip, {true, true, true}, files, error, &notice)
                      ? QStringLiteral("ok ") + notice
                      : error);
-        restored = personsNamed(*root.VadDB, QStringLiteral("Restored"));
+        restored = apptest::personsNamed(*root.VadDB, QStringLiteral("Restored"));
     }
     ForgetRestoreNotes(DocPath);
     {

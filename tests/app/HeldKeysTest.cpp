@@ -171,6 +171,33 @@ void hkDeleteAnsweredOnce(TMainForm &F)
     hkRecordsOnTop(F);
 }
 
+// The options screen's list of a choice, closed by Escape: the box has the keys.
+void hkDropDownBoxFocused(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
+    TSysOpFrame &s = *F.SysOpFrame;
+    keywalk::clickRow(s.OpListView, s.Item(QStringLiteral("ShowBirDateMode"))->ListViewItem_);
+    ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->IsDroppedDown(); })) << "no list for the row";
+    keywalk::windowClick(F, Qt::Key_Escape);
+    ASSERT_FALSE(s.OpCB->IsDroppedDown());
+    ASSERT_TRUE(s.OpCB->hasFocus());
+}
+
+// The held key opened the list, and nothing in it took the key.
+void hkDropDownListOpen(TMainForm &F)
+{
+    EXPECT_TRUE(F.SysOpFrame->OpCB->IsDroppedDown()) << "the list closed as it opened";
+    EXPECT_TRUE(F.SysOpFrame->OpCB->DropList()->hasFocus());
+    hkMainCalm(F);
+}
+
+void hkDropDownListCloses(TMainForm &F)
+{
+    keywalk::windowClick(F, Qt::Key_Escape);
+    EXPECT_FALSE(F.SysOpFrame->OpCB->IsDroppedDown());
+    EXPECT_EQ(hkQuestion(F), nullptr);
+}
+
 // The focus moves counted while a key is held.
 int hkFocusMoves = 0;
 QMetaObject::Connection hkFocusCount;
@@ -282,27 +309,8 @@ const THoldCase HoldCases[] = {
          hkRecordsOnTop(F);
      },
      [](TMainForm &F) { hkEscapeCloses(F, F.BirDBFrame); }},
-    {"OptionsDropDownBox_Space",
-     [](TMainForm &F) {
-         ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
-         TSysOpFrame &s = *F.SysOpFrame;
-         keywalk::clickRow(s.OpListView, s.Item(QStringLiteral("ShowBirDateMode"))->ListViewItem_);
-         ASSERT_TRUE(testutil::waitFor([&s] { return s.OpCB->IsDroppedDown(); })) << "no list for the row";
-         keywalk::windowClick(F, Qt::Key_Escape);
-         ASSERT_FALSE(s.OpCB->IsDroppedDown());
-         ASSERT_TRUE(s.OpCB->hasFocus());
-     },
-     Qt::Key_Space,
-     [](TMainForm &F) {
-         EXPECT_TRUE(F.SysOpFrame->OpCB->IsDroppedDown()) << "the list closed as it opened";
-         EXPECT_TRUE(F.SysOpFrame->OpCB->DropList()->hasFocus());
-         hkMainCalm(F);
-     },
-     [](TMainForm &F) {
-         keywalk::windowClick(F, Qt::Key_Escape);
-         EXPECT_FALSE(F.SysOpFrame->OpCB->IsDroppedDown());
-         EXPECT_EQ(hkQuestion(F), nullptr);
-     }},
+    {"OptionsDropDownBox_Space", hkDropDownBoxFocused, Qt::Key_Space, hkDropDownListOpen, hkDropDownListCloses},
+    {"OptionsDropDownBox_Enter", hkDropDownBoxFocused, Qt::Key_Return, hkDropDownListOpen, hkDropDownListCloses},
     {"OptionsDropDownList_Escape",
      [](TMainForm &F) {
          ASSERT_NO_FATAL_FAILURE(keywalk::openOptions(F));
@@ -436,6 +444,7 @@ const THoldCase XHoldCases[] = {
     hkCase("SaveQuestion_Enter"),
     hkCase("DeleteQuestion_Escape"),
     hkCase("OptionsDropDownBox_Space"),
+    hkCase("OptionsDropDownBox_Enter"),
 };
 
 } // namespace

@@ -1,6 +1,6 @@
-// A program folder shared on a machine (0777), where another user has moved
-// Documents/ or Backup/ aside and put a link at its name to the runner's own
-// private data folder: its options carry a mark, its backup archive too. The
+// A program folder shared on a machine (1777), where another user has put a
+// link at the name Documents/ or Backup/ before the runner's first start, to
+// the runner's own private data folder: its options carry a mark, its backup archive too. The
 // start says the folder was not used; a backup packs nothing of the private
 // folder and the restore list offers none of its archives. The user's own
 // link (Documents/ or Backup/ on a second disk) keeps working: start, backup
@@ -125,7 +125,7 @@ TEST(AppLinkedFolders, AnotherUsersLinkAtAFolderLeadsToNothingPrivateTheUsersOwn
         ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
         const QString program = base.path() + QStringLiteral("/velmora"), disk = base.path() + QStringLiteral("/disk");
         ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 01777), 0);
         // The runner's private folders: options whose title is a mark, and an
         // archive of them.
         TVadLang lang(nullptr, QString());

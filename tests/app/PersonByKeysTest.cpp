@@ -1,7 +1,8 @@
 // A new person made whole by keys, as a keyboard user makes one: the name
-// typed, the birth date typed on the date pad, the place typed in the place
-// box and taken by Enter, the editor taken by ✓; every key sent to the focused
-// widget and each control reached by Tab or the arrows.
+// typed, the birth date typed on the date pad (or found from custom pillars),
+// the place typed in the place box and taken by Enter, the editor taken by ✓;
+// every key sent to the focused widget and each control reached by Tab or the
+// arrows.
 #include "AppTestEnv.h"
 #include "common/Wait.h"
 
@@ -13,6 +14,8 @@
 #include "calendar/DateFunc.h"
 #include "core/DBBir.h"
 #include "engines/FateBase.h"
+#include "screens/MyFGsFrame.h"
+#include "ui/MessageBoxFrame.h"
 #include "ui/VirtualKeyboard.h"
 
 #include <QtSql/QSqlQuery>
@@ -22,6 +25,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -174,4 +178,64 @@ TEST_F(PersonByKeys, APersonMadeByKeysIsStoredWithTheTypedDateAndPlace)
     EXPECT_EQ(m->Toponym, QStringLiteral("高雄"));
     EXPECT_NEAR(m->Longitude, 120.3, 1e-6);
     EXPECT_NEAR(m->Latitude, 22.625, 1e-6);
+}
+
+// Custom pillars: 干支搜尋日期 pressed by Enter lists the dates; a row reached
+// by Down and taken by Space or Enter dates the person, as a tap on it does,
+// and ✓ by Tab and Enter stores that row's date.
+TEST_F(PersonByKeys, ADateFoundFromPillarsIsTakenByKeys)
+{
+    TVadDate moment(false);
+    moment.SetVadDate(1, 1985, 4, 20, 13, 45, 0);
+    shows.OnSaved = [this](int Key) { savedKey = Key; };
+    shows.BirFrameShow(12);
+    ASSERT_TRUE(shows.MessageBoxFrame && shows.MessageBoxFrame->IsAttached()) << "no notice before the editor";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(editor().IsAttached() && editor().IsPillarMode());
+    ASSERT_TRUE(testutil::waitDetached(shows.MessageBoxFrame));
+    // The pillars of the moment (their picker is a screen of its own).
+    for (int i = 0; i < 4; ++i)
+        editor().MyData().MyP4[i].SetFG(moment.P4[i].FG());
+    editor().MyFGsFrame->OpToForm();
+    ASSERT_EQ(focus(), editor().NameEdit);
+    type(QStringLiteral("李四"));
+
+    ASSERT_TRUE(tabTo(editor().FGToDateButton)) << "Tab never reaches 干支搜尋日期";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(editor().FGToDateButton->isHidden()) << "Enter started no search";
+    QListWidget *found = editor().FGToDateListView;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().FGToDateButton->isHidden(); }, 60000));
+    ASSERT_TRUE(found->isVisible());
+    ASSERT_GE(found->count(), 3);
+
+    // A row for each key, each one further down: the later one is the one kept.
+    ASSERT_TRUE(tabTo(found)) << "Tab never reaches the found dates";
+    const auto dateOf = [](double Moment) {
+        TVadDate d(false);
+        d.SetInputDateTime(Moment);
+        return entered(d);
+    };
+    double taken = 0;
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(k == Qt::Key_Space ? "Space" : "Enter");
+        const int before = found->currentRow();
+        key(Qt::Key_Down);
+        ASSERT_EQ(found->currentRow(), before + 1);
+        key(k);
+        taken = found->currentItem()->data(Qt::UserRole + 3).toDouble();
+        EXPECT_FALSE(editor().MyData().UseFG) << "the row was not taken";
+        EXPECT_EQ(entered(*editor().MyData().FateDate), dateOf(taken));
+        EXPECT_TRUE(editor().IsAttached() && !editor().IsClosing());
+        EXPECT_EQ(focus(), found);
+    }
+
+    ASSERT_TRUE(tabTo(editor().OkButton)) << "Tab never reaches the editor's ✓";
+    key(Qt::Key_Return);
+    ASSERT_GT(savedKey, 0) << "nothing was stored";
+    auto m = stored(savedKey);
+    EXPECT_EQ(m->NameSrc, QStringLiteral("李四"));
+    EXPECT_FALSE(m->UseFG) << "stored with the pillars alone";
+    EXPECT_EQ(entered(*m->FateDate), dateOf(taken));
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(m->FateDate->P4[p].FG(), moment.P4[p].FG()) << "pillar " << p;
 }

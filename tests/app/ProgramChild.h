@@ -246,6 +246,15 @@ inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormat
     return text;
 }
 
+// The persons named Name in the records Db shows; -1 when they cannot be read.
+inline int personsNamed(TVadDB &Db, const QString &Name)
+{
+    QSqlQuery q(Db.VadBirDB->Database());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(Name)) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
 // Keeps the first Count persons of the program's records (as AppInit set
 // them) and drops the rest; the rows' digest (BirRowsDigest), empty where the
 // records did not take it.

@@ -100,7 +100,9 @@ TEST(AppProgramConfig, AnotherUsersConfigurationIsPassedOverAndItsHostsNeverAske
                 n += h.hasPendingConnections() || h.waitForNewConnection(0) ? 1 : 0;
             return n;
         };
-        const QString note = apptest::textIn(TSysOp().LangID, "NameNotProgram", {QDir::toNativeSeparators(file)});
+        // A second name is said as such.
+        const QString note = apptest::textIn(TSysOp().LangID, c.Links == TLinks::Two ? "DBFileSecondName" : "NameNotProgram",
+                                             {QDir::toNativeSeparators(file)});
         if (c.Taken) {
             // Up and asking: the first of its hosts is reached; then it goes.
             apptest::TProgramChild run(dirs.program, dirs.home.path(), 0, c.RunnerNobody);

@@ -236,9 +236,12 @@ TEST(AppReadOnlyFolder, OnlyWhatTheUserChangedIsSaidWhenItCannotBeKept)
         qunsetenv("VELMORA_TEST_REFUSE_NOTE");
         said << closeTold;
         EXPECT_EQ(said.join(QStringLiteral("\n--\n")).toStdString(), c.Said ? c.Said().toStdString() : std::string());
-        // The window's place is no setting: kept where it can be, never said.
+        // The window's place is no setting: kept where it can be, never said;
+        // nor are the default groups a first look at the records writes once.
         QStringList written = QString::fromUtf8(testutil::readFile(tried)).split(u'\n', Qt::SkipEmptyParts);
         written.removeAll(QStringLiteral("DidIriz.pos"));
+        if (earlier[2].isEmpty())
+            written.removeAll(QStringLiteral("VadBirGroup.dat"));
         if (!c.Said)
             EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
         f.reset();

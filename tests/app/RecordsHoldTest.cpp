@@ -35,6 +35,7 @@ using apptest::TProgramFolder;
 using backuptest::readFile;
 using backuptest::writeFile;
 using backuptest::writeZip;
+using backuptest::makeWorkFolder;
 
 namespace {
 
@@ -72,8 +73,8 @@ void makeOlderStore(const QString &File)
 // current records), the journal written, nothing moved yet.
 void cutBeforeItsMoves(const QString &Doc)
 {
-    ASSERT_TRUE(QDir().mkpath(RestoreStagingDir(Doc)));
-    ASSERT_TRUE(QDir().mkpath(RestoreKeptDir(Doc)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(Doc, QLatin1String(RestoreStagingName)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(Doc, QLatin1String(RestoreKeptName)));
     ASSERT_TRUE(QFile::copy(Doc + kBir, RestoreStagingDir(Doc) + kBir));
     writeFile(RestoreJournalFile(Doc), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\nVadBir.sqlite 1\n");
 }
@@ -82,8 +83,8 @@ void cutBeforeItsMoves(const QString &Doc)
 // the start puts the user's own back.
 void cutAfterItsMoves(const QString &Doc)
 {
-    ASSERT_TRUE(QDir().mkpath(RestoreStagingDir(Doc)));
-    ASSERT_TRUE(QDir().mkpath(RestoreKeptDir(Doc)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(Doc, QLatin1String(RestoreStagingName)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(Doc, QLatin1String(RestoreKeptName)));
     ASSERT_TRUE(QFile::rename(Doc + kBir, RestoreKeptDir(Doc) + kBir));
     writeFile(Doc + kBir, notADatabase());
     writeFile(RestoreJournalFile(Doc), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\nVadBir.sqlite 1\n");

@@ -359,17 +359,16 @@ TEST_F(AppRestoreHot, EveryStepOfARestoreWithAHotJournalLeavesOneWholeSet)
 // hot journal under a journal that says "back" among them.
 TEST_F(AppRestoreHot, AnUndoneRestoreWithAHotJournalGivesBackTheUsersPersons)
 {
-    const QString cut = dir.filePath(QStringLiteral("cut/"));
     // The step that marks the journal complete: every file has moved in.
     const int done = 1 + 2 * 3;
-    ASSERT_TRUE(runRestore(cut, done, done, optionsFirstZip));
-    ASSERT_TRUE(hasSideFile(cut));
     int step = 0, hotBack = 0;
     for (; step < 40; ++step) {
         SCOPED_TRACE(step);
+        // Cut afresh each time where the start runs: the journal knows its
+        // files by their identity on the disk, which a copy does not keep.
         const QString doc = dir.filePath(QStringLiteral("start%1/").arg(step));
-        QDir(doc).removeRecursively();
-        copyTree(cut, doc);
+        ASSERT_TRUE(runRestore(doc, done, done, optionsFirstZip));
+        ASSERT_TRUE(hasSideFile(doc));
         const bool killed = runChild("AppRestoreHotChild.Start", kHotStartEnv, doc + u'\n' + QString::number(step));
         if (QFileInfo::exists(hotBackMarker(doc)))
             ++hotBack;
@@ -391,7 +390,7 @@ TEST_F(AppRestoreHot, AnUndoneRestoreWithAHotJournalGivesBackTheUsersPersons)
 TEST_F(AppRestoreHot, AStartKilledAmongItsMovesStillTellsWhatItPutBack)
 {
     const QString cut = dir.filePath(QStringLiteral("kept/"));
-    QDir().mkpath(RestoreKeptDir(cut));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(cut, QLatin1String(RestoreKeptName)));
     ASSERT_TRUE(QFile::copy(pristine + kHotBir, RestoreKeptDir(cut) + kHotBir));
     for (const QString &f : {kHotSysOp, kHotGroup})
         ASSERT_TRUE(QFile::copy(pristine + f, cut + f));

@@ -116,6 +116,32 @@ void expectRestoreAndImportGoOn(TDidIriz &Root, const QString &Work)
     EXPECT_TRUE(QFileInfo(staged->File()).isFile());
 }
 
+// As When says: the program started ("start"; Root is then made), a backup
+// of records holding a person "restored" restored ("restore") or an exchange
+// archive taken in ("import") by the program started as Root, each made in
+// Work and going through. What it said.
+QString startRestoreOrImport(const QString &When, std::unique_ptr<TDidIriz> &Root, const QString &Work)
+{
+    const QString records = Work + QStringLiteral("/backup-records.sqlite");
+    makeRecords(records, QStringLiteral("restored"));
+    QString notice, error;
+    if (When == QLatin1String("start")) {
+        Root = std::make_unique<TDidIriz>(1, true);
+        notice = Root->StartNotesText();
+    } else if (When == QLatin1String("restore")) {
+        const QString zip = Work + QStringLiteral("/later.zip");
+        writeZip(zip, {{kBir, readFile(records)}});
+        QStringList restored;
+        EXPECT_TRUE(RestoreBackupArchive(*Root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
+        EXPECT_EQ(markerCount(*Root->VadDB, QStringLiteral("restored")), 1);
+    } else {
+        const QString bir = Work + QStringLiteral("/later.bir");
+        writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
+        EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
+    }
+    return notice;
+}
+
 struct TJournalCase {
     const char *Name;
     std::function<void(const QString &Journal, const QString &Outside)> Make;
@@ -169,10 +195,11 @@ TEST(RestoreJournalStart, UnreadableJournalWithEverythingInPlaceIsSetAside)
         const QString journal = RestoreJournalFile(DocPath);
         c.Make(journal, outside);
         // A restore cut while unpacking: a copy whose name stands in the folder.
-        QDir().mkpath(RestoreStagingDir(DocPath));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
         writeFile(RestoreStagingDir(DocPath) + kBir, "a staged copy");
-        // A temporary left by a journal write that was cut.
-        writeFile(journal + QStringLiteral(".Ab12Cd"), "half");
+        // A temporary left by a journal write that was cut (the earlier
+        // version's writer): the start of a journal.
+        writeFile(journal + QStringLiteral(".Ab12Cd"), "VelmoraRestore 1\nforw");
         auto root = std::make_unique<TDidIriz>(1, true);
         EXPECT_EQ(noteKeys(*root), QStringList{QStringLiteral("RestoreJournalSetAside")});
         const QString aside = DocPath + QStringLiteral("Restore_unreadable.journal");
@@ -221,8 +248,8 @@ TEST(RestoreJournalStart, TheOutcomeIsToldOnce)
 TEST(RestoreJournalStart, DamagedJournalOfACutRestoreKeepsEveryFile)
 {
     TProgramFolder dir;
-    QDir().mkpath(RestoreKeptDir(DocPath));
-    QDir().mkpath(RestoreStagingDir(DocPath));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
     makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
     makeRecords(RestoreStagingDir(DocPath) + kBir, QStringLiteral("theirs"));
     const QByteArray staged = readFile(RestoreStagingDir(DocPath) + kBir);
@@ -262,7 +289,7 @@ TEST(RestoreJournalStart, DamagedJournalOfACutRestoreKeepsEveryFile)
 TEST(RestoreJournalStart, KeptFilesWithoutAJournalAreNeverDeleted)
 {
     TProgramFolder dir;
-    QDir().mkpath(RestoreKeptDir(DocPath));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
     makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
     writeFile(RestoreKeptDir(DocPath) + kSysOp, settingsFile(QStringLiteral("TSysOp")) + "kept");
     writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
@@ -313,8 +340,8 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
         writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
         const QByteArray mine = readFile(DocPath + c.File);
         // Cut after the user's file went to the kept folder.
-        QDir().mkpath(RestoreKeptDir(DocPath));
-        QDir().mkpath(RestoreStagingDir(DocPath));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
         writeFile(RestoreStagingDir(DocPath) + c.File, c.Bytes(dir.path()));
         ASSERT_TRUE(QFile::rename(DocPath + c.File, RestoreKeptDir(DocPath) + c.File));
         writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\n" + c.File.toUtf8() + " 1\n");
@@ -401,8 +428,8 @@ TEST(RestoreJournalStart, AJournalMarkedCompleteIsTrustedOnlyWhenItsFilesStandIn
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
-        QDir().mkpath(RestoreKeptDir(DocPath));
-        QDir().mkpath(RestoreStagingDir(DocPath));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
         makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("mine"));
         makeRecords((c.RecordsInPlace ? DocPath : RestoreStagingDir(DocPath)) + kBir, QStringLiteral("theirs"));
         writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
@@ -457,7 +484,7 @@ TEST(RestoreJournalStart, AKeptFileIsSaidToBeBackOnlyOnceItIs)
     TProgramFolder dir;
     makeRecords(DocPath + kBir, QStringLiteral("mine"));
     const QString group = QStringLiteral("VadBirGroup.dat");
-    QDir().mkpath(RestoreKeptDir(DocPath));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
     const QByteArray kept = "<?xml version=\"1.0\"?><BirGroup></BirGroup>";
     writeFile(RestoreKeptDir(DocPath) + group, kept);
     bool taken = false;
@@ -503,8 +530,8 @@ TEST(RestoreJournalStart, LinksAreNeverFollowed)
     EXPECT_FALSE(entryExists(DocPath + QStringLiteral("RestoreStaging")));
     EXPECT_FALSE(entryExists(DocPath + QStringLiteral("RestoreKept")));
     // A journal that would move in a staged link: the user's records stay.
-    QDir().mkpath(RestoreKeptDir(DocPath));
-    QDir().mkpath(RestoreStagingDir(DocPath));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
     ASSERT_TRUE(QFile::rename(DocPath + kBir, RestoreKeptDir(DocPath) + kBir));
     ASSERT_EQ(::symlink(QFile::encodeName(outside + kBir).constData(), QFile::encodeName(RestoreStagingDir(DocPath) + kBir).constData()), 0);
     writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\nVadBir.sqlite 1\n");
@@ -650,8 +677,8 @@ TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAs
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         const QString kept = RestoreKeptDir(DocPath), staging = RestoreStagingDir(DocPath);
-        ASSERT_TRUE(QDir().mkpath(kept));
-        ASSERT_TRUE(QDir().mkpath(staging));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
         makeRecords(c.Back ? kept + kBir : DocPath + kBir, QStringLiteral("mine"));
         makeRecords(c.Back ? DocPath + kBir : staging + kBir, QStringLiteral("theirs"));
         writeFile(RestoreJournalFile(DocPath),
@@ -680,6 +707,61 @@ TEST(RestoreJournalStart, AnOddSideFileBesideARecordsFileTheRecoveryMovesIsSetAs
         EXPECT_FALSE(keys.contains(QStringLiteral("RestoreJournalUnreadable"))) << keys.join(u' ').toStdString();
         EXPECT_TRUE(datedFolders().isEmpty());
         EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+    }
+}
+
+// A folder or a file of the user's own at the name of a work folder (the
+// restore's and the import's, a cut write's temporary) that the program did
+// not make: a start, a restore and an import never empty it nor take a file
+// out of it (a set file in it is never put back in place), but rename it as
+// itself beside its name, say where, and go on.
+TEST(RestoreJournalStart, TheUsersOwnEntryAtAWorkFoldersNameKeepsItsFiles)
+{
+    struct TCase {
+        const char *Name;
+        bool Folder;      // else a file of the user's own words
+        const char *When; // "start", "restore" or "import"
+    };
+    const TCase cases[] = {
+        {"ImportStaging", true, "start"},           {"RestoreStaging", true, "start"},
+        {"RestoreKept", true, "start"},             {"Restore.journal.Ab12Cd", true, "start"},
+        {"Restore.note.Ab12Cd", true, "start"},     {"ImportStaging", false, "start"},
+        {"RestoreStaging", false, "start"},         {"Restore.journal.Ab12Cd", false, "start"},
+        {"Restore.note.Ab12Cd", false, "start"},    {"RestoreStaging", true, "restore"},
+        {"RestoreKept", true, "restore"},           {"RestoreStaging", false, "restore"},
+        {"ImportStaging", true, "import"},          {"ImportStaging", false, "import"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.Folder ? " folder, at " : " file, at ") + c.When);
+        TProgramFolder dir;
+        makeRecords(DocPath + kBir, QStringLiteral("mine"));
+        const QString when = QLatin1String(c.When);
+        auto root = when == QLatin1String("start") ? nullptr : std::make_unique<TDidIriz>(1, true);
+        const QString name = DocPath + QLatin1String(c.Name);
+        if (c.Folder) {
+            // An option file of a set name the documents folder lacks: no
+            // salvage may put it "back".
+            ASSERT_TRUE(QDir().mkpath(name + QStringLiteral("/sub")));
+            writeFile(name + QStringLiteral("/SysOp3.set"), "the user's own words");
+            writeFile(name + QStringLiteral("/sub/keep.txt"), "kept");
+        } else {
+            writeFile(name, "the user's own words");
+        }
+        const QString aside = name + QStringLiteral(".unusable");
+        const QMap<QString, QString> before = c.Folder ? apptest::folderState(name) : QMap<QString, QString>();
+        const QString notice = startRestoreOrImport(when, root, dir.path());
+        if (c.Folder)
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
+        else
+            EXPECT_EQ(readFile(aside), QByteArray("the user's own words"));
+        EXPECT_FALSE(entryExists(DocPath + QStringLiteral("SysOp3.set")));
+        EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkNameAside")),
+                                              {QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)})))
+            << notice.toStdString();
+        EXPECT_TRUE(datedFolders().isEmpty());
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+        if (when == QLatin1String("start"))
+            EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
     }
 }
 
@@ -713,24 +795,7 @@ TEST(RestoreJournalStart, AnotherUsersFolderAtARestoreFoldersNameIsSetAsideUntou
         writeFile(theirs + QStringLiteral("/sub/b.txt"), "theirs");
         apptest::TProgramChild::ownByNobody(theirs);
         const QMap<QString, QString> before = apptest::folderState(theirs);
-        QString notice;
-        const QString records = dir.path() + QStringLiteral("/backup-records.sqlite");
-        makeRecords(records, QStringLiteral("restored"));
-        QString error;
-        if (when == QLatin1String("start")) {
-            root = std::make_unique<TDidIriz>(1, true);
-            notice = root->StartNotesText();
-        } else if (when == QLatin1String("restore")) {
-            const QString zip = dir.path() + QStringLiteral("/later.zip");
-            writeZip(zip, {{kBir, readFile(records)}});
-            QStringList restored;
-            EXPECT_TRUE(RestoreBackupArchive(*root->VadDB, zip, {true, true, true}, restored, error, &notice)) << error.toStdString();
-            EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("restored")), 1);
-        } else {
-            const QString bir = dir.path() + QStringLiteral("/later.bir");
-            writeZip(bir, {{QStringLiteral("VadBirExport.sqlite"), readFile(records)}});
-            EXPECT_TRUE(ExtractExportArchive(bir, DocFolder(), error, &notice) != nullptr) << error.toStdString();
-        }
+        const QString notice = startRestoreOrImport(when, root, dir.path());
         const QString aside = theirs + QStringLiteral(".unusable");
         EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
         EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkFolderAside")),

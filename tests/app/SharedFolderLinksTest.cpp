@@ -44,7 +44,8 @@ const char *const kOwnNames[] = {"ver.txt", "DidIriz.pos", "SysOp0.set", "MpOp0.
 } // namespace
 
 // A start and a close (TERM, closing as the user does) of the program of an
-// ordinary user in a documents folder anyone may write, with links at its own
+// ordinary user in a documents folder of the user's that anyone may write (with
+// the sticky bit: else it is passed over), with links at its own
 // names: to a private file of that user, or to a name in that user's home that
 // does not exist yet. The private file keeps every byte, nothing is made in the
 // home, and the program's files stand at their names.
@@ -73,14 +74,15 @@ TEST(AppSharedFolder, LinksAtTheProgramsNamesAreReplacedNotWrittenThrough)
             f.close();
             ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
-        // The child (as nobody under root) owns its home and the program; the
-        // documents folder is everyone's, with another user's links in it.
+        // The child (as nobody under root) owns its home, the program and
+        // the documents folder, which is everyone's (sticky), with another
+        // user's links in it.
         apptest::TProgramChild run(program, home.path(), 0, apptest::runningAsRoot());
-        if (apptest::runningAsRoot())
-            apptest::TProgramChild::ownByNobody(program);
         const QString docs = program + QStringLiteral("/Documents/");
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(program);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         for (const char *name : kOwnNames)
             ASSERT_TRUE(QFile::link(target, docs + QLatin1String(name))) << name;
 
@@ -249,7 +251,7 @@ void makeTarget(const QString &File, TTarget Kind)
 
 } // namespace sharedlinks
 
-// Documents/ of a program folder that anyone may write, with a link another
+// Documents/ of a program folder that anyone may write (the sticky bit on), with a link another
 // user planted at the records' or the word base's name, to a private file of
 // the runner: an empty one, or an SQLite file of the runner's own. A start of
 // the real program as that runner never opens the link: it is set aside as
@@ -269,11 +271,11 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
         const char *note;
         const char *aside; // where the link went, in Documents/; empty: it stays
     } cases[] = {
-        {"the records, to an empty file", "VadBir.sqlite", TTarget::Empty, 0777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
-        {"the records, to a database", "VadBir.sqlite", TTarget::Database, 0777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
+        {"the records, to an empty file", "VadBir.sqlite", TTarget::Empty, 01777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
+        {"the records, to a database", "VadBir.sqlite", TTarget::Database, 01777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
         {"the records, in a sticky folder of another", "VadBir.sqlite", TTarget::Database, 01777, false, "DBNotRegular", ""},
-        {"the word base, to an empty file", "VadWord.sqlite", TTarget::Empty, 0777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
-        {"the word base, to a database", "VadWord.sqlite", TTarget::Database, 0777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
+        {"the word base, to an empty file", "VadWord.sqlite", TTarget::Empty, 01777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
+        {"the word base, to a database", "VadWord.sqlite", TTarget::Database, 01777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,7 +338,7 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
 }
 
 
-// Documents/ of a program folder anyone may write, where another user left
+// Documents/ of a program folder anyone may write (the sticky bit on), where another user left
 // text that is no option file at the options' name and, at the name a
 // damaged file is kept under, a link into the runner's home: to a name that
 // does not exist yet (the runner's .profile) or to a private file. The
@@ -367,7 +369,7 @@ TEST(AppSharedFolder, ADamagedOptionFileGoesAsideUnderAFreeNameNeverThroughALink
         if (apptest::runningAsRoot())
             apptest::TProgramChild::ownByNobody(folders.program);
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         // Another user's (root's, under root) text and link.
         const QString name = docs + QLatin1String(c.name);
         const QByteArray theirs = "export PATH=/tmp/theirs:$PATH\n";
@@ -474,7 +476,7 @@ TEST(AppSharedFolder, TheOptionsAreNeverReadThroughALink)
     if (apptest::runningAsRoot())
         apptest::TProgramChild::ownByNobody(folders.program);
     ASSERT_TRUE(QDir().mkpath(docs));
-    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
     const QString name = docs + QStringLiteral("SysOp0.set");
     ASSERT_TRUE(QFile::link(target, name));
     const passwd *nobody = ::getpwnam("nobody");

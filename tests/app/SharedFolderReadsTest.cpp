@@ -6,6 +6,7 @@
 #include "common/TestUtil.h"
 #include "core/SoftSysOp.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/XML.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,6 +19,15 @@
 #include <unistd.h>
 
 namespace {
+
+// The set name an options file holds, whoever's file it is.
+QString setNameIn(const QString &File)
+{
+    TVadXMLDocument doc;
+    doc.LoadFromFile(File, TTrust::AnyFile);
+    const TVadXMLItem *name = doc.Root()->FindItem(QStringLiteral("MpOpSectName"));
+    return name ? name->GetProp(QStringLiteral("Data")) : QString();
+}
 
 // An options file whose set is named Name.
 QByteArray optionsNamed(const QString &Name, const QString &Dir)
@@ -33,7 +43,7 @@ QByteArray optionsNamed(const QString &Name, const QString &Dir)
 
 } // namespace
 
-// Documents/ of a program folder anyone may write, without set 0's options,
+// Documents/ of a program folder anyone may write (the sticky bit on), without set 0's options,
 // where another user put an earlier version's "SysOp.set": a link to an
 // options file of the runner's that all may read inside the runner's private
 // folder, or an options file of that user's own. The runner's start takes
@@ -75,7 +85,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
             apptest::TProgramChild::ownByNobody(folders.program);
         const QString &docs = folders.docs;
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         const QString legacy = docs + QStringLiteral("SysOp.set");
         const QByteArray l = QFile::encodeName(legacy);
         QByteArray legacyBytes;
@@ -106,20 +116,15 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
                                               folders.program + QStringLiteral("/Backup")},
                                              mark),
                       "");
-            if (QFileInfo::exists(set0)) {
-                TSysOp op;
-                op.LoadFromFile(set0);
-                EXPECT_NE(op.MpOpSectName, QStringLiteral("their-set"));
-            }
+            if (QFileInfo::exists(set0))
+                EXPECT_NE(setNameIn(set0), QStringLiteral("their-set"));
         } else {
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(set0).constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
             EXPECT_EQ(st.st_uid, planted.st_uid);
             EXPECT_EQ(st.st_mode & 07777, 0666 & ~umask);
-            TSysOp op;
-            op.LoadFromFile(set0);
-            EXPECT_EQ(op.MpOpSectName, QStringLiteral("earlier-set"));
+            EXPECT_EQ(setNameIn(set0), QStringLiteral("earlier-set"));
         }
         // The earlier file, or the link, stands as it was.
         struct stat now {};
@@ -131,7 +136,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
     }
 }
 
-// Documents/ of a program folder anyone may write, where the options file
+// Documents/ of a program folder anyone may write (the sticky bit on), where the options file
 // stands as another user left it, writable by everyone (0666) or private to
 // that user, or as the runner's own private file. The runner's close writes
 // its options in its place as its own file: another user's mode is never
@@ -160,7 +165,7 @@ TEST(AppSharedFolderReads, AnotherUsersOptionsFileLendsTheRunnersFileNoMode)
         apptest::TProgramChild::ownByNobody(folders.program);
         const QString &docs = folders.docs;
         ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         const QString set0 = docs + QStringLiteral("SysOp0.set");
         const QByteArray f = QFile::encodeName(set0);
         ASSERT_TRUE(testutil::writeFile(set0, optionsNamed(QStringLiteral("left-here"), docs)));

@@ -32,7 +32,7 @@ namespace {
 QString storedValue(const QString &File, const QString &Key, const QString &Attr = QStringLiteral("Data"))
 {
     TVadXMLDocument doc;
-    doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File));
+    doc.LoadSettingsFile(FolderOfPath(File), NameOfPath(File), TTrust::AnyFile);
     const int i = doc.Root()->Find(Key);
     return i >= 0 ? doc.Root()->GetItems(i)->GetProp(Attr) : QStringLiteral("<absent>");
 }
@@ -66,7 +66,8 @@ void plant(const char *Kind, const QString &Name, const QString &Target = QStrin
         ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), n.constData()), 0);
 }
 
-// A program folder whose Documents/ and tmp/ anyone may write, with Options as
+// A program folder whose Documents/ and tmp/ anyone may write (the sticky bit
+// on: else they are passed over), with Options as
 // set 0's options, written by the user running the tests; the runner is
 // nobody where that is root.
 struct TSharedProgram {
@@ -78,7 +79,7 @@ struct TSharedProgram {
             apptest::TProgramChild::ownByNobody(folders.program);
         for (const QString &d : {docs, temp}) {
             EXPECT_TRUE(QDir().mkpath(d));
-            EXPECT_EQ(::chmod(QFile::encodeName(d).constData(), 0777), 0);
+            EXPECT_EQ(::chmod(QFile::encodeName(d).constData(), 01777), 0);
         }
     }
     void writeOptions(const std::function<void(TSysOp &)> &Set) const

@@ -2,7 +2,7 @@
 // export's work folder and the private copy of records that cannot be written
 // (velmora-backup-XXXXXX, velmora-records-XXXXXX) in a temporary folder of
 // mode 0777 without the sticky bit, and the conversion of an older records
-// file in a documents folder of mode 0777. At each step where the program
+// file in a documents folder of mode 1777. At each step where the program
 // opens or removes a file there (held at that call by WriteFailures.c), the
 // other user swaps the work folder for a link to a private folder of the
 // runner's, or puts a link at the work file's name: the program works on in
@@ -464,7 +464,7 @@ TEST_F(AppSharedWorkFolders, AStartWritesOnlyTheRecordsFileItMade)
             if (c.Older)
                 ASSERT_NO_FATAL_FAILURE(makeOlderStore(docs + kBir));
             apptest::TProgramChild::ownByNobody(docs);
-            ::chmod(QFile::encodeName(docs).constData(), 0777);
+            ::chmod(QFile::encodeName(docs).constData(), 01777);
             apptest::TProgramChild start(program, home, 2, true);
             ::chmod(QFile::encodeName(home).constData(), 0700);
             start.setEnv(QStringLiteral("TMPDIR"), temp);

@@ -103,6 +103,56 @@ TEST(AppSingleInstance, SecondStartSaysSoRaisesTheRunningWindowAndChangesNoFile)
     EXPECT_NE(runningText(0), runningText(1));
 }
 
+// The documents folder the running program holds, reached by a second start
+// under another name: through a link of the user's from a second program
+// folder, or after the user renamed it and put a link at its old name. One
+// folder is one program: the second start says so and brings the running
+// window up.
+TEST(AppSingleInstance, TheSameFolderUnderAnotherNameIsOneProgram)
+{
+    enum TReach { LinkFromElsewhere, RenamedSince };
+    for (const TReach reach : {LinkFromElsewhere, RenamedSince}) {
+        SCOPED_TRACE(reach == LinkFromElsewhere ? "a link from a second program folder" : "renamed since the first start");
+        TProgramFolder dir;
+        TSingleInstance first(DocFolder());
+        ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        form->FirstRunTimerTimer();
+        first.Listen([&form] { RaiseWindow(form.get()); });
+        QTemporaryDir second;
+        const QString docs = dir.path() + QStringLiteral("/Documents");
+        QString program = dir.path();
+        if (reach == LinkFromElsewhere) {
+            program = second.path();
+            ASSERT_TRUE(QFile::link(docs, program + QStringLiteral("/Documents")));
+        } else {
+            const QString moved = dir.path() + QStringLiteral("/Moved");
+            ASSERT_TRUE(QDir().rename(docs, moved));
+            ASSERT_TRUE(QFile::link(moved, docs));
+        }
+        apptest::linkProgramInto(program);
+        QTemporaryDir home;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }, 30000));
+        const auto before = apptest::folderState(dir.path());
+
+        TProgramChild start(program, home.path(), 1);
+        start.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        start.run();
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString();
+        const int lang = TSysOp().LangID;
+        EXPECT_TRUE(start.err().contains(
+            apptest::textIn(lang, "AlreadyRunning", {QDir::toNativeSeparators(program + QStringLiteral("/Documents/"))})))
+            << start.err().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == form.get(); }, 30000));
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(dir.path())), "");
+    }
+}
+
 // A program elsewhere that holds the folder's lock: the lock's text and an
 // flock kept on it until the end (what a program of another machine over a
 // network disk looks like from here); or only the text of one that is gone.

@@ -7,6 +7,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/HeldFolder.h"
 #include "ShellTestEnv.h"
+#include "BackupTestUtil.h"
 
 #include "app/AppStart.h"
 #include "app/MainForm.h"
@@ -310,7 +311,7 @@ TEST(AppStartRecovery, UnfinishedRestoreKeepsTheRecordsAndBuildsNoSampleSet)
         db.OpenDB();
         ASSERT_EQ(db.BirRecordCount(), 30);
     }
-    ASSERT_TRUE(QDir().mkpath(RestoreKeptDir(DocPath)));
+    ASSERT_NO_FATAL_FAILURE(backuptest::makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
     ASSERT_TRUE(QFile::rename(DocPath + QStringLiteral("VadBir.sqlite"), kept));
     recoveryWriteFile(RestoreJournalFile(DocPath), "half a line");
     const QByteArray keptBytes = [&] {

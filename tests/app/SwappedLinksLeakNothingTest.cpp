@@ -1,4 +1,5 @@
-// A program folder whose Documents/, tmp/ and Backup/ anyone may write, and
+// A program folder whose Documents/, tmp/ and Backup/ anyone may write (the
+// sticky bit on: else they are passed over), and
 // another user who renames a link over a name there at the very moment the
 // program opens it, or from the moment it first looks at it
 // (SwapLinkAtOpen.c), the link leading to a private file of the runner's that
@@ -110,7 +111,7 @@ void fillProgramFolder(const QString &Template, const QString &Program)
     }
     for (const QString &d : kShared) {
         ASSERT_TRUE(QDir().mkpath(Program + u'/' + d));
-        ASSERT_EQ(::chmod(QFile::encodeName(Program + u'/' + d).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Program + u'/' + d).constData(), 01777), 0);
     }
 }
 

@@ -24,6 +24,9 @@
  * VELMORA_TEST_KILL_MADE=NAME        the process is killed (SIGKILL) as soon
  *                                    as an open has made a file of that
  *                                    name, before a byte is written to it;
+ * VELMORA_TEST_NO_EXCHANGE=1         a rename that exchanges two entries
+ *                                    (renameat2 RENAME_EXCHANGE) fails with
+ *                                    EINVAL, as on a disk without it;
  * VELMORA_TEST_SYNC_NOTE=FILE        each fsync and fdatasync and each rename
  *                                    done is noted in FILE as a line
  *                                    "sync DEV:INO" or "rename DEV:INO NAME",
@@ -247,6 +250,11 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
     const int error = before(newdirfd, newpath);
     if (error) {
         errno = error;
+        return -1;
+    }
+    const char *noExchange = getenv("VELMORA_TEST_NO_EXCHANGE");
+    if ((flags & RENAME_EXCHANGE) && noExchange && *noExchange == '1') {
+        errno = EINVAL;
         return -1;
     }
     struct stat st;

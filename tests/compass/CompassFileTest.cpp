@@ -359,7 +359,7 @@ TEST(CompassFile, RingGroupIsSavedWithTheTotalCount)
     a.SaveToFile(path, a.GetItem(3));
 
     TVadXMLDocument x;
-    x.LoadFromFile(path);
+    x.LoadFromFile(path, TTrust::AnyFile);
     ASSERT_EQ(x.Root()->GetCount(), 2);
     EXPECT_EQ(x.Root()->GetItems(0)->Name(), QStringLiteral("Layer2"));
     EXPECT_EQ(x.Root()->GetItems(1)->Name(), QStringLiteral("Layer3"));

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <grp.h>
 #include <pwd.h>
@@ -57,6 +58,36 @@ void forgeJournal(const QString &File, const QString &Work, uid_t Owner, gid_t G
     ASSERT_TRUE(QFile::rename(copy + QStringLiteral("-journal"), journal));
     ASSERT_EQ(::chown(enc(journal).constData(), Owner, Group), 0);
     ASSERT_EQ(::chmod(enc(journal).constData(), Mode), 0);
+}
+
+// Another user's write-ahead log and its index for File, put beside it: a
+// copy of File in which every name is "other" was committed into the log by
+// a program killed before the log was folded in.
+void forgeLog(const QString &File, const QString &Work, uid_t Owner, gid_t Group)
+{
+    const QString copy = Work + QStringLiteral("/forged.sqlite");
+    for (const char *s : {"", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(s));
+    ASSERT_TRUE(QFile::copy(File, copy));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(enc(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA journal_mode=WAL; UPDATE Bir SET tName='other';", nullptr, nullptr, nullptr);
+        std::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(QFileInfo(copy + QStringLiteral("-wal")).size(), 32);
+    for (const char *s : {"-wal", "-shm"}) {
+        const QString side = File + QLatin1String(s);
+        ASSERT_TRUE(QFile::rename(copy + QLatin1String(s), side));
+        ASSERT_EQ(::chown(enc(side).constData(), Owner, Group), 0);
+        ASSERT_EQ(::chmod(enc(side).constData(), 0666), 0);
+    }
 }
 
 // Another user as the system knows it: the program's own account is root here.
@@ -272,6 +303,158 @@ TEST_F(CoreDBSideOwner, AConnectionNeverOpensAnotherUsersJournal)
     EXPECT_FALSE(DBNeedsRollback(records));
     ASSERT_EQ(::unlink(enc(journal).constData()), 0);
     EXPECT_EQ(names(records), before);
+}
+
+// While the records (or the word base) are open, in a folder of root's that
+// others may write, another user renames them aside and puts their own copy
+// and a hot journal (or a log of commits) any may write at the names. The
+// open connection's next read never plays that journal into the user's file
+// nor reads that log: it fails, naming it and the file at the name, and no
+// person of the user's changes.
+TEST_F(CoreDBSideOwner, ASwapOfTheOpenFileAndAHotJournalChangesNothingOfTheUsers)
+{
+    const QString word = docDir + QStringLiteral("VadWord.sqlite");
+    coretest::MakeRecords(word, 30);
+    struct TCase {
+        const char *Name;
+        bool Word;
+        mode_t Mode; // of the user's file
+        const char *Side;
+    };
+    for (const TCase &c : {TCase{"the records", false, 0644, "-journal"},
+                           TCase{"the records any may write", false, 0666, "-journal"},
+                           TCase{"the records beside their log", false, 0644, "-wal"},
+                           TCase{"the word base", true, 0644, "-journal"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = c.Word ? word : records;
+        const QString journal = file + QLatin1String(c.Side);
+        ASSERT_EQ(::chmod(enc(file).constData(), c.Mode), 0);
+        ASSERT_EQ(::chmod(enc(docDir).constData(), 0777), 0);
+        const QStringList mine = names(file);
+        TVadDB vdb;
+        vdb.Doc = &ProgramFolder(docDir);
+        vdb.DataDir = dir.filePath(QStringLiteral("data")) + u'/';
+        vdb.OpenDB();
+        TSQLDB *conn = c.Word ? vdb.VadWordDB.get() : vdb.VadBirDB.get();
+        ASSERT_TRUE(conn && conn->Connected());
+        const auto read = [conn](QString &Error) {
+            QStringList got;
+            QSqlQuery q(conn->Database());
+            if (!q.exec(QStringLiteral("SELECT tName FROM Bir ORDER BY iKey"))) {
+                Error = DBErrorText(q.lastError());
+                return got;
+            }
+            while (q.next())
+                got << q.value(0).toString();
+            return got;
+        };
+        QString error;
+        ASSERT_EQ(read(error).join(u',').toStdString(), mine.join(u',').toStdString());
+
+        // Their copy, with a hot journal made from it in which every name is "other".
+        const QString aside = docDir + QStringLiteral("aside.sqlite");
+        const QString theirs = dir.filePath(QStringLiteral("work/theirs.sqlite"));
+        QFile::remove(theirs);
+        ASSERT_TRUE(QFile::copy(file, theirs));
+        if (c.Side == QLatin1String("-wal"))
+            forgeLog(theirs, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid);
+        else
+            forgeJournal(theirs, dir.filePath(QStringLiteral("work")), other->pw_uid, other->pw_gid, 0666);
+        ASSERT_EQ(::chown(enc(theirs).constData(), other->pw_uid, other->pw_gid), 0);
+        ASSERT_EQ(::chmod(enc(theirs).constData(), 0666), 0);
+        ASSERT_EQ(::rename(enc(file).constData(), enc(aside).constData()), 0);
+        for (const char *s : {"-journal", "-wal", "-shm"})
+            ::rename(enc(theirs + QLatin1String(s)).constData(), enc(file + QLatin1String(s)).constData());
+        ASSERT_EQ(::rename(enc(theirs).constData(), enc(file).constData()), 0);
+
+        const QStringList got = read(error);
+        EXPECT_NE(got.value(0).toStdString(), "other") << "their journal or log was used on the user's open file";
+        EXPECT_EQ(error.toStdString(), VadFormat(Translate(QStringLiteral("DBSideFileNotBeside")),
+                                                 {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(file)})
+                                           .toStdString());
+        vdb.CloseDB();
+        EXPECT_EQ(names(aside).join(u',').toStdString(), mine.join(u',').toStdString()) << "a person of the user's changed";
+        EXPECT_GT(QFileInfo(journal).size(), 0) << "their journal or log was changed";
+        for (const char *s : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(s));
+        ASSERT_EQ(::rename(enc(aside).constData(), enc(file).constData()), 0);
+    }
+}
+
+// A journal SQLite must write but the user may only read (root's, of a save
+// cut short, or an empty one in the way of a save), and one with a second
+// name: the connection's statement fails naming it in the interface's words,
+// never with SQLite's alone nor as another user's, and nothing changes.
+TEST_F(CoreDBSideOwner, AJournalTheConnectionCannotUseIsNamed)
+{
+    struct TCase {
+        const char *Name;
+        bool Hot;
+        bool SecondName;
+        const char *Statement;
+        const char *Key;
+    };
+    const QString journal = records + QStringLiteral("-journal");
+    for (const TCase &c : {TCase{"root's journal of a save cut short, read", true, false, "SELECT COUNT(*) FROM Bir",
+                                 "DBSideFileReadOnly"},
+                           TCase{"root's empty journal, in the way of a save", false, false,
+                                 "INSERT INTO Bir (tName) VALUES ('new')", "DBSideFileReadOnly"},
+                           TCase{"the user's own journal with a second name, read", true, true,
+                                 "SELECT COUNT(*) FROM Bir", "DBSideFileSecondName"}}) {
+        SCOPED_TRACE(c.Name);
+        for (const QString &f : QStringList{records, journal, docDir + QStringLiteral("keep.bin")})
+            QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(pristine, records));
+        if (c.Hot) {
+            coretest::DieInsideAWrite(records);
+        } else {
+            QFile empty(journal);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        for (const QString &f : {docDir, records, journal})
+            ASSERT_EQ(::chown(enc(f).constData(), other->pw_uid, other->pw_gid), 0);
+        if (c.SecondName) {
+            ASSERT_EQ(::link(enc(journal).constData(), enc(docDir + QStringLiteral("keep.bin")).constData()), 0);
+        } else {
+            ASSERT_EQ(::chown(enc(journal).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(enc(journal).constData(), 0644), 0);
+        }
+        const auto bytes = [](const QString &F) {
+            QFile f(F);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray recordsBefore = bytes(records), journalBefore = bytes(journal);
+        const QString expected = VadFormat(Translate(QLatin1String(c.Key)),
+                                           {QDir::toNativeSeparators(journal), QDir::toNativeSeparators(records)});
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // As the user whose records they are.
+            if (::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0)
+                ::_exit(2);
+            TSQLDB conn(QStringLiteral("SideWords"));
+            SQLiteParams(conn, records);
+            QSqlDatabase db = conn.Database();
+            if (!db.open())
+                ::_exit(3);
+            QSqlQuery q(db);
+            if (q.exec(QLatin1String(c.Statement)))
+                ::_exit(4);
+            const QString said = DBErrorText(q.lastError());
+            db.close();
+            if (said != expected)
+                std::fprintf(stderr, "said: %s\n", qPrintable(said));
+            ::_exit(said == expected ? 0 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not the user; 3: not opened; 4: it went through; 5: not named";
+        EXPECT_EQ(bytes(records), recordsBefore);
+        EXPECT_EQ(bytes(journal), journalBefore);
+        ASSERT_EQ(::chown(enc(docDir).constData(), 0, 0), 0);
+    }
 }
 
 // After the start another user puts their own records at the name (root's

@@ -61,7 +61,7 @@ protected:
     {
         o.SaveToFile(file);
         TVadXMLDocument doc;
-        doc.LoadFromFile(file);
+        doc.LoadFromFile(file, TTrust::AnyFile);
         return doc.XMLString();
     }
 
@@ -217,7 +217,7 @@ void fillNonDefault(TSysOp &o)
 QStringList keysOf(const QString &file)
 {
     TVadXMLDocument doc;
-    doc.LoadFromFile(file);
+    doc.LoadFromFile(file, TTrust::AnyFile);
     QStringList out;
     for (int i = 0; i < doc.Root()->GetCount(); ++i)
         out << doc.Root()->GetItems(i)->Name();
@@ -227,7 +227,7 @@ QStringList keysOf(const QString &file)
 QString dataOf(const QString &file, const QString &key)
 {
     TVadXMLDocument doc;
-    doc.LoadFromFile(file);
+    doc.LoadFromFile(file, TTrust::AnyFile);
     const int i = doc.Root()->Find(key);
     return i >= 0 ? doc.Root()->GetItems(i)->GetProp(QStringLiteral("Data")) : QStringLiteral("<absent>");
 }
@@ -340,8 +340,8 @@ TEST_F(SysOpTest, SaveAndLoadKeepEveryField)
 
     // The fill reaches every stored key, so the round trip below covers them all.
     TVadXMLDocument da, dd;
-    da.LoadFromFile(fa);
-    dd.LoadFromFile(fd);
+    da.LoadFromFile(fa, TTrust::AnyFile);
+    dd.LoadFromFile(fd, TTrust::AnyFile);
     ASSERT_EQ(da.Root()->GetCount(), dd.Root()->GetCount());
     for (int i = 0; i < da.Root()->GetCount(); ++i) {
         const TVadXMLItem *x = da.Root()->GetItems(i), *y = dd.Root()->GetItems(i);

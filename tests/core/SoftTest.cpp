@@ -62,7 +62,7 @@ protected:
     QStringList rootNames(const QString &File)
     {
         TVadXMLDocument doc;
-        doc.LoadFromFile(File);
+        doc.LoadFromFile(File, TTrust::AnyFile);
         QStringList r;
         for (int i = 0; i < doc.Root()->GetCount(); ++i)
             r << doc.Root()->GetItems(i)->Name();

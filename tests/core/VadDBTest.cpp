@@ -401,7 +401,7 @@ TEST_F(VadDBTest, AnOlderStoreIsConvertedAndKept)
 
     // The group file, group names escaped, in the old order.
     TVadXMLDocument groups;
-    groups.LoadFromFile(doc(QStringLiteral("VadBirGroup.dat")));
+    groups.LoadFromFile(doc(QStringLiteral("VadBirGroup.dat")), TTrust::AnyFile);
     EXPECT_EQ(groups.Root()->Name(), QStringLiteral("BirGroup"));
     ASSERT_EQ(groups.Root()->GetCount(), 2);
     EXPECT_EQ(groups.Root()->GetItems(0)->Name(), QStringLiteral("2"));

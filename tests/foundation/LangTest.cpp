@@ -719,7 +719,7 @@ TEST(Lang, ScreenLanguageFiles)
     const QString file = dir.filePath("en_/TestFrame.lng");
     ASSERT_TRUE(QFileInfo::exists(file));
     TVadXMLDocument doc;
-    doc.LoadFromFile(file);
+    doc.LoadFromFile(file, TTrust::AnyFile);
     EXPECT_EQ(doc.Root()->Name(), "TestFrame");
     EXPECT_EQ(doc.Root()->GetProp("Caption"), langText("設定"));
     ASSERT_EQ(doc.Root()->GetCount(), 2);

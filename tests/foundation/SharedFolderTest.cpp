@@ -276,10 +276,73 @@ TEST_F(SharedFolderFiles, AHeldFolderIsMarkedAndGoesWithItsObject)
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("file")});
 }
 
+// The remover empties a folder only where it carries the program's mark, of
+// this user's own: a folder of the user's someone renamed to a work
+// folder's name, one holding a look-alike of the mark (a link to one, one
+// with a second name, another user's, one that says nothing of the
+// program) keeps every file. The program's own folder goes whole.
+TEST_F(SharedFolderFiles, OnlyAFolderWithTheProgramsMarkIsEmptied)
+{
+    struct TCase {
+        const char *Name;
+        const char *Mark; // "": none; "made": the program's; "link", "second", "other", "words"
+        bool Removed;
+    };
+    for (const TCase &c : {TCase{"no mark", "", false}, TCase{"a link to the program's mark", "link", false},
+                           TCase{"the mark with a second name", "second", false},
+                           TCase{"another user's mark", "other", false},
+                           TCase{"a mark that says nothing of the program", "words", false},
+                           TCase{"the program's own", "made", true}}) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray mark(c.Mark);
+        if (mark == "other" && ::geteuid() != 0)
+            continue; // only root gives a file away
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        const int parent = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(parent, 0);
+        // A folder the program made, whose mark the others borrow.
+        const int model = MakeMarkedFolderAt(parent, "model");
+        ASSERT_GE(model, 0);
+        ::close(model);
+        const QString keep = root + QStringLiteral("keep/");
+        if (mark == "made") {
+            const int made = MakeMarkedFolderAt(parent, "keep");
+            ASSERT_GE(made, 0);
+            ::close(made);
+        }
+        touch(QStringLiteral("keep/private.txt"), "private words");
+        touch(QStringLiteral("keep/deeper/more.txt"), "more words");
+        const QByteArray at = QFile::encodeName(keep + QLatin1String(WorkFolderMark));
+        const QByteArray from = QFile::encodeName(root + QStringLiteral("model/") + QLatin1String(WorkFolderMark));
+        if (mark == "link")
+            ASSERT_EQ(::symlink(from.constData(), at.constData()), 0);
+        else if (mark == "second")
+            ASSERT_EQ(::link(from.constData(), at.constData()), 0);
+        else if (mark == "other" || mark == "words")
+            ASSERT_TRUE(QFile::copy(mark == "other" ? QFile::decodeName(from) : root + QStringLiteral("keep/private.txt"),
+                                    QFile::decodeName(at)));
+        if (mark == "other")
+            ASSERT_EQ(::chown(at.constData(), 4246, 4246), 0);
+        const int fd = ::openat(parent, "keep", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const bool removed = RemoveFolderAt(parent, "keep", fd);
+        ::close(fd);
+        ::close(parent);
+        EXPECT_EQ(removed, c.Removed);
+        EXPECT_EQ(QFileInfo::exists(keep), !c.Removed);
+        if (!c.Removed) {
+            EXPECT_EQ(testutil::readFile(keep + QStringLiteral("private.txt")), QByteArray("private words"));
+            EXPECT_EQ(testutil::readFile(keep + QStringLiteral("deeper/more.txt")), QByteArray("more words"));
+        }
+    }
+}
+
 // The remover goes through the descriptors it was given: whatever is swapped
-// in for the folder, or for a folder inside it, between the check and the
-// removal (a link to another folder, that folder itself moved in) is never
-// emptied nor followed; only the checked folder is emptied.
+// in for the folder (one of the program's, marked), or for a folder inside
+// it, between the check and the removal (a link to another folder, that
+// folder itself moved in) is never emptied nor followed; only the checked
+// folder is emptied.
 TEST_F(SharedFolderFiles, ALinkSwappedInForTheFolderIsNeverFollowed)
 {
     struct TCase {
@@ -295,10 +358,13 @@ TEST_F(SharedFolderFiles, ALinkSwappedInForTheFolderIsNeverFollowed)
         QDir().mkpath(root);
         touch(QStringLiteral("victim/private.txt"), "private words");
         touch(QStringLiteral("victim/deeper/more.txt"), "more words");
-        touch(QStringLiteral("work/a.zip"));
-        touch(QStringLiteral("work/sub/b.zip"));
         const int parent = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(parent, 0);
+        const int made = MakeMarkedFolderAt(parent, "work");
+        ASSERT_GE(made, 0);
+        ::close(made);
+        touch(QStringLiteral("work/a.zip"));
+        touch(QStringLiteral("work/sub/b.zip"));
         const int fd = ::openat(parent, "work", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         // The swap, after the folder was opened and checked.
@@ -789,7 +855,9 @@ const TReadCase kReadCases[] = {
     {"another user's file, as own input", "theirs", TTrust::OwnFile, TNameRead::NotOwn},
     // Another user's hard link to the user's private file, where the system lets anyone link anyone's file.
     {"a second name of the user's file, as any file", "hardlink", TTrust::AnyFile, TNameRead::Read},
-    {"a second name of the user's file, as own input", "hardlink", TTrust::OwnFile, TNameRead::NotOwn},
+    {"a second name of the user's file, as own input", "hardlink", TTrust::OwnFile, TNameRead::SecondName},
+    // Another user's file is not the user's own, whatever its names.
+    {"a second name of another user's file, as own input", "theirshard", TTrust::OwnFile, TNameRead::NotOwn},
 };
 
 } // namespace
@@ -818,9 +886,13 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
             if (::geteuid() == 0)
                 ASSERT_EQ(::chown(a.constData(), uid_t(-1), 100), 0);
         }
-        if (c.Kind == "theirs") {
+        if (c.Kind == "theirs" || c.Kind == "theirshard") {
             if (::geteuid() != 0)
                 continue; // needs root to give a file away
+            if (c.Kind == "theirshard") {
+                ASSERT_TRUE(testutil::writeFile(at, "mine"));
+                ASSERT_EQ(::link(a.constData(), QFile::encodeName(root + QStringLiteral("away/theirs")).constData()), 0);
+            }
             ASSERT_EQ(::chown(a.constData(), 65534, 65534), 0);
             ASSERT_EQ(::chmod(a.constData(), 0644), 0);
         }
@@ -865,8 +937,8 @@ TEST_F(SharedFolderFiles, AReadTakesOnlyTheRegularFileAtTheName)
     EXPECT_EQ(testutil::readFile(root + QStringLiteral("away/private")), QByteArray("private"));
     // Under a file, as under a folder that is not there, nothing stands.
     QByteArray none;
-    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("away/private")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
-    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("gone")), QStringLiteral("at"), 1024, none), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("away/private")), QStringLiteral("at"), 1024, none, TTrust::AnyFile), TNameRead::Missing);
+    EXPECT_EQ(ReadFolderFile(FolderAt(root + QStringLiteral("gone")), QStringLiteral("at"), 1024, none, TTrust::AnyFile), TNameRead::Missing);
 }
 
 // The file opened is the one read, whatever is renamed over its name later;
@@ -876,7 +948,7 @@ TEST_F(SharedFolderFiles, AFileOpenedIsReadWhateverTakesItsNameLater)
 {
     touch(QStringLiteral("real/at"), "first");
     ASSERT_EQ(::symlink("real", QFile::encodeName(root + QStringLiteral("docs")).constData()), 0);
-    TFolderFile f = OpenFileNoFollow(root + QStringLiteral("docs/at"));
+    TFolderFile f = OpenFileNoFollow(root + QStringLiteral("docs/at"), TTrust::AnyFile);
     ASSERT_EQ(f.Result(), TNameRead::Read);
     const int dirFd = ::open(QFile::encodeName(root + QStringLiteral("real")).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dirFd, 0);

@@ -199,6 +199,58 @@ TEST_F(SharedFolderTrust, ASwapOnTheLinksWayShowsNothingPrivate)
     EXPECT_EQ(got, 0);
 }
 
+// What lets another user rename or remove what a held folder holds: the
+// folder itself first, then each folder up to "/", where they lie when
+// asked (a folder moved after it was held is judged where it is now); a
+// folder held through a link is judged where the link led. Root plays the
+// user: root's folders are the user's own.
+TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
+{
+    folder(QStringLiteral("closed/docs"), 0, 0755);
+    folder(QStringLiteral("closed/open"), 0, 0777);
+    folder(QStringLiteral("closed/stickyopen"), 0, 01777);
+    folder(QStringLiteral("open/docs"), 0, 0755);
+    folder(QStringLiteral("open"), 0, 0777);
+    folder(QStringLiteral("sticky/docs"), 0, 0755);
+    folder(QStringLiteral("sticky"), 0, 01777);
+    folder(QStringLiteral("groupw/docs"), 0, 0755);
+    folder(QStringLiteral("groupw"), 0, 0775, kShared);
+    folder(QStringLiteral("theirs/docs"), 0, 0755);
+    folder(QStringLiteral("theirs"), kOther, 0755);
+    folder(QStringLiteral("later/docs"), 0, 0755);
+    link(QStringLiteral("closed/toopen"), root + QStringLiteral("closed/open"), 0);
+    const struct {
+        const char *What;
+        const char *Rel;
+        TRenamers By;
+        const char *Open; // the folder named
+    } cases[] = {
+        {"closed all the way", "closed/docs", TRenamers::None, ""},
+        {"itself anyone may write", "closed/open", TRenamers::Others, "closed/open/"},
+        {"itself anyone may write, with the sticky bit", "closed/stickyopen", TRenamers::None, ""},
+        {"in a folder anyone may write", "open/docs", TRenamers::Others, "open/"},
+        {"in a sticky folder anyone may write", "sticky/docs", TRenamers::None, ""},
+        {"in a folder a shared group may write", "groupw/docs", TRenamers::Group, "groupw/"},
+        {"in another user's folder", "theirs/docs", TRenamers::Owner, "theirs/"},
+        {"through a link to a folder anyone may write", "closed/toopen", TRenamers::Others, "closed/open/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TFolder held = TFolder::Hold(root + QLatin1String(c.Rel));
+        ASSERT_TRUE(held.IsOpen());
+        const TOpenWay way = OpenWayOf(held);
+        EXPECT_EQ(way.By, c.By);
+        EXPECT_EQ(way.Folder, c.By == TRenamers::None ? QString() : root + QLatin1String(c.Open));
+    }
+    // Held on a closed way, then moved into a folder anyone may write.
+    const TFolder held = TFolder::Hold(root + QStringLiteral("later/docs"));
+    EXPECT_FALSE(OpenWayOf(held));
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("later"), root + QStringLiteral("open/later")));
+    const TOpenWay moved = OpenWayOf(held);
+    EXPECT_EQ(moved.By, TRenamers::Others);
+    EXPECT_EQ(moved.Folder, root + QStringLiteral("open/"));
+}
+
 // A file the program takes from its own folder as its own: root's, the
 // program owner's or the runner's, with one name, written by no one else,
 // in a folder where no one else can put another in its place.
@@ -241,7 +293,7 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
         {"sticky/runner.ini", TNameRead::NotProgram},    // anyone may have moved it in
         {"sticky/root.ini", TNameRead::Read},
         {"runners/runner.ini", TNameRead::Read},
-        {"closed/linked.ini", TNameRead::NotProgram},    // a second name
+        {"closed/linked.ini", TNameRead::SecondName},    // said as a second name
         {"closed/groupw.ini", TNameRead::NotProgram},    // its group may write it
         {"closed/rootgroupw.ini", TNameRead::Read},      // root's own group
         {"rootgroupw/root.ini", TNameRead::Read},
@@ -287,16 +339,18 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         gid_t Group;
         mode_t Mode;
         bool Alone;        // the group is the owner's alone
-        bool OthersRename; // as root sees the folder
+        TRenamers Renamers; // as root sees the folder
     } cases[] = {
-        {"root's folder, root's group may write", 0, 0, 040775, true, false},
-        {"root's folder, a group of other users may write", 0, 65534, 040775, false, true},
-        {"root's folder, a group with no member may write", 0, 100, 040775, false, true},
-        {"root's folder, another user's own group may write", 0, 1, 040775, false, true},
-        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, false},
-        {"root's folder, anyone may write", 0, 0, 040757, true, true},
-        {"root's folder, nobody else may write", 0, 65534, 040755, false, false},
-        {"daemon's folder, its own group", 1, 1, 040775, true, true}, // daemon is another user than root
+        {"root's folder, root's group may write", 0, 0, 040775, true, TRenamers::None},
+        {"root's folder, a group of other users may write", 0, 65534, 040775, false, TRenamers::Group},
+        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::Group},
+        {"root's folder, another user's own group may write", 0, 1, 040775, false, TRenamers::Group},
+        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, TRenamers::None},
+        {"root's folder, anyone may write", 0, 0, 040757, true, TRenamers::Others},
+        {"root's folder, anyone and a shared group may write", 0, 65534, 040777, false, TRenamers::Others},
+        {"root's folder, nobody else may write", 0, 65534, 040755, false, TRenamers::None},
+        {"daemon's folder, its own group", 1, 1, 040775, true, TRenamers::Owner}, // daemon is another user than root
+        {"daemon's sticky folder", 1, 1, 041777, true, TRenamers::Owner},      // its owner may, sticky or not
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -306,8 +360,10 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         st.st_mode = c.Mode;
         st.st_nlink = 1;
         EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
-        if (::geteuid() == 0)
-            EXPECT_EQ(OthersMayRename(st), c.OthersRename);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(WhoElseMayRename(st), c.Renamers);
+            EXPECT_EQ(OthersMayRename(st), c.Renamers != TRenamers::None);
+        }
         // A file so is the owner's own exactly where the folder would be.
         st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;
         if (c.Owner == 0 && ::geteuid() == 0)

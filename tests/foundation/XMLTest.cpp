@@ -117,7 +117,7 @@ TEST(XML, LargeDocumentRoundTripsThroughFile)
     const QString path = dir.filePath(QStringLiteral("big.set"));
     doc.SaveToFile(path);
     TVadXMLDocument back;
-    back.LoadFromFile(path);
+    back.LoadFromFile(path, TTrust::AnyFile);
     EXPECT_EQ(dump(back.Root()), dump(doc.Root()));
     EXPECT_EQ(back.GetCount(), 714);
     EXPECT_EQ(back.Root()->GetItems(699)->GetProp(QStringLiteral("data")), u16(u"值 4893<&>"));
@@ -332,7 +332,7 @@ TEST(XML, ValuesSurviveFileAndString)
         doc.Root()->GetItems(0)->SetProp(QStringLiteral("Data"), u16(r.value));
         doc.SaveToFile(path);
         TVadXMLDocument f;
-        f.LoadFromFile(path);
+        f.LoadFromFile(path, TTrust::AnyFile);
         EXPECT_EQ(f.Root()->GetItems(0)->GetProp(QStringLiteral("Data")), u16(r.viaFile));
         QString s;
         doc.SaveToString(s, false);
@@ -392,12 +392,12 @@ TEST(XML, StringsAndPackedForms)
     doc.SaveToString(packed, true);
     EXPECT_EQ(bytes, packed.toLatin1() + "\r\n");
     TVadXMLDocument fromFile;
-    fromFile.LoadFromFile(path);
+    fromFile.LoadFromFile(path, TTrust::AnyFile);
     EXPECT_EQ(dump(fromFile.Root()), dump(doc.Root()));
     EXPECT_EQ(fromFile.DocName(), longName);
     // A plain file load clears the name.
     doc.SaveToFile(path);
-    fromFile.LoadFromFile(path);
+    fromFile.LoadFromFile(path, TTrust::AnyFile);
     EXPECT_EQ(fromFile.DocName(), QString());
 }
 
@@ -454,7 +454,7 @@ TEST(XML, FileErrorsNameTheFile)
     const QString missing = dir.filePath(QStringLiteral("nope.set"));
     const QString inMissingDir = dir.filePath(QStringLiteral("no/such/dir/a.set"));
     for (const auto &f : std::vector<std::function<void()>>{
-             [&] { doc.LoadFromFile(missing); }, [&] { doc.LoadFromFile(dir.path() + QStringLiteral("/.set")); },
+             [&] { doc.LoadFromFile(missing, TTrust::AnyFile); }, [&] { doc.LoadFromFile(dir.path() + QStringLiteral("/.set"), TTrust::AnyFile); },
              [&] { doc.SaveToFile(inMissingDir); },
              [&] { doc.SaveToFile(inMissingDir, true); }}) {
         try {
@@ -475,7 +475,7 @@ TEST(XML, FileErrorsNameTheFile)
     const QString bad = dir.filePath(QStringLiteral("bad.prg"));
     ASSERT_TRUE(testutil::writeFile(bad, "PKPKZo0BqCr1\r\n"));
     TVadXMLDocument victim;
-    EXPECT_THROW(victim.LoadFromFile(bad), EVadError);
+    EXPECT_THROW(victim.LoadFromFile(bad, TTrust::AnyFile), EVadError);
 }
 
 TEST(XML, SaveReplacesFileOnlyWhenComplete)

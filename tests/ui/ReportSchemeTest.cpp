@@ -54,7 +54,7 @@ TEST(ReportScheme, ServesOnlyTheUsersOwnRegularFilesOfTheFolder)
         {"pipe.png", true, TNameRead::NotRegular, ""}, // never opened: no wait on a writer
         {"sub", true, TNameRead::NotRegular, ""},
         {"open.png", true, TNameRead::NotOwn, ""},
-        {"twice.png", true, TNameRead::NotOwn, ""},
+        {"twice.png", true, TNameRead::SecondName, ""},
         {"twice.png", false, TNameRead::Read, "two names"},
         {"missing.png", true, TNameRead::Missing, ""},
         {"..", true, TNameRead::Missing, ""},

@@ -6,6 +6,7 @@
 #include "ui/FrameworkAdd.h"
 #include "ui/Toast.h"
 #include "ui/UiSettings.h"
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -31,6 +32,8 @@ TTimeZoneFrame::TTimeZoneFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 45
     TimeZoneListView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ClientBox->addWidget(TimeZoneListView);
     QObject::connect(SearchEdit, &QLineEdit::textChanged, this, [this](const QString &T) { SearchChange(T); });
+    SearchEdit->installEventFilter(this);
+    TimeZoneListView->installEventFilter(this);
     if (VadLang)
         VadLang->Translate(this);
     if (UiSettings.IsStyleLight)
@@ -84,9 +87,24 @@ int TTimeZoneFrame::SelectedRow() const
     return item && item->isSelected() && !item->isHidden() ? TimeZoneListView->indexOfTopLevelItem(item) : -1;
 }
 
+int TTimeZoneFrame::ChosenRow() const
+{
+    if (const int row = SelectedRow(); row >= 0)
+        return row;
+    int only = -1;
+    for (int i = 0; i < TimeZoneListView->topLevelItemCount(); ++i) {
+        if (TimeZoneListView->topLevelItem(i)->isHidden())
+            continue;
+        if (only >= 0)
+            return -1;
+        only = i;
+    }
+    return only;
+}
+
 void TTimeZoneFrame::FormToOp()
 {
-    const int row = SelectedRow();
+    const int row = ChosenRow();
     if (row >= 0 && VadTimeZone_)
         VadTimeZone_->SetID(TimeZoneListView->topLevelItem(row)->text(1));
 }
@@ -94,7 +112,7 @@ void TTimeZoneFrame::FormToOp()
 void TTimeZoneFrame::OkButtonAction()
 {
     FormToOp();
-    if (SelectedRow() >= 0) {
+    if (ChosenRow() >= 0) {
         ModalResult = mrOk;
     } else {
         ModalResult = mrCancel;
@@ -113,4 +131,50 @@ void TTimeZoneFrame::SearchChange(const QString &Text)
                         && !item->text(1).contains(t, Qt::CaseInsensitive));
     }
     TimeZoneListView->setUpdatesEnabled(true);
+}
+
+void TTimeZoneFrame::stepIntoRows(int Step)
+{
+    const int n = TimeZoneListView->topLevelItemCount();
+    const int from = SelectedRow();
+    int to = -1;
+    for (int i = from >= 0 ? from + Step : (Step > 0 ? 0 : n - 1); i >= 0 && i < n; i += Step)
+        if (!TimeZoneListView->topLevelItem(i)->isHidden()) {
+            to = i;
+            break;
+        }
+    // Past the first shown row or the last the mark stays.
+    if (to < 0)
+        to = from;
+    if (to < 0)
+        return;
+    QTreeWidgetItem *item = TimeZoneListView->topLevelItem(to);
+    TimeZoneListView->setCurrentItem(item);
+    item->setSelected(true);
+    TimeZoneListView->scrollToItem(item);
+    TimeZoneListView->setFocus(Qt::OtherFocusReason);
+}
+
+bool TTimeZoneFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress && (Watched == SearchEdit || Watched == TimeZoneListView)) {
+        const auto *k = static_cast<const QKeyEvent *>(Event);
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (Watched == SearchEdit && plain && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            stepIntoRows(k->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        // The row with the keys is the one Enter takes, marked or not.
+        if (Watched == TimeZoneListView && plain && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            QTreeWidgetItem *item = TimeZoneListView->currentItem();
+            if (item && !item->isHidden())
+                item->setSelected(true);
+        }
+    }
+    return TVadToolFrame::eventFilter(Watched, Event);
+}
+
+bool TTimeZoneFrame::EnterPressesOk(const QWidget *W) const
+{
+    return W == TimeZoneListView ? SelectedRow() >= 0 : TVadToolFrame::EnterPressesOk(W);
 }

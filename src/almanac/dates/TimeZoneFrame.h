@@ -17,8 +17,7 @@ public:
     void ShowFrame(const QString &Caption1, const TNotify &DoClose1, TVadTimeZone *VadTimeZone1);
     // Selects the first row whose id equals the zone's id; none when no row does.
     void OpToForm();
-    // Sets the zone by the selected row's id; nothing without a selected row
-    // the search shows.
+    // Sets the zone by the chosen row's id (ChosenRow); nothing without one.
     void FormToOp();
     void OkButtonAction() override;
     // Shows only the rows whose name or id holds Text (case ignored).
@@ -26,8 +25,22 @@ public:
 
     // The selected row, -1 when none or when the search hides it.
     int SelectedRow() const;
+    // The row ✓ takes: the selected one, else the only row the search shows;
+    // -1 when there is neither.
+    int ChosenRow() const;
 
     TVadTimeZone *VadTimeZone_ = nullptr;
     QLineEdit *SearchEdit = nullptr;
     QTreeWidget *TimeZoneListView = nullptr;
+
+protected:
+    // Down and Up in the search box go on into the rows; Enter on a row
+    // selects it and presses ✓.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool EnterPressesOk(const QWidget *W) const override;
+
+private:
+    // Selects the shown row Step rows on from the selected one (1 down, -1 up),
+    // else the first shown row (Down) or the last (Up); the list takes the keys.
+    void stepIntoRows(int Step);
 };

@@ -339,7 +339,7 @@ void TProgCanvas::Draw(int Cmd, const QStringList &A)
         // The regular file at the name itself: never through a link renamed
         // there since the look, never a pipe.
         QFile f;
-        if (!OpenFileNoFollow(file).OpenQFile(f))
+        if (!OpenFileNoFollow(file, TTrust::AnyFile).OpenQFile(f))
             break;
         const QImage img = QImageReader(&f).read();
         if (!img.isNull())

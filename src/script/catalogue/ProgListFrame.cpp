@@ -63,7 +63,7 @@ TProgList GetProgName(const QString &FileName)
         return p; // unreadable: listed without a name
     }
     QFile f;
-    if (!OpenFileNoFollow(FileName).OpenQFile(f))
+    if (!OpenFileNoFollow(FileName, TTrust::ProgramFile).OpenQFile(f))
         return p;
     const QByteArray head = f.read(255);
     QString text(int(head.size() / 2), Qt::Uninitialized);

@@ -393,7 +393,7 @@ bool TInputMenuFrame::LoadFromFile(const QString &FileName)
         return false;
     TVadXMLDocument doc;
     try {
-        doc.LoadFromFile(FileName);
+        doc.LoadFromFile(FileName, TTrust::AnyFile);
     } catch (const EVadError &) {
         return false;
     }

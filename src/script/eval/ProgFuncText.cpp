@@ -212,7 +212,7 @@ qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *War
     qint64 v = 0;
     if (QFileInfo::exists(file)) {
         try {
-            doc.LoadFromFile(file);
+            doc.LoadFromFile(file, TTrust::AnyFile);
         } catch (const EVadError &) {
             doc.Clear();
         }

@@ -180,7 +180,7 @@ QString ProgReadText(const QString &Path)
     // The file at the name itself: a link renamed there since the look is
     // not followed, a pipe never waited on.
     QByteArray b;
-    TFolderFile f = OpenFileNoFollow(ProgNormalPath(Path));
+    TFolderFile f = OpenFileNoFollow(ProgNormalPath(Path), TTrust::AnyFile);
     if (!f.ReadAll(b, ProgReadMaxBytes))
         return QString();
     if (b.startsWith("\xEF\xBB\xBF"))

@@ -52,7 +52,7 @@ TEST_F(Menu, CheckBoxSavedToTheMenuFileAndReadBack)
     EXPECT_EQ(prog->DocResult, U8("ok"));
     EXPECT_EQ(var("ShowDY"), U8("1"));
     TVadXMLDocument doc;
-    doc.LoadFromFile(mnu());
+    doc.LoadFromFile(mnu(), TTrust::AnyFile);
     const TVadXMLItem *root = doc.Root();
     EXPECT_EQ(root->Name(), QStringLiteral("MenuVar"));
     ASSERT_EQ(root->GetCount(), 1);

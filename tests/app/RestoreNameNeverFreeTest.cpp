@@ -1,0 +1,218 @@
+// A documents folder shared with other local users (root's, mode 1777), where
+// another user's loop makes a file of theirs at a name of the user's set the
+// moment that name is free. A restore of the user's own backup, run by this
+// test program as the user nobody, is held (WriteFailures.c) just before
+// each rename that puts a file at a name of the set, at the moment another
+// restore would have left it free: the other user tries to take the name
+// there. The name is never theirs to take: the restore puts the backup in
+// place (or, when it fails later, puts the user's files back), and the next
+// start shows the user's records.
+#include "AppTestEnv.h"
+#include "BackupTestUtil.h"
+#include "ProgramChild.h"
+#include "app/BackupArchive.h"
+#include "common/HeldChild.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
+#include "foundation/ProgramFolderPaths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace backuptest;
+
+namespace restorename {
+
+// "<documents folder>\n<archive>\n<file for what the child says>" for the child.
+constexpr char kChildEnv[] = "VELMORA_RESTORE_NAME_CHILD";
+constexpr uid_t kOther = 4245;
+const QString kSaidSplit = QStringLiteral("\n--\n");
+const QString kBir = QStringLiteral("VadBir.sqlite");
+
+// The child: the records open, the archive restored with every item, then
+// the program started: what the restore said, and how many persons the
+// start shows, in all and of the other user's.
+TEST(AppRestoreNameChild, RestoreThenStart)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kChildEnv)).split(u'\n');
+    if (spec.size() != 3)
+        GTEST_SKIP() << "runs as the child of the restore name tests only";
+    DocPath = spec[0];
+    DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    VadLang = &lang;
+    VadConstLoadFromStr(VadConstText());
+    QStringList said;
+    {
+        TVadDB db;
+        db.OpenDB();
+        QStringList restored;
+        QString error;
+        said << (RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error) ? QStringLiteral("ok") : error);
+    }
+    {
+        TDidIriz root(1, true);
+        const bool open = root.VadDB->VadBirDB && root.VadDB->VadBirDB->Connected();
+        said << QString::number(open ? root.VadDB->BirRecordCount() : -1)
+             << QString::number(open ? apptest::personsNamed(*root.VadDB, QStringLiteral("theirs")) : -1);
+    }
+    writeFile(spec[2], said.join(kSaidSplit).toUtf8());
+    VadLang = nullptr;
+}
+
+class AppRestoreNameNeverFree : public apptest::AppEnv {
+protected:
+    void SetUp() override
+    {
+        if (!apptest::runningAsRoot())
+            GTEST_SKIP() << "needs root to play the other user";
+        AppEnv::SetUp();
+        // The user's set as it stands before the restore: 30 persons.
+        writeFile(DocPath + QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("Before")}));
+        soft->OpSave();
+        soft->VadDB->CloseDB();
+        for (const QString &f : setFiles)
+            ASSERT_FALSE(readFile(DocPath + f).isEmpty()) << f.toStdString();
+        // The backup: 300 persons, and every other file of the set changed.
+        const QString records = dir.filePath(QStringLiteral("backup.sqlite"));
+        ASSERT_TRUE(QFile::copy(DocPath + kBir, records));
+        run(records, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<270) "
+                                    "INSERT INTO Bir (tName, iGroup) SELECT 'restored', 1 FROM n"));
+        const QString word = dir.filePath(QStringLiteral("word.sqlite"));
+        ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("VadWord.sqlite"), word));
+        run(word, QStringLiteral("PRAGMA user_version=7"));
+        soft->SysOp->BackupRemind = 17;
+        soft->OpSave();
+        archived = {{kBir, readFile(records)},
+                    {QStringLiteral("VadWord.sqlite"), readFile(word)},
+                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("Restored")})},
+                    {QStringLiteral("SysOp0.set"), readFile(DocPath + QStringLiteral("SysOp0.set"))},
+                    {QStringLiteral("MpOp0.set"), readFile(DocPath + QStringLiteral("MpOp0.set")) + QByteArray("\n\0", 2)}};
+        soft->SysOp->BackupRemind = TSysOp().BackupRemind;
+        soft->OpSave();
+        // The other user's records: 7 persons of theirs.
+        const QString theirs = dir.filePath(QStringLiteral("theirs.sqlite"));
+        ASSERT_TRUE(QFile::copy(DocPath + kBir, theirs));
+        run(theirs, QStringLiteral("DELETE FROM Bir; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<7) "
+                                   "INSERT INTO Bir (tName, iGroup) SELECT 'theirs', 1 FROM n"));
+        theirRecords = readFile(theirs);
+        const passwd *nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        user = nobody->pw_uid;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    }
+    void TearDown() override
+    {
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        AppEnv::TearDown();
+    }
+    // Sql run on the database File.
+    static void run(const QString &File, const QString &Sql)
+    {
+        TSQLDB c(QStringLiteral("NameNeverFree"));
+        QSqlDatabase d = c.Database();
+        d.setDatabaseName(File);
+        ASSERT_TRUE(d.open());
+        for (const QString &s : Sql.split(u';', Qt::SkipEmptyParts)) {
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString();
+        }
+        d.close();
+    }
+    // One try of the other user's loop, as that user: their file made at
+    // Path only where nothing stands there. Whether it was made.
+    static bool takeIfFree(const QString &Path, const QByteArray &Bytes)
+    {
+        const QByteArray path = QFile::encodeName(Path);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                ::setresuid(kOther, kOther, kOther) != 0)
+                ::_exit(2);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0)
+                ::_exit(1);
+            const bool written = ::write(fd, Bytes.constData(), size_t(Bytes.size())) == Bytes.size();
+            ::close(fd);
+            ::_exit(written ? 0 : 3);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    const QStringList setFiles{kBir, QStringLiteral("VadWord.sqlite"), QStringLiteral("VadBirGroup.dat"),
+                               QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set")};
+    QList<TEntry> archived;
+    QByteArray theirRecords;
+    uid_t user = 0;
+};
+
+// The backup's records first in the archive, its second option file last.
+TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
+{
+    struct TCase {
+        QString Name; // the user's file whose name the other user waits for
+        int Skip;     // renames onto it that go by first
+        const char *Refuse; // a later file that cannot be put in place: the restore is undone
+        int Persons;        // what the start after it shows
+    };
+    const TCase cases[] = {
+        {kBir, 0, "", 300},
+        {QStringLiteral("VadWord.sqlite"), 0, "", 300},
+        {QStringLiteral("VadBirGroup.dat"), 0, "", 300},
+        {QStringLiteral("SysOp0.set"), 0, "", 300},
+        // Undone: the user's records go back to their name.
+        {kBir, 1, "MpOp0.set", 30},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString() + (c.Skip ? ", as the restore is undone" : ""));
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString docs = base.path() + QStringLiteral("/Documents/");
+        const QString home = base.path() + QStringLiteral("/home/");
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_TRUE(QDir().mkpath(home));
+        for (const QString &f : setFiles)
+            ASSERT_TRUE(QFile::copy(DocPath + f, docs + f));
+        apptest::TProgramChild::ownByNobody(docs);
+        ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
+        const QString zip = home + QStringLiteral("backup.zip");
+        writeZip(zip, archived);
+        apptest::TProgramChild::ownByNobody(home);
+        const QString saidFile = home + QStringLiteral("said.txt");
+        QMap<QString, QString> env{{QString::fromLatin1(kChildEnv), docs + u'\n' + zip + u'\n' + saidFile},
+                                   {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Documents/") + c.Name},
+                                   {QStringLiteral("VELMORA_TEST_STOP_SKIP"), QString::number(c.Skip)}};
+        if (*c.Refuse)
+            env.insert(QStringLiteral("VELMORA_TEST_REFUSE"), QLatin1String(c.Refuse));
+        QProcess child;
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home,
+                                                saidFile, env));
+        ASSERT_TRUE(testutil::waitHeld(child, saidFile)) << "the restore never came to put a file at the name";
+        const bool taken = takeIfFree(docs + c.Name, c.Name == kBir ? theirRecords : QByteArray("their file"));
+        ASSERT_TRUE(testutil::releaseHeld(child, saidFile));
+        EXPECT_FALSE(taken) << "the name was free";
+        const QStringList said = QString::fromUtf8(readFile(saidFile)).split(kSaidSplit);
+        ASSERT_EQ(said.size(), 3) << readFile(saidFile).constData();
+        EXPECT_EQ(said[0] == QLatin1String("ok"), !*c.Refuse) << said[0].toStdString();
+        EXPECT_EQ(said[1], QString::number(c.Persons));
+        EXPECT_EQ(said[2], QStringLiteral("0"));
+        // Every name of the set is the user's file.
+        for (const QString &f : setFiles)
+            EXPECT_EQ(apptest::ownerOf(docs + f), long(user)) << f.toStdString();
+    }
+}
+
+} // namespace restorename
