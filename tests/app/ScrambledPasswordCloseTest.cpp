@@ -27,7 +27,7 @@ QString optionFile() { return DocPath + QStringLiteral("SysOp0.set"); }
 QString storedPassword()
 {
     TVadXMLDocument doc;
-    doc.LoadFromFile(optionFile());
+    doc.LoadFromFile(optionFile(), TTrust::AnyFile);
     const int i = doc.Root()->Find(QStringLiteral("Password"));
     return i >= 0 ? doc.Root()->GetItems(i)->GetProp(QStringLiteral("Data")) : QString();
 }
@@ -36,7 +36,7 @@ QString storedPassword()
 void storePassword(const QString &Value)
 {
     TVadXMLDocument doc;
-    doc.LoadFromFile(optionFile());
+    doc.LoadFromFile(optionFile(), TTrust::AnyFile);
     const int i = doc.Root()->Find(QStringLiteral("Password"));
     ASSERT_GE(i, 0);
     doc.Root()->GetItems(i)->SetProp(QStringLiteral("Data"), Value);
