@@ -15,7 +15,6 @@
 #include "ui/GraphicsHelper.h"
 #include "ui/HtmlViewFrame.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDate>
 #include <QtCore/QStringConverter>
 #include <QtGui/QImage>
@@ -78,14 +77,10 @@ void TMainForm::AboutShow()
     v.HtmlViewScale = op.HtmlViewScale;
     v.FontFamily = op.Font[2];
     v.ImagePath = ImagePath;
-    // The mark is built into the program; the page shows a copy beside itself.
+    // The mark is built into the program; the page shows a copy beside itself,
+    // which the viewer serves as the program's file of this run.
     v.MarkFile = QStringLiteral("VadMark.png");
-    if (!DidIriz1->VadMark.isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (buffer.open(QIODevice::WriteOnly) && DidIriz1->VadMark.save(&buffer, "PNG"))
-            VadWriteFile(TempFolder(), v.MarkFile, png);
-    }
+    SaveBitmapFile(DidIriz1->VadMark, TempFolder(), v.MarkFile, "PNG");
     v.MarkHeight = int(SysFontScale() * op.HtmlViewScale * 50);
     v.MarkWidth = v.MarkHeight * 4;
     v.ThisYear = Now().date().year();

@@ -175,7 +175,9 @@ void TMainForm::FormCreate()
     MenuButton = new QPushButton(QStringLiteral("≡"), TopToolBar);
     MenuButton->setObjectName(QStringLiteral("MenuButton"));
     MenuButton->setFixedSize(44, 40);
-    MenuButton->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it from the module list, as Alt does; a tap leaves the keys
+    // where they were.
+    MenuButton->setFocusPolicy(Qt::TabFocus);
     MenuButton->setVisible(false);
     h->addSpacing(44);
     h->addWidget(CaptionLabel, 1);

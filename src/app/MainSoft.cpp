@@ -38,6 +38,13 @@ QList<int> ListedModules()
 void TMainForm::InitSoftItem()
 {
     MenuButton->setVisible(true);
+    // The list is filled after the window shows and anew whenever it becomes
+    // active, and the focus may have come to it while it was empty: the module
+    // that was current stays so, else the first is, and the first Enter opens it.
+    const QListWidgetItem *was = SoftListView->currentItem();
+    const int wasModule = was && was->data(kSoftPurposeRole).toInt() == int(TSoftItemPurpose::Item)
+                              ? was->data(kSoftModuleRole).toInt()
+                              : -1;
     SoftListView->setUpdatesEnabled(false);
     SoftListView->clear();
     bool header = false;
@@ -59,6 +66,15 @@ void TMainForm::InitSoftItem()
     f->setData(kSoftModuleRole, 0);
     f->setFlags(Qt::ItemIsEnabled);
     f->setSizeHint(QSize(0, 16));
+    int current = -1;
+    for (int r = 0; r < SoftListView->count(); ++r) {
+        const QListWidgetItem *i = SoftListView->item(r);
+        if (i->data(kSoftPurposeRole).toInt() == int(TSoftItemPurpose::Item) &&
+            (current < 0 || i->data(kSoftModuleRole).toInt() == wasModule))
+            current = r;
+    }
+    if (current >= 0)
+        SoftListView->setCurrentRow(current, QItemSelectionModel::NoUpdate);
     SoftListView->setUpdatesEnabled(true);
     FormResize();
     if (OnSoftListFilled)

@@ -29,22 +29,25 @@ QString BitmapToString(const QImage &Bitmap)
 
 bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *Format)
 {
+    return SaveBitmapFile(Bitmap, FolderOfPath(FileName), NameOfPath(FileName), Format);
+}
+
+bool SaveBitmapFile(const QImage &Bitmap, const TFolder &Folder, const QString &Name, const char *Format)
+{
     if (Bitmap.isNull())
         return false;
-    const QByteArray format = Format ? QByteArray(Format) : QFileInfo(FileName).suffix().toLower().toLatin1();
+    const QByteArray format = Format ? QByteArray(Format) : QFileInfo(Name).suffix().toLower().toLatin1();
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     if (format.isEmpty() || !Bitmap.save(&buf, format.constData()))
         return false;
-    const TFolder folder = FolderOfPath(FileName);
-    const QString name = NameOfPath(FileName);
-    TVadFileWriter out(folder, name);
+    TVadFileWriter out(Folder, Name);
     const TFolderFile written = out.Open() ? out.ReadBack() : TFolderFile();
     if (!written.IsOpen() || !out.Write(bytes) || !out.Commit())
         return false;
     // The picture a report names is this file and no other put there later.
-    NoteWrittenFile(folder, name, written.Stat());
+    NoteWrittenFile(Folder, Name, written.Stat());
     return true;
 }
 

@@ -20,6 +20,9 @@ void BitmapFromString(QImage &Bitmap, const QString &Str);
 // is empty, cannot be encoded so, or the write fails (errno set). The file
 // written is noted as the program's at that name for this run (NoteWrittenFile).
 bool SaveBitmapFile(const QImage &Bitmap, const QString &FileName, const char *Format = nullptr);
+// The same as Name in the held Folder.
+bool SaveBitmapFile(const QImage &Bitmap, const class TFolder &Folder, const QString &Name,
+                    const char *Format = nullptr);
 
 // Sizes Bitmap to the rounded values (cleared to transparent); when the memory
 // cannot be had or a side exceeds what the painter can draw on (32767), both sides shrink by 0.9, 0.8, ... in turn until it can or the

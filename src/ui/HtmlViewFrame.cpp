@@ -395,6 +395,8 @@ void THtmlViewFrame::PDFButtonClick()
 {
     const QString name = PlatformSaveFileName(this, UiSettings.PersonName, QStringLiteral("pdf"),
                                               VadFormat(Translate(QStringLiteral("PDFFilter")), {QStringLiteral("*.pdf *.PDF")}));
+    // With no window manager the keys come back to PDF only when asked for.
+    KeysBackAfterOwnDialog(this);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) &&

@@ -10,6 +10,7 @@
 #include "BackupTestEnv.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
+#include "ProgramChild.h"
 #include "app/BirExport.h"
 #include "foundation/VadFormat.h"
 

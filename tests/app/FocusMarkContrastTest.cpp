@@ -11,6 +11,7 @@
 // the chosen buttons beside the focus mark.
 #include "KeyWalk.h"
 #include "ShellTestEnv.h"
+#include "MessageBoxProbe.h"
 #include "common/BoxMark.h"
 
 #include "almanac/dates/DatesFrame.h"
@@ -34,6 +35,7 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -324,6 +326,26 @@ TEST_P(FocusMarks, PersonEditor)
     EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) {
         return (s.W == e->SexSB0 && e->SexSB0->isChecked()) || (s.W == e->SexSB1 && e->SexSB1->isChecked());
     })) << "the chosen sex is no stop";
+}
+
+// A new person with 吉時 ticked by keys (its box answered): the hour list
+// gives way, and every stop still shows the focus, 吉時 ticked among them.
+TEST_P(FocusMarks, PersonEditorWithAGoodHour)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openNewPerson(*f));
+    TBirFrame *e = keywalk::editor(*f);
+    for (int n = 0; n < 60 && QApplication::focusWidget() != e->HourGoodChk; ++n)
+        keywalk::key(*f, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), e->HourGoodChk) << "Tab never reaches 吉時";
+    keywalk::key(*f, Qt::Key_Space);
+    ASSERT_TRUE(e->HourGoodChk->isChecked());
+    ASSERT_TRUE(testutil::waitFor([] { return msgtest::shownBox() != nullptr; })) << "no box for 吉時";
+    keywalk::key(*f, Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([] { return msgtest::shownBox() == nullptr; }));
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+    const QList<TStop> stops = round("good hour", 12);
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [e](const TStop &s) { return s.W == e->HourGoodChk; }))
+        << "吉時 is no stop";
 }
 
 // 關於 in the report viewer: its tool bar and the page.

@@ -398,11 +398,15 @@ TEST(AppMainForm, EscapeTwiceCloses)
 {
     TProgramFolder dir;
     auto f = startForm();
+    QElapsedTimer armed;
+    armed.start();
     QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_FALSE(f->IsFirstBack);
     EXPECT_TRUE(f->isVisible());
-    // The toast ends: the next Escape only warns again.
+    // The toast ends: the next Escape only warns again. The second Escape
+    // quits for as long as 再按一次退出 is shown, 1.5 s at least.
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->IsFirstBack; }, 30000));
+    EXPECT_GE(armed.elapsed(), 1500);
     QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
     QTest::keyClick(f.get(), Qt::Key_Escape);

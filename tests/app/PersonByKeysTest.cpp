@@ -165,6 +165,7 @@ TEST_F(PersonByKeys, APersonMadeByKeysIsStoredWithTheTypedDateAndPlace)
     key(Qt::Key_Return);
     ASSERT_EQ(place.ModalResult, mrOk) << "Enter in the field did not take the place";
     ASSERT_TRUE(testutil::waitDetached(&place));
+    EXPECT_EQ(focus(), editor().TimeZoneButton) << "the keys are not back on the place button";
     EXPECT_EQ(editor().MyData().Toponym, QStringLiteral("高雄"));
 
     // The editor: Tab to ✓, Space.

@@ -323,7 +323,10 @@ void TDatesFrame::FormToOp()
                              labelInt(DayLabel), labelInt(HourLabel), labelInt(MinuteLabel), 0,
                              EMonthChk->isChecked() ? 1 : 0);
     }
-    ClearSBClick();
+    // The typed number is spent; the keys stay where they are (an editor
+    // reads the pad from a control of its own).
+    FNum.clear();
+    showNum();
     if (VadDate_ && OnChange)
         OnChange();
 }
