@@ -753,16 +753,16 @@ TEST_F(BirDBTest, StoppedReportGoesBackToTheListWithANotice)
     }
 }
 
-// What Expr gives in the viewer's page, read from the program's own world.
-QString pageValue(THtmlViewFrame *Viewer, const QString &Expr)
+// What Expr gives in the viewer's page, read from the program's own world;
+// empty where no answer came within Ms. An answer lost while a report loads
+// is asked again by the wait that polls with a share of its own time.
+QString pageValue(THtmlViewFrame *Viewer, const QString &Expr, int Ms = 2 * testutil::WaitMs)
 {
     if (!Viewer || !Viewer->FMXChromium1)
         return {};
-    const std::optional<QString> got =
-        testutil::pageAnswer(Viewer->FMXChromium1->page(), Expr, QWebEngineScript::ApplicationWorld);
-    EXPECT_TRUE(got) << "the page answers " << Expr.toStdString();
-    return got.value_or(QString());
+    return testutil::pageAnswer(Viewer->FMXChromium1->page(), Expr, QWebEngineScript::ApplicationWorld, Ms).value_or(QString());
 }
+constexpr int kPolledMs = testutil::WaitMs / 4;
 
 // A report opens at its top, with the name and birth data in view, wherever
 // the last one was left: the next person's, and the same one run again as
@@ -793,8 +793,10 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         // The new report, not the page before it nor the empty one a new view
         // starts with, has loaded, at its zoom.
         ASSERT_TRUE(testutil::waitFor([&] {
-            return pageValue(v, QStringLiteral("window.seen || location.protocol != 'vadpage:' ? 'other' : "
-                                               "document.readyState")) == u"complete";
+            return pageValue(v,
+                             QStringLiteral("window.seen || location.protocol != 'vadpage:' ? 'other' : "
+                                            "document.readyState"),
+                             kPolledMs) == u"complete";
         }));
         ASSERT_TRUE(testutil::waitFor([&] { return !v->ZoomTimer->isActive(); }));
         // The report itself, longer than the window, shown from its heading on.
@@ -804,7 +806,7 @@ TEST_F(BirDBTest, EachReportOpensAtItsTop)
         EXPECT_EQ(pageValue(v, QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
         // The user reads on to the end and goes back to the list.
         pageValue(v, QStringLiteral("window.seen = 1; window.scrollTo(0, document.body.scrollHeight); ''"));
-        ASSERT_TRUE(testutil::waitFor([&] { return pageValue(v, QStringLiteral("String(window.scrollY)")).toInt() > 0; }));
+        ASSERT_TRUE(testutil::waitFor([&] { return pageValue(v, QStringLiteral("String(window.scrollY)"), kPolledMs).toInt() > 0; }));
         QTest::mouseClick(v->CancelButton, Qt::LeftButton);
         EXPECT_FALSE(f->DialogPanel->isHidden());
     }
