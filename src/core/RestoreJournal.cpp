@@ -865,9 +865,13 @@ bool cutWriteOf(const QByteArray &Text, bool Journal)
 // that lives only until the import has read it).
 void removeTemporaries(const QString &DocDir)
 {
-    for (const auto &[pattern, journal] : {std::pair{"Restore.journal.??????", true}, std::pair{"Restore.note.??????", false}})
-        for (const QString &n : QDir(DocDir).entryList({QLatin1String(pattern)}, QDir::AllEntries | QDir::Hidden |
-                                                                                      QDir::System | QDir::NoDotAndDotDot)) {
+    const TFolder docs = FolderAt(DocDir);
+    const QList<QByteArray> names = docs.IsOpen() ? NamesAt(docs.Fd()) : QList<QByteArray>();
+    for (const auto &[stem, journal] : {std::pair{"Restore.journal.", true}, std::pair{"Restore.note.", false}})
+        for (const QByteArray &name : names) {
+            if (!name.startsWith(stem) || name.size() != qsizetype(std::strlen(stem)) + 6)
+                continue;
+            const QString n = QFile::decodeName(name);
             QByteArray text;
             if (entryKind(DocDir + n) == TEntry::File && readSmallFile(DocDir + n, text) && cutWriteOf(text, journal))
                 RemoveRestoreEntry(DocDir + n);
@@ -987,8 +991,12 @@ QStringList TRestoreFolder::Entries() const
 {
     if (!IsOpen())
         return {};
-    QStringList names = QDir(At()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QLatin1String(WorkFolderMark));
+    QList<QByteArray> raw = NamesAt(Fd());
+    std::sort(raw.begin(), raw.end());
+    QStringList names;
+    for (const QByteArray &n : std::as_const(raw))
+        if (n != WorkFolderMark)
+            names << QFile::decodeName(n);
     return names;
 }
 
