@@ -1,7 +1,8 @@
 #pragma once
 // The real program run as a child process on a program folder of a test: the
-// executable is hard-linked into the folder (the program takes its folders
-// from where it lies) and the build's read-only folders that the test did not
+// executable is copied into the folder (the program takes its folders from
+// where it lies; a copy, so that a test that gives the folder to another user
+// never changes the owner of the build's own) and the build's read-only folders that the test did not
 // make are linked beside it. Runs on the offscreen platform with a home of the
 // test's own, optionally as the user nobody (root writes anything).
 #include "app/AppStart.h"
@@ -34,14 +35,13 @@ namespace apptest {
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
-// The executable and the missing read-only folders, into Dir.
+// A copy of the executable and links to the missing read-only folders, into
+// Dir. Never a hard link: a chown of Dir would change the build's program.
 inline void linkProgramInto(const QString &Dir)
 {
     const QString bin = QCoreApplication::applicationDirPath();
     const QString exe = Dir + QStringLiteral("/velmora");
-    if (::link(QFile::encodeName(bin + QStringLiteral("/velmora")).constData(), QFile::encodeName(exe).constData()) != 0) {
-        ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/velmora"), exe)) << "no program beside the tests";
-    }
+    ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/velmora"), exe)) << "no program beside the tests";
     for (const char *sub : {"data", "ephe", "prog", "style", "lang", "image"}) {
         const QString name = QLatin1String(sub);
         if (!QFileInfo::exists(Dir + u'/' + name) && QFileInfo::exists(bin + u'/' + name)) {
