@@ -676,10 +676,10 @@ int TBirDBFrame::BirToList(int Group, const TBirQuery &Q, bool ClearFirst, int L
         return -1;
     if (!VadDB || !VadDB->VadBirDB || !VadDB->VadBirDB->Connected()) {
         // Closed records: the empty list says why, naming the file and what to do.
-        if (VadDB && !VadDB->OpenError.isEmpty()) {
+        if (VadDB && !VadDB->OpenError().isEmpty()) {
             if (!AddLabel->property("AddHint").isValid())
                 AddLabel->setProperty("AddHint", AddLabel->text());
-            AddLabel->setText(Translate(QStringLiteral("BirDBClosedHint")) + u'\n' + VadDB->OpenError);
+            AddLabel->setText(Translate(QStringLiteral("BirDBClosedHint")) + u'\n' + VadDB->OpenError());
             AddLabel->setGeometry(BirListView->rect());
             AddLabel->show();
         }
@@ -1120,6 +1120,9 @@ bool TBirDBFrame::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == SearchEdit && (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange ||
                                   Event->type() == QEvent::Polish))
         SearchPromptColor();
+    // The empty list's words cover the list at whatever size the layout gives it.
+    if (Watched == BirListView && Event->type() == QEvent::Resize && AddLabel)
+        AddLabel->setGeometry(BirListView->rect());
     if (Watched == BirListView->viewport() &&
         (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease))
         FPressX = int(static_cast<QMouseEvent *>(Event)->position().x());

@@ -91,7 +91,9 @@ TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &U
                 Changed = errno == ENOENT || errno == ELOOP || errno == ENXIO;
                 if (Changed)
                     return TResult::Running;
-                // Unreadable (another user's, made private): its holder cannot be told.
+                // Another user's, private as every lock is: that user's.
+                if (st.st_uid != ::geteuid())
+                    return TResult::Others;
                 return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
             }
             struct stat fst {};
@@ -126,6 +128,15 @@ TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &U
             // process and a machine they tell nothing.
             const bool noFlock = locked != 0 && !held;
             const bool unreadable = pid <= 0 || (host.isEmpty() && id.isEmpty());
+            // Another user's that may still be held (a lock of that user's
+            // program, or one from before locks were private): not this
+            // user's program, and kept. One known gone is taken over below.
+            if (fst.st_uid != ::geteuid() &&
+                (held || (noFlock && (!thisMachine || unreadable ||
+                                      ((boot.isEmpty() || boot == QSysInfo::bootUniqueId()) && holderAlive(pid, app)))))) {
+                ::close(fd);
+                return TResult::Others;
+            }
             // A take-over under way: the old lock still held by the start that
             // passes it, or a new one whose lines are not written yet. Read
             // again rather than name a machine that is gone or take a new lock
@@ -174,14 +185,12 @@ TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &U
         return TResult::Refused; // the folder cannot be searched or is not one
     }
 
-    const int fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The holder's alone, whatever the umask: no other user can hold a flock on it.
+    const int fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         Changed = errno == EEXIST; // another start made it meanwhile
         return Changed ? TResult::Running : TResult::Refused;
     }
-    // Readable by another user's start, whatever the umask, so that it can tell
-    // whether the holder is gone.
-    ::fchmod(fd, 0644);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         Changed = true; // a start that took it for a gone holder's

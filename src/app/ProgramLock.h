@@ -9,7 +9,9 @@
 // told, and only where its flock was had; either way the file then carries
 // this program's lines. Where flock fails, a program of this machine is known
 // by its process; another machine's lock, and one whose lines do not come
-// (empty or damaged), is kept. Whatever else
+// (empty or damaged), is kept. The file is its holder's alone to open, so no
+// other user can hold a flock on it; another user's is that user's program,
+// never this user's, and is kept unless its holder is known gone. Whatever else
 // stands at the name is dealt with by the name alone, never read through: a
 // link, a pipe, a device or an empty folder is removed as itself; a file whose
 // holder is gone is removed, whoever owns it, where the folder takes writes.
@@ -28,6 +30,7 @@ public:
         OtherMachine,     // another machine's lock that no one holds: told, taken over and held
         Unknown,          // where flock fails, another machine's lock or one without its lines: its holder cannot be known; kept
         Stuck,            // the name cannot be removed or its lock cannot be read: kept
+        Others,           // another user's lock that may be held: that user's program, kept
     };
 
     TProgramLock() = default;

@@ -1,9 +1,6 @@
 #include "app/SingleInstance.h"
-#include "core/DBFiles.h"
 
 #include "foundation/FuncFiles.h"
-#include "foundation/FolderReader.h"
-#include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 
 #include <QtCore/QCryptographicHash>
@@ -12,7 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <fcntl.h>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -20,29 +17,54 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kRaiseWord = QByteArrayLiteral("raise\n");
 
-// The held folder as one short name, from its device and inode: the same
-// folder gives the same name however it was reached and whatever it is
-// called now. One that could not be held goes by the name it was asked for.
+// The held folder on this machine as one short name, from its device and
+// inode: the same folder gives the same name however it was reached and
+// whatever it is called now; another machine's (a data folder on a network
+// disk) never takes it. One that could not be held goes by the name it was
+// asked for.
 QString folderKey(const TFolder &Doc)
 {
     struct stat st {};
     const QByteArray id = Doc.IsOpen() && ::fstat(Doc.Fd(), &st) == 0
                               ? "folder " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino))
                               : QDir::cleanPath(QFileInfo(Doc.Shown().Words()).absoluteFilePath()).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(20));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray(id + ' ' + QSysInfo::machineUniqueId()), QCryptographicHash::Sha256).toHex().left(20));
 }
 
 // The user's own runtime folder (private to the user); where the session sets
 // none, Qt's fallback in the temporary folder, made private; empty when even
 // that cannot be had.
 QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
+
+// The folder of the user's lock, and its name: the runtime folder the session
+// gives, else the user's data folder (made where missing); only one of the
+// user's that no other user may change, nor a folder on its way. Not open
+// where neither is.
+struct TUserFolder {
+    TFolder Folder;
+    QString Path;
+};
+TUserFolder userLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString &dir : {QDir::isAbsolutePath(runtime) ? runtime : QString(), data}) {
+        if (dir.isEmpty() || (dir == data && !VadCreateDir(dir)))
+            continue;
+        TFolder f = TFolder::OpenFollowingLinks(dir);
+        struct stat st {};
+        if (f.IsOpen() && ::fstat(f.Fd(), &st) == 0 && st.st_uid == ::geteuid() && !OpenWayOf(f))
+            return {std::move(f), dir};
+    }
+    return {};
+}
 } // namespace
 
 const QString TSingleInstance::FolderLockName = QStringLiteral(".velmora.lock");
@@ -54,85 +76,14 @@ TSingleInstance::~TSingleInstance()
     if (server_)
         server_->close();
     lock_.Unlock();
-    DropDBNameHold(recordsFd_);
-    releaseFolder();
-}
-
-namespace {
-// Someone may write in the folder but not list it (0300 of its owner, 0733 of
-// another): a start of theirs cannot open it for its flock.
-bool writableUnlisted(const QByteArray &Dir)
-{
-    struct stat st {};
-    if (::stat(Dir.constData(), &st) != 0)
-        return true;
-    for (const mode_t shift : {6, 3, 0}) {
-        const mode_t bits = (st.st_mode >> shift) & 7;
-        if ((bits & 3) == 3 && !(bits & 4))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-bool TSingleInstance::holdFolder(const QDeadlineTimer &Until)
-{
-    releaseFolder();
-    // A folder that cannot be opened, or a disk that keeps no flock on it,
-    // leaves it to the lock files.
-    // The folder held since the start, through a descriptor of its own for
-    // the flock: whatever stands at its name now is not what is held.
-    folderFd_ = doc_.IsOpen() ? ::openat(doc_.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    const bool opened = folderFd_ >= 0;
-    if (opened) {
-        if (const int error = FlockUntil(folderFd_, Until)) {
-            ::close(folderFd_);
-            folderFd_ = -1;
-            if (error == EWOULDBLOCK)
-                return false;
-        }
-    }
-    // Where this start or another one may not open the folder (one that may
-    // write in it but not list it), the records file stands in for it.
-    if ((opened && !writableUnlisted(QFile::encodeName(doc_.At()))) || holdRecords(Until))
-        return true;
-    releaseFolder();
-    return false;
-}
-
-bool TSingleInstance::holdRecords(const QDeadlineTimer &Until)
-{
-    if (recordsFd_ >= 0)
-        ::close(recordsFd_);
-    recordsFd_ = -1;
-    // Every start that may use the records can open them: only for reading,
-    // never through a link or as a pipe.
-    const int fd = TFolderFile(doc_, QStringLiteral("VadBir.sqlite"), TTrust::AnyFile).Release();
-    if (fd < 0)
-        return true;
-    const int error = FlockUntil(fd, Until);
-    if (error == 0)
-        recordsFd_ = fd;
-    else
-        ::close(fd);
-    return error != EWOULDBLOCK;
-}
-
-void TSingleInstance::releaseFolder()
-{
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
-    folderFd_ = -1;
-    if (recordsFd_ >= 0)
-        ::close(recordsFd_);
-    recordsFd_ = -1;
+    userLock_.Unlock();
 }
 
 TShownName TSingleInstance::FolderLockFile(const TFolder &Doc) { return Doc.Shown(FolderLockName); }
 
-QString TSingleInstance::RuntimeLockFile(const TFolder &Doc, const QString &RuntimeDir)
+QString TSingleInstance::RuntimeLockFile(const TFolder &Doc, const QString &Dir)
 {
-    return QDir(RuntimeDir).filePath(QStringLiteral("velmora-%1.lock").arg(folderKey(Doc)));
+    return QDir(Dir).filePath(QStringLiteral("velmora-%1.lock").arg(folderKey(Doc)));
 }
 
 QString TSingleInstance::ServerName(const TFolder &Doc)
@@ -147,25 +98,34 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     noteKey_.clear();
     noteArgs_.clear();
     machine_.clear();
+    lockFile_.clear();
     lock_.Unlock();
+    userLock_.Unlock();
     const QDeadlineTimer deadline(WaitMs);
     const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
-    // A program of this machine on the folder, whatever stands at the lock's name.
-    if (!holdFolder(deadline)) {
-        lockFile_.clear();
-        return TLock::Running;
+    // A program of this user's on this machine, through a lock no other user
+    // can reach.
+    const TUserFolder mine = userLockFolder();
+    const QString userLock = mine.Folder.IsOpen() ? RuntimeLockFile(doc_, mine.Path) : QString();
+    const R own = userLock.isEmpty() ? R::Refused : userLock_.Lock(mine.Folder, QFileInfo(userLock).fileName(), left());
+    if (own == R::Running || own == R::RunningElsewhere) {
+        machine_ = own == R::RunningElsewhere ? userLock_.Host() : QString();
+        return own == R::Running ? TLock::Running : TLock::RunningElsewhere;
     }
+    const bool held = userLock_.Held();
+    // The folder's own lock, for the user's programs on other machines and
+    // with other runtime folders: through the folder held since the start,
+    // whatever stands at its name now.
     const QString folderLock = FolderLockFile(doc_).Words();
     lockFile_ = folderLock;
-    // Through the folder held since the start, whatever stands at its name now.
     switch (lock_.Lock(doc_, FolderLockName, left())) {
     case R::Taken:
         return TLock::Taken;
     case R::Running:
-        releaseFolder();
+        userLock_.Unlock();
         return TLock::Running;
     case R::RunningElsewhere:
-        releaseFolder();
+        userLock_.Unlock();
         machine_ = lock_.Host();
         return TLock::RunningElsewhere;
     case R::OtherMachine:
@@ -181,42 +141,18 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
         break;
     case R::Stuck:
+        // Without the user's own lock, a second start could not be kept out.
+        if (!held)
+            return TLock::Stuck;
         noteKey_ = QStringLiteral("LockStuck");
         noteArgs_ = {QDir::toNativeSeparators(folderLock)};
         break;
-    case R::Refused:
-        break; // the folder takes no writes: said by the start as such
+    case R::Refused: // the folder takes no writes: said by the start as such
+    case R::Others:  // another user's program: none of this user's
+        break;
     }
-    // The lock goes to the user's own runtime folder, named after the folder:
-    // where the folder keeps no flock it still keeps a second program of this
-    // user out.
-    const bool stuck = noteKey_ == QStringLiteral("LockStuck");
-    const QString runtime = runtimeDir();
-    const R r = runtime.isEmpty() ? R::Refused
-                                  : lock_.Lock(TFolder::OpenFollowingLinks(runtime),
-                                               QFileInfo(RuntimeLockFile(doc_, runtime)).fileName(), left());
-    lockFile_ = r == R::Refused ? QString() : RuntimeLockFile(doc_, runtime);
-    if (r == R::Running) {
-        // The running program has said what there was to say.
-        noteKey_.clear();
-        noteArgs_.clear();
-        releaseFolder();
-        return TLock::Running;
-    }
-    // Nothing in the folder held and its lock's name stuck: a start with
-    // another runtime folder could not be kept out.
-    if (stuck && folderFd_ < 0 && recordsFd_ < 0) {
-        lock_.Unlock();
-        lockFile_ = folderLock;
-        noteKey_.clear();
-        noteArgs_.clear();
-        return TLock::Stuck;
-    }
-    if (r == R::Taken || r == R::OtherMachine)
-        return TLock::Taken;
-    lockFile_.clear();
-    // The folder held is lock enough on this machine.
-    return folderFd_ >= 0 || recordsFd_ >= 0 ? TLock::Taken : TLock::None;
+    lockFile_ = held ? userLock : QString();
+    return held ? TLock::Taken : TLock::None;
 }
 
 bool TSingleInstance::AskToRaise(int WaitMs) const
@@ -286,14 +222,4 @@ void RaiseWindow(QWidget *Window)
         modal->raise();
         modal->activateWindow();
     }
-}
-
-void TSingleInstance::FollowRecords()
-{
-    if (recordsFd_ < 0)
-        return;
-    HoldDBName(ProgramFolderAt(doc_.At()) + QStringLiteral("VadBir.sqlite"), recordsFd_, [this](int Fd) {
-        ::close(recordsFd_);
-        recordsFd_ = Fd;
-    });
 }

@@ -101,8 +101,6 @@ int main(int argc, char **argv)
         AppDone();
         return 0;
     }
-    // A restore or a conversion that puts new records in place keeps them held.
-    instance.FollowRecords();
     // What writes and backups of this program that were killed left in its
     // own folders: only its own marked work folders, never a look-alike. A
     // backup written elsewhere sweeps that folder when it writes there.

@@ -707,80 +707,7 @@ QString dbFreeName(const QString &Dir, const QString &Stem)
     }
 }
 
-// The name whose file the program holds, the file held and how the hold moves.
-struct TDBNameHold {
-    QString File;
-    int Fd = -1;
-    dev_t Dev = 0;
-    ino_t Ino = 0;
-    std::function<void(int Fd)> Moved;
-};
-
-TDBNameHold &dbNameHold()
-{
-    static TDBNameHold hold;
-    return hold;
-}
-
-QString dbHoldKey(const QString &File) { return QDir::cleanPath(QFileInfo(File).absoluteFilePath()); }
-
-// From, about to take the name To, held when To is the held name: Fd its new
-// descriptor (St what it is), -1 when there is nothing to hold or From is
-// held already. False when From cannot be held (another program holds it).
-bool holdBeforeMove(const QString &From, const QString &To, int &Fd, struct stat &St)
-{
-    Fd = -1;
-    const TDBNameHold &hold = dbNameHold();
-    if (hold.Fd < 0 || dbHoldKey(To) != hold.File)
-        return true;
-    const int fd = TDBFolder(From).File().Release();
-    if (fd < 0 || ::fstat(fd, &St) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    // The file held coming back: a second flock on it would be refused.
-    if (St.st_dev == hold.Dev && St.st_ino == hold.Ino) {
-        ::close(fd);
-        return true;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    Fd = fd;
-    return true;
-}
-
-// The file held as Fd (St what it is) has taken the held name: the hold
-// follows it.
-void holdMoved(int Fd, const struct stat &St)
-{
-    TDBNameHold &hold = dbNameHold();
-    hold.Fd = Fd;
-    hold.Dev = St.st_dev;
-    hold.Ino = St.st_ino;
-    hold.Moved(Fd);
-}
-
 } // namespace
-
-void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved)
-{
-    TDBNameHold &hold = dbNameHold();
-    struct stat st;
-    if (Fd < 0 || ::fstat(Fd, &st) != 0) {
-        hold = TDBNameHold();
-        return;
-    }
-    hold = TDBNameHold{dbHoldKey(File), Fd, st.st_dev, st.st_ino, std::move(Moved)};
-}
-
-void DropDBNameHold(int Fd)
-{
-    if (Fd >= 0 && dbNameHold().Fd == Fd)
-        dbNameHold() = TDBNameHold();
-}
 
 TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner)
 {
@@ -1178,22 +1105,11 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
         Error = VadFormat(Translate(QStringLiteral("DBMoveUnsettled")), {ShownPath(From).Words()});
         return false;
     }
-    int held = -1;
-    struct stat st;
-    if (!holdBeforeMove(From, To, held, st)) {
-        Error = VadFormat(Translate(QStringLiteral("DBMoveNotHeld")),
-                          {ShownPath(From).Words(), ShownPath(To).Words()});
-        return false;
-    }
     if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
-        if (held >= 0)
-            ::close(held);
         Error = VadFormat(Translate(QStringLiteral("DBMoveFailed")),
                           {ShownPath(From).Words(), ShownPath(To).Words()});
         return false;
     }
-    if (held >= 0)
-        holdMoved(held, st);
     return true;
 }
 
@@ -1206,23 +1122,11 @@ bool ExchangeDB(const QString &A, const QString &B)
             errno = EBUSY;
             return false;
         }
-    int held = -1;
-    struct stat st;
-    // Whichever comes to the held name is held first.
-    if (!holdBeforeMove(A, B, held, st) || (held < 0 && !holdBeforeMove(B, A, held, st))) {
-        errno = EBUSY;
-        return false;
-    }
     const TDBFolder a(A), b(B);
     if (a.Fd < 0 || b.Fd < 0 || !ExchangeAt(a.Fd, a.Name, b.Fd, b.Name)) {
-        const int error = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
-        if (held >= 0)
-            ::close(held);
-        errno = error;
+        errno = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
         return false;
     }
-    if (held >= 0)
-        holdMoved(held, st);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -164,24 +163,13 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);
 // Moves the database From to To, where neither a file nor a side file may
 // stand: settled first, so that it moves alone. False with Error, and nothing
 // moved, when its side files cannot be settled. Every database put at a name
-// comes here: at a held name (HoldDBName) it is held before it gets there,
-// and stays where it is when it cannot be.
+// comes here.
 bool MoveDB(const QString &From, const QString &To, QString &Error);
 // Exchanges what stands at A and at B in one step (ExchangeAt), so that
 // neither name is ever free: each regular file settled first, so that each
-// moves alone; at a held name (HoldDBName) the file that comes there is held
-// before it does. False with errno, nothing moved, otherwise
+// moves alone. False with errno, nothing moved, otherwise
 // (ExchangeUnsupported(errno) on a disk without the step).
 bool ExchangeDB(const QString &A, const QString &B);
-
-// Where the program holds its folder by the flock on a database file (a
-// folder it may not open), whatever later takes that file's name must be held
-// as well, or a second program would hold it and run beside. File: the name;
-// Fd: the descriptor held now. MoveDB flocks each file it puts at the name and
-// hands its descriptor to Moved, which keeps it and closes the one it had.
-void HoldDBName(const QString &File, int Fd, std::function<void(int Fd)> Moved);
-// The hold through Fd has ended: nothing follows the name any more.
-void DropDBNameHold(int Fd);
 
 // Moves the database File, and whatever side files it has, to a free name
 // Stem[_n].sqlite in its folder (no file nor side file under that name): the

@@ -506,8 +506,8 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{QStringLiteral("BirDBCopyError"), {Doc.Shown(ProgramFileName(TProgramName::Records)).Words()}};
     else if (!Note.OpenFailedOf.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("DBOpenFailed"), {native(Note.OpenFailedOf), Note.OpenFailedWhy}};
-    else if (!Note.OpenError.isEmpty() && !DocPathError)
-        notes << TStartNote{QStringLiteral("BirDBOpenError"), {Note.OpenError}};
+    else if (!Note.OpenErrorKey.isEmpty() && !DocPathError)
+        notes << TStartNote{Note.OpenErrorKey, Note.OpenErrorArgs};
     if (!Note.WordCopyError.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("WordDBCopyError"), {}};
     return notes;

@@ -47,6 +47,17 @@
 // ---- connections ----
 
 namespace {
+// The records stay closed for a cause the program words itself: the key of
+// the words and their values, said when shown, in the language of then.
+class EBirClosed : public EVadFileError {
+public:
+    EBirClosed(const QString &Key, const QStringList &Args) : EVadFileError(Key), Key(Key), Args(Args) {}
+    QString Key;
+    QStringList Args;
+};
+} // namespace
+
+namespace {
 
 QAtomicInt connectionSerial;
 
@@ -878,8 +889,7 @@ void TVadDB::openBir(const QString &bir)
     } else {
         // The user's records wait in a restore's folders: none are made afresh.
         if (RestoreKeepsRecords(DocAt()))
-            throw EVadFileError(VadFormat(Translate(QStringLiteral("RestoreRecordsKept")),
-                                          {ShownPath(RestoreKeptDir(DocAt())).Words()}));
+            throw EBirClosed(QStringLiteral("RestoreRecordsKept"), {RestoreKeptDir(DocAt())});
         // Built beside it first, so a half-built database never stands under
         // the name: in a folder of this program's, reached only through the
         // folder held, where nobody else can put a name; it goes with the folder.
@@ -895,7 +905,7 @@ void TVadDB::openBir(const QString &bir)
     // A link planted at the name since it was set aside: never written through.
     if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), bir)) {
         SQLDBClose(VadBirDB);
-        throw EVadFileError(VadFormat(Translate(QStringLiteral("DBNotRegular")), {ShownPath(bir).Words()}));
+        throw EBirClosed(QStringLiteral("DBNotRegular"), {bir});
     }
     if (VadBirDB->Connected()) {
         // Later connections (a report's, a worker's) reach this file only.
@@ -932,14 +942,37 @@ void TVadDB::closeBirFor(const QString &Key, const QStringList &Args)
     SQLDBClose(VadBirDB);
     FBirClosedKey = Key;
     FBirClosedArgs = Args;
-    OpenError = birClosedText();
+}
+
+void TVadDB::noteBirClosed(TOpenDBNote &Note) const
+{
+    Note.OpenErrorKey = FBirClosedKey;
+    Note.OpenErrorArgs.clear();
+    for (const QString &a : FBirClosedArgs)
+        Note.OpenErrorArgs << ShownPath(a).Words();
+}
+
+QString TVadDB::OpenError() const { return FBirClosedKey.isEmpty() ? QString() : birClosedText(); }
+
+void TVadDB::birClosedBy(const EVadError &Error, TOpenDBNote &Note, const QString &File)
+{
+    if (const auto *closed = dynamic_cast<const EBirClosed *>(&Error)) {
+        closeBirFor(closed->Key, closed->Args);
+        noteBirClosed(Note);
+    } else if (dynamic_cast<const EVadDBError *>(&Error)) {
+        birOpenFailed(Note, File, Error.message());
+    } else {
+        closeBirFor(QStringLiteral("BirDBOpenError"), {Error.message()});
+        noteBirClosed(Note);
+    }
 }
 
 void TVadDB::birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What)
 {
     // The interface's words name the file and what to do; SQLite's follow them.
     closeBirFor(QStringLiteral("DBOpenFailed"), {File, What.isEmpty() ? QStringLiteral("SQLITE_CANTOPEN") : What});
-    Note.OpenError.clear();
+    Note.OpenErrorKey.clear();
+    Note.OpenErrorArgs.clear();
     Note.OpenFailedOf = File;
     Note.OpenFailedWhy = FBirClosedArgs.last();
 }
@@ -958,7 +991,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
     const QString file = readableFile(FileName, Note, inPlace);
     if (file.isEmpty()) {
         closeBirFor(QStringLiteral("BirDBCopyError"), {FileName});
-        Note.OpenError = OpenError;
+        noteBirClosed(Note);
         Note.CopyFailed = true;
         Source = {};
         return;
@@ -968,10 +1001,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
             // The copy is the program's to bring up to date; only its reads are shown.
             Create_VadBir_sqlite(file, false, true);
         } catch (const EVadError &e) {
-            OpenError = e.message();
-            Note.OpenError = e.message();
-            if (dynamic_cast<const EVadDBError *>(&e))
-                birOpenFailed(Note, FileName, e.message());
+            birClosedBy(e, Note, FileName);
             return;
         }
         Note.ReadOnlyCopyOf = FileName;
@@ -979,7 +1009,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
     SQLDBOpen(VadBirDB, file, QStringLiteral("VadBirDB"), true, inPlace);
     if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), file)) {
         closeBirFor(QStringLiteral("DBNotRegular"), {FileName});
-        Note.OpenError = OpenError;
+        noteBirClosed(Note);
         Source = {};
         return;
     }
@@ -1084,8 +1114,9 @@ TOpenDBNote TVadDB::OpenDB()
         CloseDB();
         SetBirSource({});
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
-        OpenError = doc.WhyNotOpen();
-        note.OpenError = OpenError;
+        FBirClosedKey = doc.WhyNotOpenKey();
+        FBirClosedArgs = doc.WhyNotOpenArgs();
+        noteBirClosed(note);
         SQLDBOpen(VadWordDB, QString(), QStringLiteral("VadWordDB"));
         WordDBChanged();
         return note;
@@ -1130,7 +1161,6 @@ TOpenDBNote TVadDB::OpenDB()
     // A folder there holds no words either.
     if (oddDBEntry(word) || KindAt(FolderOfPath(word), NameOfPath(word)) == TPathKind::Folder)
         setAside(word, note.WordSetAside, [&word] { return SetAsideAsItself(word); });
-    OpenError.clear();
     FBirClosedKey.clear();
     FBirClosedArgs.clear();
     FCopyDir.reset();
@@ -1139,9 +1169,8 @@ TOpenDBNote TVadDB::OpenDB()
     TBirSource source{bir, false};
     const QStringList unreadable = UnreadableDBSides(bir);
     if (note.NotRegular.contains(bir)) {
-        OpenError = VadFormat(Translate(note.SecondName.contains(bir) ? QStringLiteral("DBSecondNameStays")
-                                                                      : QStringLiteral("DBNotRegular")),
-                              {ShownPath(bir).Words()});
+        FBirClosedKey = note.SecondName.contains(bir) ? QStringLiteral("DBSecondNameStays") : QStringLiteral("DBNotRegular");
+        FBirClosedArgs = {bir};
     } else if (const QString side = foreignSideStays(note, bir); !side.isEmpty()) {
         const auto it = std::find_if(note.SideFilesForeign.cbegin(), note.SideFilesForeign.cend(),
                                      [&side](const TForeignDBSide &F) { return F.Side == side; });
@@ -1189,16 +1218,16 @@ TOpenDBNote TVadDB::OpenDB()
         if (QFileInfo::exists(bir) && !isDatabaseFile(bir))
             note.SetAsideFile = SetAsideDB(bir, QStringLiteral("VadBir_unreadable"));
         Convert_Touch_VadBir(note);
-        if (note.ConvertFailed)
-            OpenError = note.ConvertError;
+        if (note.ConvertFailed) {
+            FBirClosedKey = QStringLiteral("BirDBConvertError");
+            FBirClosedArgs = {note.ConvertError};
+        }
         try {
             if (!note.ConvertFailed)
                 openBir(bir);
         } catch (const EVadError &e) {
             // The upkeep failed: the records stay closed and saves say why.
             SQLDBClose(VadBirDB);
-            OpenError = e.message();
-            note.OpenError = e.message();
             // A link put at the name meanwhile: said in the words of the
             // language the start shows its notes in.
             if (oddDBEntry(bir)) {
@@ -1206,17 +1235,16 @@ TOpenDBNote TVadDB::OpenDB()
                     note.SecondName << bir;
                 closeBirFor(note.SecondName.contains(bir) ? QStringLiteral("DBSecondNameStays") : QStringLiteral("DBNotRegular"),
                             {bir});
-                note.OpenError.clear();
                 note.NotRegular << bir;
-            } else if (dynamic_cast<const EVadDBError *>(&e)) {
-                birOpenFailed(note, bir, e.message());
+            } else {
+                birClosedBy(e, note, bir);
             }
         }
     }
     SetBirSource(source);
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
-    else if (!VadBirDB->Connected() && OpenError.isEmpty())
+    else if (!VadBirDB->Connected() && FBirClosedKey.isEmpty())
         birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
@@ -1242,9 +1270,7 @@ int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLit
 qint64 TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
     if (!VadBirDB || !VadBirDB->Connected()) {
-        if (!FBirClosedKey.isEmpty())
-            throw EVadDBError(birClosedText());
-        throw EVadDBError(OpenError.isEmpty() ? QStringLiteral("Database not connected") : OpenError);
+        throw EVadDBError(FBirClosedKey.isEmpty() ? QStringLiteral("Database not connected") : birClosedText());
     }
     return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);
 }

@@ -99,7 +99,11 @@ struct TOpenDBNote {
     QString OldStoreFile;  // an older store converted; kept under this name
     bool ConvertFailed = false;
     QString ConvertError;  // the older store is left as it was
-    QString OpenError;     // the record database could not be opened or kept up; it stays closed
+    // The record database could not be opened or kept up, and stays closed:
+    // the key of the words that say why and their values, said in the
+    // language of the moment they are shown.
+    QString OpenErrorKey;
+    QStringList OpenErrorArgs;
     // The records file SQLite could not open or bring up to date, and what
     // SQLite said: put into words when shown.
     QString OpenFailedOf;
@@ -125,7 +129,7 @@ struct TOpenDBNote {
     QList<std::pair<QString, QString>> SecondNameAside;
     QStringList SecondName;
     QString ReadOnlyCopyOf;
-    bool CopyFailed = false; // no private copy of the records could be made: OpenError says so
+    bool CopyFailed = false; // no private copy of the records could be made: OpenErrorKey says so
     // A journal or log beside the records or the word base that cannot be read
     // (side file, its database): that database is not opened.
     QList<std::pair<QString, QString>> SideFilesUnreadable;
@@ -222,7 +226,9 @@ public:
     // Doc through its descriptor, for what takes a path; where the folder
     // could not be held, a path that names nothing.
     QString DocAt() const;
-    QString OpenError; // why the record database is closed; empty when it opened
+    // Why the record database is closed, in the interface's words of now;
+    // empty when it opened.
+    QString OpenError() const;
     QString DataDir; // the data folder, ending with "/"
     // The records file the program shows, the one the connection reads:
     // DocDir's, or a private copy; empty while the records are closed for a
@@ -259,6 +265,10 @@ private:
     // The records stay closed; saves say the text of Key with Args.
     void closeBirFor(const QString &Key, const QStringList &Args);
     QString birClosedText() const;
+    // Why the records are closed, for the start's note.
+    void noteBirClosed(TOpenDBNote &Note) const;
+    // The records (File) stay closed for Error, an upkeep's or a check's.
+    void birClosedBy(const EVadError &Error, TOpenDBNote &Note, const QString &File);
     // The word base of the documents folder; in a folder that takes no writes,
     // beside side files, read-only (readableFile).
     void openWordDB(TOpenDBNote &Note);

@@ -340,17 +340,32 @@ QString TFolder::At(const QString &Name) const
     return FFd >= 0 ? At() + Name : QString();
 }
 
-QString TFolder::WhyNotOpen() const
+QString TFolder::WhyNotOpenKey() const
 {
     if (FFd >= 0)
         return QString();
+    if (FLinkRefused)
+        return FLinkWayOpen.isEmpty() ? QStringLiteral("FolderLinkRefused") : QStringLiteral("FolderLinkWayOpen");
+    return QStringLiteral("FolderOpenError");
+}
+
+QStringList TFolder::WhyNotOpenArgs() const
+{
+    if (FFd >= 0)
+        return {};
     const QString name = QDir::toNativeSeparators(FShown);
     if (FLinkRefused && !FLinkWayOpen.isEmpty())
-        return VadFormat(Translate(QStringLiteral("FolderLinkWayOpen")),
-                         {name, QDir::toNativeSeparators(FLinkWayOpen)});
+        return {name, QDir::toNativeSeparators(FLinkWayOpen)};
     if (FLinkRefused)
-        return VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {name});
-    return VadFormat(Translate(QStringLiteral("FolderOpenError")), {name, QString::fromLocal8Bit(std::strerror(FError))});
+        return {name};
+    return {name, QString::fromLocal8Bit(std::strerror(FError))};
+}
+
+QString TFolder::WhyNotOpen() const
+{
+    const QStringList args = WhyNotOpenArgs();
+    const std::vector<TFormatArg> values(args.cbegin(), args.cend());
+    return FFd >= 0 ? QString() : VadFormat(Translate(WhyNotOpenKey()), values.data(), int(values.size()));
 }
 
 namespace {

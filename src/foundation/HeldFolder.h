@@ -8,6 +8,7 @@
 #include "foundation/FileTrust.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // A name shown to the user (a folder's, a file's): words for a message, never
 // a path. No file call takes it; what needs a file takes the held folder and
@@ -76,8 +77,11 @@ public:
     // The same for any folder open at DirFd.
     static QString AtFd(int DirFd);
     // The interface's words for a folder that could not be held or opened,
-    // naming it; empty when open.
+    // naming it; empty when open. As the key of the words and their values,
+    // for what says it later, in the language of that moment.
     QString WhyNotOpen() const;
+    QString WhyNotOpenKey() const;
+    QStringList WhyNotOpenArgs() const;
 
 protected:
     friend TFolder FolderAt(const QString &Dir);

@@ -205,7 +205,6 @@ DBFileSecondName=%s 另有一個名稱（硬連結，可能是其他使用者加
 DBOpenFailed=資料檔 %s 無法開啟，暫時無法儲存資料。請確認這個檔案可以讀寫（不能時請它的擁有者或電腦的管理員開放），或從備份還原資料，然後重新啟動程式。（%s）
 DBMoveFailed=無法把資料檔 %s 移到 %s，兩者都保持原樣。
 DBMoveUnsettled=資料檔 %s 旁留有一次未完成的儲存而無法復原，所以沒有移動它。
-DBMoveNotHeld=無法把資料檔 %s 移到 %s：本程式無法鎖定它，兩者都保持原樣。
 WorkFolderMakeError=無法建立程式的工作資料夾。
 RestoreNotStaged=%s 不在從備份取出的檔案中。
 RestoreFileChanged=%s 在還原時被改動了：它既不是您原有的檔案，也不是備份中的檔案。
@@ -697,7 +696,7 @@ LockOtherMachine=鎖定檔案 %s 原屬另一部電腦（%s）上的程式，但
 LockHolderUnknown=鎖定檔案 %s 屬於另一部電腦（%s）上的程式，這個磁碟無法告知那裡的程式是否仍在執行中，因此保留這個檔案，程式照常啟動。若那裡的程式已經關閉，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
 LockHolderUnnamed=鎖定檔案 %s 是空白的或已損壞，看不出是哪一部電腦上的程式持有它，這個磁碟也無法告知是否仍有程式持有它，因此保留這個檔案，程式照常啟動。若沒有別的程式在使用這個文件資料夾，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
 LockStuck=鎖定檔案 %s 無法移除，程式仍照常啟動。請刪除這個檔案；在那之前，請勿同時開啟兩個程式。
-LockStuckStop=鎖定檔案 %s 無法移除，而文件資料夾裡沒有其他可以鎖定的檔案，程式無法確定是否已有另一個程式在使用這個資料夾，因此不啟動。請刪除這個檔案後重新開啟程式。
+LockStuckStop=鎖定檔案 %s 無法移除，而您自己的資料夾也無法放置程式的鎖定，程式無法確定是否已有另一個程式在使用這個資料夾，因此不啟動。請刪除這個檔案後重新開啟程式。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考，命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾，古意應有今解！</span></p>'
 )LNG";
@@ -883,7 +882,6 @@ DBFileSecondName=%s has a second name (a hard link, which another user may have 
 DBOpenFailed=The records file %s cannot be opened; records cannot be saved for now. Make sure the file can be read and written (if not, ask its owner or the computer's administrator), or restore the records from a backup, then start the program again. (%s)
 DBMoveFailed=The database %s could not be moved to %s; both stay as they were.
 DBMoveUnsettled=%s was not moved: a save cut short beside it cannot be rolled back.
-DBMoveNotHeld=The database %s could not be moved to %s: this program cannot hold it; both stay as they were.
 WorkFolderMakeError=The program's work folder could not be made.
 RestoreNotStaged=%s is not among the files taken out of the backup.
 RestoreFileChanged=%s changed during the restore: it is neither your earlier file nor the backup's.
@@ -1374,7 +1372,7 @@ LockOtherMachine=The lock file %s was left by the program on another computer (%
 LockHolderUnknown=The lock file %s belongs to the program on another computer (%s). This disk cannot tell whether that program still runs, so the file is kept and the program starts all the same. If the program there has been closed, delete the file; until then, do not use this documents folder on both computers at once.
 LockHolderUnnamed=The lock file %s is empty or damaged, so it does not tell which computer's program holds it, and this disk cannot tell whether any program still holds it: the file is kept and the program starts all the same. If no other program uses this documents folder, delete the file; until then, do not use this documents folder on two computers at once.
 LockStuck=The lock file %s could not be removed; the program starts all the same. Delete the file, and until then do not open the program twice.
-LockStuckStop=The lock file %s could not be removed, and nothing else in the documents folder can be locked, so the program cannot tell whether another program uses the folder; it does not start. Delete the file and start the program again.
+LockStuckStop=The lock file %s could not be removed, and neither your runtime folder nor your data folder could take the program's lock, so the program cannot tell whether another program uses the folder; it does not start. Delete the file and start the program again.
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";

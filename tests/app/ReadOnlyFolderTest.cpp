@@ -284,7 +284,7 @@ TEST(AppReadOnlyFolder, WhatASessionChangedIsReadAtTheNextStart)
 // that the folder takes no writes; only where it holds none is a new set made
 // in the user's data folder, and the start says where when it passed over a
 // documents folder that is there (none there: nothing to say). In the read-only
-// folder a second program is still kept out, whatever its runtime folder.
+// folder a second program of the user's is still kept out.
 TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
 {
     struct TCase {
@@ -376,12 +376,13 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             },
             120000));
         ASSERT_TRUE(first.running()) << first.err().toStdString();
-        // The same user again, and a start with a runtime folder of its own
-        // (another log-in, another user of the folder).
+        // The same user again, and a start with a home of its own (another
+        // log-in, which has the user's runtime folder).
         QTemporaryDir otherHome;
         QFile::setPermissions(otherHome.path(), QFile::permissions(otherHome.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
         for (const QString &h : {home.path(), otherHome.path()}) {
             apptest::TProgramChild second(program, h, 1, root);
+            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
             second.run();
             EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
             EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();

@@ -1061,7 +1061,6 @@ TEST(RecordedPathCallsChild, Run)
     // first and lets it go last.
     auto instance = std::make_unique<TSingleInstance>(DocFolder());
     ASSERT_EQ(instance->Lock(), TSingleInstance::TLock::Taken);
-    instance->FollowRecords();
     auto f = keywalk::start();
     for (auto &item : DidIriz1->SysOp->BackupItem)
         item = true;

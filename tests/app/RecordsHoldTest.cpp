@@ -1,9 +1,8 @@
 // A documents folder the user may write but not list, with the lock's name
-// stuck: the running program's hold on the records file is what keeps a second
-// log-in out. Whatever puts a new records file at the name while the program
-// runs (a restore, the start finishing or undoing a cut one, the set-aside of a
-// file that is no database, the conversion of an older store) leaves that file
-// held: a second start says the program runs and stops.
+// stuck: whatever puts a new records file at the name while the program runs
+// (a restore, the start finishing or undoing a cut one, the set-aside of a
+// file that is no database, the conversion of an older store), a second
+// log-in of the user still says the program runs and stops.
 #include "BackupTestUtil.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/ConstsFolders.h"
@@ -11,12 +10,9 @@
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
-#include "app/BackupArchive.h"
 #include "app/SingleInstance.h"
 #include "core/RestoreJournal.h"
-#include "core/Soft.h"
 #include "core/SoftSysOp.h"
-#include "core/VadDB.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalSocket>
@@ -32,9 +28,7 @@ namespace recordshold {
 
 using apptest::TProgramChild;
 using apptest::TProgramFolder;
-using backuptest::readFile;
 using backuptest::writeFile;
-using backuptest::writeZip;
 using backuptest::makeWorkFolder;
 
 namespace {
@@ -125,14 +119,16 @@ QString unlistedFolder(const TProgramFolder &Dir, const QString &Home, const std
     return lock;
 }
 
-// A second log-in (a runtime and temporary folder of its own) starts on the
-// folder: it says the program runs and stops.
-void expectSecondStartKeptOut(const QString &ProgramDir)
+// A second log-in of the user (a home and temporary folder of its own, the
+// user's runtime folder, Home's) starts on the folder: it says the program
+// runs and stops.
+void expectSecondStartKeptOut(const QString &ProgramDir, const QString &Home)
 {
     QTemporaryDir otherHome;
     TProgramChild second(ProgramDir, otherHome.path(), 1, kAsNobody);
     QDir().mkpath(otherHome.path() + QStringLiteral("/tmp"));
     second.setEnv(QStringLiteral("TMPDIR"), otherHome.path() + QStringLiteral("/tmp"));
+    second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), Home + QStringLiteral("/run"));
     if (kAsNobody)
         TProgramChild::ownByNobody(otherHome.path());
     second.run();
@@ -176,40 +172,11 @@ TEST(AppRecordsHold, ARecordsFileTheStartPutsInPlaceIsHeld)
         ASSERT_TRUE(raisable(home.path()));
         ASSERT_NE(inodeOf(DocPath + kBir), before) << "the records file was not replaced";
 
-        expectSecondStartKeptOut(dir.path());
+        expectSecondStartKeptOut(dir.path(), home.path());
         EXPECT_TRUE(first.running());
         first.kill();
         ::chmod(QFile::encodeName(DocPath).constData(), 0700);
     }
-}
-
-// The program runs here, on a folder of another owner that it may open (root
-// on nobody's folder), and restores a backup of the records; the second
-// log-in, which may not list the folder, is kept out by the records alone.
-TEST(AppRecordsHold, ARestoreWhileTheProgramRunsKeepsItsHold)
-{
-    if (!kAsNobody)
-        GTEST_SKIP() << "needs root to run beside an ordinary user's start";
-    TProgramFolder dir;
-    QTemporaryDir home;
-    const QString zip = BackupPath + QStringLiteral("records.zip");
-    unlistedFolder(dir, home.path(), [&zip](const QString &Doc) {
-        writeZip(zip, {{kBir, readFile(Doc + kBir)}});
-    });
-    TSingleInstance first(DocFolder());
-    ASSERT_EQ(first.Lock(), TSingleInstance::TLock::Taken);
-    first.FollowRecords();
-    TDidIriz root(1, true);
-    ASSERT_TRUE(root.VadDB->VadBirDB->Connected());
-    const ino_t before = inodeOf(DocPath + kBir);
-    QStringList restored;
-    QString error;
-    ASSERT_TRUE(RestoreBackupArchive(*root.VadDB, zip, {true, false, false}, restored, error)) << error.toStdString();
-    ASSERT_NE(inodeOf(DocPath + kBir), before) << "the records file was not replaced";
-    EXPECT_EQ(root.VadDB->BirRecordCount(), 30);
-
-    expectSecondStartKeptOut(dir.path());
-    ::chmod(QFile::encodeName(DocPath).constData(), 0700);
 }
 
 } // namespace recordshold

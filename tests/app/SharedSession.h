@@ -81,7 +81,6 @@ inline void child()
     auto instance = std::make_unique<TSingleInstance>(DocFolder());
     const TSingleInstance::TLock lock = instance->Lock();
     ASSERT_TRUE(lock == TSingleInstance::TLock::Taken || lock == TSingleInstance::TLock::None) << "the start stops";
-    instance->FollowRecords();
     const int before = ActionErrorCount;
     auto f = keywalk::start();
     for (auto &item : DidIriz1->SysOp->BackupItem)

@@ -323,16 +323,16 @@ bool raisable(const QString &Home)
 // The folder's lock name cannot be taken over (a folder that is not empty
 // stands there): the first program runs all the same, and a second start on
 // the folder is kept out whether the user has cleared the name meanwhile or it
-// comes with another runtime folder (another log-in); the first stays
-// raisable.
+// comes with a home and temporary folder of its own (another log-in, which has
+// the user's runtime folder); the first stays raisable.
 TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
 {
     struct TCase {
         const char *Name;
-        bool NameCleared;  // the user removed what stood at the lock's name
-        bool OtherRuntime; // the second start has a runtime and temporary folder of its own
+        bool NameCleared; // the user removed what stood at the lock's name
+        bool OtherLogIn;  // the second start has a home and temporary folder of its own
     };
-    for (const TCase &c : {TCase{"the name cleared meanwhile", true, false}, TCase{"another runtime folder", false, true}}) {
+    for (const TCase &c : {TCase{"the name cleared meanwhile", true, false}, TCase{"another log-in", false, true}}) {
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
@@ -350,8 +350,9 @@ TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
         if (c.NameCleared)
             ASSERT_TRUE(QDir(lock).removeRecursively());
 
-        const QString secondHome = c.OtherRuntime ? otherHome.path() : home.path();
+        const QString secondHome = c.OtherLogIn ? otherHome.path() : home.path();
         TProgramChild second(dir.path(), secondHome, 1);
+        second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
         QDir().mkpath(secondHome + QStringLiteral("/tmp"));
         second.setEnv(QStringLiteral("TMPDIR"), secondHome + QStringLiteral("/tmp"));
         second.run();
@@ -411,21 +412,28 @@ TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
     start.kill();
 }
 
-// A documents folder the user may write but not list (0300): no start can open
-// it for its flock. With the lock's name stuck, the records file stands in for
-// it, and a second start with another runtime folder (another log-in) is kept
-// out while the first runs; with no records yet, nothing can be held, and the
-// start stops with the notice, touching nothing. Root lists any folder: the
-// starts run as nobody there.
+// A documents folder the user may write but not list (0300), its lock's name
+// stuck: the user's own lock keeps a second log-in (a home and temporary
+// folder of its own, the user's runtime folder) out while the first runs,
+// records there or not. With no folder of the user's for that lock either (no
+// runtime folder, a data folder that cannot be made) nothing can keep a
+// second start out: the start stops with the notice, touching nothing. Root
+// lists any folder: the starts run as nobody there.
 TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
 {
     const bool asNobody = apptest::runningAsRoot();
-    for (const bool records : {true, false}) {
-        SCOPED_TRACE(records ? "records there" : "no records yet");
+    struct TCase {
+        const char *Name;
+        bool Records;
+        bool UserFolder; // a runtime folder of the user's
+    };
+    for (const TCase &c : {TCase{"records there", true, true}, TCase{"no records yet", false, true},
+                           TCase{"no folder of the user's for its own lock", false, false}}) {
+        SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home, otherHome;
-        if (records) {
+        if (c.Records) {
             TProgramChild made(dir.path(), home.path(), 1);
             made.run();
             ASSERT_EQ(made.paintedPersons(), 30) << made.err().toStdString();
@@ -433,6 +441,8 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         ASSERT_TRUE(QDir().mkdir(lock));
         writeFile(lock + QStringLiteral("/inside"), "keep");
+        if (!c.UserFolder)
+            writeFile(home.path() + QStringLiteral("/.local"), "no folder");
         if (asNobody)
             giveToNobody(dir.path());
         const QByteArray docs = QFile::encodeName(DocPath);
@@ -440,14 +450,17 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
         const auto before = apptest::folderState(dir.path());
         const int lang = TSysOp().LangID;
 
-        TProgramChild first(dir.path(), home.path(), records ? 0 : 1, asNobody);
+        TProgramChild first(dir.path(), home.path(), c.UserFolder ? 0 : 1, asNobody);
+        if (!c.UserFolder)
+            first.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
         first.start();
-        if (records) {
+        if (c.UserFolder) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(home.path()); }, 120000));
             ASSERT_TRUE(first.running()) << first.err().toStdString();
             TProgramChild second(dir.path(), otherHome.path(), 1, asNobody);
             QDir().mkpath(otherHome.path() + QStringLiteral("/tmp"));
             second.setEnv(QStringLiteral("TMPDIR"), otherHome.path() + QStringLiteral("/tmp"));
+            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
             if (asNobody)
                 TProgramChild::ownByNobody(otherHome.path());
             second.run();
@@ -770,10 +783,11 @@ TEST(AppSingleInstance, AKilledRootStartsLockGoesForAnOrdinaryUser)
                       }, Gone, nullptr, true});
 }
 
-// Another user's lock (0644 of root's): opened only for reading, which on a
-// network disk takes no exclusive flock, it is tested for a holder all the
-// same. Held, it keeps the start out, naming the other machine; another
-// machine's that no one holds is told and taken over.
+// Another user's lock (0644 of root's, as a lock from before locks were
+// private): opened only for reading, which on a network disk takes no
+// exclusive flock, it is tested for a holder all the same. Held, it is that
+// user's program, never this user's: the start runs and leaves it as it was.
+// Another machine's that no one holds is told and taken over.
 TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
 {
     if (!apptest::runningAsRoot())
@@ -790,14 +804,14 @@ TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()), true);
         readOnlyToOthers(lock);
+        const QString lockEntry = QDir(dir.path()).relativeFilePath(lock);
+        const auto before = apptest::folderState(dir.path());
         TProgramChild start(dir.path(), home.path(), 1, true);
         start.run();
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), -1) << start.out().toStdString();
-        const QString told = apptest::textIn(TSysOp().LangID, "RunningElsewhere",
-                                             {QStringLiteral("elsewhere.example"), QDir::toNativeSeparators(DocPath),
-                                              QDir::toNativeSeparators(lock)});
-        EXPECT_TRUE(start.err().contains(told)) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_FALSE(start.err().contains(QStringLiteral("elsewhere.example"))) << start.err().toStdString();
+        EXPECT_EQ(apptest::folderState(dir.path()).value(lockEntry).toStdString(), before.value(lockEntry).toStdString());
     }
     startOverTheName({"another machine's that no one holds", [&](const QString &L, const QString &) {
                           writeFile(L, lockText(gonePid(), "elsewhere.example", otherMachineId()));
@@ -838,7 +852,8 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
     };
     const auto elsewhere = [] { return lockText(gonePid(), "elsewhere.example", otherMachineId()); };
     const TCase cases[] = {
-        {"readonly: another user's lock of another machine, held", "readonly", elsewhere, true, true, Elsewhere, nullptr, Kept},
+        {"readonly: another user's lock of another machine, held: that user's", "readonly", elsewhere, true, true, Starts, nullptr,
+         Kept},
         {"readonly: another user's lock of another machine that no one holds", "readonly", elsewhere, false, true, Starts,
          "LockOtherMachine", Gone},
         {"nolock: another machine's that no one holds", "nolock", elsewhere, false, false, Starts, "LockHolderUnknown", Kept},

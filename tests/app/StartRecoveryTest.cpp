@@ -341,13 +341,13 @@ TEST(AppStartRecovery, ClosedRecordsSayWhySavesFail)
     TDidIriz root(1, true);
     ASSERT_FALSE(root.StartNotes.isEmpty());
     EXPECT_FALSE(root.VadDB->VadBirDB->Connected());
-    EXPECT_FALSE(root.VadDB->OpenError.isEmpty());
+    EXPECT_FALSE(root.VadDB->OpenError().isEmpty());
     TMyData m;
     try {
         root.VadDB->MyDataToDB(m, true, 6);
         ADD_FAILURE() << "a closed database took a write";
     } catch (const EVadDBError &e) {
-        EXPECT_EQ(e.message(), root.VadDB->OpenError);
+        EXPECT_EQ(e.message(), root.VadDB->OpenError());
     }
 }
 

@@ -239,7 +239,7 @@ TEST_F(CoreDBSideOwner, AJournalThatCannotBeSetAsideKeepsTheRecordsClosed)
             }))
             ::_exit(5);
         // Saves say it too.
-        if (vdb.OpenError != VadFormat(Translate(QStringLiteral("DBSideFileForeign")), {TFormatArg(args[0]), TFormatArg(args[1]), TFormatArg(args[2])}))
+        if (vdb.OpenError() != VadFormat(Translate(QStringLiteral("DBSideFileForeign")), {TFormatArg(args[0]), TFormatArg(args[1]), TFormatArg(args[2])}))
             ::_exit(6);
         ::_exit(0);
     }

@@ -280,7 +280,7 @@ TEST_F(VadDBTest, TheStartFindsDamageInWhatItReadsAndLeavesPhotosUnread)
         }
         const TOpenDBNote note = vdb.OpenDB();
         EXPECT_EQ(!note.SetAsideFile.isEmpty(), c.setAside);
-        EXPECT_TRUE(note.OpenError.isEmpty()) << note.OpenError.toStdString();
+        EXPECT_TRUE(note.OpenErrorKey.isEmpty()) << note.OpenErrorKey.toStdString();
         EXPECT_EQ(vdb.BirRecordCount(), c.setAside ? 30 : 33);
     }
 }
@@ -315,7 +315,7 @@ TEST_F(VadDBTest, AStartLaysOutAnEarlierFileWithoutHoldingAPhotoPastTheBound)
     {
         testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
         const TOpenDBNote note = vdb.OpenDB();
-        EXPECT_TRUE(note.OpenError.isEmpty()) << note.OpenError.toStdString();
+        EXPECT_TRUE(note.OpenErrorKey.isEmpty()) << note.OpenErrorKey.toStdString();
         EXPECT_TRUE(note.SetAsideFile.isEmpty());
         EXPECT_EQ(vdb.BirRecordCount(), 30 + int(std::size(cases)));
         vdb.CloseDB();
