@@ -732,7 +732,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     }
     const QString datedName = native(plan.Dated).section(u'/', -1);
     TRestoreFolder made;
-    const TRestoreFolder *dated = &made;
+    TRestoreFolder *dated = &made;
     if (kept.IsOpen() && !plan.Waiting.isEmpty()) {
         step();
         if (!kept.MoveTo(datedName))
@@ -754,12 +754,16 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
             staging.Remove();
         } else {
             step();
-            staging.MoveTo(kStagingInDated, dated);
+            if (staging.MoveTo(kStagingInDated, dated))
+                staging.Keep();
         }
     }
-    // A folder nothing went into is not left for the user to wonder at.
+    // A folder nothing went into is not left for the user to wonder at; one
+    // that holds the user's files is theirs, no work folder any more.
     if (made.IsOpen() && made.Entries().isEmpty())
         made.Remove();
+    else
+        dated->Keep();
     syncPath(DocDir, true);
 }
 
@@ -933,13 +937,13 @@ void TRestoreFolder::reset()
     FFound = TFound::None;
 }
 
-bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
+bool TRestoreFolder::Open(const QString &DocDir, const QString &Name, bool EarlierMarks)
 {
     reset();
     FName = QFile::encodeName(Name);
     // The documents folder as a path alone where the user may not list it.
     FParent = FolderAt(DocDir);
-    struct stat st {};
+    struct stat st {}, parent {};
     switch (entryAt(FParent.Fd(), FName, st)) {
     case TEntry::None:
         return false;
@@ -960,9 +964,12 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
     TFolder opened = FParent.Sub(Name, true);
     if (!opened.IsOpen())
         return false;
-    // A folder of the user's renamed to the name is none of the program's.
+    // A folder of the user's renamed to the name is none of the program's;
+    // where another user may rename entries, any folder of the user's may
+    // have been, so none is.
     FFound = TFound::Unmarked;
-    if (!HasWorkFolderMarkAt(opened.Fd()))
+    if (::fstat(FParent.Fd(), &parent) != 0 || OthersMayRename(parent) ||
+        !HasWorkFolderMarkAt(opened.Fd(), FName, EarlierMarks))
         return false;
     TFolder::operator=(std::move(opened));
     FFound = TFound::Mine;
@@ -1048,6 +1055,12 @@ bool TRestoreFolder::Remove()
     return FFound == TFound::None;
 }
 
+void TRestoreFolder::Keep()
+{
+    if (IsOpen() && ::unlinkat(Fd(), WorkFolderMark, 0) == 0)
+        FFound = TFound::Unmarked;
+}
+
 void TRestoreFolder::Sync() const
 {
     if (IsOpen())
@@ -1109,8 +1122,11 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     } else if (found.Found() == TFound::Mine) {
         const QString dated = datedFolder(DocDir);
         const QStringList names = found.Entries();
-        if (found.MoveTo(native(dated).section(u'/', -1)) && Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
+        if (found.MoveTo(native(dated).section(u'/', -1))) {
+            found.Keep();
+            if (Notice)
+                *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
+        }
     } else if (found.Found() == TFound::Foreign || found.Found() == TFound::Unmarked) {
         const TRestoreNote aside = setAsideWorkName(DocDir, keptName, found.Found());
         if (!aside.Key.isEmpty() && Notice)
@@ -1119,9 +1135,11 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
         const QString dated = datedFolder(DocDir);
         const QString to = dated + keptName;
         TRestoreFolder made;
-        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(FolderAt(DocDir), keptName, made, keptName) &&
-            Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
+        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(FolderAt(DocDir), keptName, made, keptName)) {
+            made.Keep();
+            if (Notice)
+                *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
+        }
     }
     if (!Folders.Kept.Make(DocDir, keptName)) {
         Error = folderMakeError(kept, errno);
@@ -1192,8 +1210,11 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     // renamed as itself and said, never looked into; so is a file under the
     // staging folder's name (one under the kept folder's waits for the user).
     using TFound = TRestoreFolder::TFound;
+    // A journal of the user's stands for its own folders, whose marks an
+    // earlier version wrote without naming them.
+    const bool pending = RestoreJournalPending(DocDir);
     for (auto [folder, name] : {std::pair{&f.Staging, RestoreStagingName}, std::pair{&f.Kept, RestoreKeptName}}) {
-        folder->Open(DocDir, QLatin1String(name));
+        folder->Open(DocDir, QLatin1String(name), pending);
         const TFound found = folder->Found();
         if (found != TFound::Foreign && found != TFound::Unmarked && (found != TFound::Other || folder == &f.Kept))
             continue;

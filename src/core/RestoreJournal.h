@@ -74,9 +74,11 @@ public:
     TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept = default;
 
     // Opens Name in DocDir (ending with "/"; FolderAt) where it is this
-    // user's folder with the program's mark; what stands there otherwise is
-    // only told by Found.
-    bool Open(const QString &DocDir, const QString &Name);
+    // user's folder with the program's mark for Name (with EarlierMarks, or
+    // an earlier version's mark, which names none) in a DocDir where no other
+    // user may rename entries; what stands there otherwise is only told by
+    // Found.
+    bool Open(const QString &DocDir, const QString &Name, bool EarlierMarks = false);
     // Makes Name in DocDir, private to this user and marked, only where
     // nothing stands there; false with errno otherwise (another's put there
     // meanwhile: EEXIST).
@@ -96,6 +98,10 @@ public:
     // link or anything else as itself; a folder that is not the program's
     // stays. True when it is gone.
     bool Remove();
+    // It now holds the user's files for the user (a dated folder of kept
+    // files): its mark goes, so that no sweep, under whatever name, and no
+    // end of a restore ever takes it for a work folder.
+    void Keep();
     // Its entries reach the disk.
     void Sync() const;
 

@@ -765,6 +765,48 @@ TEST(RestoreJournalStart, TheUsersOwnEntryAtAWorkFoldersNameKeepsItsFiles)
     }
 }
 
+// A folder a start left with the user's earlier files ("RestoreKept-<date>")
+// is the user's, not a work folder, whatever name it comes to stand under
+// (another user who may rename in the documents folder renamed it): no
+// start, restore or import empties it; it is set aside untouched, and said.
+TEST(RestoreJournalStart, AFolderLeftWithTheUsersFilesKeepsThemUnderAWorkName)
+{
+    struct TCase {
+        const char *Name;
+        const char *When; // "start", "restore" or "import"
+    };
+    const TCase cases[] = {
+        {"ImportStaging", "start"},          {"RestoreStaging", "start"},       {"RestoreKept", "start"},
+        {"Restore.journal.Ab12Cd", "start"}, {"Restore.note.Ab12Cd", "start"},  {"RestoreStaging", "restore"},
+        {"RestoreKept", "restore"},          {"ImportStaging", "import"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ", at " + c.When);
+        TProgramFolder dir;
+        // A cut restore's kept records, with no journal: the start leaves
+        // them in a dated folder, as the records are in place.
+        makeRecords(DocPath + kBir, QStringLiteral("now"));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+        makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("earlier"));
+        { TDidIriz first(1, true); }
+        const QStringList dated = datedFolders();
+        ASSERT_EQ(dated.size(), 1);
+        const QString when = QLatin1String(c.When);
+        auto root = when == QLatin1String("start") ? nullptr : std::make_unique<TDidIriz>(1, true);
+        const QString name = DocPath + QLatin1String(c.Name);
+        ASSERT_EQ(::rename(QFile::encodeName(DocPath + dated.first()).constData(), QFile::encodeName(name).constData()), 0);
+        const QMap<QString, QString> before = apptest::folderState(name);
+        ASSERT_TRUE(before.contains(kBir));
+        const QString notice = startRestoreOrImport(when, root, dir.path());
+        const QString aside = name + QStringLiteral(".unusable");
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
+        EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkNameAside")),
+                                              {QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)})))
+            << notice.toStdString();
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+    }
+}
+
 // Another user's folder under the name of a restore's or an import's folder
 // (a documents folder shared with that user) is never looked into nor
 // emptied: a start, a restore and an import rename it as itself beside its
