@@ -1226,6 +1226,34 @@ bool ExchangeDB(const QString &A, const QString &B)
     return true;
 }
 
+bool ReplaceDB(const QString &From, const QString &To)
+{
+    ForgetDBFile(From);
+    ForgetDBFile(To);
+    for (const QString &f : {From, To})
+        if (dbIsFile(f) && !SettleDB(f)) {
+            errno = EBUSY;
+            return false;
+        }
+    int held = -1;
+    struct stat st;
+    if (!holdBeforeMove(From, To, held, st)) {
+        errno = EBUSY;
+        return false;
+    }
+    const TDBFolder from(From), to(To);
+    if (from.Fd < 0 || to.Fd < 0 || ::renameat(from.Fd, from.Name.constData(), to.Fd, to.Name.constData()) != 0) {
+        const int error = from.Fd < 0 || to.Fd < 0 ? EBADF : errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
+        return false;
+    }
+    if (held >= 0)
+        holdMoved(held, st);
+    return true;
+}
+
 QString SetAsideDB(const QString &File, const QString &Stem)
 {
     const int slash = File.lastIndexOf(u'/');

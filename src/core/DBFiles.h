@@ -174,6 +174,14 @@ bool MoveDB(const QString &From, const QString &To, QString &Error);
 // (ExchangeUnsupported(errno) on a disk without the step).
 bool ExchangeDB(const QString &A, const QString &B);
 
+// Puts the database From at the name To in one rename that replaces what
+// stands there (on a disk without the exchange, where what stood at To keeps
+// a second name elsewhere, so that the name is never free): each regular
+// file settled first, so that it moves alone; at a held name (HoldDBName)
+// the file that comes there is held before it does. False with errno,
+// nothing moved, otherwise.
+bool ReplaceDB(const QString &From, const QString &To);
+
 // Where the program holds its folder by the flock on a database file (a
 // folder it may not open), whatever later takes that file's name must be held
 // as well, or a second program would hold it and run beside. File: the name;
