@@ -1044,6 +1044,7 @@ void TArchiveFolder::Clear()
 {
     FFolder = TFolder();
     FNames.clear();
+    FLeftOut.clear();
     FFiles.clear();
 }
 
@@ -1060,18 +1061,25 @@ bool TArchiveFolder::List(const QString &Dir, TBackupType Type, TTrust Trust)
                                      ? QStringList{QStringLiteral(".bir")}
                                      : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
     bool listed = false;
+    QList<std::pair<QString, QString>> left;
     for (const TFolderEntry &e : RegularFilesAt(FFolder, &listed)) {
-        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat))
-            continue;
         const QString name = QFile::decodeName(e.Name);
-        for (const QString &suffix : suffixes)
-            if (name.endsWith(suffix, Qt::CaseInsensitive)) {
-                FFiles << e;
-                FNames << name;
-                break;
-            }
+        if (std::none_of(suffixes.cbegin(), suffixes.cend(),
+                         [&name](const QString &Suffix) { return name.endsWith(Suffix, Qt::CaseInsensitive); }))
+            continue;
+        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat)) {
+            // Another user's file is no archive of the user's: only the user's own is named.
+            if (e.Stat.st_uid == ::geteuid())
+                left.append({name, QLatin1String(e.Stat.st_nlink > 1 ? "ArchiveSecondName" : "ArchiveOthersMayWrite")});
+            continue;
+        }
+        FFiles << e;
+        FNames << name;
     }
     FNames.sort();
+    std::sort(left.begin(), left.end());
+    for (const auto &[name, key] : std::as_const(left))
+        FLeftOut << VadFormat(Translate(key), {name});
     return listed;
 }
 
