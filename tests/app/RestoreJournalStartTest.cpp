@@ -306,8 +306,21 @@ TEST(RestoreJournalStart, KeptFilesWithoutAJournalAreNeverDeleted)
     expectRestoreAndImportGoOn(*root, dir.path());
 }
 
+// The mark of the work folder Dir as an earlier version wrote it: its holder's
+// lines, naming no folder.
+void markAsEarlierVersion(const QString &Dir)
+{
+    const QString mark = Dir + QLatin1String(WorkFolderMark);
+    const QByteArray lines = readFile(mark);
+    const qsizetype named = lines.indexOf("\nfor ");
+    ASSERT_GT(named, 0) << lines.constData();
+    writeFile(mark, lines.left(named + 1));
+}
+
 // A journal whose swap the start would finish, but whose restored file fails
-// the restore's own checks: the swap is undone and the user's files stay.
+// the restore's own checks: the swap is undone and the user's files stay,
+// whether the restore's folders carry marks of this version or of an earlier
+// one, which named no folder.
 TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
 {
     struct TCase {
@@ -333,8 +346,9 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
          }},
         {"an option file the reader refuses", kSysOp, [](const QString &) { return QByteArray("<TSysOp><x></TSysOp>"); }},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const TCase &c : cases)
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (earlier ? ", an earlier version's marks" : ""));
         TProgramFolder dir;
         makeRecords(DocPath + kBir, QStringLiteral("mine"));
         writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
@@ -342,6 +356,10 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
         // Cut after the user's file went to the kept folder.
         ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
         ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
+        if (earlier) {
+            ASSERT_NO_FATAL_FAILURE(markAsEarlierVersion(RestoreKeptDir(DocPath)));
+            ASSERT_NO_FATAL_FAILURE(markAsEarlierVersion(RestoreStagingDir(DocPath)));
+        }
         writeFile(RestoreStagingDir(DocPath) + c.File, c.Bytes(dir.path()));
         ASSERT_TRUE(QFile::rename(DocPath + c.File, RestoreKeptDir(DocPath) + c.File));
         writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\n" + c.File.toUtf8() + " 1\n");
