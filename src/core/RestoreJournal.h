@@ -3,7 +3,10 @@
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
 // moves, and each file by its identity on the disk, is written and flushed;
 // each new file takes its name by an exchange with the current one, so the
-// name is never free, and the current one then goes to RestoreKept/; the
+// name is never free, and the current one then goes to RestoreKept/ (on a
+// disk without the exchange, the current one first takes a second name
+// there and the new one is renamed over the name; a disk with neither is
+// refused before anything moves); the
 // journal is then marked complete, the folders removed and the journal goes
 // last. A start that finds a journal finishes the
 // moves (or undoes them, when the journal says so or the new files fail their
