@@ -434,7 +434,22 @@ struct TBackupEntry {
     zip_uint64_t Index;
     QString Target; // bare file name in the documents folder
     qint64 Cap;
+    mode_t Archived; // the most the archived file's permissions allowed
 };
+
+// The permissions a restored file Name is made with: those of a new file
+// (less the umask), no wider than the archived file's own (Archived) nor
+// than those of the user's own file it replaces in the folder open at DocFd;
+// always the owner's to read and write.
+mode_t restoredMode(int DocFd, const QString &Name, mode_t Archived)
+{
+    mode_t mode = 0666 & (Archived | 0600);
+    struct stat st {};
+    if (::fstatat(DocFd, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+        mode &= st.st_mode | 0600;
+    return mode;
+}
 
 // The target name of an archive entry under the checked items, or empty when
 // the entry is not one the restore takes.
@@ -468,12 +483,14 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
 }
 
 // Reads one entry into a new file of Staging, refusing more bytes than Cap or
-// than declared.
-bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, QString &Error)
+// than declared; its permissions as restoredMode gives them against the
+// folder open at DocFd.
+bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, int DocFd,
+                        QString &Error)
 {
     const QString target = Staging.Shown(E.Target).Words();
     QFile out;
-    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target));
+    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target), int(restoredMode(DocFd, E.Target, E.Archived)));
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = cannotWrite(target, errno);
         if (fd >= 0)
@@ -519,6 +536,19 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     return true;
 }
 
+// The file Name made in Staging keeps no permission beyond Mode. False, with
+// WriteError, when the system refused.
+bool keepModeWithin(const TRestoreFolder &Staging, const QString &Name, mode_t Mode, int &WriteError)
+{
+    const int fd = ::openat(Staging.Fd(), QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && ::fchmod(fd, st.st_mode & Mode & 0777) == 0;
+    WriteError = ok ? 0 : errno ? errno : EIO;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 // Whether Total bytes may be unpacked into Folder: under the cap and within
 // the free space; an import needs room for the unpacked file and for the rows
 // it adds to the records.
@@ -539,9 +569,13 @@ bool restoreFits(const QString &Folder, qint64 Total, QString &Error, TBackupTyp
     return true;
 }
 
-// Takes the wanted entries of an archive into Staging. NotZip is set when the
-// file is no ZIP archive at all (nothing is staged then).
-bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, const TBackupItems &Items,
+// Takes the wanted entries of an archive into Staging, each no more
+// readable than the user's own file it replaces in the folder open at DocFd
+// and than the file it was archived from (as its entry says; the archive
+// itself, no more readable than the most private file it holds, where an
+// entry says nothing: libzip gives one it is not told of 0666). NotZip is
+// set when the file is no ZIP archive at all (nothing is staged then).
+bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, int DocFd, const TBackupItems &Items,
                         TBackupType Type, QStringList &Staged, bool &NotZip, QString &Error)
 {
     NotZip = false;
@@ -575,11 +609,15 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
-        if (zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
-            opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK) {
+        const bool unix = zip_file_get_external_attributes(zc.z, zip_uint64_t(i), 0, &opsys, &attr) == 0 &&
+                          opsys == ZIP_OPSYS_UNIX;
+        if (unix && ((attr >> 16) & S_IFMT) == S_IFLNK) {
             Error = unsafe();
             return false;
         }
+        mode_t archived = File.Stat().st_mode & 0777;
+        if (unix && ((attr >> 16) & S_IFMT) == S_IFREG)
+            archived &= (attr >> 16) & 0777;
         if (name.endsWith(u'/'))
             continue;
         qint64 cap = 0;
@@ -601,7 +639,7 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
             Error = VadFormat(Translate(QStringLiteral("RestoreEntryTooBig")), {name, byteText(qint64(st.size)), byteText(cap)});
             return false;
         }
-        wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
+        wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap, archived}, qint64(st.size)});
     }
     // What the archive unpacks to is known before the first byte is written.
     qint64 total = 0;
@@ -610,7 +648,7 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     if (!restoreFits(Staging.At(), total, Error, Type))
         return false;
     for (const auto &[e, size] : wanted) {
-        if (!extractBackupEntry(zc.z, e, size, Staging, Error))
+        if (!extractBackupEntry(zc.z, e, size, Staging, DocFd, Error))
             return false;
         Staged << e.Target;
     }
@@ -953,8 +991,11 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
                 zip_discard(z);
                 return false;
             }
-            // The fastest deflate level: photos, most of a record database, do not shrink further.
-            if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1) != 0) {
+            // Each file's own permissions, which a restore keeps to; the fastest
+            // deflate level: photos, most of a record database, do not shrink further.
+            const mode_t mode = S_IFREG | (src.Origin.value_or(src.File.Stat().st_mode) & 0777);
+            if (zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16) != 0 ||
+                zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1) != 0) {
                 Error = backupZipWriteError(z);
                 zip_discard(z);
                 return false;
@@ -1003,6 +1044,7 @@ void TArchiveFolder::Clear()
 {
     FFolder = TFolder();
     FNames.clear();
+    FLeftOut.clear();
     FFiles.clear();
 }
 
@@ -1019,18 +1061,25 @@ bool TArchiveFolder::List(const QString &Dir, TBackupType Type, TTrust Trust)
                                      ? QStringList{QStringLiteral(".bir")}
                                      : QStringList{QStringLiteral(".zip"), QStringLiteral(".sqlite")};
     bool listed = false;
+    QList<std::pair<QString, QString>> left;
     for (const TFolderEntry &e : RegularFilesAt(FFolder, &listed)) {
-        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat))
-            continue;
         const QString name = QFile::decodeName(e.Name);
-        for (const QString &suffix : suffixes)
-            if (name.endsWith(suffix, Qt::CaseInsensitive)) {
-                FFiles << e;
-                FNames << name;
-                break;
-            }
+        if (std::none_of(suffixes.cbegin(), suffixes.cend(),
+                         [&name](const QString &Suffix) { return name.endsWith(Suffix, Qt::CaseInsensitive); }))
+            continue;
+        if (Trust == TTrust::OwnFile && !OwnFileStat(e.Stat)) {
+            // Another user's file is no archive of the user's: only the user's own is named.
+            if (e.Stat.st_uid == ::geteuid())
+                left.append({name, QLatin1String(e.Stat.st_nlink > 1 ? "ArchiveSecondName" : "ArchiveOthersMayWrite")});
+            continue;
+        }
+        FFiles << e;
+        FNames << name;
     }
     FNames.sort();
+    std::sort(left.begin(), left.end());
+    for (const auto &[name, key] : std::as_const(left))
+        FLeftOut << VadFormat(Translate(key), {name});
     return listed;
 }
 
@@ -1119,9 +1168,10 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
             staging.Remove();
     });
     const QByteArray name = QFile::encodeName(Name);
+    const TFolder docs = FolderAt(doc);
     QStringList staged;
     bool notZip = false;
-    if (!stageBackupArchive(Archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
+    if (!stageBackupArchive(Archive, staging, docs.Fd(), Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
@@ -1141,7 +1191,8 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         // Copied with what a killed writer left beside it and settled there:
         // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError)) {
+        if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError) ||
+            !keepModeWithin(staging, kBackupBir, restoredMode(docs.Fd(), kBackupBir, Archive.Stat().st_mode), writeError)) {
             Error = writeError ? cannotWrite(staging.Shown(kBackupBir).Words(), writeError)
                                : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
             return false;
@@ -1260,7 +1311,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
     bool notZip = false;
     const TBackupItems all{true, true, true};
     const TRestoreFolder &folder = staged->Folder();
-    if (!stageBackupArchive(Archive, folder, all, TBackupType::Import, names, notZip, Error))
+    if (!stageBackupArchive(Archive, folder, Doc.Fd(), all, TBackupType::Import, names, notZip, Error))
         return fail();
     if (names.isEmpty()) {
         Error = Translate(QStringLiteral("ImportNoPersons"));

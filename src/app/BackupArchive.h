@@ -130,8 +130,8 @@ bool IsUnsafeEntryName(const QString &Name);
 
 // The archives a local storage offers for a restore (".zip", ".sqlite") or an
 // import (".bir"), any case, sorted by name: only regular files, and only those
-// Trust takes (the user's own, for a restore), listed through the folder's
-// descriptor, which is kept. The chosen one is opened, and deleted, through
+// Trust takes (the user's own, for a restore; what it leaves of the user's is
+// said), listed through the folder's descriptor, which is kept. The chosen one is opened, and deleted, through
 // that descriptor, never by a path: a link or another user's archive put in
 // the folder is neither offered nor read, and a delete removes only the file
 // that was listed.
@@ -146,6 +146,10 @@ public:
     bool List(const QString &Dir, TBackupType Type, TTrust Trust);
     void Clear();
     const QStringList &Names() const { return FNames; }
+    // The user's own archives of the kinds listed that Trust left out (others
+    // may change them, or they have a second name), each in the interface's
+    // words naming it and why, by name.
+    const QStringList &LeftOut() const { return FLeftOut; }
     // The folder listed, open; -1 when none is.
     int Fd() const { return FFolder.Fd(); }
     // Removes Name where it still is the file listed (else errno EEXIST, the
@@ -160,6 +164,7 @@ private:
     TFolder FFolder;
     TTrust FTrust = TTrust::OwnFile;
     QStringList FNames;
+    QStringList FLeftOut;
     QList<TFolderEntry> FFiles;
 };
 

@@ -202,6 +202,11 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     NoFileLabel->setObjectName(QStringLiteral("NoFileLabel"));
     NoFileLabel->setWordWrap(true);
     restoreBox->addWidget(NoFileLabel);
+    LeftOutLabel = new QLabel(RestoreLayout);
+    LeftOutLabel->setObjectName(QStringLiteral("LeftOutLabel"));
+    LeftOutLabel->setWordWrap(true);
+    LeftOutLabel->setVisible(false);
+    restoreBox->addWidget(LeftOutLabel);
     RestoreDelSB = new QPushButton(QStringLiteral("刪除"), RestoreLayout);
     RestoreDelSB->setObjectName(QStringLiteral("RestoreDelSB"));
     RestoreDelSB->setFocusPolicy(Qt::TabFocus);
@@ -368,6 +373,7 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     BackupItemLayout->setVisible(full);
     BackupLayout->setVisible(writes && !UseStore());
     RestoreLayout->setVisible(!writes);
+    LeftOutLabel->setVisible(false);
     if (DriveStorage())
         return DriveSelectService();
     if (UseStore()) {
@@ -385,6 +391,8 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     LocalArchives.List(NowPath(), BackupType,
                        NameTrust(BackupType == TBackupType::Import ? TProgramName::ExchangeArchive : TProgramName::Archive));
     ListToRestoreFileListView(LocalArchives.Names());
+    LeftOutLabel->setText(LocalArchives.LeftOut().join(u'\n'));
+    LeftOutLabel->setVisible(!LocalArchives.LeftOut().isEmpty());
 }
 
 void TBackupFrame::ListToRestoreFileListView(const QStringList &List)

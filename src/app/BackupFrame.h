@@ -75,6 +75,8 @@ public:
     QWidget *RestoreLayout = nullptr;
     QListWidget *RestoreFileListView = nullptr;
     QLabel *NoFileLabel = nullptr;
+    // The user's archives the list leaves out, each with why.
+    QLabel *LeftOutLabel = nullptr;
     QPushButton *RestoreDelSB = nullptr;
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;

@@ -1130,6 +1130,23 @@ bool ExchangeDB(const QString &A, const QString &B)
     return true;
 }
 
+bool ReplaceDB(const QString &From, const QString &To)
+{
+    ForgetDBFile(From);
+    ForgetDBFile(To);
+    for (const QString &f : {From, To})
+        if (dbIsFile(f) && !SettleDB(f)) {
+            errno = EBUSY;
+            return false;
+        }
+    const TDBFolder from(From), to(To);
+    if (from.Fd < 0 || to.Fd < 0 || ::renameat(from.Fd, from.Name.constData(), to.Fd, to.Name.constData()) != 0) {
+        errno = from.Fd < 0 || to.Fd < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
 QString SetAsideDB(const QString &File, const QString &Stem)
 {
     const int slash = File.lastIndexOf(u'/');

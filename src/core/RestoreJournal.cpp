@@ -176,13 +176,34 @@ QString said(const char *Key, const QStringList &Paths, int SysError = 0)
 // A database moves settled, alone, to a name no side file stands beside.
 bool isDatabaseName(const QString &Path) { return Path.endsWith(QStringLiteral(".sqlite")); }
 
+// Whose entry stands at Path (a link not followed), as the system names them.
+QString ownerAt(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(pathBytes(Path).constData(), &st) == 0 ? DBUserName(st.st_uid) : QString();
+}
+
+// Why the database File could not be settled before it moves, in the
+// interface's words: another user's side file beside it, named with its
+// owner and what to do; else a save left unfinished.
+QString unsettledError(const QString &File)
+{
+    const QList<TNotTakenDBSide> sides = NotTakenDBSides(File);
+    if (sides.isEmpty())
+        return said("RestoreDBUnsettled", {File});
+    const TNotTakenDBSide &side = sides.first();
+    return side.SecondName ? VadFormat(Translate(QStringLiteral("DBFileSecondName")), {native(side.Side)})
+                           : VadFormat(Translate(QStringLiteral("RestoreSideForeign")),
+                                       {native(side.Side), native(File), side.Owner});
+}
+
 // Moves whatever stands at From (a link as itself) to To.
 bool move(const QString &From, const QString &To, QString &Error)
 {
     step();
     if (isDatabaseName(From) && entryKind(From) == TEntry::File) {
         if (!SettleDB(From)) {
-            Error = said("RestoreDBUnsettled", {From});
+            Error = unsettledError(From);
             return false;
         }
         // Its own words name no file as the user knows it.
@@ -374,7 +395,7 @@ TSwapped exchange(const QString &A, const QString &B, QString &Error)
         // Each database moves settled, alone.
         for (const QString &f : {A, B})
             if (entryKind(f) == TEntry::File && !SettleDB(f)) {
-                Error = said("RestoreDBUnsettled", {f});
+                Error = unsettledError(f);
                 return TSwapped::Failed;
             }
         ok = ExchangeDB(A, B);
@@ -393,8 +414,79 @@ TSwapped exchange(const QString &A, const QString &B, QString &Error)
     return TSwapped::Failed;
 }
 
-// The new file takes the name (never leaving it free where the disk can
-// exchange), and what stood there goes to the kept folder.
+// On a disk without the exchange: a second name (a hard link, a link as
+// itself) for what stands at From, at the free name To, so that it waits
+// there while another takes its name.
+bool secondName(const QString &From, const QString &To, QString &Error)
+{
+    step();
+    const TFolder from = FolderOfPath(From), to = FolderOfPath(To);
+    if (from.IsOpen() && to.IsOpen() &&
+        ::linkat(from.Fd(), QFile::encodeName(NameOfPath(From)).constData(), to.Fd(),
+                 QFile::encodeName(NameOfPath(To)).constData(), 0) == 0)
+        return true;
+    const int error = from.IsOpen() && to.IsOpen() ? errno : EBADF;
+    Error = said("RestoreMoveFailed", {From, To}, error);
+    return false;
+}
+
+// On a disk without the exchange, what stands at Name (At) waits at To (what
+// stands there: AtTo) before another takes the name: under a second name
+// there, unless a cut run gave it that already; a folder, which takes no
+// second name, moved there whole (the one step that frees the name: no file
+// of the set is a folder). False when To holds something else or the step
+// fails (Error says why where the system refused).
+bool keepAtName(const QString &Name, const TAt &At, const QString &To, const TAt &AtTo, QString &Error)
+{
+    if (AtTo.Is(At.Ino))
+        return true;
+    if (AtTo.Stands())
+        return false;
+    return At.Kind == TEntry::Folder ? move(Name, To, Error) : secondName(Name, To, Error);
+}
+
+// From takes the name To in one rename that replaces what stands there, which
+// keeps a second name elsewhere: the name is never free.
+bool replace(const QString &From, const QString &To, QString &Error)
+{
+    step();
+    bool ok = false;
+    int error = 0;
+    if (isDatabaseName(To)) {
+        ok = ReplaceDB(From, To);
+        error = errno;
+    } else {
+        const TFolder from = FolderOfPath(From), to = FolderOfPath(To);
+        ok = from.IsOpen() && to.IsOpen() &&
+             ::renameat(from.Fd(), QFile::encodeName(NameOfPath(From)).constData(), to.Fd(),
+                        QFile::encodeName(NameOfPath(To)).constData()) == 0;
+        error = from.IsOpen() && to.IsOpen() ? errno : EBADF;
+    }
+    if (ok)
+        return true;
+    Error = said("RestorePutInPlaceFailed", {From, To}, error);
+    return false;
+}
+
+// The second name Path that a file standing at its own name again still has
+// (At: what stands at Path) goes; the file stays at its name.
+bool dropSecondName(const QString &Path, const TAt &At, QString &Error)
+{
+    step();
+    const TFolder dir = FolderOfPath(Path);
+    const QByteArray name = QFile::encodeName(NameOfPath(Path));
+    struct stat st {};
+    if (dir.IsOpen() && ::fstatat(dir.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == At.Ino &&
+        st.st_nlink > 1 && ::unlinkat(dir.Fd(), name.constData(), 0) == 0)
+        return true;
+    Error = said("RestoreFileChanged", {Path});
+    return false;
+}
+
+// The new file takes the name, never leaving it free: by an exchange, what
+// stood there going to the kept folder after; on a disk without the
+// exchange, what stands there keeps a second name in the kept folder first,
+// then the new file is renamed over the name.
 bool moveForwardFile(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int I, QString &Error)
 {
     for (int round = 0; round < 4; ++round) {
@@ -425,14 +517,16 @@ bool moveForwardFile(const QString &DocDir, const TRestoreFolders &F, const TJou
         const TSwapped x = exchange(p.Staged, p.Doc, Error);
         if (x == TSwapped::Failed)
             return false;
-        // A disk that cannot exchange: what stands at the name goes first.
         if (x == TSwapped::Unsupported) {
             if (!F.Kept.IsOpen()) {
                 Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
                 return false;
             }
-            if (p.AtKept.Stands() || !move(p.Doc, p.Kept, Error))
+            if (!keepAtName(p.Doc, p.AtDoc, p.Kept, p.AtKept, Error))
                 break;
+            // A folder takes no second name: it went aside whole.
+            if (p.AtDoc.Kind != TEntry::Folder && !replace(p.Staged, p.Doc, Error))
+                return false;
         }
     }
     if (Error.isEmpty())
@@ -449,6 +543,12 @@ bool moveBackFile(const QString &DocDir, const TRestoreFolders &F, const TJourna
     for (int round = 0; round < 6; ++round) {
         const TPlace p = placeOf(DocDir, F, J.Files[I]);
         if (had && p.AtDoc.Is(J.Old[I])) {
+            // A second name a cut run gave it in the kept folder.
+            if (p.AtKept.Is(J.Old[I])) {
+                if (!dropSecondName(p.Kept, p.AtKept, Error))
+                    return false;
+                continue;
+            }
             if (p.AtKept.Stands() && !p.AtStaged.Stands() && !p.Staged.isEmpty()) {
                 if (!move(p.Kept, p.Staged, Error))
                     return false;
@@ -470,10 +570,13 @@ bool moveBackFile(const QString &DocDir, const TRestoreFolders &F, const TJourna
             if (x == TSwapped::Failed)
                 return false;
             if (x == TSwapped::Unsupported) {
-                // What stands at the name goes to the other folder first.
+                // What stands at the name keeps a second name in the other
+                // folder, then the user's file is renamed over it.
                 const QString to = from == p.Kept ? p.Staged : p.Kept;
-                if (to.isEmpty() || entryKind(to) != TEntry::None || !move(p.Doc, to, Error))
+                if (to.isEmpty() || !keepAtName(p.Doc, p.AtDoc, to, from == p.Kept ? p.AtStaged : p.AtKept, Error))
                     break;
+                if (p.AtDoc.Kind != TEntry::Folder && !replace(from, p.Doc, Error))
+                    return false;
             }
             continue;
         }
@@ -549,6 +652,33 @@ void removeJournal(const QString &DocDir)
     step();
     RemoveRestoreEntry(RestoreJournalFile(DocDir));
     syncPath(DocDir, true);
+}
+
+// Whether the disk of the documents folder can put a file at a name without
+// ever freeing it: by an exchange, else by a second name for what stands
+// there and a rename over it. Tried on files of the staging folder's own
+// (the restore's folders lie on that disk); where neither works, Error says
+// so and nothing may move.
+bool namesStayTaken(const QString &DocDir, const TRestoreFolder &Staging, QString &Error)
+{
+    const QByteArray a = ".try-a", b = ".try-b", c = ".try-c";
+    // Files that cannot be made are no question of the disk's steps: the
+    // moves say what fails.
+    bool made = true;
+    for (const QByteArray &n : {a, b}) {
+        const int fd = CreateNewFileAt(Staging.Fd(), n, 0600);
+        made = fd >= 0 && made;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool ok = true;
+    if (made && !ExchangeAt(Staging.Fd(), a, Staging.Fd(), b) && ExchangeUnsupported(errno))
+        ok = ::linkat(Staging.Fd(), a.constData(), Staging.Fd(), c.constData(), 0) == 0;
+    for (const QByteArray &n : {a, b, c})
+        ::unlinkat(Staging.Fd(), n.constData(), 0);
+    if (!ok)
+        Error = said("RestoreNoExchangeNoLink", {DocDir});
+    return ok;
 }
 
 // A complete swap: the journal says so before the kept files go, then goes.
@@ -674,6 +804,14 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
         for (const QString &n : dir->Entries())
             if (isDatabaseName(n) && dir->HasFile(n))
                 SettleDB(dir->At() + n);
+    // A kept name that is the very file at its name in the folder is a second
+    // name a cut run gave it (a disk without the exchange): it goes.
+    QString error;
+    for (const QString &n : kept.Entries()) {
+        const TAt at = entryOf(kept.At() + n);
+        if (at.Kind == TEntry::File && entryOf(DocDir + n).Is(at.Ino))
+            dropSecondName(kept.At() + n, at, error);
+    }
     const QStringList keptNames = kept.Entries();
     const QString keptName = QLatin1String(RestoreKeptName);
 
@@ -704,7 +842,6 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     QList<TRestoreNote> noted = plan.notes();
     addNotes(DocDir, noted);
 
-    QString error;
     QStringList back;
     for (const QString &n : plan.PutBack) {
         if (move(kept.At() + n, DocDir + n, error))
@@ -732,7 +869,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     }
     const QString datedName = native(plan.Dated).section(u'/', -1);
     TRestoreFolder made;
-    const TRestoreFolder *dated = &made;
+    TRestoreFolder *dated = &made;
     if (kept.IsOpen() && !plan.Waiting.isEmpty()) {
         step();
         if (!kept.MoveTo(datedName))
@@ -754,12 +891,16 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
             staging.Remove();
         } else {
             step();
-            staging.MoveTo(kStagingInDated, dated);
+            if (staging.MoveTo(kStagingInDated, dated))
+                staging.Keep();
         }
     }
-    // A folder nothing went into is not left for the user to wonder at.
+    // A folder nothing went into is not left for the user to wonder at; one
+    // that holds the user's files is theirs, no work folder any more.
     if (made.IsOpen() && made.Entries().isEmpty())
         made.Remove();
+    else
+        dated->Keep();
     syncPath(DocDir, true);
 }
 
@@ -789,7 +930,7 @@ void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
 QString folderMakeError(const QString &Path, int SysError)
 {
     if (SysError == EEXIST)
-        return VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(Path)});
+        return VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(Path), ownerAt(Path)});
     QString text = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(Path)});
     if (const QString why = WriteErrorText(SysError); !why.isEmpty())
         text += u'\n' + why;
@@ -901,7 +1042,7 @@ bool RestoreJournalFree(const QString &Doc, QString &Error)
     const QString journal = RestoreJournalFile(ProgramFolderAt(Doc));
     if (setAsideOthers(journal))
         return true;
-    Error = said("RestoreJournalTaken", {journal});
+    Error = VadFormat(Translate(QStringLiteral("RestoreJournalTaken")), {native(journal), ownerAt(journal)});
     return false;
 }
 
@@ -933,13 +1074,13 @@ void TRestoreFolder::reset()
     FFound = TFound::None;
 }
 
-bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
+bool TRestoreFolder::Open(const QString &DocDir, const QString &Name, bool EarlierMarks)
 {
     reset();
     FName = QFile::encodeName(Name);
     // The documents folder as a path alone where the user may not list it.
     FParent = FolderAt(DocDir);
-    struct stat st {};
+    struct stat st {}, parent {};
     switch (entryAt(FParent.Fd(), FName, st)) {
     case TEntry::None:
         return false;
@@ -960,9 +1101,12 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name)
     TFolder opened = FParent.Sub(Name, true);
     if (!opened.IsOpen())
         return false;
-    // A folder of the user's renamed to the name is none of the program's.
+    // A folder of the user's renamed to the name is none of the program's;
+    // where another user may rename entries, any folder of the user's may
+    // have been, so none is.
     FFound = TFound::Unmarked;
-    if (!HasWorkFolderMarkAt(opened.Fd()))
+    if (::fstat(FParent.Fd(), &parent) != 0 || OthersMayRename(parent) ||
+        !HasWorkFolderMarkAt(opened.Fd(), FName, EarlierMarks))
         return false;
     TFolder::operator=(std::move(opened));
     FFound = TFound::Mine;
@@ -1048,6 +1192,12 @@ bool TRestoreFolder::Remove()
     return FFound == TFound::None;
 }
 
+void TRestoreFolder::Keep()
+{
+    if (IsOpen() && ::unlinkat(Fd(), WorkFolderMark, 0) == 0)
+        FFound = TFound::Unmarked;
+}
+
 void TRestoreFolder::Sync() const
 {
     if (IsOpen())
@@ -1069,7 +1219,7 @@ bool MakeStagingFolder(const QString &Doc, const QString &Name, TRestoreFolder &
     } else {
         const TRestoreNote aside = setAsideWorkName(DocDir, Name, was);
         if (aside.Key.isEmpty()) {
-            Error = VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(DocDir + Name)});
+            Error = VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(DocDir + Name), ownerAt(DocDir + Name)});
             return false;
         }
         if (Notice)
@@ -1097,6 +1247,8 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
             Error = said("RestoreNotStaged", {Folders.Staging.At() + f});
             return false;
         }
+    if (!namesStayTaken(DocDir, Folders.Staging, Error))
+        return false;
     // Kept files are the user's: a kept folder left over is moved aside whole,
     // never emptied; a file under its name goes into a dated folder, any
     // other folder (another user's, one without the program's mark) beside it.
@@ -1109,8 +1261,11 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     } else if (found.Found() == TFound::Mine) {
         const QString dated = datedFolder(DocDir);
         const QStringList names = found.Entries();
-        if (found.MoveTo(native(dated).section(u'/', -1)) && Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
+        if (found.MoveTo(native(dated).section(u'/', -1))) {
+            found.Keep();
+            if (Notice)
+                *Notice = VadFormat(Translate(QStringLiteral("RestoreFilesWait")), {native(dated), names.join(QStringLiteral(", "))});
+        }
     } else if (found.Found() == TFound::Foreign || found.Found() == TFound::Unmarked) {
         const TRestoreNote aside = setAsideWorkName(DocDir, keptName, found.Found());
         if (!aside.Key.isEmpty() && Notice)
@@ -1119,9 +1274,11 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
         const QString dated = datedFolder(DocDir);
         const QString to = dated + keptName;
         TRestoreFolder made;
-        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(FolderAt(DocDir), keptName, made, keptName) &&
-            Notice)
-            *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
+        if (made.Make(DocDir, native(dated).section(u'/', -1)) && RenameNoReplace(FolderAt(DocDir), keptName, made, keptName)) {
+            made.Keep();
+            if (Notice)
+                *Notice = VadFormat(Translate(QStringLiteral("RestoreKeptNameAside")), {native(kept), native(to)});
+        }
     }
     if (!Folders.Kept.Make(DocDir, keptName)) {
         Error = folderMakeError(kept, errno);
@@ -1192,8 +1349,11 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     // renamed as itself and said, never looked into; so is a file under the
     // staging folder's name (one under the kept folder's waits for the user).
     using TFound = TRestoreFolder::TFound;
+    // A journal of the user's stands for its own folders, whose marks an
+    // earlier version wrote without naming them.
+    const bool pending = RestoreJournalPending(DocDir);
     for (auto [folder, name] : {std::pair{&f.Staging, RestoreStagingName}, std::pair{&f.Kept, RestoreKeptName}}) {
-        folder->Open(DocDir, QLatin1String(name));
+        folder->Open(DocDir, QLatin1String(name), pending);
         const TFound found = folder->Found();
         if (found != TFound::Foreign && found != TFound::Unmarked && (found != TFound::Other || folder == &f.Kept))
             continue;

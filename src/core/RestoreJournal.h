@@ -3,7 +3,10 @@
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
 // moves, and each file by its identity on the disk, is written and flushed;
 // each new file takes its name by an exchange with the current one, so the
-// name is never free, and the current one then goes to RestoreKept/; the
+// name is never free, and the current one then goes to RestoreKept/ (on a
+// disk without the exchange, the current one first takes a second name
+// there and the new one is renamed over the name; a disk with neither is
+// refused before anything moves); the
 // journal is then marked complete, the folders removed and the journal goes
 // last. A start that finds a journal finishes the
 // moves (or undoes them, when the journal says so or the new files fail their
@@ -74,9 +77,11 @@ public:
     TRestoreFolder &operator=(TRestoreFolder &&Other) noexcept = default;
 
     // Opens Name in DocDir (ending with "/"; FolderAt) where it is this
-    // user's folder with the program's mark; what stands there otherwise is
-    // only told by Found.
-    bool Open(const QString &DocDir, const QString &Name);
+    // user's folder with the program's mark for Name (with EarlierMarks, or
+    // an earlier version's mark, which names none) in a DocDir where no other
+    // user may rename entries; what stands there otherwise is only told by
+    // Found.
+    bool Open(const QString &DocDir, const QString &Name, bool EarlierMarks = false);
     // Makes Name in DocDir, private to this user and marked, only where
     // nothing stands there; false with errno otherwise (another's put there
     // meanwhile: EEXIST).
@@ -96,6 +101,10 @@ public:
     // link or anything else as itself; a folder that is not the program's
     // stays. True when it is gone.
     bool Remove();
+    // It now holds the user's files for the user (a dated folder of kept
+    // files): its mark goes, so that no sweep, under whatever name, and no
+    // end of a restore ever takes it for a work folder.
+    void Keep();
     // Its entries reach the disk.
     void Sync() const;
 

@@ -268,8 +268,11 @@ bool THolder::Alive() const
 }
 
 namespace {
-// The first line of a work folder's mark.
+// The first line of a work folder's mark, and what begins the line naming
+// the folder it was made as (after the holder's five).
 constexpr char kWorkMarkHead[] = "velmora work folder";
+constexpr char kWorkMarkFor[] = "for ";
+constexpr int kWorkMarkForLine = 6;
 // Seconds after which an empty mark no one holds is a killed maker's where
 // the disk keeps no flock.
 constexpr time_t kEmptyMarkAgeS = 3600;
@@ -301,10 +304,19 @@ void emptyFolderAt(int Fd, int Depth)
     }
 }
 
-// What a work folder's mark holds: its first line, then its holder's lines.
-QByteArray markText()
+// What a work folder's mark holds: its first line, its holder's lines, then
+// the one name the folder was made for.
+QByteArray markText(const QByteArray &Name)
 {
-    return QByteArray(kWorkMarkHead) + '\n' + HolderLines();
+    return QByteArray(kWorkMarkHead) + '\n' + HolderLines() + kWorkMarkFor + Name + '\n';
+}
+
+// The folder open at Fd holds nothing but its mark: removing it loses nothing.
+bool holdsOnlyMark(int Fd)
+{
+    bool listed = false;
+    const QList<QByteArray> names = NamesAt(Fd, &listed);
+    return listed && names.size() == 1 && names.first() == WorkFolderMark;
 }
 
 // Six characters for a new name, as mkdtemp takes them.
@@ -399,11 +411,10 @@ int THeldFolder::make(const QString &Prefix)
     if (!FParent.IsOpen())
         return FParent.Error();
     const int parent = FParent.Fd();
-    // Ready before the mark is made, so that its lines follow at once.
-    const QByteArray lines = markText();
     const QByteArray prefix = QFile::encodeName(Prefix);
     const QByteArray tag = WorkFolderTag();
     int fd = -1;
+    QByteArray lines;
     for (int made = 0;; ++made) {
         for (int tries = 0;; ++tries) {
             FName = prefix + randomSix() + tag;
@@ -412,6 +423,8 @@ int THeldFolder::make(const QString &Prefix)
             if (errno != EEXIST || tries >= 100)
                 return errno;
         }
+        // Ready before the mark is made, so that its lines follow at once.
+        lines = markText(FName);
         fd = ::openat(parent, FName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -474,18 +487,29 @@ void THeldFolder::fail(int Error)
     errno = error;
 }
 
-bool HasWorkFolderMarkAt(int Fd)
+bool HasWorkFolderMarkAt(int Fd, const QByteArray &Name, bool EarlierMarks)
 {
     const int mark = ::openat(Fd, WorkFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (mark < 0)
         return false;
     struct stat st {};
-    QByteArray head(sizeof kWorkMarkHead, '\0');
+    QByteArray text(4096, '\0');
     const bool regular = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
-    const ssize_t n = regular ? ::read(mark, head.data(), size_t(head.size())) : -1;
+    const ssize_t n = regular ? ::read(mark, text.data(), size_t(text.size())) : -1;
     ::close(mark);
-    // Empty: its maker was killed before its lines (THeldFolder holds it first).
-    return regular && (st.st_size == 0 || (n == ssize_t(head.size()) && head == QByteArray(kWorkMarkHead) + '\n'));
+    text.truncate(n > 0 ? qsizetype(n) : 0);
+    const QList<QByteArray> lines = text.split('\n');
+    if (!regular || (!text.isEmpty() && lines.first() != kWorkMarkHead))
+        return false;
+    const QByteArray made = lines.value(kWorkMarkForLine);
+    if (made.startsWith(kWorkMarkFor) && made.mid(qsizetype(sizeof kWorkMarkFor) - 1) == Name)
+        return true;
+    if (EarlierMarks && lines.size() > 1 && !made.startsWith(kWorkMarkFor))
+        return true;
+    // Left empty (its maker killed before its lines; THeldFolder holds it
+    // first), made for another name, or naming none: only where the folder
+    // holds nothing else, which a user's folder renamed here always does.
+    return holdsOnlyMark(Fd);
 }
 
 int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name)
@@ -514,7 +538,7 @@ int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name)
         return -1;
     }
     const int mark = ::openat(fd, WorkFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool ok = mark >= 0 && writeAllTo(mark, markText()) && ::fsync(mark) == 0;
+    bool ok = mark >= 0 && writeAllTo(mark, markText(Name)) && ::fsync(mark) == 0;
     int error = ok ? 0 : errno;
     if (mark >= 0)
         ::close(mark);
@@ -536,9 +560,9 @@ int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name)
 
 bool RemoveFolderAt(int ParentFd, const QByteArray &Name, int Fd)
 {
-    // Only the program's own: a folder of anyone's that took a work folder's
-    // name is never emptied.
-    if (!HasWorkFolderMarkAt(Fd)) {
+    // Only the program's own, under the name it was made as: a folder of
+    // anyone's that took a work folder's name is never emptied.
+    if (!HasWorkFolderMarkAt(Fd, Name)) {
         errno = EPERM;
         return false;
     }
@@ -614,7 +638,10 @@ bool unmarkedFolderGone(int Fd, const QByteArray &Name)
 
 void DropGoneWorkFolders(const TFolder &Dir, const QStringList &Patterns)
 {
-    if (!Dir.IsOpen())
+    struct stat dir {};
+    // Where another user may rename entries, any folder of the user's may
+    // have been renamed to a work folder's name: nothing there is emptied.
+    if (!Dir.IsOpen() || ::fstat(Dir.Fd(), &dir) != 0 || OthersMayRename(dir))
         return;
     const int parent = Dir.Fd();
     QList<QByteArray> patterns;

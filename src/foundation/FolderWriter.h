@@ -115,18 +115,23 @@ struct THolder {
 THolder ReadHolder(const QByteArray &Lines);
 
 // The file inside a work folder that marks it as this program's: a first line
-// that says so, then its holder's lines.
+// that says so, its holder's lines, then the one name the folder was made as.
 inline constexpr char WorkFolderMark[] = ".velmora-work";
 // The writer's work folders, beside the files it writes.
 inline constexpr char WriterFolderPrefix[] = ".velmora-write.";
-// The folder open at Fd carries the program's mark: a regular file of this
-// user's with one name, WorkFolderMark, that says so in its first line.
-bool HasWorkFolderMarkAt(int Fd);
+// The folder open at Fd is the program's work folder under Name: it carries a
+// regular file of this user's with one name, WorkFolderMark, that says so in
+// its first line and names Name as the folder it was made as; with
+// EarlierMarks, also a mark of an earlier version, which names no folder. A
+// folder that holds nothing but such a mark (one left empty, or made for
+// another name) counts too: removing it loses nothing. Any other folder at
+// the name (a folder the user's files were kept in, renamed there) is not one.
+bool HasWorkFolderMarkAt(int Fd, const QByteArray &Name, bool EarlierMarks = false);
 // Makes the folder Name in the folder open at ParentFd, private to this user
-// and marked (WorkFolderMark) before it takes its name: made and marked under
-// a writer's work folder name (a start sweeps one a killed maker left), then
-// renamed to Name only where nothing stands there. Its descriptor, or -1 with
-// errno (EEXIST: something stands at Name).
+// and marked (WorkFolderMark, naming Name) before it takes its name: made
+// and marked under a writer's work folder name (a start sweeps one a killed
+// maker left), then renamed to Name only where nothing stands there. Its
+// descriptor, or -1 with errno (EEXIST: something stands at Name).
 int MakeMarkedFolderAt(int ParentFd, const QByteArray &Name);
 
 // A folder of this program's own making that lives as long as the object:
@@ -163,7 +168,7 @@ private:
 QByteArray WorkFolderTag();
 
 // Removes the folder open at Fd, named Name in the folder open at ParentFd,
-// with all in it, only where it carries the program's mark
+// with all in it, only where it carries the program's mark for that name
 // (HasWorkFolderMarkAt; else nothing is touched, false with errno EPERM):
 // each entry unlinked relative to Fd, a subfolder (on the same disk) entered
 // by openat without following a link and removed the same way, then its mark
@@ -205,15 +210,16 @@ private:
 // Removes from Dir the work folders (THeldFolder) whose names match one of
 // Patterns (wildcards, each also with a maker's tag after it) and whose
 // program is gone: this user's folder holding this user's regular-file mark
-// that reads as the program's, whose flock no one holds and whose mark names
-// no living program of this machine; where flock fails, only one whose mark
+// that reads as the program's and names the folder's name, whose flock no one
+// holds and whose mark names no living program of this machine; where flock fails, only one whose mark
 // names this machine and a process that is gone. A mark left empty (its maker
 // killed before its lines) tells the same where no one holds it; where flock
 // fails, once it is an hour old. A folder left empty and unmarked (its maker
 // killed before the mark) goes where its tag names a gone maker of this
 // machine. Everything else stays: a folder of another user's or without the
 // mark and tag (an empty one too) whatever its name, one whose mark names
-// another machine or cannot be read.
+// another machine or cannot be read, and everything in a Dir where another
+// user may rename entries (OthersMayRename).
 void DropGoneWorkFolders(const TFolder &Dir, const QStringList &Patterns);
 // Removes from Dir what writers killed before their rename left there.
 void DropGoneWriteFolders(const TFolder &Dir);

@@ -11,6 +11,7 @@
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
 #include <QtSql/QSqlError>
@@ -406,6 +407,97 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
         EXPECT_EQ(folderDigest(DocPath), before);
         soft->VadDB->OpenDB();
     }
+}
+
+// A restore keeps each file's privacy: a restored file is no more readable
+// than the file it takes the place of, nor than the file it was archived
+// from (as the archive's entry says it, or, where an archive says nothing,
+// as readable as the archive itself is at most).
+TEST_F(AppBackupRestore, ARestoredFileIsNoMoreReadableThanTheOneItReplacesOrItsArchive)
+{
+    const QStringList names{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"),
+                            QStringLiteral("SysOp3.set"), QStringLiteral("VadWord.sqlite")};
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct TCase {
+        const char *What;
+        mode_t Current;     // the user's files before the restore
+        mode_t Archived;    // the files the program's backup was made of; 0: an archive that keeps no modes
+        mode_t ArchiveFile; // the archive itself
+        mode_t Expected;    // the most the restored files may allow
+    };
+    const TCase cases[] = {
+        {"private files from a private archive", 0600, 0, 0600, 0600},
+        {"readable files from a private archive that keeps no modes", 0644, 0, 0600, 0600},
+        {"private files from a readable archive", 0600, 0, 0644, 0600},
+        {"readable files from a backup of private files, made readable since", 0644, 0600, 0644, 0600},
+        {"readable files from a readable archive", 0644, 0, 0644, 0644},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString zip = dir.filePath(QStringLiteral("modes.zip"));
+        QFile::remove(zip);
+        if (c.Archived) {
+            const QString from = dir.filePath(QStringLiteral("archived/"));
+            QDir(from).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(from));
+            soft->VadDB->CloseDB();
+            QStringList files;
+            for (const QString &n : names) {
+                ASSERT_TRUE(QFile::copy(DocPath + n, from + n)) << n.toStdString();
+                ASSERT_EQ(::chmod(QFile::encodeName(from + n).constData(), c.Archived), 0);
+                files << from + n;
+            }
+            soft->VadDB->OpenDB();
+            ASSERT_TRUE(WriteBackupArchive(zip, files, error)) << error.toStdString();
+        } else {
+            const QByteArray records = recordBytes();
+            soft->VadDB->CloseDB();
+            const QByteArray words = readFile(DocPath + QStringLiteral("VadWord.sqlite"));
+            soft->VadDB->OpenDB();
+            writeZip(zip, {{names[0], records},
+                           {names[1], groupFile({QStringLiteral("restored")})},
+                           {names[2], settingsFile(QStringLiteral("restored"))},
+                           {names[3], words}});
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(zip).constData(), c.ArchiveFile), 0);
+        for (const QString &n : names)
+            ASSERT_EQ(::chmod(QFile::encodeName(DocPath + n).constData(), c.Current), 0) << n.toStdString();
+        ASSERT_TRUE(restore(zip)) << error.toStdString();
+        for (const QString &n : names) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(DocPath + n).constData(), &st), 0) << n.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, c.Expected & ~umask) << n.toStdString();
+        }
+    }
+}
+
+// A disk that can neither exchange two names in one step nor give a file a
+// second name (a hard link): a restore there could leave a name of the set
+// free for a moment, so it refuses before anything changes, and says so.
+TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRefusesBeforeAnythingChanges)
+{
+    const QString zip = dir.filePath(QStringLiteral("plain-disk.zip"));
+    writeZip(zip, {{QStringLiteral("VadBir.sqlite"), recordBytes(QStringLiteral("from archive"))},
+                   {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
+                   {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
+    soft->VadDB->CloseDB();
+    const auto before = folderDigest(DocPath);
+    soft->VadDB->OpenDB();
+    qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
+    qputenv("VELMORA_TEST_NO_LINK", "1");
+    const auto back = qScopeGuard([] {
+        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
+        qunsetenv("VELMORA_TEST_NO_LINK");
+    });
+    EXPECT_FALSE(restore(zip));
+    QString docs = QDir::toNativeSeparators(DocPath);
+    docs.chop(1);
+    EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {docs})) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+    soft->VadDB->CloseDB();
+    EXPECT_EQ(folderDigest(DocPath), before);
+    soft->VadDB->OpenDB();
 }
 
 // A backup whose records keep a photo beside a person who is not there (a

@@ -4,6 +4,7 @@
 #include "BackupTestEnv.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
+#include "ProgramChild.h"
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "foundation/FuncFiles.h"
@@ -256,6 +257,46 @@ TEST_F(AppBackupFrame, StoragesListsAndDelete)
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(frame->ModalResult, mrCancel);
+}
+
+// The restore list offers only the user's own archives that no one else may
+// change; each archive of the user's it leaves out is named under it, once,
+// with why, in the interface's words. Another user's file is not the user's
+// archive and goes unnamed.
+TEST_F(AppBackupFrame, TheRestoreListNamesEachOfTheUsersArchivesItLeavesOut)
+{
+    writeFile(BackupPath + QStringLiteral("mine.zip"), "x");
+    writeFile(BackupPath + QStringLiteral("shared.zip"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(BackupPath + QStringLiteral("shared.zip")).constData(), 0666), 0);
+    writeFile(BackupPath + QStringLiteral("twice.sqlite"), "x");
+    ASSERT_EQ(::link(QFile::encodeName(BackupPath + QStringLiteral("twice.sqlite")).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("elsewhere.sqlite"))).constData()),
+              0);
+    writeFile(BackupPath + QStringLiteral("notes.txt"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(BackupPath + QStringLiteral("notes.txt")).constData(), 0666), 0);
+    const bool others = apptest::runningAsRoot();
+    if (others) {
+        writeFile(BackupPath + QStringLiteral("theirs.zip"), "x");
+        apptest::TProgramChild::ownByNobody(BackupPath + QStringLiteral("theirs.zip"));
+    }
+    show(TBackupType::Restore);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("mine.zip")});
+    const QLabel *leftOut = frame->findChild<QLabel *>(QStringLiteral("LeftOutLabel"));
+    ASSERT_NE(leftOut, nullptr) << "nothing names what the list leaves out";
+    const auto named = [](const char *Key, const char *Name) {
+        return VadFormat(Translate(QLatin1String(Key)), {QString(QLatin1String(Name))});
+    };
+    EXPECT_TRUE(leftOut->isVisible());
+    EXPECT_EQ(leftOut->text(), named("ArchiveOthersMayWrite", "shared.zip") + u'\n' +
+                                               named("ArchiveSecondName", "twice.sqlite"));
+    // The downloads folder leaves nothing out.
+    QTest::mouseClick(frame->StorageSB[2], Qt::LeftButton);
+    EXPECT_FALSE(leftOut->isVisible());
+    QTest::mouseClick(frame->StorageSB[1], Qt::LeftButton);
+    EXPECT_TRUE(leftOut->isVisible());
+    // An import takes anyone's exchange archive: nothing of the list's is left out.
+    show(TBackupType::Import);
+    EXPECT_FALSE(leftOut->isVisible());
 }
 
 TEST_F(AppBackupFrame, FailuresEndInAMessage)

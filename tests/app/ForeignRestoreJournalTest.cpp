@@ -141,7 +141,7 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
         }
         EXPECT_FALSE(said[1].contains(pending)) << said[1].toStdString();
         if (sticky) {
-            EXPECT_EQ(said[1], apptest::textIn(0, "RestoreJournalTaken", {QDir::toNativeSeparators(journal)}));
+            EXPECT_EQ(said[1], apptest::textIn(0, "RestoreJournalTaken", {QDir::toNativeSeparators(journal), QString::number(kOther)}));
             EXPECT_EQ(said[3], QStringLiteral("0"));
             EXPECT_EQ(readFile(journal), theirJournal);
         } else {
@@ -154,5 +154,68 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
         }
         for (const QString &n : QDir(docs).entryList({QStringLiteral("Restore.note*")}, QDir::Files))
             EXPECT_EQ(readFile(docs + n), theirNote) << n.toStdString();
+    }
+}
+
+// Another user's entry where a restore must put or make something of the
+// user's, in a shared folder with the sticky bit (only they may move it):
+// their journal beside the user's records, their folder at the restore's
+// staging folder's name, their file at the restore journal's name. The
+// restore is refused in words naming the entry, its owner and what to do,
+// and changes nothing.
+TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWhatToDo)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    TVadLang lang(nullptr, QString());
+    lang.SetLangID(0);
+    TVadLang *const oldLang = VadLang;
+    VadLang = &lang;
+    VadConstLoadFromStr(VadConstText());
+    const auto restoreLang = qScopeGuard([oldLang] { VadLang = oldLang; });
+    struct TCase {
+        const char *Entry;
+        bool Folder;
+        const char *Key; // the refusal's words, naming the entry (and the records beside), then its owner
+        bool Beside;     // the words name the records it stands beside too
+    };
+    for (const TCase &c : {TCase{"VadBir.sqlite-journal", false, "RestoreSideForeign", true},
+                           TCase{"RestoreStaging", true, "WorkFolderTaken", false},
+                           TCase{"Restore.journal", false, "RestoreJournalTaken", false}}) {
+        SCOPED_TRACE(c.Entry);
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString docs = base.path() + QStringLiteral("/Documents/");
+        const QString home = base.path() + QStringLiteral("/home/");
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
+        apptest::TProgramChild::ownByNobody(home);
+        // The user's records, beside which their journal stands.
+        Create_VadBir_sqlite(docs + kBir, false, true);
+        ASSERT_TRUE(QFileInfo(docs + kBir).isFile());
+        apptest::TProgramChild::ownByNobody(docs + kBir);
+        const QString entry = docs + QLatin1String(c.Entry);
+        if (c.Folder)
+            ASSERT_TRUE(QDir().mkpath(entry));
+        else
+            writeFile(entry, "theirs");
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), kOther, kOther), 0);
+        const QString saidFile = home + QStringLiteral("said.txt");
+        QProcess child;
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppForeignRestoreJournalChild.StartRestoreStart"),
+                                                home, saidFile,
+                                                {{QString::fromLatin1(kChildEnv), docs + u'\n' + saidFile + u'\n' + home}}));
+        ASSERT_TRUE(child.waitForFinished(8 * testutil::WaitMs));
+        const QStringList said = QString::fromUtf8(readFile(saidFile)).split(kSaidSplit);
+        ASSERT_EQ(said.size(), 4) << readFile(saidFile).constData();
+        const QString owner = QString::number(kOther);
+        const QString words = c.Beside ? apptest::textIn(0, c.Key, {QDir::toNativeSeparators(entry),
+                                                                    QDir::toNativeSeparators(docs + kBir), owner})
+                                       : apptest::textIn(0, c.Key, {QDir::toNativeSeparators(entry), owner});
+        EXPECT_EQ(said[1], words) << said[1].toStdString() << "\nexpected: " << words.toStdString();
+        // Nothing restored (the records stay closed while their journal stands beside them).
+        EXPECT_NE(said[3], QStringLiteral("1"));
+        EXPECT_EQ(apptest::ownerOf(entry), long(kOther));
     }
 }

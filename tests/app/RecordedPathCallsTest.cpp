@@ -1282,6 +1282,8 @@ struct TScene {
 QList<TScene> startScene()
 {
     const QByteArray mark = "velmora work folder\n" + goneHolder();
+    // A mark as the program writes it, naming the folder it was made as.
+    const auto markOf = [&mark](const QByteArray &Folder) -> QByteArray { return mark + "for " + Folder + '\n'; };
     using S = TScene;
     return {
         // The other user's: a lock of a program gone that the user may not
@@ -1307,14 +1309,14 @@ QList<TScene> startScene()
         {QStringLiteral("Backup/.velmora-write.Ln12ks"), S::Link, "~/private", true},
         // The user's: what writes and a backup killed earlier left.
         {QStringLiteral("Documents/.velmora-write.Ab12Cd"), S::Folder, {}, false},
-        {QStringLiteral("Documents/.velmora-write.Ab12Cd/.velmora-work"), S::File, mark, false},
+        {QStringLiteral("Documents/.velmora-write.Ab12Cd/.velmora-work"), S::File, markOf(".velmora-write.Ab12Cd"), false},
         {QStringLiteral("Documents/.velmora-write.Ab12Cd/SysOp0.set"), S::File, "<?xml", false},
         {QStringLiteral("Documents/Restore.journal.Ab12Cd"), S::File, "cut", false},
         {QStringLiteral("tmp/.velmora-write.Cd34Ef"), S::Folder, {}, false},
-        {QStringLiteral("tmp/.velmora-write.Cd34Ef/.velmora-work"), S::File, mark, false},
+        {QStringLiteral("tmp/.velmora-write.Cd34Ef/.velmora-work"), S::File, markOf(".velmora-write.Cd34Ef"), false},
         {QStringLiteral("tmp/.velmora-write.Cd34Ef/about.htm"), S::File, "<html>", false},
         {QStringLiteral("Backup/earlier.zip.part.Ef56Gh"), S::Folder, {}, false},
-        {QStringLiteral("Backup/earlier.zip.part.Ef56Gh/.velmora-work"), S::File, mark, false},
+        {QStringLiteral("Backup/earlier.zip.part.Ef56Gh/.velmora-work"), S::File, markOf("earlier.zip.part.Ef56Gh"), false},
         {QStringLiteral("Backup/earlier.zip.part.Ef56Gh/earlier.zip"), S::File, "PK", false},
     };
 }

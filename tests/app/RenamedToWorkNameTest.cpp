@@ -9,6 +9,7 @@
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "common/HeldChild.h"
+#include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "foundation/ProgramFolderPaths.h"
 
@@ -16,7 +17,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace backuptest;
@@ -25,6 +28,10 @@ namespace renamedwork {
 
 // "<documents folder>\n<file for what the start says>" for the child.
 constexpr char kChildEnv[] = "VELMORA_RENAMED_WORK_NAME_CHILD";
+// "<documents folder>\n<records file>\n<how many>" for the child that leaves kept folders.
+constexpr char kKeptEnv[] = "VELMORA_RENAMED_KEPT_CHILD";
+// The other user, and the group that may write the documents folder.
+constexpr uid_t kOther = 4246;
 
 // The child: the program started on the documents folder; its notices
 // written to a file.
@@ -37,6 +44,30 @@ TEST(AppRenamedToWorkNameChild, Start)
     {
         TDidIriz root(1, true);
         writeFile(spec[1], root.StartNotesText().toUtf8());
+    }
+}
+
+// The child: the user's records, then, as often as asked, a cut restore's
+// kept folder holding a copy of them as the earlier records, which the
+// start's recovery leaves in a dated folder ("RestoreKept-<date>") while the
+// records stand in place.
+TEST(AppRenamedToWorkNameChild, LeaveKeptFolders)
+{
+    const QStringList spec = QString::fromUtf8(qgetenv(kKeptEnv)).split(u'\n');
+    if (spec.size() != 2)
+        GTEST_SKIP() << "runs as the child of the renamed work name tests only";
+    const apptest::TChildSession session(spec[0]);
+    {
+        TVadDB db;
+        db.OpenDB();
+    }
+    for (int i = 0; i < spec[1].toInt(); ++i) {
+        TRestoreFolder kept;
+        ASSERT_TRUE(kept.Make(spec[0], QLatin1String(RestoreKeptName)));
+        ASSERT_TRUE(QFile::copy(spec[0] + QStringLiteral("VadBir.sqlite"), kept.At() + QStringLiteral("VadBir.sqlite")));
+        writeFile(kept.At() + QStringLiteral("SysOp0.set"), "the user's earlier options");
+        kept = TRestoreFolder();
+        RecoverRestore(spec[0]);
     }
 }
 
@@ -90,6 +121,62 @@ TEST(AppRenamedToWorkName, APrivateFolderRenamedToAWorkNameKeepsItsFilesThroughT
                 << said.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("SysOp3.set")));
+}
+
+// Where another user may rename entries in the documents folder (a folder
+// of root's that a group of theirs may write and the user may only read),
+// that user renames the folders a start left with the user's earlier
+// records to the names the program's sweeps look at. The user's next start
+// (the real program) leaves each as it was.
+TEST(AppRenamedToWorkName, KeptRecordsRenamedToAWorkNameSurviveTheStart)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play the other user";
+    apptest::TChildFolders f;
+    const QString docs = f.docs;
+    const QString work = f.base.path() + QStringLiteral("/work/");
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_TRUE(QDir().mkpath(work));
+    apptest::TProgramChild::ownByNobody(docs);
+    apptest::TProgramChild::ownByNobody(work);
+    const QStringList names{QStringLiteral("ImportStaging"),          QStringLiteral("RestoreStaging"),
+                            QStringLiteral("Restore.journal.Ab12Cd"), QStringLiteral("Restore.note.Ab12Cd"),
+                            QStringLiteral(".velmora-write.Ab12Cd"),  QStringLiteral("20240101.zip.part.Ab12Cd")};
+    QProcess child;
+    ASSERT_TRUE(testutil::startHeldAsNobody(
+        child, QStringLiteral("AppRenamedToWorkNameChild.LeaveKeptFolders"), f.home.path(), work + QStringLiteral("held"),
+        {{QString::fromLatin1(kKeptEnv), docs + u'\n' + QString::number(names.size())}}));
+    ASSERT_TRUE(child.waitForFinished(8 * testutil::WaitMs));
+    QStringList kept = QDir(docs).entryList({QStringLiteral("RestoreKept-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), names.size());
+    // Now root's, written by the other user's group, only read by the user.
+    ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, kOther), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0775), 0);
+    QMap<QString, QMap<QString, QString>> before;
+    for (int i = 0; i < names.size(); ++i) {
+        before[names[i]] = apptest::folderState(docs + kept[i]);
+        ASSERT_TRUE(before[names[i]].contains(QStringLiteral("VadBir.sqlite")));
+        const QByteArray from = QFile::encodeName(docs + kept[i]), to = QFile::encodeName(docs + names[i]);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const gid_t group = kOther;
+            if (::setgroups(1, &group) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                ::setresuid(kOther, kOther, kOther) != 0)
+                ::_exit(2);
+            ::_exit(::rename(from.constData(), to.constData()) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << names[i].toStdString();
+    }
+    apptest::TProgramChild start(f.program, f.home.path(), 2, true);
+    ASSERT_NO_FATAL_FAILURE(start.run());
+    for (const QString &n : names) {
+        SCOPED_TRACE(n.toStdString());
+        const QString aside = docs + n + QStringLiteral(".unusable");
+        const QString now = QFileInfo::exists(aside) ? aside : docs + n;
+        EXPECT_EQ(apptest::folderChanges(before[n], apptest::folderState(now)), std::string()) << start.err().toStdString();
+    }
 }
 
 } // namespace renamedwork

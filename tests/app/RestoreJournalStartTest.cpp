@@ -306,8 +306,21 @@ TEST(RestoreJournalStart, KeptFilesWithoutAJournalAreNeverDeleted)
     expectRestoreAndImportGoOn(*root, dir.path());
 }
 
+// The mark of the work folder Dir as an earlier version wrote it: its holder's
+// lines, naming no folder.
+void markAsEarlierVersion(const QString &Dir)
+{
+    const QString mark = Dir + QLatin1String(WorkFolderMark);
+    const QByteArray lines = readFile(mark);
+    const qsizetype named = lines.indexOf("\nfor ");
+    ASSERT_GT(named, 0) << lines.constData();
+    writeFile(mark, lines.left(named + 1));
+}
+
 // A journal whose swap the start would finish, but whose restored file fails
-// the restore's own checks: the swap is undone and the user's files stay.
+// the restore's own checks: the swap is undone and the user's files stay,
+// whether the restore's folders carry marks of this version or of an earlier
+// one, which named no folder.
 TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
 {
     struct TCase {
@@ -333,8 +346,9 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
          }},
         {"an option file the reader refuses", kSysOp, [](const QString &) { return QByteArray("<TSysOp><x></TSysOp>"); }},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const TCase &c : cases)
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (earlier ? ", an earlier version's marks" : ""));
         TProgramFolder dir;
         makeRecords(DocPath + kBir, QStringLiteral("mine"));
         writeFile(DocPath + kSysOp, settingsFile(QStringLiteral("TSysOp")));
@@ -342,6 +356,10 @@ TEST(RestoreJournalStart, RestoredFilesThatFailTheirChecksAreNotFinished)
         // Cut after the user's file went to the kept folder.
         ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
         ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
+        if (earlier) {
+            ASSERT_NO_FATAL_FAILURE(markAsEarlierVersion(RestoreKeptDir(DocPath)));
+            ASSERT_NO_FATAL_FAILURE(markAsEarlierVersion(RestoreStagingDir(DocPath)));
+        }
         writeFile(RestoreStagingDir(DocPath) + c.File, c.Bytes(dir.path()));
         ASSERT_TRUE(QFile::rename(DocPath + c.File, RestoreKeptDir(DocPath) + c.File));
         writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforward\n%2Fhome%2Fold.zip\n" + c.File.toUtf8() + " 1\n");
@@ -762,6 +780,48 @@ TEST(RestoreJournalStart, TheUsersOwnEntryAtAWorkFoldersNameKeepsItsFiles)
         ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
         if (when == QLatin1String("start"))
             EXPECT_EQ(markerCount(*root->VadDB, QStringLiteral("mine")), 1);
+    }
+}
+
+// A folder a start left with the user's earlier files ("RestoreKept-<date>")
+// is the user's, not a work folder, whatever name it comes to stand under
+// (another user who may rename in the documents folder renamed it): no
+// start, restore or import empties it; it is set aside untouched, and said.
+TEST(RestoreJournalStart, AFolderLeftWithTheUsersFilesKeepsThemUnderAWorkName)
+{
+    struct TCase {
+        const char *Name;
+        const char *When; // "start", "restore" or "import"
+    };
+    const TCase cases[] = {
+        {"ImportStaging", "start"},          {"RestoreStaging", "start"},       {"RestoreKept", "start"},
+        {"Restore.journal.Ab12Cd", "start"}, {"Restore.note.Ab12Cd", "start"},  {"RestoreStaging", "restore"},
+        {"RestoreKept", "restore"},          {"ImportStaging", "import"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ", at " + c.When);
+        TProgramFolder dir;
+        // A cut restore's kept records, with no journal: the start leaves
+        // them in a dated folder, as the records are in place.
+        makeRecords(DocPath + kBir, QStringLiteral("now"));
+        ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+        makeRecords(RestoreKeptDir(DocPath) + kBir, QStringLiteral("earlier"));
+        { TDidIriz first(1, true); }
+        const QStringList dated = datedFolders();
+        ASSERT_EQ(dated.size(), 1);
+        const QString when = QLatin1String(c.When);
+        auto root = when == QLatin1String("start") ? nullptr : std::make_unique<TDidIriz>(1, true);
+        const QString name = DocPath + QLatin1String(c.Name);
+        ASSERT_EQ(::rename(QFile::encodeName(DocPath + dated.first()).constData(), QFile::encodeName(name).constData()), 0);
+        const QMap<QString, QString> before = apptest::folderState(name);
+        ASSERT_TRUE(before.contains(kBir));
+        const QString notice = startRestoreOrImport(when, root, dir.path());
+        const QString aside = name + QStringLiteral(".unusable");
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(aside)), std::string());
+        EXPECT_TRUE(notice.contains(VadFormat(Translate(QStringLiteral("WorkNameAside")),
+                                              {QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)})))
+            << notice.toStdString();
+        ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ProgramChild.h"
 #include "app/BackupArchive.h"
 #include "common/HeldChild.h"
+#include "core/RestoreJournal.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "foundation/ProgramFolderPaths.h"
@@ -22,6 +23,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -33,8 +35,11 @@ using namespace backuptest;
 
 namespace restorename {
 
-// "<documents folder>\n<archive>\n<file for what the child says>" for the child.
+// "<documents folder>\n<archive, or nothing for a start alone>\n<file for
+// what the child says>" for the child.
 constexpr char kChildEnv[] = "VELMORA_RESTORE_NAME_CHILD";
+// The step of the restore the child is killed at, where set.
+constexpr char kKillEnv[] = "VELMORA_RESTORE_NAME_KILL_AT";
 constexpr uid_t kOther = 4245;
 const QString kSaidSplit = QStringLiteral("\n--\n");
 const QString kBir = QStringLiteral("VadBir.sqlite");
@@ -49,12 +54,22 @@ TEST(AppRestoreNameChild, RestoreThenStart)
         GTEST_SKIP() << "runs as the child of the restore name tests only";
     const apptest::TChildSession session(spec[0]);
     QStringList said;
-    {
+    if (spec[1].isEmpty()) {
+        said << QStringLiteral("no restore");
+    } else {
+        bool kill = false;
+        const int killAt = qEnvironmentVariableIntValue(kKillEnv, &kill);
+        if (kill)
+            RestoreStepHook = [killAt](int Step) {
+                if (Step == killAt)
+                    std::raise(SIGKILL);
+            };
         TVadDB db;
         db.OpenDB();
         QStringList restored;
         QString error;
         said << (RestoreBackupArchive(db, spec[1], {true, true, true}, restored, error) ? QStringLiteral("ok") : error);
+        RestoreStepHook = nullptr;
     }
     {
         TDidIriz root(1, true);
@@ -145,6 +160,28 @@ protected:
         return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // A documents folder shared with other users (root's, 1777) holding the
+    // user's set, and a home of the user's holding the backup; in Base.
+    void makeFolders(const QTemporaryDir &Base, QString &Docs, QString &Home, QString &Zip)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(Base.path()).constData(), 0755), 0);
+        Docs = Base.path() + QStringLiteral("/Documents/");
+        Home = Base.path() + QStringLiteral("/home/");
+        ASSERT_TRUE(QDir().mkpath(Docs));
+        ASSERT_TRUE(QDir().mkpath(Home));
+        for (const QString &f : setFiles)
+            ASSERT_TRUE(QFile::copy(DocPath + f, Docs + f));
+        apptest::TProgramChild::ownByNobody(Docs);
+        ASSERT_EQ(::chown(QFile::encodeName(Docs).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Docs).constData(), 01777), 0);
+        Zip = Home + QStringLiteral("backup.zip");
+        writeZip(Zip, archived);
+        apptest::TProgramChild::ownByNobody(Home);
+    }
+    // What the child said, once it has ended: the restore's outcome, the
+    // persons the start showed, those of them the other user's.
+    static QStringList childSaid(const QString &File) { return QString::fromUtf8(readFile(File)).split(kSaidSplit); }
+
     const QStringList setFiles{kBir, QStringLiteral("VadWord.sqlite"), QStringLiteral("VadBirGroup.dat"),
                                QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set")};
     QList<TEntry> archived;
@@ -153,6 +190,8 @@ protected:
 };
 
 // The backup's records first in the archive, its second option file last.
+// On a disk without the exchange each file's exchange is tried first (and
+// goes by), then the new one is renamed over the name.
 TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
 {
     struct TCase {
@@ -160,6 +199,7 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         int Skip;     // renames onto it that go by first
         const char *Refuse; // a later file that cannot be put in place: the restore is undone
         int Persons;        // what the start after it shows
+        bool NoExchange = false; // a disk that cannot exchange two names
     };
     const TCase cases[] = {
         {kBir, 0, "", 300},
@@ -168,29 +208,25 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         {QStringLiteral("SysOp0.set"), 0, "", 300},
         // Undone: the user's records go back to their name.
         {kBir, 1, "MpOp0.set", 30},
+        {kBir, 1, "", 300, true},
+        {QStringLiteral("VadBirGroup.dat"), 1, "", 300, true},
+        {QStringLiteral("SysOp0.set"), 1, "", 300, true},
+        {kBir, 3, "MpOp0.set", 30, true},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name.toStdString() + (c.Skip ? ", as the restore is undone" : ""));
+        SCOPED_TRACE(c.Name.toStdString() + (c.Skip > 0 && *c.Refuse ? ", as the restore is undone" : "") +
+                     (c.NoExchange ? ", on a disk without the exchange" : ""));
         QTemporaryDir base;
-        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-        const QString docs = base.path() + QStringLiteral("/Documents/");
-        const QString home = base.path() + QStringLiteral("/home/");
-        ASSERT_TRUE(QDir().mkpath(docs));
-        ASSERT_TRUE(QDir().mkpath(home));
-        for (const QString &f : setFiles)
-            ASSERT_TRUE(QFile::copy(DocPath + f, docs + f));
-        apptest::TProgramChild::ownByNobody(docs);
-        ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
-        const QString zip = home + QStringLiteral("backup.zip");
-        writeZip(zip, archived);
-        apptest::TProgramChild::ownByNobody(home);
+        QString docs, home, zip;
+        ASSERT_NO_FATAL_FAILURE(makeFolders(base, docs, home, zip));
         const QString saidFile = home + QStringLiteral("said.txt");
         QMap<QString, QString> env{{QString::fromLatin1(kChildEnv), docs + u'\n' + zip + u'\n' + saidFile},
                                    {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Documents/") + c.Name},
                                    {QStringLiteral("VELMORA_TEST_STOP_SKIP"), QString::number(c.Skip)}};
         if (*c.Refuse)
             env.insert(QStringLiteral("VELMORA_TEST_REFUSE"), QLatin1String(c.Refuse));
+        if (c.NoExchange)
+            env.insert(QStringLiteral("VELMORA_TEST_NO_EXCHANGE"), QStringLiteral("1"));
         QProcess child;
         ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home,
                                                 saidFile, env));
@@ -198,7 +234,7 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         const bool taken = takeIfFree(docs + c.Name, c.Name == kBir ? theirRecords : QByteArray("their file"));
         ASSERT_TRUE(testutil::releaseHeld(child, saidFile));
         EXPECT_FALSE(taken) << "the name was free";
-        const QStringList said = QString::fromUtf8(readFile(saidFile)).split(kSaidSplit);
+        const QStringList said = childSaid(saidFile);
         ASSERT_EQ(said.size(), 3) << readFile(saidFile).constData();
         EXPECT_EQ(said[0] == QLatin1String("ok"), !*c.Refuse) << said[0].toStdString();
         EXPECT_EQ(said[1], QString::number(c.Persons));
@@ -207,6 +243,54 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         for (const QString &f : setFiles)
             EXPECT_EQ(apptest::ownerOf(docs + f), long(user)) << f.toStdString();
     }
+}
+
+// On a disk without the exchange, a restore killed at each of its steps; the
+// other user then makes a file of theirs at every name of the set that is
+// free. The user's next start shows the user's records, the old set or the
+// new, never theirs, and every name of the set is the user's file.
+TEST_F(AppRestoreNameNeverFree, AKilledRestoreOnADiskWithoutTheExchangeLeavesNoNameFree)
+{
+    int step = 0;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        QTemporaryDir base;
+        QString docs, home, zip;
+        ASSERT_NO_FATAL_FAILURE(makeFolders(base, docs, home, zip));
+        const QString saidFile = home + QStringLiteral("said.txt");
+        QProcess child;
+        ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home,
+                                                saidFile,
+                                                {{QString::fromLatin1(kChildEnv), docs + u'\n' + zip + u'\n' + saidFile},
+                                                 {QString::fromLatin1(kKillEnv), QString::number(step)},
+                                                 {QStringLiteral("VELMORA_TEST_NO_EXCHANGE"), QStringLiteral("1")}}));
+        ASSERT_TRUE(child.waitForFinished(8 * testutil::WaitMs));
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
+        if (!killed) {
+            const QStringList said = childSaid(saidFile);
+            ASSERT_EQ(said.size(), 3) << readFile(saidFile).constData();
+            EXPECT_EQ(said[0], QStringLiteral("ok"));
+            EXPECT_EQ(said[1], QStringLiteral("300"));
+            break;
+        }
+        QStringList taken;
+        for (const QString &f : setFiles)
+            if (takeIfFree(docs + f, f == kBir ? theirRecords : QByteArray("their file")))
+                taken << f;
+        EXPECT_TRUE(taken.isEmpty()) << "free after the kill: " << taken.join(QStringLiteral(", ")).toStdString();
+        QProcess start;
+        ASSERT_TRUE(testutil::startHeldAsNobody(start, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home,
+                                                saidFile, {{QString::fromLatin1(kChildEnv), docs + u'\n' + u'\n' + saidFile}}));
+        ASSERT_TRUE(start.waitForFinished(8 * testutil::WaitMs));
+        const QStringList said = childSaid(saidFile);
+        ASSERT_EQ(said.size(), 3) << readFile(saidFile).constData();
+        EXPECT_TRUE(said[1] == QLatin1String("30") || said[1] == QLatin1String("300")) << said[1].toStdString();
+        EXPECT_EQ(said[2], QStringLiteral("0"));
+        for (const QString &f : setFiles)
+            EXPECT_EQ(apptest::ownerOf(docs + f), long(user)) << f.toStdString();
+    }
+    EXPECT_GT(step, 10);
+    EXPECT_LT(step, 40);
 }
 
 } // namespace restorename

@@ -27,6 +27,9 @@
  * VELMORA_TEST_NO_EXCHANGE=1         a rename that exchanges two entries
  *                                    (renameat2 RENAME_EXCHANGE) fails with
  *                                    EINVAL, as on a disk without it;
+ * VELMORA_TEST_NO_LINK=1             a second name for a file (linkat)
+ *                                    fails with EPERM, as on a disk without
+ *                                    hard links;
  * VELMORA_TEST_SYNC_NOTE=FILE        each fsync and fdatasync and each rename
  *                                    done is noted in FILE as a line
  *                                    "sync DEV:INO" or "rename DEV:INO NAME",
@@ -260,6 +263,16 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
     struct stat st;
     const int known = noting() && fstatat(olddirfd, oldpath, &st, AT_SYMLINK_NOFOLLOW) == 0;
     return renamed(real(olddirfd, oldpath, newdirfd, newpath, flags), &st, known, newpath);
+}
+
+int linkat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, int flags)
+{
+    const char *noLink = getenv("VELMORA_TEST_NO_LINK");
+    if (noLink && *noLink == '1') {
+        errno = EPERM;
+        return -1;
+    }
+    return (int)syscall(SYS_linkat, olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
 int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath)

@@ -83,10 +83,11 @@ qint64 deadPid()
     return pid;
 }
 
-// A copy folder's mark with these lines.
-QByteArray mark(qint64 Pid, const QByteArray &Host, const QByteArray &MachineId, const QByteArray &BootId)
+// The mark of the copy folder Name with these lines.
+QByteArray mark(const char *Name, qint64 Pid, const QByteArray &Host, const QByteArray &MachineId, const QByteArray &BootId)
 {
-    return "velmora work folder\n" + QByteArray::number(Pid) + "\ntest_core\n" + Host + '\n' + MachineId + '\n' + BootId + '\n';
+    return "velmora work folder\n" + QByteArray::number(Pid) + "\ntest_core\n" + Host + '\n' + MachineId + '\n' + BootId +
+           "\nfor " + Name + '\n';
 }
 
 // A start's sweep of the temporary folder, where flock works, where it works
@@ -113,12 +114,12 @@ TEST(CoreDBCopyDir, AStartRemovesOnlyFoldersItsProgramMadeWhoseProgramIsGone)
         {"velmora-records-nomark", {}, false, false, false, false},
         {"velmora-records-garble", "velmora work folder\nnot a holder\n", false, false, false, false},
         {"velmora-records-notour", "another program's\n1\nx\n" + host + '\n', false, false, false, false},
-        {"velmora-records-elsewh", mark(deadPid(), "elsewhere", "0123456789abcdef0123456789abcdef", "x"), false, false, true, false},
-        {"velmora-records-reboot", mark(qint64(::getpid()), host, id, "an-earlier-boot"), false, false, true, true},
-        {"velmora-records-deadpd", mark(deadPid(), host, id, boot), false, false, true, true},
-        {"velmora-records-livepd", mark(qint64(::getpid()), host, id, boot), false, false, false, false},
-        {"velmora-records-linked", mark(deadPid(), host, id, boot), true, false, false, false},
-        {"velmora-backup-others", mark(deadPid(), host, id, boot), false, true, false, false},
+        {"velmora-records-elsewh", mark("velmora-records-elsewh", deadPid(), "elsewhere", "0123456789abcdef0123456789abcdef", "x"), false, false, true, false},
+        {"velmora-records-reboot", mark("velmora-records-reboot", qint64(::getpid()), host, id, "an-earlier-boot"), false, false, true, true},
+        {"velmora-records-deadpd", mark("velmora-records-deadpd", deadPid(), host, id, boot), false, false, true, true},
+        {"velmora-records-livepd", mark("velmora-records-livepd", qint64(::getpid()), host, id, boot), false, false, false, false},
+        {"velmora-records-linked", mark("velmora-records-linked", deadPid(), host, id, boot), true, false, false, false},
+        {"velmora-backup-others", mark("velmora-backup-others", deadPid(), host, id, boot), false, true, false, false},
     };
     for (const char *flock : {"", "readonly", "nolock"}) {
         SCOPED_TRACE(*flock ? flock : "the system's flock");

@@ -476,8 +476,11 @@ TEST_F(SharedFolderFiles, AKilledProgramsWorkFolderGoesOnlyWhereItLies)
             continue;
         DropGoneWorkFolders(FolderAt(place), {QStringLiteral("other.*")});
         EXPECT_EQ(QDir(place).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        // In another user's place, who may rename anything of the user's
+        // there to a work folder's name, nothing is emptied.
         DropGoneWorkFolders(FolderAt(place), {QStringLiteral("work.*")});
-        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.othersPlace ? left : QStringList());
     }
 }
 
