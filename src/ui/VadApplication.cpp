@@ -14,6 +14,9 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +94,22 @@ public:
     }
 };
 
+// A dialog whose Enter presses a default button: Qt's own (print, file,
+// colour, font) all have one. There Enter keeps that meaning on a list or a
+// button, except on a push button Qt's Enter presses itself (the focused one
+// of a dialog), which Space presses too, once.
+bool dialogTakesEnter(const QWidget &At)
+{
+    const auto *dialog = qobject_cast<const QDialog *>(At.window());
+    if (!dialog)
+        return false;
+    if (const auto *own = qobject_cast<const QPushButton *>(&At); own && (own->autoDefault() || own->isDefault()))
+        return false;
+    // As QDialog looks for the button its Enter presses.
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QPushButton *B) { return B->isDefault() && B->isVisible(); });
+}
+
 bool isEnterAsSpace(const QObject *Receiver, const QKeyEvent &Key)
 {
     if ((Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter) ||
@@ -98,7 +117,9 @@ bool isEnterAsSpace(const QObject *Receiver, const QKeyEvent &Key)
         return false;
     // An editable list's field keeps Enter.
     const auto *list = qobject_cast<const QComboBox *>(Receiver);
-    return qobject_cast<const QAbstractButton *>(Receiver) || (list && !list->isEditable());
+    if (!qobject_cast<const QAbstractButton *>(Receiver) && !(list && !list->isEditable()))
+        return false;
+    return !dialogTakesEnter(*static_cast<const QWidget *>(Receiver));
 }
 } // namespace
 

@@ -148,16 +148,18 @@ TEST_F(PlaceBoxKeys, EnterInAFieldPressesOk)
 }
 
 namespace {
-// The id of the row the zone list shows Step shown rows on from the row of Id.
+// The id of the row the zone list shows Step shown rows on from the row of Id
+// (from the first shown row where Id is empty).
 QString shownRowFrom(const TTimeZoneFrame &List, const QString &Id, int Step)
 {
     const QTreeWidget *rows = List.TimeZoneListView;
+    const int n = rows->topLevelItemCount();
     int at = -1;
-    for (int i = 0; i < rows->topLevelItemCount(); ++i)
-        if (rows->topLevelItem(i)->text(1) == Id)
+    for (int i = 0; i < n && at < 0; ++i)
+        if (Id.isEmpty() ? !rows->topLevelItem(i)->isHidden() : rows->topLevelItem(i)->text(1) == Id)
             at = i;
-    for (int i = at + Step; at >= 0 && i >= 0 && i < rows->topLevelItemCount(); i += Step)
-        if (!rows->topLevelItem(i)->isHidden())
+    for (int i = at, left = std::abs(Step); at >= 0 && i >= 0 && i < n; i += Step < 0 ? -1 : 1)
+        if (!rows->topLevelItem(i)->isHidden() && left-- == 0)
             return rows->topLevelItem(i)->text(1);
     return {};
 }
@@ -165,23 +167,31 @@ QString shownRowFrom(const TTimeZoneFrame &List, const QString &Id, int Step)
 
 // The zone list, opened by Enter on the zone button, by keys alone: what is
 // typed filters the rows; Enter there takes the one row left or the marked
-// one; Down and Up go on into the rows, and Enter on a row takes it. The
-// place box stays open with the keys.
+// one; Down or Up from the search steps onto the zone in force (else onto the
+// first or the last row left), then on into the rows, and Enter on a row
+// takes it. The place box stays open with the keys.
 TEST_F(PlaceBoxKeys, TheZoneListTakesARowByKeys)
 {
     const struct Case {
         const char *name;
         const char *typed;
-        QList<Qt::Key> keys;   // then Enter
-        const char *want;      // the zone taken; null: a row Step on from the marked one
-        int step;              // with want null; 0: nothing is taken
+        QList<Qt::Key> keys; // then Enter
+        const char *from;    // the zone taken is Step shown rows on from this one
+        int step;            // (from the first row left where it is empty); null: none is
     } cases[] = {
         {"one row left", "Tokyo", {}, "Asia/Tokyo", 0},
         {"the marked row among those left", "Asia", {}, "Asia/Taipei", 0},
         {"Down from the search onto the one row left", "Tokyo", {Qt::Key_Down}, "Asia/Tokyo", 0},
-        {"Down from the search, past the marked row", "", {Qt::Key_Down}, nullptr, 1},
-        {"Up from the search, before the marked row", "Asia", {Qt::Key_Up}, nullptr, -1},
-        {"Down twice, then Up, in the rows", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, nullptr, 1},
+        {"Down from the search onto the zone in force", "", {Qt::Key_Down}, "Asia/Taipei", 0},
+        {"Down from the search onto the first row left, the zone in force not among them", "Europe",
+         {Qt::Key_Down}, "", 0},
+        {"Down twice from the search: the row after the zone in force", "", {Qt::Key_Down, Qt::Key_Down},
+         "Asia/Taipei", 1},
+        {"Up from the search onto the zone in force", "Asia", {Qt::Key_Up}, "Asia/Taipei", 0},
+        {"Up twice from the search: the row before the zone in force", "Asia", {Qt::Key_Up, Qt::Key_Up},
+         "Asia/Taipei", -1},
+        {"Down thrice, then Up, in the rows", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up},
+         "Asia/Taipei", 1},
         {"no row left", "zzz", {}, nullptr, 0},
         {"several rows left, none marked", "Europe", {}, nullptr, 0},
     };
@@ -195,9 +205,8 @@ TEST_F(PlaceBoxKeys, TheZoneListTakesARowByKeys)
         ASSERT_EQ(focus(), list->SearchEdit);
         for (const QChar ch : QString::fromLatin1(c.typed))
             QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        const QString want = c.want ? QString::fromLatin1(c.want)
-                                    : c.step ? shownRowFrom(*list, QStringLiteral("Asia/Taipei"), c.step) : QString();
-        ASSERT_TRUE(!c.step || !want.isEmpty());
+        const QString want = c.from ? shownRowFrom(*list, QString::fromLatin1(c.from), c.step) : QString();
+        ASSERT_TRUE(!c.from || !want.isEmpty());
         for (const Qt::Key k : c.keys)
             key(k);
         if (!c.keys.isEmpty())

@@ -15,6 +15,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
@@ -83,6 +84,20 @@ void ddToLuckAgeChosen(TMainForm &F)
     ASSERT_EQ(QApplication::focusWidget(), e.MyBgDuButton);
 }
 
+// A new person at noon, typed on the date pad by keys: the hour list has rows
+// after and before that hour whatever the clock says (a new person comes at
+// the present hour, and in the day's last one it is the list's last row).
+void ddToNoon(TMainForm &F)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openNewPerson(F));
+    TDatesFrame &pad = *keywalk::editor(F)->DatesFrame;
+    ASSERT_TRUE(ddTabTo(F, pad.HourSB));
+    keywalk::key(F, Qt::Key_1);
+    keywalk::key(F, Qt::Key_2);
+    keywalk::key(F, Qt::Key_Space);
+    ASSERT_EQ(pad.HourLabel->text(), QStringLiteral("12"));
+}
+
 // The options screen's list of a choice, opened from its row and left by
 // Escape: the closed list keeps the keys.
 void ddToChoice(TMainForm &F)
@@ -100,7 +115,7 @@ void ddToChoice(TMainForm &F)
 
 const TDropCase DropCases[] = {
     {"Surname", "person editor, 單姓", keywalk::openNewPerson, ddSurname, ddSurname},
-    {"Hour", "person editor, the hour list", keywalk::openNewPerson, ddHour, ddHour},
+    {"Hour", "person editor, the hour list", ddToNoon, ddHour, ddHour},
     {"LuckAge", "person editor, the 起運 age list", keywalk::openNewPerson,
      [](TMainForm &F) -> QWidget * { return keywalk::editor(F)->MyBgDuButton; }, ddLuckAge},
     {"LuckAgeChosen", "person editor, the 起運 age list after a choice", ddToLuckAgeChosen,

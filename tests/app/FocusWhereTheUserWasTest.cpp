@@ -217,6 +217,26 @@ void fwEscape(TMainForm &F) { keywalk::key(F, Qt::Key_Escape); }
 
 QWidget *fwWhereTheyWere(TMainForm &) { return nullptr; }
 
+void fwTabToMenuButton(TMainForm &F)
+{
+    keywalk::key(F, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), F.MenuButton) << "Tab does not reach ≡";
+}
+
+// The main menu opened by Key, its first line (參數設定) by Enter.
+std::function<void(TMainForm &)> fwOptionsByKeys(Qt::Key Key)
+{
+    return [Key](TMainForm &F) {
+        keywalk::key(F, Key);
+        ASSERT_TRUE(F.MenuFrame && F.MenuFrame->IsAttached()) << "no menu";
+        QListWidget *menu = F.MenuFrame->MenuListView;
+        ASSERT_TRUE(testutil::waitFor([menu] { return QApplication::focusWidget() == menu && menu->currentRow() == 0; }));
+        keywalk::key(F, Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&F] { return F.SysOpFrame && F.SysOpFrame->IsAttached(); }))
+            << "Enter on 參數設定 opens no options screen";
+    };
+}
+
 QWidget *fwReportBack(THtmlViewFrame *V) { return V ? V->CancelButton : nullptr; }
 
 // The place frame opens on the place's name, or on the switch that shows the
@@ -252,6 +272,10 @@ const TFocusCase fwCases[] = {
      fwWhereTheyWere},
     {"≡, 關於: the About page, Escape", [](TMainForm &) {}, [](TMainForm &F) { keywalk::menuLine(F, 2); },
      [](TMainForm &F) { return fwReportBack(F.HtmlViewFrame); }, true, fwEscape, fwWhereTheyWere},
+    {"≡ by Tab and Enter, 參數設定 by Enter, Escape", fwTabToMenuButton, fwOptionsByKeys(Qt::Key_Return),
+     [](TMainForm &) { return nullptr; }, false, fwEscape, fwWhereTheyWere},
+    {"≡ by Alt, 參數設定 by Enter, Escape", [](TMainForm &) {}, fwOptionsByKeys(Qt::Key_Alt),
+     [](TMainForm &) { return nullptr; }, false, fwEscape, fwWhereTheyWere},
     {"records, + menu, Escape", keywalk::openRecords, [](TMainForm &F) { keywalk::tap(F.BirDBFrame->BirMenuButton); },
      [](TMainForm &F) -> QWidget * { return F.BirDBFrame->MenuFrame->MenuListView; }, false, fwEscape,
      [](TMainForm &F) -> QWidget * { return F.BirDBFrame->BirMenuButton; }},

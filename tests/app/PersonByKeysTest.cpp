@@ -181,9 +181,9 @@ TEST_F(PersonByKeys, APersonMadeByKeysIsStoredWithTheTypedDateAndPlace)
     EXPECT_NEAR(m->Latitude, 22.625, 1e-6);
 }
 
-// Custom pillars: 干支搜尋日期 pressed by Enter lists the dates; a row reached
-// by Down and taken by Space or Enter dates the person, as a tap on it does,
-// and ✓ by Tab and Enter stores that row's date.
+// Custom pillars: 干支搜尋日期 pressed by Enter lists the dates, reached from
+// there by Shift+Tab; a row reached by Down and taken by Space or Enter dates
+// the person, as a tap on it does, and ✓ by Tab and Enter stores that row's date.
 TEST_F(PersonByKeys, ADateFoundFromPillarsIsTakenByKeys)
 {
     TVadDate moment(false);
@@ -209,8 +209,14 @@ TEST_F(PersonByKeys, ADateFoundFromPillarsIsTakenByKeys)
     ASSERT_TRUE(found->isVisible());
     ASSERT_GE(found->count(), 3);
 
+    // The keys on 干支搜尋日期 again as 中止 gives way to it; the list stands
+    // just before it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return focus() == editor().FGToDateButton; }))
+        << "the keys are not back on 干支搜尋日期";
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focus(), found) << "Shift+Tab from 干支搜尋日期 does not reach the found dates";
+
     // A row for each key, each one further down: the later one is the one kept.
-    ASSERT_TRUE(tabTo(found)) << "Tab never reaches the found dates";
     const auto dateOf = [](double Moment) {
         TVadDate d(false);
         d.SetInputDateTime(Moment);

@@ -136,16 +136,10 @@ void TTimeZoneFrame::SearchChange(const QString &Text)
 void TTimeZoneFrame::stepIntoRows(int Step)
 {
     const int n = TimeZoneListView->topLevelItemCount();
-    const int from = SelectedRow();
-    int to = -1;
-    for (int i = from >= 0 ? from + Step : (Step > 0 ? 0 : n - 1); i >= 0 && i < n; i += Step)
-        if (!TimeZoneListView->topLevelItem(i)->isHidden()) {
+    int to = SelectedRow();
+    for (int i = Step > 0 ? 0 : n - 1; to < 0 && i >= 0 && i < n; i += Step)
+        if (!TimeZoneListView->topLevelItem(i)->isHidden())
             to = i;
-            break;
-        }
-    // Past the first shown row or the last the mark stays.
-    if (to < 0)
-        to = from;
     if (to < 0)
         return;
     QTreeWidgetItem *item = TimeZoneListView->topLevelItem(to);

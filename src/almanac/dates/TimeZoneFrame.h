@@ -40,7 +40,9 @@ protected:
     bool EnterPressesOk(const QWidget *W) const override;
 
 private:
-    // Selects the shown row Step rows on from the selected one (1 down, -1 up),
-    // else the first shown row (Down) or the last (Up); the list takes the keys.
+    // An arrow from the search (Step 1 down, -1 up) into the rows: onto the
+    // marked row (the zone in force) where it is shown, so that the arrow and
+    // Enter never change the zone; else onto the first shown row (Down) or the
+    // last (Up). The list takes the keys, and its own arrows go on from there.
     void stepIntoRows(int Step);
 };
