@@ -182,15 +182,21 @@ bool OthersMayWrite(const struct stat &St)
     return (St.st_mode & S_IWGRP) && !GroupOfOwnerAlone(St.st_gid, St.st_uid);
 }
 
+namespace {
+// Whom the mode bits let write a folder besides its owner.
+TRenamers modeWriters(const struct stat &Folder, uid_t Trusted)
+{
+    if (Folder.st_mode & S_IWOTH)
+        return TRenamers::Others;
+    return (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid, Trusted) : TRenamers::None;
+}
+} // namespace
+
 TRenamers WhoElseMayRename(const struct stat &Folder)
 {
     if (!OwnStep(Folder.st_uid))
         return TRenamers::Owner;
-    if (Folder.st_mode & S_ISVTX)
-        return TRenamers::None;
-    if (Folder.st_mode & S_IWOTH)
-        return TRenamers::Others;
-    return (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid, uid_t(0)) : TRenamers::None;
+    return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder, uid_t(0));
 }
 
 TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo, bool ProgramOwnerToo)
@@ -206,9 +212,7 @@ TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, b
         TRenamers by = access.By;
         Who = access.Who;
         if (!access.Read) {
-            by = (Folder.st_mode & S_IWOTH)   ? TRenamers::Others
-                 : (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid, trusted)
-                                              : TRenamers::None;
+            by = modeWriters(Folder, trusted);
             Who = Folder.st_gid;
         }
         if (by != TRenamers::None)
@@ -220,11 +224,6 @@ TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, b
     const TAclWriter made = aclWriter(Fd, ACL_TYPE_DEFAULT, Folder, trusted);
     Who = made.Who;
     return made.By;
-}
-
-bool OthersMayRename(const struct stat &Folder)
-{
-    return WhoElseMayRename(Folder) != TRenamers::None;
 }
 
 bool OwnFileStat(const struct stat &File)

@@ -69,9 +69,6 @@ TRenamers WhoElseMayRename(const struct stat &Folder);
 // program's owner counts as root does (the folders beside the program).
 TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo = false,
                              bool ProgramOwnerToo = false);
-// Whether another user may rename or replace what lies in the folder Folder
-// describes (WhoElseMayRename is not None).
-bool OthersMayRename(const struct stat &Folder);
 // The user's own file (TTrust::OwnFile): this user's or root's, under that
 // one name, writable by no one else.
 bool OwnFileStat(const struct stat &File);

@@ -431,10 +431,13 @@ TUserFolders ChooseUserFolders(const QString &ProgramDir)
             if (above) {
                 p.Why = TPassedOver::Way;
                 p.Way = above;
-            } else if (serves(beside, p.Folder, kFolderNames[i], p) || data.isEmpty()) {
+            } else if (serves(beside, p.Folder, kFolderNames[i], p)) {
                 continue;
             }
-            inData[i] = !data.isEmpty();
+            // Without a data folder, the one beside the program as it is.
+            if (data.isEmpty())
+                continue;
+            inData[i] = true;
             c.Passed << p;
         }
         // The records the user has been using stay in use: those saved in the

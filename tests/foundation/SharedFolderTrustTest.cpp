@@ -409,7 +409,6 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
         if (::geteuid() == 0) {
             EXPECT_EQ(WhoElseMayRename(st), c.Renamers);
-            EXPECT_EQ(OthersMayRename(st), c.Renamers != TRenamers::None);
         }
         // A file so is the owner's own exactly where the folder would be.
         st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;
