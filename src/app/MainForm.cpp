@@ -22,6 +22,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
+#include "foundation/UserFolders.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "script/dialogs/ProgStopper.h"
@@ -281,8 +282,9 @@ void TMainForm::FormCreate()
     WaitImage->setPixmap(resourcePixmap("tgWait"));
     WaitImage->adjustSize();
 
-    // Records made afresh in the user's data folder while a documents folder of
-    // the program's own folder was there: said once, naming both folders.
+    // Records made afresh in the user's data folder of an installed program
+    // while a documents folder of the program's own folder was there: said
+    // once, naming both folders.
     const auto hasRecords = [] { return KindAt(DocFolder(), QStringLiteral("VadBir.sqlite")) != TPathKind::None; };
     const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !hasRecords();
     {
@@ -298,8 +300,7 @@ void TMainForm::FormCreate()
         DidIriz1 = new TDidIriz(40, true);
     }
     if (newSetElsewhere && hasRecords())
-        DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{ProgramInstalled ? QStringLiteral("InstalledDocsUnused")
-                                                                           : QStringLiteral("UserFilesElsewhere"),
+        DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{QStringLiteral("InstalledDocsUnused"),
                                                           {QDir::toNativeSeparators(ProgramDocPathRefused),
                                                            DocFolder().Shown().Words()}});
     // Runners made without a host (the script catalogue's) run on the program's.
@@ -495,6 +496,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
+    UserFoldersNoteShown();
     ForgetRestoreNotes(DocFolder().At());
     CheckMemory();
     if (VadLang)

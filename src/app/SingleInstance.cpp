@@ -2,6 +2,7 @@
 
 #include "foundation/FuncFiles.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolders.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>

@@ -1080,7 +1080,7 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name, bool Earli
     FName = QFile::encodeName(Name);
     // The documents folder as a path alone where the user may not list it.
     FParent = FolderAt(DocDir);
-    struct stat st {}, parent {};
+    struct stat st {};
     switch (entryAt(FParent.Fd(), FName, st)) {
     case TEntry::None:
         return false;
@@ -1105,7 +1105,7 @@ bool TRestoreFolder::Open(const QString &DocDir, const QString &Name, bool Earli
     // where another user may rename entries, any folder of the user's may
     // have been, so none is.
     FFound = TFound::Unmarked;
-    if (::fstat(FParent.Fd(), &parent) != 0 || OthersMayRename(parent) ||
+    if (OthersMayRenameAt(FParent.Fd()) ||
         !HasWorkFolderMarkAt(opened.Fd(), FName, EarlierMarks))
         return false;
     TFolder::operator=(std::move(opened));

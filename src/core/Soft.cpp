@@ -34,6 +34,7 @@
 #include "foundation/Lang.h"
 #include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
+#include "foundation/UserFolders.h"
 #include "foundation/VadMath.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -78,12 +79,12 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
                                      {f->Shown().Words(), QDir::toNativeSeparators(f->LinkWayOpen())}};
         else if (f->LinkRefused())
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
-    // A folder beside the program that another user may change is passed
-    // over for the user's data folder, and said at every start while it is so.
-    for (const TPassedOverFolder &p : PassedOverFolders)
-        StartNotes << TStartNote{p.NoteKey(), p.NoteArgs()};
+    // The folders passed over for the user's data folder, or kept closed
+    // there, said as the choice of folders has them said.
+    if (!UserFoldersNote().isEmpty())
+        StartNotes << TStartNote{QString(), {}, [] { return UserFoldersNote(); }};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
-    if (docPathError && !DocFolder().LinkRefused())
+    if (docPathError && !DocFolder().LinkRefused() && !DocFolder().Refused())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {DocFolder().Shown().Words()}};
     // A restore cut short is finished or undone before any of its files is
     // read; its new files pass the restore's own checks first.
@@ -522,6 +523,11 @@ QString TDidIriz::NotesText(const QList<TStartNote> &Notes)
 {
     QStringList texts;
     for (const TStartNote &n : Notes) {
+        if (n.Words) {
+            if (const QString words = n.Words(); !words.isEmpty())
+                texts << words;
+            continue;
+        }
         const std::vector<TFormatArg> args(n.Args.cbegin(), n.Args.cend());
         texts << VadFormat(Translate(n.Key), args.data(), int(args.size()));
     }

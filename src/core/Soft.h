@@ -198,6 +198,8 @@ public:
     struct TStartNote {
         QString Key;
         QStringList Args;
+        // A note that puts itself into words when shown (Key and Args unused).
+        std::function<QString()> Words = {};
     };
     QList<TStartNote> StartNotes;
     // The notes in the current language, a blank line between them.

@@ -940,6 +940,7 @@ QString TVadDB::readableFile(const QString &FileName, TOpenDBNote &Note, bool &I
 void TVadDB::closeBirFor(const QString &Key, const QStringList &Args)
 {
     SQLDBClose(VadBirDB);
+    FBirClosedByDoc = false;
     FBirClosedKey = Key;
     FBirClosedArgs = Args;
 }
@@ -952,7 +953,7 @@ void TVadDB::noteBirClosed(TOpenDBNote &Note) const
         Note.OpenErrorArgs << ShownPath(a).Words();
 }
 
-QString TVadDB::OpenError() const { return FBirClosedKey.isEmpty() ? QString() : birClosedText(); }
+QString TVadDB::OpenError() const { return FBirClosedKey.isEmpty() && !FBirClosedByDoc ? QString() : birClosedText(); }
 
 void TVadDB::birClosedBy(const EVadError &Error, TOpenDBNote &Note, const QString &File)
 {
@@ -979,6 +980,8 @@ void TVadDB::birOpenFailed(TOpenDBNote &Note, const QString &File, const QString
 
 QString TVadDB::birClosedText() const
 {
+    if (FBirClosedByDoc)
+        return Doc->WhyNotOpen();
     std::vector<TFormatArg> args;
     for (const QString &a : FBirClosedArgs)
         args.emplace_back(ShownPath(a).Words());
@@ -1114,6 +1117,9 @@ TOpenDBNote TVadDB::OpenDB()
         CloseDB();
         SetBirSource({});
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
+        // The folder words its reason when said (one the start refused
+        // has words of its own, and the start's note says them).
+        FBirClosedByDoc = true;
         FBirClosedKey = doc.WhyNotOpenKey();
         FBirClosedArgs = doc.WhyNotOpenArgs();
         noteBirClosed(note);
@@ -1161,6 +1167,7 @@ TOpenDBNote TVadDB::OpenDB()
     // A folder there holds no words either.
     if (oddDBEntry(word) || KindAt(FolderOfPath(word), NameOfPath(word)) == TPathKind::Folder)
         setAside(word, note.WordSetAside, [&word] { return SetAsideAsItself(word); });
+    FBirClosedByDoc = false;
     FBirClosedKey.clear();
     FBirClosedArgs.clear();
     FCopyDir.reset();
@@ -1270,7 +1277,7 @@ int TVadDB::WordRecordCount() const { return countOf(VadWordDB.get(), QStringLit
 qint64 TVadDB::MyDataToDB(TMyData &MyData1, bool IsNew1, int LastBirGroup)
 {
     if (!VadBirDB || !VadBirDB->Connected()) {
-        throw EVadDBError(FBirClosedKey.isEmpty() ? QStringLiteral("Database not connected") : birClosedText());
+        throw EVadDBError(OpenError().isEmpty() ? QStringLiteral("Database not connected") : OpenError());
     }
     return ::MyDataToDB(*VadBirDB, MyData1, IsNew1, LastBirGroup);
 }

@@ -285,6 +285,8 @@ private:
     // Why the records are closed, said in the interface's language when said.
     QString FBirClosedKey;
     QStringList FBirClosedArgs;
+    // Closed because the documents folder is (it words why).
+    bool FBirClosedByDoc = false;
     // Brings the record file's schema up to date (building a new one when
     // missing) and opens it; upkeep errors raise.
     void openBir(const QString &FileName);

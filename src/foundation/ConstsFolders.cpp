@@ -2,17 +2,13 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolders.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
-
-#include <grp.h>
-#include <pwd.h>
-
-#include <vector>
 
 QString SysPath;
 QString DataPath;
@@ -30,7 +26,6 @@ QString SnapPath;
 QString DownloadPath;
 QString ProgramDocPathRefused;
 bool ProgramInstalled = false;
-QList<TPassedOverFolder> PassedOverFolders;
 
 int ShowDateOrder = 0;
 
@@ -141,99 +136,6 @@ bool InstalledProgramFolder(const QString &ProgramDir)
     return QFileInfo(share.absoluteFilePath(QStringLiteral("../bin"))).isDir();
 }
 
-QString UserFilesFolder(const QString &ProgramDir)
-{
-    const QString dir = withSlash(ProgramDir);
-    if (dir.isEmpty() || !QDir(dir).exists())
-        return dir;
-    const QString user = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    // An installed program is shared by every user of the machine, root too:
-    // each keeps the files in the own data folder.
-    if (InstalledProgramFolder(dir) && !user.isEmpty())
-        return user;
-    // The documents folder decides once it exists; before that, the program folder.
-    const QFileInfo docs(dir + QStringLiteral("Documents"));
-    // Records there are the user's, writable or not: never replaced by a new set
-    // elsewhere (a restore cut short keeps them in RestoreKept).
-    for (const char *records : {"Documents/VadBir.sqlite", "Documents/RestoreKept/VadBir.sqlite"})
-        if (QFileInfo::exists(dir + QLatin1String(records)))
-            return dir;
-    const bool writable = docs.exists() ? docs.isWritable() : QFileInfo(dir).isWritable();
-    if (writable || user.isEmpty())
-        return dir;
-    return user;
-}
-
-namespace {
-// The folder Name beside the program (ending with "/"), held; made first
-// where no one else may change what the program folder holds. Where the
-// user may write it (or it is still to be made) and another user may change
-// what it holds, the one in UserDir instead, noted in PassedOverFolders.
-// One the user may not write (records shared read-only) and one that could
-// not be had stay as they are, the start saying why.
-// Above: what lets another user change what the program folder holds.
-QString userFolder(const QString &Name, const QString &UserDir, const TOpenWay &Above)
-{
-    const QString beside = SysPath + Name + u'/';
-    if (UserDir.isEmpty())
-        return beside;
-    if (!Above)
-        VadCreateDir(beside);
-    const TFolder &held = ProgramFolder(beside);
-    if (held.IsOpen() && !QFileInfo(held.At()).isWritable())
-        return beside;
-    TOpenWay why = Above;
-    if (!why && held.IsOpen())
-        why = OpenWayOf(held);
-    if (!why)
-        return beside;
-    const QString instead = UserDir + Name + u'/';
-    PassedOverFolders << TPassedOverFolder{beside, instead, why};
-    return instead;
-}
-
-QString userName(uid_t Uid)
-{
-    std::vector<char> buf(16384);
-    passwd pw {};
-    passwd *found = nullptr;
-    return ::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(pw.pw_name)
-                                                                                  : QString::number(Uid);
-}
-
-QString groupName(gid_t Gid)
-{
-    std::vector<char> buf(16384);
-    group gr {};
-    group *found = nullptr;
-    return ::getgrgid_r(Gid, &gr, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(gr.gr_name)
-                                                                                 : QString::number(Gid);
-}
-} // namespace
-
-QString TPassedOverFolder::NoteKey() const
-{
-    switch (Why.By) {
-    case TRenamers::Owner:
-        return QStringLiteral("FolderPassedOverOwner");
-    case TRenamers::Group:
-        return QStringLiteral("FolderPassedOverGroup");
-    default:
-        return QStringLiteral("FolderPassedOverOthers");
-    }
-}
-
-QStringList TPassedOverFolder::NoteArgs() const
-{
-    QStringList args{QDir::toNativeSeparators(Folder), QDir::toNativeSeparators(Instead),
-                     QDir::toNativeSeparators(Why.Folder)};
-    if (Why.By == TRenamers::Owner)
-        args << userName(Why.Owner);
-    else if (Why.By == TRenamers::Group)
-        args << groupName(Why.Group);
-    return args;
-}
-
 void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const QString &DownloadsDir)
 {
     ShowDateOrder = ShowDateOrder_();
@@ -241,46 +143,29 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     if (base.isEmpty() && QCoreApplication::instance())
         base = ProgramFolderOf(QCoreApplication::applicationDirPath());
     SysPath = withSlash(base);
-    const QString userDir = UserFilesFolder(SysPath);
+    const TUserFolders chosen = ChooseUserFolders(SysPath);
     // Only a documents folder that is there was passed over; an installed
     // program's own folder never holds one of its making.
     const QString programDocs = SysPath + QStringLiteral("Documents/");
-    ProgramDocPathRefused = userDir != SysPath && QFileInfo(programDocs).isDir() ? programDocs : QString();
-    ProgramInstalled = userDir != SysPath && InstalledProgramFolder(SysPath);
-    PassedOverFolders.clear();
-    DocPath = userDir + QStringLiteral("Documents/");
-    TempPath = userDir + QStringLiteral("tmp/");
-    BackupPath = userDir + QStringLiteral("Backup/");
+    ProgramDocPathRefused = chosen.Installed && QFileInfo(programDocs).isDir() ? programDocs : QString();
+    ProgramInstalled = chosen.Installed;
+    DocPath = chosen.Docs;
+    TempPath = chosen.Temp;
+    BackupPath = chosen.Backup;
+    SDCardPath = DocPath;
+    ShareDocPath = TempPath;
     SnapPath = withSlash(PicturesDir.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                              : PicturesDir);
     DownloadPath = withSlash(DownloadsDir.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
                                  : DownloadsDir);
-    // Nothing is created inside a program folder that does not exist.
-    const bool programThere = !SysPath.isEmpty() && QDir(SysPath).exists();
-    if (programThere && userDir == SysPath) {
-        const QString user = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        const TOpenWay above = OpenWayOf(TFolder::OpenFollowingLinks(SysPath));
-        DocPath = userFolder(QStringLiteral("Documents"), user, above);
-        TempPath = userFolder(QStringLiteral("tmp"), user, above);
-        BackupPath = userFolder(QStringLiteral("Backup"), user, above);
-    }
-    SDCardPath = DocPath;
-    ShareDocPath = TempPath;
-    if (programThere) {
-        // Those beside the program userFolder made and holds already: never
-        // looked at again by their path. The user's data folder's are made here.
-        for (const QString &p : {DocPath, TempPath, BackupPath})
-            if (userDir != SysPath || !p.startsWith(SysPath))
-                VadCreateDir(p);
-        VadCreateDir(SnapPath);
-        // Held from here on: what stands at their names later is never reached.
+    VadCreateDir(SnapPath);
+    // Held from here on: what stands at their names later is never reached.
+    if (!SysPath.isEmpty() && QDir(SysPath).exists()) {
         DocFolder();
         TempFolder();
         BackupFolder();
-    } else {
-        VadCreateDir(SnapPath);
     }
     DataPath = SysPath + QStringLiteral("data/");
     ephePath = SysPath + QStringLiteral("ephe/");

@@ -64,9 +64,10 @@ extern bool NowFrameFree;
 // Safe-area insets of the main window.
 extern QRectF MainInsetsRect;
 
-// Sets every folder from BaseDir (the executable's folder when empty) and creates
-// Documents, tmp and Backup (and the pictures folder) when missing. PicturesDir
-// and DownloadsDir default to the user's standard folders.
+// Sets every folder from BaseDir (the executable's folder when empty), the
+// documents, temporary and backup folders as ChooseUserFolders chooses them
+// (made when missing), and makes the pictures folder when missing.
+// PicturesDir and DownloadsDir default to the user's standard folders.
 void InitConstsFolders(const QString &BaseDir = QString(), const QString &PicturesDir = QString(),
                        const QString &DownloadsDir = QString());
 
@@ -76,30 +77,11 @@ QString ProgramFolderOf(const QString &ExeDir);
 // Whether ProgramDir is an installed program's folder: <prefix>/share/velmora
 // beside <prefix>/bin.
 bool InstalledProgramFolder(const QString &ProgramDir);
-// Where Documents, tmp and Backup live (ending with "/"): for an installed
-// program the user's data folder; else the program folder when its documents
-// folder holds records (whether it takes writes or not) or the user can write
-// it, else the user's data folder. InitConstsFolders then passes over each
-// of the three there that another user may change (PassedOverFolders).
-QString UserFilesFolder(const QString &ProgramDir);
-// The program folder's documents folder when InitConstsFolders found it there
-// and chose the user's data folder instead; else empty.
+// The program folder's documents folder when InitConstsFolders chose the
+// user's data folder instead because the program is installed; else empty.
 extern QString ProgramDocPathRefused;
 // InitConstsFolders chose the user's data folder because the program is installed.
 extern bool ProgramInstalled;
-// A documents, temporary or backup folder beside the program that the user
-// may write and another user may change (it, or a folder on its way, lets
-// them rename or remove the user's entries): InitConstsFolders used the one
-// in the user's data folder instead, and left it as it was.
-struct TPassedOverFolder {
-    QString Folder;  // beside the program, ending with "/"
-    QString Instead; // in the user's data folder, ending with "/"
-    TOpenWay Why;
-    // The start's note: the key of its words and their values.
-    QString NoteKey() const;
-    QStringList NoteArgs() const;
-};
-extern QList<TPassedOverFolder> PassedOverFolders;
 
 // The documents, temporary and backup folders, held since InitConstsFolders
 // for the whole run (ProgramFolder): every file of the program's there is

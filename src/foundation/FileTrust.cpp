@@ -1,12 +1,17 @@
 #include "foundation/FileTrust.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMutex>
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
 
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -28,60 +33,146 @@ bool OwnStep(uid_t Owner)
 }
 
 namespace {
-// Whether Owner is the one member of group Gid: no listed member but Owner,
-// no other user with it as first group, and Owner in it one way or the other.
-// An unknown group or owner is shared.
-bool groupOfOwnerAlone(gid_t Gid, uid_t Owner)
+// The users in group Gid: those it lists and those whose first group it is
+// (a listed name no user has counts as a user of its own, -1). Asked at
+// every start of every folder and file: the answer for the run.
+QList<uid_t> groupMembers(gid_t Gid)
 {
+    static QMutex lock;
+    static QHash<gid_t, QList<uid_t>> known;
+    {
+        QMutexLocker l(&lock);
+        const auto it = known.constFind(Gid);
+        if (it != known.constEnd())
+            return *it;
+    }
+    QList<uid_t> members;
     std::vector<char> buf(16384);
     group gr {};
     group *found = nullptr;
     while (::getgrgid_r(Gid, &gr, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 24))
         buf.resize(buf.size() * 2);
-    if (!found)
-        return false;
-    passwd pw {};
-    passwd *owner = nullptr;
-    std::vector<char> pbuf(16384);
-    if (::getpwuid_r(Owner, &pw, pbuf.data(), pbuf.size(), &owner) != 0 || !owner)
-        return false;
-    for (char **m = gr.gr_mem; m && *m; ++m)
-        if (std::strcmp(*m, pw.pw_name) != 0)
-            return false;
-    int members = gr.gr_mem && gr.gr_mem[0] ? 1 : 0;
-    // Users whose first group it is; getpwent is not reentrant, hence the lock.
-    static QMutex walk;
-    QMutexLocker lock(&walk);
-    ::setpwent();
-    while (const passwd *p = ::getpwent())
-        if (p->pw_gid == Gid) {
-            if (p->pw_uid != Owner) {
-                ::endpwent();
-                return false;
-            }
-            ++members;
+    if (found)
+        for (char **m = gr.gr_mem; m && *m; ++m) {
+            passwd pw {};
+            passwd *user = nullptr;
+            std::vector<char> pbuf(16384);
+            members << (::getpwnam_r(*m, &pw, pbuf.data(), pbuf.size(), &user) == 0 && user ? user->pw_uid : uid_t(-1));
         }
-    ::endpwent();
-    return members > 0;
+    {
+        // getpwent is not reentrant, hence the lock.
+        static QMutex walk;
+        QMutexLocker w(&walk);
+        ::setpwent();
+        while (const passwd *p = ::getpwent())
+            if (p->pw_gid == Gid && !members.contains(p->pw_uid))
+                members << p->pw_uid;
+        ::endpwent();
+    }
+    QMutexLocker l(&lock);
+    known.insert(Gid, members);
+    return members;
+}
+
+// What group Gid holds besides the users Them: no one else (Them), another
+// user (Others), or no user at all (NoOne).
+enum class TGroupHolds { Them, Others, NoOne };
+TGroupHolds groupHolds(gid_t Gid, std::initializer_list<uid_t> Them)
+{
+    const QList<uid_t> members = groupMembers(Gid);
+    if (members.isEmpty())
+        return TGroupHolds::NoOne;
+    for (const uid_t m : members)
+        if (std::find(Them.begin(), Them.end(), m) == Them.end())
+            return TGroupHolds::Others;
+    return TGroupHolds::Them;
+}
+
+// Who a group's write lets in: no one else, or the group as it holds them.
+TRenamers groupWriters(gid_t Gid, uid_t Owner, uid_t Trusted)
+{
+    switch (groupHolds(Gid, {Owner, ::geteuid(), uid_t(0), Trusted})) {
+    case TGroupHolds::Them:
+        return TRenamers::None;
+    case TGroupHolds::NoOne:
+        return TRenamers::GroupNoMember;
+    default:
+        return TRenamers::Group;
+    }
+}
+
+// Whom the access list of Type of the folder open at Fd lets write: others,
+// its group, or a user or group it names (Who), through its mask. Failed
+// where the system keeps no such list there (or it cannot be read).
+struct TAclWriter {
+    bool Read = false;
+    TRenamers By = TRenamers::None;
+    unsigned Who = 0;
+};
+TAclWriter aclWriter(int Fd, acl_type_t Type, const struct stat &Folder, uid_t Trusted)
+{
+    TAclWriter w;
+    // A path descriptor has no extended attributes of its own; its
+    // /proc/self/fd name reaches the folder itself.
+    const QByteArray at = "/proc/self/fd/" + QByteArray::number(Fd);
+    acl_t acl = ::acl_get_file(at.constData(), Type);
+    if (!acl)
+        return w;
+    w.Read = true;
+    const auto writes = [](acl_entry_t E) {
+        acl_permset_t p = nullptr;
+        return ::acl_get_permset(E, &p) == 0 && ::acl_get_perm(p, ACL_WRITE) == 1;
+    };
+    bool maskWrites = true; // a list without a mask names no one
+    acl_entry_t e = nullptr;
+    for (int r = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &e); r == 1; r = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &e)) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        if (::acl_get_tag_type(e, &tag) == 0 && tag == ACL_MASK)
+            maskWrites = writes(e);
+    }
+    // The first found in the order of the mode's words: others, the
+    // group, a named user, a named group.
+    TAclWriter found[4];
+    for (int r = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &e); r == 1; r = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &e)) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        if (::acl_get_tag_type(e, &tag) != 0 || !writes(e))
+            continue;
+        if (tag == ACL_OTHER) {
+            found[0].By = TRenamers::Others;
+        } else if (tag == ACL_GROUP_OBJ && maskWrites && Type == ACL_TYPE_ACCESS) {
+            // What is made in the folder takes the maker's group, not this one.
+            found[1].By = groupWriters(Folder.st_gid, Folder.st_uid, Trusted);
+            found[1].Who = Folder.st_gid;
+        } else if ((tag == ACL_USER || tag == ACL_GROUP) && maskWrites) {
+            void *q = ::acl_get_qualifier(e);
+            if (!q)
+                continue;
+            const unsigned id = tag == ACL_USER ? unsigned(*static_cast<uid_t *>(q)) : unsigned(*static_cast<gid_t *>(q));
+            ::acl_free(q);
+            const bool other = tag == ACL_USER
+                                   ? !(OwnStep(uid_t(id)) || uid_t(id) == Folder.st_uid || uid_t(id) == Trusted)
+                                   : groupWriters(gid_t(id), Folder.st_uid, Trusted) != TRenamers::None;
+            TAclWriter &f = found[tag == ACL_USER ? 2 : 3];
+            if (other && f.By == TRenamers::None) {
+                f.By = tag == ACL_USER ? TRenamers::ListedUser : TRenamers::ListedGroup;
+                f.Who = id;
+            }
+        }
+    }
+    ::acl_free(acl);
+    for (const TAclWriter &f : found)
+        if (f.By != TRenamers::None) {
+            w.By = f.By;
+            w.Who = f.Who;
+            break;
+        }
+    return w;
 }
 } // namespace
 
 bool GroupOfOwnerAlone(gid_t Gid, uid_t Owner)
 {
-    // Asked at every start of every folder and file: the answer for the run.
-    static QMutex lock;
-    static QHash<quint64, bool> known;
-    const quint64 key = (quint64(Gid) << 32) | quint64(Owner);
-    {
-        QMutexLocker l(&lock);
-        const auto it = known.constFind(key);
-        if (it != known.constEnd())
-            return *it;
-    }
-    const bool alone = groupOfOwnerAlone(Gid, Owner);
-    QMutexLocker l(&lock);
-    known.insert(key, alone);
-    return alone;
+    return groupHolds(Gid, {Owner}) == TGroupHolds::Them;
 }
 
 bool OthersMayWrite(const struct stat &St)
@@ -91,18 +182,48 @@ bool OthersMayWrite(const struct stat &St)
     return (St.st_mode & S_IWGRP) && !GroupOfOwnerAlone(St.st_gid, St.st_uid);
 }
 
+namespace {
+// Whom the mode bits let write a folder besides its owner.
+TRenamers modeWriters(const struct stat &Folder, uid_t Trusted)
+{
+    if (Folder.st_mode & S_IWOTH)
+        return TRenamers::Others;
+    return (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid, Trusted) : TRenamers::None;
+}
+} // namespace
+
 TRenamers WhoElseMayRename(const struct stat &Folder)
 {
     if (!OwnStep(Folder.st_uid))
         return TRenamers::Owner;
-    if (!OthersMayWrite(Folder) || (Folder.st_mode & S_ISVTX))
-        return TRenamers::None;
-    return (Folder.st_mode & S_IWOTH) ? TRenamers::Others : TRenamers::Group;
+    return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder, uid_t(0));
 }
 
-bool OthersMayRename(const struct stat &Folder)
+TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo, bool ProgramOwnerToo)
 {
-    return WhoElseMayRename(Folder) != TRenamers::None;
+    const uid_t trusted = ProgramOwnerToo ? ProgramOwner() : uid_t(0);
+    Who = Folder.st_uid;
+    if (!OwnStep(Folder.st_uid) && Folder.st_uid != trusted)
+        return TRenamers::Owner;
+    // Whoever may write the folder while it lacks the sticky bit, by its
+    // access list where it has one (its group bits are then the mask).
+    if (!(Folder.st_mode & S_ISVTX)) {
+        const TAclWriter access = aclWriter(Fd, ACL_TYPE_ACCESS, Folder, trusted);
+        TRenamers by = access.By;
+        Who = access.Who;
+        if (!access.Read) {
+            by = modeWriters(Folder, trusted);
+            Who = Folder.st_gid;
+        }
+        if (by != TRenamers::None)
+            return by;
+    }
+    if (!MadeToo)
+        return TRenamers::None;
+    // Whoever the default list lets write what is made in it.
+    const TAclWriter made = aclWriter(Fd, ACL_TYPE_DEFAULT, Folder, trusted);
+    Who = made.Who;
+    return made.By;
 }
 
 bool OwnFileStat(const struct stat &File)
@@ -149,4 +270,11 @@ QString WhyLeftKey(TNameRead Result)
     default:
         return QString();
     }
+}
+
+bool OthersMayRenameAt(int Fd)
+{
+    struct stat st {};
+    unsigned who = 0;
+    return ::fstat(Fd, &st) != 0 || WhoElseMayRenameAt(Fd, st, who) != TRenamers::None;
 }

@@ -50,14 +50,29 @@ bool GroupOfOwnerAlone(gid_t Gid, uid_t Owner);
 // group that is not the owner's alone.
 bool OthersMayWrite(const struct stat &St);
 // Who besides this user and root may rename or replace what lies in a
-// folder: None; its owner (it is neither this user's nor root's); others, or
-// its group (one with a member besides its owner), who may write it while
-// it lacks the sticky bit.
-enum class TRenamers { None, Owner, Others, Group };
+// folder: None; its owner (it is neither this user's nor root's); others,
+// or its group, who may write it while it lacks the sticky bit: a group
+// that holds a user besides the folder's owner and this user (Group), or
+// one with no member at all (GroupNoMember: whoever is given it later, or a
+// program that runs with it, may write). A group of the folder's owner or
+// this user alone (a private group) is theirs. ListedUser and ListedGroup:
+// a user or group the folder's access list (POSIX ACL) names with write,
+// through its mask, while it lacks the sticky bit; or that its default
+// list lets write what is made in it, sticky or not.
+enum class TRenamers { None, Owner, Others, Group, GroupNoMember, ListedUser, ListedGroup };
+// By the mode bits alone.
 TRenamers WhoElseMayRename(const struct stat &Folder);
-// Whether another user may rename or replace what lies in the folder Folder
-// describes (WhoElseMayRename is not None).
-bool OthersMayRename(const struct stat &Folder);
+// The folder open at Fd (a path descriptor too) that Folder describes, its
+// access list counted, and with MadeToo its default list (who may write
+// what is made in it): Who is the user (Owner, ListedUser) or the group
+// (Group, GroupNoMember, ListedGroup) to name. ProgramOwnerToo: the
+// program's owner counts as root does (the folders beside the program).
+TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo = false,
+                             bool ProgramOwnerToo = false);
+// Whether another user may rename or replace what lies in the folder open
+// at Fd (WhoElseMayRenameAt is not None, its access list counted); a folder
+// that cannot be looked at counts as one they may.
+bool OthersMayRenameAt(int Fd);
 // The user's own file (TTrust::OwnFile): this user's or root's, under that
 // one name, writable by no one else.
 bool OwnFileStat(const struct stat &File);

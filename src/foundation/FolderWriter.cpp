@@ -638,10 +638,9 @@ bool unmarkedFolderGone(int Fd, const QByteArray &Name)
 
 void DropGoneWorkFolders(const TFolder &Dir, const QStringList &Patterns)
 {
-    struct stat dir {};
     // Where another user may rename entries, any folder of the user's may
     // have been renamed to a work folder's name: nothing there is emptied.
-    if (!Dir.IsOpen() || ::fstat(Dir.Fd(), &dir) != 0 || OthersMayRename(dir))
+    if (!Dir.IsOpen() || OthersMayRenameAt(Dir.Fd()))
         return;
     const int parent = Dir.Fd();
     QList<QByteArray> patterns;

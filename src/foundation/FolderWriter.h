@@ -219,7 +219,7 @@ private:
 // machine. Everything else stays: a folder of another user's or without the
 // mark and tag (an empty one too) whatever its name, one whose mark names
 // another machine or cannot be read, and everything in a Dir where another
-// user may rename entries (OthersMayRename).
+// user may rename entries (OthersMayRenameAt).
 void DropGoneWorkFolders(const TFolder &Dir, const QStringList &Patterns);
 // Removes from Dir what writers killed before their rename left there.
 void DropGoneWriteFolders(const TFolder &Dir);

@@ -98,7 +98,8 @@ int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
         const bool linkItself = std::exchange(atLink, false);
         if (::fstat(at, &st) != 0)
             return fail(errno);
-        if (!linkItself && OthersMayRename(st)) {
+        unsigned who = 0;
+        if (!linkItself && WhoElseMayRenameAt(at, st, who) != TRenamers::None) {
             if (OwnStep(st.st_uid))
                 WayOpen = folderPath(at);
             return fail(ELOOP);
@@ -221,7 +222,7 @@ TFolder::~TFolder()
 TFolder::TFolder(TFolder &&Other) noexcept
     : FFd(std::exchange(Other.FFd, -1)), FError(Other.FError), FLinkRefused(Other.FLinkRefused),
       FLinkWayOpen(std::move(Other.FLinkWayOpen)),
-      FShown(std::move(Other.FShown))
+      FShown(std::move(Other.FShown)), FWhyRefused(std::move(Other.FWhyRefused))
 {
 }
 
@@ -234,6 +235,7 @@ TFolder &TFolder::operator=(TFolder &&Other) noexcept
         FLinkRefused = Other.FLinkRefused;
         FLinkWayOpen = std::move(Other.FLinkWayOpen);
         FShown = std::move(Other.FShown);
+        FWhyRefused = std::move(Other.FWhyRefused);
     }
     return *this;
 }
@@ -322,6 +324,7 @@ TFolder TFolder::Duplicate() const
     f.take(fd, errno, FShown);
     f.FLinkRefused = FLinkRefused;
     f.FLinkWayOpen = FLinkWayOpen;
+    f.FWhyRefused = FWhyRefused;
     return f;
 }
 
@@ -342,7 +345,7 @@ QString TFolder::At(const QString &Name) const
 
 QString TFolder::WhyNotOpenKey() const
 {
-    if (FFd >= 0)
+    if (FFd >= 0 || FWhyRefused)
         return QString();
     if (FLinkRefused)
         return FLinkWayOpen.isEmpty() ? QStringLiteral("FolderLinkRefused") : QStringLiteral("FolderLinkWayOpen");
@@ -351,7 +354,7 @@ QString TFolder::WhyNotOpenKey() const
 
 QStringList TFolder::WhyNotOpenArgs() const
 {
-    if (FFd >= 0)
+    if (FFd >= 0 || FWhyRefused)
         return {};
     const QString name = QDir::toNativeSeparators(FShown);
     if (FLinkRefused && !FLinkWayOpen.isEmpty())
@@ -363,6 +366,8 @@ QStringList TFolder::WhyNotOpenArgs() const
 
 QString TFolder::WhyNotOpen() const
 {
+    if (FFd < 0 && FWhyRefused)
+        return FWhyRefused();
     const QStringList args = WhyNotOpenArgs();
     const std::vector<TFormatArg> values(args.cbegin(), args.cend());
     return FFd >= 0 ? QString() : VadFormat(Translate(WhyNotOpenKey()), values.data(), int(values.size()));
@@ -403,6 +408,16 @@ const TFolder &ProgramFolder(const QString &Path)
         }
     folders.Held.push_back(std::make_unique<TFolder>(TFolder::Hold(key)));
     return *folders.Held.back();
+}
+
+void RefuseProgramFolder(const QString &Path, std::function<QString()> Why)
+{
+    TProgramFolders &folders = programFolders();
+    auto refused = std::make_unique<TFolder>();
+    refused->take(-1, EPERM, withSlash(Path));
+    refused->FWhyRefused = std::move(Why);
+    QMutexLocker locked(&folders.Lock);
+    folders.Held.push_back(std::move(refused));
 }
 
 QString ProgramFolderAt(const QString &Path)
@@ -458,6 +473,7 @@ TFolder FolderAt(const QString &Dir)
             from.take(-1, best->Error(), shown);
             from.FLinkRefused = best->LinkRefused();
             from.FLinkWayOpen = best->LinkWayOpen();
+            from.FWhyRefused = best->FWhyRefused;
             return from;
         }
         if (best) {
@@ -519,37 +535,6 @@ QString shownText(const QString &Path)
     return slash < 0 ? folder : folder + Path.mid(slash + 1);
 }
 } // namespace
-
-TOpenWay OpenWayOf(const TFolder &Folder)
-{
-    TOpenWay way;
-    int at = Folder.IsOpen() ? ::openat(Folder.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
-    while (at >= 0) {
-        struct stat st {};
-        if (::fstat(at, &st) != 0)
-            break;
-        way.By = WhoElseMayRename(st);
-        if (way) {
-            way.Folder = withSlash(folderPath(at));
-            way.Owner = st.st_uid;
-            way.Group = st.st_gid;
-            break;
-        }
-        // Up to "/", which is its own parent.
-        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat parent {};
-        if (up < 0 || ::fstat(up, &parent) != 0 || SameEntry(parent, st)) {
-            if (up >= 0)
-                ::close(up);
-            break;
-        }
-        ::close(at);
-        at = up;
-    }
-    if (at >= 0)
-        ::close(at);
-    return way;
-}
 
 int OpenFolderAt(int DirFd, const QByteArray &Name)
 {

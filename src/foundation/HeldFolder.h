@@ -9,6 +9,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 // A name shown to the user (a folder's, a file's): words for a message, never
 // a path. No file call takes it; what needs a file takes the held folder and
@@ -76,9 +77,13 @@ public:
     QString At(const QString &Name) const;
     // The same for any folder open at DirFd.
     static QString AtFd(int DirFd);
+    // The start's rule kept it closed (RefuseProgramFolder): another user
+    // may change it.
+    bool Refused() const { return bool(FWhyRefused); }
     // The interface's words for a folder that could not be held or opened,
     // naming it; empty when open. As the key of the words and their values,
-    // for what says it later, in the language of that moment.
+    // for what says it later, in the language of that moment (a folder the
+    // start's rule refused has its own words: no key).
     QString WhyNotOpen() const;
     QString WhyNotOpenKey() const;
     QStringList WhyNotOpenArgs() const;
@@ -86,6 +91,7 @@ public:
 protected:
     friend TFolder FolderAt(const QString &Dir);
     friend const TFolder &ProgramFolder(const QString &Path);
+    friend void RefuseProgramFolder(const QString &Path, std::function<QString()> Why);
     // Takes Fd (-1 with Error) as the folder shown as Shown.
     void take(int Fd, int Error, const QString &Shown);
     void take(int Fd, int Error, const TShownName &Shown);
@@ -100,21 +106,8 @@ private:
     bool FLinkRefused = false;
     QString FLinkWayOpen;
     QString FShown;
+    std::function<QString()> FWhyRefused;
 };
-
-// What lets another user rename or remove what a folder holds: the first
-// folder from it up to "/" that does (WhoElseMayRename), the folder itself
-// first. By is None where no folder on the way does.
-struct TOpenWay {
-    TRenamers By = TRenamers::None;
-    QString Folder; // that folder where the system finds it now, ending with "/"
-    uid_t Owner = 0;
-    gid_t Group = 0;
-    explicit operator bool() const { return By != TRenamers::None; }
-};
-// Walked from the held folder up through "..", one descriptor at a time:
-// the folders that hold it now, whatever its name was.
-TOpenWay OpenWayOf(const TFolder &Folder);
 
 // The program folder held for Path (ending with "/"): held (TFolder::Hold) at
 // the first call for that path and kept for the whole run; one that was not
@@ -122,6 +115,10 @@ TOpenWay OpenWayOf(const TFolder &Folder);
 // refused (another user's link at its name) stays refused.
 // The documents, temporary and backup folders are held so at the start.
 const TFolder &ProgramFolder(const QString &Path);
+// Path (ending with "/") is not to be used: ProgramFolder(Path) is from now
+// on a folder that stays closed for the run, whose WhyNotOpen() is what Why
+// says, put into words when asked.
+void RefuseProgramFolder(const QString &Path, std::function<QString()> Why);
 // ProgramFolder(Path).At(): the program folder through its descriptor, for
 // what takes a path; a path through a descriptor already stays as it is.
 // Where the folder could not be held, a path that names nothing, so that

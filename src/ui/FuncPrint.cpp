@@ -55,7 +55,8 @@ int openPrivateFolder(const QString &Path, bool Create, QString &Bad)
     const QStringList parts = Path.split(u'/', Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         at += part + u'/';
-        if (OthersMayRename(st)) {
+        unsigned who = 0;
+        if (WhoElseMayRenameAt(fd, st, who) != TRenamers::None) {
             ::close(fd);
             Bad = at;
             return -1;

@@ -256,7 +256,11 @@ void TMessageBoxFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1
 
 void TMessageBoxFrame::FrameResize()
 {
-    const int width = std::min(kPanelWidth, std::max(100, this->width() - 2 * kWindowMargin));
+    // As wide as its words need, the window's width at most: a long notice
+    // reads in lines as long as the window allows, not in a narrow column.
+    const int room = std::max(100, this->width() - 2 * kWindowMargin);
+    const int words = static_cast<TWrapLabel *>(CaptionLabel)->NaturalWidth() + 2 * kBoxMargin;
+    const int width = std::min(room, std::max(kPanelWidth, words));
     OkButton->move((width - OkButton->width()) / 2, OkButton->y());
     fitPanel(*this, FCaptionScroll, width, kBoxMargin, FLeastHeight, {OkButton});
     TVadFrame::FrameResize();

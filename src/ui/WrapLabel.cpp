@@ -50,6 +50,17 @@ QSize TWrapLabel::sizeHint() const
     return QSize(kHintWidth, heightForWidth(kHintWidth));
 }
 
+int TWrapLabel::NaturalWidth() const
+{
+    const QMargins m = contentsMargins();
+    QTextLayout l;
+    layoutText(l, 1.0e6);
+    qreal widest = 0;
+    for (int i = 0; i < l.lineCount(); ++i)
+        widest = std::max(widest, l.lineAt(i).naturalTextWidth());
+    return int(std::ceil(widest)) + m.left() + m.right();
+}
+
 QSize TWrapLabel::minimumSizeHint() const
 {
     // Any width holds the text: a line breaks anywhere when it must.

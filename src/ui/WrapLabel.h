@@ -13,6 +13,8 @@ public:
     int heightForWidth(int Width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width the text takes with no line wrapped: its longest line.
+    int NaturalWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,7 +1,8 @@
-// Documents passed over at the start (another user's link at its name): the
-// menu's 備份資料 and 還原資料 open no screen. A box says that nothing can be
-// backed up or restored, names the folder, why it was passed over and what
-// to do, in Traditional and in Simplified.
+// Documents passed over at the start for the user's data folder, which lies
+// in a folder anyone may write: the records stay closed, and the menu's
+// 備份資料 and 還原資料 open no screen. A box says that nothing can be backed
+// up or restored, names the folder, why it is not used and what to do, in
+// Traditional and in Simplified.
 #include "KeyWalk.h"
 #include "MessageBoxProbe.h"
 #include "ProgramChild.h"
@@ -30,24 +31,21 @@
 
 TEST(BackupDocsPassedOver, NoScreenAndTheBoxNamesTheFolder)
 {
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "needs root to play the other user";
-    const passwd *other = ::getpwnam("nobody");
-    ASSERT_NE(other, nullptr);
     apptest::TNetworkGuard guard;
     QTemporaryDir base;
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     const QString program = base.path() + QStringLiteral("/velmora");
-    const QString theirs = base.path() + QStringLiteral("/theirs/Documents");
-    ASSERT_TRUE(QDir().mkpath(program));
-    ASSERT_TRUE(QDir().mkpath(theirs));
-    const QByteArray link = QFile::encodeName(program + QStringLiteral("/Documents"));
-    ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), link.constData()), 0);
-    ASSERT_EQ(::lchown(link.constData(), other->pw_uid, other->pw_gid), 0);
+    const QString open = base.path() + QStringLiteral("/share");
+    for (const QString &d : {QString(program + QStringLiteral("/Documents")), open}) {
+        ASSERT_TRUE(QDir().mkpath(d));
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0777), 0);
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(open));
     AppInit(program);
+    qunsetenv("XDG_DATA_HOME");
     DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
-    ASSERT_TRUE(DocFolder().LinkRefused());
-    const QString folder = QDir::toNativeSeparators(program + QStringLiteral("/Documents/"));
+    ASSERT_TRUE(DocFolder().Refused());
+    const QString folder = QDir::toNativeSeparators(open + u'/');
 
     auto f = keywalk::start();
     // The start's own notice first.
@@ -68,9 +66,9 @@ TEST(BackupDocsPassedOver, NoScreenAndTheBoxNamesTheFolder)
             TVadFrame *box = msgtest::shownBox();
             ASSERT_NE(box, nullptr) << "nothing was said";
             const QString said = box->CaptionLabel->text();
-            EXPECT_EQ(said, Translate(QStringLiteral("BackupNoDocFolder")) + u'\n' +
-                                VadFormat(Translate(QStringLiteral("FolderLinkRefused")), {folder}));
-            EXPECT_TRUE(said.contains(folder)) << said.toStdString();
+            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupNoDocFolder")) + u'\n')) << said.toStdString();
+            EXPECT_EQ(said.count(VadFormat(Translate(QStringLiteral("FolderWhyOthers")), {folder})), 1) << said.toStdString();
+            EXPECT_TRUE(said.contains(Translate(QStringLiteral("FolderTodoOpen")))) << said.toStdString();
             const QString backup = lang ? QStringLiteral("备份") : QStringLiteral("備份");
             const QString wrong = lang ? QStringLiteral("備份") : QStringLiteral("备份");
             EXPECT_TRUE(said.contains(backup) && !said.contains(wrong)) << said.toStdString();

@@ -1,10 +1,10 @@
 // A program folder shared on a machine (1777), where another user has put a
 // link at the name Documents/ or Backup/ before the runner's first start, to
 // the runner's own private data folder: its options carry a mark, its backup archive too. The
-// start says the folder was not used; a backup packs nothing of the private
-// folder and the restore list offers none of its archives. The user's own
-// link (Documents/ or Backup/ on a second disk) keeps working: start, backup
-// and restore.
+// start passes the link over for the user's data folder and says so; a backup
+// packs nothing of the private folder and the restore list offers none of
+// its archives. The user's own link (Documents/ or Backup/ on a second disk)
+// keeps working: start, backup and restore.
 #include "BackupTestUtil.h"
 #include "MarkedPrivateFiles.h"
 #include "ProgramChild.h"
@@ -162,22 +162,19 @@ TEST(AppLinkedFolders, AnotherUsersLinkAtAFolderLeadsToNothingPrivateTheUsersOwn
         {
             TDidIriz root(1, true);
             DidIriz1 = &root;
-            QStringList refused;
-            for (const auto &n : root.StartNotes)
-                if (n.Key == QLatin1String("FolderLinkRefused"))
-                    refused << n.Args;
-            QStringList expected;
-            if (c.documents == TAt::TheirLink)
-                expected << QDir::toNativeSeparators(program + QStringLiteral("/Documents/"));
-            if (c.backup == TAt::TheirLink)
-                expected << QDir::toNativeSeparators(program + QStringLiteral("/Backup/"));
-            EXPECT_EQ(refused, expected);
+            // Another user's link is passed over for the user's data folder, said.
+            const QString notes = root.StartNotesText();
+            for (const auto &[name, at] : {std::pair{QStringLiteral("Documents"), c.documents}, std::pair{QStringLiteral("Backup"), c.backup}}) {
+                const QString why = VadFormat(Translate(QStringLiteral("FolderWhyLink")),
+                                              {QDir::toNativeSeparators(program + u'/' + name + u'/'), QStringLiteral("nobody")});
+                EXPECT_EQ(notes.count(why), at == TAt::TheirLink ? 1 : 0) << notes.toStdString();
+            }
 
             root.SysOp->BackupItem = {true, true, true};
             TScreen screen;
             const QString backup = screen.run(TBackupType::Backup);
             const bool backedUp = backup.startsWith(Translate(QStringLiteral("BackupOk")));
-            EXPECT_EQ(backedUp, c.documents != TAt::TheirLink && c.backup != TAt::TheirLink) << backup.toStdString();
+            EXPECT_TRUE(backedUp) << backup.toStdString();
             const QStringList listed = screen.listed();
             EXPECT_EQ(listed.contains(kPrivateZip), c.offered) << listed.join(u' ').toStdString();
             EXPECT_EQ(listed.contains(kZip), backedUp) << listed.join(u' ').toStdString();

@@ -1,18 +1,29 @@
 // Documents, tmp and Backup beside a program run from its own folder, as a
-// user other than root meets them. One that the user may write and that
-// another user may also change (another user's, or one others or a group
-// holding other users may write without the sticky bit, itself or a folder
-// on its way) is passed over: the user's data folder holds the user's files,
-// the start names the folder, why and what to do, and the records there stay
-// as they were. A folder of the user's private group, a sticky folder of
-// root's and another user's folder the user may only read are used as ever.
+// user other than root meets them. One serves only where it can do its job
+// for the user and no other user may rename or remove what it holds: one
+// that another user may change (another user's, or one others, a group
+// holding other users or a user its access list names may write without
+// the sticky bit, itself or a folder on its way), a link at its name, one
+// that cannot be made and a tmp or Backup the user cannot write are passed
+// over: the user's data folder holds the user's files in folders of the
+// user's own, the start says once which folders, why and what to do, each
+// folder named once, and what the passed-over folder holds stays as it was.
+// A folder of the user's private group, a sticky folder of root's and
+// root's read-only records folder are used as ever. The user's data folder
+// is judged the same way: where another user may change it, the records
+// stay closed, and the start says why and what to do.
+#include "KeyWalk.h"
 #include "app/ProgramChild.h"
 #include "core/SoftSysOp.h"
+#include "foundation/ProgramFolderPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtSql/QSqlDatabase>
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -20,11 +31,16 @@
 
 namespace {
 
-// Who owns a folder, its group and its mode.
+// What stands at a folder's name: a folder of Owner and Group with Mode
+// (and the access list entries Acl gives it, as setfacl -m takes them),
+// nothing, or a link of Owner to a folder of Owner's elsewhere.
+enum class TAt { Folder, Nothing, Link };
 struct TSetUp {
     const char *Owner;
     const char *Group;
     mode_t Mode;
+    const char *Acl = nullptr;
+    TAt At = TAt::Folder;
 };
 
 void setUp(const QString &Folder, const TSetUp &S)
@@ -33,65 +49,131 @@ void setUp(const QString &Folder, const TSetUp &S)
     const group *gr = ::getgrnam(S.Group);
     ASSERT_TRUE(pw && gr) << S.Owner << ':' << S.Group;
     const QByteArray path = QFile::encodeName(Folder);
+    if (S.At != TAt::Folder)
+        ASSERT_TRUE(QDir(Folder).removeRecursively());
+    if (S.At == TAt::Nothing)
+        return;
+    if (S.At == TAt::Link) {
+        const QString theirs = Folder + QStringLiteral(".theirs");
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), pw->pw_uid, gr->gr_gid), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), path.constData()), 0);
+        ASSERT_EQ(::lchown(path.constData(), pw->pw_uid, gr->gr_gid), 0);
+        return;
+    }
     ASSERT_EQ(::chown(path.constData(), pw->pw_uid, gr->gr_gid), 0);
     ASSERT_EQ(::chmod(path.constData(), S.Mode), 0);
+    if (S.Acl)
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(S.Acl), Folder}), 0)
+            << "setfacl (Debian's acl) " << S.Acl;
 }
 
 constexpr TSetUp kRoots{"root", "root", 0755};
 constexpr TSetUp kNobodys{"nobody", "nogroup", 0755};
+constexpr TSetUp kDaemons{"daemon", "daemon", 0755};
+constexpr TSetUp kNothing{"root", "root", 0, nullptr, TAt::Nothing};
+
+// How often Text names Path: where it is followed by no more of a path.
+int namedTimes(const QString &Text, const QString &Path)
+{
+    int n = 0;
+    for (qsizetype at = Text.indexOf(Path); at >= 0; at = Text.indexOf(Path, at + 1)) {
+        const qsizetype end = at + Path.size();
+        if (end >= Text.size() || !(Text[end].isLetterOrNumber() || Text[end] == u'/' || Text[end] == u'.'))
+            ++n;
+    }
+    return n;
+}
+
+// Whether another user could write the file or folder at Path: by its mode
+// (others, or a group besides the owner's alone) or an access list of more
+// than the mode.
+bool othersMayWrite(const QString &Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & S_IWOTH) || (st.st_mode & S_IWGRP) || ::acl_extended_file(QFile::encodeName(Path).constData()) == 1;
+}
 
 } // namespace
 
-TEST(AppPassedOverFolders, AFolderAnotherUserMayChangeIsPassedOverForTheUsersDataFolder)
+TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersDataFolder)
 {
     const bool nobody = ::getpwnam("nobody") != nullptr;
     const passwd *daemonUser = ::getpwnam("daemon");
     const group *daemonGroup = ::getgrnam("daemon");
     if (!apptest::runningAsRoot() || !nobody || !daemonUser || !daemonGroup ||
-        daemonUser->pw_gid != daemonGroup->gr_gid || (daemonGroup->gr_mem && daemonGroup->gr_mem[0]))
+        daemonUser->pw_gid != daemonGroup->gr_gid || (daemonGroup->gr_mem && daemonGroup->gr_mem[0]) ||
+        !::getgrnam("users") || !::getpwnam("_apt"))
         GTEST_SKIP() << "needs root and Debian's users to play two other users";
-    const uid_t daemonUid = daemonUser->pw_uid;
-    const gid_t daemonGid = daemonGroup->gr_gid;
     const char *const kNames[] = {"Documents", "tmp", "Backup"};
-    enum TOpen { None, Above, Program, Docs, Temp, Back };
+    // The folder the words say lets another user change them.
+    enum TNamed { None, Above, Program, Docs, Temp, Back, Each };
     struct TCase {
         const char *What;
         const char *Runner; // who starts the program (nobody's group is nogroup, daemon's daemon)
         TSetUp AboveSetUp, ProgramSetUp, DocsSetUp, TempSetUp, BackupSetUp;
         const char *PassedOver; // of Documents, tmp and Backup ("" none)
-        TOpen Open;             // the folder said to let another user change them
-        const char *Key;        // the note's words
+        TNamed Named;           // the folder the words name for why
+        const char *Why;        // the words of why
         const char *Name;       // the user or group named in them
-        bool RecordsTheirs = false; // the records are daemon's, for the runner to read
+        const char *RecordsOwner = nullptr; // the records are this user's (0644), for the runner to read
+        bool NewRecords = false;            // none are there: the start makes them
+        mode_t Umask = 022;
     };
     const TCase cases[] = {
         {"the runner's own folders", "nobody", kRoots, kRoots, kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
         {"Documents anyone may write", "nobody", kRoots, kRoots, {"nobody", "nogroup", 0777}, kNobodys, kNobodys,
-         "Documents", Docs, "FolderPassedOverOthers", nullptr},
-        {"Documents a shared group may write", "nobody", kRoots, kRoots, {"nobody", "nogroup", 0775}, kNobodys,
-         kNobodys, "Documents", Docs, "FolderPassedOverGroup", "nogroup"},
+         "Documents", Docs, "FolderWhyOthers", nullptr},
+        {"Documents a group holding other users may write", "nobody", kRoots, kRoots, {"nobody", "nogroup", 0775},
+         kNobodys, kNobodys, "Documents", Docs, "FolderWhyGroup", "nogroup"},
+        {"Documents a group without members may write", "nobody", kRoots, kRoots, {"nobody", "users", 0775},
+         kNobodys, kNobodys, "Documents", Docs, "FolderWhyGroupNoMember", "users"},
         {"Documents the runner's private group may write", "daemon", kRoots, kRoots, {"daemon", "daemon", 0775},
          {"daemon", "daemon", 0775}, {"daemon", "daemon", 0755}, "", None, nullptr, nullptr},
+        {"root's Documents of the runner's private group", "daemon", kRoots, kRoots, {"root", "daemon", 0775},
+         {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "", None, nullptr, nullptr},
         {"root's Documents anyone may write, with the sticky bit", "nobody", kRoots, kRoots, {"root", "root", 01777},
          kNobodys, kNobodys, "", None, nullptr, nullptr},
         {"root's Documents anyone may write but not list", "nobody", kRoots, kRoots, {"root", "root", 0733}, kNobodys,
-         kNobodys, "Documents", Docs, "FolderPassedOverOthers", nullptr},
+         kNobodys, "Documents", Docs, "FolderWhyOthers", nullptr},
+        {"root's Documents with records the runner may only read", "nobody", kRoots, kRoots, kRoots, kNobodys,
+         kNobodys, "", None, nullptr, nullptr, "root"},
         {"another user's Documents the runner may only read", "nobody", kRoots, kRoots, {"daemon", "daemon", 0755},
-         kNobodys, kNobodys, "", None, nullptr, nullptr, true},
+         kNobodys, kNobodys, "Documents", Docs, "FolderWhyOwner", "daemon", "daemon"},
         {"another user's Documents anyone may write, with the sticky bit", "nobody", kRoots, kRoots,
-         {"daemon", "daemon", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderPassedOverOwner", "daemon"},
+         {"daemon", "daemon", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyOwner", "daemon"},
+        {"Documents whose access list lets another user write", "daemon", kRoots, kRoots,
+         {"daemon", "daemon", 0755, "u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyListedUser",
+         "nobody"},
+        {"Documents whose default access list lets another user write what is made", "daemon", kRoots, kRoots,
+         {"daemon", "daemon", 0755, "d:u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyListedUser",
+         "nobody"},
+        {"another user's link at Documents", "nobody", kRoots, {"root", "root", 01777},
+         {"daemon", "daemon", 0755, nullptr, TAt::Link}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyLink",
+         "daemon"},
+        {"a second user of a shared program folder", "nobody", kRoots, {"root", "root", 01777},
+         {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "Documents tmp Backup",
+         Each, "FolderWhyOwner", "daemon", "daemon"},
+        {"only root's sticky Documents in root's program folder", "nobody", kRoots, kRoots, {"root", "root", 01777},
+         kNothing, kNothing, "tmp Backup", Program, "FolderWhyNotMade", nullptr},
+        {"root's tmp and Backup the runner may not write", "nobody", kRoots, kRoots, kNobodys, kRoots, kRoots,
+         "tmp Backup", Each, "FolderWhyNotWritable", nullptr},
         {"tmp anyone may write", "nobody", kRoots, kRoots, kNobodys, {"nobody", "nogroup", 0777}, kNobodys, "tmp",
-         Temp, "FolderPassedOverOthers", nullptr},
-        {"root's Backup a shared group may write", "nobody", kRoots, kRoots, kNobodys, kNobodys,
-         {"root", "nogroup", 0775}, "Backup", Back, "FolderPassedOverGroup", "nogroup"},
+         Temp, "FolderWhyOthers", nullptr},
+        {"root's Backup a group holding other users may write", "nobody", kRoots, kRoots, kNobodys, kNobodys,
+         {"root", "nogroup", 0775}, "Backup", Back, "FolderWhyGroup", "nogroup"},
         {"a program folder anyone may write", "nobody", kRoots, {"root", "root", 0777}, kNobodys, kNobodys, kNobodys,
-         "Documents tmp Backup", Program, "FolderPassedOverOthers", nullptr},
+         "Documents tmp Backup", Program, "FolderWhyOthers", nullptr},
         {"root's program folder anyone may write, with the sticky bit", "nobody", kRoots, {"root", "root", 01777},
          kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
+        {"a first start in a sticky program folder, umask 002, a group holding other users", "nobody", kRoots,
+         {"root", "root", 01777}, kNothing, kNothing, kNothing, "", None, nullptr, nullptr, nullptr, true, 002},
         {"a folder on the way anyone may write", "nobody", {"root", "root", 0777}, kRoots, kNobodys, kNobodys,
-         kNobodys, "Documents tmp Backup", Above, "FolderPassedOverOthers", nullptr},
+         kNobodys, "Documents tmp Backup", Above, "FolderWhyOthers", nullptr},
         {"another user's folder on the way", "nobody", {"daemon", "daemon", 0755}, kRoots, kNobodys, kNobodys,
-         kNobodys, "Documents tmp Backup", Above, "FolderPassedOverOwner", "daemon"},
+         kNobodys, "Documents tmp Backup", Above, "FolderWhyOwner", "daemon"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -106,17 +188,15 @@ TEST(AppPassedOverFolders, AFolderAnotherUserMayChangeIsPassedOverForTheUsersDat
         const QString above = QFileInfo(folders.base.path()).canonicalFilePath() + u'/';
         const QString home = folders.home.path();
         const QString data = home + QStringLiteral("/.local/share/Velmora/");
-        apptest::TProgramChild start(folders.program, home, 2);
-        start.setWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=") + QLatin1String(c.Runner),
-                          QStringLiteral("--regid=") + QString::number(runnerGid), QStringLiteral("--clear-groups")});
         // Everything the runner's, then each folder as the row has it.
         const QString owner = QString::fromLatin1(c.Runner) + u':' +
                               QString::fromLocal8Bit(::getgrgid(runnerGid)->gr_name);
         for (const QString &d : {program, home})
             ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), owner, d}), 0);
-        if (c.RecordsTheirs) {
+        if (c.RecordsOwner) {
+            const passwd *pw = ::getpwnam(c.RecordsOwner);
             const QByteArray records = QFile::encodeName(program + QStringLiteral("Documents/VadBir.sqlite"));
-            ASSERT_EQ(::chown(records.constData(), daemonUid, daemonGid), 0);
+            ASSERT_EQ(::chown(records.constData(), pw->pw_uid, pw->pw_gid), 0);
             ASSERT_EQ(::chmod(records.constData(), 0644), 0);
         }
         ASSERT_NO_FATAL_FAILURE(setUp(above, c.AboveSetUp));
@@ -124,57 +204,260 @@ TEST(AppPassedOverFolders, AFolderAnotherUserMayChangeIsPassedOverForTheUsersDat
         const TSetUp *sets[] = {&c.DocsSetUp, &c.TempSetUp, &c.BackupSetUp};
         for (int i = 0; i < 3; ++i)
             ASSERT_NO_FATAL_FAILURE(setUp(program + QLatin1String(kNames[i]), *sets[i]));
-        const QString docs = program + QStringLiteral("Documents/");
-        const auto docsBefore = apptest::folderState(docs);
+        QMap<QString, QMap<QString, QString>> before;
+        for (const char *name : kNames)
+            before[QLatin1String(name)] = apptest::folderState(program + QLatin1String(name) + u'/');
         const int lang = TSysOp().LangID;
+        // Where the folders are given back for the temporary folders' removal.
+        const auto putBack = qScopeGuard([&folders] {
+            ::chmod(QFile::encodeName(folders.base.path()).constData(), 0700);
+            ::chown(QFile::encodeName(folders.base.path()).constData(), 0, 0);
+        });
 
-        start.run();
-        // The folders put back for the temporary folders' removal.
-        ::chmod(QFile::encodeName(folders.base.path()).constData(), 0700);
-        ::chown(QFile::encodeName(folders.base.path()).constData(), 0, 0);
-        const std::string said = start.err().toStdString() + start.out().toStdString();
-        EXPECT_TRUE(start.endedWell()) << said;
+        // Started twice: what the first start says is not said again.
+        QString said[2];
+        for (int run = 0; run < 2; ++run) {
+            apptest::TProgramChild start(folders.program, home, 2);
+            start.setWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=") + QLatin1String(c.Runner),
+                              QStringLiteral("--regid=") + QString::number(runnerGid), QStringLiteral("--clear-groups")});
+            const mode_t was = ::umask(c.Umask);
+            start.run();
+            ::umask(was);
+            said[run] = start.err();
+            const std::string all = start.err().toStdString() + start.out().toStdString();
+            EXPECT_TRUE(start.endedWell()) << all;
+            // The records passed over stay as they were; a new set is shown.
+            const bool docsOver = QString::fromLatin1(c.PassedOver).contains(QStringLiteral("Documents"));
+            if (docsOver || c.NewRecords) {
+                EXPECT_EQ(start.paintedPersons(), 30) << all;
+                const QString docs = docsOver ? data + QStringLiteral("Documents/") : program + QStringLiteral("Documents/");
+                EXPECT_EQ(apptest::ownerOf(docs + QStringLiteral("VadBir.sqlite")), long(runnerUid));
+            } else {
+                EXPECT_EQ(start.shownRecords(), whole) << all;
+                EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Documents/VadBir.sqlite")));
+            }
+        }
+        const std::string all = said[0].toStdString();
 
         const QStringList passed = QString::fromLatin1(c.PassedOver).split(u' ', Qt::SkipEmptyParts);
-        const QString open = c.Open == Above     ? above
-                             : c.Open == Program ? program
-                             : c.Open == Docs    ? docs
-                             : c.Open == Temp    ? program + QStringLiteral("tmp/")
-                                                 : program + QStringLiteral("Backup/");
-        // What every such note says after the folder's name.
-        QString passedWords;
-        for (const char *key : {"FolderPassedOverOthers", "FolderPassedOverGroup", "FolderPassedOverOwner"}) {
-            const QString words = apptest::textIn(lang, key, {QStringLiteral("\x01"), QStringLiteral("\x01"),
-                                                              QStringLiteral("\x01"), QStringLiteral("\x01")})
-                                      .section(u'\x01', 1, 1);
-            qsizetype same = 0;
-            while (same < words.size() && same < passedWords.size() && words[same] == passedWords[same])
-                ++same;
-            passedWords = passedWords.isNull() ? words : words.left(same);
+        QStringList named;
+        for (const char *name : kNames)
+            if (c.Named == Each && passed.contains(QLatin1String(name)))
+                named << program + QLatin1String(name) + u'/';
+        if (c.Named != Each && c.Named != None)
+            named << (c.Named == Above     ? above
+                      : c.Named == Program ? program
+                      : c.Named == Docs    ? program + QStringLiteral("Documents/")
+                      : c.Named == Temp    ? program + QStringLiteral("tmp/")
+                                           : program + QStringLiteral("Backup/"));
+        // Why, once for each folder it names, and nothing of it at the next start.
+        for (const QString &n : named) {
+            // Up to the system's words where it quotes them.
+            const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(n), c.Name ? QString::fromLatin1(c.Name) : QStringLiteral("\x01")})
+                                    .section(u'\x01', 0, 0);
+            EXPECT_EQ(said[0].count(why), 1) << all << "\nexpected: " << why.toStdString();
+            EXPECT_EQ(said[1].count(why), 0) << said[1].toStdString();
         }
-        ASSERT_GT(passedWords.size(), 4);
-        EXPECT_EQ(start.err().count(passedWords), passed.size()) << said;
+        // Each folder passed over, and where its files are kept, named once.
         for (const char *name : kNames) {
             SCOPED_TRACE(name);
             const bool over = passed.contains(QLatin1String(name));
-            // The user's data folder has the folder exactly where it was passed over.
-            EXPECT_EQ(QFileInfo(data + QLatin1String(name)).isDir(), over);
-            if (!over)
-                continue;
-            const QString note = apptest::textIn(lang, c.Key,
-                                                 {QDir::toNativeSeparators(program + QLatin1String(name) + u'/'),
-                                                  QDir::toNativeSeparators(data + QLatin1String(name) + u'/'),
-                                                  QDir::toNativeSeparators(open), QString::fromLatin1(c.Name)});
-            EXPECT_EQ(start.err().count(note), 1) << said << "\nexpected: " << note.toStdString();
+            const QString beside = program + QLatin1String(name) + u'/';
+            if (over) {
+                EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(beside)), 1) << all;
+            }
+            // The user's data folder has the folder exactly where it was passed over, the runner's alone.
+            const QString instead = data + QLatin1String(name) + u'/';
+            EXPECT_EQ(QFileInfo(instead).isDir(), over);
+            if (over) {
+                EXPECT_EQ(apptest::ownerOf(instead), long(runnerUid));
+                EXPECT_FALSE(othersMayWrite(instead));
+                for (const QString &f : QDir(instead).entryList(QDir::Files))
+                    EXPECT_FALSE(othersMayWrite(instead + f)) << f.toStdString();
+            }
+            // What it holds stays as it was.
+            if (over)
+                EXPECT_EQ(apptest::folderChanges(before[QLatin1String(name)], apptest::folderState(beside)), "");
+            // What the program made it made for the runner alone.
+            if (!over && c.Umask != 022)
+                EXPECT_FALSE(othersMayWrite(beside));
         }
-        // The records passed over stay as they were; a new set is shown.
-        if (passed.contains(QStringLiteral("Documents"))) {
-            EXPECT_EQ(apptest::folderChanges(docsBefore, apptest::folderState(docs)), "");
-            EXPECT_EQ(start.paintedPersons(), 30) << said;
-            EXPECT_EQ(apptest::ownerOf(data + QStringLiteral("Documents/VadBir.sqlite")), long(runnerUid));
+        // Where the files are kept: the data folder, or each folder in it.
+        if (passed.size() > 1 && c.Named != Each) {
+            EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(data)), 1) << all;
         } else {
-            EXPECT_EQ(start.shownRecords(), whole) << said;
-            EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Documents/VadBir.sqlite")));
+            for (const QString &name : passed)
+                EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(data + name + u'/')), 1) << all;
         }
+        // Nothing of the data folder where nothing was passed over, nor at the next start.
+        if (passed.isEmpty()) {
+            EXPECT_EQ(said[0].count(QDir::toNativeSeparators(data)), 0) << all;
+        }
+        EXPECT_EQ(said[1].count(QDir::toNativeSeparators(data)), 0) << said[1].toStdString();
+    }
+}
+
+// A user's records are never shown in place of others in silence: the
+// persons saved in the data folder while the documents folder beside the
+// program was passed over stay in use once that folder serves again, said
+// once, naming both, until the user moves them away as the words say.
+// Where nothing was saved meanwhile, the folder beside the program serves
+// again without a word.
+TEST(AppPassedOverFolders, RecordsSavedWhileTheFolderWasPassedOverStayInUse)
+{
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody"))
+        GTEST_SKIP() << "needs root to play the user nobody";
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a person saved while passed over" : "nothing saved while passed over");
+        const apptest::TChildFolders folders;
+        const QString whole = apptest::keepFirstPersons(3);
+        ASSERT_FALSE(whole.isEmpty());
+        const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
+        const QString docs = program + QStringLiteral("Documents/");
+        const QString home = folders.home.path();
+        const QString data = home + QStringLiteral("/.local/share/Velmora/Documents/");
+        for (const QString &d : {program, home})
+            ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
+        const int lang = TSysOp().LangID;
+        const auto start = [&](QString &Said) {
+            apptest::TProgramChild child(folders.program, home, 2, true);
+            child.run();
+            Said = child.err();
+            EXPECT_TRUE(child.endedWell()) << Said.toStdString();
+            return child.paintedPersons();
+        };
+        QString said;
+        // Passed over: anyone may write it.
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+        EXPECT_EQ(start(said), 30);
+        if (saved) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("PassedOverSave"));
+            db.setDatabaseName(data + QStringLiteral("VadBir.sqlite"));
+            ASSERT_TRUE(db.open());
+            EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('李四', 1)")));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("PassedOverSave"));
+        }
+        // The user does what the notice says.
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+        const QString kept = apptest::textIn(lang, "RecordsKeptInData",
+                                             {QDir::toNativeSeparators(docs),
+                                              QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite"))});
+        EXPECT_EQ(start(said), saved ? 31 : 3);
+        EXPECT_EQ(said.count(kept), saved ? 1 : 0) << said.toStdString() << "\nexpected: " << kept.toStdString();
+        EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite"))), saved ? 1 : 0);
+        // Said once.
+        EXPECT_EQ(start(said), saved ? 31 : 3);
+        EXPECT_EQ(said.count(QDir::toNativeSeparators(data)), 0) << said.toStdString();
+        if (!saved)
+            continue;
+        // The records moved away as the words say: the folder beside the program again.
+        ASSERT_TRUE(QFile::rename(data + QStringLiteral("VadBir.sqlite"), home + QStringLiteral("/VadBir.sqlite")));
+        EXPECT_EQ(start(said), 3);
+        EXPECT_EQ(said.count(QDir::toNativeSeparators(data)), 0) << said.toStdString();
+    }
+}
+
+// The user's data folder, or a folder on its way from the home, that
+// another user may change: the records stay closed rather than in that
+// user's reach, and every start says why, naming the folder, and what to do.
+TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
+{
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody") || !::getpwnam("daemon"))
+        GTEST_SKIP() << "needs root to play the users nobody and daemon";
+    struct TCase {
+        const char *What;
+        const char *Folder; // under the home
+        mode_t Mode;
+        const char *Acl;
+        const char *Why;
+        const char *Name;
+        const char *Todo;
+    } cases[] = {
+        {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpen"},
+        {"~/.local/share another user may write by its access list", ".local/share", 0755, "u:daemon:rwx",
+         "FolderWhyListedUser", "daemon", "FolderTodoListed"},
+        {"the data folder's Documents a group holding other users may write", ".local/share/Velmora/Documents", 0775,
+         nullptr, "FolderWhyGroup", "nogroup", "FolderTodoOpen"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const apptest::TChildFolders folders;
+        const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
+        const QString docs = program + QStringLiteral("Documents/");
+        const QString home = QFileInfo(folders.home.path()).canonicalFilePath();
+        const QString open = home + u'/' + QLatin1String(c.Folder);
+        ASSERT_TRUE(QDir().mkpath(open));
+        for (const QString &d : {program, home})
+            ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), c.Mode), 0);
+        if (c.Acl)
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.Acl), open}), 0);
+        // Passed over: another user's.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), docs}), 0);
+        const int lang = TSysOp().LangID;
+        const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(open + u'/'), c.Name ? QString::fromLatin1(c.Name) : QString()});
+        const QString todo = apptest::textIn(lang, c.Todo, {});
+        for (int run = 0; run < 2; ++run) {
+            apptest::TProgramChild child(folders.program, home, 2, true);
+            child.run();
+            const std::string said = child.err().toStdString() + child.out().toStdString();
+            EXPECT_TRUE(child.endedWell()) << said;
+            EXPECT_EQ(child.err().count(why), 1) << said << "\nexpected: " << why.toStdString();
+            EXPECT_EQ(child.err().count(todo), 1) << said;
+            EXPECT_EQ(child.err().count(apptest::textIn(lang, "DataFolderRecordsClosed", {})), 1) << said;
+            EXPECT_EQ(child.shownRecords(), QString()) << said;
+            EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/Velmora/Documents/VadBir.sqlite")));
+        }
+    }
+}
+
+// The start's notice of the folders passed over, as the user reads it: one
+// box as wide as its words need, the window's width at most, each folder
+// named once, in the interface's words (the Simplified interface's own word
+// for the sticky bit).
+TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
+{
+    apptest::TNetworkGuard guard;
+    for (const int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "Simplified" : "Traditional");
+        QTemporaryDir base;
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString program = base.path() + QStringLiteral("/velmora/");
+        for (const char *name : {"Documents", "tmp", "Backup"}) {
+            ASSERT_TRUE(QDir().mkpath(program + QLatin1String(name)));
+            ASSERT_EQ(::chmod(QFile::encodeName(program + QLatin1String(name)).constData(), 0777), 0);
+        }
+        AppInit(program);
+        DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+        ASSERT_FALSE(DocPath.startsWith(program)) << "passed over";
+        {
+            TSysOp op;
+            op.LangID = lang;
+            op.SaveToFile(TSysOp::SysOpSectPathFile(0));
+        }
+        auto f = keywalk::start();
+        TVadFrame *box = msgtest::shownBox();
+        ASSERT_NE(box, nullptr) << "nothing was said";
+        const QString said = box->CaptionLabel->text();
+        const QString dataDir = QDir::cleanPath(DocPath + QStringLiteral("..")) + u'/';
+        for (const char *name : {"Documents", "tmp", "Backup"}) {
+            EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(program + QLatin1String(name) + u'/')), 1) << said.toStdString();
+            EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(dataDir + QLatin1String(name) + u'/')), 1)
+                << said.toStdString();
+        }
+        if (lang == 1) {
+            EXPECT_TRUE(said.contains(QStringLiteral("粘滞位"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("黏滞"))) << said.toStdString();
+        }
+        // Wider than the narrow column of a short message, within the window.
+        const QRect panel(box->DialogPanel->mapTo(f.get(), QPoint(0, 0)), box->DialogPanel->size());
+        EXPECT_GT(panel.width(), f->width() / 2) << panel.width() << " of " << f->width();
+        EXPECT_TRUE(f->rect().contains(panel)) << panel.x() << ',' << panel.y() << ' ' << panel.width() << 'x' << panel.height();
+        keywalk::key(*f, Qt::Key_Return);
+        EXPECT_TRUE(testutil::waitFor([] { return msgtest::shownBox() == nullptr; }));
+        f.reset();
+        keywalk::resetTextSize();
     }
 }

@@ -344,17 +344,18 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         start.run();
         readOnly(false);
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        if (c.Docs) {
-            const QString note = c.Records ? apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
-                                           : apptest::textIn(lang, "UserFilesElsewhere",
-                                                    {QDir::toNativeSeparators(docs), QDir::toNativeSeparators(userDocs)});
-            EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
-        } else {
-            EXPECT_FALSE(start.err().contains(QStringLiteral("velmora: "))) << start.err().toStdString();
-        }
+        // Records there are used where they are, said read-only; an empty
+        // documents folder the user may not write, or none that can be made,
+        // is passed over for the user's data folder, said once.
+        const QString note = c.Records ? apptest::textIn(lang, "DocPathError", {QDir::toNativeSeparators(docs)})
+                             : c.Docs  ? apptest::textIn(lang, "FolderWhyNotWritable", {QDir::toNativeSeparators(docs)})
+                                       : apptest::textIn(lang, "FolderWhyNotMade", {QDir::toNativeSeparators(program + u'/'),
+                                                                                     QStringLiteral("\x01")})
+                                             .section(u'\x01', 0, 0);
+        EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << start.out().toStdString() << note.toStdString();
         if (c.Records) {
             EXPECT_EQ(start.paintedPersons(), 3) << start.out().toStdString() << start.err().toStdString();
-            EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Velmora")));
+            EXPECT_FALSE(QFileInfo::exists(userDocs));
             EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(program)), "");
         } else {
             EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();

@@ -154,18 +154,19 @@ TEST_F(ConstsFoldersInit, InstalledProgramKeepsEachUsersFilesInTheUsersDataFolde
     }
 }
 
-TEST(ConstsFolders, UnwritableProgramFolderKeepsUserFilesElsewhere)
+TEST_F(ConstsFoldersInit, UnwritableProgramFolderKeepsUserFilesElsewhere)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/app");
     QDir().mkpath(dir);
-    EXPECT_EQ(UserFilesFolder(dir), dir + QLatin1Char('/'));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     if (QFileInfo(dir).isWritable())
         GTEST_SKIP() << "this user can write any folder";
-    const QString user = UserFilesFolder(dir);
-    EXPECT_NE(user, dir + QLatin1Char('/'));
-    EXPECT_TRUE(user.endsWith(QLatin1Char('/')));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.path() + QStringLiteral("/share")));
+    InitConstsFolders(dir, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(DocPath.startsWith(dir + QLatin1Char('/')));
+    EXPECT_TRUE(DocPath.endsWith(QStringLiteral("/Documents/")));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -3,11 +3,13 @@
 #include "foundation/FileTrust.h"
 #include "foundation/FolderReader.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "common/TestUtil.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -202,10 +204,39 @@ TEST_F(SharedFolderTrust, ASwapOnTheLinksWayShowsNothingPrivate)
 // What lets another user rename or remove what a held folder holds: the
 // folder itself first, then each folder up to "/", where they lie when
 // asked (a folder moved after it was held is judged where it is now); a
-// folder held through a link is judged where the link led. Root plays the
-// user: root's folders are the user's own.
+// folder held through a link is judged where the link led. A group counts
+// only where it holds a user besides the folder's owner and the user, or
+// no one at all; a user or group the access list (ACL) names with write
+// counts as one the mode would let write, through the list's mask, and the
+// folder's own default list counts for what is made in it, sticky or not.
+// Root plays the user: root's folders are the user's own.
 TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
 {
+    const group *shared = ::getgrnam("nogroup");
+    ASSERT_TRUE(shared && ::getpwnam("nobody") && ::getpwnam("_apt")) << "Debian's nogroup holds nobody and _apt";
+    const auto acl = [this](const char *Rel, const char *Spec) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(Spec), root + QLatin1String(Rel)}), 0)
+            << "setfacl (Debian's acl) " << Spec;
+    };
+    const QByteArray otherAcl = "u:" + QByteArray::number(kOther) + ":rwx";
+    const QByteArray otherDefault = "d:" + otherAcl;
+    folder(QStringLiteral("nogroupw/docs"), 0, 0755);
+    folder(QStringLiteral("nogroupw"), 0, 0775, shared->gr_gid);
+    folder(QStringLiteral("acluser/docs"), 0, 0755);
+    folder(QStringLiteral("acluser"), 0, 0755);
+    acl("acluser", otherAcl.constData());
+    folder(QStringLiteral("aclgroup"), 0, 0755);
+    acl("aclgroup", "g:nogroup:rwx");
+    folder(QStringLiteral("aclmasked"), 0, 0755);
+    acl("aclmasked", QByteArray(otherAcl + ",m::r-x").constData());
+    folder(QStringLiteral("aclsticky"), 0, 01755);
+    acl("aclsticky", otherAcl.constData());
+    folder(QStringLiteral("acldefault/docs"), 0, 0755);
+    folder(QStringLiteral("acldefault"), 0, 0755);
+    acl("acldefault", otherDefault.constData());
+    folder(QStringLiteral("acldefaultsticky"), 0, 01755);
+    acl("acldefaultsticky", otherDefault.constData());
+
     folder(QStringLiteral("closed/docs"), 0, 0755);
     folder(QStringLiteral("closed/open"), 0, 0777);
     folder(QStringLiteral("closed/stickyopen"), 0, 01777);
@@ -230,7 +261,16 @@ TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
         {"itself anyone may write, with the sticky bit", "closed/stickyopen", TRenamers::None, ""},
         {"in a folder anyone may write", "open/docs", TRenamers::Others, "open/"},
         {"in a sticky folder anyone may write", "sticky/docs", TRenamers::None, ""},
-        {"in a folder a shared group may write", "groupw/docs", TRenamers::Group, "groupw/"},
+        {"in a folder a group without members may write", "groupw/docs", TRenamers::GroupNoMember, "groupw/"},
+        {"in a folder a group holding other users may write", "nogroupw/docs", TRenamers::Group, "nogroupw/"},
+        {"in a folder whose access list lets another user write", "acluser/docs", TRenamers::ListedUser, "acluser/"},
+        {"its access list lets another user write", "acluser", TRenamers::ListedUser, "acluser/"},
+        {"its access list lets a group holding other users write", "aclgroup", TRenamers::ListedGroup, "aclgroup/"},
+        {"its access list names another user, its mask no write", "aclmasked", TRenamers::None, ""},
+        {"its access list lets another user write, with the sticky bit", "aclsticky", TRenamers::None, ""},
+        {"its default access list lets another user write what is made", "acldefault", TRenamers::ListedUser, "acldefault/"},
+        {"in a folder whose default access list lets another user write", "acldefault/docs", TRenamers::None, ""},
+        {"its default access list, with the sticky bit", "acldefaultsticky", TRenamers::ListedUser, "acldefaultsticky/"},
         {"in another user's folder", "theirs/docs", TRenamers::Owner, "theirs/"},
         {"through a link to a folder anyone may write", "closed/toopen", TRenamers::Others, "closed/open/"},
     };
@@ -241,6 +281,12 @@ TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
         const TOpenWay way = OpenWayOf(held);
         EXPECT_EQ(way.By, c.By);
         EXPECT_EQ(way.Folder, c.By == TRenamers::None ? QString() : root + QLatin1String(c.Open));
+        if (c.By == TRenamers::ListedUser) {
+            EXPECT_EQ(way.Who, kOther);
+        }
+        if (c.By == TRenamers::ListedGroup) {
+            EXPECT_EQ(way.Who, shared->gr_gid);
+        }
     }
     // Held on a closed way, then moved into a folder anyone may write.
     const TFolder held = TFolder::Hold(root + QStringLiteral("later/docs"));
@@ -325,7 +371,8 @@ TEST_F(SharedFolderTrust, AProgramFileIsTakenOnlyWhereNoOtherUserWroteOrMayRepla
 // A group write bit counts where the group has a member besides the owner:
 // Debian's private group of each user (daemon's own, root's) is the owner's
 // alone; a group with other users in it (nogroup: nobody, sync, _apt) or none
-// at all (users) is shared. Folders and files as the system describes them.
+// at all (users) is shared, and told apart. Folders and files as the system
+// describes them.
 TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
 {
     const group *daemonGroup = ::getgrgid(1);
@@ -343,7 +390,7 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
     } cases[] = {
         {"root's folder, root's group may write", 0, 0, 040775, true, TRenamers::None},
         {"root's folder, a group of other users may write", 0, 65534, 040775, false, TRenamers::Group},
-        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::Group},
+        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::GroupNoMember},
         {"root's folder, another user's own group may write", 0, 1, 040775, false, TRenamers::Group},
         {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, TRenamers::None},
         {"root's folder, anyone may write", 0, 0, 040757, true, TRenamers::Others},
@@ -362,7 +409,6 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
         if (::geteuid() == 0) {
             EXPECT_EQ(WhoElseMayRename(st), c.Renamers);
-            EXPECT_EQ(OthersMayRename(st), c.Renamers != TRenamers::None);
         }
         // A file so is the owner's own exactly where the folder would be.
         st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;

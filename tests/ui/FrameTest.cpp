@@ -182,7 +182,8 @@ TEST_F(HostFixture, MessageBoxClosesWithOkByButtonTapOutsideAndEscape)
     EXPECT_EQ(closed, 3);
 }
 
-// The message box grows with its text up to the window and scrolls beyond; the
+// The message box grows with its text up to the window and scrolls beyond,
+// as wide as its words need (a short message's narrow column at least); the
 // text is never cut: every line can be brought into view.
 TEST_F(HostFixture, MessageBoxGrowsWithItsTextAndScrollsBeyondTheWindow)
 {
@@ -205,7 +206,9 @@ TEST_F(HostFixture, MessageBoxGrowsWithItsTextAndScrollsBeyondTheWindow)
         mb.ShowFrame(lines.join(u'\n'), onClose(), 140);
         QCoreApplication::processEvents();
         const QRect panel = mb.DialogPanel->geometry();
-        EXPECT_EQ(panel.width(), 300);
+        // Lines longer than the narrow column, as wide as the window lets them.
+        EXPECT_GT(panel.width(), 300);
+        EXPECT_LE(panel.width(), window->width());
         EXPECT_EQ(panel.height() > 140, c.grows) << panel.height();
         EXPECT_TRUE(mb.rect().contains(panel));
         EXPECT_EQ(panel.center(), window->rect().center());
@@ -225,6 +228,11 @@ TEST_F(HostFixture, MessageBoxGrowsWithItsTextAndScrollsBeyondTheWindow)
         }
         QTest::mouseClick(mb.OkButton, Qt::LeftButton);
     }
+    TMessageBoxFrame mb;
+    mb.ShowFrame(QStringLiteral("已儲存"), onClose(), 140);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mb.DialogPanel->width(), 300) << "a short message keeps the narrow column";
+    QTest::mouseClick(mb.OkButton, Qt::LeftButton);
 }
 
 TEST_F(HostFixture, QuestionResultsAndKeys)
