@@ -87,9 +87,10 @@ QString withoutPaths(QString Text, const QString &Folder)
                                           QStringLiteral("[^\\s：，。；）」]*")));
 }
 
-// A program folder inside Dir whose Documents is a link of the user's that
-// passes a folder everyone may change: the start holds no documents folder
-// there. Held from now on as the program's folders.
+// A program folder inside Dir whose Documents is a link that passes a folder
+// everyone may change, and a data folder (XDG_DATA_HOME at the start) in
+// that folder too: the first is passed over, the second refused, and the
+// start holds no documents folder. Held from now on as the program's folders.
 void refusedDocuments(const QString &Dir)
 {
     const QString program = Dir + QStringLiteral("/refused"), open = Dir + QStringLiteral("/open");
@@ -101,7 +102,9 @@ void refusedDocuments(const QString &Dir)
             ASSERT_TRUE(QFile::link(Dir + u'/' + QLatin1String(shipped), program + u'/' + QLatin1String(shipped)));
         }
     ASSERT_TRUE(QFile::link(open + QStringLiteral("/docs"), program + QStringLiteral("/Documents")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(open));
     AppInit(program);
+    qunsetenv("XDG_DATA_HOME");
     DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
     ASSERT_FALSE(DocFolder().IsOpen());
 }
