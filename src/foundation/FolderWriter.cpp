@@ -26,7 +26,10 @@ int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode)
         errno = EINVAL;
         return -1;
     }
-    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(Mode & 0777));
+    // The owner's write bit only, whatever the umask lets a group write: a
+    // file others may write is no longer the user's own to the next start.
+    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode_t(Mode & 0755));
 }
 
 TVadFileWriter::TVadFileWriter(const TFolder &Folder, const QString &Name, int Mode)
@@ -103,7 +106,7 @@ bool TVadFileWriter::Commit()
 {
     if (FFd < 0)
         return fail(FError ? FError : EBADF);
-    if (FHadFile && ::fchmod(FFd, FOldMode & mode_t(FMode) & 0777) != 0)
+    if (FHadFile && ::fchmod(FFd, FOldMode & mode_t(FMode) & 0755) != 0)
         return fail(errno);
     if (::fsync(FFd) != 0)
         return fail(errno);

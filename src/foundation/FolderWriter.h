@@ -17,9 +17,9 @@ class QDeadlineTimer;
 // the writer's beside the name (WriterFolderPrefix, held as THeldFolder holds
 // it), flushed to the disk, then renamed onto the name, the folder then
 // flushed too. Whatever stands at the name (a link too) is replaced as itself,
-// never written through. The new file takes Mode less the umask; where the
-// name held a regular file of this user's, that file's permissions within
-// Mode (another user's file gives nothing: a shared folder's 0666 file never
+// never written through. The new file takes Mode less the umask, never a
+// write bit but the owner's; where the name held a regular file of this
+// user's, that file's permissions within that (another user's file gives nothing: a shared folder's 0666 file never
 // makes the user's new file writable by all). A regular file this user may
 // not write is replaced too where the folder lets the name be replaced (the
 // new file is this user's). False with errno set and the old entry in place
@@ -66,7 +66,7 @@ private:
 };
 // Makes the new file Name in the folder open at DirFd, never through a link
 // and only where nothing stands there (O_EXCL), for writing; Mode less the
-// umask. The descriptor, or -1 with errno.
+// umask, never a write bit but the owner's. The descriptor, or -1 with errno.
 int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0666);
 // Renames From in the folder open at FromFd to To in the one open at ToFd only
 // where nothing stands at To (EEXIST otherwise): never replacing, never

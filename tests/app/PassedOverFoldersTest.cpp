@@ -278,9 +278,14 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
             // What it holds stays as it was.
             if (over)
                 EXPECT_EQ(apptest::folderChanges(before[QLatin1String(name)], apptest::folderState(beside)), "");
-            // What the program made it made for the runner alone.
-            if (!over && c.Umask != 022)
+            // What the program made it made for the runner alone: the
+            // folder and the files in it, which the next start takes as the
+            // runner's own.
+            if (!over && c.Umask != 022) {
                 EXPECT_FALSE(othersMayWrite(beside));
+                for (const QString &f : QDir(beside).entryList(QDir::Files | QDir::Hidden))
+                    EXPECT_FALSE(othersMayWrite(beside + f)) << f.toStdString();
+            }
         }
         // Where the files are kept: the data folder, or each folder in it.
         if (passed.size() > 1 && c.Named != Each) {
