@@ -1113,7 +1113,10 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
     return true;
 }
 
-bool ExchangeDB(const QString &A, const QString &B)
+namespace {
+// The databases A and B settled, each moving alone, then Step on them:
+// false with errno, nothing moved, otherwise.
+template <typename TStep> bool settledMove(const QString &A, const QString &B, TStep Step)
 {
     ForgetDBFile(A);
     ForgetDBFile(B);
@@ -1123,28 +1126,24 @@ bool ExchangeDB(const QString &A, const QString &B)
             return false;
         }
     const TDBFolder a(A), b(B);
-    if (a.Fd < 0 || b.Fd < 0 || !ExchangeAt(a.Fd, a.Name, b.Fd, b.Name)) {
-        errno = a.Fd < 0 || b.Fd < 0 ? EBADF : errno;
+    if (a.Fd < 0 || b.Fd < 0) {
+        errno = EBADF;
         return false;
     }
-    return true;
+    return Step(a, b);
+}
+} // namespace
+
+bool ExchangeDB(const QString &A, const QString &B)
+{
+    return settledMove(A, B, [](const TDBFolder &a, const TDBFolder &b) { return ExchangeAt(a.Fd, a.Name, b.Fd, b.Name); });
 }
 
 bool ReplaceDB(const QString &From, const QString &To)
 {
-    ForgetDBFile(From);
-    ForgetDBFile(To);
-    for (const QString &f : {From, To})
-        if (dbIsFile(f) && !SettleDB(f)) {
-            errno = EBUSY;
-            return false;
-        }
-    const TDBFolder from(From), to(To);
-    if (from.Fd < 0 || to.Fd < 0 || ::renameat(from.Fd, from.Name.constData(), to.Fd, to.Name.constData()) != 0) {
-        errno = from.Fd < 0 || to.Fd < 0 ? EBADF : errno;
-        return false;
-    }
-    return true;
+    return settledMove(From, To, [](const TDBFolder &from, const TDBFolder &to) {
+        return ::renameat(from.Fd, from.Name.constData(), to.Fd, to.Name.constData()) == 0;
+    });
 }
 
 QString SetAsideDB(const QString &File, const QString &Stem)
