@@ -877,7 +877,7 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
             DBSideKindAt(doc.Fd(), QFile::encodeName(src.Entry), side, &owner, &second);
             const QString shownSide = ShownPath(src.Path + side).Words(), shownDb = ShownPath(src.Path).Words();
             Error = second ? VadFormat(Translate(QStringLiteral("BackupSideSecondName")), {shownSide, shownDb})
-                           : VadFormat(Translate(QStringLiteral("BackupSideForeign")), {shownSide, shownDb, DBUserName(owner)});
+                           : VadFormat(Translate(QStringLiteral("BackupSideForeign")), {shownSide, shownDb, UserName(owner)});
             Sources.clear();
             return false;
         }

@@ -713,7 +713,7 @@ TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner)
 {
     const qint64 owner = std::exchange(gRefusedSideOwner, -1);
     if (Owner)
-        *Owner = owner < 0 ? QString() : DBUserName(uid_t(owner));
+        *Owner = owner < 0 ? QString() : UserName(uid_t(owner));
     Side = std::exchange(gRefusedSide, QString());
     return std::exchange(gRefusedSideWhy, TDBSideRefusal::None);
 }
@@ -761,16 +761,6 @@ bool DBSideTakenFrom(const struct stat &Side, const struct stat &Db)
     if (Side.st_uid == ::geteuid() || Side.st_uid == 0 || Side.st_uid == Db.st_uid || (Db.st_mode & S_IWOTH))
         return true;
     return (Db.st_mode & S_IWGRP) && userInGroup(Side.st_uid, Db.st_gid);
-}
-
-QString DBUserName(uid_t Uid)
-{
-    std::vector<char> buf(1 << 14);
-    passwd pw{};
-    passwd *found = nullptr;
-    if (::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(pw.pw_name);
-    return QString::number(Uid);
 }
 
 // SQLite's delete of a journal or log beside a database reached through a
@@ -995,7 +985,7 @@ QList<TNotTakenDBSide> NotTakenDBSides(const QString &File)
         uid_t owner = 0;
         bool second = false;
         if (dbStands(File + s) && DBSideKindAt(at.Fd, at.Name, s, &owner, &second) == TDBSideKind::NotTaken)
-            out.append({File + s, DBUserName(owner), second});
+            out.append({File + s, UserName(owner), second});
     }
     return out;
 }

@@ -76,8 +76,6 @@ void ForgetDBFile(const QString &File);
 // and it has no second name. Any other is another user's: never played back,
 // copied or archived.
 bool DBSideTakenFrom(const struct stat &Side, const struct stat &Db);
-// A user's name as the system knows it, else the number.
-QString DBUserName(uid_t Uid);
 
 // Finishes what a killed writer left beside File: a read-write connection on
 // File rolls a hot journal back and folds a log in; what stays beside it and

@@ -180,7 +180,7 @@ bool isDatabaseName(const QString &Path) { return Path.endsWith(QStringLiteral("
 QString ownerAt(const QString &Path)
 {
     struct stat st {};
-    return ::lstat(pathBytes(Path).constData(), &st) == 0 ? DBUserName(st.st_uid) : QString();
+    return ::lstat(pathBytes(Path).constData(), &st) == 0 ? UserName(st.st_uid) : QString();
 }
 
 // Why the database File could not be settled before it moves, in the

@@ -26,6 +26,23 @@ uid_t ProgramOwner()
     return owner;
 }
 
+QString UserName(uid_t Uid)
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd *found = nullptr;
+    return ::getpwuid_r(Uid, &pw, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(pw.pw_name)
+                                                                                  : QString::number(Uid);
+}
+
+QString GroupName(gid_t Gid)
+{
+    std::vector<char> buf(16384);
+    group gr {};
+    group *found = nullptr;
+    return ::getgrgid_r(Gid, &gr, buf.data(), buf.size(), &found) == 0 && found ? QString::fromLocal8Bit(gr.gr_name)
+                                                                                 : QString::number(Gid);
+}
 
 bool OwnStep(uid_t Owner)
 {

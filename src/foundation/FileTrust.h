@@ -20,6 +20,10 @@
 enum class TTrust { AnyFile, OwnFile, ProgramFile };
 // The owner of the running program's executable.
 uid_t ProgramOwner();
+// The name of the user Uid and of the group Gid, for messages; the number
+// where the system knows none.
+QString UserName(uid_t Uid);
+QString GroupName(gid_t Gid);
 // What stood at a name that was read or left.
 enum class TNameRead {
     Read,       // a regular file, opened

@@ -68,26 +68,6 @@ QString pathAtFd(int Fd)
     return n > 0 && n < ssize_t(sizeof path) ? slashed(QFile::decodeName(QByteArray(path, qsizetype(n)))) : QString();
 }
 
-QString userName(unsigned Uid)
-{
-    std::vector<char> buf(16384);
-    passwd pw {};
-    passwd *found = nullptr;
-    return ::getpwuid_r(uid_t(Uid), &pw, buf.data(), buf.size(), &found) == 0 && found
-               ? QString::fromLocal8Bit(pw.pw_name)
-               : QString::number(Uid);
-}
-
-QString groupName(unsigned Gid)
-{
-    std::vector<char> buf(16384);
-    group gr {};
-    group *found = nullptr;
-    return ::getgrgid_r(gid_t(Gid), &gr, buf.data(), buf.size(), &found) == 0 && found
-               ? QString::fromLocal8Bit(gr.gr_name)
-               : QString::number(Gid);
-}
-
 // The records file in the folder open at DirFd as a line of the choice
 // file ("none" where no regular file of this user's stands there).
 QString recordsMark(int DirFd, const char *Name)
@@ -172,15 +152,15 @@ QString wayWhy(const TOpenWay &Way)
     const QString at = shown(Way.Folder);
     switch (Way.By) {
     case TRenamers::Owner:
-        return VadFormat(Translate(QStringLiteral("FolderWhyOwner")), {at, userName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderWhyOwner")), {at, UserName(uid_t(Way.Who))});
     case TRenamers::Group:
-        return VadFormat(Translate(QStringLiteral("FolderWhyGroup")), {at, groupName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderWhyGroup")), {at, GroupName(gid_t(Way.Who))});
     case TRenamers::GroupNoMember:
-        return VadFormat(Translate(QStringLiteral("FolderWhyGroupNoMember")), {at, groupName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderWhyGroupNoMember")), {at, GroupName(gid_t(Way.Who))});
     case TRenamers::ListedUser:
-        return VadFormat(Translate(QStringLiteral("FolderWhyListedUser")), {at, userName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderWhyListedUser")), {at, UserName(uid_t(Way.Who))});
     case TRenamers::ListedGroup:
-        return VadFormat(Translate(QStringLiteral("FolderWhyListedGroup")), {at, groupName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderWhyListedGroup")), {at, GroupName(gid_t(Way.Who))});
     default:
         return VadFormat(Translate(QStringLiteral("FolderWhyOthers")), {at});
     }
@@ -190,7 +170,7 @@ QString wayTodo(const TOpenWay &Way)
 {
     switch (Way.By) {
     case TRenamers::Owner:
-        return VadFormat(Translate(QStringLiteral("FolderTodoOwner")), {userName(Way.Who)});
+        return VadFormat(Translate(QStringLiteral("FolderTodoOwner")), {UserName(uid_t(Way.Who))});
     case TRenamers::ListedUser:
     case TRenamers::ListedGroup:
         return Translate(QStringLiteral("FolderTodoListed"));
@@ -222,7 +202,7 @@ QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QStr
         break;
     case TPassedOver::Link:
         why = first.Way.Folder.isEmpty()
-                  ? VadFormat(Translate(QStringLiteral("FolderWhyLink")), {shown(first.Folder), userName(first.Way.Who)})
+                  ? VadFormat(Translate(QStringLiteral("FolderWhyLink")), {shown(first.Folder), UserName(uid_t(first.Way.Who))})
                   : VadFormat(Translate(QStringLiteral("FolderWhyLinkWay")), {shown(first.Folder), shown(first.Way.Folder)});
         todo = Translate(first.Way.Folder.isEmpty() ? QStringLiteral("FolderTodoLink") : QStringLiteral("FolderTodoLinkWay"));
         break;

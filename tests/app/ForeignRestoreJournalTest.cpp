@@ -37,6 +37,20 @@ const QString kBir = QStringLiteral("VadBir.sqlite");
 const QString kTheirSource = QStringLiteral("/home/other/their-backup.zip");
 const QString kSaidSplit = QStringLiteral("\n--\n");
 
+// The program's words in its first language, as the child says them, for as
+// long as the object lives.
+struct TFirstLanguage {
+    TFirstLanguage()
+    {
+        Lang.SetLangID(0);
+        VadLang = &Lang;
+        VadConstLoadFromStr(VadConstText());
+    }
+    ~TFirstLanguage() { VadLang = Old; }
+    TVadLang Lang{nullptr, QString()};
+    TVadLang *const Old = VadLang;
+};
+
 } // namespace
 
 // A start, a restore of a backup holding a person "Restored", the next start
@@ -50,10 +64,7 @@ TEST(AppForeignRestoreJournalChild, StartRestoreStart)
     DocPath = spec[0];
     DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
     TempPath = spec[2];
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
+    const TFirstLanguage lang;
     QStringList said;
     int restored = -1;
     {
@@ -98,12 +109,7 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
     // The words the child says, to compare with.
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    TVadLang *const oldLang = VadLang;
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
-    const auto restoreLang = qScopeGuard([oldLang] { VadLang = oldLang; });
+    const TFirstLanguage lang;
     for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
         const bool sticky = mode & S_ISVTX;
         SCOPED_TRACE(sticky ? "sticky" : "not sticky");
@@ -167,12 +173,7 @@ TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWha
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    TVadLang *const oldLang = VadLang;
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
-    const auto restoreLang = qScopeGuard([oldLang] { VadLang = oldLang; });
+    const TFirstLanguage lang;
     struct TCase {
         const char *Entry;
         bool Folder;
