@@ -22,7 +22,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
-#include "foundation/UserFolders.h"
+#include "foundation/UserFoldersSaid.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
 #include "script/dialogs/ProgStopper.h"
@@ -496,7 +496,7 @@ void TMainForm::FirstRunTimerTimer()
         ShowActionError(DidIriz1->StartNotesText());
         DidIriz1->StartNotes.clear();
     }
-    UserFoldersNoteShown();
+    UserFoldersNoteShown(ChosenUserFolders());
     ForgetRestoreNotes(DocFolder().At());
     CheckMemory();
     if (VadLang)

@@ -34,7 +34,7 @@
 #include "foundation/Lang.h"
 #include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
-#include "foundation/UserFolders.h"
+#include "foundation/UserFoldersSaid.h"
 #include "foundation/VadMath.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -81,8 +81,8 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
             StartNotes << TStartNote{QStringLiteral("FolderLinkRefused"), {f->Shown().Words()}};
     // The folders passed over for the user's data folder, or kept closed
     // there, said as the choice of folders has them said.
-    if (!UserFoldersNote().isEmpty())
-        StartNotes << TStartNote{QString(), {}, [] { return UserFoldersNote(); }};
+    if (!UserFoldersNote(ChosenUserFolders()).isEmpty())
+        StartNotes << TStartNote{QString(), {}, [] { return UserFoldersNote(ChosenUserFolders()); }};
     const bool docPathError = !DocFolder().IsOpen() || !QFileInfo(DocFolder().At()).isWritable();
     if (docPathError && !DocFolder().LinkRefused() && !DocFolder().Refused())
         StartNotes << TStartNote{QStringLiteral("DocPathError"), {DocFolder().Shown().Words()}};

@@ -2,6 +2,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolderWords.h"
 #include "foundation/UserFolders.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -26,6 +27,15 @@ QString SnapPath;
 QString DownloadPath;
 QString ProgramDocPathRefused;
 bool ProgramInstalled = false;
+
+namespace {
+TFolderChoice gChosen;
+const TFolder &closedFolder()
+{
+    static const TFolder none;
+    return none;
+}
+} // namespace
 
 int ShowDateOrder = 0;
 
@@ -113,6 +123,12 @@ int ShowDateOrder_()
 const TFolder &DocFolder() { return ProgramFolder(DocPath); }
 const TFolder &TempFolder() { return ProgramFolder(TempPath); }
 const TFolder &BackupFolder() { return ProgramFolder(BackupPath); }
+const TFolder &OtherDocFolder() { return gChosen.OtherDocs.isEmpty() ? closedFolder() : ProgramFolder(gChosen.OtherDocs); }
+const TFolder &OtherBackupFolder()
+{
+    return gChosen.OtherBackup.isEmpty() ? closedFolder() : ProgramFolder(gChosen.OtherBackup);
+}
+const TFolderChoice &ChosenUserFolders() { return gChosen; }
 
 QString ProgramFolderOf(const QString &ExeDir)
 {
@@ -143,15 +159,23 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     if (base.isEmpty() && QCoreApplication::instance())
         base = ProgramFolderOf(QCoreApplication::applicationDirPath());
     SysPath = withSlash(base);
-    const TUserFolders chosen = ChooseUserFolders(SysPath);
+    TFolderChoiceIn in;
+    in.Program = SysPath;
+    in.Data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
+    gChosen = ChooseUserFolders(in);
+    // The data folder's that another user may change stay closed for the run.
+    for (const TClosedFolders &closed : gChosen.Closed)
+        for (const QString &folder : closed.Folders)
+            RefuseProgramFolder(folder, [closed, data = gChosen.Data] { return ClosedFolderWords(closed, data); });
     // Only a documents folder that is there was passed over; an installed
     // program's own folder never holds one of its making.
     const QString programDocs = SysPath + QStringLiteral("Documents/");
-    ProgramDocPathRefused = chosen.Installed && QFileInfo(programDocs).isDir() ? programDocs : QString();
-    ProgramInstalled = chosen.Installed;
-    DocPath = chosen.Docs;
-    TempPath = chosen.Temp;
-    BackupPath = chosen.Backup;
+    ProgramDocPathRefused = gChosen.Installed && QFileInfo(programDocs).isDir() ? programDocs : QString();
+    ProgramInstalled = gChosen.Installed;
+    DocPath = gChosen.Docs;
+    TempPath = gChosen.Temp;
+    BackupPath = gChosen.Backup;
     SDCardPath = DocPath;
     ShareDocPath = TempPath;
     SnapPath = withSlash(PicturesDir.isEmpty()

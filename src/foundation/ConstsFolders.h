@@ -90,6 +90,15 @@ extern bool ProgramInstalled;
 const TFolder &DocFolder();
 const TFolder &TempFolder();
 const TFolder &BackupFolder();
+// The user's other documents and backup folders (beside the program where
+// the data folder's serve, or the other way round), held where the start
+// found the user's own records, or a backup folder of the user's own,
+// there; else closed.
+const TFolder &OtherDocFolder();
+const TFolder &OtherBackupFolder();
+// What InitConstsFolders chose, and why.
+struct TFolderChoice;
+const TFolderChoice &ChosenUserFolders();
 
 
 // Date order of the system's short date format, and of a given format text.

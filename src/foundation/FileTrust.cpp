@@ -106,9 +106,9 @@ TGroupHolds groupHolds(gid_t Gid, std::initializer_list<uid_t> Them)
 }
 
 // Who a group's write lets in: no one else, or the group as it holds them.
-TRenamers groupWriters(gid_t Gid, uid_t Owner, uid_t Trusted)
+TRenamers groupWriters(gid_t Gid, uid_t Owner)
 {
-    switch (groupHolds(Gid, {Owner, ::geteuid(), uid_t(0), Trusted})) {
+    switch (groupHolds(Gid, {Owner, ::geteuid(), uid_t(0)})) {
     case TGroupHolds::Them:
         return TRenamers::None;
     case TGroupHolds::NoOne:
@@ -119,14 +119,13 @@ TRenamers groupWriters(gid_t Gid, uid_t Owner, uid_t Trusted)
 }
 
 // Whom the access list of Type of the folder open at Fd lets write: others,
-// its group, or a user or group it names (Who), through its mask. Failed
+// its group, or a user or group it names, through its mask. Read is false
 // where the system keeps no such list there (or it cannot be read).
 struct TAclWriter {
     bool Read = false;
-    TRenamers By = TRenamers::None;
-    unsigned Who = 0;
+    TRenamer Writer;
 };
-TAclWriter aclWriter(int Fd, acl_type_t Type, const struct stat &Folder, uid_t Trusted)
+TAclWriter aclWriter(int Fd, acl_type_t Type, const struct stat &Folder)
 {
     TAclWriter w;
     // A path descriptor has no extended attributes of its own; its
@@ -149,7 +148,7 @@ TAclWriter aclWriter(int Fd, acl_type_t Type, const struct stat &Folder, uid_t T
     }
     // The first found in the order of the mode's words: others, the
     // group, a named user, a named group.
-    TAclWriter found[4];
+    TRenamer found[4];
     for (int r = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &e); r == 1; r = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &e)) {
         acl_tag_t tag = ACL_UNDEFINED_TAG;
         if (::acl_get_tag_type(e, &tag) != 0 || !writes(e))
@@ -158,29 +157,28 @@ TAclWriter aclWriter(int Fd, acl_type_t Type, const struct stat &Folder, uid_t T
             found[0].By = TRenamers::Others;
         } else if (tag == ACL_GROUP_OBJ && maskWrites && Type == ACL_TYPE_ACCESS) {
             // What is made in the folder takes the maker's group, not this one.
-            found[1].By = groupWriters(Folder.st_gid, Folder.st_uid, Trusted);
-            found[1].Who = Folder.st_gid;
+            found[1].By = groupWriters(Folder.st_gid, Folder.st_uid);
+            found[1].Group = Folder.st_gid;
         } else if ((tag == ACL_USER || tag == ACL_GROUP) && maskWrites) {
             void *q = ::acl_get_qualifier(e);
             if (!q)
                 continue;
             const unsigned id = tag == ACL_USER ? unsigned(*static_cast<uid_t *>(q)) : unsigned(*static_cast<gid_t *>(q));
             ::acl_free(q);
-            const bool other = tag == ACL_USER
-                                   ? !(OwnStep(uid_t(id)) || uid_t(id) == Folder.st_uid || uid_t(id) == Trusted)
-                                   : groupWriters(gid_t(id), Folder.st_uid, Trusted) != TRenamers::None;
-            TAclWriter &f = found[tag == ACL_USER ? 2 : 3];
+            const bool other = tag == ACL_USER ? !(OwnStep(uid_t(id)) || uid_t(id) == Folder.st_uid)
+                                               : groupWriters(gid_t(id), Folder.st_uid) != TRenamers::None;
+            TRenamer &f = found[tag == ACL_USER ? 2 : 3];
             if (other && f.By == TRenamers::None) {
                 f.By = tag == ACL_USER ? TRenamers::ListedUser : TRenamers::ListedGroup;
-                f.Who = id;
+                (tag == ACL_USER ? f.User : f.Group) = id;
             }
         }
     }
     ::acl_free(acl);
-    for (const TAclWriter &f : found)
-        if (f.By != TRenamers::None) {
-            w.By = f.By;
-            w.Who = f.Who;
+    for (const TRenamer &f : found)
+        if (f) {
+            w.Writer = f;
+            w.Writer.ByDefaultList = Type == ACL_TYPE_DEFAULT;
             break;
         }
     return w;
@@ -201,11 +199,11 @@ bool OthersMayWrite(const struct stat &St)
 
 namespace {
 // Whom the mode bits let write a folder besides its owner.
-TRenamers modeWriters(const struct stat &Folder, uid_t Trusted)
+TRenamers modeWriters(const struct stat &Folder)
 {
     if (Folder.st_mode & S_IWOTH)
         return TRenamers::Others;
-    return (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid, Trusted) : TRenamers::None;
+    return (Folder.st_mode & S_IWGRP) ? groupWriters(Folder.st_gid, Folder.st_uid) : TRenamers::None;
 }
 } // namespace
 
@@ -213,34 +211,34 @@ TRenamers WhoElseMayRename(const struct stat &Folder)
 {
     if (!OwnStep(Folder.st_uid))
         return TRenamers::Owner;
-    return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder, uid_t(0));
+    return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder);
 }
 
-TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo, bool ProgramOwnerToo)
+TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What)
 {
-    const uid_t trusted = ProgramOwnerToo ? ProgramOwner() : uid_t(0);
-    Who = Folder.st_uid;
-    if (!OwnStep(Folder.st_uid) && Folder.st_uid != trusted)
-        return TRenamers::Owner;
+    TRenamer r;
+    if (!OwnStep(Folder.st_uid)) {
+        r.By = TRenamers::Owner;
+        r.User = Folder.st_uid;
+        return r;
+    }
     // Whoever may write the folder while it lacks the sticky bit, by its
     // access list where it has one (its group bits are then the mask).
-    if (!(Folder.st_mode & S_ISVTX)) {
-        const TAclWriter access = aclWriter(Fd, ACL_TYPE_ACCESS, Folder, trusted);
-        TRenamers by = access.By;
-        Who = access.Who;
+    if (What != TJudged::Made && !(Folder.st_mode & S_ISVTX)) {
+        const TAclWriter access = aclWriter(Fd, ACL_TYPE_ACCESS, Folder);
+        r = access.Writer;
         if (!access.Read) {
-            by = modeWriters(Folder, trusted);
-            Who = Folder.st_gid;
+            r = TRenamer();
+            r.By = modeWriters(Folder);
+            r.Group = Folder.st_gid;
         }
-        if (by != TRenamers::None)
-            return by;
+        if (r)
+            return r;
     }
-    if (!MadeToo)
-        return TRenamers::None;
+    if (What == TJudged::Holds)
+        return TRenamer();
     // Whoever the default list lets write what is made in it.
-    const TAclWriter made = aclWriter(Fd, ACL_TYPE_DEFAULT, Folder, trusted);
-    Who = made.Who;
-    return made.By;
+    return aclWriter(Fd, ACL_TYPE_DEFAULT, Folder).Writer;
 }
 
 bool OwnFileStat(const struct stat &File)
@@ -292,6 +290,5 @@ QString WhyLeftKey(TNameRead Result)
 bool OthersMayRenameAt(int Fd)
 {
     struct stat st {};
-    unsigned who = 0;
-    return ::fstat(Fd, &st) != 0 || WhoElseMayRenameAt(Fd, st, who) != TRenamers::None;
+    return ::fstat(Fd, &st) != 0 || bool(WhoElseMayRenameAt(Fd, st));
 }

@@ -64,15 +64,23 @@ bool OthersMayWrite(const struct stat &St);
 // through its mask, while it lacks the sticky bit; or that its default
 // list lets write what is made in it, sticky or not.
 enum class TRenamers { None, Owner, Others, Group, GroupNoMember, ListedUser, ListedGroup };
+// Who else may rename or replace what a folder holds, and by what.
+struct TRenamer {
+    TRenamers By = TRenamers::None;
+    uid_t User = 0;  // Owner, ListedUser
+    gid_t Group = 0; // Group, GroupNoMember, ListedGroup
+    // By the folder's default access list: what is made in it.
+    bool ByDefaultList = false;
+    explicit operator bool() const { return By != TRenamers::None; }
+};
 // By the mode bits alone.
 TRenamers WhoElseMayRename(const struct stat &Folder);
+// What of a folder is judged: what it holds, that and what is made in it
+// (its default access list too), or only what is made in it.
+enum class TJudged { Holds, HoldsAndMade, Made };
 // The folder open at Fd (a path descriptor too) that Folder describes, its
-// access list counted, and with MadeToo its default list (who may write
-// what is made in it): Who is the user (Owner, ListedUser) or the group
-// (Group, GroupNoMember, ListedGroup) to name. ProgramOwnerToo: the
-// program's owner counts as root does (the folders beside the program).
-TRenamers WhoElseMayRenameAt(int Fd, const struct stat &Folder, unsigned &Who, bool MadeToo = false,
-                             bool ProgramOwnerToo = false);
+// access list counted.
+TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What = TJudged::Holds);
 // Whether another user may rename or replace what lies in the folder open
 // at Fd (WhoElseMayRenameAt is not None, its access list counted); a folder
 // that cannot be looked at counts as one they may.

@@ -98,8 +98,7 @@ int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
         const bool linkItself = std::exchange(atLink, false);
         if (::fstat(at, &st) != 0)
             return fail(errno);
-        unsigned who = 0;
-        if (!linkItself && WhoElseMayRenameAt(at, st, who) != TRenamers::None) {
+        if (!linkItself && WhoElseMayRenameAt(at, st)) {
             if (OwnStep(st.st_uid))
                 WayOpen = folderPath(at);
             return fail(ELOOP);

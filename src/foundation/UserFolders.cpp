@@ -1,54 +1,24 @@
 #include "foundation/UserFolders.h"
-#include "foundation/ConstsFolders.h"
-#include "foundation/FolderReader.h"
-#include "foundation/FolderWriter.h"
 #include "foundation/FuncFiles.h"
-#include "foundation/Lang.h"
-#include "foundation/VadFormat.h"
+#include "foundation/ProgramNames.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QStringList>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <utility>
-#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// Why a folder beside the program was passed over.
-enum class TPassedOver {
-    Way,              // another user may change it or a folder on its way (Way)
-    Link,             // a link at its name that is not the user's own (Way.Who its owner)
-                      // or whose way is open (Way.Folder)
-    NotMade,          // not there, and it could not be made (Error)
-    NotWritable,      // the user may not write it, and it is no records folder of
-                      // root's or the program owner's shared read-only
-    RecordsElsewhere, // the records the user has been using lie in the data folder
-};
-struct TPassedOverFolder {
-    QString Folder;  // beside the program, ending with "/"
-    QString Instead; // in the user's data folder, ending with "/"
-    TPassedOver Why = TPassedOver::Way;
-    TOpenWay Way;
-    int Error = 0;
-};
 constexpr const char *kFolderNames[] = {"Documents", "tmp", "Backup"};
-// What the start said and where the records in use are, a line each, in the
-// user's data folder: "<program folder>\t said\t<what>" or
-// "<program folder>\trecords\t<the records file as it was>".
-constexpr char kChoiceFile[] = "UserFolders.txt";
-constexpr qint64 kChoiceFileMax = 1 << 20;
+constexpr TNameFolder kFolderBits[] = {InDocuments, InTemp, InBackup};
 
 QString slashed(const QString &Dir)
 {
@@ -68,206 +38,6 @@ QString pathAtFd(int Fd)
     return n > 0 && n < ssize_t(sizeof path) ? slashed(QFile::decodeName(QByteArray(path, qsizetype(n)))) : QString();
 }
 
-// The records file in the folder open at DirFd as a line of the choice
-// file ("none" where no regular file of this user's stands there).
-QString recordsMark(int DirFd, const char *Name)
-{
-    struct stat st {};
-    if (DirFd < 0 || ::fstatat(DirFd, Name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3 %4.%5")
-        .arg(quint64(st.st_dev))
-        .arg(quint64(st.st_ino))
-        .arg(qint64(st.st_size))
-        .arg(qint64(st.st_mtim.tv_sec))
-        .arg(qint64(st.st_mtim.tv_nsec));
-}
-
-// Something said at the start: words when shown, and what it is kept as
-// once said (empty: said at every start).
-struct TFolderNote {
-    QString Mark;
-    std::function<QString()> Words;
-};
-
-// The run's choice.
-struct TChoice {
-    QString Program;       // the program folder, as the choice file names it
-    TFolder Data;          // the user's data folder, where its choice file lies
-    bool DataTrusted = false;
-    QStringList Kept;      // the choice file's lines as read
-    QStringList Said;      // what the start said at an earlier start
-    QString RecordsLine;   // where the records the user uses were kept, as read
-    bool DocsInData = false;
-    QList<TPassedOverFolder> Passed; // Documents, tmp and Backup in that order
-    QList<TFolderNote> Notes;
-    QStringList Shown;     // marks said this run
-};
-TChoice &choice()
-{
-    static TChoice c;
-    return c;
-}
-
-// The choice file's lines for other program folders, and this one's.
-void readChoiceFile(TChoice &C)
-{
-    QByteArray data;
-    if (!C.DataTrusted || ReadFolderFile(C.Data, QLatin1String(kChoiceFile), kChoiceFileMax, data, TTrust::OwnFile) != TNameRead::Read)
-        return;
-    for (const QString &line : QString::fromUtf8(data).split(u'\n', Qt::SkipEmptyParts)) {
-        C.Kept << line;
-        const QStringList f = line.split(u'\t');
-        if (f.size() != 3 || f[0] != C.Program)
-            continue;
-        if (f[1] == QLatin1String("said"))
-            C.Said << f[2];
-        else if (f[1] == QLatin1String("records"))
-            C.RecordsLine = f[2];
-    }
-}
-
-// A text's words are Chinese: its sentences and lists are joined without
-// spaces.
-bool chineseWords()
-{
-    for (const QChar c : Translate(QStringLiteral("FolderTodoNone")))
-        if (c.unicode() >= 0x2E80)
-            return true;
-    return false;
-}
-
-QString joined(const QStringList &Sentences)
-{
-    return Sentences.join(chineseWords() ? QString() : QStringLiteral(" "));
-}
-
-QString shown(const QString &Path) { return QDir::toNativeSeparators(Path); }
-
-// Who may change the folder Way names, in a sentence naming it; and what to
-// do about it.
-QString wayWhy(const TOpenWay &Way)
-{
-    const QString at = shown(Way.Folder);
-    switch (Way.By) {
-    case TRenamers::Owner:
-        return VadFormat(Translate(QStringLiteral("FolderWhyOwner")), {at, UserName(uid_t(Way.Who))});
-    case TRenamers::Group:
-        return VadFormat(Translate(QStringLiteral("FolderWhyGroup")), {at, GroupName(gid_t(Way.Who))});
-    case TRenamers::GroupNoMember:
-        return VadFormat(Translate(QStringLiteral("FolderWhyGroupNoMember")), {at, GroupName(gid_t(Way.Who))});
-    case TRenamers::ListedUser:
-        return VadFormat(Translate(QStringLiteral("FolderWhyListedUser")), {at, UserName(uid_t(Way.Who))});
-    case TRenamers::ListedGroup:
-        return VadFormat(Translate(QStringLiteral("FolderWhyListedGroup")), {at, GroupName(gid_t(Way.Who))});
-    default:
-        return VadFormat(Translate(QStringLiteral("FolderWhyOthers")), {at});
-    }
-}
-
-QString wayTodo(const TOpenWay &Way)
-{
-    switch (Way.By) {
-    case TRenamers::Owner:
-        return VadFormat(Translate(QStringLiteral("FolderTodoOwner")), {UserName(uid_t(Way.Who))});
-    case TRenamers::ListedUser:
-    case TRenamers::ListedGroup:
-        return Translate(QStringLiteral("FolderTodoListed"));
-    default:
-        return Translate(QStringLiteral("FolderTodoOpen"));
-    }
-}
-
-// Folders passed over for one reason, said together: each named once.
-struct TPassedGroup {
-    QString Key; // the reason, as kept once said
-    QList<TPassedOverFolder> Folders;
-};
-
-QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QString &DataDir)
-{
-    const TPassedOverFolder &first = G.Folders.first();
-    // The folder the reason names, its sentence, and what to do.
-    QString named = first.Folder, why, todo = Translate(QStringLiteral("FolderTodoNone"));
-    bool untouched = true;
-    switch (first.Why) {
-    case TPassedOver::Way:
-        named = first.Way.Folder;
-        why = wayWhy(first.Way);
-        // Another user's folder in a shared program folder: each user's
-        // files are kept apart so, and nothing needs doing.
-        if (first.Way.By != TRenamers::Owner || named != first.Folder)
-            todo = wayTodo(first.Way);
-        break;
-    case TPassedOver::Link:
-        why = first.Way.Folder.isEmpty()
-                  ? VadFormat(Translate(QStringLiteral("FolderWhyLink")), {shown(first.Folder), UserName(uid_t(first.Way.Who))})
-                  : VadFormat(Translate(QStringLiteral("FolderWhyLinkWay")), {shown(first.Folder), shown(first.Way.Folder)});
-        todo = Translate(first.Way.Folder.isEmpty() ? QStringLiteral("FolderTodoLink") : QStringLiteral("FolderTodoLinkWay"));
-        break;
-    case TPassedOver::NotMade:
-        untouched = false;
-        if (first.Error == ENOTDIR || first.Error == EEXIST) {
-            why = VadFormat(Translate(QStringLiteral("FolderWhyNotFolder")), {shown(first.Folder)});
-        } else {
-            named = ProgramDir;
-            why = VadFormat(Translate(QStringLiteral("FolderWhyNotMade")),
-                            {shown(ProgramDir), QString::fromLocal8Bit(std::strerror(first.Error))});
-        }
-        break;
-    default:
-        why = VadFormat(Translate(QStringLiteral("FolderWhyNotWritable")), {shown(first.Folder)});
-        break;
-    }
-    QString kept;
-    if (G.Folders.size() == 1 && named == first.Folder) {
-        kept = VadFormat(Translate(QStringLiteral("FolderKeptIt")), {shown(first.Instead)});
-    } else if (G.Folders.size() == 1) {
-        kept = VadFormat(Translate(QStringLiteral("FolderKeptOne")), {shown(first.Folder), shown(first.Instead)});
-    } else {
-        QStringList folders;
-        for (const TPassedOverFolder &p : G.Folders)
-            folders << shown(p.Folder);
-        kept = VadFormat(Translate(QStringLiteral("FolderKeptMany")),
-                         {folders.join(chineseWords() ? QStringLiteral("、") : QStringLiteral(", ")), shown(DataDir)});
-    }
-    QStringList sentences{why, kept};
-    if (untouched)
-        sentences << Translate(QStringLiteral("FolderUntouched"));
-    sentences << todo;
-    return joined(sentences);
-}
-
-// The data folder's folders Refused, closed because of Way.
-QString closedWords(const TOpenWay &Way, const QStringList &Refused, const QString &DataDir, bool Records)
-{
-    const QString at = Refused.size() == 1 ? Refused.first() : DataDir;
-    QStringList sentences{wayWhy(Way)};
-    sentences << (at == Way.Folder ? Translate(QStringLiteral("DataFolderClosedIt"))
-                                   : VadFormat(Translate(QStringLiteral("DataFolderClosed")), {shown(at)}));
-    if (Records)
-        sentences << Translate(QStringLiteral("DataFolderRecordsClosed"));
-    sentences << wayTodo(Way);
-    return joined(sentences);
-}
-
-// The way the reason of P is kept by once said.
-QString reasonKey(const TPassedOverFolder &P, const QString &ProgramDir)
-{
-    switch (P.Why) {
-    case TPassedOver::Way:
-        return QStringLiteral("way %1 %2 %3").arg(int(P.Way.By)).arg(P.Way.Who).arg(P.Way.Folder);
-    case TPassedOver::NotMade:
-        return P.Error == ENOTDIR || P.Error == EEXIST ? QStringLiteral("notfolder ") + P.Folder
-                                                       : QStringLiteral("notmade %1 %2").arg(P.Error).arg(ProgramDir);
-    case TPassedOver::Link:
-        return QStringLiteral("link %1 %2 %3").arg(P.Way.Who).arg(P.Way.Folder, P.Folder);
-    default:
-        return QStringLiteral("notwritable ") + P.Folder;
-    }
-}
-
 // Makes Name in the folder open at DirFd where nothing stands there: the
 // owner's write bit only, whatever the umask's group bit. errno where it
 // could not be made (0 when it stood there already).
@@ -278,38 +48,107 @@ int makeFolderAt(int DirFd, const char *Name)
     return errno == EEXIST ? 0 : errno;
 }
 
-// Whether the documents folder open at Fd holds records (a restore cut short
-// keeps them in RestoreKept).
-bool holdsRecords(int Fd)
+// Whether the program takes the file at a name of Row as the user's own:
+// the records, the word base and what it reads back as the user's.
+bool takenAsUsers(const TProgramNameRow &Row)
 {
-    struct stat st {};
-    for (const char *records : {"VadBir.sqlite", "RestoreKept/VadBir.sqlite"})
-        if (::fstatat(Fd, records, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return true;
+    switch (Row.Id) {
+    case TProgramName::Records:
+    case TProgramName::WordBase:
+    case TProgramName::Groups:
+    case TProgramName::SysOpSet:
+    case TProgramName::MpOpSet:
+    case TProgramName::LegacySysOp:
+    case TProgramName::WindowPositions:
+    case TProgramName::Version:
+    case TProgramName::SearchHistory:
+    case TProgramName::MachineId:
+    case TProgramName::DateList:
+    case TProgramName::GoogleDriveSignIn:
+    case TProgramName::OneDriveSignIn:
+    case TProgramName::DropBoxSignIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether what St describes at a name of Row is another user's: the
+// records and the word base only as the user's, the rest as root's too.
+bool foreignAt(const TProgramNameRow &Row, const struct stat &St)
+{
+    if (Row.Id == TProgramName::Records || Row.Id == TProgramName::WordBase)
+        return St.st_uid != ::geteuid();
+    return !OwnStep(St.st_uid);
+}
+
+// Another user's entry at a name in the folder open at Fd that the program
+// takes as the user's (Where: which of its folders this is): its name and
+// owner. Listed where the user may list it, else each such name looked at.
+bool foreignFileIn(int Fd, TNameFolder Where, QString &Name, uid_t &Owner)
+{
+    const auto check = [&](const QByteArray &Entry) {
+        const QString name = QFile::decodeName(Entry);
+        const TProgramNameRow *row = ProgramNameRowOf(Where, name);
+        struct stat st {};
+        if (!row || !takenAsUsers(*row) || ::fstatat(Fd, Entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !foreignAt(*row, st))
+            return false;
+        Name = name;
+        Owner = st.st_uid;
+        return true;
+    };
+    const int listFd = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd >= 0) {
+        DIR *dir = ::fdopendir(listFd);
+        if (!dir) {
+            ::close(listFd);
+        } else {
+            bool found = false;
+            while (const dirent *e = ::readdir(dir))
+                if (check(QByteArray(e->d_name)) && (found = true))
+                    break;
+            ::closedir(dir);
+            return found;
+        }
+    }
+    // A folder the user may write but not list: the program's names in it.
+    for (const TProgramNameRow &row : ProgramNameRows()) {
+        if (!(row.Folders & Where) || !takenAsUsers(row) || std::strchr(row.Pattern, '*'))
+            continue;
+        const QByteArray pattern(row.Pattern);
+        const int numbers = pattern.contains('#') ? 6 : 1;
+        for (int n = 0; n < numbers; ++n)
+            if (check(QByteArray(pattern).replace('#', QByteArray::number(n))))
+                return true;
+    }
     return false;
 }
 
-// Whether the folder Name beside the program serves this user: held, no
-// other user may change it, and the user may write it (or it is a records
-// folder root or the program's owner shares read-only). Why it does not in P.
-bool serves(const TFolder &Program, const QString &Beside, const char *Name, TPassedOverFolder &P)
+// Whether the folder Name beside the program serves its owner: held, no
+// other user may change it, the user may write it (or it is the user's own
+// documents folder holding records on a disk that takes no writes), and no
+// other user's file stands at a name the program takes as the user's. Why it
+// does not in P.
+bool serves(const TFolder &Program, int Index, TPassedOverFolder &P)
 {
+    const char *name = kFolderNames[Index];
     struct stat st {};
-    if (::fstatat(Program.Fd(), Name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        P.Error = errno == ENOENT ? makeFolderAt(Program.Fd(), Name) : errno;
+    if (::fstatat(Program.Fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        P.Error = errno == ENOENT ? makeFolderAt(Program.Fd(), name) : errno;
         if (P.Error != 0) {
             P.Why = TPassedOver::NotMade;
             return false;
         }
     }
-    const TFolder &held = ProgramFolder(Beside);
+    const TFolder &held = ProgramFolder(P.Folder);
     if (!held.IsOpen()) {
         if (held.LinkRefused()) {
             // Whoever's link it is: another user's, root's, or the user's
             // own whose way others may change.
             struct stat link {};
             P.Why = TPassedOver::Link;
-            P.Way.Who = ::fstatat(Program.Fd(), Name, &link, AT_SYMLINK_NOFOLLOW) == 0 ? link.st_uid : 0;
+            P.LinkOwner = ::fstatat(Program.Fd(), name, &link, AT_SYMLINK_NOFOLLOW) == 0 ? link.st_uid : 0;
             P.Way.Folder = held.LinkWayOpen();
         } else {
             P.Why = TPassedOver::NotMade;
@@ -317,45 +156,103 @@ bool serves(const TFolder &Program, const QString &Beside, const char *Name, TPa
         }
         return false;
     }
-    P.Way = OpenWayOf(held, true);
+    P.Way = OpenWayOf(held);
     if (P.Way) {
         P.Why = TPassedOver::Way;
         return false;
     }
+    if (foreignFileIn(held.Fd(), kFolderBits[Index], P.File, P.FileOwner)) {
+        P.Why = TPassedOver::ForeignFile;
+        return false;
+    }
     if (::faccessat(held.Fd(), ".", W_OK | X_OK, 0) == 0)
         return true;
-    if (qstrcmp(Name, "Documents") == 0 && holdsRecords(held.Fd()))
+    struct stat folder {};
+    if (Index == 0 && ::fstat(held.Fd(), &folder) == 0 && folder.st_uid == ::geteuid() &&
+        (UsersOwnFileAt(held, "VadBir.sqlite") || UsersOwnFileAt(held, "RestoreKept/VadBir.sqlite")))
         return true;
     P.Why = TPassedOver::NotWritable;
     return false;
 }
 
-// The folder Name in the user's data folder, made where missing and held;
-// noted in Closed where another user may change it.
-void holdInData(TChoice &C, const QString &DataDir, const char *Name, QList<std::pair<TOpenWay, QString>> &Closed)
+// The folder at Path (ending with "/") held, where it is the user's own and
+// no other user may change it; not open otherwise.
+TFolder ownSafeFolder(const QString &Path)
 {
-    const QString path = DataDir + QLatin1String(Name) + u'/';
-    if (C.Data.IsOpen())
-        makeFolderAt(C.Data.Fd(), Name);
-    const TFolder &held = ProgramFolder(path);
-    if (!held.IsOpen())
-        return;
-    if (const TOpenWay way = OpenWayOf(held))
-        Closed << std::pair{way, path};
+    TFolder f = TFolder::Hold(Path);
+    struct stat st {};
+    if (!f.IsOpen() || ::fstat(f.Fd(), &st) != 0 || st.st_uid != ::geteuid() || OpenWayOf(f))
+        return TFolder();
+    return f;
+}
+
+// The folders of the user's data folder that InData marks, made where
+// missing and held; those another user may change, or reached through a
+// link at the data folder's name that is not the user's own, noted closed.
+void holdInData(TFolderChoice &C, const bool InData[3])
+{
+    const QString &data = C.Data;
+    VadCreateDir(data);
+    const TFolder dataFolder = TFolder::Hold(data);
+    TClosedFolders linked;
+    if (dataFolder.LinkRefused()) {
+        struct stat link {};
+        linked.Link = data;
+        linked.LinkOwner = ::lstat(QFile::encodeName(data.chopped(1)).constData(), &link) == 0 ? link.st_uid : 0;
+        linked.Way.Folder = dataFolder.LinkWayOpen();
+    }
+    QString *const paths[] = {&C.Docs, &C.Temp, &C.Backup};
+    for (int i = 0; i < 3; ++i) {
+        if (!InData[i])
+            continue;
+        const QString path = data + QLatin1String(kFolderNames[i]) + u'/';
+        *paths[i] = path;
+        if (!linked.Link.isEmpty()) {
+            linked.Folders << path;
+            continue;
+        }
+        if (dataFolder.IsOpen())
+            makeFolderAt(dataFolder.Fd(), kFolderNames[i]);
+        const TFolder &held = ProgramFolder(path);
+        if (!held.IsOpen())
+            continue;
+        const TOpenWay way = OpenWayOf(held);
+        if (!way)
+            continue;
+        auto same = std::find_if(C.Closed.begin(), C.Closed.end(), [&way](const TClosedFolders &F) {
+            return F.Way.By == way.By && F.Way.Folder == way.Folder && F.Way.User == way.User &&
+                   F.Way.Group == way.Group;
+        });
+        if (same == C.Closed.end()) {
+            C.Closed << TClosedFolders{way, {}, 0, {}, false};
+            same = C.Closed.end() - 1;
+        }
+        same->Folders << path;
+    }
+    if (!linked.Folders.isEmpty())
+        C.Closed << linked;
+    for (TClosedFolders &closed : C.Closed)
+        closed.Records = closed.Folders.contains(data + QStringLiteral("Documents/"));
 }
 } // namespace
 
-TOpenWay OpenWayOf(const TFolder &Folder, bool ProgramOwnerToo, bool MadeToo)
+bool UsersOwnFileAt(const TFolder &Folder, const char *Name)
+{
+    struct stat st {};
+    return Folder.IsOpen() && ::fstatat(Folder.Fd(), Name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
+TOpenWay OpenWayOf(const TFolder &Folder, TJudged What)
 {
     TOpenWay way;
     int at = Folder.IsOpen() ? ::openat(Folder.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
-    // What is made in the folder itself takes its default access list.
-    bool itself = MadeToo;
+    TJudged judged = What;
     while (at >= 0) {
         struct stat st {};
         if (::fstat(at, &st) != 0)
             break;
-        way.By = WhoElseMayRenameAt(at, st, way.Who, std::exchange(itself, false), ProgramOwnerToo);
+        static_cast<TRenamer &>(way) = WhoElseMayRenameAt(at, st, std::exchange(judged, TJudged::Holds));
         if (way) {
             way.Folder = pathAtFd(at);
             break;
@@ -371,165 +268,95 @@ TOpenWay OpenWayOf(const TFolder &Folder, bool ProgramOwnerToo, bool MadeToo)
         ::close(at);
         at = up;
     }
+    // An access list entry the folder took from its parent's default list,
+    // which gives it again to whatever is made there.
+    if (way && (way.By == TRenamers::ListedUser || way.By == TRenamers::ListedGroup || way.ByDefaultList)) {
+        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat parent {};
+        if (up >= 0 && ::fstat(up, &parent) == 0) {
+            const TRenamer made = WhoElseMayRenameAt(up, parent, TJudged::Made);
+            if (made.By == way.By && made.User == way.User && made.Group == way.Group)
+                way.Inherited = pathAtFd(up);
+        }
+        if (up >= 0)
+            ::close(up);
+    }
     if (at >= 0)
         ::close(at);
     return way;
 }
 
-TUserFolders ChooseUserFolders(const QString &ProgramDir)
+TFolderChoice ChooseUserFolders(const TFolderChoiceIn &In)
 {
-    TChoice &c = choice();
-    c = TChoice();
-    const QString program = slashed(ProgramDir);
+    TFolderChoice c;
+    const QString program = slashed(In.Program);
+    const QString data = slashed(In.Data);
     c.Program = program;
-    TUserFolders chosen{program + QStringLiteral("Documents/"), program + QStringLiteral("tmp/"),
-                        program + QStringLiteral("Backup/")};
-    QString *const paths[] = {&chosen.Docs, &chosen.Temp, &chosen.Backup};
-    const QString data = slashed(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    c.Data = data;
+    c.Installed = In.Installed && !data.isEmpty();
+    QString *const paths[] = {&c.Docs, &c.Temp, &c.Backup};
+    for (int i = 0; i < 3; ++i)
+        *paths[i] = program + QLatin1String(kFolderNames[i]) + u'/';
     // Nothing is made for a program folder that is not there.
     if (program.isEmpty() || !QFileInfo(program).isDir())
-        return chosen;
-    bool inData[3] = {false, false, false};
-    chosen.Installed = !data.isEmpty() && InstalledProgramFolder(program);
-    if (chosen.Installed) {
-        // Each user of an installed program keeps the files in the own data folder.
-        inData[0] = inData[1] = inData[2] = true;
-    } else {
-        const TFolder beside = TFolder::OpenFollowingLinks(program);
-        // What lets another user change all that the program folder holds
-        // (what is made in it is judged itself).
-        const TOpenWay above = OpenWayOf(beside, true, false);
-        c.Data = TFolder::Hold(data);
-        if (c.Data.IsOpen()) {
-            c.DataTrusted = !OpenWayOf(c.Data);
-            readChoiceFile(c);
-        }
+        return c;
+    bool inData[3] = {true, true, true};
+    // The program folder as every folder is held: a link at its name only
+    // where it and what it leads to are the user's own.
+    const TFolder beside = c.Installed ? TFolder() : TFolder::Hold(program);
+    struct stat programSt {};
+    c.Owner = beside.IsOpen() && ::fstat(beside.Fd(), &programSt) == 0 && programSt.st_uid == ::geteuid();
+    if (c.Owner) {
+        // What lets another user change all that the program folder holds.
+        const TOpenWay above = OpenWayOf(beside, TJudged::Holds);
         for (int i = 0; i < 3; ++i) {
             TPassedOverFolder p;
-            p.Folder = program + QLatin1String(kFolderNames[i]) + u'/';
+            p.Folder = *paths[i];
             p.Instead = data + QLatin1String(kFolderNames[i]) + u'/';
             if (above) {
                 p.Why = TPassedOver::Way;
                 p.Way = above;
-            } else if (serves(beside, p.Folder, kFolderNames[i], p)) {
+            } else if (serves(beside, i, p)) {
+                inData[i] = false;
                 continue;
             }
             // Without a data folder, the one beside the program as it is.
-            if (data.isEmpty())
+            if (data.isEmpty()) {
+                inData[i] = false;
                 continue;
-            inData[i] = true;
+            }
             c.Passed << p;
         }
-        // The records the user has been using stay in use: those saved in the
-        // data folder since the documents folder beside the program was
-        // passed over, now that it serves again.
-        const QString nowInData = c.Data.IsOpen() ? recordsMark(c.Data.Fd(), "Documents/VadBir.sqlite") : QString();
-        if (!inData[0] && !c.RecordsLine.isEmpty() && !nowInData.isEmpty() && nowInData != QLatin1String("none") &&
-            nowInData != c.RecordsLine) {
-            inData[0] = true;
-            TPassedOverFolder p;
-            p.Folder = chosen.Docs;
-            p.Instead = data + QStringLiteral("Documents/");
-            p.Why = TPassedOver::RecordsElsewhere;
-            c.Passed.prepend(p);
+    } else if (data.isEmpty()) {
+        // Another user's program and no folder of the user's own: none serves.
+        TClosedFolders none;
+        for (QString *p : paths)
+            none.Folders << *p;
+        none.Records = true;
+        c.Closed << none;
+        return c;
+    }
+    if (inData[0] || inData[1] || inData[2])
+        holdInData(c, inData);
+    // The other place's records and archives, where the user keeps a set
+    // of the own there too: the data folder's beside the program's in use;
+    // beside the program, the owner's passed over, or a set an earlier
+    // version kept there for a user who does not own the program folder.
+    if (!c.Installed && !data.isEmpty()) {
+        if (inData[0]) {
+            const TFolder docs = beside.IsOpen() ? beside.Sub(QStringLiteral("Documents"), true) : TFolder();
+            if (UsersOwnFileAt(docs, "VadBir.sqlite"))
+                c.OtherDocs = program + QStringLiteral("Documents/");
+        } else if (UsersOwnFileAt(ownSafeFolder(data + QStringLiteral("Documents/")), "VadBir.sqlite")) {
+            c.OtherDocs = data + QStringLiteral("Documents/");
+        }
+        if (inData[2]) {
+            const TFolder backup = beside.IsOpen() ? beside.Sub(QStringLiteral("Backup"), true) : TFolder();
+            if (backup.IsOpen() && !OpenWayOf(backup))
+                c.OtherBackup = program + QStringLiteral("Backup/");
+        } else if (ownSafeFolder(data + QStringLiteral("Backup/")).IsOpen()) {
+            c.OtherBackup = data + QStringLiteral("Backup/");
         }
     }
-    if (!inData[0] && !inData[1] && !inData[2])
-        return chosen;
-    if (!c.Data.IsOpen()) {
-        VadCreateDir(data);
-        c.Data = TFolder::Hold(data);
-        c.DataTrusted = c.Data.IsOpen() && !OpenWayOf(c.Data);
-    }
-    QList<std::pair<TOpenWay, QString>> closed;
-    for (int i = 0; i < 3; ++i)
-        if (inData[i]) {
-            *paths[i] = data + QLatin1String(kFolderNames[i]) + u'/';
-            holdInData(c, data, kFolderNames[i], closed);
-        }
-    c.DocsInData = inData[0] && !chosen.Installed;
-
-    // What the start says: the folders passed over, one note for each reason.
-    QList<TPassedGroup> groups;
-    for (const TPassedOverFolder &p : std::as_const(c.Passed)) {
-        if (p.Why == TPassedOver::RecordsElsewhere) {
-            const QString mark = QStringLiteral("records ") + p.Folder;
-            const QString folder = p.Folder, records = p.Instead + QStringLiteral("VadBir.sqlite");
-            c.Notes << TFolderNote{mark, [folder, records] {
-                                       return VadFormat(Translate(QStringLiteral("RecordsKeptInData")),
-                                                        {shown(folder), shown(records)});
-                                   }};
-            continue;
-        }
-        const QString key = reasonKey(p, program);
-        auto g = std::find_if(groups.begin(), groups.end(), [&key](const TPassedGroup &G) { return G.Key == key; });
-        if (g == groups.end())
-            groups << TPassedGroup{key, {p}};
-        else
-            g->Folders << p;
-    }
-    for (const TPassedGroup &g : std::as_const(groups)) {
-        QString mark = g.Key;
-        for (const TPassedOverFolder &p : g.Folders)
-            mark += u' ' + p.Folder;
-        c.Notes << TFolderNote{mark, [g, program, data] { return passedWords(g, program, data); }};
-    }
-    // The data folder's that another user may change stay closed, said at
-    // every start until mended.
-    while (!closed.isEmpty()) {
-        const TOpenWay way = closed.first().first;
-        QStringList refused;
-        for (auto it = closed.begin(); it != closed.end();)
-            if (it->first.By == way.By && it->first.Folder == way.Folder && it->first.Who == way.Who) {
-                refused << it->second;
-                it = closed.erase(it);
-            } else {
-                ++it;
-            }
-        const bool records = refused.contains(data + QStringLiteral("Documents/"));
-        const auto words = [way, refused, data, records] { return closedWords(way, refused, data, records); };
-        for (const QString &r : refused)
-            RefuseProgramFolder(r, words);
-        c.Notes << TFolderNote{QString(), words};
-    }
-    return chosen;
-}
-
-QString UserFoldersNote()
-{
-    const TChoice &c = choice();
-    QStringList texts;
-    for (const TFolderNote &n : c.Notes)
-        if (n.Mark.isEmpty() || (!c.Said.contains(n.Mark) && !c.Shown.contains(n.Mark)))
-            texts << n.Words();
-    return texts.join(QStringLiteral("\n\n"));
-}
-
-void UserFoldersNoteShown()
-{
-    TChoice &c = choice();
-    for (const TFolderNote &n : c.Notes)
-        if (!n.Mark.isEmpty() && !c.Shown.contains(n.Mark))
-            c.Shown << n.Mark;
-    if (!c.DataTrusted)
-        return;
-    QStringList lines;
-    for (const QString &line : c.Kept)
-        if (line.section(u'\t', 0, 0) != c.Program)
-            lines << line;
-    for (const TFolderNote &n : c.Notes)
-        if (!n.Mark.isEmpty())
-            lines << c.Program + QStringLiteral("\tsaid\t") + n.Mark;
-    // The records in the data folder as the start that began keeping them
-    // there found them: a later change is the user's.
-    if (c.DocsInData) {
-        if (c.RecordsLine.isEmpty())
-            c.RecordsLine = recordsMark(DocFolder().Fd(), "VadBir.sqlite");
-        lines << c.Program + QStringLiteral("\trecords\t") + c.RecordsLine;
-    }
-    if (lines == c.Kept)
-        return;
-    DropGoneWriteFolders(c.Data);
-    if (VadWriteFile(c.Data, QLatin1String(kChoiceFile), (lines.join(u'\n') + u'\n').toUtf8(), 0600))
-        c.Kept = lines;
+    return c;
 }

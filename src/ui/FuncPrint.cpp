@@ -55,8 +55,7 @@ int openPrivateFolder(const QString &Path, bool Create, QString &Bad)
     const QStringList parts = Path.split(u'/', Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         at += part + u'/';
-        unsigned who = 0;
-        if (WhoElseMayRenameAt(fd, st, who) != TRenamers::None) {
+        if (WhoElseMayRenameAt(fd, st)) {
             ::close(fd);
             Bad = at;
             return -1;

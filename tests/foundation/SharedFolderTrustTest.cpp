@@ -282,10 +282,10 @@ TEST_F(SharedFolderTrust, AHeldFoldersWayIsJudgedFromItsDescriptorUp)
         EXPECT_EQ(way.By, c.By);
         EXPECT_EQ(way.Folder, c.By == TRenamers::None ? QString() : root + QLatin1String(c.Open));
         if (c.By == TRenamers::ListedUser) {
-            EXPECT_EQ(way.Who, kOther);
+            EXPECT_EQ(way.User, kOther);
         }
         if (c.By == TRenamers::ListedGroup) {
-            EXPECT_EQ(way.Who, shared->gr_gid);
+            EXPECT_EQ(way.Group, shared->gr_gid);
         }
     }
     // Held on a closed way, then moved into a folder anyone may write.
