@@ -1,17 +1,20 @@
-// Documents, tmp and Backup beside a program run from its own folder, as a
-// user other than root meets them. One serves only where it can do its job
-// for the user and no other user may rename or remove what it holds: one
-// that another user may change (another user's, or one others, a group
-// holding other users or a user its access list names may write without
-// the sticky bit, itself or a folder on its way), a link at its name, one
-// that cannot be made and a tmp or Backup the user cannot write are passed
-// over: the user's data folder holds the user's files in folders of the
-// user's own, the start says once which folders, why and what to do, each
-// folder named once, and what the passed-over folder holds stays as it was.
-// A folder of the user's private group, a sticky folder of root's and
-// root's read-only records folder are used as ever. The user's data folder
-// is judged the same way: where another user may change it, the records
-// stay closed, and the start says why and what to do.
+// Documents, tmp and Backup beside a program run from its own folder, as
+// users other than root meet them. They are the program folder owner's: every
+// other user, root too, keeps all three in the own data folder, and nothing is
+// said. For the owner, one serves only where it can do its job and no other
+// user may rename or remove what it holds or has a file at a name the program
+// takes as the user's: one that another user may change (another user's, or
+// one others, a group holding other users or a user its access list names may
+// write without the sticky bit, itself or a folder on its way), a link at its
+// name, another user's records, word base or options in it, one that cannot
+// be made and one the user cannot write are passed over: the user's data
+// folder holds the user's files in folders of the user's own, the start says
+// once which folders, why and what to do, each folder named once, and what
+// the passed-over folder holds stays as it was. A folder of the user's
+// private group and a sticky folder of root's are used as ever. Where both
+// places hold records of the user's, the start names both. The user's data
+// folder is judged the same way: where another user may change it, the
+// records stay closed, and the start says why and what to do.
 #include "KeyWalk.h"
 #include "app/ProgramChild.h"
 #include "core/SoftSysOp.h"
@@ -109,70 +112,101 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         GTEST_SKIP() << "needs root and Debian's users to play two other users";
     const char *const kNames[] = {"Documents", "tmp", "Backup"};
     // The folder the words say lets another user change them.
-    enum TNamed { None, Above, Program, Docs, Temp, Back, Each };
+    enum TNamed { None, Above, Program, Docs, Temp, Back, Each, Silent };
+    // What another user left at a name the program takes as the runner's.
+    struct TPlanted {
+        const char *Name = nullptr; // in Documents
+        const char *Owner = nullptr;
+        mode_t Mode = 0644;
+    };
     struct TCase {
         const char *What;
         const char *Runner; // who starts the program (nobody's group is nogroup, daemon's daemon)
         TSetUp AboveSetUp, ProgramSetUp, DocsSetUp, TempSetUp, BackupSetUp;
         const char *PassedOver; // of Documents, tmp and Backup ("" none)
-        TNamed Named;           // the folder the words name for why
+        TNamed Named;           // the folder the words name for why (Silent: nothing is said)
         const char *Why;        // the words of why
         const char *Name;       // the user or group named in them
         const char *RecordsOwner = nullptr; // the records are this user's (0644), for the runner to read
         bool NewRecords = false;            // none are there: the start makes them
         mode_t Umask = 022;
+        TPlanted Planted = {};
     };
+    constexpr TSetUp kNobodysOpen{"nobody", "nogroup", 0777};
     const TCase cases[] = {
-        {"the runner's own folders", "nobody", kRoots, kRoots, kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
-        {"Documents anyone may write", "nobody", kRoots, kRoots, {"nobody", "nogroup", 0777}, kNobodys, kNobodys,
-         "Documents", Docs, "FolderWhyOthers", nullptr},
-        {"Documents a group holding other users may write", "nobody", kRoots, kRoots, {"nobody", "nogroup", 0775},
+        {"the runner's own folders", "nobody", kRoots, kNobodys, kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
+        {"Documents anyone may write", "nobody", kRoots, kNobodys, kNobodysOpen, kNobodys, kNobodys, "Documents", Docs,
+         "FolderWhyOthers", nullptr},
+        {"Documents a group holding other users may write", "nobody", kRoots, kNobodys, {"nobody", "nogroup", 0775},
          kNobodys, kNobodys, "Documents", Docs, "FolderWhyGroup", "nogroup"},
-        {"Documents a group without members may write", "nobody", kRoots, kRoots, {"nobody", "users", 0775},
-         kNobodys, kNobodys, "Documents", Docs, "FolderWhyGroupNoMember", "users"},
-        {"Documents the runner's private group may write", "daemon", kRoots, kRoots, {"daemon", "daemon", 0775},
+        {"Documents a group without members may write", "nobody", kRoots, kNobodys, {"nobody", "users", 0775}, kNobodys,
+         kNobodys, "Documents", Docs, "FolderWhyGroupNoMember", "users"},
+        {"Documents the runner's private group may write", "daemon", kRoots, kDaemons, {"daemon", "daemon", 0775},
          {"daemon", "daemon", 0775}, {"daemon", "daemon", 0755}, "", None, nullptr, nullptr},
-        {"root's Documents of the runner's private group", "daemon", kRoots, kRoots, {"root", "daemon", 0775},
+        {"root's Documents of the runner's private group", "daemon", kRoots, kDaemons, {"root", "daemon", 0775},
          {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "", None, nullptr, nullptr},
-        {"root's Documents anyone may write, with the sticky bit", "nobody", kRoots, kRoots, {"root", "root", 01777},
+        {"root's Documents anyone may write, with the sticky bit", "nobody", kRoots, kNobodys, {"root", "root", 01777},
          kNobodys, kNobodys, "", None, nullptr, nullptr},
-        {"root's Documents anyone may write but not list", "nobody", kRoots, kRoots, {"root", "root", 0733}, kNobodys,
+        {"root's Documents anyone may write but not list", "nobody", kRoots, kNobodys, {"root", "root", 0733}, kNobodys,
          kNobodys, "Documents", Docs, "FolderWhyOthers", nullptr},
-        {"root's Documents with records the runner may only read", "nobody", kRoots, kRoots, kRoots, kNobodys,
-         kNobodys, "", None, nullptr, nullptr, "root"},
-        {"another user's Documents the runner may only read", "nobody", kRoots, kRoots, {"daemon", "daemon", 0755},
+        {"root's Documents with records the runner may only read", "nobody", kRoots, kNobodys, kRoots, kNobodys,
+         kNobodys, "Documents", Docs, "FolderWhyNotWritable", nullptr, "root"},
+        {"the runner's own Documents with records on a folder that takes no writes", "nobody", kRoots, kNobodys,
+         {"nobody", "nogroup", 0555}, kNobodys, kNobodys, "", None, nullptr, nullptr, "nobody"},
+        {"another user's Documents the runner may only read", "nobody", kRoots, kNobodys, {"daemon", "daemon", 0755},
          kNobodys, kNobodys, "Documents", Docs, "FolderWhyOwner", "daemon", "daemon"},
-        {"another user's Documents anyone may write, with the sticky bit", "nobody", kRoots, kRoots,
+        {"another user's Documents anyone may write, with the sticky bit", "nobody", kRoots, kNobodys,
          {"daemon", "daemon", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyOwner", "daemon"},
-        {"Documents whose access list lets another user write", "daemon", kRoots, kRoots,
+        {"Documents whose access list lets another user write", "daemon", kRoots, kDaemons,
          {"daemon", "daemon", 0755, "u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyListedUser",
          "nobody"},
-        {"Documents whose default access list lets another user write what is made", "daemon", kRoots, kRoots,
-         {"daemon", "daemon", 0755, "d:u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyListedUser",
+        {"Documents whose default access list lets another user write what is made", "daemon", kRoots, kDaemons,
+         {"daemon", "daemon", 0755, "d:u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyMadeUser",
          "nobody"},
-        {"another user's link at Documents", "nobody", kRoots, {"root", "root", 01777},
-         {"daemon", "daemon", 0755, nullptr, TAt::Link}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyLink",
-         "daemon"},
+        {"another user's link at Documents", "nobody", kRoots, kNobodys, {"daemon", "daemon", 0755, nullptr, TAt::Link},
+         kNobodys, kNobodys, "Documents", Docs, "FolderWhyLink", "daemon"},
+        {"another user's records in a shared Documents with the sticky bit, anyone may write them", "nobody", kRoots,
+         kNobodys, {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon",
+         nullptr, true, 022, {"VadBir.sqlite", "daemon", 0666}},
+        {"another user's records in a shared Documents with the sticky bit, the runner may only read them", "nobody",
+         kRoots, kNobodys, {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile",
+         "daemon", nullptr, true, 022, {"VadBir.sqlite", "daemon", 0644}},
+        {"another user's word base in a shared Documents with the sticky bit", "nobody", kRoots, kNobodys,
+         {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr,
+         true, 022, {"VadWord.sqlite", "daemon", 0666}},
+        {"another user's options in a shared Documents with the sticky bit", "nobody", kRoots, kNobodys,
+         {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr,
+         true, 022, {"SysOp0.set", "daemon", 0644}},
         {"a second user of a shared program folder", "nobody", kRoots, {"root", "root", 01777},
          {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "Documents tmp Backup",
-         Each, "FolderWhyOwner", "daemon", "daemon"},
+         Silent, nullptr, nullptr, "daemon"},
+        {"a program another user unpacked, with that user's records", "nobody", kRoots, kDaemons, kDaemons, kDaemons,
+         kDaemons, "Documents tmp Backup", Silent, nullptr, nullptr, "daemon"},
+        {"a program another user unpacked, its folders anyone may write", "nobody", kRoots, kDaemons,
+         {"daemon", "daemon", 0777}, {"daemon", "daemon", 0777}, {"daemon", "daemon", 0777}, "Documents tmp Backup",
+         Silent, nullptr, nullptr, "daemon"},
+        {"root in a user's program folder", "root", kRoots, kDaemons, kDaemons, kDaemons, kDaemons,
+         "Documents tmp Backup", Silent, nullptr, nullptr, "daemon"},
         {"only root's sticky Documents in root's program folder", "nobody", kRoots, kRoots, {"root", "root", 01777},
-         kNothing, kNothing, "tmp Backup", Program, "FolderWhyNotMade", nullptr},
-        {"root's tmp and Backup the runner may not write", "nobody", kRoots, kRoots, kNobodys, kRoots, kRoots,
+         kNothing, kNothing, "Documents tmp Backup", Silent, nullptr, nullptr},
+        {"nothing beside the runner's program folder the runner may not write", "nobody", kRoots,
+         {"nobody", "nogroup", 0555}, kNothing, kNothing, kNothing, "Documents tmp Backup", Program, "FolderWhyNotMade",
+         nullptr, nullptr, true},
+        {"root's tmp and Backup the runner may not write", "nobody", kRoots, kNobodys, kNobodys, kRoots, kRoots,
          "tmp Backup", Each, "FolderWhyNotWritable", nullptr},
-        {"tmp anyone may write", "nobody", kRoots, kRoots, kNobodys, {"nobody", "nogroup", 0777}, kNobodys, "tmp",
-         Temp, "FolderWhyOthers", nullptr},
-        {"root's Backup a group holding other users may write", "nobody", kRoots, kRoots, kNobodys, kNobodys,
+        {"tmp anyone may write", "nobody", kRoots, kNobodys, kNobodys, kNobodysOpen, kNobodys, "tmp", Temp,
+         "FolderWhyOthers", nullptr},
+        {"root's Backup a group holding other users may write", "nobody", kRoots, kNobodys, kNobodys, kNobodys,
          {"root", "nogroup", 0775}, "Backup", Back, "FolderWhyGroup", "nogroup"},
-        {"a program folder anyone may write", "nobody", kRoots, {"root", "root", 0777}, kNobodys, kNobodys, kNobodys,
+        {"a program folder anyone may write", "nobody", kRoots, kNobodysOpen, kNobodys, kNobodys, kNobodys,
          "Documents tmp Backup", Program, "FolderWhyOthers", nullptr},
-        {"root's program folder anyone may write, with the sticky bit", "nobody", kRoots, {"root", "root", 01777},
-         kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
-        {"a first start in a sticky program folder, umask 002, a group holding other users", "nobody", kRoots,
-         {"root", "root", 01777}, kNothing, kNothing, kNothing, "", None, nullptr, nullptr, nullptr, true, 002},
-        {"a folder on the way anyone may write", "nobody", {"root", "root", 0777}, kRoots, kNobodys, kNobodys,
+        {"the runner's program folder anyone may write, with the sticky bit", "nobody", kRoots,
+         {"nobody", "nogroup", 01777}, kNobodys, kNobodys, kNobodys, "", None, nullptr, nullptr},
+        {"a first start, umask 002, a group holding other users", "nobody", kRoots, kNobodys, kNothing, kNothing,
+         kNothing, "", None, nullptr, nullptr, nullptr, true, 002},
+        {"a folder on the way anyone may write", "nobody", {"root", "root", 0777}, kNobodys, kNobodys, kNobodys,
          kNobodys, "Documents tmp Backup", Above, "FolderWhyOthers", nullptr},
-        {"another user's folder on the way", "nobody", {"daemon", "daemon", 0755}, kRoots, kNobodys, kNobodys,
+        {"another user's folder on the way", "nobody", {"daemon", "daemon", 0755}, kNobodys, kNobodys, kNobodys,
          kNobodys, "Documents tmp Backup", Above, "FolderWhyOwner", "daemon"},
     };
     for (const TCase &c : cases) {
@@ -204,6 +238,20 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         const TSetUp *sets[] = {&c.DocsSetUp, &c.TempSetUp, &c.BackupSetUp};
         for (int i = 0; i < 3; ++i)
             ASSERT_NO_FATAL_FAILURE(setUp(program + QLatin1String(kNames[i]), *sets[i]));
+        if (c.Planted.Name) {
+            // Put there before the runner's first start: the runner has no records yet.
+            const passwd *pw = ::getpwnam(c.Planted.Owner);
+            const QString docs = program + QStringLiteral("Documents/");
+            const QString planted = docs + QLatin1String(c.Planted.Name);
+            if (planted.endsWith(QStringLiteral(".set")))
+                TSysOp().SaveToFile(planted);
+            else if (!QFileInfo::exists(planted))
+                ASSERT_TRUE(QFile::copy(docs + QStringLiteral("VadBir.sqlite"), planted));
+            if (!planted.endsWith(QStringLiteral("VadBir.sqlite")))
+                ASSERT_TRUE(QFile::remove(docs + QStringLiteral("VadBir.sqlite")));
+            ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), pw->pw_uid, pw->pw_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), c.Planted.Mode), 0);
+        }
         QMap<QString, QMap<QString, QString>> before;
         for (const char *name : kNames)
             before[QLatin1String(name)] = apptest::folderState(program + QLatin1String(name) + u'/');
@@ -244,7 +292,7 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         for (const char *name : kNames)
             if (c.Named == Each && passed.contains(QLatin1String(name)))
                 named << program + QLatin1String(name) + u'/';
-        if (c.Named != Each && c.Named != None)
+        if (c.Named != Each && c.Named != None && c.Named != Silent)
             named << (c.Named == Above     ? above
                       : c.Named == Program ? program
                       : c.Named == Docs    ? program + QStringLiteral("Documents/")
@@ -253,7 +301,8 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         // Why, once for each folder it names, and nothing of it at the next start.
         for (const QString &n : named) {
             // Up to the system's words where it quotes them.
-            const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(n), c.Name ? QString::fromLatin1(c.Name) : QStringLiteral("\x01")})
+            const QString first = c.Planted.Name ? n + QLatin1String(c.Planted.Name) : n;
+            const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(first), c.Name ? QString::fromLatin1(c.Name) : QStringLiteral("\x01")})
                                     .section(u'\x01', 0, 0);
             EXPECT_EQ(said[0].count(why), 1) << all << "\nexpected: " << why.toStdString();
             EXPECT_EQ(said[1].count(why), 0) << said[1].toStdString();
@@ -264,7 +313,7 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
             const bool over = passed.contains(QLatin1String(name));
             const QString beside = program + QLatin1String(name) + u'/';
             if (over) {
-                EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(beside)), 1) << all;
+                EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(beside)), c.Named == Silent ? 0 : 1) << all;
             }
             // The user's data folder has the folder exactly where it was passed over, the runner's alone.
             const QString instead = data + QLatin1String(name) + u'/';
@@ -287,8 +336,12 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
                     EXPECT_FALSE(othersMayWrite(beside + f)) << f.toStdString();
             }
         }
-        // Where the files are kept: the data folder, or each folder in it.
-        if (passed.size() > 1 && c.Named != Each) {
+        // Another user's program: nothing is said of its folders, nothing of
+        // the runner's is left in them.
+        if (c.Named == Silent) {
+            EXPECT_EQ(said[0].count(QDir::toNativeSeparators(program)), 0) << all;
+            EXPECT_EQ(said[0].count(QDir::toNativeSeparators(data)), 0) << all;
+        } else if (passed.size() > 1 && c.Named != Each) {
             EXPECT_EQ(namedTimes(said[0], QDir::toNativeSeparators(data)), 1) << all;
         } else {
             for (const QString &name : passed)
@@ -302,66 +355,84 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
     }
 }
 
-// A user's records are never shown in place of others in silence: the
-// persons saved in the data folder while the documents folder beside the
-// program was passed over stay in use once that folder serves again, said
-// once, naming both, until the user moves them away as the words say.
-// Where nothing was saved meanwhile, the folder beside the program serves
-// again without a word.
-TEST(AppPassedOverFolders, RecordsSavedWhileTheFolderWasPassedOverStayInUse)
+// No record of the user's out of sight: wherever the folder beside the
+// program and the data folder both hold records of the user's own, the start
+// says which set is in use and names the other, once, whatever was kept of
+// what was said (no file of it, one of another user's), and again for a
+// copy of the program folder. The set in use is the folder beside the
+// program's wherever it serves, the data folder's where it is passed over.
+TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
 {
-    if (!apptest::runningAsRoot() || !::getpwnam("nobody"))
-        GTEST_SKIP() << "needs root to play the user nobody";
-    for (const bool saved : {true, false}) {
-        SCOPED_TRACE(saved ? "a person saved while passed over" : "nothing saved while passed over");
-        const apptest::TChildFolders folders;
-        const QString whole = apptest::keepFirstPersons(3);
-        ASSERT_FALSE(whole.isEmpty());
-        const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
-        const QString docs = program + QStringLiteral("Documents/");
-        const QString home = folders.home.path();
-        const QString data = home + QStringLiteral("/.local/share/Velmora/Documents/");
-        for (const QString &d : {program, home})
-            ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
-        const int lang = TSysOp().LangID;
-        const auto start = [&](QString &Said) {
-            apptest::TProgramChild child(folders.program, home, 2, true);
-            child.run();
-            Said = child.err();
-            EXPECT_TRUE(child.endedWell()) << Said.toStdString();
-            return child.paintedPersons();
-        };
-        QString said;
-        // Passed over: anyone may write it.
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
-        EXPECT_EQ(start(said), 30);
-        if (saved) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("PassedOverSave"));
-            db.setDatabaseName(data + QStringLiteral("VadBir.sqlite"));
-            ASSERT_TRUE(db.open());
-            EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('李四', 1)")));
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("PassedOverSave"));
-        }
-        // The user does what the notice says.
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
-        const QString kept = apptest::textIn(lang, "RecordsKeptInData",
-                                             {QDir::toNativeSeparators(docs),
-                                              QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite"))});
-        EXPECT_EQ(start(said), saved ? 31 : 3);
-        EXPECT_EQ(said.count(kept), saved ? 1 : 0) << said.toStdString() << "\nexpected: " << kept.toStdString();
-        EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite"))), saved ? 1 : 0);
-        // Said once.
-        EXPECT_EQ(start(said), saved ? 31 : 3);
-        EXPECT_EQ(said.count(QDir::toNativeSeparators(data)), 0) << said.toStdString();
-        if (!saved)
-            continue;
-        // The records moved away as the words say: the folder beside the program again.
-        ASSERT_TRUE(QFile::rename(data + QStringLiteral("VadBir.sqlite"), home + QStringLiteral("/VadBir.sqlite")));
-        EXPECT_EQ(start(said), 3);
-        EXPECT_EQ(said.count(QDir::toNativeSeparators(data)), 0) << said.toStdString();
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody") || !::getpwnam("daemon"))
+        GTEST_SKIP() << "needs root to play the users nobody and daemon";
+    const apptest::TChildFolders folders;
+    const QString whole = apptest::keepFirstPersons(3);
+    ASSERT_FALSE(whole.isEmpty());
+    const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
+    const QString docs = program + QStringLiteral("Documents/");
+    const QString home = folders.home.path();
+    const QString data = home + QStringLiteral("/.local/share/Velmora/Documents/");
+    const QString said = home + QStringLiteral("/.local/share/Velmora/UserFolders.txt");
+    for (const QString &d : {program, home})
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
+    const int lang = TSysOp().LangID;
+    const auto start = [&](const QString &Program, QString &Said) {
+        apptest::TProgramChild child(Program, home, 2, true);
+        child.run();
+        Said = child.err();
+        EXPECT_TRUE(child.endedWell()) << Said.toStdString();
+        return child.paintedPersons();
+    };
+    const auto twoSets = [&](const QString &InUse, const QString &Other) {
+        return apptest::textIn(lang, "RecordsTwoSets",
+                               {QDir::toNativeSeparators(InUse + QStringLiteral("VadBir.sqlite")),
+                                QDir::toNativeSeparators(Other + QStringLiteral("VadBir.sqlite")),
+                                apptest::textIn(lang, "PartMenuRestore", {})});
+    };
+    QString words;
+    // Passed over (anyone may write it): a set of the user's in the data
+    // folder, and a person saved there, as the last version left it.
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
+    EXPECT_EQ(start(folders.program, words), 30);
+    // The folder beside the program's set, the user's own too, named.
+    EXPECT_EQ(words.count(twoSets(data, docs)), 1) << words.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("PassedOverSave"));
+        db.setDatabaseName(data + QStringLiteral("VadBir.sqlite"));
+        ASSERT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('李四', 1)")));
+        db.close();
     }
+    QSqlDatabase::removeDatabase(QStringLiteral("PassedOverSave"));
+    ASSERT_TRUE(QFile::remove(said));
+    // The folder beside the program serves again: its records are in use,
+    // and the 31 persons of the data folder are named.
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+    const QString both = twoSets(docs, data);
+    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(words.count(both), 1) << words.toStdString() << "\nexpected: " << both.toStdString();
+    EXPECT_EQ(namedTimes(words, QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite"))), 1);
+    // Said once.
+    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(words.count(both), 0) << words.toStdString();
+    // What was said kept nowhere, or in a file of another user's: said again.
+    ASSERT_TRUE(QFile::remove(said));
+    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(words.count(both), 1) << words.toStdString();
+    ASSERT_EQ(::chown(QFile::encodeName(said).constData(), 1, 1), 0);
+    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(words.count(both), 1) << words.toStdString();
+    ASSERT_TRUE(QFile::remove(said));
+    // A copy of the program folder, the user's: both named again from there.
+    const QString copy = QFileInfo(folders.base.path()).canonicalFilePath() + QStringLiteral("/copy/");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), program, copy}), 0);
+    EXPECT_EQ(start(copy, words), 3);
+    EXPECT_EQ(words.count(twoSets(copy + QStringLiteral("Documents/"), data)), 1) << words.toStdString();
+    // The other set gone: nothing to say.
+    ASSERT_TRUE(QFile::rename(data + QStringLiteral("VadBir.sqlite"), home + QStringLiteral("/VadBir.sqlite")));
+    ASSERT_TRUE(QFile::remove(said));
+    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(words.count(QDir::toNativeSeparators(data)), 0) << words.toStdString();
 }
 
 // The user's data folder, or a folder on its way from the home, that
@@ -382,7 +453,7 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
     } cases[] = {
         {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpen"},
         {"~/.local/share another user may write by its access list", ".local/share", 0755, "u:daemon:rwx",
-         "FolderWhyListedUser", "daemon", "FolderTodoListed"},
+         "FolderWhyListedUser", "daemon", "FolderTodoAcl"},
         {"the data folder's Documents a group holding other users may write", ".local/share/Velmora/Documents", 0775,
          nullptr, "FolderWhyGroup", "nogroup", "FolderTodoOpen"},
     };
@@ -403,7 +474,7 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), docs}), 0);
         const int lang = TSysOp().LangID;
         const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(open + u'/'), c.Name ? QString::fromLatin1(c.Name) : QString()});
-        const QString todo = apptest::textIn(lang, c.Todo, {});
+        const QString todo = apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/')});
         for (int run = 0; run < 2; ++run) {
             apptest::TProgramChild child(folders.program, home, 2, true);
             child.run();
