@@ -201,6 +201,9 @@ void holdInData(TFolderChoice &C, const bool InData[3])
         linked.LinkOwner = ::lstat(QFile::encodeName(data.chopped(1)).constData(), &link) == 0 ? link.st_uid : 0;
         linked.Way.Folder = dataFolder.LinkWayOpen();
     }
+    // Where the data folder itself or its way is open, each folder in it is
+    // closed for that one reason.
+    const TOpenWay whole = OpenWayOf(dataFolder);
     QString *const paths[] = {&C.Docs, &C.Temp, &C.Backup};
     for (int i = 0; i < 3; ++i) {
         if (!InData[i])
@@ -211,12 +214,12 @@ void holdInData(TFolderChoice &C, const bool InData[3])
             linked.Folders << path;
             continue;
         }
-        if (dataFolder.IsOpen())
+        if (dataFolder.IsOpen() && !whole)
             makeFolderAt(dataFolder.Fd(), kFolderNames[i]);
         const TFolder &held = ProgramFolder(path);
-        if (!held.IsOpen())
+        if (!held.IsOpen() && !whole)
             continue;
-        const TOpenWay way = OpenWayOf(held);
+        const TOpenWay way = whole ? whole : OpenWayOf(held);
         if (!way)
             continue;
         auto same = std::find_if(C.Closed.begin(), C.Closed.end(), [&way](const TClosedFolders &F) {
@@ -347,7 +350,8 @@ TFolderChoice ChooseUserFolders(const TFolderChoiceIn &In)
             const TFolder docs = beside.IsOpen() ? beside.Sub(QStringLiteral("Documents"), true) : TFolder();
             if (UsersOwnFileAt(docs, "VadBir.sqlite"))
                 c.OtherDocs = program + QStringLiteral("Documents/");
-        } else if (UsersOwnFileAt(ownSafeFolder(data + QStringLiteral("Documents/")), "VadBir.sqlite")) {
+        } else if (UsersOwnFileAt(TFolder::Hold(data + QStringLiteral("Documents/")), "VadBir.sqlite")) {
+            // Named wherever it stands, a data folder others may change too.
             c.OtherDocs = data + QStringLiteral("Documents/");
         }
         if (inData[2]) {

@@ -68,9 +68,10 @@ struct TFolderChoice {
     // Beside the program, not serving its owner: said.
     QList<TPassedOverFolder> Passed;
     QList<TClosedFolders> Closed;
-    // The documents and backup folders of the other place (beside the
-    // program or in the data folder) where they hold the user's own records
-    // or archives; empty where not.
+    // The documents folder of the other place (beside the program or in the
+    // data folder) where it holds records of the user's own, wherever it
+    // stands; its backup folder where it is the user's own and no other user
+    // may change it. Empty where not.
     QString OtherDocs, OtherBackup;
 };
 

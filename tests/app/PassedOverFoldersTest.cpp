@@ -450,12 +450,18 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         const char *Why;
         const char *Name;
         const char *Todo;
+        const char *Above = nullptr; // the folder above it the words name (the default access list's)
+        bool Link = false;           // a dangling link of daemon's at Folder, not a folder
     } cases[] = {
         {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpen"},
         {"~/.local/share another user may write by its access list", ".local/share", 0755, "u:daemon:rwx",
          "FolderWhyListedUser", "daemon", "FolderTodoAcl"},
         {"the data folder's Documents a group holding other users may write", ".local/share/Velmora/Documents", 0775,
          nullptr, "FolderWhyGroup", "nogroup", "FolderTodoOpen"},
+        {"the data folder taking another user's entry from the default access list of ~/.local/share",
+         ".local/share/Velmora", 0755, nullptr, "FolderWhyListedUser", "daemon", "FolderTodoAclInherited", ".local/share"},
+        {"another user's dangling link at the data folder", ".local/share/Velmora", 0, nullptr, "FolderWhyLink", "daemon",
+         "FolderTodoLink", nullptr, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -464,17 +470,27 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         const QString docs = program + QStringLiteral("Documents/");
         const QString home = QFileInfo(folders.home.path()).canonicalFilePath();
         const QString open = home + u'/' + QLatin1String(c.Folder);
-        ASSERT_TRUE(QDir().mkpath(open));
+        const QString above = c.Above ? home + u'/' + QLatin1String(c.Above) + u'/' : QString();
+        ASSERT_TRUE(QDir().mkpath(c.Link || c.Above ? QFileInfo(open).path() : open));
         for (const QString &d : {program, home})
             ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), c.Mode), 0);
+        if (c.Link) {
+            const QByteArray link = QFile::encodeName(open);
+            ASSERT_EQ(::symlink("/nonexistent/velmora", link.constData()), 0);
+            ASSERT_EQ(::lchown(link.constData(), 1, 1), 0);
+        } else if (c.Above) {
+            // What the program makes there takes daemon's entry.
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("d:u:daemon:rwx"), above}), 0);
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), c.Mode), 0);
+        }
         if (c.Acl)
             ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.Acl), open}), 0);
         // Passed over: another user's.
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), docs}), 0);
         const int lang = TSysOp().LangID;
         const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(open + u'/'), c.Name ? QString::fromLatin1(c.Name) : QString()});
-        const QString todo = apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/')});
+        const QString todo = apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/'), QDir::toNativeSeparators(above)});
         for (int run = 0; run < 2; ++run) {
             apptest::TProgramChild child(folders.program, home, 2, true);
             child.run();
@@ -485,6 +501,10 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
             EXPECT_EQ(child.err().count(apptest::textIn(lang, "DataFolderRecordsClosed", {})), 1) << said;
             EXPECT_EQ(child.shownRecords(), QString()) << said;
             EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/Velmora/Documents/VadBir.sqlite")));
+            if (c.Above) {
+                EXPECT_EQ(child.err().count(apptest::textIn(lang, "FolderAclInherited", {QDir::toNativeSeparators(above)})), 1)
+                    << said;
+            }
         }
     }
 }
