@@ -113,7 +113,8 @@ QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QStr
         todo = Translate(QStringLiteral("FolderTodoNone"));
         break;
     case TPassedOver::ForeignFile:
-        why = said("FolderWhyForeignFile", {shown(first.Folder + first.File), UserName(first.FileOwner)});
+        named = first.Folder + first.File;
+        why = said("FolderWhyForeignFile", {shown(named), UserName(first.FileOwner)});
         todo = said("FolderTodoForeignFile", {UserName(first.FileOwner)});
         break;
     default:

@@ -161,18 +161,18 @@ bool serves(const TFolder &Program, int Index, TPassedOverFolder &P)
         P.Why = TPassedOver::Way;
         return false;
     }
+    struct stat folder {};
+    const bool writable = ::faccessat(held.Fd(), ".", W_OK | X_OK, 0) == 0;
+    if (!writable && !(Index == 0 && ::fstat(held.Fd(), &folder) == 0 && folder.st_uid == ::geteuid() &&
+                       (UsersOwnFileAt(held, "VadBir.sqlite") || UsersOwnFileAt(held, "RestoreKept/VadBir.sqlite")))) {
+        P.Why = TPassedOver::NotWritable;
+        return false;
+    }
     if (foreignFileIn(held.Fd(), kFolderBits[Index], P.File, P.FileOwner)) {
         P.Why = TPassedOver::ForeignFile;
         return false;
     }
-    if (::faccessat(held.Fd(), ".", W_OK | X_OK, 0) == 0)
-        return true;
-    struct stat folder {};
-    if (Index == 0 && ::fstat(held.Fd(), &folder) == 0 && folder.st_uid == ::geteuid() &&
-        (UsersOwnFileAt(held, "VadBir.sqlite") || UsersOwnFileAt(held, "RestoreKept/VadBir.sqlite")))
-        return true;
-    P.Why = TPassedOver::NotWritable;
-    return false;
+    return true;
 }
 
 // The folder at Path (ending with "/") held, where it is the user's own and

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <acl/libacl.h>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -376,8 +377,11 @@ TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
     for (const QString &d : {program, home})
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
     const int lang = TSysOp().LangID;
-    const auto start = [&](const QString &Program, QString &Said) {
+    // Before: what is done once the child's home is made over to it.
+    const auto start = [&](const QString &Program, QString &Said, const std::function<void()> &Before = {}) {
         apptest::TProgramChild child(Program, home, 2, true);
+        if (Before)
+            Before();
         child.run();
         Said = child.err();
         EXPECT_TRUE(child.endedWell()) << Said.toStdString();
@@ -419,8 +423,7 @@ TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
     ASSERT_TRUE(QFile::remove(said));
     EXPECT_EQ(start(folders.program, words), 3);
     EXPECT_EQ(words.count(both), 1) << words.toStdString();
-    ASSERT_EQ(::chown(QFile::encodeName(said).constData(), 1, 1), 0);
-    EXPECT_EQ(start(folders.program, words), 3);
+    EXPECT_EQ(start(folders.program, words, [&] { ASSERT_EQ(::chown(QFile::encodeName(said).constData(), 1, 1), 0); }), 3);
     EXPECT_EQ(words.count(both), 1) << words.toStdString();
     ASSERT_TRUE(QFile::remove(said));
     // A copy of the program folder, the user's: both named again from there.
@@ -459,7 +462,7 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         {"the data folder's Documents a group holding other users may write", ".local/share/Velmora/Documents", 0775,
          nullptr, "FolderWhyGroup", "nogroup", "FolderTodoOpen"},
         {"the data folder taking another user's entry from the default access list of ~/.local/share",
-         ".local/share/Velmora", 0755, nullptr, "FolderWhyListedUser", "daemon", "FolderTodoAclInherited", ".local/share"},
+         ".local/share/Velmora", 0755, nullptr, "FolderWhyMadeUser", "daemon", "FolderTodoAclInherited", ".local/share"},
         {"another user's dangling link at the data folder", ".local/share/Velmora", 0, nullptr, "FolderWhyLink", "daemon",
          "FolderTodoLink", nullptr, true},
     };
@@ -493,6 +496,9 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         const QString todo = apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/'), QDir::toNativeSeparators(above)});
         for (int run = 0; run < 2; ++run) {
             apptest::TProgramChild child(folders.program, home, 2, true);
+            // The child's home is made over to it: the link given back to daemon.
+            if (c.Link)
+                ASSERT_EQ(::lchown(QFile::encodeName(open).constData(), 1, 1), 0);
             child.run();
             const std::string said = child.err().toStdString() + child.out().toStdString();
             EXPECT_TRUE(child.endedWell()) << said;
