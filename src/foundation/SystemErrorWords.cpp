@@ -1,0 +1,53 @@
+#include "foundation/SystemErrorWords.h"
+
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+
+#include <cerrno>
+
+namespace {
+
+// EWOULDBLOCK and EOPNOTSUPP are the same numbers as EAGAIN and ENOTSUP here.
+constexpr TSystemErrorWord kWords[] = {
+    {EACCES, "SysErrorAccess"},
+    {EPERM, "SysErrorNotPermitted"},
+    {EROFS, "SysErrorReadOnlyDisk"},
+    {ENOSPC, "SysErrorDiskFull"},
+    {EDQUOT, "SysErrorQuota"},
+    {EFBIG, "SysErrorFileTooBig"},
+    {ENOENT, "SysErrorNotFound"},
+    {EEXIST, "SysErrorExists"},
+    {ENOTDIR, "SysErrorNotFolder"},
+    {EISDIR, "SysErrorIsFolder"},
+    {ELOOP, "SysErrorLink"},
+    {ENOTEMPTY, "SysErrorNotEmpty"},
+    {EBUSY, "SysErrorBusy"},
+    {EIO, "SysErrorIO"},
+    {EMLINK, "SysErrorTooManyLinks"},
+    {ENAMETOOLONG, "SysErrorNameTooLong"},
+    {EXDEV, "SysErrorOtherDisk"},
+    {ETXTBSY, "SysErrorProgramRunning"},
+    {EMFILE, "SysErrorTooManyOpen"},
+    {ENFILE, "SysErrorTooManyOpen"},
+    {EINVAL, "SysErrorInvalid"},
+    {ENXIO, "SysErrorNotRegular"},
+    {EAGAIN, "SysErrorTryAgain"},
+    {EINTR, "SysErrorTryAgain"},
+    {ENOTSUP, "SysErrorNotSupported"},
+    {ENOLCK, "SysErrorNoLocks"},
+    {ESTALE, "SysErrorStale"},
+    {ETIMEDOUT, "SysErrorTimedOut"},
+    {ENOMEM, "SysErrorNoMemory"},
+};
+
+} // namespace
+
+std::span<const TSystemErrorWord> SystemErrorWordTable() { return kWords; }
+
+QString SystemErrorWords(int Error)
+{
+    for (const TSystemErrorWord &w : kWords)
+        if (w.Error == Error)
+            return Translate(QLatin1String(w.Key));
+    return VadFormat(Translate(QStringLiteral("SysErrorOther")), {Error});
+}
