@@ -9,6 +9,7 @@
 #include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
@@ -38,7 +39,6 @@
 #include <vector>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -806,7 +806,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         Note.ConvertFailed = true;
         Note.ConvertError = WriteErrorText(folder.Error());
         if (Note.ConvertError.isEmpty())
-            Note.ConvertError = QString::fromLocal8Bit(std::strerror(folder.Error()));
+            Note.ConvertError = SystemErrorWords(folder.Error());
         return;
     }
     const QString work = folder.At() + QStringLiteral("VadBir.converting");
@@ -1261,7 +1261,7 @@ TOpenDBNote TVadDB::OpenDB()
         // copies it; a failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
         if (!copyShippedWordBase(master))
-            note.WordCopyError = QString::fromLocal8Bit(std::strerror(errno));
+            note.WordCopyError = SystemErrorWords(errno);
     }
     openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);

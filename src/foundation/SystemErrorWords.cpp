@@ -51,3 +51,18 @@ QString SystemErrorWords(int Error)
             return Translate(QLatin1String(w.Key));
     return VadFormat(Translate(QStringLiteral("SysErrorOther")), {Error});
 }
+
+QString FileErrorWords(TFileStep Step, const QString &Name, const QString &Why)
+{
+    static const struct {
+        const char *Key, *English;
+    } kSteps[] = {
+        {"FileOpenError", "Cannot open file \"%s\". %s"},
+        {"FileReadError", "Cannot read file \"%s\". %s"},
+        {"FileWriteError", "Cannot write file \"%s\". %s"},
+    };
+    const auto &step = kSteps[int(Step)];
+    const QString key = QLatin1String(step.Key);
+    const QString text = Translate(key);
+    return VadFormat(text == key ? QString::fromLatin1(step.English) : text, {Name, Why});
+}
