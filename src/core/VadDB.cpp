@@ -141,8 +141,12 @@ QString DBErrorText(const QSqlError &E)
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
-    if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))
+    if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database"))) {
+        // Not the disk: another file now stands at the name of the one held.
+        if (QString moved; TakeMovedDB(moved))
+            return VadFormat(Translate(QStringLiteral("DBSaveNotHeld")), {ShownPath(moved).Words()});
         return Translate(QStringLiteral("DiskReadOnly"));
+    }
     return t.isEmpty() ? E.text() : t;
 }
 
