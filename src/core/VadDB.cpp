@@ -141,12 +141,13 @@ QString DBErrorText(const QSqlError &E)
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
-    if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database"))) {
-        // Not the disk: another file now stands at the name of the one held.
-        if (QString moved; TakeMovedDB(moved))
-            return VadFormat(Translate(QStringLiteral("DBSaveNotHeld")), {ShownPath(moved).Words()});
+    // Not the disk: another file now stands at the name of the file held
+    // (SQLite's read-only "database moved"), named by the connection's file.
+    constexpr int sqliteReadOnlyMoved = sqliteReadOnly | (4 << 8);
+    if (QString moved; coded && E.nativeErrorCode().toInt() == sqliteReadOnlyMoved && TakeMovedDB(moved))
+        return VadFormat(Translate(QStringLiteral("DBSaveNotHeld")), {ShownPath(moved).Words()});
+    if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))
         return Translate(QStringLiteral("DiskReadOnly"));
-    }
     return t.isEmpty() ? E.text() : t;
 }
 

@@ -13,7 +13,7 @@ struct TSystemErrorWord {
 std::span<const TSystemErrorWord> SystemErrorWordTable();
 
 // Error in the current language; one without words of its own gets the
-// generic words with its number.
+// generic words with its number (the system's text where no language is loaded).
 QString SystemErrorWords(int Error);
 
 // What could not be done with a file, in the interface's language (English
