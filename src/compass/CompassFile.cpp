@@ -4,13 +4,14 @@
 
 #include "compass/CompassXML.h"
 #include "foundation/FolderReader.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/Graphics.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 
 namespace {
 
@@ -183,13 +184,12 @@ void TVadCompass::LoadFromFile(const QString &FileName, bool New1)
     const TFolderFile at = OpenFileNoFollow(FileName, TTrust::AnyFile);
     if (!at.OpenQFile(f)) {
         const QString why = at.WhyLeft(FileName);
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(FileName, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(at.Error())) : why));
+        throw EVadFileError(FileErrorWords(TFileStep::Open, FileName, why.isEmpty() ? SystemErrorWords(at.Error()) : why));
     }
     TVadXMLDocument doc;
     doc.LoadFromStream(f);
     if (f.error() != QFileDevice::NoError)
-        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EVadFileError(FileErrorWords(TFileStep::Read, FileName, SystemErrorWords(EIO)));
     LoadFromXML(doc, New1);
 }
 

@@ -39,6 +39,9 @@ sqlite3_vfs gFdVfs;
 // The database file this thread's last open refused, and why.
 thread_local QString gRefusedDb;
 thread_local TDBRefusal gRefusedDbWhy = TDBRefusal::None;
+// The database file whose connection SQLite last found moved on this thread
+// (another file at its name, or none): a save there is refused as read-only.
+thread_local QString gMovedDb;
 
 // A path into a folder given by its descriptor is taken as it is: the system
 // resolves "/proc/self/fd/N" to the folder open there, where SQLite's own
@@ -248,6 +251,7 @@ struct THeldDB {
     int Fd; // SQLite's descriptor of it; -1 when unknown
     dev_t Dev;
     ino_t Ino;
+    const char *Name; // as SQLite opened it
 };
 constexpr int kHeldInnerAt = int((sizeof(THeldDB) + 7) & ~size_t(7));
 
@@ -276,6 +280,17 @@ int heldShmMap(sqlite3_file *File, int Page, int PageSize, int Extend, void vola
     return rc;
 }
 
+// SQLite asks before each save whether the file at the name is still the one
+// it holds; the answer is kept for the words of the refusal.
+int heldFileControl(sqlite3_file *File, int Op, void *Arg)
+{
+    sqlite3_file *in = innerOf(File);
+    const int rc = in->pMethods->xFileControl(in, Op, Arg);
+    if (Op == SQLITE_FCNTL_HAS_MOVED && rc == SQLITE_OK)
+        gMovedDb = *static_cast<int *>(Arg) ? QFile::decodeName(reinterpret_cast<THeldDB *>(File)->Name) : QString();
+    return rc;
+}
+
 // Every other method is SQLite's own, on its own file.
 const sqlite3_io_methods kHeldDBMethods = {
     3,
@@ -288,7 +303,7 @@ const sqlite3_io_methods kHeldDBMethods = {
     [](sqlite3_file *F, int Lock) { return innerOf(F)->pMethods->xLock(innerOf(F), Lock); },
     [](sqlite3_file *F, int Lock) { return innerOf(F)->pMethods->xUnlock(innerOf(F), Lock); },
     [](sqlite3_file *F, int *Out) { return innerOf(F)->pMethods->xCheckReservedLock(innerOf(F), Out); },
-    [](sqlite3_file *F, int Op, void *Arg) { return innerOf(F)->pMethods->xFileControl(innerOf(F), Op, Arg); },
+    heldFileControl,
     [](sqlite3_file *F) { return innerOf(F)->pMethods->xSectorSize(innerOf(F)); },
     [](sqlite3_file *F) { return innerOf(F)->pMethods->xDeviceCharacteristics(innerOf(F)); },
     heldShmMap,
@@ -522,6 +537,7 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
         held->Fd = std::exchange(gMainDbFd, -1);
         held->Dev = gMainDbDev;
         held->Ino = gMainDbIno;
+        held->Name = Name;
         held->Base.pMethods = in->pMethods ? &kHeldDBMethods : nullptr;
         return rc;
     }
@@ -722,6 +738,12 @@ TDBRefusal TakeRefusedDB(QString &File)
 {
     File = std::exchange(gRefusedDb, QString());
     return std::exchange(gRefusedDbWhy, TDBRefusal::None);
+}
+
+bool TakeMovedDB(QString &File)
+{
+    File = std::exchange(gMovedDb, QString());
+    return !File.isEmpty();
 }
 
 bool SecondNameInSharedFolder(int DirFd, const struct stat &St)

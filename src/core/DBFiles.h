@@ -57,6 +57,10 @@ TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner = nullptr);
 // NotHeld: another file than the one the program opened there (KeepDBFile).
 enum class TDBRefusal { None, Link, NotRegular, SecondName, NotHeld };
 TDBRefusal TakeRefusedDB(QString &File);
+// The database file whose connection this thread last found another file at
+// its name, or none (SQLite then refuses a save as read-only), then forgotten;
+// false when the last connection asked found its own file there.
+bool TakeMovedDB(QString &File);
 // A regular file St with a second name in the folder open at DirFd where
 // others may write the folder, so may have made that name: not taken as the
 // program's own. A folder that is neither this user's nor root's counts as

@@ -24,6 +24,7 @@
 #include "engines/selday/FateSelday.h"
 #include "engines/selday/FateSeldayOp.h"
 #include "engines/sixz/FateSixz.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/FuncFiles.h"
@@ -52,7 +53,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstring>
 #include <vector>
 
 TDidIriz *DidIriz1 = nullptr;
@@ -396,7 +396,7 @@ void TDidIriz::copyLegacyOpFile(const QString &Set0)
         if (!VadWriteFile(DocFolder(), NameOfPath(Set0), data)) {
             const int error = errno;
             StartNotes << TStartNote{QStringLiteral("OpSaveError"),
-                                     {ShownPath(Set0).Words() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))}};
+                                     {ShownPath(Set0).Words() + QStringLiteral(": ") + SystemErrorWords(error)}};
         }
     } else if (!WhyLeftKey(old.Result()).isEmpty()) {
         StartNotes << TStartNote{WhyLeftKey(old.Result()), {name}};

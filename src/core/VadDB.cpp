@@ -9,6 +9,7 @@
 #include "core/OutsideDB.h"
 #include "core/RestoreJournal.h"
 #include "engines/FateBase.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
@@ -38,7 +39,6 @@
 #include <vector>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,6 +141,11 @@ QString DBErrorText(const QSqlError &E)
     }
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
+    // Not the disk: another file now stands at the name of the file held
+    // (SQLite's read-only "database moved"), named by the connection's file.
+    constexpr int sqliteReadOnlyMoved = sqliteReadOnly | (4 << 8);
+    if (QString moved; coded && E.nativeErrorCode().toInt() == sqliteReadOnlyMoved && TakeMovedDB(moved))
+        return VadFormat(Translate(QStringLiteral("DBSaveNotHeld")), {ShownPath(moved).Words()});
     if ((coded && code == sqliteReadOnly) || t.startsWith(QLatin1String("attempt to write a readonly database")))
         return Translate(QStringLiteral("DiskReadOnly"));
     return t.isEmpty() ? E.text() : t;
@@ -806,7 +811,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         Note.ConvertFailed = true;
         Note.ConvertError = WriteErrorText(folder.Error());
         if (Note.ConvertError.isEmpty())
-            Note.ConvertError = QString::fromLocal8Bit(std::strerror(folder.Error()));
+            Note.ConvertError = SystemErrorWords(folder.Error());
         return;
     }
     const QString work = folder.At() + QStringLiteral("VadBir.converting");
@@ -1261,7 +1266,7 @@ TOpenDBNote TVadDB::OpenDB()
         // copies it; a failed copy leaves no file: the next start tries again.
         DropOrphanDBSides(word);
         if (!copyShippedWordBase(master))
-            note.WordCopyError = QString::fromLocal8Bit(std::strerror(errno));
+            note.WordCopyError = SystemErrorWords(errno);
     }
     openWordDB(note);
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);

@@ -1,5 +1,6 @@
 #include "foundation/Consts.h"
 
+#include "foundation/SystemErrorWords.h"
 #include "foundation/Func.h"
 #include "foundation/FileTrust.h"
 #include "foundation/FolderReader.h"
@@ -10,7 +11,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QStringDecoder>
-#include <cstring>
 
 #define VAD_CONST_KEY(Key) TVadConstArray Key##Str;
 #include "foundation/ConstsKeys.def"
@@ -121,7 +121,7 @@ bool VadConstLoadFromFile(const QString &PathFile)
         throw EVadFileError(why.contains(fileName) ? why : fileName + QStringLiteral(": ") + why);
     QByteArray data;
     if (!file.ReadAll(data, 16 << 20))
-        throw EVadFileError(QStringLiteral("Cannot read file %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVadFileError(FileErrorWords(TFileStep::Read, fileName, SystemErrorWords(errno)));
 
     auto encoding = QStringConverter::encodingForData(data);
     QStringDecoder decoder(encoding.value_or(QStringConverter::System)); // skips the BOM

@@ -1,5 +1,6 @@
 #include "foundation/FolderReader.h"
 #include "foundation/Lang.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/VadFormat.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -221,7 +222,7 @@ QString TFolderFile::WhyLeft(const QString &Path) const
 {
     const QString name = ShownPath(Path).Words();
     if (FResult == TNameRead::Failed)
-        return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(FError));
+        return name + QStringLiteral(": ") + SystemErrorWords(FError);
     const QString key = WhyLeftKey(FResult);
     return key.isEmpty() ? QString() : VadFormat(Translate(key), {name});
 }

@@ -1,5 +1,6 @@
 #include "foundation/Func.h"
 
+#include "foundation/SystemErrorWords.h"
 #include "foundation/FolderReader.h"
 #include "foundation/VadError.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -398,13 +398,12 @@ QString FileToBase64(const QString &FileName1)
     TFolderFile f = OpenFileNoFollow(FileName1, TTrust::AnyFile);
     if (!f.IsOpen()) {
         const QString why = f.WhyLeft(FileName1);
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(FileName1, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(f.Error())) : why));
+        throw EVadFileError(FileErrorWords(TFileStep::Open, FileName1, why.isEmpty() ? SystemErrorWords(f.Error()) : why));
     }
     QByteArray data;
     if (!f.ReadAll(data, FileToBase64MaxBytes)) {
         const int error = errno;
-        throw EVadFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName1, QString::fromLocal8Bit(std::strerror(error))));
+        throw EVadFileError(FileErrorWords(TFileStep::Read, FileName1, SystemErrorWords(error)));
     }
     const QByteArray b64 = data.toBase64();
     QString r;

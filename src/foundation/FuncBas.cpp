@@ -1,5 +1,6 @@
 #include "foundation/FuncBas.h"
 
+#include "foundation/SystemErrorWords.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
 #include "foundation/VadConvert.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QtEndian>
 #include <zlib.h>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -189,8 +189,8 @@ bool IsPKZip(const QString &FileName, QString &DocName)
     const TFolderFile at = OpenFileNoFollow(FileName, TTrust::AnyFile);
     if (!at.OpenQFile(f)) {
         const QString why = at.WhyLeft(FileName);
-        throw EVadFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(FileName, why.isEmpty() ? QString::fromLocal8Bit(std::strerror(at.Error() ? at.Error() : ENOENT)) : why));
+        throw EVadFileError(FileErrorWords(TFileStep::Open, FileName,
+                                           why.isEmpty() ? SystemErrorWords(at.Error() ? at.Error() : ENOENT) : why));
     }
     char c1 = 0, c2 = 0;
     if (!f.getChar(&c1) || !f.getChar(&c2) || c1 != 'P' || c2 != 'K')

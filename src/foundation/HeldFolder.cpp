@@ -1,6 +1,7 @@
 #include "foundation/HeldFolder.h"
 #include "foundation/FileTrust.h"
 #include "foundation/Lang.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/VadFormat.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -10,7 +11,6 @@
 #include <QtCore/QStringList>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -360,7 +360,7 @@ QStringList TFolder::WhyNotOpenArgs() const
         return {name, QDir::toNativeSeparators(FLinkWayOpen)};
     if (FLinkRefused)
         return {name};
-    return {name, QString::fromLocal8Bit(std::strerror(FError))};
+    return {name, SystemErrorWords(FError)};
 }
 
 QString TFolder::WhyNotOpen() const

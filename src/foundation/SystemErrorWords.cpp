@@ -4,6 +4,7 @@
 #include "foundation/VadFormat.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -46,8 +47,30 @@ std::span<const TSystemErrorWord> SystemErrorWordTable() { return kWords; }
 
 QString SystemErrorWords(int Error)
 {
+    QString key = QStringLiteral("SysErrorOther");
     for (const TSystemErrorWord &w : kWords)
-        if (w.Error == Error)
-            return Translate(QLatin1String(w.Key));
-    return VadFormat(Translate(QStringLiteral("SysErrorOther")), {Error});
+        if (w.Error == Error) {
+            key = QLatin1String(w.Key);
+            break;
+        }
+    const QString text = Translate(key);
+    // The system's own text only where no language is loaded at all.
+    if (text == key)
+        return QString::fromLocal8Bit(std::strerror(Error));
+    return key == QLatin1String("SysErrorOther") ? VadFormat(text, {Error}) : text;
+}
+
+QString FileErrorWords(TFileStep Step, const QString &Name, const QString &Why)
+{
+    static const struct {
+        const char *Key, *English;
+    } kSteps[] = {
+        {"FileOpenError", "Cannot open file \"%s\". %s"},
+        {"FileReadError", "Cannot read file \"%s\". %s"},
+        {"FileWriteError", "Cannot write file \"%s\". %s"},
+    };
+    const auto &step = kSteps[int(Step)];
+    const QString key = QLatin1String(step.Key);
+    const QString text = Translate(key);
+    return VadFormat(text == key ? QString::fromLatin1(step.English) : text, {Name, Why});
 }

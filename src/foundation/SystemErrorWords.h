@@ -13,5 +13,10 @@ struct TSystemErrorWord {
 std::span<const TSystemErrorWord> SystemErrorWordTable();
 
 // Error in the current language; one without words of its own gets the
-// generic words with its number.
+// generic words with its number (the system's text where no language is loaded).
 QString SystemErrorWords(int Error);
+
+// What could not be done with a file, in the interface's language (English
+// where no language is loaded): "Cannot open file "Name". Why" and its kin.
+enum class TFileStep { Open, Read, Write };
+QString FileErrorWords(TFileStep Step, const QString &Name, const QString &Why);

@@ -8,6 +8,7 @@
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/Lang.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/VadConvert.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -141,15 +141,6 @@ QStringList xmlSplitLines(const QString &S)
     if (start < n)
         out.append(S.mid(start));
     return out;
-}
-
-QString xmlOpenErrorText(const QString &FileName, const QString &Why)
-{
-    // In the interface's language; the English text where no language is loaded.
-    const QString key = QStringLiteral("FileOpenError");
-    const QString text = Translate(key);
-    return VadFormat(text == key ? QStringLiteral("Cannot open file \"%s\". %s") : text,
-                     {ShownPath(FileName).Words(), Why});
 }
 
 } // namespace
@@ -671,15 +662,14 @@ void TVadXMLDocument::LoadSettingsFile(const TFolder &Folder, const QString &Nam
     TFolderFile file(Folder, Name, Trust);
     const QString shown = Folder.Shown(Name).Words();
     if (!file.IsOpen()) {
-        const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
-                            : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
+        const QString why = file.Result() == TNameRead::Missing ? SystemErrorWords(ENOENT)
+                            : file.Result() == TNameRead::Failed ? SystemErrorWords(file.Error())
                                                                  : file.WhyLeft(shown);
-        throw EVadFileError(xmlOpenErrorText(shown, why));
+        throw EVadFileError(FileErrorWords(TFileStep::Open, ShownPath(shown).Words(), why));
     }
     QByteArray bytes;
     if (!file.ReadAll(bytes, kSettingsMaxBytes))
-        throw EVadFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVadFileError(FileErrorWords(TFileStep::Read, shown, SystemErrorWords(errno)));
     LoadFromBytes(bytes);
     if (Root()->Name().isEmpty() && !bytes.isEmpty())
         throw EVadError(QStringLiteral("Invalid file format"));
@@ -690,15 +680,14 @@ void TVadXMLDocument::LoadFromFile(const QString &FileName, TTrust Trust)
     // Only a regular file is read: a pipe would be waited on, a device read for ever.
     TFolderFile file = OpenFileNoFollow(FileName, Trust);
     if (!file.IsOpen()) {
-        const QString why = file.Result() == TNameRead::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT))
-                            : file.Result() == TNameRead::Failed ? QString::fromLocal8Bit(std::strerror(file.Error()))
+        const QString why = file.Result() == TNameRead::Missing ? SystemErrorWords(ENOENT)
+                            : file.Result() == TNameRead::Failed ? SystemErrorWords(file.Error())
                                                                  : file.WhyLeft(FileName);
-        throw EVadFileError(xmlOpenErrorText(FileName, why));
+        throw EVadFileError(FileErrorWords(TFileStep::Open, ShownPath(FileName).Words(), why));
     }
     QByteArray bytes;
     if (!file.ReadAll(bytes, kFileMaxBytes))
-        throw EVadFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVadFileError(FileErrorWords(TFileStep::Read, FileName, SystemErrorWords(errno)));
     LoadFromBytes(bytes);
 }
 
@@ -771,7 +760,7 @@ void TVadXMLDocument::SaveToFile(const TFolder &Folder, const QString &Name, boo
         w.WriteDocument(FRoot);
     }
     if (!VadWriteFile(Folder, Name, bytes))
-        throw EVadFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVadFileError(FileErrorWords(TFileStep::Write, shown, SystemErrorWords(errno)));
 }
 
 QString TVadXMLDocument::XMLString() const

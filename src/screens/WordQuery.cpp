@@ -1,6 +1,7 @@
 #include "screens/WordQuery.h"
 
 #include "engines/Word.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
@@ -268,7 +268,7 @@ TNameRead LoadWordHistory(const TFolder &Folder, const QString &Name, QStringLis
     if (f.IsOpen() && !f.ReadAll(data, WordHistoryMaxBytes)) {
         const int error = errno;
         if (Why)
-            *Why = shown + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+            *Why = shown + QStringLiteral(": ") + SystemErrorWords(error);
         return TNameRead::Failed;
     }
     if (!f.IsOpen()) {

@@ -1,5 +1,6 @@
 #include "ui/DialogHooks.h"
 #include "foundation/Lang.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/FolderReader.h"
 #include "foundation/VadFormat.h"
 #include "ui/MessageBoxFrame.h"
@@ -12,7 +13,6 @@
 #include <QtWidgets/QFileDialog>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -100,7 +100,7 @@ bool OpenPickedFile(const QString &Path, QFile &File, QString &Why)
     if (Why.isEmpty())
         Why = VadFormat(Translate(QStringLiteral("FileOpenError")),
                         {QDir::toNativeSeparators(Path),
-                         QString::fromLocal8Bit(std::strerror(file.IsOpen() ? errno : file.Error() ? file.Error() : ENOENT))});
+                         SystemErrorWords(file.IsOpen() ? errno : file.Error() ? file.Error() : ENOENT)});
     return false;
 }
 

@@ -12,12 +12,17 @@
 #include "engines/fate/FateFate.h"
 #include "ui/MenuFrame.h"
 #include "ui/VadApplication.h"
+#include "foundation/VadFormat.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +124,67 @@ TEST_F(SaveFailureTest, RefusedWriteKeepsEditorAndDatabase)
         EXPECT_EQ(soft->VadDB->BirRecordCount(), before + (c.isNew ? 1 : 0));
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='%1'").arg(typed))->value(0).toInt(), 1);
         EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->IsAttached(); }, 30000));
+        errorsBefore = ActionErrorCount;
+        f.reset();
+    }
+}
+
+// Another program replaces the records file while the program runs (writes
+// a copy and renames it onto the name) or removes it: a save is refused with
+// words that say so, name the file and say to start the program again, never
+// "read-only"; the file at the name is left as the other program put it.
+TEST_F(SaveFailureTest, RecordsReplacedUnderTheProgramAreNotCalledReadOnly)
+{
+    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
+    const QByteArray recordsName = QFile::encodeName(records);
+    const struct {
+        const char *what;
+        bool removed;
+    } cases[] = {{"replaced by a copy", false}, {"removed", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A start on the records as they are now.
+        DidIriz1 = nullptr;
+        soft.reset();
+        soft = std::make_unique<TDidIriz>(1, true);
+        DidIriz1 = soft.get();
+        ASSERT_TRUE(soft->VadDB->VadBirDB && soft->VadDB->VadBirDB->Connected());
+        openScreen();
+        const int before = soft->VadDB->BirRecordCount();
+        QByteArray theirs;
+        if (c.removed) {
+            ASSERT_EQ(::unlink(recordsName.constData()), 0);
+        } else {
+            const QString copy = DocPath + QStringLiteral("theirs.tmp");
+            ASSERT_TRUE(QFile::copy(records, copy));
+            ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), recordsName.constData()), 0);
+            QFile f(records);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            theirs = f.readAll();
+        }
+
+        TBirFrame *editor = openNewEditor();
+        ASSERT_TRUE(editor && editor->IsAttached());
+        editor->NameEdit->setText(QStringLiteral("換過的檔案"));
+        QTest::mouseClick(editor->OkButton, Qt::LeftButton);
+
+        ASSERT_EQ(ActionErrorCount, errorsBefore + 1);
+        EXPECT_EQ(LastActionError, Translate(QStringLiteral("DBSaveError")) + u'\n' +
+                                       VadFormat(Translate(QStringLiteral("DBSaveNotHeld")),
+                                                 {QDir::toNativeSeparators(records)}))
+            << LastActionError.toStdString();
+        EXPECT_TRUE(editor->IsAttached());
+        EXPECT_EQ(soft->VadDB->BirRecordCount(), before);
+        if (c.removed) {
+            EXPECT_FALSE(QFileInfo::exists(records));
+        } else {
+            QFile f(records);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), theirs);
+        }
+        QWidget *box = host->findChild<QWidget *>(QStringLiteral("ActionErrorBox"));
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
         errorsBefore = ActionErrorCount;
         f.reset();
     }

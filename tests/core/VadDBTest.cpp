@@ -600,7 +600,7 @@ TEST(VadDBErrorText, FullDiskAndReadOnlyInTheInterfacesWords)
     } cases[] = {
         {"full", "database or disk is full", "13", full},
         {"read-only", "attempt to write a readonly database", "8", readOnly},
-        {"read-only, moved (extended code)", "attempt to write a readonly database", "1032", readOnly},
+        {"read-only, moved, no file known (extended code)", "attempt to write a readonly database", "1032", readOnly},
         {"full, no code (a commit)", "database or disk is full", "", full},
         {"read-only, no code", "attempt to write a readonly database", "", readOnly},
         {"a refused rule", "refused", "19", QStringLiteral("refused")},

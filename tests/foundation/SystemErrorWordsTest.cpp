@@ -1,14 +1,22 @@
+#include "foundation/FileTrust.h"
 #include "foundation/Lang.h"
 #include "foundation/LangStr.h"
 #include "foundation/SystemErrorWords.h"
+#include "foundation/VadError.h"
+#include "foundation/XML.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +83,57 @@ TEST(SystemErrorWords, WordsOfTheCurrentLanguage)
     ASSERT_TRUE(lang.SetLangID(1));
     for (const TSystemErrorWord &w : SystemErrorWordTable())
         EXPECT_NE(SystemErrorWords(w.Error), QLatin1String(w.Key)) << "no Simplified words: " << w.Key;
+}
+
+// A settings file another account keeps to itself, opened by a user: the
+// refusal names the file and says why in the interface's words, with none of
+// the C library's English in a Chinese sentence.
+TEST(SystemErrorWords, AFileTheUserMayNotReadIsRefusedInTheInterfacesWords)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString file = dir.filePath(QStringLiteral("Private.set"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Op/>");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    TVadLang lang(nullptr, QString());
+    const struct {
+        int id;
+        const char *said; // %1: the file
+    } rows[] = {
+        {0, "無法開啟檔案「%1」：您的帳號沒有存取它的權限"},
+        {1, "无法打开文件「%1」：您的账号没有访问它的权限"},
+        {3, "Cannot open file \"%1\". Your account has no permission for it"},
+    };
+    for (const auto &r : rows) {
+        ASSERT_TRUE(lang.SetLangID(r.id));
+        const QString expected = QString::fromUtf8(r.said).arg(file);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::setgid(4242) != 0 || ::setuid(4242) != 0)
+                ::_exit(9);
+            TVadXMLDocument doc;
+            try {
+                doc.LoadFromFile(file, TTrust::AnyFile);
+            } catch (const EVadFileError &e) {
+                if (e.message() == expected)
+                    ::_exit(0);
+                std::fprintf(stderr, "said: %s\n", qPrintable(e.message()));
+                ::_exit(2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << r.id << " 1: read, 2: said otherwise, 9: no other user";
+    }
 }
 
 } // namespace

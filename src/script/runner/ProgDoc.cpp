@@ -2,6 +2,7 @@
 // plain-text form), saving as text or file.
 #include "script/runner/Prog.h"
 #include "foundation/Consts.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/Lang.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -92,8 +92,7 @@ bool TVadProg::LoadFromFile(const QString &FileName, TFolderFile &File, bool Cle
     return loadDocument(File.IsOpen() ? FileName : QString(), ClearVar, [&](TVadXMLDocument &d) {
         QByteArray bytes;
         if (!File.ReadAll(bytes, ProgReadMaxBytes))
-            throw EVadFileError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+            throw EVadFileError(FileErrorWords(TFileStep::Read, FileName, SystemErrorWords(errno)));
         d.LoadFromBytes(bytes);
     });
 }
