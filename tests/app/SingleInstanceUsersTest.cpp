@@ -347,8 +347,9 @@ TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         putEntry(c.Entry, lock, dir.path());
         const TStanding entry = standing(lock);
-        if (c.Docs == Unlisted)
+        if (c.Docs == Unlisted) {
             ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
+        }
         const auto child = [&](int ExitAfterPaint, bool Runtime, const char *Temp) {
             auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint, true);
             if (!Runtime)
@@ -416,8 +417,9 @@ TEST(AppSingleInstanceUsers, AnotherUsersEntryAtTheLockNameNeverStopsTheStart)
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         putEntry(c.Entry, lock, dir.path());
         const TStanding entry = standing(lock);
-        if (!c.UserFolders)
+        if (!c.UserFolders) {
             ASSERT_TRUE(testutil::writeFile(home.path() + QStringLiteral("/.local"), "no folder"));
+        }
         TProgramChild start(dir.path(), home.path(), 2, true);
         if (!c.UserFolders)
             start.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
@@ -430,7 +432,8 @@ TEST(AppSingleInstanceUsers, AnotherUsersEntryAtTheLockNameNeverStopsTheStart)
         EXPECT_FALSE(namesTheLock(start.err(), lock)) << start.err().toStdString();
         EXPECT_EQ(standing(lock), entry);
         QFile target(dir.path() + QStringLiteral("/target"));
-        if (target.open(QIODevice::ReadOnly))
+        if (target.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(target.readAll(), QByteArray("keep"));
+        }
     }
 }
