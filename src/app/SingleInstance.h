@@ -12,8 +12,9 @@
 // that no one holds is told and taken over, one on a disk whose flock fails
 // is kept and told, as is one there whose lines never come (empty, damaged).
 // Another user's entry at that name (a lock file, a link) is that user's: it
-// never keeps this user out nor lets a second program of the user's in, and
-// stays unless it is a lock whose holder is gone. Where that file cannot be
+// never keeps this user out nor lets a second program of the user's in; its
+// lock stays while its holder may live, and what the folder keeps from the
+// user (its sticky bit) stays as it is, unsaid. Where that file cannot be
 // had (a folder that takes no writes, another user's entry, the user's own
 // entry that cannot be removed or another machine's kept, the latter two
 // told by the start) the user's folder's lock does alone; with neither and
