@@ -79,8 +79,12 @@ TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &U
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(st.st_mode)) {
             // Never opened: a pipe would hold the start, a link leads elsewhere.
-            if (removeAt(dir, name, S_ISDIR(st.st_mode)) != 0 && errno != ENOENT)
+            if (removeAt(dir, name, S_ISDIR(st.st_mode)) != 0 && errno != ENOENT) {
+                // Another user's in a folder whose sticky bit keeps it: that user's.
+                if (st.st_uid != ::geteuid())
+                    return TResult::Others;
                 return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
+            }
         } else {
             // For writing where it may be: a network disk keeps an flock only
             // of a file open for writing.
@@ -178,8 +182,11 @@ TProgramLock::TResult TProgramLock::tryOnce(bool Patient, bool &Changed, bool &U
             const int removed = same ? removeAt(dir, name, false) : 0;
             const int error = errno;
             ::close(fd);
-            if (removed != 0 && error != ENOENT)
+            if (removed != 0 && error != ENOENT) {
+                if (fst.st_uid != ::geteuid())
+                    return TResult::Others;
                 return folderWritable(dir) ? TResult::Stuck : TResult::Refused;
+            }
         }
     } else if (errno != ENOENT) {
         return TResult::Refused; // the folder cannot be searched or is not one

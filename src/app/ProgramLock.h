@@ -15,6 +15,7 @@
 // stands at the name is dealt with by the name alone, never read through: a
 // link, a pipe, a device or an empty folder is removed as itself; a file whose
 // holder is gone is removed, whoever owns it, where the folder takes writes.
+// Another user's entry that the folder keeps (its sticky bit) is that user's.
 #include "foundation/HeldFolder.h"
 
 #include <QtCore/QByteArray>
@@ -29,8 +30,8 @@ public:
         Refused,          // the folder takes no writes (or is missing)
         OtherMachine,     // another machine's lock that no one holds: told, taken over and held
         Unknown,          // where flock fails, another machine's lock or one without its lines: its holder cannot be known; kept
-        Stuck,            // the name cannot be removed or its lock cannot be read: kept
-        Others,           // another user's lock that may be held: that user's program, kept
+        Stuck,            // the user's own entry at the name cannot be removed or read: kept
+        Others,           // another user's lock that may be held, or another user's entry that cannot be removed: that user's, kept
     };
 
     TProgramLock() = default;

@@ -18,6 +18,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,27 +45,28 @@ QString folderKey(const TFolder &Doc)
 // that cannot be had.
 QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
 
-// The folder of the user's lock, and its name: the runtime folder the session
-// gives, else the user's data folder (made where missing); only one of the
-// user's that no other user may change, nor a folder on its way. Not open
-// where neither is.
+// The folders the user's lock may lie in, in turn: the user's data folder
+// (made where missing), which every start of the user finds whether or not
+// its session gives a runtime folder, else that runtime folder. Only one of
+// the user's that no other user may change, nor a folder on its way.
 struct TUserFolder {
     TFolder Folder;
     QString Path;
 };
-TUserFolder userLockFolder()
+std::vector<TUserFolder> userLockFolders()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    for (const QString &dir : {QDir::isAbsolutePath(runtime) ? runtime : QString(), data}) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    std::vector<TUserFolder> found;
+    for (const QString &dir : {data, QDir::isAbsolutePath(runtime) ? runtime : QString()}) {
         if (dir.isEmpty() || (dir == data && !VadCreateDir(dir)))
             continue;
         TFolder f = TFolder::OpenFollowingLinks(dir);
         struct stat st {};
         if (f.IsOpen() && ::fstat(f.Fd(), &st) == 0 && st.st_uid == ::geteuid() && !OpenWayOf(f))
-            return {std::move(f), dir};
+            found.push_back({std::move(f), dir});
     }
-    return {};
+    return found;
 }
 } // namespace
 
@@ -106,17 +108,23 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
     const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
     // A program of this user's on this machine, through a lock no other user
     // can reach.
-    const TUserFolder mine = userLockFolder();
-    const QString userLock = mine.Folder.IsOpen() ? RuntimeLockFile(doc_, mine.Path) : QString();
-    const R own = userLock.isEmpty() ? R::Refused : userLock_.Lock(mine.Folder, QFileInfo(userLock).fileName(), left());
-    if (own == R::Running || own == R::RunningElsewhere) {
-        machine_ = own == R::RunningElsewhere ? userLock_.Host() : QString();
-        return own == R::Running ? TLock::Running : TLock::RunningElsewhere;
+    QString userLock;
+    for (const TUserFolder &mine : userLockFolders()) {
+        const QString file = RuntimeLockFile(doc_, mine.Path);
+        const R own = userLock_.Lock(mine.Folder, QFileInfo(file).fileName(), left());
+        if (own == R::Running || own == R::RunningElsewhere) {
+            machine_ = own == R::RunningElsewhere ? userLock_.Host() : QString();
+            return own == R::Running ? TLock::Running : TLock::RunningElsewhere;
+        }
+        if (userLock_.Held()) {
+            userLock = file;
+            break;
+        }
     }
     const bool held = userLock_.Held();
-    // The folder's own lock, for the user's programs on other machines and
-    // with other runtime folders: through the folder held since the start,
-    // whatever stands at its name now.
+    // The folder's own lock, for the user's programs on other machines (a
+    // network disk) and with another data folder: through the folder held
+    // since the start, whatever stands at its name now.
     const QString folderLock = FolderLockFile(doc_).Words();
     lockFile_ = folderLock;
     switch (lock_.Lock(doc_, FolderLockName, left())) {
@@ -142,14 +150,15 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         noteArgs_ = {QDir::toNativeSeparators(folderLock), lock_.Host()};
         break;
     case R::Stuck:
-        // Without the user's own lock, a second start could not be kept out.
+        // The user's own entry, which the user may remove. Without the user's
+        // own lock, a second start could not be kept out.
         if (!held)
             return TLock::Stuck;
         noteKey_ = QStringLiteral("LockStuck");
         noteArgs_ = {QDir::toNativeSeparators(folderLock)};
         break;
     case R::Refused: // the folder takes no writes: said by the start as such
-    case R::Others:  // another user's program: none of this user's
+    case R::Others:  // another user's entry: that user's, and none of this user's program
         break;
     }
     lockFile_ = held ? userLock : QString();

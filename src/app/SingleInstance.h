@@ -1,20 +1,24 @@
 #pragma once
 // One program per documents folder and user. The running program holds a
-// lock in a folder of the user's that no other user may change (the runtime
-// folder, else the data folder), named after the documents folder held (its
+// lock in a folder of the user's that no other user may change (the data
+// folder, which every start of the user finds with or without a runtime
+// folder; else the runtime folder), named after the documents folder held (its
 // device and inode, never its path) and this machine: a second start of the
 // user on this machine is kept out, whatever the folder is called and
 // whether it takes writes, and no other user can hold that lock.
 // It also holds a lock file in the documents folder, only the user's to open,
 // which a program of the user's on another machine finds over a network disk
-// (and a start with another runtime folder finds here); another machine's
+// (and a start with another data folder finds here); another machine's
 // that no one holds is told and taken over, one on a disk whose flock fails
 // is kept and told, as is one there whose lines never come (empty, damaged).
-// Another user's lock file is that user's: it never keeps this user out, and
-// stays unless its holder is gone. Where that file cannot be had (a folder
-// that takes no writes, a name that cannot be removed or another machine's
-// kept, the latter two told by the start) the user's folder's lock does
-// alone; with neither and a name that cannot be removed, the start stops. A
+// Another user's entry at that name (a lock file, a link) is that user's: it
+// never keeps this user out nor lets a second program of the user's in; its
+// lock stays while its holder may live, and what the folder keeps from the
+// user (its sticky bit) stays as it is, unsaid. Where that file cannot be
+// had (a folder that takes no writes, another user's entry, the user's own
+// entry that cannot be removed or another machine's kept, the latter two
+// told by the start) the user's folder's lock does alone; with neither and
+// the user's own entry that cannot be removed, the start stops. A
 // later start of this machine asks the running program through a local
 // socket in the user's runtime folder (named after the same folder) to show
 // its window, and stops.
@@ -36,7 +40,7 @@ public:
         Taken,            // this program is the one on the folder
         Running,          // another program of this user on this machine holds the folder
         RunningElsewhere, // a program on another machine holds the folder's lock
-        Stuck,            // the folder's lock name cannot be removed and the user's folder took no lock: the start stops
+        Stuck,            // the user's own entry at the folder's lock name cannot be removed and the user's folder took no lock: the start stops
         None,             // no lock could be had anywhere: the start goes on without one
     };
 
@@ -68,7 +72,7 @@ public:
     static const QString FolderLockName;
     // The lock file inside Doc, as the user knows it.
     static TShownName FolderLockFile(const TFolder &Doc);
-    // The lock of Doc in Dir, the user's runtime or data folder.
+    // The lock of Doc in Dir, the user's data or runtime folder.
     static QString RuntimeLockFile(const TFolder &Doc, const QString &Dir);
     // The local socket's full name, in the user's runtime folder; empty without one.
     static QString ServerName(const TFolder &Doc);
@@ -79,7 +83,7 @@ private:
     QString lockFile_;
     QString noteKey_;
     QStringList noteArgs_;
-    TProgramLock userLock_; // in the user's runtime or data folder
+    TProgramLock userLock_; // in the user's data or runtime folder
     TProgramLock lock_;     // in the documents folder
     QLocalServer *server_ = nullptr;
     std::function<void()> onRaise_;

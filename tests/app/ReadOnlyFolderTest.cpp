@@ -368,7 +368,8 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
         readOnly(true);
         apptest::TProgramChild first(program, home.path(), 0, root);
         first.start();
-        const QString lock = TSingleInstance::RuntimeLockFile(TFolder::Hold(docs), home.path() + QStringLiteral("/run"));
+        const QString lock =
+            TSingleInstance::RuntimeLockFile(TFolder::Hold(docs), home.path() + QStringLiteral("/.local/share/Velmora"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 qint64 pid = 0;
@@ -377,13 +378,12 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
             },
             120000));
         ASSERT_TRUE(first.running()) << first.err().toStdString();
-        // The same user again, and a start with a home of its own (another
-        // log-in, which has the user's runtime folder).
-        QTemporaryDir otherHome;
-        QFile::setPermissions(otherHome.path(), QFile::permissions(otherHome.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        for (const QString &h : {home.path(), otherHome.path()}) {
-            apptest::TProgramChild second(program, h, 1, root);
-            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
+        // The same user again, with its runtime folder and without one
+        // (another log-in, su).
+        for (const bool runtime : {true, false}) {
+            apptest::TProgramChild second(program, home.path(), 1, root);
+            if (!runtime)
+                second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
             second.run();
             EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
             EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();

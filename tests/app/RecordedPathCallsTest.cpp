@@ -1414,13 +1414,14 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
 
     // The shared folder was the user's documents folder.
     EXPECT_EQ(apptest::ownerOf(program + QStringLiteral("/Documents/VadBir.sqlite")), long(user));
-    // The lock went to the user's runtime folder.
-    const QRegularExpression runtimeLock(QStringLiteral("^%1/velmora-[0-9a-f]+\\.lock$")
-                                             .arg(QRegularExpression::escape(QFileInfo(home).canonicalFilePath() + QStringLiteral("/run"))));
-    EXPECT_TRUE(std::any_of(calls.cbegin(), calls.cend(), [&runtimeLock](const TCall &C) {
+    // The lock went to the user's data folder.
+    const QRegularExpression userLock(
+        QStringLiteral("^%1/velmora-[0-9a-f]+\\.lock$")
+            .arg(QRegularExpression::escape(QFileInfo(home).canonicalFilePath() + QStringLiteral("/.local/share/Velmora"))));
+    EXPECT_TRUE(std::any_of(calls.cbegin(), calls.cend(), [&userLock](const TCall &C) {
         return kOpens.contains(C.Name) && C.Result >= 0 && C.Line.contains("O_CREAT") &&
-               runtimeLock.match(QFile::decodeName(C.ResultPath)).hasMatch();
-    })) << "no lock made in the runtime folder";
+               userLock.match(QFile::decodeName(C.ResultPath)).hasMatch();
+    })) << "no lock made in the user's data folder";
     EXPECT_EQ(apptest::folderChanges(others, stateOf(program, kOtherUid)), std::string()) << "the other user's files changed";
     EXPECT_EQ(apptest::folderChanges(privately, apptest::folderState(home + QStringLiteral("/private"))), std::string())
         << "the user's private folder changed";

@@ -119,18 +119,14 @@ QString unlistedFolder(const TProgramFolder &Dir, const QString &Home, const std
     return lock;
 }
 
-// A second log-in of the user (a home and temporary folder of its own, the
-// user's runtime folder, Home's) starts on the folder: it says the program
-// runs and stops.
+// A second log-in of the user (a temporary folder of its own, no runtime
+// folder, as su gives) starts on the folder: it says the program runs and
+// stops.
 void expectSecondStartKeptOut(const QString &ProgramDir, const QString &Home)
 {
-    QTemporaryDir otherHome;
-    TProgramChild second(ProgramDir, otherHome.path(), 1, kAsNobody);
-    QDir().mkpath(otherHome.path() + QStringLiteral("/tmp"));
-    second.setEnv(QStringLiteral("TMPDIR"), otherHome.path() + QStringLiteral("/tmp"));
-    second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), Home + QStringLiteral("/run"));
-    if (kAsNobody)
-        TProgramChild::ownByNobody(otherHome.path());
+    TProgramChild second(ProgramDir, Home, 1, kAsNobody);
+    second.setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(Home));
+    second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
     second.run();
     EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
     EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();

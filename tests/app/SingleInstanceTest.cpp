@@ -263,11 +263,13 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
     }
 }
 
-// The program folder Dir as nobody's own: its folders of the user's files
-// made over, the rest readable.
+// The program folder Dir as nobody's own (only the program folder's owner
+// keeps the user's files beside it): the folder and its folders of the
+// user's files made over, the rest readable.
 void giveToNobody(const QString &Dir)
 {
     QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), Dir});
     for (const char *sub : {"Documents", "tmp", "Backup"})
         TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
 }
@@ -323,20 +325,20 @@ bool raisable(const QString &Home)
 // The folder's lock name cannot be taken over (a folder that is not empty
 // stands there): the first program runs all the same, and a second start on
 // the folder is kept out whether the user has cleared the name meanwhile or it
-// comes with a home and temporary folder of its own (another log-in, which has
-// the user's runtime folder); the first stays raisable.
+// comes with a temporary folder of its own and no runtime folder (another
+// log-in, su); the first stays raisable.
 TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
 {
     struct TCase {
         const char *Name;
         bool NameCleared; // the user removed what stood at the lock's name
-        bool OtherLogIn;  // the second start has a home and temporary folder of its own
+        bool OtherLogIn;  // the second start has a temporary folder of its own and no runtime folder
     };
     for (const TCase &c : {TCase{"the name cleared meanwhile", true, false}, TCase{"another log-in", false, true}}) {
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
-        QTemporaryDir home, otherHome;
+        QTemporaryDir home;
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         ASSERT_TRUE(QDir().mkdir(lock));
         {
@@ -350,11 +352,12 @@ TEST(AppSingleInstance, ALockNameThatCannotBeTakenOverStillKeepsASecondStartOut)
         if (c.NameCleared)
             ASSERT_TRUE(QDir(lock).removeRecursively());
 
-        const QString secondHome = c.OtherLogIn ? otherHome.path() : home.path();
-        TProgramChild second(dir.path(), secondHome, 1);
-        second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-        QDir().mkpath(secondHome + QStringLiteral("/tmp"));
-        second.setEnv(QStringLiteral("TMPDIR"), secondHome + QStringLiteral("/tmp"));
+        TProgramChild second(dir.path(), home.path(), 1);
+        if (c.OtherLogIn) {
+            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            QDir().mkpath(home.path() + QStringLiteral("/tmp2"));
+            second.setEnv(QStringLiteral("TMPDIR"), home.path() + QStringLiteral("/tmp2"));
+        }
         second.run();
         EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
@@ -413,9 +416,8 @@ TEST(AppSingleInstance, APassedLockOfAnotherMachineIsHeldForTheWholeRun)
 }
 
 // A documents folder the user may write but not list (0300), its lock's name
-// stuck: the user's own lock keeps a second log-in (a home and temporary
-// folder of its own, the user's runtime folder) out while the first runs,
-// records there or not. With no folder of the user's for that lock either (no
+// stuck: the user's own lock keeps a second log-in (a temporary folder of its
+// own, no runtime folder) out while the first runs, records there or not. With no folder of the user's for that lock either (no
 // runtime folder, a data folder that cannot be made) nothing can keep a
 // second start out: the start stops with the notice, touching nothing. Root
 // lists any folder: the starts run as nobody there.
@@ -432,7 +434,7 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
-        QTemporaryDir home, otherHome;
+        QTemporaryDir home;
         if (c.Records) {
             TProgramChild made(dir.path(), home.path(), 1);
             made.run();
@@ -457,12 +459,9 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
         if (c.UserFolder) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(home.path()); }, 120000));
             ASSERT_TRUE(first.running()) << first.err().toStdString();
-            TProgramChild second(dir.path(), otherHome.path(), 1, asNobody);
-            QDir().mkpath(otherHome.path() + QStringLiteral("/tmp"));
-            second.setEnv(QStringLiteral("TMPDIR"), otherHome.path() + QStringLiteral("/tmp"));
-            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-            if (asNobody)
-                TProgramChild::ownByNobody(otherHome.path());
+            TProgramChild second(dir.path(), home.path(), 1, asNobody);
+            second.setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(home.path()));
+            second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
             second.run();
             EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
             EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
@@ -671,17 +670,16 @@ TEST(AppSingleInstance, LockCases)
     }
 
     // The lock cannot be made in the folder (a file stands in its way): it
-    // lies in the user's runtime folder, and still keeps a second program out.
+    // lies in the user's data folder, and still keeps a second program out.
     QFile blocker(dir.path() + QStringLiteral("/blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString blockedDocs = dir.path() + QStringLiteral("/blocked/Documents/");
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    ASSERT_FALSE(runtime.isEmpty());
     const TFolder blocked = TFolder::Hold(blockedDocs);
     TSingleInstance a(blocked);
     ASSERT_EQ(a.Lock(), TSingleInstance::TLock::Taken);
-    EXPECT_EQ(a.LockFile(), TSingleInstance::RuntimeLockFile(blocked, runtime));
+    EXPECT_EQ(a.LockFile(),
+              TSingleInstance::RuntimeLockFile(blocked, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     TSingleInstance b(blocked);
     EXPECT_EQ(b.Lock(), TSingleInstance::TLock::Running);
 }

@@ -3,8 +3,10 @@
 // killed start of the user left, or on a lock of that user's own in a folder
 // both may write never keeps the user's start out; two users on one records
 // folder each run their program, and each program keeps only its own user's
-// second start out. Where the session gives no runtime folder, the lock lies
-// in the user's data folder and still keeps a second start out.
+// second start out. The user's lock lies in the user's data folder, whatever
+// the runtime folder: a start with one and a start without one (sudo -u, su)
+// never run together, whatever another user leaves at the documents folder's
+// lock name, and such an entry never stops the start either.
 #include "ProgramChild.h"
 #include "ShellTestEnv.h"
 
@@ -18,12 +20,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QProcess>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,8 +87,77 @@ qint64 lockHolder(const QString &File)
 
 bool twoOtherUsers()
 {
-    return apptest::runningAsRoot() && ::getpwnam("nobody") && ::getpwnam("daemon");
+    return apptest::runningAsRoot() && ::getpwnam("nobody") && ::getpwnam("daemon") && ::getgrnam("nogroup");
 }
+
+// The program folder Dir as nobody's own, its Documents, tmp and Backup too:
+// only the owner of the program folder keeps the user's files beside it.
+void giveToNobody(const QString &Dir)
+{
+    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), Dir});
+    for (const char *sub : {"Documents", "tmp", "Backup"})
+        TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
+}
+
+// The lines of a lock whose program (of this machine, this boot) has ended.
+QByteArray goneLock()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return QByteArray::number(pid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
+           '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+// What another user (daemon) leaves at the documents folder's lock name.
+enum TEntry {
+    OthersPrivateFile, // a lock of that user's program: only that user's to open
+    OthersGoneLock,    // a lock of that user's, readable, whose program has ended
+    OthersLink,        // a link to a file of the user's
+    OwnStuckFolder,    // the user's own folder, not empty: no one else's entry
+};
+void putEntry(TEntry Entry, const QString &Lock, const QString &Dir)
+{
+    const uid_t daemon = ::getpwnam("daemon")->pw_uid;
+    const QByteArray lock = QFile::encodeName(Lock);
+    switch (Entry) {
+    case OthersPrivateFile:
+    case OthersGoneLock:
+        ASSERT_TRUE(testutil::writeFile(Lock, Entry == OthersGoneLock ? goneLock() : QByteArray()));
+        ASSERT_EQ(::chmod(lock.constData(), Entry == OthersGoneLock ? 0644 : 0600), 0);
+        ASSERT_EQ(::chown(lock.constData(), daemon, ::getpwnam("daemon")->pw_gid), 0);
+        break;
+    case OthersLink:
+        ASSERT_TRUE(testutil::writeFile(Dir + QStringLiteral("/target"), "keep"));
+        TProgramChild::ownByNobody(Dir + QStringLiteral("/target"));
+        ASSERT_TRUE(QFile::link(Dir + QStringLiteral("/target"), Lock));
+        ASSERT_EQ(::lchown(lock.constData(), daemon, ::getpwnam("daemon")->pw_gid), 0);
+        break;
+    case OwnStuckFolder:
+        ASSERT_TRUE(QDir().mkdir(Lock));
+        ASSERT_TRUE(testutil::writeFile(Lock + QStringLiteral("/inside"), "keep"));
+        TProgramChild::ownByNobody(Lock);
+        break;
+    }
+}
+
+// What stands at a name, as itself: its inode and owner.
+struct TStanding {
+    ino_t Ino = 0;
+    uid_t Uid = 0;
+    bool operator==(const TStanding &) const = default;
+};
+TStanding standing(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? TStanding{st.st_ino, st.st_uid} : TStanding{};
+}
+
+// Whether Err names the lock file Lock: only a notice of the lock does.
+bool namesTheLock(const QString &Err, const QString &Lock) { return Err.contains(QDir::toNativeSeparators(Lock)); }
 
 } // namespace
 
@@ -111,9 +184,7 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        for (const char *sub : {"Documents", "tmp", "Backup"})
-            TProgramChild::ownByNobody(dir.path() + u'/' + QLatin1String(sub));
+        giveToNobody(dir.path());
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         if (c.On == KilledStartsLock) {
             TProgramChild killed(dir.path(), home.path(), 0, true);
@@ -186,17 +257,20 @@ TEST(AppSingleInstanceUsers, TwoUsersOnOneRecordsFolderEachKeepOnlyTheirOwnSecon
     }
 }
 
-// No runtime folder from the session (XDG_RUNTIME_DIR unset), or one that
-// others may write: the lock lies in the user's data folder. With the
-// folder's own lock name stuck, it alone keeps a second start out, whatever
-// temporary folder each start has.
-TEST(AppSingleInstanceUsers, WithoutARuntimeFolderOfItsOwnTheLockLiesInTheUsersDataFolder)
+// The user's lock lies in the user's data folder whether the session gives a
+// runtime folder of the user's, none (XDG_RUNTIME_DIR unset), or one that
+// others may write, which is never used. With the folder's own lock name
+// stuck, it alone keeps a second start out, whatever temporary folder each
+// start has.
+TEST(AppSingleInstanceUsers, TheLockLiesInTheUsersDataFolderWhateverTheRuntimeFolder)
 {
+    enum TRuntime { Own, None, Shared };
     struct TCase {
         const char *Name;
-        bool SharedRuntime; // a runtime folder everyone may write, else none
+        TRuntime Runtime;
     };
-    for (const TCase &c : {TCase{"no runtime folder", false}, TCase{"a runtime folder everyone may write", true}}) {
+    for (const TCase &c : {TCase{"a runtime folder of the user's", Own}, TCase{"no runtime folder", None},
+                           TCase{"a runtime folder everyone may write", Shared}}) {
         SCOPED_TRACE(c.Name);
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
@@ -205,9 +279,10 @@ TEST(AppSingleInstanceUsers, WithoutARuntimeFolderOfItsOwnTheLockLiesInTheUsersD
         ASSERT_TRUE(QDir().mkdir(lock));
         ASSERT_TRUE(testutil::writeFile(lock + QStringLiteral("/inside"), "keep"));
         ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString run = c.Runtime == Own ? home.path() + QStringLiteral("/run") : c.Runtime == Shared ? shared.path() : QString();
         const auto child = [&](int ExitAfterPaint, const QString &Temp) {
             auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint);
-            p->setEnv(QStringLiteral("XDG_RUNTIME_DIR"), c.SharedRuntime ? shared.path() : QString());
+            p->setEnv(QStringLiteral("XDG_RUNTIME_DIR"), run);
             QDir().mkpath(Temp);
             p->setEnv(QStringLiteral("TMPDIR"), Temp);
             return p;
@@ -219,6 +294,7 @@ TEST(AppSingleInstanceUsers, WithoutARuntimeFolderOfItsOwnTheLockLiesInTheUsersD
         ASSERT_TRUE(QTest::qWaitFor([&] { return !first->running() || lockHolder(dataLock) == first->pid(); }, 120000))
             << first->err().toStdString();
         ASSERT_TRUE(first->running()) << first->err().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(TSingleInstance::RuntimeLockFile(DocFolder(), home.path() + QStringLiteral("/run"))));
         EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
         const auto second = child(1, home.path() + QStringLiteral("/tmp2"));
@@ -228,5 +304,136 @@ TEST(AppSingleInstanceUsers, WithoutARuntimeFolderOfItsOwnTheLockLiesInTheUsersD
         EXPECT_TRUE(second->err().contains(runningText())) << second->err().toStdString();
         EXPECT_TRUE(first->running());
         first->kill();
+    }
+}
+
+// Two starts of the user (nobody), one with a runtime folder and one without
+// (sudo -u and su give none), each with a temporary folder of its own, on a
+// documents folder where the folder's own lock cannot be had: a sticky one of
+// root's (1777) holding another user's entry at the lock's name, which the
+// user cannot remove, or one the user may write but not list, its lock name
+// stuck. The second start is kept out and told the program runs, whichever
+// comes first; the entry is left as it was.
+TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
+{
+    if (!twoOtherUsers())
+        GTEST_SKIP() << "needs root to play two other users";
+    enum TDocs { Sticky, Unlisted };
+    struct TCase {
+        const char *Name;
+        TDocs Docs;
+        TEntry Entry;
+        bool FirstHasRuntime;
+    };
+    const TCase cases[] = {
+        {"sticky, another user's private lock file", Sticky, OthersPrivateFile, true},
+        {"sticky, another user's lock whose program ended", Sticky, OthersGoneLock, true},
+        {"sticky, another user's link", Sticky, OthersLink, true},
+        {"sticky, another user's link, the start without a runtime folder first", Sticky, OthersLink, false},
+        {"not listable, the lock name stuck", Unlisted, OwnStuckFolder, true},
+        {"not listable, the lock name stuck, the start without a runtime folder first", Unlisted, OwnStuckFolder, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        giveToNobody(dir.path());
+        const QByteArray docs = QFile::encodeName(DocPath);
+        if (c.Docs == Sticky) {
+            ASSERT_EQ(::chown(docs.constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(docs.constData(), 01777), 0);
+        }
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
+        putEntry(c.Entry, lock, dir.path());
+        const TStanding entry = standing(lock);
+        if (c.Docs == Unlisted) {
+            ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
+        }
+        const auto child = [&](int ExitAfterPaint, bool Runtime, const char *Temp) {
+            auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint, true);
+            if (!Runtime)
+                p->setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            p->setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(home.path() + u'/' + QLatin1String(Temp)));
+            return p;
+        };
+        const auto first = child(0, c.FirstHasRuntime, "one");
+        first->start();
+        const QString dataLock =
+            TSingleInstance::RuntimeLockFile(DocFolder(), home.path() + QStringLiteral("/.local/share/Velmora"));
+        // Up once its lock is held, wherever that lies.
+        const auto lockOf = [&] {
+            for (const QString &f : {dataLock, TSingleInstance::RuntimeLockFile(DocFolder(), home.path() + QStringLiteral("/run"))})
+                if (lockHolder(f) == first->pid())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first->running() || lockOf(); }, 120000)) << first->err().toStdString();
+        ASSERT_TRUE(first->running()) << first->err().toStdString();
+
+        const auto second = child(1, !c.FirstHasRuntime, "two");
+        second->run();
+        EXPECT_TRUE(second->endedWell()) << second->err().toStdString();
+        EXPECT_EQ(second->paintedPersons(), -1) << second->out().toStdString() << second->err().toStdString();
+        EXPECT_TRUE(second->err().contains(runningText())) << second->err().toStdString();
+        EXPECT_TRUE(first->running());
+        first->kill();
+        EXPECT_EQ(standing(lock), entry);
+        ::chmod(docs.constData(), 0700);
+    }
+}
+
+// Another user's entry at the documents folder's lock name (a sticky folder
+// of root's keeps it there) neither stops the user's start nor asks anything
+// of the user: the start shows its window and says nothing of the lock, with
+// the user's own folders for its lock or with neither a runtime folder nor a
+// data folder that can be made; the entry and what a link leads to stay.
+TEST(AppSingleInstanceUsers, AnotherUsersEntryAtTheLockNameNeverStopsTheStart)
+{
+    if (!twoOtherUsers())
+        GTEST_SKIP() << "needs root to play two other users";
+    struct TCase {
+        const char *Name;
+        TEntry Entry;
+        bool UserFolders; // a runtime folder and a data folder of the user's
+    };
+    const TCase cases[] = {
+        {"a private lock file", OthersPrivateFile, true},
+        {"a lock whose program ended", OthersGoneLock, true},
+        {"a link", OthersLink, true},
+        {"a private lock file, no folder of the user's for its lock", OthersPrivateFile, false},
+        {"a lock whose program ended, no folder of the user's for its lock", OthersGoneLock, false},
+        {"a link, no folder of the user's for its lock", OthersLink, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramFolder dir;
+        apptest::linkProgramInto(dir.path());
+        QTemporaryDir home;
+        giveToNobody(dir.path());
+        const QByteArray docs = QFile::encodeName(DocPath);
+        ASSERT_EQ(::chown(docs.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(docs.constData(), 01777), 0);
+        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
+        putEntry(c.Entry, lock, dir.path());
+        const TStanding entry = standing(lock);
+        if (!c.UserFolders) {
+            ASSERT_TRUE(testutil::writeFile(home.path() + QStringLiteral("/.local"), "no folder"));
+        }
+        TProgramChild start(dir.path(), home.path(), 2, true);
+        if (!c.UserFolders)
+            start.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        start.setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(home.path()));
+        start.start();
+        ASSERT_TRUE(start.finish()) << "the start hangs";
+        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+        EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
+        EXPECT_FALSE(start.err().contains(runningText())) << start.err().toStdString();
+        EXPECT_FALSE(namesTheLock(start.err(), lock)) << start.err().toStdString();
+        EXPECT_EQ(standing(lock), entry);
+        QFile target(dir.path() + QStringLiteral("/target"));
+        if (target.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(target.readAll(), QByteArray("keep"));
+        }
     }
 }
