@@ -148,8 +148,10 @@ protected:
     {
         QDir(Doc).removeRecursively();
         QDir().mkpath(Doc);
+        // Written, not copied: Qt's copy gives its temporary file its name
+        // by a hard link, which a disk without them refuses.
         for (const QString &f : kSetFiles)
-            QFile::copy(pristine + f, Doc + f);
+            writeFile(Doc + f, readFile(pristine + f));
         if (Prepare)
             Prepare(Doc);
         QProcess child;
