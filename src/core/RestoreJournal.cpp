@@ -416,7 +416,7 @@ TSwapped exchange(const QString &A, const QString &B, QString &Error)
 
 // On a disk without the exchange: a second name (a hard link, a link as
 // itself) for what stands at From, at the free name To, so that it waits
-// there while another takes its name.
+// there while another takes its name. False with errno kept.
 bool secondName(const QString &From, const QString &To, QString &Error)
 {
     step();
@@ -427,22 +427,90 @@ bool secondName(const QString &From, const QString &To, QString &Error)
         return true;
     const int error = from.IsOpen() && to.IsOpen() ? errno : EBADF;
     Error = said("RestoreMoveFailed", {From, To}, error);
+    errno = error;
     return false;
 }
 
+// The disk gives no file a second name (FAT, exFAT: EPERM).
+bool linkUnsupported(int Error) { return Error == EPERM || Error == EOPNOTSUPP || Error == ENOSYS; }
+
+// Who besides the user may make an entry in the folder open at Fd. Its
+// sticky bit aside: that keeps others from renaming what stands there, not
+// from taking a name left free. Who: the user or group to name.
+TRenamers nameTakersAt(int Fd, unsigned &Who)
+{
+    struct stat st {};
+    Who = 0;
+    if (::fstat(Fd, &st) != 0)
+        return TRenamers::Others;
+    st.st_mode &= ~S_ISVTX;
+    return WhoElseMayRenameAt(Fd, st, Who);
+}
+
+// A name of the set may be left free for a moment in DocDir, between the
+// current file's rename away and the new one's rename onto it: no one else
+// may make an entry there. False with Error in the interface's words naming
+// who may, the folder and what to do.
+bool freeNameHarmsNone(const QString &DocDir, QString &Error)
+{
+    const TFolder docs = FolderAt(DocDir);
+    unsigned who = 0;
+    const TRenamers by = docs.IsOpen() ? nameTakersAt(docs.Fd(), who) : TRenamers::Others;
+    if (by == TRenamers::None)
+        return true;
+    QString takers, todo;
+    switch (by) {
+    case TRenamers::Owner:
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(uid_t(who))});
+        todo = VadFormat(Translate(QStringLiteral("RestoreTakersTodoOwner")), {UserName(uid_t(who))});
+        break;
+    case TRenamers::ListedUser:
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(uid_t(who))});
+        todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
+        break;
+    case TRenamers::ListedGroup:
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(gid_t(who))});
+        todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
+        break;
+    case TRenamers::Group:
+    case TRenamers::GroupNoMember:
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(gid_t(who))});
+        todo = Translate(QStringLiteral("RestoreTakersTodoOpen"));
+        break;
+    default:
+        takers = Translate(QStringLiteral("RestoreTakersOthers"));
+        todo = Translate(QStringLiteral("RestoreTakersTodoOpen"));
+        break;
+    }
+    Error = VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {native(DocDir), takers, todo});
+    return false;
+}
+
+enum class TKept { Failed, SecondName, Moved };
+
 // On a disk without the exchange, what stands at Name (At) waits at To (what
 // stands there: AtTo) before another takes the name: under a second name
-// there, unless a cut run gave it that already; a folder, which takes no
-// second name, moved there whole (the one step that frees the name: no file
-// of the set is a folder). False when To holds something else or the step
-// fails (Error says why where the system refused).
-bool keepAtName(const QString &Name, const TAt &At, const QString &To, const TAt &AtTo, QString &Error)
+// there, unless a cut run gave it that already, so the name stays taken;
+// else moved there whole, which frees the name: a folder, which takes no
+// second name (no file of the set is a folder), or anything on a disk
+// without second names where no one else may take the name meanwhile.
+// Failed when To holds something else or the step fails (Error says why
+// where the system refused or the folder is shared).
+TKept keepAtName(const QString &DocDir, const QString &Name, const TAt &At, const QString &To, const TAt &AtTo,
+                 QString &Error)
 {
     if (AtTo.Is(At.Ino))
-        return true;
+        return TKept::SecondName;
     if (AtTo.Stands())
-        return false;
-    return At.Kind == TEntry::Folder ? move(Name, To, Error) : secondName(Name, To, Error);
+        return TKept::Failed;
+    if (At.Kind != TEntry::Folder) {
+        if (secondName(Name, To, Error))
+            return TKept::SecondName;
+        if (!linkUnsupported(errno) || !freeNameHarmsNone(DocDir, Error))
+            return TKept::Failed;
+        Error.clear();
+    }
+    return move(Name, To, Error) ? TKept::Moved : TKept::Failed;
 }
 
 // From takes the name To in one rename that replaces what stands there, which
@@ -522,10 +590,12 @@ bool moveForwardFile(const QString &DocDir, const TRestoreFolders &F, const TJou
                 Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
                 return false;
             }
-            if (!keepAtName(p.Doc, p.AtDoc, p.Kept, p.AtKept, Error))
+            const TKept kept = keepAtName(DocDir, p.Doc, p.AtDoc, p.Kept, p.AtKept, Error);
+            if (kept == TKept::Failed)
                 break;
-            // A folder takes no second name: it went aside whole.
-            if (p.AtDoc.Kind != TEntry::Folder && !replace(p.Staged, p.Doc, Error))
+            // What went aside whole left the name free: the next round
+            // renames the new file onto it.
+            if (kept == TKept::SecondName && !replace(p.Staged, p.Doc, Error))
                 return false;
         }
     }
@@ -571,11 +641,16 @@ bool moveBackFile(const QString &DocDir, const TRestoreFolders &F, const TJourna
                 return false;
             if (x == TSwapped::Unsupported) {
                 // What stands at the name keeps a second name in the other
-                // folder, then the user's file is renamed over it.
+                // folder, then the user's file is renamed over it; or it
+                // goes there whole and the next round renames the user's
+                // file onto the free name.
                 const QString to = from == p.Kept ? p.Staged : p.Kept;
-                if (to.isEmpty() || !keepAtName(p.Doc, p.AtDoc, to, from == p.Kept ? p.AtStaged : p.AtKept, Error))
+                const TKept kept = to.isEmpty() ? TKept::Failed
+                                                : keepAtName(DocDir, p.Doc, p.AtDoc, to,
+                                                             from == p.Kept ? p.AtStaged : p.AtKept, Error);
+                if (kept == TKept::Failed)
                     break;
-                if (p.AtDoc.Kind != TEntry::Folder && !replace(from, p.Doc, Error))
+                if (kept == TKept::SecondName && !replace(from, p.Doc, Error))
                     return false;
             }
             continue;
@@ -654,11 +729,12 @@ void removeJournal(const QString &DocDir)
     syncPath(DocDir, true);
 }
 
-// Whether the disk of the documents folder can put a file at a name without
-// ever freeing it: by an exchange, else by a second name for what stands
-// there and a rename over it. Tried on files of the staging folder's own
-// (the restore's folders lie on that disk); where neither works, Error says
-// so and nothing may move.
+// Whether the disk of the documents folder can put a file at a name with
+// no one else taking it meanwhile: by an exchange, else by a second name for
+// what stands there and a rename over it, else (FAT, exFAT) by plain renames
+// where no one else may make an entry in the folder. Tried on files of the
+// staging folder's own (the restore's folders lie on that disk); where none
+// serves, Error says why and nothing may move.
 bool namesStayTaken(const QString &DocDir, const TRestoreFolder &Staging, QString &Error)
 {
     const QByteArray a = ".try-a", b = ".try-b", c = ".try-c";
@@ -676,9 +752,7 @@ bool namesStayTaken(const QString &DocDir, const TRestoreFolder &Staging, QStrin
         ok = ::linkat(Staging.Fd(), a.constData(), Staging.Fd(), c.constData(), 0) == 0;
     for (const QByteArray &n : {a, b, c})
         ::unlinkat(Staging.Fd(), n.constData(), 0);
-    if (!ok)
-        Error = said("RestoreNoExchangeNoLink", {DocDir});
-    return ok;
+    return ok || freeNameHarmsNone(DocDir, Error);
 }
 
 // A complete swap: the journal says so before the kept files go, then goes.
@@ -925,11 +999,16 @@ void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
         addNotes(DocDir, notes);
 }
 
-// Why the folder Path could not be made, from the system's error: another's
-// entry stands at its name, or the place takes no writes.
+// Why the folder Path could not be made, from the system's error: another
+// user's entry stands at its name (a link of theirs named as one), or the
+// place takes no writes.
 QString folderMakeError(const QString &Path, int SysError)
 {
-    if (SysError == EEXIST)
+    struct stat st {};
+    const bool others = ::lstat(pathBytes(Path).constData(), &st) == 0 && st.st_uid != ::geteuid();
+    if (others && S_ISLNK(st.st_mode))
+        return VadFormat(Translate(QStringLiteral("WorkNameLinkTaken")), {native(Path), UserName(st.st_uid)});
+    if (others || SysError == EEXIST)
         return VadFormat(Translate(QStringLiteral("WorkFolderTaken")), {native(Path), ownerAt(Path)});
     QString text = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(Path)});
     if (const QString why = WriteErrorText(SysError); !why.isEmpty())
@@ -1213,7 +1292,7 @@ bool MakeStagingFolder(const QString &Doc, const QString &Name, TRestoreFolder &
     if (was == TFound::Mine || was == TFound::Link || was == TFound::None) {
         // An earlier run's copies, or a link as itself.
         if (!found.Remove()) {
-            Error = VadFormat(Translate(QStringLiteral("FolderMakeError")), {native(DocDir + Name)});
+            Error = folderMakeError(DocDir + Name, errno);
             return false;
         }
     } else {

@@ -5,7 +5,9 @@
 // each new file takes its name by an exchange with the current one, so the
 // name is never free, and the current one then goes to RestoreKept/ (on a
 // disk without the exchange, the current one first takes a second name
-// there and the new one is renamed over the name; a disk with neither is
+// there and the new one is renamed over the name; on a disk with neither,
+// FAT or exFAT, the current one is renamed there and the new one onto the
+// free name, only where no one else may make an entry in the folder, else
 // refused before anything moves); the
 // journal is then marked complete, the folders removed and the journal goes
 // last. A start that finds a journal finishes the

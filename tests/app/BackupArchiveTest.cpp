@@ -4,16 +4,20 @@
 #include "AppTestEnv.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
+#include "ProgramChild.h"
 #include "app/BackupArchive.h"
 #include "core/DBBir.h"
 #include "engines/FateBase.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtSql/QSqlError>
 
 using namespace backuptest;
@@ -473,31 +477,84 @@ TEST_F(AppBackupRestore, ARestoredFileIsNoMoreReadableThanTheOneItReplacesOrItsA
 }
 
 // A disk that can neither exchange two names in one step nor give a file a
-// second name (a hard link): a restore there could leave a name of the set
-// free for a moment, so it refuses before anything changes, and says so.
-TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRefusesBeforeAnythingChanges)
+// second name (FAT, exFAT): a restore there leaves each name free for a
+// moment. Where another user may make an entry in the documents folder (the
+// sticky bit keeps no one from a free name) it is refused before anything
+// changes, naming who may, the folder and what to do; in a folder of the
+// user's alone it goes by plain renames and restores.
+TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRestoresOnlyWhereNoOneElseMayWrite)
 {
+    constexpr uid_t kOther = 4244;
+    const QString other = QString::number(kOther);
     const QString zip = dir.filePath(QStringLiteral("plain-disk.zip"));
     writeZip(zip, {{QStringLiteral("VadBir.sqlite"), recordBytes(QStringLiteral("from archive"))},
                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
                    {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
-    soft->VadDB->CloseDB();
-    const auto before = folderDigest(DocPath);
-    soft->VadDB->OpenDB();
     qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
     qputenv("VELMORA_TEST_NO_LINK", "1");
     const auto back = qScopeGuard([] {
         qunsetenv("VELMORA_TEST_NO_EXCHANGE");
         qunsetenv("VELMORA_TEST_NO_LINK");
     });
-    EXPECT_FALSE(restore(zip));
-    QString docs = QDir::toNativeSeparators(DocPath);
-    docs.chop(1);
-    EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {docs})) << error.toStdString();
-    EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
-    soft->VadDB->CloseDB();
-    EXPECT_EQ(folderDigest(DocPath), before);
-    soft->VadDB->OpenDB();
+    const QByteArray docs = QFile::encodeName(DocPath);
+    struct stat was {};
+    ASSERT_EQ(::stat(docs.constData(), &was), 0);
+    const auto word = [](const char *Key, const QString &Arg = QString()) {
+        return Arg.isEmpty() ? Translate(QLatin1String(Key)) : VadFormat(Translate(QLatin1String(Key)), {Arg});
+    };
+    struct TCase {
+        const char *What;
+        mode_t Mode;
+        uid_t Owner;
+        const char *Acl; // setfacl -m, or none
+        QString Takers, Todo;
+    };
+    const TCase cases[] = {
+        {"writable by others", 0757, was.st_uid, nullptr, word("RestoreTakersOthers"), word("RestoreTakersTodoOpen")},
+        {"sticky and writable by others", 01777, was.st_uid, nullptr, word("RestoreTakersOthers"),
+         word("RestoreTakersTodoOpen")},
+        {"another user's", 0755, kOther, nullptr, word("RestoreTakersUser", other), word("RestoreTakersTodoOwner", other)},
+        {"a user its access list names", 0755, was.st_uid, "u:4244:rwx", word("RestoreTakersUser", other),
+         word("RestoreTakersTodoListed")},
+        {"a group its access list names", 01755, was.st_uid, "g:4244:rwx", word("RestoreTakersGroup", other),
+         word("RestoreTakersTodoListed")},
+    };
+    QString shown = QDir::toNativeSeparators(DocPath);
+    shown.chop(1);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Owner != was.st_uid && !apptest::runningAsRoot())
+            continue;
+        soft->VadDB->CloseDB();
+        const auto before = folderDigest(DocPath);
+        soft->VadDB->OpenDB();
+        ASSERT_EQ(::chmod(docs.constData(), c.Mode), 0);
+        if (c.Acl)
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.Acl), DocPath}), 0)
+                << "setfacl (Debian's acl)";
+        ASSERT_EQ(::chown(docs.constData(), c.Owner, uid_t(-1)), 0);
+        error.clear();
+        EXPECT_FALSE(restore(zip));
+        EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {shown, c.Takers, c.Todo}))
+            << error.toStdString();
+        ASSERT_EQ(::chown(docs.constData(), was.st_uid, uid_t(-1)), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-b"), DocPath}), 0);
+        ASSERT_EQ(::chmod(docs.constData(), was.st_mode & 07777), 0);
+        EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
+        soft->VadDB->CloseDB();
+        EXPECT_EQ(folderDigest(DocPath), before);
+        EXPECT_EQ(QDir(DocPath).entryList({QStringLiteral("Restore*")}, QDir::AllEntries | QDir::System), QStringList());
+        soft->VadDB->OpenDB();
+    }
+    // The user's own folder: each current file renamed aside, the restored
+    // one onto its name.
+    ASSERT_EQ(::chmod(docs.constData(), 0700), 0);
+    ASSERT_TRUE(restore(zip)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tName='from archive'")), 1);
+    EXPECT_EQ(count(QStringLiteral("tName='current'")), 0);
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("VadBirGroup.dat")), groupFile({QStringLiteral("restored")}));
+    EXPECT_EQ(readFile(DocPath + QStringLiteral("SysOp3.set")), settingsFile(QStringLiteral("restored")));
+    EXPECT_EQ(QDir(DocPath).entryList({QStringLiteral("Restore*")}, QDir::AllEntries | QDir::System), QStringList());
 }
 
 // A backup whose records keep a photo beside a person who is not there (a

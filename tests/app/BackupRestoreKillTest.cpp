@@ -148,8 +148,10 @@ protected:
     {
         QDir(Doc).removeRecursively();
         QDir().mkpath(Doc);
+        // Written, not copied: Qt's copy gives its temporary file its name
+        // by a hard link, which a disk without them refuses.
         for (const QString &f : kSetFiles)
-            QFile::copy(pristine + f, Doc + f);
+            writeFile(Doc + f, readFile(pristine + f));
         if (Prepare)
             Prepare(Doc);
         QProcess child;
@@ -243,8 +245,14 @@ TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
 
 // The start that finishes (or undoes) a cut restore, itself killed at each of
 // its steps: the start after it still has the set whole and tells the outcome.
+// Also on a disk that neither exchanges two names nor gives a file a second
+// name, the restore cut while the records' name is free.
 TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
 {
+    const auto plainBack = qScopeGuard([] {
+        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
+        qunsetenv("VELMORA_TEST_NO_LINK");
+    });
     const QString zip = dir.filePath(QStringLiteral("new.zip"));
     QList<TEntry> entries;
     for (const QString &f : kSetFiles)
@@ -259,20 +267,32 @@ TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
         int KillAt, BreakAt;
         QMap<QString, QByteArray> Expected;
         QString Marker, Note;
+        bool Plain = false; // neither the exchange nor second names
     };
     // A restore cut halfway through its moves; one cut after its restored
-    // records stopped opening (the start undoes it).
+    // records stopped opening (the start undoes it). Without the exchange and
+    // second names the records go in at the fourth step, onto a free name:
+    // the cut there leaves it free.
     for (const TCase &c : {TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished")},
-                           TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")}}) {
-        SCOPED_TRACE(c.Note.toStdString());
+                           TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")},
+                           TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"), true},
+                           TCase{bad, 6, 5, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"), true}}) {
+        SCOPED_TRACE(c.Note.toStdString() + (c.Plain ? ", without the exchange and second names" : ""));
+        for (const char *v : {"VELMORA_TEST_NO_EXCHANGE", "VELMORA_TEST_NO_LINK"})
+            if (c.Plain)
+                qputenv(v, "1");
+            else
+                qunsetenv(v);
         int step = 0;
         for (; step < 40; ++step) {
             SCOPED_TRACE(step);
             // Cut afresh each time where the start runs: the journal knows its
             // files by their identity on the disk, which a copy does not keep.
-            const QString doc = dir.filePath(QStringLiteral("start-%1-%2/").arg(c.Note).arg(step));
+            const QString doc = dir.filePath(QStringLiteral("start-%1-%2-%3/").arg(c.Note).arg(c.Plain).arg(step));
             ASSERT_TRUE(runChild(doc, c.Archive, c.KillAt, c.BreakAt));
             ASSERT_TRUE(QFileInfo::exists(RestoreJournalFile(doc)));
+            if (c.Plain && c.BreakAt < 0)
+                ASSERT_FALSE(QFileInfo::exists(doc + QStringLiteral("VadBir.sqlite")));
             const bool killed = runStartChild(doc, step);
             checkStart(doc, c.Expected, c.Marker, c.Note);
             if (!killed)
@@ -318,13 +338,18 @@ TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
 
 // A disk that cannot exchange two names in one step (as the system says of
 // some network disks): each current file goes aside, then its new one takes
-// the name. Killed at each step of a restore and of one undone (its records
-// turning into a folder before the options' move), the start after still has
-// one whole set, the old or the new, and says which.
+// the name; on one that gives no file a second name either (FAT, exFAT) in
+// the user's own folder, the current file is renamed aside and the new one
+// onto the free name. Killed at each step of a restore and of one undone
+// (its records turning into a folder before the options' move), the start
+// after still has one whole set, the old or the new, and says which.
 TEST_F(AppRestoreKill, EveryStepOnADiskWithoutTheExchangeLeavesOneWholeSet)
 {
     qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
-    const auto exchangeBack = qScopeGuard([] { qunsetenv("VELMORA_TEST_NO_EXCHANGE"); });
+    const auto exchangeBack = qScopeGuard([] {
+        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
+        qunsetenv("VELMORA_TEST_NO_LINK");
+    });
     const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
     QList<TEntry> entries;
     for (const QString &f : kSetFiles)
@@ -335,20 +360,29 @@ TEST_F(AppRestoreKill, EveryStepOnADiskWithoutTheExchangeLeavesOneWholeSet)
     const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
     const QMap<QString, QByteArray> fresh{{sysop, newSet[sysop]}, {group, oldSet[group]}};
     struct TCase {
+        bool NoLink;
         QString Archive;
         int BreakAt; // the records no longer open from this step on: the restore is undone
         int Steps;
     };
-    // Three steps a file each way: the exchange found wanting, the file at
-    // the name aside, the other one in; the journal written, turned round
-    // when undone, and at last marked complete or removed.
-    for (const TCase &c : {TCase{zip, -1, 1 + 3 * int(kSetFiles.size()) + 2}, TCase{bad, 4, 1 + 3 * 2 + 1 + 3 * 2 + 1}}) {
+    // With second names, three steps a file each way: the exchange found
+    // wanting, the file at the name aside, the other one in. Without, four:
+    // the second name found wanting too. The folder at the records' name
+    // takes no second name: it goes aside in one step. The journal written,
+    // turned round when undone, and at last marked complete or removed.
+    const int n = int(kSetFiles.size());
+    for (const TCase &c : {TCase{false, zip, -1, 1 + 3 * n + 2}, TCase{false, bad, 4, 1 + 3 * 2 + 1 + 3 * 2 + 1},
+                           TCase{true, zip, -1, 1 + 4 * n + 2}, TCase{true, bad, 5, 1 + 4 * 2 + 1 + 4 + 3 + 1}}) {
         const bool undone = c.BreakAt >= 0;
-        SCOPED_TRACE(undone ? "undone" : "finished");
+        SCOPED_TRACE(std::string(undone ? "undone" : "finished") + (c.NoLink ? ", without second names" : ""));
+        if (c.NoLink)
+            qputenv("VELMORA_TEST_NO_LINK", "1");
+        else
+            qunsetenv("VELMORA_TEST_NO_LINK");
         int step = 0;
         for (; step < 40; ++step) {
             SCOPED_TRACE(step);
-            const QString doc = dir.filePath(QStringLiteral("plain%1-%2/").arg(undone).arg(step));
+            const QString doc = dir.filePath(QStringLiteral("plain%1-%2-%3/").arg(c.NoLink).arg(undone).arg(step));
             const bool killed = runChild(doc, c.Archive, step, c.BreakAt);
             if (!killed && undone)
                 checkStart(doc, old, QStringLiteral("old"), QString());

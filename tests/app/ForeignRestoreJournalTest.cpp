@@ -165,25 +165,29 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
 
 // Another user's entry where a restore must put or make something of the
 // user's, in a shared folder with the sticky bit (only they may move it):
-// their journal beside the user's records, their folder at the restore's
-// staging folder's name, their file at the restore journal's name. The
-// restore is refused in words naming the entry, its owner and what to do,
-// and changes nothing.
+// their journal beside the user's records, their folder or link at the
+// restore's staging or kept folder's name, their file at the restore
+// journal's name. The restore is refused in words naming the entry, its
+// owner and what to do, and changes nothing.
 TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWhatToDo)
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play the other user";
     const TFirstLanguage lang;
+    enum TKind { File, Folder, Link };
     struct TCase {
         const char *Entry;
-        bool Folder;
+        TKind Kind;
         const char *Key; // the refusal's words, naming the entry (and the records beside), then its owner
         bool Beside;     // the words name the records it stands beside too
     };
-    for (const TCase &c : {TCase{"VadBir.sqlite-journal", false, "RestoreSideForeign", true},
-                           TCase{"RestoreStaging", true, "WorkFolderTaken", false},
-                           TCase{"Restore.journal", false, "RestoreJournalTaken", false}}) {
-        SCOPED_TRACE(c.Entry);
+    for (const TCase &c : {TCase{"VadBir.sqlite-journal", File, "RestoreSideForeign", true},
+                           TCase{"RestoreStaging", Folder, "WorkFolderTaken", false},
+                           TCase{"RestoreKept", Folder, "WorkFolderTaken", false},
+                           TCase{"RestoreStaging", Link, "WorkNameLinkTaken", false},
+                           TCase{"RestoreKept", Link, "WorkNameLinkTaken", false},
+                           TCase{"Restore.journal", File, "RestoreJournalTaken", false}}) {
+        SCOPED_TRACE(std::string(c.Entry) + (c.Kind == Link ? ", a link" : ""));
         QTemporaryDir base;
         ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
         const QString docs = base.path() + QStringLiteral("/Documents/");
@@ -197,11 +201,13 @@ TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWha
         ASSERT_TRUE(QFileInfo(docs + kBir).isFile());
         apptest::TProgramChild::ownByNobody(docs + kBir);
         const QString entry = docs + QLatin1String(c.Entry);
-        if (c.Folder)
+        if (c.Kind == Folder)
             ASSERT_TRUE(QDir().mkpath(entry));
+        else if (c.Kind == Link)
+            ASSERT_TRUE(QFile::link(home, entry));
         else
             writeFile(entry, "theirs");
-        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), kOther, kOther), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), kOther, kOther), 0);
         const QString saidFile = home + QStringLiteral("said.txt");
         QProcess child;
         ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppForeignRestoreJournalChild.StartRestoreStart"),

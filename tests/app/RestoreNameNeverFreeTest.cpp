@@ -160,9 +160,10 @@ protected:
         return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    // A documents folder shared with other users (root's, 1777) holding the
-    // user's set, and a home of the user's holding the backup; in Base.
-    void makeFolders(const QTemporaryDir &Base, QString &Docs, QString &Home, QString &Zip)
+    // A documents folder shared with other users (root's, 1777), or with
+    // Private the user's own that no one else may write, holding the user's
+    // set, and a home of the user's holding the backup; in Base.
+    void makeFolders(const QTemporaryDir &Base, QString &Docs, QString &Home, QString &Zip, bool Private = false)
     {
         ASSERT_EQ(::chmod(QFile::encodeName(Base.path()).constData(), 0755), 0);
         Docs = Base.path() + QStringLiteral("/Documents/");
@@ -172,8 +173,10 @@ protected:
         for (const QString &f : setFiles)
             ASSERT_TRUE(QFile::copy(DocPath + f, Docs + f));
         apptest::TProgramChild::ownByNobody(Docs);
-        ASSERT_EQ(::chown(QFile::encodeName(Docs).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(Docs).constData(), 01777), 0);
+        if (!Private) {
+            ASSERT_EQ(::chown(QFile::encodeName(Docs).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(Docs).constData(), 01777), 0);
+        }
         Zip = Home + QStringLiteral("backup.zip");
         writeZip(Zip, archived);
         apptest::TProgramChild::ownByNobody(Home);
@@ -191,7 +194,9 @@ protected:
 
 // The backup's records first in the archive, its second option file last.
 // On a disk without the exchange each file's exchange is tried first (and
-// goes by), then the new one is renamed over the name.
+// goes by), then the new one is renamed over the name. On one without
+// second names either, in a folder of the user's alone, the name is free
+// when the new file is renamed onto it, and no other user may take it.
 TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
 {
     struct TCase {
@@ -200,6 +205,7 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         const char *Refuse; // a later file that cannot be put in place: the restore is undone
         int Persons;        // what the start after it shows
         bool NoExchange = false; // a disk that cannot exchange two names
+        bool NoLink = false;     // nor give a file a second name: the documents folder the user's alone
     };
     const TCase cases[] = {
         {kBir, 0, "", 300},
@@ -212,13 +218,17 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         {QStringLiteral("VadBirGroup.dat"), 1, "", 300, true},
         {QStringLiteral("SysOp0.set"), 1, "", 300, true},
         {kBir, 3, "MpOp0.set", 30, true},
+        {kBir, 1, "", 300, true, true},
+        {QStringLiteral("VadBirGroup.dat"), 1, "", 300, true, true},
+        {kBir, 3, "MpOp0.set", 30, true, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name.toStdString() + (c.Skip > 0 && *c.Refuse ? ", as the restore is undone" : "") +
-                     (c.NoExchange ? ", on a disk without the exchange" : ""));
+                     (c.NoExchange ? ", on a disk without the exchange" : "") +
+                     (c.NoLink ? " nor second names, in the user's own folder" : ""));
         QTemporaryDir base;
         QString docs, home, zip;
-        ASSERT_NO_FATAL_FAILURE(makeFolders(base, docs, home, zip));
+        ASSERT_NO_FATAL_FAILURE(makeFolders(base, docs, home, zip, c.NoLink));
         const QString saidFile = home + QStringLiteral("said.txt");
         QMap<QString, QString> env{{QString::fromLatin1(kChildEnv), docs + u'\n' + zip + u'\n' + saidFile},
                                    {QStringLiteral("VELMORA_TEST_STOP_AT"), QStringLiteral("Documents/") + c.Name},
@@ -227,6 +237,8 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
             env.insert(QStringLiteral("VELMORA_TEST_REFUSE"), QLatin1String(c.Refuse));
         if (c.NoExchange)
             env.insert(QStringLiteral("VELMORA_TEST_NO_EXCHANGE"), QStringLiteral("1"));
+        if (c.NoLink)
+            env.insert(QStringLiteral("VELMORA_TEST_NO_LINK"), QStringLiteral("1"));
         QProcess child;
         ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home,
                                                 saidFile, env));
@@ -242,6 +254,41 @@ TEST_F(AppRestoreNameNeverFree, AnotherUsersLoopNeverTakesANameOfTheSet)
         // Every name of the set is the user's file.
         for (const QString &f : setFiles)
             EXPECT_EQ(apptest::ownerOf(docs + f), long(user)) << f.toStdString();
+    }
+}
+
+// On a disk that can neither exchange two names nor give a file a second
+// name, in the shared folder, a restore would leave a name free for the other
+// user: it is refused before anything moves, in words naming who else may
+// write the folder, the folder and what to do; the next start shows the
+// user's records as they were.
+TEST_F(AppRestoreNameNeverFree, ADiskWithoutSecondNamesRefusesARestoreInASharedFolder)
+{
+    QTemporaryDir base;
+    QString docs, home, zip;
+    ASSERT_NO_FATAL_FAILURE(makeFolders(base, docs, home, zip));
+    QMap<QString, QByteArray> before;
+    for (const QString &f : setFiles)
+        before[f] = readFile(docs + f);
+    const QString saidFile = home + QStringLiteral("said.txt");
+    QProcess child;
+    ASSERT_TRUE(testutil::startHeldAsNobody(child, QStringLiteral("AppRestoreNameChild.RestoreThenStart"), home, saidFile,
+                                            {{QString::fromLatin1(kChildEnv), docs + u'\n' + zip + u'\n' + saidFile},
+                                             {QStringLiteral("VELMORA_TEST_NO_EXCHANGE"), QStringLiteral("1")},
+                                             {QStringLiteral("VELMORA_TEST_NO_LINK"), QStringLiteral("1")}}));
+    ASSERT_TRUE(child.waitForFinished(8 * testutil::WaitMs));
+    const QStringList said = childSaid(saidFile);
+    ASSERT_EQ(said.size(), 3) << readFile(saidFile).constData();
+    QString shown = QDir::toNativeSeparators(docs);
+    shown.chop(1);
+    EXPECT_EQ(said[0], apptest::textIn(0, "RestoreNoExchangeNoLink",
+                                       {shown, apptest::textIn(0, "RestoreTakersOthers", {}),
+                                        apptest::textIn(0, "RestoreTakersTodoOpen", {})}));
+    EXPECT_EQ(said[1], QStringLiteral("30"));
+    for (const QString &f : setFiles) {
+        EXPECT_EQ(apptest::ownerOf(docs + f), long(user)) << f.toStdString();
+        if (f != kBir) // its upkeep may write it
+            EXPECT_EQ(readFile(docs + f), before[f]) << f.toStdString();
     }
 }
 
