@@ -38,6 +38,7 @@ protected:
         // Three persons in a records file of the user's: the other set's seed.
         for (const char *name : {"P1", "P2", "P3"})
             exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('%1', 2)").arg(QLatin1String(name)));
+        seedPersons = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
         soft.reset();
         DidIriz1 = nullptr;
         seed = DocPath + QStringLiteral("VadBir.sqlite");
@@ -112,6 +113,7 @@ protected:
         ASSERT_EQ(list->currentRow(), Row);
     }
 
+    int seedPersons = 0;
     QString seed, program, data, otherDocs, otherBackup;
     QStringList saved;
 };
@@ -167,7 +169,7 @@ TEST_F(AppTwoRecordSets, BothBackupFoldersOfferTheirArchivesAndTheOtherRestores)
                                VadFormat(inFolder, {QStringLiteral("20260202.zip"), shown(otherBackup)})};
     EXPECT_EQ(listed(), expected);
     chooseRow(1);
-    QTest::keyClick(frame->RestoreFileListView, Qt::Key_Return);
+    clickOk();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].endsWith(expected[1])) << asked[0].toStdString();
     EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
@@ -219,8 +221,8 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
         EXPECT_TRUE(asked.takeFirst().endsWith(item));
         // The screen closes by its own timer; the records screen imports.
         ASSERT_TRUE(testutil::waitDetached(b));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName LIKE 'Other-%'")), 3);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName LIKE 'Other-%'")), seedPersons);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
         // The other set is as it was, side file and all; no import folder stays.
         EXPECT_EQ(folderDigest(otherDocs), before);
         EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
