@@ -1151,6 +1151,37 @@ TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QS
 
 namespace {
 
+// A record database itself (Db, opened as Name in the folder open at DirFd)
+// staged as Target: copied with what a killed writer left beside it and
+// settled there, then checked. The file itself is only read (it may lie on
+// media that takes no writes, or be the user's other set of records).
+bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, const TRestoreFolder &Staging,
+                      const QString &Target, TBackupType Type, QString &Error)
+{
+    const QByteArray name = QFile::encodeName(Name);
+    const qint64 size = Db.Size();
+    if (size > BackupMaxDatabaseBytes) {
+        Error = Translate(QStringLiteral("RestoreNotBackup"));
+        return false;
+    }
+    qint64 sides = 0;
+    for (const char *side : {"-journal", "-wal"}) {
+        struct stat st {};
+        if (::fstatat(DirFd, QByteArray(name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            sides += qint64(st.st_size);
+    }
+    if (!restoreFits(Staging.At(), size + sides, Error, Type))
+        return false;
+    int writeError = 0;
+    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError)) {
+        Error = writeError ? cannotWrite(Staging.Shown(Target).Words(), writeError)
+                           : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
+        return false;
+    }
+    // A database whose schema is not the program's says so; anything else is no backup.
+    return CheckBackupDatabase(Staging.At() + Target, TOutsideKind::Records, Error) == TOutsideCheck::Ok;
+}
+
 // RestoreBackupArchive; Aside: where another user's folder at the staging
 // folder's name went.
 bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFile &Archive, const TBackupItems &Items,
@@ -1167,7 +1198,6 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         if (!RestoreJournalPending(doc))
             staging.Remove();
     });
-    const QByteArray name = QFile::encodeName(Name);
     const TFolder docs = FolderAt(doc);
     QStringList staged;
     bool notZip = false;
@@ -1175,31 +1205,13 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
-        const qint64 size = Archive.Size();
-        if (size > BackupMaxDatabaseBytes) {
-            Error = Translate(QStringLiteral("RestoreNotBackup"));
+        if (!stageRecordsFile(Archive, DirFd, Name, staging, kBackupBir, TBackupType::Restore, Error))
             return false;
-        }
-        qint64 sides = 0;
-        for (const char *side : {"-journal", "-wal"}) {
-            struct stat st {};
-            if (::fstatat(DirFd, QByteArray(name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-                sides += qint64(st.st_size);
-        }
-        if (!restoreFits(staging.At(), size + sides, Error))
-            return false;
-        // Copied with what a killed writer left beside it and settled there:
-        // the file itself is only read (it may lie on media that takes no writes).
         int writeError = 0;
-        if (!settledCopyOf(Archive, DirFd, name, staging.At() + kBackupBir, writeError) ||
-            !keepModeWithin(staging, kBackupBir, restoredMode(docs.Fd(), kBackupBir, Archive.Stat().st_mode), writeError)) {
-            Error = writeError ? cannotWrite(staging.Shown(kBackupBir).Words(), writeError)
-                               : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
+        if (!keepModeWithin(staging, kBackupBir, restoredMode(docs.Fd(), kBackupBir, Archive.Stat().st_mode), writeError)) {
+            Error = cannotWrite(staging.Shown(kBackupBir).Words(), writeError);
             return false;
         }
-        // A database whose schema is not the program's says so; anything else is no backup.
-        if (CheckBackupDatabase(staging.At() + kBackupBir, TOutsideKind::Records, Error) != TOutsideCheck::Ok)
-            return false;
         staged = {kBackupBir};
     } else if (staged.isEmpty()) {
         Error = Translate(QStringLiteral("RestoreNothing"));
@@ -1319,6 +1331,27 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
     }
     if (!checkStagedFiles(folder.At(), names, Error))
         return fail();
+    if (Notice)
+        *Notice = notice;
+    return staged;
+}
+
+std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &Name, const TFolderFile &Records,
+                                                      const TFolder &Doc, QString &Error, QString *Notice)
+{
+    QString notice;
+    TRestoreFolder staging;
+    if (!makeBackupStaging(HeldPath(Doc, QString()), staging, Error, notice, true)) {
+        if (!notice.isEmpty())
+            Error += u'\n' + notice;
+        return nullptr;
+    }
+    auto staged = std::make_unique<TImportStaging>(std::move(staging));
+    if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error)) {
+        if (!notice.isEmpty())
+            Error += u'\n' + notice;
+        return nullptr;
+    }
     if (Notice)
         *Notice = notice;
     return staged;

@@ -13,6 +13,8 @@
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolders.h"
+#include "foundation/VadFormat.h"
 #include "foundation/VadError.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
@@ -344,6 +346,7 @@ void TBackupFrame::Close()
     DriveReset();
     UploadStaged.reset();
     LocalArchives.Clear();
+    OtherArchives.Clear();
     // The exchange database lives only until the screen has packed it.
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
         RemoveBirExportFile(*DidIriz1->VadDB->Doc);
@@ -384,15 +387,64 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     }
     if (writes)
         return;
+    ListLocalArchives();
+}
+
+void TBackupFrame::ListLocalArchives()
+{
     // Only the regular files of the folder, which stays open: the chosen one
     // is read and deleted through it. A restore offers only the user's own
     // archives (another user's, in a shared folder, is copied first to be
     // restored); an import takes persons from anyone's exchange archive.
-    LocalArchives.List(NowPath(), BackupType,
-                       NameTrust(BackupType == TBackupType::Import ? TProgramName::ExchangeArchive : TProgramName::Archive));
+    const TTrust trust =
+        NameTrust(BackupType == TBackupType::Import ? TProgramName::ExchangeArchive : TProgramName::Archive);
+    LocalArchives.List(NowPath(), BackupType, trust);
     ListToRestoreFileListView(LocalArchives.Names());
-    LeftOutLabel->setText(LocalArchives.LeftOut().join(u'\n'));
-    LeftOutLabel->setVisible(!LocalArchives.LeftOut().isEmpty());
+    QStringList leftOut = LocalArchives.LeftOut();
+    OtherArchives.Clear();
+    // The backup folder's list offers the user's other backup folder's
+    // archives too, and an import the other set of records itself.
+    const TFolder &other = OtherBackupFolder();
+    const bool otherArchives = NowStorageType == 1 && other.IsOpen() &&
+                               OtherArchives.List(HeldPath(other, QString()), BackupType, trust) &&
+                               !OtherArchives.Names().isEmpty();
+    const bool otherRecords = NowStorageType == 1 && BackupType == TBackupType::Import &&
+                              UsersOwnFileAt(OtherDocFolder(), "VadBir.sqlite");
+    if (otherArchives || otherRecords) {
+        // Each row then says where it lies.
+        const auto add = [this](const QString &Name, const QString &Shown, TListedAt At) {
+            auto *item = new QListWidgetItem(Shown, RestoreFileListView);
+            item->setData(Qt::UserRole, Name);
+            item->setData(Qt::UserRole + 1, int(At));
+        };
+        const QString here = ShownPath(NowPath()).Words(), there = ShownPath(HeldPath(other, QString())).Words();
+        const QString inFolder = Translate(QStringLiteral("ArchiveInFolder"));
+        for (int i = 0; i < RestoreFileListView->count(); ++i) {
+            QListWidgetItem *item = RestoreFileListView->item(i);
+            item->setData(Qt::UserRole, item->text());
+            item->setText(VadFormat(inFolder, {item->text(), here}));
+        }
+        for (const QString &name : OtherArchives.Names())
+            add(name, VadFormat(inFolder, {name, there}), TListedAt::OtherBackup);
+        if (otherRecords)
+            add(QStringLiteral("VadBir.sqlite"),
+                VadFormat(Translate(QStringLiteral("OtherRecordsItem")),
+                          {ShownPath(HeldPath(OtherDocFolder(), QStringLiteral("VadBir.sqlite"))).Words()}),
+                TListedAt::OtherRecords);
+        leftOut << OtherArchives.LeftOut();
+        if (!RestoreFileListView->currentItem())
+            RestoreFileListView->setCurrentRow(0);
+        NoFileLabel->setVisible(false);
+    }
+    LeftOutLabel->setText(leftOut.join(u'\n'));
+    LeftOutLabel->setVisible(!leftOut.isEmpty());
+}
+
+QString TBackupFrame::chosenName(const QListWidgetItem *Item)
+{
+    const QVariant name = Item->data(Qt::UserRole);
+    ChosenAt = name.isValid() ? TListedAt(Item->data(Qt::UserRole + 1).toInt()) : TListedAt::Local;
+    return name.isValid() ? name.toString() : Item->text();
 }
 
 void TBackupFrame::ListToRestoreFileListView(const QStringList &List)
@@ -603,10 +655,11 @@ void TBackupFrame::Restore_()
         BackupFileName = BackupType == TBackupType::Import ? QStringLiteral("VadBirExport.bir")
                                                            : QStringLiteral("VadBackup.zip");
     else
-        BackupFileName = RestoreFileListView->currentItem()->text();
+        BackupFileName = chosenName(RestoreFileListView->currentItem());
     const QString ask = Translate(BackupType == TBackupType::Import ? QStringLiteral("BirImportDlg")
                                                                      : QStringLiteral("RestoreDlg"));
-    if (!PlatformConfirm(this, ask + u'\n' + BackupFileName)) {
+    const QString shown = UseSDCard() ? RestoreFileListView->currentItem()->text() : BackupFileName;
+    if (!PlatformConfirm(this, ask + u'\n' + shown)) {
         ModalResult = mrCancel;
         return;
     }
@@ -618,11 +671,21 @@ void TBackupFrame::Restore_()
         return;
     }
     QString why;
-    const TFolderFile archive = LocalArchives.Open(BackupFileName, why);
-    StartRestore(LocalArchives.Fd(), BackupFileName, archive, why);
+    if (ChosenAt == TListedAt::OtherRecords) {
+        // The user's own file only, read through the folder held since the start.
+        const TFolder &docs = OtherDocFolder();
+        const TFolderFile records(docs, BackupFileName, TTrust::OwnFile);
+        StartRestore(docs.Fd(), BackupFileName, records,
+                     records.WhyLeft(ShownPath(HeldPath(docs, BackupFileName)).Words()), true);
+        return;
+    }
+    const TArchiveFolder &from = ChosenAt == TListedAt::OtherBackup ? OtherArchives : LocalArchives;
+    const TFolderFile archive = from.Open(BackupFileName, why);
+    StartRestore(from.Fd(), BackupFileName, archive, why);
 }
 
-void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why)
+void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why,
+                                bool Records)
 {
     const bool import = BackupType == TBackupType::Import;
     if (!Archive.IsOpen()) {
@@ -640,7 +703,10 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFil
     if (import) {
         // With the records item off nothing is taken and nothing imported.
         QString notice;
-        if (op.BackupItem[0] && !(Imported = ExtractExportArchive(Archive, *DidIriz1->VadDB->Doc, error, &notice))) {
+        const TFolder &doc = *DidIriz1->VadDB->Doc;
+        if (op.BackupItem[0] &&
+            !(Imported = Records ? StageRecordsForImport(DirFd, Name, Archive, doc, error, &notice)
+                                 : ExtractExportArchive(Archive, doc, error, &notice))) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
@@ -693,8 +759,8 @@ void TBackupFrame::RestoreDelSBClick()
         MessageBoxFrameShow(Translate(QStringLiteral("NoSelFile")), false);
         return;
     }
-    BackupFileName = sel->text();
-    if (!PlatformConfirm(this, Translate(QStringLiteral("DeleteDlg")) + u'\n' + BackupFileName))
+    BackupFileName = UseSDCard() ? chosenName(sel) : sel->text();
+    if (!PlatformConfirm(this, Translate(QStringLiteral("DeleteDlg")) + u'\n' + sel->text()))
         return;
     Delete();
     ModalResult = mrCancel;
@@ -710,7 +776,10 @@ void TBackupFrame::Delete()
     }
     // Only the file the list offered, through the folder listed, and only while
     // it is still that file.
-    if (IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') || !LocalArchives.Remove(BackupFileName)) {
+    // The other set of records is never removed from here.
+    TArchiveFolder &from = ChosenAt == TListedAt::OtherBackup ? OtherArchives : LocalArchives;
+    if (ChosenAt == TListedAt::OtherRecords || IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') ||
+        !from.Remove(BackupFileName)) {
         MessageBoxFrameShow(Translate(QStringLiteral("DeleteError")), false);
         return;
     }

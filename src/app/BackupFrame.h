@@ -18,6 +18,7 @@ class QLabel;
 class QNetworkAccessManager;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -111,11 +112,22 @@ private:
     void Restore_();
     // Restores (or imports) from Archive, opened as Name in the folder open
     // at DirFd; where it is not open, Why says why (empty: nothing is there).
-    void StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why);
+    // Records: Archive is a record database to import the persons of.
+    void StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why,
+                      bool Records = false);
     void Delete();
     void StopOperation();
     // The archives of the local storage shown in the list, and its folder.
     TArchiveFolder LocalArchives;
+    // In the backup folder's list, those of the user's other backup folder
+    // too, and to import from, the user's other set of records.
+    TArchiveFolder OtherArchives;
+    enum class TListedAt { Local, OtherBackup, OtherRecords };
+    // Lists the local storage's archives, with the other place's after them.
+    void ListLocalArchives();
+    // The chosen row's archive name and where it lies.
+    TListedAt ChosenAt = TListedAt::Local;
+    QString chosenName(const QListWidgetItem *Item);
     // The private folder in the temporary folder (BackupUploadPrefix) that an
     // archive for a drive or the store is written into and uploaded from,
     // while that runs.

@@ -29,6 +29,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserFolders.h"
 #include "foundation/VadFormat.h"
 #include "script/runner/Prog.h"
 #include "ui/DialogHooks.h"
@@ -328,6 +329,11 @@ void TBirDBFrame::BuildWidgets()
     QHBoxLayout *th = nullptr;
     auto *v = DBFrameTop(*this, th);
     CaptionLabel->setText(QStringLiteral("生日資料"));
+    RecordsSetLabel = new QLabel(DialogPanel);
+    RecordsSetLabel->setObjectName(QStringLiteral("RecordsSetLabel"));
+    RecordsSetLabel->setWordWrap(true);
+    RecordsSetLabel->hide();
+    v->addWidget(RecordsSetLabel);
 
     auto *body = new QWidget(DialogPanel);
     auto *bh = new QHBoxLayout(body);
@@ -524,6 +530,7 @@ void TBirDBFrame::ShowFrame(const QString &Caption, const TNotify &DoClose1)
     }
     BirGroup->Load(GroupFileName.isEmpty() ? BirGroupFileName() : GroupFileName);
     ShowGroupCount();
+    ShowRecordsSet();
     NowEdit = false;
     FinishShow();
     FrameResize();
@@ -1383,6 +1390,17 @@ void TBirDBFrame::ShowGroupCount()
 {
     BirGroupLabel->setText(VadFormat(Translate(QStringLiteral("BirGroupLabel")), {BirGroup->Count()}));
     FrameResize(); // the group side makes room for a longer line
+}
+
+void TBirDBFrame::ShowRecordsSet()
+{
+    const char *records = "VadBir.sqlite";
+    const bool two = UsersOwnFileAt(OtherDocFolder(), records);
+    RecordsSetLabel->setText(two ? VadFormat(Translate(QStringLiteral("RecordsShownOfTwo")),
+                                             {ShownPath(HeldPath(DocFolder(), QLatin1String(records))).Words(),
+                                              ShownPath(HeldPath(OtherDocFolder(), QLatin1String(records))).Words()})
+                                 : QString());
+    RecordsSetLabel->setVisible(two);
 }
 
 void TBirDBFrame::BirGroupAddSBClick()

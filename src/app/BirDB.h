@@ -149,6 +149,8 @@ public:
     // ---- widgets ----
     QTreeWidget *BirGroupTreeView = nullptr;
     QLabel *BirGroupLabel = nullptr;
+    // Which records file is shown, while the user's other set stands too.
+    QLabel *RecordsSetLabel = nullptr;
     QListWidget *BirListView = nullptr;
     QLineEdit *SearchEdit = nullptr;
     QLabel *BirLabel = nullptr;
@@ -250,6 +252,8 @@ public:
 private:
     // The group line: the number of groups, with room for it.
     void ShowGroupCount();
+    // The records set line, asked afresh: the other set may be gone.
+    void ShowRecordsSet();
     // The line over the list: the shown group's name, its count and how many
     // of them are listed (Read of at most LoadMax; LoadMax below 0: the
     // birthdays within days).

@@ -1,0 +1,233 @@
+// Two sets of the user's own records: the Documents beside a program folder
+// of the user's (in use) and the one in the user's data folder (the other).
+// The records screen names both while both stand; the backup folder's lists
+// offer the archives of both backup folders, each named where it lies, and
+// one of the other folder restores as one of the own; the import offers the
+// other set itself and carries its persons into the set in use, reading it
+// only through a private copy: the other set stays as it was, a hot journal
+// or a live log beside it included.
+#include "BackupTestEnv.h"
+#include "BackupTestUtil.h"
+#include "app/BirDB.h"
+#include "app/BirExport.h"
+#include "core/RestoreJournal.h"
+#include "foundation/ProgramFolderPaths.h"
+#include "foundation/VadFormat.h"
+#include "ui/MenuFrame.h"
+#include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace backuptest;
+
+namespace {
+
+class AppTwoRecordSets : public BackupScreenEnv {
+protected:
+    void SetUp() override
+    {
+        BackupScreenEnv::SetUp();
+        confirmYes();
+        // Three persons in a records file of the user's: the other set's seed.
+        for (const char *name : {"P1", "P2", "P3"})
+            exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('%1', 2)").arg(QLatin1String(name)));
+        seedPersons = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+        soft.reset();
+        DidIriz1 = nullptr;
+        seed = DocPath + QStringLiteral("VadBir.sqlite");
+
+        // A program folder of the user's own, and the user's data folder
+        // holding records and a backup folder of the user's own.
+        program = dir.filePath(QStringLiteral("program")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(program));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+        data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u'/';
+        otherDocs = data + QStringLiteral("Documents/");
+        otherBackup = data + QStringLiteral("Backup/");
+        ASSERT_TRUE(QDir().mkpath(otherDocs));
+        ASSERT_TRUE(QDir().mkpath(otherBackup));
+        ASSERT_TRUE(QFile::copy(seed, otherDocs + QStringLiteral("VadBir.sqlite")));
+        for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
+            saved << *p;
+        InitConstsFolders(program, dir.filePath(QStringLiteral("pics")), dir.filePath(QStringLiteral("dl")));
+        qunsetenv("XDG_DATA_HOME");
+        int k = 0;
+        for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
+            *p = saved[k++];
+        DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
+        ASSERT_EQ(DocPath, program + QStringLiteral("Documents/"));
+        ASSERT_EQ(BackupPath, program + QStringLiteral("Backup/"));
+        soft = std::make_unique<TDidIriz>(1, true);
+        DidIriz1 = soft.get();
+        ASSERT_TRUE(soft->VadDB->VadBirDB);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DidIriz1 = nullptr;
+        soft.reset();
+        // The next test in this process starts with one set: a choice on
+        // folders that hold none.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("none"))));
+        InitConstsFolders(dir.filePath(QStringLiteral("none/program")), dir.filePath(QStringLiteral("pics")),
+                          dir.filePath(QStringLiteral("dl")));
+        qunsetenv("XDG_DATA_HOME");
+        int k = 0;
+        for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
+            *p = saved[k++];
+        BackupScreenEnv::TearDown();
+    }
+    static QString shown(const QString &Path) { return QDir::toNativeSeparators(Path); }
+    // The records screen as the main window opens it.
+    std::unique_ptr<TBirDBFrame> recordsScreen()
+    {
+        auto f = std::make_unique<TBirDBFrame>();
+        f->BindRoot();
+        f->GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+        f->ShowFrame(QString(), {});
+        return f;
+    }
+    // The in-use records file's bytes, read with the records closed.
+    QByteArray inUseRecords()
+    {
+        soft->VadDB->CloseDB();
+        const QByteArray b = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
+        soft->VadDB->OpenDB();
+        return b;
+    }
+    // Chooses row Row of the archive list by keys.
+    void chooseRow(int Row)
+    {
+        QListWidget *list = frame->RestoreFileListView;
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < Row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentRow(), Row);
+    }
+
+    int seedPersons = 0;
+    QString seed, program, data, otherDocs, otherBackup;
+    QStringList saved;
+};
+
+TEST_F(AppTwoRecordSets, TheRecordsScreenNamesBothSetsWhileBothStand)
+{
+    const QString line = VadFormat(Translate(QStringLiteral("RecordsShownOfTwo")),
+                                   {shown(DocPath + QStringLiteral("VadBir.sqlite")), shown(otherDocs + QStringLiteral("VadBir.sqlite"))});
+    auto f = recordsScreen();
+    EXPECT_TRUE(f->RecordsSetLabel->isVisible());
+    EXPECT_EQ(f->RecordsSetLabel->text(), line);
+    f->Close();
+
+    // Asked afresh each time the screen is shown: once the other set is no
+    // longer the user's own records, nothing is said.
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> change;
+    };
+    const Case cases[] = {
+        {"another user's file at its name", [](const QString &File) {
+             const passwd *pw = ::getpwnam("nobody");
+             ASSERT_TRUE(pw);
+             ASSERT_EQ(::chown(QFile::encodeName(File).constData(), pw->pw_uid, pw->pw_gid), 0);
+         }},
+        {"removed", [](const QString &File) { ASSERT_TRUE(QFile::remove(File)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(otherDocs + QStringLiteral("VadBir.sqlite"));
+        f->ShowFrame(QString(), {});
+        EXPECT_FALSE(f->RecordsSetLabel->isVisible());
+        EXPECT_TRUE(f->RecordsSetLabel->text().isEmpty());
+        f->Close();
+    }
+}
+
+TEST_F(AppTwoRecordSets, BothBackupFoldersOfferTheirArchivesAndTheOtherRestores)
+{
+    writeZip(BackupPath + QStringLiteral("20260101.zip"), {{QStringLiteral("VadBir.sqlite"), inUseRecords()}});
+    writeZip(otherBackup + QStringLiteral("20260202.zip"), {{QStringLiteral("VadBir.sqlite"), readFile(seed)}});
+    // Another user's archive in the other backup folder is never offered.
+    writeZip(otherBackup + QStringLiteral("20260303.zip"), {{QStringLiteral("VadBir.sqlite"), readFile(seed)}});
+    const passwd *pw = ::getpwnam("nobody");
+    ASSERT_TRUE(pw);
+    ASSERT_EQ(::chown(QFile::encodeName(otherBackup + QStringLiteral("20260303.zip")).constData(), pw->pw_uid, pw->pw_gid), 0);
+    const auto otherBefore = folderDigest(otherBackup);
+    const QString inFolder = Translate(QStringLiteral("ArchiveInFolder"));
+    soft->SysOp->BackupItem = {true, false, false};
+
+    show(TBackupType::Restore);
+    const QStringList expected{VadFormat(inFolder, {QStringLiteral("20260101.zip"), shown(BackupPath)}),
+                               VadFormat(inFolder, {QStringLiteral("20260202.zip"), shown(otherBackup)})};
+    EXPECT_EQ(listed(), expected);
+    chooseRow(1);
+    clickOk();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(expected[1])) << asked[0].toStdString();
+    EXPECT_EQ(message(), Translate(QStringLiteral("RestoreOk")));
+    dismiss();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName IN ('P1','P2','P3')")), 3);
+    EXPECT_EQ(folderDigest(otherBackup), otherBefore);
+
+    // The export's exchange files of both, for an import.
+    writeZip(BackupPath + QStringLiteral("a.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    writeZip(otherBackup + QStringLiteral("b.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    show(TBackupType::Import);
+    EXPECT_EQ(listed(), (QStringList{VadFormat(inFolder, {QStringLiteral("a.bir"), shown(BackupPath)}),
+                                     VadFormat(inFolder, {QStringLiteral("b.bir"), shown(otherBackup)}),
+                                     VadFormat(Translate(QStringLiteral("OtherRecordsItem")),
+                                               {shown(otherDocs + QStringLiteral("VadBir.sqlite"))})}));
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+}
+
+// From the records screen's "+" menu: the other set, with what a killed
+// writer left beside it, imported into the group shown.
+TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
+{
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)});
+    auto f = recordsScreen();
+    for (const char *side : {"-journal", "-wal"}) {
+        SCOPED_TRACE(side);
+        exec(QStringLiteral("DELETE FROM Bir"));
+        // Its persons are "Other-<key>" once what stands beside it is settled.
+        ASSERT_FALSE(otherRecordsWith(seed, other, side, "Other").isEmpty());
+        const auto before = folderDigest(otherDocs);
+        ASSERT_TRUE(before.contains(QStringLiteral("VadBir.sqlite") + QLatin1String(side)));
+
+        QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+        ASSERT_NE(f->MenuFrame, nullptr);
+        QListWidget *rows = f->MenuFrame->MenuListView;
+        const QList<QListWidgetItem *> importRow = rows->findItems(Translate(QStringLiteral("MenuBirImport")), Qt::MatchExactly);
+        ASSERT_EQ(importRow.size(), 1);
+        ASSERT_TRUE(testutil::waitLaidOut(rows));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(importRow.first()).center());
+        TBackupFrame *b = f->BackupFrame;
+        ASSERT_TRUE(b && b->IsAttached());
+        QListWidget *list = b->RestoreFileListView;
+        const QList<QListWidgetItem *> found = list->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        QTest::mouseClick(b->OkButton, Qt::LeftButton);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.takeFirst().endsWith(item));
+        // The screen closes by its own timer; the records screen imports.
+        ASSERT_TRUE(testutil::waitDetached(b));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName LIKE 'Other-%'")), seedPersons);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
+        // The other set is as it was, side file and all; no import folder stays.
+        EXPECT_EQ(folderDigest(otherDocs), before);
+        EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
+    }
+    f->Close();
+}
+
+} // namespace
