@@ -436,15 +436,17 @@ bool linkUnsupported(int Error) { return Error == EPERM || Error == EOPNOTSUPP |
 
 // Who besides the user may make an entry in the folder open at Fd. Its
 // sticky bit aside: that keeps others from renaming what stands there, not
-// from taking a name left free. Who: the user or group to name.
-TRenamers nameTakersAt(int Fd, unsigned &Who)
+// from taking a name left free.
+TRenamer nameTakersAt(int Fd)
 {
     struct stat st {};
-    Who = 0;
-    if (::fstat(Fd, &st) != 0)
-        return TRenamers::Others;
+    if (::fstat(Fd, &st) != 0) {
+        TRenamer r;
+        r.By = TRenamers::Others;
+        return r;
+    }
     st.st_mode &= ~S_ISVTX;
-    return WhoElseMayRenameAt(Fd, st, Who);
+    return WhoElseMayRenameAt(Fd, st);
 }
 
 // A name of the set may be left free for a moment in DocDir, between the
@@ -454,27 +456,31 @@ TRenamers nameTakersAt(int Fd, unsigned &Who)
 bool freeNameHarmsNone(const QString &DocDir, QString &Error)
 {
     const TFolder docs = FolderAt(DocDir);
-    unsigned who = 0;
-    const TRenamers by = docs.IsOpen() ? nameTakersAt(docs.Fd(), who) : TRenamers::Others;
+    TRenamer takers0;
+    if (docs.IsOpen())
+        takers0 = nameTakersAt(docs.Fd());
+    else
+        takers0.By = TRenamers::Others;
+    const TRenamers by = takers0.By;
     if (by == TRenamers::None)
         return true;
     QString takers, todo;
     switch (by) {
     case TRenamers::Owner:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(uid_t(who))});
-        todo = VadFormat(Translate(QStringLiteral("RestoreTakersTodoOwner")), {UserName(uid_t(who))});
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(takers0.User)});
+        todo = VadFormat(Translate(QStringLiteral("RestoreTakersTodoOwner")), {UserName(takers0.User)});
         break;
     case TRenamers::ListedUser:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(uid_t(who))});
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(takers0.User)});
         todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
         break;
     case TRenamers::ListedGroup:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(gid_t(who))});
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(takers0.Group)});
         todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
         break;
     case TRenamers::Group:
     case TRenamers::GroupNoMember:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(gid_t(who))});
+        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(takers0.Group)});
         todo = Translate(QStringLiteral("RestoreTakersTodoOpen"));
         break;
     default:

@@ -37,7 +37,10 @@ using apptest::TProgramFolder;
 
 namespace {
 
-QString runningText() { return apptest::textIn(TSysOp().LangID, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)}); }
+QString runningText(const QString &Docs = DocPath)
+{
+    return apptest::textIn(TSysOp().LangID, "AlreadyRunning", {QDir::toNativeSeparators(Docs)});
+}
 
 // Another user (daemon) holding flock(1) Mode ("-s" shared, "-x" exclusive)
 // on Target for as long as this object lives; Target is made as daemon's
@@ -71,10 +74,15 @@ private:
 };
 
 // The raise socket of a program that runs with Home as its home.
-bool raisable(const QString &Home)
+// Docs: the documents folder it runs on (the one beside the program where empty).
+bool raisable(const QString &Home, const QString &Docs = QString())
 {
+    const TFolder held = Docs.isEmpty() ? TFolder() : TFolder::Hold(Docs);
+    if (!Docs.isEmpty() && !held.IsOpen())
+        return false;
     QLocalSocket s;
-    s.connectToServer(Home + QStringLiteral("/run/") + QFileInfo(TSingleInstance::ServerName(DocFolder())).fileName());
+    s.connectToServer(Home + QStringLiteral("/run/") +
+                      QFileInfo(TSingleInstance::ServerName(Docs.isEmpty() ? DocFolder() : held)).fileName());
     return s.waitForConnected(5000);
 }
 
@@ -212,10 +220,11 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
     }
 }
 
-// Two users on one records folder of root's that the other user may only
-// read, each with a program running: neither keeps the other out, and each
-// keeps a second start of its own user out, raising that user's window.
-TEST(AppSingleInstanceUsers, TwoUsersOnOneRecordsFolderEachKeepOnlyTheirOwnSecondStartOut)
+// Two users of one program folder of root's, each with a program running
+// (root on the folders beside it, the other user on the own data folder's):
+// neither keeps the other out, and each keeps a second start of its own user
+// out, raising that user's window.
+TEST(AppSingleInstanceUsers, TwoUsersOfOneProgramFolderEachKeepOnlyTheirOwnSecondStartOut)
 {
     if (!twoOtherUsers())
         GTEST_SKIP() << "needs root to play another user";
@@ -232,15 +241,17 @@ TEST(AppSingleInstanceUsers, TwoUsersOnOneRecordsFolderEachKeepOnlyTheirOwnSecon
         const char *Name;
         QString Home;
         bool AsNobody;
+        QString Docs;
     };
-    const TUser users[] = {{"root", rootHome.path(), false}, {"nobody", userHome.path(), true}};
+    const TUser users[] = {{"root", rootHome.path(), false, QString()},
+                           {"nobody", userHome.path(), true, userHome.path() + QStringLiteral("/.local/share/Velmora/Documents/")}};
     std::vector<std::unique_ptr<TProgramChild>> running;
     for (const TUser &u : users) {
         SCOPED_TRACE(u.Name);
         running.push_back(std::make_unique<TProgramChild>(dir.path(), u.Home, 0, u.AsNobody));
         TProgramChild &first = *running.back();
         first.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(u.Home); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || raisable(u.Home, u.Docs); }, 120000));
         ASSERT_TRUE(first.running()) << first.err().toStdString();
     }
     for (const TUser &u : users) {
@@ -249,7 +260,7 @@ TEST(AppSingleInstanceUsers, TwoUsersOnOneRecordsFolderEachKeepOnlyTheirOwnSecon
         second.run();
         EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
         EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
-        EXPECT_TRUE(second.err().contains(runningText())) << second.err().toStdString();
+        EXPECT_TRUE(second.err().contains(runningText(u.Docs.isEmpty() ? DocPath : u.Docs))) << second.err().toStdString();
     }
     for (const auto &p : running) {
         EXPECT_TRUE(p->running());
