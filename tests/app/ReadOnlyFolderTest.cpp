@@ -335,8 +335,8 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
                                                                           QFileDevice::WriteGroup | QFileDevice::WriteOther)
                                                 : QFile::permissions(d) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         };
-        readOnly(true);
         const auto before = apptest::folderState(program);
+        readOnly(true);
         const int lang = TSysOp().LangID;
         const QString userDocs = home.path() + QStringLiteral("/.local/share/Velmora/Documents/");
 
@@ -529,8 +529,8 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         openToAll(base.path());
         openToAll(temp);
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QFileDevice::Permissions was = takeNoWrites(docs);
         const auto before = apptest::folderState(program), outsideBefore = apptest::folderState(outside);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
         const int lang = TSysOp().LangID;
 
         apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
@@ -629,8 +629,8 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         const QString temp = childTemp(base.path());
         openToAll(base.path());
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QFileDevice::Permissions was = takeNoWrites(docs);
         const auto before = apptest::folderState(program);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
         const int lang = TSysOp().LangID;
 
         apptest::TProgramChild start(program, home.path(), 2, true);
