@@ -624,8 +624,11 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         } else {
             writeCutJournal(journal);
         }
-        if (unreadable)
+        if (unreadable) {
+            // SQLite run as root gives a journal it makes to the database's owner.
+            ASSERT_EQ(::lchown(QFile::encodeName(journal).constData(), 0, 0), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        }
         const QString temp = childTemp(base.path());
         openToAll(base.path());
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
