@@ -277,9 +277,9 @@ TEST(AppReadOnlyFolder, WhatASessionChangedIsReadAtTheNextStart)
                      .isEmpty());
 }
 
-// The real program on a program folder that its user cannot write: as root the
-// folder is left to root and the program runs as nobody (a start with sudo
-// left it so); as anyone else the folders are made read-only. Where the
+// The real program on a program folder of its user's own that the user cannot
+// write: the folders are made read-only (as root, they are given to nobody,
+// who runs the program). Where the
 // documents folder holds records they are opened there and the start says once
 // that the folder takes no writes; only where it holds none is a new set made
 // in the user's data folder, and the start says where when it passed over a
@@ -323,20 +323,20 @@ TEST(AppReadOnlyFolder, RecordsInAFolderThatTakesNoWritesAreOpenedThere)
                        QSysInfo::machineUniqueId() + '\n');
         }
         const bool root = apptest::runningAsRoot();
+        if (root)
+            apptest::TProgramChild::ownByNobody(program);
         QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther |
                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup);
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
         const auto readOnly = [&](bool On) {
-            if (root)
-                return;
             for (const QString &d : {program, docs})
                 if (QFileInfo::exists(d))
                     QFile::setPermissions(d, On ? QFile::permissions(d) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
                                                                           QFileDevice::WriteGroup | QFileDevice::WriteOther)
                                                 : QFile::permissions(d) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         };
-        readOnly(true);
         const auto before = apptest::folderState(program);
+        readOnly(true);
         const int lang = TSysOp().LangID;
         const QString userDocs = home.path() + QStringLiteral("/.local/share/Velmora/Documents/");
 
@@ -418,15 +418,23 @@ void openToAll(const QString &Dir)
                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup);
 }
 
-// Dir takes no writes of the child: left to root when it runs as nobody, else
-// its write bits cleared. Returns what to put back.
+// Dir takes no writes of the child: its write bits cleared, whether it is the
+// child's own or root's. Returns what to put back.
 QFileDevice::Permissions takeNoWrites(const QString &Dir)
 {
     const QFileDevice::Permissions was = QFile::permissions(Dir);
-    if (!apptest::runningAsRoot())
-        QFile::setPermissions(Dir, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                                           QFileDevice::WriteOther));
+    QFile::setPermissions(Dir, was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
+                                       QFileDevice::WriteOther));
     return was;
+}
+
+// The program folder and all it holds made the child's own: nobody's, when
+// the test runs as root (only the program folder's owner keeps its folders
+// beside it).
+void giveToChild(const QString &Program)
+{
+    if (apptest::runningAsRoot())
+        apptest::TProgramChild::ownByNobody(Program);
 }
 
 using apptest::childTemp;
@@ -453,12 +461,12 @@ QStringList privateCopies(const QString &Dir)
     return QDir(Dir).entryList({QStringLiteral("velmora-records-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-// Records of 3 persons in a documents folder that takes no writes (another
-// user's), with something beside them that SQLite would open as the records'
+// Records of 3 persons in a documents folder of the user's own that takes no
+// writes, with something beside them that SQLite would open as the records'
 // or the word base's journal or log: a pipe (opening it waits for ever), the
 // hot journal of a save cut short, a journal that holds nothing to roll back,
-// that user's link to the hot journal or the live log of other records of the
-// runner's, in a folder private to the runner. The start neither hangs nor
+// a link to the hot journal or the live log of other records of the user's,
+// in a folder private to the user. The start neither hangs nor
 // shows what a cut save left nor any other records: the records as last saved
 // whole are shown (each value, not only their number), read-only, and the word
 // base answers; a hot journal is rolled back in a private copy and said.
@@ -513,6 +521,7 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         } else {
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(bir));
         }
+        giveToChild(program);
         const QString temp = c.Copy ? childTemp(base.path()) : base.path() + QStringLiteral("/temp");
         if (!c.Copy)
             ASSERT_TRUE(QDir().mkpath(temp));
@@ -520,8 +529,8 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         openToAll(base.path());
         openToAll(temp);
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QFileDevice::Permissions was = takeNoWrites(docs);
         const auto before = apptest::folderState(program), outsideBefore = apptest::folderState(outside);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
         const int lang = TSysOp().LangID;
 
         apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
@@ -590,6 +599,8 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         QTemporaryDir base, home;
         QString whole;
         const QString program = programWithRecords(base.path(), whole);
+        // The user's own records; what stands beside them is root's.
+        giveToChild(program);
         const QString docs = program + QStringLiteral("/Documents/");
         const QString db = docs + QLatin1String(c.Db);
         const QString bir = docs + QStringLiteral("VadBir.sqlite");
@@ -613,13 +624,16 @@ TEST(AppReadOnlyFolder, JournalsBesideRecordsByWhatTheyAreToTheUser)
         } else {
             writeCutJournal(journal);
         }
-        if (unreadable)
+        if (unreadable) {
+            // SQLite run as root gives a journal it makes to the database's owner.
+            ASSERT_EQ(::lchown(QFile::encodeName(journal).constData(), 0, 0), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        }
         const QString temp = childTemp(base.path());
         openToAll(base.path());
         QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QFileDevice::Permissions was = takeNoWrites(docs);
         const auto before = apptest::folderState(program);
+        const QFileDevice::Permissions was = takeNoWrites(docs);
         const int lang = TSysOp().LangID;
 
         apptest::TProgramChild start(program, home.path(), 2, true);
@@ -669,6 +683,7 @@ TEST(AppReadOnlyFolder, PrivateCopyGoesWithItsProgram)
         const QString program = programWithRecords(base.path(), whole);
         const QString docs = program + QStringLiteral("/Documents/");
         ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+        giveToChild(program);
         const QString temp = childTemp(base.path());
         // Another user's copy is none of this user's business.
         const QString others = temp + QStringLiteral("/velmora-records-others");
@@ -714,6 +729,7 @@ TEST(AppReadOnlyFolder, PrivateCopyGoesWithItsProgram)
     const QString program = programWithRecords(base.path(), whole);
     const QString docs = program + QStringLiteral("/Documents/");
     ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+    giveToChild(program);
     openToAll(base.path());
     QFile::setPermissions(home.path(), QFile::permissions(home.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const QStringList atRoot = privateCopies(QStringLiteral("/"));
@@ -778,6 +794,7 @@ TEST(AppReadOnlyFolder, CopyThatCannotBeMadeIsSaidInTheInterfaceLanguage)
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(db));
         else
             writeCutJournal(db + QStringLiteral("-journal"));
+        giveToChild(program);
         const QString temp = base.path() + QStringLiteral("/temp");
         ASSERT_TRUE(QDir().mkpath(temp));
         const QFileDevice::Permissions tempWas = takeNoWrites(temp);
