@@ -339,7 +339,7 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
             EXPECT_EQ(apptest::ownerOf(name), long(kOther));
         }
         // The runner's records or word base: in place of the link, or in the data folder.
-        const QString made = (*c.aside ? docs : apptest::dataFolderOf(home.path()) + QStringLiteral("Documents/")) +
+        const QString made = (*c.aside ? docs : QString(apptest::dataFolderOf(home.path()) + QStringLiteral("Documents/"))) +
                              QLatin1String(c.name);
         EXPECT_EQ(entryType(made), mode_t(S_IFREG));
         if (apptest::runningAsRoot())

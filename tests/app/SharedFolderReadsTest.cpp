@@ -122,7 +122,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
                                               folders.program + QStringLiteral("/Backup"), data},
                                              mark),
                       "");
-            for (const QString &set : {set0, data + QStringLiteral("Documents/SysOp0.set")})
+            for (const QString &set : QStringList{set0, data + QStringLiteral("Documents/SysOp0.set")})
                 if (QFileInfo::exists(set))
                     EXPECT_NE(setNameIn(set), QStringLiteral("their-set")) << set.toStdString();
         } else {
