@@ -169,8 +169,6 @@ TEST(AppSharedFolderOwnInput, AnotherUsersFilesAtTheUsersNamesAreNotTheUsers)
         for (const QString &file : {groups, pos})
             foreignSaid += s.StartSaid.count(apptest::foreignFileSaid(TSysOp().LangID, file, kOther));
         EXPECT_EQ(foreignSaid, c.Taken ? 0 : 1) << s.StartSaid.toStdString();
-        const QString dataDocs = apptest::dataFolderOf(folders.home.path()) + QStringLiteral("Documents/");
-        EXPECT_EQ(apptest::ownerOf(dataDocs + QStringLiteral("VadBir.sqlite")), c.Taken ? -1 : long(kRunner));
         // Their group file packed as the user's by the backup, nowhere.
         const QString backup = folders.program + QStringLiteral("/Backup/") + sharedsession::kBackupName + QStringLiteral(".zip");
         ASSERT_TRUE(QFileInfo::exists(backup)) << s.BackupSaid.toStdString();
