@@ -9,6 +9,7 @@
 #include "core/VadDB.h"
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+#include "foundation/FileTrust.h"
 #include "foundation/Lang.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
@@ -169,6 +170,14 @@ public:
         QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Dir});
     }
 
+    // The folder Dir itself made over to the user nobody, what it holds as
+    // it is: a program folder so given is that user's, and the folders beside
+    // the program serve that user alone.
+    static void giveToNobody(const QString &Dir)
+    {
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), Dir});
+    }
+
 private:
     QString saidAfter(const char *Head) const
     {
@@ -244,6 +253,20 @@ inline QString textIn(int LangID, const char *Key, std::initializer_list<TFormat
     const QString text = VadFormat(Translate(QLatin1String(Key)), Args);
     VadLang->SetLangID(before);
     return text;
+}
+
+// The data folder of a child whose home is Home, ending with "/": where a
+// user keeps the folders that those beside the program do not serve.
+inline QString dataFolderOf(const QString &Home)
+{
+    return QDir::cleanPath(Home) + QStringLiteral("/.local/share/Velmora/");
+}
+
+// The start's words for a folder passed over because another user's file,
+// owned by Uid, stands at a name the program takes as the user's: File.
+inline QString foreignFileSaid(int LangID, const QString &File, uid_t Uid)
+{
+    return textIn(LangID, "FolderWhyForeignFile", {QDir::toNativeSeparators(File), UserName(Uid)});
 }
 
 // The persons named Name in the records Db shows; -1 when they cannot be read.

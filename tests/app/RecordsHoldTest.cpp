@@ -111,6 +111,8 @@ QString unlistedFolder(const TProgramFolder &Dir, const QString &Home, const std
     EXPECT_TRUE(QDir().mkdir(lock));
     writeFile(lock + QStringLiteral("/inside"), "keep");
     if (kAsNobody) {
+        // The runner's program folder, whose folders beside it are the runner's.
+        TProgramChild::giveToNobody(Dir.path());
         QFile::setPermissions(Dir.path(), QFile::permissions(Dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
         for (const char *sub : {"Documents", "tmp", "Backup"})
             TProgramChild::ownByNobody(Dir.path() + u'/' + QLatin1String(sub));

@@ -17,8 +17,10 @@
 namespace {
 
 // The notices the start said (its lines on stderr), each without the paths
-// in it that name a file of Folder as the user knows it.
-QStringList noticesWithoutPaths(const QString &Err, const QString &Folder)
+// in it that name a file of Folder or the user's data folder as the user
+// knows it, nor the user name User (a link's owner is named as the system
+// names the user).
+QStringList noticesWithoutPaths(const QString &Err, const QString &Folder, const QString &User)
 {
     QStringList out;
     for (const QString &line : Err.split(u'\n'))
@@ -26,6 +28,9 @@ QStringList noticesWithoutPaths(const QString &Err, const QString &Folder)
             QString text = line.mid(9);
             text.remove(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(Folder)) +
                                            QStringLiteral("[^\\s：，。；）」]*")));
+            // The user's data folder, where the records are kept instead.
+            text.remove(QRegularExpression(QStringLiteral("/[^\\s：，。；）」]*/\\.local/share/Velmora/[^\\s：，。；）」]*")));
+            text.remove(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(User) + QStringLiteral("\\b")));
             out << text;
         }
     return out;
@@ -67,7 +72,7 @@ TEST(AppRecordsLinkNotice, ALinkRacedInAtTheRecordsIsSaidInTheInterfacesWordsNam
         const QString said = run.err();
         EXPECT_FALSE(said.contains(QLatin1String("/proc/self/fd"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(dirs.docs + QStringLiteral("VadBir")))) << said.toStdString();
-        const QStringList notices = noticesWithoutPaths(said, dirs.docs);
+        const QStringList notices = noticesWithoutPaths(said, dirs.docs, QString::fromLocal8Bit(nobody->pw_name));
         EXPECT_FALSE(notices.isEmpty()) << said.toStdString();
         ASSERT_NE(TSysOp().LangID, 3) << "the start speaks Chinese";
         // A Chinese notice holds no English words (the paths taken out).

@@ -251,34 +251,43 @@ void makeTarget(const QString &File, TTarget Kind)
 
 } // namespace sharedlinks
 
-// Documents/ of a program folder that anyone may write (the sticky bit on), with a link another
-// user planted at the records' or the word base's name, to a private file of
-// the runner: an empty one, or an SQLite file of the runner's own. A start of
-// the real program as that runner never opens the link: it is set aside as
-// itself and said, the records shown are a new set (or none, said, where the
-// link cannot be moved: a folder with the sticky bit that is not the
-// runner's), the word base comes from the program's master copy, and the
-// private file keeps its bytes and times.
+// Documents/ of the runner's program folder that anyone may write (the
+// sticky bit on), with a link at the records' or the word base's name to a
+// private file of the runner: an empty one, or an SQLite file of the
+// runner's own. A start of the real program as that runner never opens the
+// link. The runner's own link is set aside as itself and said, the records
+// shown are a new set, the word base comes from the program's master copy.
+// Another user's link in a Documents/ shared by root passes that folder over
+// for the runner's data folder, said once naming the link and its owner: the
+// link stays where it is, and the new records or word base are the runner's
+// in the data folder. The private file keeps its bytes and times.
 TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
 {
     using namespace sharedlinks;
+    constexpr uid_t kOther = 4244;
     const struct {
         const char *what;
         const char *name; // in Documents/
         TTarget target;
-        mode_t folderMode;
-        bool runnersFolder; // Documents/ is the runner's (else root's)
+        bool runnersLink; // the link and Documents/ are the runner's (else another user's link, root's Documents/)
         const char *note;
         const char *aside; // where the link went, in Documents/; empty: it stays
     } cases[] = {
-        {"the records, to an empty file", "VadBir.sqlite", TTarget::Empty, 01777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
-        {"the records, to a database", "VadBir.sqlite", TTarget::Database, 01777, true, "BirDBUnreadable", "VadBir_unreadable.sqlite"},
-        {"the records, in a sticky folder of another", "VadBir.sqlite", TTarget::Database, 01777, false, "DBNotRegular", ""},
-        {"the word base, to an empty file", "VadWord.sqlite", TTarget::Empty, 01777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
-        {"the word base, to a database", "VadWord.sqlite", TTarget::Database, 01777, true, "WordDBOdd", "VadWord.sqlite.unusable"},
+        {"the runner's link at the records, to an empty file", "VadBir.sqlite", TTarget::Empty, true, "BirDBUnreadable",
+         "VadBir_unreadable.sqlite"},
+        {"the runner's link at the records, to a database", "VadBir.sqlite", TTarget::Database, true, "BirDBUnreadable",
+         "VadBir_unreadable.sqlite"},
+        {"another user's link at the records", "VadBir.sqlite", TTarget::Database, false, "FolderWhyForeignFile", ""},
+        {"the runner's link at the word base, to an empty file", "VadWord.sqlite", TTarget::Empty, true, "WordDBOdd",
+         "VadWord.sqlite.unusable"},
+        {"the runner's link at the word base, to a database", "VadWord.sqlite", TTarget::Database, true, "WordDBOdd",
+         "VadWord.sqlite.unusable"},
+        {"another user's link at the word base", "VadWord.sqlite", TTarget::Database, false, "FolderWhyForeignFile", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.runnersLink && !apptest::runningAsRoot())
+            continue; // needs another user
         QTemporaryDir base, home;
         const QString program = base.path() + QStringLiteral("/velmora");
         ASSERT_TRUE(QDir().mkpath(program));
@@ -300,19 +309,23 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
         apptest::TProgramChild start(program, home.path(), 2, apptest::runningAsRoot());
         if (apptest::runningAsRoot()) {
             apptest::TProgramChild::ownByNobody(program);
-            if (!c.runnersFolder)
+            if (!c.runnersLink)
                 ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
         }
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
         const QString name = docs + QLatin1String(c.name);
         ASSERT_TRUE(QFile::link(target, name));
+        if (apptest::runningAsRoot()) {
+            const uid_t owner = c.runnersLink ? 65534 : kOther;
+            ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), owner, owner), 0);
+        }
         const auto before = apptest::folderState(privateDir);
         const int lang = TSysOp().LangID;
         const QString aside = docs + QLatin1String(c.aside);
         const QString note = QLatin1String(c.note) == QLatin1String("BirDBUnreadable")
                                  ? apptest::textIn(lang, c.note, {QDir::toNativeSeparators(aside)})
-                             : QLatin1String(c.note) == QLatin1String("DBNotRegular")
-                                 ? apptest::textIn(lang, c.note, {QDir::toNativeSeparators(name)})
+                             : QLatin1String(c.note) == QLatin1String("FolderWhyForeignFile")
+                                 ? apptest::foreignFileSaid(lang, name, kOther)
                                  : apptest::textIn(lang, c.note, {QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)});
 
         start.run();
@@ -323,16 +336,19 @@ TEST(AppSharedFolder, LinksAtTheRecordsAndTheWordBaseAreSetAsideNeverOpened)
             EXPECT_EQ(QFileInfo(aside).symLinkTarget().toStdString(), target.toStdString());
         } else {
             EXPECT_EQ(QFileInfo(name).symLinkTarget().toStdString(), target.toStdString());
+            EXPECT_EQ(apptest::ownerOf(name), long(kOther));
         }
+        // The runner's records or word base: in place of the link, or in the data folder.
+        const QString made = (*c.aside ? docs : QString(apptest::dataFolderOf(home.path()) + QStringLiteral("Documents/"))) +
+                             QLatin1String(c.name);
+        EXPECT_EQ(entryType(made), mode_t(S_IFREG));
+        if (apptest::runningAsRoot())
+            EXPECT_EQ(apptest::ownerOf(made), 65534L);
         if (QLatin1String(c.name) == QLatin1String("VadWord.sqlite")) {
-            EXPECT_EQ(entryType(name), mode_t(S_IFREG));
-            EXPECT_EQ(QFileInfo(name).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
+            EXPECT_EQ(QFileInfo(made).size(), QFileInfo(DataPath + QStringLiteral("VadWord.sqlite")).size());
             EXPECT_GT(start.shownWords(), 0) << start.out().toStdString();
-        } else if (*c.aside) {
-            EXPECT_EQ(entryType(name), mode_t(S_IFREG));
-            EXPECT_GT(start.paintedPersons(), 0) << start.out().toStdString();
         } else {
-            EXPECT_EQ(start.paintedPersons(), 0) << start.out().toStdString();
+            EXPECT_GT(start.paintedPersons(), 0) << start.out().toStdString();
         }
     }
 }

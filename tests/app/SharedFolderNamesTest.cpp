@@ -3,11 +3,13 @@
 // user's entry at any of those names is never taken as the user's, offered as
 // the user's, or changed. A session of the user nobody (the start, the records
 // screen, a backup, the restore list, a restore and the close) runs under
-// strace on a program folder whose Documents/, tmp/ and Backup/ are root's
-// and shared with the sticky bit: first with nothing of another user's there,
-// which tells the names the program uses, then with another uid's regular
-// file, hard link, link and folder at each of those names and at each row's
-// own name.
+// strace on the user's program folder whose Documents/, tmp/ and Backup/ are
+// root's and shared with the sticky bit: first with nothing of another user's
+// there, which tells the names the program uses, then with another uid's
+// regular file, hard link, link and folder at each of those names and at each
+// row's own name. A folder where another user's entry stands at a name taken
+// as the user's is passed over for the user's data folder, and nothing of
+// theirs turns up there either.
 #include "BackupTestUtil.h"
 #include "SharedSession.h"
 
@@ -209,17 +211,20 @@ QString rowExample(const TProgramNameRow &Row)
     return QString::fromLatin1(Row.Pattern).replace(u'#', u'0').replace(u'*', u'x');
 }
 
-// Where a mark turns up in what the user owns under the program's folders,
-// the entries of the user's archives included.
-QStringList marksFound(const QString &Program, const QStringList &Marks)
+// Where a mark turns up in what the user owns in the program's folders
+// beside the program (Program) and in the user's data folder (Data), the
+// entries of the user's archives included.
+QStringList marksFound(const QString &Program, const QString &Data, const QStringList &Marks)
 {
     QStringList found;
     QStringList files;
-    for (const char *d : kFolders) {
-        QDirIterator it(Program + u'/' + QLatin1String(d), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
+    for (const QString &root : {Program, Data}) {
+        for (const char *d : kFolders) {
+            QDirIterator it(root + u'/' + QLatin1String(d), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+        }
     }
     for (const QString &f : files) {
         struct stat st {};
@@ -365,7 +370,7 @@ TEST_F(AppSharedFolderNames, NoneOfAnotherUsersEntriesAtTheProgramsNamesIsTakenO
             EXPECT_FALSE(s.OptionSet.contains(m)) << s.OptionSet.toStdString();
             EXPECT_FALSE(s.Groups.join(u'|').contains(m)) << s.Groups.join(u'|').toStdString();
         }
-        EXPECT_EQ(marksFound(folders.program, marks).join(u'\n').toStdString(), "");
+        EXPECT_EQ(marksFound(folders.program, apptest::dataFolderOf(folders.home.path()), marks).join(u'\n').toStdString(), "");
         // Offered as the user's.
         for (const QString &o : s.Offered)
             EXPECT_TRUE(o == kMine || o.startsWith(sharedsession::kBackupName)) << o.toStdString() << " offered";

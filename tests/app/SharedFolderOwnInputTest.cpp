@@ -1,9 +1,11 @@
-// A program folder shared on a machine with the sticky bit (root's, 1777):
-// what the program takes as the user's own input there (the options, the
-// groups, the window's place, the archives a restore offers) it takes only
-// from the user's own file. Another user's file at such a name is passed
-// over, said once at the start, and the defaults are used; the user's own
-// still counts. The program runs as the user nobody beside the files of
+// The user's program folder whose Documents/, tmp/ and Backup/ are shared on
+// a machine with the sticky bit (root's, 1777): what the program takes as the
+// user's own input there (the options, the groups, the window's place, the
+// archives a restore offers) it takes only from the user's own file. Another
+// user's options, groups or place in Documents/ pass that folder over for the
+// user's data folder, said once at the start naming the file, and the
+// defaults are used; another user's archive is not offered; the user's own
+// files still count. The program runs as the user nobody beside the files of
 // another uid.
 #include "BackupTestUtil.h"
 #include "SharedSession.h"
@@ -77,8 +79,9 @@ using namespace owninput;
 
 // Another user's SysOp0.set with a start-up lock, put in the shared
 // Documents/ before the user's first start: the start asks for no password,
-// says once that it passed that file over, and leaves it as it is. The
-// user's own locked file still locks.
+// says once that it passed the folder over for that file, leaves it as it is
+// and keeps the user's records in the user's data folder. The user's own
+// locked file still locks.
 TEST(AppSharedFolderOwnInput, AnotherUsersLockedOptionsPutNoLockOnTheUser)
 {
     if (!apptest::runningAsRoot())
@@ -105,21 +108,26 @@ TEST(AppSharedFolderOwnInput, AnotherUsersLockedOptionsPutNoLockOnTheUser)
         start.run();
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         EXPECT_EQ(start.out().contains(QStringLiteral("velmora: locked")), c.Locks) << start.out().toStdString();
+        const QString dataDocs = apptest::dataFolderOf(folders.home.path()) + QStringLiteral("Documents/");
         if (!c.Locks) {
-            const QString note = apptest::textIn(lang, "NameNotOwn", {QDir::toNativeSeparators(set0)});
+            const QString note = apptest::foreignFileSaid(lang, set0, kOther);
             EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
             EXPECT_EQ(testutil::readFile(set0), locked);
             EXPECT_EQ(apptest::ownerOf(set0), long(kOther));
+            EXPECT_EQ(apptest::ownerOf(dataDocs + QStringLiteral("VadBir.sqlite")), long(kRunner));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(dataDocs)) << "the shared Documents/ serves the user";
         }
     }
 }
 
 // Another user's group file, window position file and backup archive in the
-// shared Documents/ and Backup/ where the user has none: the records screen
-// shows the default groups, the window does not stand where their file
-// says, the restore screen does not offer their archive, the backup packs
-// none of their files, and the start names each of their files once. The
-// same files of the user's own are the user's groups, place and archive.
+// shared Documents/ and Backup/ where the user has none: the start passes
+// Documents/ over for the user's data folder, naming one of their files once;
+// the records screen shows the default groups, the window does not stand
+// where their file says, the restore screen does not offer their archive,
+// the backup packs none of their files, and their files stay as they were.
+// The same files of the user's own are the user's groups, place and archive.
 TEST(AppSharedFolderOwnInput, AnotherUsersFilesAtTheUsersNamesAreNotTheUsers)
 {
     if (!apptest::runningAsRoot())
@@ -156,10 +164,11 @@ TEST(AppSharedFolderOwnInput, AnotherUsersFilesAtTheUsersNamesAreNotTheUsers)
         EXPECT_EQ(s.Window == place, c.Taken) << s.Window.x() << ',' << s.Window.y() << ' ' << s.Window.width() << 'x'
                                              << s.Window.height();
         EXPECT_EQ(s.Offered.contains(QStringLiteral("placed.zip")), c.Taken) << s.Offered.join(u',').toStdString();
-        for (const QString &file : {groups, pos}) {
-            const QString note = apptest::textIn(TSysOp().LangID, "NameNotOwn", {QDir::toNativeSeparators(file)});
-            EXPECT_EQ(s.StartSaid.count(note), c.Taken ? 0 : 1) << s.StartSaid.toStdString() << "\nexpected: " << note.toStdString();
-        }
+        // The folder passed over once, for whichever of their files it met first.
+        int foreignSaid = 0;
+        for (const QString &file : {groups, pos})
+            foreignSaid += s.StartSaid.count(apptest::foreignFileSaid(TSysOp().LangID, file, kOther));
+        EXPECT_EQ(foreignSaid, c.Taken ? 0 : 1) << s.StartSaid.toStdString();
         // Their group file packed as the user's by the backup, nowhere.
         const QString backup = folders.program + QStringLiteral("/Backup/") + sharedsession::kBackupName + QStringLiteral(".zip");
         ASSERT_TRUE(QFileInfo::exists(backup)) << s.BackupSaid.toStdString();

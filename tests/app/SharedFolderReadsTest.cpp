@@ -43,13 +43,15 @@ QByteArray optionsNamed(const QString &Name, const QString &Dir)
 
 } // namespace
 
-// Documents/ of a program folder anyone may write (the sticky bit on), without set 0's options,
-// where another user put an earlier version's "SysOp.set": a link to an
-// options file of the runner's that all may read inside the runner's private
-// folder, or an options file of that user's own. The runner's start takes
-// neither as the runner's options: it says why, the runner's options turn up
-// nowhere in Documents/, tmp/ or Backup/, and the link and what it leads to
-// stay as they were. An earlier file of the runner's own becomes set 0's,
+// Documents/ of the runner's program folder anyone may write (the sticky bit
+// on), without set 0's options, where another user put an earlier version's
+// "SysOp.set": a link to an options file of the runner's that all may read
+// inside the runner's private folder, or an options file of that user's own.
+// The runner's start takes neither as the runner's options: it says why (for
+// the other user's file, that it keeps the runner's files in the data folder
+// instead), the runner's options turn up nowhere in Documents/, tmp/ or
+// Backup/ of either place, and the link and what it leads to stay as they
+// were. An earlier file of the runner's own becomes set 0's,
 // made as the program makes its options (not with the old file's mode), and
 // stays itself.
 TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
@@ -60,7 +62,7 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
         const char *Said; // the start's words; empty: taken
     } cases[] = {
         {"another user's link to the runner's options", "link", "NameIsLink"},
-        {"another user's options", "theirs", "NameNotOwn"},
+        {"another user's options", "theirs", "FolderWhyForeignFile"},
         {"the runner's own options", "own", ""},
     };
     const mode_t umask = ::umask(0);
@@ -109,15 +111,20 @@ TEST(AppSharedFolderReads, AnEarlierOptionFileIsTakenOnlyWhereItIsTheUsersOwn)
         start.run();
         EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
         const QString set0 = docs + QStringLiteral("SysOp0.set");
+        const QString data = apptest::dataFolderOf(folders.home.path());
         if (*c.Said) {
-            const QString note = apptest::textIn(lang, c.Said, {QDir::toNativeSeparators(legacy)});
+            const QString note = kind == u"theirs" ? apptest::foreignFileSaid(lang, legacy, 4244)
+                                                   : apptest::textIn(lang, c.Said, {QDir::toNativeSeparators(legacy)});
             EXPECT_EQ(start.err().count(note), 1) << start.err().toStdString() << "\nexpected: " << note.toStdString();
+            if (kind == u"theirs")
+                EXPECT_EQ(apptest::ownerOf(data + QStringLiteral("Documents/VadBir.sqlite")), 65534L);
             EXPECT_EQ(testutil::filesHolding({docs, folders.program + QStringLiteral("/tmp"),
-                                              folders.program + QStringLiteral("/Backup")},
+                                              folders.program + QStringLiteral("/Backup"), data},
                                              mark),
                       "");
-            if (QFileInfo::exists(set0))
-                EXPECT_NE(setNameIn(set0), QStringLiteral("their-set"));
+            for (const QString &set : QStringList{set0, data + QStringLiteral("Documents/SysOp0.set")})
+                if (QFileInfo::exists(set))
+                    EXPECT_NE(setNameIn(set), QStringLiteral("their-set")) << set.toStdString();
         } else {
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(set0).constData(), &st), 0);

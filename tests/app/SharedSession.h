@@ -134,13 +134,16 @@ inline void child()
 
 // ---- the test's side ----
 
-// The documents, temporary and backup folders of the program folder Program
-// root's and shared with the sticky bit, as a machine shares them.
+// The program folder Program the user nobody's, and its documents,
+// temporary and backup folders root's and shared with the sticky bit, as a
+// machine shares them; what they hold is nobody's.
 inline void shareSticky(const QString &Program)
 {
+    apptest::TProgramChild::giveToNobody(Program);
     for (const char *d : {"Documents", "tmp", "Backup"}) {
         const QByteArray f = QFile::encodeName(Program + u'/' + QLatin1String(d));
         ASSERT_TRUE(QDir().mkpath(QFile::decodeName(f)));
+        apptest::TProgramChild::ownByNobody(QFile::decodeName(f));
         ASSERT_EQ(::chown(f.constData(), 0, 0), 0);
         ASSERT_EQ(::chmod(f.constData(), 01777), 0);
     }

@@ -290,6 +290,10 @@ TEST_F(AppSharedWorkFolders, TheReadOnlyCopyStaysInItsOwnFolder)
     ASSERT_FALSE(whole.isEmpty());
     const QString docs = program + QStringLiteral("/Documents/");
     ASSERT_NO_FATAL_FAILURE(leaveHotJournal(docs + kBir));
+    // The runner's own program folder and records, on a documents folder
+    // that takes no writes.
+    apptest::TProgramChild::ownByNobody(program);
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0555), 0);
     const QString said = home + QStringLiteral("said.txt");
     for (const TMoment &m : {TMoment{"unlink", kBir}, TMoment{"open", kBir}}) {
         for (int skip = 0; skip < 40; ++skip) {
@@ -414,7 +418,8 @@ TEST_F(AppSharedWorkFolders, ABackupsCopyStaysInItsOwnFolder)
     }
 }
 
-// A start in a documents folder others may write. With an older records
+// A start of the program folder's owner in its documents folder others may
+// write (the sticky bit on). With an older records
 // file there, at each open of the conversion's work file the other user
 // renames a link to the runner's private records over the work file's name;
 // at each open of the records file, a link to a private older store of the
@@ -433,6 +438,8 @@ TEST_F(AppSharedWorkFolders, AStartWritesOnlyTheRecordsFileItMade)
     ASSERT_TRUE(QDir().mkpath(program));
     apptest::linkProgramInto(program);
     AppInit(program);
+    // The runner's program folder: its documents folder serves the runner.
+    apptest::TProgramChild::ownByNobody(program);
     const QString docs = program + QStringLiteral("/Documents/");
     const QString converting = QStringLiteral("VadBir.converting"), building = QStringLiteral("VadBir.building");
     const QString said = home + QStringLiteral("said.txt");

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace signalclose {
 
@@ -80,14 +81,10 @@ QString preparedProgram(const QString &Base, const QString &Home)
     return program;
 }
 
-// Dir and what it holds take no writes of the child any more (or again).
+// The child's own folder Dir takes no writes of the child any more (or again).
 void setWritable(const QString &Dir, bool On)
 {
-    if (apptest::runningAsRoot())
-        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), On ? QStringLiteral("nobody:nogroup")
-                                                                            : QStringLiteral("root:root"), Dir});
-    else
-        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), On ? QStringLiteral("u+w") : QStringLiteral("a-w"), Dir});
+    EXPECT_EQ(::chmod(QFile::encodeName(Dir).constData(), On ? 0755 : 0555), 0);
 }
 
 QStringList copiesIn(const QString &Temp)
@@ -159,6 +156,8 @@ TEST(AppSignalClose, TermAndHupEndTheProgramWhateverCannotBeSaved)
         if (c.ReadOnly) {
             // A cut save's journal: the records are read from a private copy.
             ASSERT_NO_FATAL_FAILURE(backuptest::leaveHotJournal(docs + QStringLiteral("VadBir.sqlite")));
+            if (apptest::runningAsRoot())
+                apptest::TProgramChild::ownByNobody(docs);
             setWritable(docs, false);
         }
 
