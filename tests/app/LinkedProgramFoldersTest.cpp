@@ -14,6 +14,7 @@
 #include "core/SoftSysOp.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/VadFormat.h"
 #include "foundation/Lang.h"
 #include "ui/DialogHooks.h"
 #include "ui/FrameHost.h"
@@ -64,7 +65,10 @@ struct TScreen {
         frame.ShowFrame(Type, [](TVadFrame *) {});
         QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
         if (!Archive.isEmpty()) {
-            const auto found = frame.RestoreFileListView->findItems(Archive, Qt::MatchExactly);
+            QList<QListWidgetItem *> found;
+            for (int i = 0; i < frame.RestoreFileListView->count(); ++i)
+                if (nameOf(frame.RestoreFileListView->item(i)->text()) == Archive)
+                    found << frame.RestoreFileListView->item(i);
             if (found.size() != 1)
                 return QStringLiteral("not listed: ") + Archive;
             frame.RestoreFileListView->setCurrentItem(found.first());
@@ -81,13 +85,23 @@ struct TScreen {
         QCoreApplication::processEvents();
         return said;
     }
+    // An archive of the backup folder in use by its name, where the list
+    // also names its folder (another backup folder of the user's is listed
+    // too); any other row as it is.
+    static QString nameOf(const QString &Row)
+    {
+        const QString folder = BackupFolder().Shown().Words();
+        const QStringList parts = Translate(QStringLiteral("ArchiveInFolder")).split(QStringLiteral("%0:s"));
+        const QString tail = VadFormat(parts.value(1), {QString(), folder});
+        return parts.size() == 2 && Row.endsWith(tail) ? Row.chopped(tail.size()) : Row;
+    }
     QStringList listed()
     {
         frame.ShowFrame(TBackupType::Restore, [](TVadFrame *) {});
         QTest::mouseClick(frame.StorageSB[1], Qt::LeftButton);
         QStringList out;
         for (int i = 0; i < frame.RestoreFileListView->count(); ++i)
-            out << frame.RestoreFileListView->item(i)->text();
+            out << nameOf(frame.RestoreFileListView->item(i)->text());
         QTest::mouseClick(frame.CancelButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         return out;

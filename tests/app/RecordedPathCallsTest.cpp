@@ -1331,9 +1331,9 @@ QMap<QString, QString> stateOf(const QString &Dir, uid_t Uid)
 }
 
 // The program's real start and close (main(): its lock, the sweeps of its
-// work folders, the key it listens by), as the user nobody, in a program
-// folder of root's shared with the sticky bit (as are its Documents/, tmp/
-// and Backup/), beside another user's files: a lock the user may not remove
+// work folders, the key it listens by), as the user nobody, in nobody's
+// program folder whose Documents/, tmp/ and Backup/ are root's, shared with
+// the sticky bit, beside another user's files: a lock the user may not remove
 // (so the lock goes to the runtime folder), work folders and names the
 // sweeps look at, links to a private folder of the user's. Nothing of the
 // other user's changes, nothing of the user's private folder is reached, the
@@ -1359,6 +1359,8 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
         ASSERT_TRUE(QDir().mkpath(d));
         ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 01777), 0);
     }
+    // The user's program folder: the folders beside it serve that user alone.
+    ASSERT_EQ(::chown(QFile::encodeName(program).constData(), user, group), 0);
     for (const QString &d :
          QStringList{home, home + QStringLiteral("/run"), home + QStringLiteral("/temp"), home + QStringLiteral("/private")}) {
         ASSERT_TRUE(QDir().mkpath(d));

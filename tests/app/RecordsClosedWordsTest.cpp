@@ -146,47 +146,6 @@ TEST(RecordsClosedWords, ASideFileThatKeepsTheRecordsClosedIsNamedAtTheStartAndO
     }
 }
 
-// Another user's records in a documents folder everyone may write (sticky):
-// the runner's start says once that they are read-only and why, naming the
-// file and what to do; they are still shown.
-TEST(RecordsClosedWords, AnotherUsersRecordsAreSaidReadOnlyAtTheStart)
-{
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "needs root to play the other user";
-    for (const TRcLangCase &lang : rcLangCases) {
-        SCOPED_TRACE(lang.Name);
-        const apptest::TChildFolders folders;
-        const QString &docs = folders.docs;
-        const QString whole = apptest::keepFirstPersons(3);
-        ASSERT_FALSE(whole.isEmpty());
-        {
-            TSysOp op;
-            op.LangID = lang.LangID;
-            op.SaveToFile(docs + QStringLiteral("SysOp0.set"));
-        }
-        // The runner (nobody) owns the program; the documents folder is
-        // everyone's; the records and the options are root's, 0644.
-        apptest::TProgramChild::ownByNobody(folders.program);
-        ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
-        for (const QString &name : QDir(docs).entryList(QDir::Files)) {
-            const QByteArray f = QFile::encodeName(docs + name);
-            ASSERT_EQ(::chown(f.constData(), 0, 0), 0);
-            ASSERT_EQ(::chmod(f.constData(), 0644), 0);
-        }
-
-        apptest::TProgramChild start(folders.program, folders.home.path(), 2, true);
-        start.start();
-        ASSERT_TRUE(start.finish(60000)) << "the start hangs";
-        const std::string said = start.err().toStdString() + start.out().toStdString();
-        EXPECT_TRUE(start.endedWell()) << said;
-        const QString note = apptest::textIn(lang.LangID, "BirDBNotWritable",
-                                             {QDir::toNativeSeparators(docs + QStringLiteral("VadBir.sqlite"))});
-        EXPECT_EQ(start.err().count(note), 1) << said << "\nexpected: " << note.toStdString();
-        EXPECT_EQ(start.shownRecords(), whole) << said;
-    }
-}
-
 // In a documents folder of the runner's own, the records are the runner's:
 // nothing is said of them.
 TEST(RecordsClosedWords, TheRunnersOwnRecordsAreNotSaidReadOnly)
@@ -235,7 +194,8 @@ TEST(RecordsClosedWords, TheReasonOverTheListIsInTheInterfacesWordsAndInsideTheW
         TBirDBFrame &b = *f->BirDBFrame;
         const QString said = hint->text();
         EXPECT_TRUE(said.startsWith(apptest::textIn(c.LangID, "BirDBClosedHint", {}))) << said.toStdString();
-        const QString words = withoutPaths(said, dir.path());
+        // The commands a hint gives are the system's, not words.
+        const QString words = withoutPaths(said, dir.path()).remove(QRegularExpression(QStringLiteral("\\b(chmod|setfacl)\\b")));
         EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << said.toStdString();
 
         // Wrapped within the label, the label within the list and the window.

@@ -24,8 +24,8 @@ const TOfLangCase ofLangCases[] = {{"Traditional", 0}, {"Simplified", 1}};
 
 } // namespace
 
-// Root's private records in the runner's own documents folder: the runner
-// (nobody) can neither read nor write them.
+// The runner's own records in the runner's own documents folder, with no
+// read or write right left on them: the runner (nobody) can do neither.
 TEST(RecordsOpenFailedWords, AnUnreadableRecordsFileIsNamedInTheInterfacesWords)
 {
     if (!apptest::runningAsRoot())
@@ -43,8 +43,7 @@ TEST(RecordsOpenFailedWords, AnUnreadableRecordsFileIsNamedInTheInterfacesWords)
         const QString records = docs + QStringLiteral("VadBir.sqlite");
         ASSERT_TRUE(QFile::exists(records));
         apptest::TProgramChild::ownByNobody(folders.program);
-        ASSERT_EQ(::chown(QFile::encodeName(records).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0), 0);
 
         apptest::TProgramChild start(folders.program, folders.home.path(), 2, true);
         start.start();
@@ -62,7 +61,7 @@ TEST(RecordsOpenFailedWords, AnUnreadableRecordsFileIsNamedInTheInterfacesWords)
         // The file is left as it was.
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(records).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, 0u);
-        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0u);
     }
 }

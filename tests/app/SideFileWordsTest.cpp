@@ -67,6 +67,7 @@ void rootsJournal(const QString &File, const char *Table)
 struct TSaid {
     const char *Key;
     QStringList Args;
+    int LangID = 0; // the language of the options the start takes
 };
 
 struct TCase {
@@ -109,12 +110,13 @@ TEST(SideFileWords, EachFileNotTakenIsSaidAsWhatItIs)
              return TSaid{"DBSecondNameAside", {Docs + kRecords, Docs + QStringLiteral("VadBir_unreadable.sqlite")}};
          },
          [](const QString &Docs) { EXPECT_EQ(links(Docs + QStringLiteral("VadBir_unreadable.sqlite")), 2); }},
-        {"a second name at the records' name, root's",
+        {"a second name at the records' name, root's: not the user's records, the folder passed over",
          [](const QString &Docs) {
              shareDocs(Docs);
              EXPECT_EQ(::chown(enc(Docs + kRecords).constData(), 0, 0), 0);
              secondName(Docs + kRecords, Docs);
-             return TSaid{"DBSecondNameStays", {Docs + kRecords}};
+             // Said in the data folder's options: the defaults.
+             return TSaid{"FolderWhyForeignFile", {Docs + kRecords, QStringLiteral("root")}, TSysOp().LangID};
          },
          [](const QString &Docs) { EXPECT_EQ(links(Docs + kRecords), 2); }},
         {"a second name at the word base's name",
@@ -165,7 +167,7 @@ TEST(SideFileWords, EachFileNotTakenIsSaidAsWhatItIs)
         for (const QString &a : expected.Args)
             args.emplace_back(QDir::toNativeSeparators(a));
         const int before = VadLang->LangID();
-        VadLang->SetLangID(0);
+        VadLang->SetLangID(expected.LangID);
         const QString words = VadFormat(Translate(QLatin1String(expected.Key)), args.data(), int(args.size()));
         VadLang->SetLangID(before);
         EXPECT_TRUE(said.contains(words)) << said.toStdString() << "\nexpected: " << words.toStdString();
