@@ -214,7 +214,8 @@ TRenamers WhoElseMayRename(const struct stat &Folder)
     return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder);
 }
 
-TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What)
+namespace {
+TRenamer whoElseMayWriteAt(int Fd, const struct stat &Folder, TJudged What, bool StickyKeepsOut)
 {
     TRenamer r;
     if (!OwnStep(Folder.st_uid)) {
@@ -222,9 +223,10 @@ TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What)
         r.User = Folder.st_uid;
         return r;
     }
-    // Whoever may write the folder while it lacks the sticky bit, by its
-    // access list where it has one (its group bits are then the mask).
-    if (What != TJudged::Made && !(Folder.st_mode & S_ISVTX)) {
+    // Whoever may write the folder (while it lacks the sticky bit, where
+    // that keeps them out), by its access list where it has one (its group
+    // bits are then the mask).
+    if (What != TJudged::Made && !(StickyKeepsOut && (Folder.st_mode & S_ISVTX))) {
         const TAclWriter access = aclWriter(Fd, ACL_TYPE_ACCESS, Folder);
         r = access.Writer;
         if (!access.Read) {
@@ -239,6 +241,17 @@ TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What)
         return TRenamer();
     // Whoever the default list lets write what is made in it.
     return aclWriter(Fd, ACL_TYPE_DEFAULT, Folder).Writer;
+}
+} // namespace
+
+TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What)
+{
+    return whoElseMayWriteAt(Fd, Folder, What, true);
+}
+
+TRenamer WhoElseMayAddAt(int Fd, const struct stat &Folder, TJudged What)
+{
+    return whoElseMayWriteAt(Fd, Folder, What, false);
 }
 
 bool OwnFileStat(const struct stat &File)
@@ -291,4 +304,10 @@ bool OthersMayRenameAt(int Fd)
 {
     struct stat st {};
     return ::fstat(Fd, &st) != 0 || bool(WhoElseMayRenameAt(Fd, st));
+}
+
+bool OthersMayAddAt(int Fd)
+{
+    struct stat st {};
+    return ::fstat(Fd, &st) != 0 || bool(WhoElseMayAddAt(Fd, st));
 }

@@ -85,6 +85,13 @@ TRenamer WhoElseMayRenameAt(int Fd, const struct stat &Folder, TJudged What = TJ
 // at Fd (WhoElseMayRenameAt is not None, its access list counted); a folder
 // that cannot be looked at counts as one they may.
 bool OthersMayRenameAt(int Fd);
+// Who besides this user and root may make an entry in a folder: as
+// WhoElseMayRenameAt, but the sticky bit keeps no one out (it only keeps
+// others from renaming what is not theirs; a name still free may be taken).
+TRenamer WhoElseMayAddAt(int Fd, const struct stat &Folder, TJudged What = TJudged::Holds);
+// Whether another user may make an entry in the folder open at Fd; a folder
+// that cannot be looked at counts as one they may.
+bool OthersMayAddAt(int Fd);
 // The user's own file (TTrust::OwnFile): this user's or root's, under that
 // one name, writable by no one else.
 bool OwnFileStat(const struct stat &File);

@@ -387,18 +387,21 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         mode_t Mode;
         bool Alone;        // the group is the owner's alone
         TRenamers Renamers; // as root sees the folder
+        TRenamers Adders;   // who may make an entry in it: the sticky bit keeps no one out
     } cases[] = {
-        {"root's folder, root's group may write", 0, 0, 040775, true, TRenamers::None},
-        {"root's folder, a group of other users may write", 0, 65534, 040775, false, TRenamers::Group},
-        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::GroupNoMember},
-        {"root's folder, another user's own group may write", 0, 1, 040775, false, TRenamers::Group},
-        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, TRenamers::None},
-        {"root's folder, anyone may write", 0, 0, 040757, true, TRenamers::Others},
-        {"root's folder, anyone and a shared group may write", 0, 65534, 040777, false, TRenamers::Others},
-        {"root's folder, nobody else may write", 0, 65534, 040755, false, TRenamers::None},
-        {"daemon's folder, its own group", 1, 1, 040775, true, TRenamers::Owner}, // daemon is another user than root
-        {"daemon's sticky folder", 1, 1, 041777, true, TRenamers::Owner},      // its owner may, sticky or not
+        {"root's folder, root's group may write", 0, 0, 040775, true, TRenamers::None, TRenamers::None},
+        {"root's folder, a group of other users may write", 0, 65534, 040775, false, TRenamers::Group, TRenamers::Group},
+        {"root's folder, a group with no member may write", 0, 100, 040775, false, TRenamers::GroupNoMember, TRenamers::GroupNoMember},
+        {"root's folder, another user's own group may write", 0, 1, 040775, false, TRenamers::Group, TRenamers::Group},
+        {"root's sticky folder, a shared group may write", 0, 65534, 041775, false, TRenamers::None, TRenamers::Group},
+        {"root's folder, anyone may write", 0, 0, 040757, true, TRenamers::Others, TRenamers::Others},
+        {"root's folder, anyone and a shared group may write", 0, 65534, 040777, false, TRenamers::Others, TRenamers::Others},
+        {"root's folder, nobody else may write", 0, 65534, 040755, false, TRenamers::None, TRenamers::None},
+        {"daemon's folder, its own group", 1, 1, 040775, true, TRenamers::Owner, TRenamers::Owner}, // daemon is another user than root
+        {"daemon's sticky folder", 1, 1, 041777, true, TRenamers::Owner, TRenamers::Owner},      // its owner may, sticky or not
     };
+    const QTemporaryDir plain;
+    ASSERT_TRUE(plain.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         struct stat st {};
@@ -409,6 +412,19 @@ TEST(FileTrustGroups, AGroupWriteBitCountsOnlyWhereTheGroupHoldsAnotherUser)
         EXPECT_EQ(GroupOfOwnerAlone(c.Group, c.Owner), c.Alone);
         if (::geteuid() == 0) {
             EXPECT_EQ(WhoElseMayRename(st), c.Renamers);
+            // Such a folder made, judged by what its descriptor tells.
+            const QByteArray dir = QFile::encodeName(plain.path() + u'/' + QString::number(&c - cases));
+            ASSERT_EQ(::mkdir(dir.constData(), 0700), 0);
+            ASSERT_EQ(::chown(dir.constData(), c.Owner, c.Group), 0);
+            ASSERT_EQ(::chmod(dir.constData(), c.Mode & 07777), 0);
+            const int fd = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            struct stat held {};
+            ASSERT_EQ(::fstat(fd, &held), 0);
+            EXPECT_EQ(WhoElseMayRenameAt(fd, held).By, c.Renamers);
+            EXPECT_EQ(WhoElseMayAddAt(fd, held).By, c.Adders);
+            EXPECT_EQ(OthersMayAddAt(fd), c.Adders != TRenamers::None);
+            ::close(fd);
         }
         // A file so is the owner's own exactly where the folder would be.
         st.st_mode = (c.Mode & 07777 & ~S_ISVTX) | S_IFREG;
