@@ -408,8 +408,7 @@ void TBackupFrame::ListLocalArchives()
     const bool otherArchives = NowStorageType == 1 && other.IsOpen() &&
                                OtherArchives.List(HeldPath(other, QString()), BackupType, trust) &&
                                !OtherArchives.Names().isEmpty();
-    const bool otherRecords = NowStorageType == 1 && BackupType == TBackupType::Import &&
-                              UsersOwnFileAt(OtherDocFolder(), "VadBir.sqlite");
+    const bool otherRecords = NowStorageType == 1 && BackupType == TBackupType::Import && OtherRecordsStand();
     if (otherArchives || otherRecords) {
         // Each row then says where it lies.
         const auto add = [this](const QString &Name, const QString &Shown, TListedAt At) {
@@ -427,9 +426,8 @@ void TBackupFrame::ListLocalArchives()
         for (const QString &name : OtherArchives.Names())
             add(name, VadFormat(inFolder, {name, there}), TListedAt::OtherBackup);
         if (otherRecords)
-            add(QStringLiteral("VadBir.sqlite"),
-                VadFormat(Translate(QStringLiteral("OtherRecordsItem")),
-                          {ShownPath(HeldPath(OtherDocFolder(), QStringLiteral("VadBir.sqlite"))).Words()}),
+            add(ProgramFileName(TProgramName::Records),
+                VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {OtherRecordsShown().Words()}),
                 TListedAt::OtherRecords);
         leftOut << OtherArchives.LeftOut();
         if (!RestoreFileListView->currentItem())

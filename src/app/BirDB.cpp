@@ -24,6 +24,7 @@
 #include "engines/fate/FateFate.h"
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/FuncC2C.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
@@ -1394,11 +1395,12 @@ void TBirDBFrame::ShowGroupCount()
 
 void TBirDBFrame::ShowRecordsSet()
 {
-    const char *records = "VadBir.sqlite";
-    const bool two = UsersOwnFileAt(OtherDocFolder(), records);
+    // Asked afresh each time, without opening the other folder; with the
+    // entry that brings its persons here, as the menu below shows it.
+    const bool two = OtherRecordsStand();
     RecordsSetLabel->setText(two ? VadFormat(Translate(QStringLiteral("RecordsShownOfTwo")),
-                                             {ShownPath(HeldPath(DocFolder(), QLatin1String(records))).Words(),
-                                              ShownPath(HeldPath(OtherDocFolder(), QLatin1String(records))).Words()})
+                                             {DocFolder().Shown(ProgramFileName(TProgramName::Records)).Words(),
+                                              OtherRecordsShown().Words(), Translate(QStringLiteral("MenuBirImport"))})
                                  : QString());
     RecordsSetLabel->setVisible(two);
 }

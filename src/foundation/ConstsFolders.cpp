@@ -2,7 +2,9 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/UserFolderWords.h"
+#include "foundation/UserFolderFacts.h"
 #include "foundation/UserFolders.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -10,6 +12,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 QString SysPath;
 QString DataPath;
@@ -30,6 +35,9 @@ bool ProgramInstalled = false;
 
 namespace {
 TFolderChoice gChosen;
+// The folder that holds the other documents folder (the program folder, or
+// the data folder): the other records are looked at from it.
+TFolder gOtherDocsParent;
 const TFolder &closedFolder()
 {
     static const TFolder none;
@@ -76,16 +84,6 @@ QString &urlOk()
     static QString s;
     return s;
 }
-
-QString withSlash(const QString &dir)
-{
-    if (dir.isEmpty())
-        return dir;
-    QString d = QDir::cleanPath(QDir::fromNativeSeparators(dir));
-    if (!d.endsWith(QLatin1Char('/')))
-        d += QLatin1Char('/');
-    return d;
-}
 }
 
 QString GetVYRURL_OK()
@@ -130,6 +128,22 @@ const TFolder &OtherBackupFolder()
 }
 const TFolderChoice &ChosenUserFolders() { return gChosen; }
 
+bool OtherRecordsStand()
+{
+    // Looked at from the folder above: the other documents folder itself
+    // is opened only when the user imports from it.
+    struct stat docs {};
+    const QByteArray name = QByteArrayLiteral("Documents");
+    return !gChosen.OtherDocs.isEmpty() && gOtherDocsParent.IsOpen() &&
+           ::fstatat(gOtherDocsParent.Fd(), name.constData(), &docs, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(docs.st_mode) &&
+           UsersOwnFileAt(gOtherDocsParent.Fd(), QFile::encodeName(QLatin1String(name) + u'/' + ProgramFileName(TProgramName::Records)).constData());
+}
+
+TShownName OtherRecordsShown()
+{
+    return TShownName(gChosen.OtherDocs.isEmpty() ? QString() : gChosen.OtherDocs + ProgramFileName(TProgramName::Records));
+}
+
 QString ProgramFolderOf(const QString &ExeDir)
 {
     // A build keeps the folders beside the executable; an install under
@@ -158,16 +172,17 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     QString base = BaseDir;
     if (base.isEmpty() && QCoreApplication::instance())
         base = ProgramFolderOf(QCoreApplication::applicationDirPath());
-    SysPath = withSlash(base);
+    SysPath = SlashedFolder(base);
     TFolderChoiceIn in;
     in.Program = SysPath;
-    in.Data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    in.Places = UserDataPlaces();
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
-    gChosen = ChooseUserFolders(in);
+    gChosen = ChooseUserFolders(GatherFolderFacts(in));
+    gOtherDocsParent = gChosen.OtherDocs.isEmpty() ? TFolder() : TFolder::Hold(gChosen.OtherDocs.chopped(int(sizeof "Documents/") - 1));
     // The data folder's that another user may change stay closed for the run.
     for (const TClosedFolders &closed : gChosen.Closed)
         for (const QString &folder : closed.Folders)
-            RefuseProgramFolder(folder, [closed, data = gChosen.Data] { return ClosedFolderWords(closed, data); });
+            RefuseProgramFolder(folder, [closed, chosen = gChosen] { return ClosedFolderWords(closed, chosen); });
     // Only a documents folder that is there was passed over; an installed
     // program's own folder never holds one of its making.
     const QString programDocs = SysPath + QStringLiteral("Documents/");
@@ -178,10 +193,11 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     BackupPath = gChosen.Backup;
     SDCardPath = DocPath;
     ShareDocPath = TempPath;
-    SnapPath = withSlash(PicturesDir.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                             : PicturesDir);
-    DownloadPath = withSlash(DownloadsDir.isEmpty()
+    // Never made in another user's home (root started with that user's HOME).
+    SnapPath = SlashedFolder(PicturesDir.isEmpty()
+                                 ? InUsersOwnHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                                 : PicturesDir);
+    DownloadPath = SlashedFolder(DownloadsDir.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
                                  : DownloadsDir);
     VadCreateDir(SnapPath);

@@ -99,6 +99,11 @@ const TFolder &OtherBackupFolder();
 // What InitConstsFolders chose, and why.
 struct TFolderChoice;
 const TFolderChoice &ChosenUserFolders();
+// Whether the user's other records still stand (a regular file of the
+// user's own with one name in OtherDocFolder()), looked at without opening
+// that folder; and their name as the user knows it.
+bool OtherRecordsStand();
+TShownName OtherRecordsShown();
 
 
 // Date order of the system's short date format, and of a given format text.

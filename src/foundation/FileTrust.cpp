@@ -214,6 +214,11 @@ TRenamers WhoElseMayRename(const struct stat &Folder)
     return (Folder.st_mode & S_ISVTX) ? TRenamers::None : modeWriters(Folder);
 }
 
+TRenamers WhoElseMayAdd(const struct stat &Folder)
+{
+    return OwnStep(Folder.st_uid) ? modeWriters(Folder) : TRenamers::Owner;
+}
+
 namespace {
 TRenamer whoElseMayWriteAt(int Fd, const struct stat &Folder, TJudged What, bool StickyKeepsOut)
 {

@@ -75,6 +75,9 @@ struct TRenamer {
 };
 // By the mode bits alone.
 TRenamers WhoElseMayRename(const struct stat &Folder);
+// Who else may make an entry in it, by the mode bits alone (the sticky bit
+// keeps no one out).
+TRenamers WhoElseMayAdd(const struct stat &Folder);
 // What of a folder is judged: what it holds, that and what is made in it
 // (its default access list too), or only what is made in it.
 enum class TJudged { Holds, HoldsAndMade, Made };

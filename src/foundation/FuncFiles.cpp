@@ -67,20 +67,9 @@ QString formatHash(double v, int decimals)
 
 bool VadCreateDir(const QString &PathName)
 {
-    if (PathName.isEmpty() || QFileInfo(PathName).isDir())
-        return true;
-    // Each missing folder with the owner's write bit only, whatever the
-    // umask's group bit: a folder the program made is never one that a
-    // group shared with other users may change.
-    const QString path = QDir::cleanPath(QFileInfo(PathName).absoluteFilePath());
-    for (qsizetype at = path.indexOf(u'/', 1); ; at = path.indexOf(u'/', at + 1)) {
-        const QString part = at < 0 ? path : path.left(at);
-        if (::mkdir(QFile::encodeName(part).constData(), 0755) != 0 && errno != EEXIST)
-            break;
-        if (at < 0)
-            break;
-    }
-    return QFileInfo(PathName).isDir();
+    // Level by level from the deepest folder there, only where that one is
+    // the user's own: never a folder of the user's in another user's home.
+    return PathName.isEmpty() || MakeOwnFolder(PathName).IsOpen();
 }
 
 std::function<qint64(const QString &Folder)> FolderBytesFreeHook;

@@ -15,7 +15,8 @@ class TVadXMLDocument;
 
 // ---- files ----
 
-// True when PathName is empty or exists; otherwise creates it with its parents.
+// True when PathName is empty or exists; otherwise makes it with its
+// missing parents (MakeOwnFolder: only below a folder of the user's own).
 bool VadCreateDir(const QString &PathName);
 // Size in bytes, -1 when missing.
 qint64 VadFileSize(const QString &FileName);

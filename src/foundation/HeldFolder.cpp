@@ -29,11 +29,6 @@ QByteArray entryName(const QString &Path)
     return QFile::encodeName(entry);
 }
 
-QString withSlash(const QString &Path)
-{
-    return Path.isEmpty() || Path.endsWith(u'/') ? Path : Path + u'/';
-}
-
 
 int openFolder(int DirFd, const char *Name, bool FollowLink)
 {
@@ -244,7 +239,7 @@ void TFolder::take(int Fd, int Error, const QString &Shown)
     close();
     FFd = Fd;
     FError = Fd >= 0 ? 0 : (Error ? Error : EIO);
-    FShown = withSlash(Shown);
+    FShown = SlashedFolder(Shown);
     if (FFd >= 0) {
         QMutexLocker lock(&folderNamesLock());
         folderNames().insert(FFd, FShown);
@@ -258,7 +253,7 @@ void TFolder::take(int Fd, int Error, const TShownName &Shown)
 
 void TFolder::rename(const QString &Shown)
 {
-    FShown = withSlash(Shown);
+    FShown = SlashedFolder(Shown);
     if (FFd >= 0) {
         QMutexLocker lock(&folderNamesLock());
         folderNames().insert(FFd, FShown);
@@ -285,7 +280,7 @@ TFolder TFolder::Hold(const QString &Path)
     const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused, wayOpen);
     f.take(fd, errno, Path);
     f.FLinkRefused = refused;
-    f.FLinkWayOpen = refused ? withSlash(wayOpen) : QString();
+    f.FLinkWayOpen = refused ? SlashedFolder(wayOpen) : QString();
     return f;
 }
 
@@ -389,7 +384,7 @@ TProgramFolders &programFolders()
 const TFolder &ProgramFolder(const QString &Path)
 {
     static const TFolder none;
-    const QString key = withSlash(Path);
+    const QString key = SlashedFolder(Path);
     if (key.isEmpty())
         return none;
     TProgramFolders &folders = programFolders();
@@ -413,7 +408,7 @@ void RefuseProgramFolder(const QString &Path, std::function<QString()> Why)
 {
     TProgramFolders &folders = programFolders();
     auto refused = std::make_unique<TFolder>();
-    refused->take(-1, EPERM, withSlash(Path));
+    refused->take(-1, EPERM, SlashedFolder(Path));
     refused->FWhyRefused = std::move(Why);
     QMutexLocker locked(&folders.Lock);
     folders.Held.push_back(std::move(refused));
@@ -422,7 +417,7 @@ void RefuseProgramFolder(const QString &Path, std::function<QString()> Why)
 QString ProgramFolderAt(const QString &Path)
 {
     if (IsFdPath(Path))
-        return withSlash(Path);
+        return SlashedFolder(Path);
     const TFolder &held = ProgramFolder(Path);
     return held.IsOpen() ? held.At() : QLatin1String(kFdPrefix) + QStringLiteral("-1/");
 }
@@ -447,7 +442,7 @@ TFolder FolderOfPath(const QString &Path)
 TFolder FolderAt(const QString &Dir)
 {
     // As the path reads: "a/../b" is b, as the user means it.
-    const QString dir = withSlash(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
+    const QString dir = SlashedFolder(IsFdPath(Dir) || Dir.isEmpty() ? Dir : QDir::cleanPath(Dir));
     const QString shown = shownText(dir);
     // The deepest program folder the path lies in, and the folders after it.
     TFolder from;
@@ -528,7 +523,7 @@ QString shownText(const QString &Path)
     }
     // A folder open at a descriptor the program holds no name for: where it is now.
     if (folder.isEmpty())
-        folder = withSlash(QFileInfo(QLatin1String(kFdPrefix) + QString::number(fd)).symLinkTarget());
+        folder = SlashedFolder(QFileInfo(QLatin1String(kFdPrefix) + QString::number(fd)).symLinkTarget());
     if (folder.isEmpty())
         return Path;
     return slash < 0 ? folder : folder + Path.mid(slash + 1);
@@ -543,4 +538,118 @@ int OpenFolderAt(int DirFd, const QByteArray &Name)
 bool PlainName(const QByteArray &Name)
 {
     return !Name.isEmpty() && !Name.contains('/') && Name != "." && Name != "..";
+}
+
+QString SlashedFolder(const QString &Dir)
+{
+    if (Dir.isEmpty())
+        return Dir;
+    QString d = QDir::cleanPath(QDir::fromNativeSeparators(Dir));
+    if (!d.endsWith(u'/'))
+        d += u'/';
+    return d;
+}
+
+bool UsersOwnFileAt(int DirFd, const char *Name, struct stat *St)
+{
+    struct stat st {};
+    const bool own = DirFd >= 0 && ::fstatat(DirFd, Name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                     st.st_uid == ::geteuid() && st.st_nlink == 1;
+    if (own && St)
+        *St = st;
+    return own;
+}
+
+bool UsersOwnFileAt(const TFolder &Folder, const char *Name)
+{
+    return UsersOwnFileAt(Folder.Fd(), Name);
+}
+
+TOpenWay OpenWayOf(const TFolder &Folder, TJudged What, TWhoElse Rule)
+{
+    TOpenWay way;
+    int at = Folder.IsOpen() ? ::openat(Folder.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    TJudged judged = What;
+    bool itself = true;
+    while (at >= 0) {
+        struct stat st {};
+        if (::fstat(at, &st) != 0)
+            break;
+        const TJudged now = std::exchange(judged, TJudged::Holds);
+        const bool adds = std::exchange(itself, false) && Rule == TWhoElse::MayAdd;
+        static_cast<TRenamer &>(way) = adds ? WhoElseMayAddAt(at, st, now) : WhoElseMayRenameAt(at, st, now);
+        if (way) {
+            way.Folder = SlashedFolder(folderPath(at));
+            way.FolderOwner = st.st_uid;
+            way.Sticky = st.st_mode & S_ISVTX;
+            way.Adds = adds;
+            break;
+        }
+        // Up to "/", which is its own parent.
+        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat parent {};
+        if (up < 0 || ::fstat(up, &parent) != 0 || SameEntry(parent, st)) {
+            if (up >= 0)
+                ::close(up);
+            break;
+        }
+        ::close(at);
+        at = up;
+    }
+    // An access list entry the folder took from its parent's default list,
+    // which gives it again to whatever is made there.
+    if (way && (way.By == TRenamers::ListedUser || way.By == TRenamers::ListedGroup || way.ByDefaultList)) {
+        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat parent {};
+        if (up >= 0 && ::fstat(up, &parent) == 0) {
+            const TRenamer made = WhoElseMayRenameAt(up, parent, TJudged::Made);
+            if (made.By == way.By && made.User == way.User && made.Group == way.Group)
+                way.Inherited = SlashedFolder(folderPath(up));
+        }
+        if (up >= 0)
+            ::close(up);
+    }
+    if (at >= 0)
+        ::close(at);
+    return way;
+}
+
+QString DeepestFolderThere(const QString &Path)
+{
+    QString at = SlashedFolder(QFileInfo(Path).absoluteFilePath());
+    while (!at.isEmpty() && !QFileInfo(at).isDir())
+        at = at == QStringLiteral("/") ? QString() : SlashedFolder(at.chopped(1).section(u'/', 0, -2) + u'/');
+    return at;
+}
+
+TFolder MakeOwnFolder(const QString &Path)
+{
+    const QString path = SlashedFolder(QFileInfo(Path).absoluteFilePath());
+    const QString there = DeepestFolderThere(path);
+    if (there.isEmpty() || there == path)
+        return TFolder::OpenFollowingLinks(there.isEmpty() ? path : there);
+    TFolder at = TFolder::OpenFollowingLinks(there);
+    struct stat st {};
+    if (at.IsOpen() && (::fstat(at.Fd(), &st) != 0 || st.st_uid != ::geteuid())) {
+        TFolder refused;
+        refused.take(-1, EPERM, path);
+        return refused;
+    }
+    for (const QString &part : path.mid(there.size()).split(u'/', Qt::SkipEmptyParts)) {
+        if (!at.IsOpen())
+            break;
+        const QByteArray name = QFile::encodeName(part);
+        // Each level the owner's write bit only, whatever the umask's group
+        // bit: a folder the program made is never one a group may change.
+        if (::mkdirat(at.Fd(), name.constData(), 0755) != 0 && errno != EEXIST) {
+            TFolder failed;
+            failed.take(-1, errno, path);
+            return failed;
+        }
+        TFolder next = at.Sub(part, true);
+        at = std::move(next);
+    }
+    if (at.IsOpen())
+        at.rename(path);
+    return at;
 }

@@ -90,6 +90,7 @@ public:
 
 protected:
     friend TFolder FolderAt(const QString &Dir);
+    friend TFolder MakeOwnFolder(const QString &Path);
     friend const TFolder &ProgramFolder(const QString &Path);
     friend void RefuseProgramFolder(const QString &Path, std::function<QString()> Why);
     // Takes Fd (-1 with Error) as the folder shown as Shown.
@@ -149,3 +150,43 @@ QString NameOfPath(const QString &Path);
 int OpenFolderAt(int DirFd, const QByteArray &Name);
 // A single name in a folder: nothing to climb out of or through.
 bool PlainName(const QByteArray &Name);
+
+// A folder's path as the program keeps folder paths: "/" separators,
+// cleaned, ending with "/"; an empty one stays empty.
+QString SlashedFolder(const QString &Dir);
+
+// How a folder itself is judged (the folders above it are always judged by
+// who may rename what they hold): who may rename or replace what it holds
+// (its sticky bit keeps others out), or who may make an entry in it (the
+// sticky bit keeps no one from taking a name still free).
+enum class TWhoElse { MayRename, MayAdd };
+// What lets another user change what a folder holds: the first folder from
+// it up to "/" that does, the folder itself first.
+struct TOpenWay : TRenamer {
+    QString Folder;        // that folder where the system finds it now, ending with "/"
+    QString Inherited;     // where its default access list came from its parent's: that parent
+    uid_t FolderOwner = 0; // that folder's owner
+    bool Sticky = false;   // that folder has the sticky bit
+    bool Adds = false;     // that folder is the one judged by who may make an entry in it
+};
+// Walked from the held folder up through "..", one descriptor at a time:
+// the folders that hold it now, whatever its name was. The folder itself is
+// judged as What and Rule say; those above it for what they hold.
+TOpenWay OpenWayOf(const TFolder &Folder, TJudged What = TJudged::HoldsAndMade, TWhoElse Rule = TWhoElse::MayRename);
+
+// A regular file of this user's with one name at Name in the folder held at
+// Folder (a path in it too), looked at without opening it.
+bool UsersOwnFileAt(const TFolder &Folder, const char *Name);
+bool UsersOwnFileAt(int DirFd, const char *Name, struct stat *St = nullptr);
+
+// The folder at Path, made where missing one level at a time (mkdirat in
+// the folder above, held by its descriptor, the owner's write bit only),
+// and held. Only below the deepest folder of Path that is there, and only
+// where that one is the user's own: nothing is made in another user's
+// folder, nor in root's. Closed where it is not there and could not be so
+// made (EPERM: that folder is not the user's own); a link at a missing
+// level made meanwhile is never followed.
+TFolder MakeOwnFolder(const QString &Path);
+// The deepest folder of Path that is there (Path itself where it is), as
+// the system finds it; empty where none is.
+QString DeepestFolderThere(const QString &Path);

@@ -1,32 +1,47 @@
 #include "foundation/UserFolderWords.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
+#include "foundation/Public.h"
 #include "foundation/SystemErrorWords.h"
 #include "foundation/VadFormat.h"
 #include <QtCore/QDir>
+#include <QtCore/QLocale>
 #include <QtCore/QStringList>
 
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
-
 namespace {
-// A text's words are Chinese: its sentences and lists are joined without
-// spaces.
-bool chineseWords()
-{
-    for (const QChar c : Translate(QStringLiteral("FolderTodoNone")))
-        if (c.unicode() >= 0x2E80)
-            return true;
-    return false;
-}
+// The interface's language (the language object's), English's id.
+constexpr int kEnglish = 3;
+int interfaceLang() { return VadLang ? VadLang->LangID() : 0; }
 
+// Sentences as the interface's language writes them: Chinese without
+// spaces between them.
 QString joined(const QStringList &Sentences)
 {
-    return Sentences.join(chineseWords() ? QString() : QStringLiteral(" "));
+    return Sentences.join(interfaceLang() == kEnglish ? QStringLiteral(" ") : QString());
+}
+
+// A list as the interface's language writes it ("a, b and c"; "a、b和c").
+QString listed(const QStringList &Items)
+{
+    // Japanese shows the Traditional texts, and writes its lists as they do.
+    static const QLocale traditional(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
+        simplified(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
+        english(QLocale::English, QLocale::UnitedStates);
+    const int lang = interfaceLang();
+    return (lang == kEnglish ? english : lang == 1 ? simplified : traditional).createSeparatedList(Items);
 }
 
 QString shown(const QString &Path) { return QDir::toNativeSeparators(Path); }
+
+// The names the choice carries; the number where the system knew none.
+struct TNames {
+    const TFolderChoice &C;
+    QString user(uid_t Uid) const { return C.UserNames.value(Uid, QString::number(Uid)); }
+    QString group(gid_t Gid) const { return C.GroupNames.value(Gid, QString::number(Gid)); }
+};
 
 QString said(const char *Key, std::initializer_list<TFormatArg> Args)
 {
@@ -38,28 +53,39 @@ bool byAccessList(const TOpenWay &Way)
     return Way.By == TRenamers::ListedUser || Way.By == TRenamers::ListedGroup || Way.ByDefaultList;
 }
 
+// The folder of Way itself keeps its writers out only by its sticky bit,
+// which leaves them every name still free.
+bool stickyAdders(const TOpenWay &Way)
+{
+    return Way.Adds && Way.Sticky && !Way.ByDefaultList;
+}
+
 // Who may change the folder Way names, in a sentence naming it.
-QString wayWhy(const TOpenWay &Way)
+QString wayWhy(const TOpenWay &Way, const TNames &N)
 {
     const QString at = shown(Way.Folder);
+    const bool sticky = stickyAdders(Way);
     QString why;
     switch (Way.By) {
     case TRenamers::Owner:
-        return said("FolderWhyOwner", {at, UserName(Way.User)});
+        return said("FolderWhyOwner", {at, N.user(Way.User)});
     case TRenamers::Group:
-        why = said(Way.ByDefaultList ? "FolderWhyMadeGroup" : "FolderWhyGroup", {at, GroupName(Way.Group)});
+        why = said(Way.ByDefaultList ? "FolderWhyMadeGroup" : sticky ? "FolderWhyGroupSticky" : "FolderWhyGroup",
+                   {at, N.group(Way.Group)});
         break;
     case TRenamers::GroupNoMember:
-        why = said("FolderWhyGroupNoMember", {at, GroupName(Way.Group)});
+        why = said(sticky ? "FolderWhyGroupNoMemberSticky" : "FolderWhyGroupNoMember", {at, N.group(Way.Group)});
         break;
     case TRenamers::ListedUser:
-        why = said(Way.ByDefaultList ? "FolderWhyMadeUser" : "FolderWhyListedUser", {at, UserName(Way.User)});
+        why = said(Way.ByDefaultList ? "FolderWhyMadeUser" : sticky ? "FolderWhyListedUserSticky" : "FolderWhyListedUser",
+                   {at, N.user(Way.User)});
         break;
     case TRenamers::ListedGroup:
-        why = said(Way.ByDefaultList ? "FolderWhyMadeGroup" : "FolderWhyListedGroup", {at, GroupName(Way.Group)});
+        why = said(Way.ByDefaultList ? "FolderWhyMadeGroup" : sticky ? "FolderWhyListedGroupSticky" : "FolderWhyListedGroup",
+                   {at, N.group(Way.Group)});
         break;
     default:
-        why = said(Way.ByDefaultList ? "FolderWhyMadeOthers" : "FolderWhyOthers", {at});
+        why = said(Way.ByDefaultList ? "FolderWhyMadeOthers" : sticky ? "FolderWhyOthersSticky" : "FolderWhyOthers", {at});
         break;
     }
     if (!Way.Inherited.isEmpty())
@@ -67,15 +93,23 @@ QString wayWhy(const TOpenWay &Way)
     return why;
 }
 
-// What to do about Way.
-QString wayTodo(const TOpenWay &Way)
+// What to do about Way: a folder judged by who may make an entry in it is
+// mended by taking the others' write (and its sticky bit) away; one the
+// user does not own only by the administrator, where it was passed over
+// (Kept) the user may leave it so.
+QString wayTodo(const TOpenWay &Way, const TNames &N, bool Kept)
 {
     if (Way.By == TRenamers::Owner)
-        return said("FolderTodoOwner", {UserName(Way.User)});
+        return said("FolderTodoOwner", {N.user(Way.User)});
     if (!Way.Inherited.isEmpty())
         return said("FolderTodoAclInherited", {shown(Way.Folder), shown(Way.Inherited)});
     if (byAccessList(Way))
         return said("FolderTodoAcl", {shown(Way.Folder)});
+    if (Way.Adds) {
+        const QString mode = Way.Sticky ? QStringLiteral("o-t,go-w") : QStringLiteral("go-w");
+        return said(Way.FolderOwner == N.C.User ? "FolderTodoAddOwn" : Kept ? "FolderTodoAddKeep" : "FolderTodoAddAdmin",
+                    {shown(Way.Folder), mode});
+    }
     return said("FolderTodoOpen", {shown(Way.Folder)});
 }
 
@@ -85,8 +119,9 @@ struct TPassedGroup {
     QList<TPassedOverFolder> Folders;
 };
 
-QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QString &DataDir)
+QString passedWords(const TPassedGroup &G, const TFolderChoice &C)
 {
+    const TNames N{C};
     const TPassedOverFolder &first = G.Folders.first();
     // The folder the reason names, its sentence, and what to do.
     QString named = first.Folder, why, todo;
@@ -94,11 +129,11 @@ QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QStr
     switch (first.Why) {
     case TPassedOver::Way:
         named = first.Way.Folder;
-        why = wayWhy(first.Way);
-        todo = wayTodo(first.Way);
+        why = wayWhy(first.Way, N);
+        todo = wayTodo(first.Way, N, true);
         break;
     case TPassedOver::Link:
-        why = first.Way.Folder.isEmpty() ? said("FolderWhyLink", {shown(first.Folder), UserName(first.LinkOwner)})
+        why = first.Way.Folder.isEmpty() ? said("FolderWhyLink", {shown(first.Folder), N.user(first.LinkOwner)})
                                          : said("FolderWhyLinkWay", {shown(first.Folder), shown(first.Way.Folder)});
         todo = Translate(first.Way.Folder.isEmpty() ? QStringLiteral("FolderTodoLink") : QStringLiteral("FolderTodoLinkWay"));
         break;
@@ -107,15 +142,15 @@ QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QStr
         if (first.Error == ENOTDIR || first.Error == EEXIST) {
             why = said("FolderWhyNotFolder", {shown(first.Folder)});
         } else {
-            named = ProgramDir;
-            why = said("FolderWhyNotMade", {shown(ProgramDir), SystemErrorWords(first.Error)});
+            named = C.Program;
+            why = said("FolderWhyNotMade", {shown(C.Program), SystemErrorWords(first.Error)});
         }
         todo = Translate(QStringLiteral("FolderTodoNone"));
         break;
     case TPassedOver::ForeignFile:
         named = first.Folder + first.File;
-        why = said("FolderWhyForeignFile", {shown(named), UserName(first.FileOwner)});
-        todo = said("FolderTodoForeignFile", {UserName(first.FileOwner)});
+        why = said("FolderWhyForeignFile", {shown(named), N.user(first.FileOwner)});
+        todo = said("FolderTodoForeignFile", {N.user(first.FileOwner)});
         break;
     default:
         why = said("FolderWhyNotWritable", {shown(first.Folder)});
@@ -131,7 +166,7 @@ QString passedWords(const TPassedGroup &G, const QString &ProgramDir, const QStr
         QStringList folders;
         for (const TPassedOverFolder &p : G.Folders)
             folders << shown(p.Folder);
-        kept = said("FolderKeptMany", {folders.join(chineseWords() ? QStringLiteral("、") : QStringLiteral(", ")), shown(DataDir)});
+        kept = said("FolderKeptMany", {listed(folders), shown(C.Data)});
     }
     QStringList sentences{why, kept};
     if (untouched)
@@ -145,11 +180,12 @@ QString reasonKey(const TPassedOverFolder &P, const QString &ProgramDir)
 {
     switch (P.Why) {
     case TPassedOver::Way:
-        return QStringLiteral("way %1 %2 %3 %4 %5 %6")
+        return QStringLiteral("way %1 %2 %3 %4 %5 %6 %7")
             .arg(int(P.Way.By))
             .arg(P.Way.User)
             .arg(P.Way.Group)
             .arg(int(P.Way.ByDefaultList))
+            .arg(int(stickyAdders(P.Way)))
             .arg(P.Way.Folder, P.Way.Inherited);
     case TPassedOver::NotMade:
         return P.Error == ENOTDIR || P.Error == EEXIST ? QStringLiteral("notfolder ") + P.Folder
@@ -163,58 +199,66 @@ QString reasonKey(const TPassedOverFolder &P, const QString &ProgramDir)
     }
 }
 
-// The records file at Dir (held) as a mark: its device and inode; empty
-// where it is not the user's own.
-QString recordsMark(const QString &Dir)
-{
-    const TFolder &held = ProgramFolder(Dir);
-    struct stat st {};
-    if (!UsersOwnFileAt(held, "VadBir.sqlite") || ::fstatat(held.Fd(), "VadBir.sqlite", &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return QString();
-    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-}
+QString recordsOf(const QString &Docs) { return shown(Docs + ProgramFileName(TProgramName::Records)); }
 } // namespace
 
-QString ClosedFolderWords(const TClosedFolders &Closed, const QString &DataDir)
+QString ClosedFolderWords(const TClosedFolders &Closed, const TFolderChoice &C)
 {
+    const TNames N{C};
     if (!Closed.Link.isEmpty()) {
         const QString why = Closed.Way.Folder.isEmpty()
-                                ? said("FolderWhyLink", {shown(Closed.Link), UserName(Closed.LinkOwner)})
+                                ? said("FolderWhyLink", {shown(Closed.Link), N.user(Closed.LinkOwner)})
                                 : said("FolderWhyLinkWay", {shown(Closed.Link), shown(Closed.Way.Folder)});
         return joined({why, Translate(QStringLiteral("DataFolderClosedIt")),
                        Translate(QStringLiteral("DataFolderRecordsClosed")),
                        Translate(Closed.Way.Folder.isEmpty() ? QStringLiteral("FolderTodoLink") : QStringLiteral("FolderTodoLinkWay"))});
     }
-    if (!Closed.Way)
-        return Translate(QStringLiteral("UserDataFolderNone"));
-    const QString at = Closed.Folders.size() == 1 ? Closed.Folders.first() : DataDir;
-    QStringList sentences{wayWhy(Closed.Way)};
+    if (!Closed.Way) {
+        // No data folder serves.
+        QStringList sentences;
+        if (C.Owner) {
+            QStringList folders;
+            for (const QString &f : Closed.Folders)
+                folders << shown(f);
+            sentences << said("FolderNoDataFolder", {listed(folders)});
+        }
+        if (!Closed.NoData.isEmpty())
+            sentences << said("DataFolderNotOwnWhy", {shown(Closed.NoData), N.user(Closed.NoDataOwner)});
+        if (!C.Owner)
+            return joined(sentences << Translate(QStringLiteral("UserDataFolderNone")));
+        if (Closed.Records)
+            sentences << Translate(QStringLiteral("DataFolderRecordsClosed"));
+        return joined(sentences << Translate(QStringLiteral("FolderTodoHome")));
+    }
+    const QString at = Closed.Folders.size() == 1 ? Closed.Folders.first() : C.Data;
+    QStringList sentences{wayWhy(Closed.Way, N)};
     sentences << (at == Closed.Way.Folder ? Translate(QStringLiteral("DataFolderClosedIt")) : said("DataFolderClosed", {shown(at)}));
     if (Closed.Records)
         sentences << Translate(QStringLiteral("DataFolderRecordsClosed"));
-    sentences << wayTodo(Closed.Way);
+    sentences << wayTodo(Closed.Way, N, false);
     return joined(sentences);
 }
 
 QString TwoRecordSetsWords(const TFolderChoice &C)
 {
-    if (C.OtherDocs.isEmpty() || !UsersOwnFileAt(ProgramFolder(C.OtherDocs), "VadBir.sqlite"))
+    if (C.OtherDocs.isEmpty())
         return QString();
-    return said("RecordsTwoSets", {shown(C.Docs + QStringLiteral("VadBir.sqlite")),
-                                   shown(C.OtherDocs + QStringLiteral("VadBir.sqlite")),
-                                   Translate(QStringLiteral("PartMenuRestore"))});
+    const QString other = recordsOf(C.OtherDocs);
+    // The entry that brings persons across, as the records screen's menu
+    // shows it, and the other set as the import's list names it.
+    const QString way = said("OtherRecordsWay", {Translate(QStringLiteral("BirDB")), Translate(QStringLiteral("MenuBirImport")),
+                                                 said("OtherRecordsItem", {other})});
+    return said(C.NewRecords ? "RecordsNewSet" : "RecordsTwoSets", {recordsOf(C.Docs), other, way});
 }
 
 QList<TFolderNote> FolderNotes(const TFolderChoice &C)
 {
     QList<TFolderNote> notes;
-    // The two sets first: which records the user is about to see.
-    if (!C.OtherDocs.isEmpty()) {
-        const QString inUse = recordsMark(C.Docs), other = recordsMark(C.OtherDocs);
-        if (!other.isEmpty()) {
-            notes << TFolderNote{QStringLiteral("records %1 %2").arg(inUse, other), [C] { return TwoRecordSetsWords(C); }};
-        }
-    }
+    // The two sets first: which records the user is about to see. Kept by
+    // the folder in use and the other file, so that the new set made here
+    // is said once, and not again as two sets at the next start.
+    if (!C.OtherDocs.isEmpty())
+        notes << TFolderNote{QStringLiteral("records %1 %2").arg(C.Docs, C.OtherRecordsMark), [C] { return TwoRecordSetsWords(C); }};
     QList<TPassedGroup> groups;
     for (const TPassedOverFolder &p : C.Passed) {
         const QString key = reasonKey(p, C.Program);
@@ -228,14 +272,10 @@ QList<TFolderNote> FolderNotes(const TFolderChoice &C)
         QString mark = g.Key;
         for (const TPassedOverFolder &p : g.Folders)
             mark += u' ' + p.Folder;
-        const QString program = C.Program, data = C.Data;
-        notes << TFolderNote{mark, [g, program, data] { return passedWords(g, program, data); }};
+        notes << TFolderNote{mark, [g, C] { return passedWords(g, C); }};
     }
-    // The data folder's that another user may change stay closed, said at
-    // every start until mended.
-    for (const TClosedFolders &closed : C.Closed) {
-        const QString data = C.Data;
-        notes << TFolderNote{QString(), [closed, data] { return ClosedFolderWords(closed, data); }};
-    }
+    // The folders that stay closed are said at every start until mended.
+    for (const TClosedFolders &closed : C.Closed)
+        notes << TFolderNote{QString(), [closed, C] { return ClosedFolderWords(closed, C); }};
     return notes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the start says of the folders ChooseUserFolders chose, put into words
-// in the interface's language when asked, each folder named once.
+// in the interface's language when asked, each folder named once: words of
+// the choice alone, nothing asked of the system.
 #include "foundation/UserFolders.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -12,13 +13,14 @@ struct TFolderNote {
     QString Mark;
     std::function<QString()> Words;
 };
-// The folders passed over beside the program (one note for each reason),
-// the two sets of records where both stand, and the data folder's folders
-// that stay closed.
+// The two sets of records where both stand (or the new set the start makes
+// beside the user's records elsewhere), the folders passed over beside the
+// program (one note for each reason), and the folders that stay closed.
 QList<TFolderNote> FolderNotes(const TFolderChoice &C);
-// Why a closed folder of the data folder stays closed, and what to do.
-QString ClosedFolderWords(const TClosedFolders &Closed, const QString &DataDir);
-// Which records the program shows, while the user's other set stands:
-// both files and how to carry persons from one to the other; empty where
-// the other set is gone.
+// Why the closed folders of C stay closed, and what to do.
+QString ClosedFolderWords(const TClosedFolders &Closed, const TFolderChoice &C);
+// Which records the program shows, while the user's other set stands (or
+// that it made a new set here): both files and how to carry persons from
+// the other into it, by the entry as the menus show it; empty where there
+// is no other set.
 QString TwoRecordSetsWords(const TFolderChoice &C);

@@ -12,7 +12,7 @@ constexpr qint64 kSaidFileMax = 1 << 20;
 TFolder dataFolder(const TFolderChoice &C)
 {
     TFolder data = C.Data.isEmpty() ? TFolder() : TFolder::Hold(C.Data);
-    return data.IsOpen() && !OpenWayOf(data) ? std::move(data) : TFolder();
+    return data.IsOpen() && !OpenWayOf(data, TJudged::HoldsAndMade, TWhoElse::MayAdd) ? std::move(data) : TFolder();
 }
 
 // The file's lines as read; none where it cannot be taken as the user's own.

@@ -1,0 +1,348 @@
+#include "foundation/UserFolderFacts.h"
+#include "foundation/ProgramNames.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr TNameFolder kFolderBits[] = {InDocuments, InTemp, InBackup};
+
+QString folderOf(const QString &Folder, int Index)
+{
+    return Folder + QLatin1String(UserFolderNames[size_t(Index)]) + u'/';
+}
+
+// The home the password database gives the user who runs the program.
+QString passwdHome()
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_dir || !*pw.pw_dir)
+        return QString();
+    return QFile::decodeName(pw.pw_dir);
+}
+
+// Whether the deepest folder of Home that is there is the user's own; else
+// that folder and its owner.
+bool ownHome(const QString &Home, QString *Folder = nullptr, uid_t *Owner = nullptr)
+{
+    if (!QDir::isAbsolutePath(Home))
+        return false;
+    const QString there = DeepestFolderThere(Home);
+    struct stat st {};
+    if (there.isEmpty() || ::stat(QFile::encodeName(there).constData(), &st) != 0)
+        return false;
+    if (Folder)
+        *Folder = there;
+    if (Owner)
+        *Owner = st.st_uid;
+    return st.st_uid == ::geteuid();
+}
+
+// Whether the program takes the file at a name of Row as the user's own:
+// the records, the word base and what it reads back as the user's.
+bool takenAsUsers(const TProgramNameRow &Row)
+{
+    switch (Row.Id) {
+    case TProgramName::Records:
+    case TProgramName::WordBase:
+    case TProgramName::Groups:
+    case TProgramName::SysOpSet:
+    case TProgramName::MpOpSet:
+    case TProgramName::LegacySysOp:
+    case TProgramName::WindowPositions:
+    case TProgramName::Version:
+    case TProgramName::SearchHistory:
+    case TProgramName::MachineId:
+    case TProgramName::DateList:
+    case TProgramName::GoogleDriveSignIn:
+    case TProgramName::OneDriveSignIn:
+    case TProgramName::DropBoxSignIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether what St describes at a name of Row is another user's: the
+// records and the word base only as the user's, the rest as root's too.
+bool foreignAt(const TProgramNameRow &Row, const struct stat &St)
+{
+    if (Row.Id == TProgramName::Records || Row.Id == TProgramName::WordBase)
+        return St.st_uid != ::geteuid();
+    return !OwnStep(St.st_uid);
+}
+
+// Another user's entry at a name in the folder open at Fd that the program
+// takes as the user's (Where: which of its folders this is): its name and
+// owner. Listed where the user may list it, else each such name looked at.
+bool foreignFileIn(int Fd, TNameFolder Where, QString &Name, uid_t &Owner)
+{
+    const auto check = [&](const QByteArray &Entry) {
+        const QString name = QFile::decodeName(Entry);
+        const TProgramNameRow *row = ProgramNameRowOf(Where, name);
+        struct stat st {};
+        if (!row || !takenAsUsers(*row) || ::fstatat(Fd, Entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !foreignAt(*row, st))
+            return false;
+        Name = name;
+        Owner = st.st_uid;
+        return true;
+    };
+    const int listFd = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd >= 0) {
+        DIR *dir = ::fdopendir(listFd);
+        if (!dir) {
+            ::close(listFd);
+        } else {
+            bool found = false;
+            while (const dirent *e = ::readdir(dir))
+                if (check(QByteArray(e->d_name)) && (found = true))
+                    break;
+            ::closedir(dir);
+            return found;
+        }
+    }
+    // A folder the user may write but not list: the program's names in it.
+    for (const TProgramNameRow &row : ProgramNameRows()) {
+        if (!(row.Folders & Where) || !takenAsUsers(row) || std::strchr(row.Pattern, '*'))
+            continue;
+        const QByteArray pattern(row.Pattern);
+        const int numbers = pattern.contains('#') ? 6 : 1;
+        for (int n = 0; n < numbers; ++n)
+            if (check(QByteArray(pattern).replace('#', QByteArray::number(n))))
+                return true;
+    }
+    return false;
+}
+
+// The records at In (a folder's name and "/", or nothing: the folder
+// itself) in the folder open at DirFd, looked at without opening them.
+void seeRecords(int DirFd, const QByteArray &In, TFolderFact &F)
+{
+    const QByteArray records = QFile::encodeName(ProgramFileName(TProgramName::Records));
+    struct stat st {};
+    F.Records = UsersOwnFileAt(DirFd, QByteArray(In + records).constData(), &st);
+    F.RecordsMark = F.Records ? QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino)) : QString();
+    F.RecordsMissing = ::fstatat(DirFd, QByteArray(In + records).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    const QByteArray kept = QFile::encodeName(ProgramFileName(TProgramName::RestoreKept)) + '/' + records;
+    F.KeptRecords = UsersOwnFileAt(DirFd, QByteArray(In + kept).constData());
+}
+
+// What the folder held as Held (Name in the folder open at DirFd) is.
+TFolderFact heldFact(const TFolder &Held, int DirFd, int Index)
+{
+    TFolderFact f;
+    const QByteArray name(UserFolderNames[size_t(Index)]);
+    if (!Held.IsOpen()) {
+        struct stat link {};
+        if (Held.LinkRefused()) {
+            // Whoever's link it is: another user's, root's, or the user's
+            // own whose way others may change.
+            f.Stands = TFolderFact::Link;
+            f.LinkOwner = ::fstatat(DirFd, name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 ? link.st_uid : 0;
+            f.Way.Folder = Held.LinkWayOpen();
+        } else {
+            f.Stands = TFolderFact::NotMade;
+            f.Error = Held.Error();
+        }
+        return f;
+    }
+    f.Stands = TFolderFact::Held;
+    struct stat st {};
+    f.Own = ::fstat(Held.Fd(), &st) == 0 && st.st_uid == ::geteuid();
+    f.Way = OpenWayOf(Held, TJudged::HoldsAndMade, TWhoElse::MayAdd);
+    f.Writable = ::faccessat(Held.Fd(), ".", W_OK | X_OK, 0) == 0;
+    seeRecords(Held.Fd(), QByteArray(), f);
+    foreignFileIn(Held.Fd(), kFolderBits[Index], f.ForeignFile, f.ForeignOwner);
+    return f;
+}
+
+// Name in the folder open at DirFd, looked at without opening it: a folder
+// (its owner, and who else may make an entry in it by its mode), and the
+// records in it where it is the documents folder.
+TFolderFact seenFact(int DirFd, int Index, const QString &Path)
+{
+    TFolderFact f;
+    const QByteArray name(UserFolderNames[size_t(Index)]);
+    struct stat st {};
+    if (::fstatat(DirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return f;
+    f.Stands = TFolderFact::Seen;
+    f.Own = st.st_uid == ::geteuid();
+    f.Way.By = WhoElseMayAdd(st);
+    f.Way.Adds = true;
+    f.Way.Folder = Path;
+    f.Way.FolderOwner = st.st_uid;
+    f.Way.Sticky = st.st_mode & S_ISVTX;
+    if (Index == 0)
+        seeRecords(DirFd, name + '/', f);
+    return f;
+}
+
+// The folders beside the program: of the owner's, each made where missing
+// and held; of another user's, only looked at.
+void gatherBeside(TFolderFacts &F, bool Hold)
+{
+    const TFolder program = Hold ? TFolder::Hold(F.Program) : TFolder();
+    struct stat st {};
+    F.Owner = program.IsOpen() && ::fstat(program.Fd(), &st) == 0 && st.st_uid == ::geteuid();
+    if (!program.IsOpen())
+        return;
+    // What lets another user change all that the program folder holds.
+    F.Above = OpenWayOf(program, TJudged::Holds);
+    for (int i = 0; i < 3; ++i) {
+        const QString path = folderOf(F.Program, i);
+        TFolderFact &f = F.Beside[size_t(i)];
+        if (!F.Owner) {
+            f = seenFact(program.Fd(), i, path);
+            continue;
+        }
+        const char *name = UserFolderNames[size_t(i)];
+        struct stat at {};
+        // Made where nothing stands, the owner's write bit only.
+        if (::fstatat(program.Fd(), name, &at, AT_SYMLINK_NOFOLLOW) != 0 &&
+            (errno != ENOENT || (::mkdirat(program.Fd(), name, 0755) != 0 && errno != EEXIST))) {
+            f.Stands = TFolderFact::NotMade;
+            f.Error = errno;
+            continue;
+        }
+        f = heldFact(ProgramFolder(path), program.Fd(), i);
+    }
+}
+
+// The data folder's, made where missing and held where InData marks them;
+// the others only looked at, for the user's other records and archives.
+void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
+{
+    const bool any = InData[0] || InData[1] || InData[2];
+    if (any)
+        MakeOwnFolder(F.Data);
+    const TFolder data = TFolder::Hold(F.Data);
+    if (data.LinkRefused()) {
+        struct stat link {};
+        F.DataLink = F.Data;
+        F.DataLinkOwner = ::lstat(QFile::encodeName(F.Data.chopped(1)).constData(), &link) == 0 ? link.st_uid : 0;
+        F.DataLinkWay = data.LinkWayOpen();
+        return;
+    }
+    if (!data.IsOpen())
+        return;
+    F.DataWay = OpenWayOf(data, TJudged::HoldsAndMade, TWhoElse::MayAdd);
+    for (int i = 0; i < 3; ++i) {
+        TFolderFact &f = F.InData[size_t(i)];
+        const char *name = UserFolderNames[size_t(i)];
+        if (!InData[size_t(i)]) {
+            // Only the records and the backup folder of the other place count.
+            if (i == 1)
+                continue;
+            f = seenFact(data.Fd(), i, folderOf(F.Data, i));
+            if (f.Stands == TFolderFact::Seen && i == 2)
+                f.Way = OpenWayOf(data.Sub(QLatin1String(name), true), TJudged::HoldsAndMade, TWhoElse::MayAdd);
+            continue;
+        }
+        if (!F.DataWay && ::mkdirat(data.Fd(), name, 0755) != 0 && errno != EEXIST) {
+            f.Stands = TFolderFact::NotMade;
+            f.Error = errno;
+            continue;
+        }
+        f = heldFact(ProgramFolder(folderOf(F.Data, i)), data.Fd(), i);
+    }
+}
+// The names of the users and groups F speaks of, for its words.
+void nameEveryone(TFolderFacts &F)
+{
+    const auto user = [&F](uid_t Uid) {
+        const QString name = UserName(Uid);
+        if (name != QString::number(Uid))
+            F.UserNames.insert(Uid, name);
+    };
+    const auto way = [&](const TOpenWay &Way) {
+        user(Way.User);
+        const QString group = GroupName(Way.Group);
+        if (group != QString::number(Way.Group))
+            F.GroupNames.insert(Way.Group, group);
+    };
+    way(F.Above);
+    way(F.DataWay);
+    user(F.NoDataOwner);
+    user(F.DataLinkOwner);
+    for (const auto *facts : {&F.Beside, &F.InData})
+        for (const TFolderFact &f : *facts) {
+            way(f.Way);
+            user(f.LinkOwner);
+            user(f.ForeignOwner);
+        }
+}
+} // namespace
+
+QList<TDataPlace> UserDataPlaces()
+{
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString app = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    QList<TDataPlace> places;
+    if (!app.isEmpty())
+        places << TDataPlace{QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath(), app};
+    const QString home = passwdHome();
+    if (!home.isEmpty() && app.startsWith(generic))
+        places << TDataPlace{home, QDir::cleanPath(home + QStringLiteral("/.local/share/") + app.mid(generic.size()))};
+    return places;
+}
+
+QString UsersOwnHome()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (ownHome(home))
+        return QDir::cleanPath(home);
+    const QString passwd = passwdHome();
+    return ownHome(passwd) ? QDir::cleanPath(passwd) : QString();
+}
+
+QString InUsersOwnHome(const QString &Path)
+{
+    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    const QString path = QDir::cleanPath(Path);
+    if (home.isEmpty() || home == QStringLiteral("/") || !(path == home || path.startsWith(home + u'/')))
+        return Path;
+    const QString own = UsersOwnHome();
+    return own.isEmpty() ? QString() : own == home ? Path : own + path.mid(home.size());
+}
+
+TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
+{
+    TFolderFacts f;
+    f.User = ::geteuid();
+    f.Program = SlashedFolder(In.Program);
+    f.Installed = In.Installed;
+    f.ProgramThere = !f.Program.isEmpty() && QFileInfo(f.Program).isDir();
+    // The first place whose home is the user's own.
+    for (const TDataPlace &p : In.Places) {
+        if (ownHome(p.Home, &f.NoData, &f.NoDataOwner)) {
+            f.Data = SlashedFolder(p.Data);
+            f.NoData.clear();
+            f.NoDataOwner = 0;
+            break;
+        }
+    }
+    if (f.ProgramThere) {
+        // An installed program's folder is never the user's to use.
+        gatherBeside(f, !(f.Installed && !f.Data.isEmpty()));
+        if (!f.Data.isEmpty())
+            gatherData(f, FoldersInData(f));
+    }
+    nameEveryone(f);
+    return f;
+}
