@@ -1,18 +1,20 @@
 // Documents, tmp and Backup beside a program run from its own folder, as
 // users other than root meet them. They are the program folder owner's: every
 // other user, root too, keeps all three in the own data folder, and nothing is
-// said. For the owner, one serves only where it can do its job and no other
-// user may rename or remove what it holds or has a file at a name the program
-// takes as the user's: one that another user may change (another user's, or
-// one others, a group holding other users or a user its access list names may
-// write without the sticky bit, itself or a folder on its way), a link at its
-// name, another user's records, word base or options in it, one that cannot
-// be made and one the user cannot write are passed over: the user's data
-// folder holds the user's files in folders of the user's own, the start says
-// once which folders, why and what to do, each folder named once, and what
-// the passed-over folder holds stays as it was. A folder of the user's
-// private group and a sticky folder of root's are used as ever. Where both
-// places hold records of the user's, the start names both. The user's data
+// said. For the owner, one serves only where it can do its job, no other user
+// may make an entry in it nor rename or remove what it holds, and none has a
+// file at a name the program takes as the user's: one that another user may
+// write (another user's, or one others, a group holding other users or a user
+// its access list names may write, with the sticky bit or without: the
+// sticky bit keeps no one from a name still free), one a folder on its way
+// lets others change, a link at its name, another user's records, word base,
+// options or version file in it, one that cannot be made and one the user
+// cannot write are passed over: the user's data folder holds the user's files
+// in folders of the user's own, the start says once which folders, why and
+// what to do, each folder named once, and what the passed-over folder holds
+// stays as it was. A folder of the user's private group is used as ever.
+// Where both places hold records of the user's, the start names both, with
+// the entry that brings one set's persons into the other. The user's data
 // folder is judged the same way: where another user may change it, the
 // records stay closed, and the start says why and what to do.
 #include "KeyWalk.h"
@@ -21,6 +23,7 @@
 #include "foundation/ProgramFolderPaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtSql/QSqlDatabase>
@@ -147,7 +150,12 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         {"root's Documents of the runner's private group", "daemon", kRoots, kDaemons, {"root", "daemon", 0775},
          {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "", None, nullptr, nullptr},
         {"root's Documents anyone may write, with the sticky bit", "nobody", kRoots, kNobodys, {"root", "root", 01777},
-         kNobodys, kNobodys, "", None, nullptr, nullptr},
+         kNobodys, kNobodys, "Documents", Docs, "FolderWhyOthersSticky", nullptr},
+        {"the runner's own Documents anyone may write, with the sticky bit", "nobody", kRoots, kNobodys,
+         {"nobody", "nogroup", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyOthersSticky", nullptr},
+        {"Documents whose access list lets another user write, with the sticky bit", "daemon", kRoots, kDaemons,
+         {"daemon", "daemon", 01755, "u:nobody:rwx"}, kDaemons, kDaemons, "Documents", Docs, "FolderWhyListedUserSticky",
+         "nobody"},
         {"root's Documents anyone may write but not list", "nobody", kRoots, kNobodys, {"root", "root", 0733}, kNobodys,
          kNobodys, "Documents", Docs, "FolderWhyOthers", nullptr},
         {"root's Documents with records the runner may only read", "nobody", kRoots, kNobodys, kRoots, kNobodys,
@@ -166,18 +174,19 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
          "nobody"},
         {"another user's link at Documents", "nobody", kRoots, kNobodys, {"daemon", "daemon", 0755, nullptr, TAt::Link},
          kNobodys, kNobodys, "Documents", Docs, "FolderWhyLink", "daemon"},
-        {"another user's records in a shared Documents with the sticky bit, anyone may write them", "nobody", kRoots,
-         kNobodys, {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon",
-         nullptr, true, 022, {"VadBir.sqlite", "daemon", 0666}},
-        {"another user's records in a shared Documents with the sticky bit, the runner may only read them", "nobody",
-         kRoots, kNobodys, {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile",
-         "daemon", nullptr, true, 022, {"VadBir.sqlite", "daemon", 0644}},
-        {"another user's word base in a shared Documents with the sticky bit", "nobody", kRoots, kNobodys,
-         {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr,
-         true, 022, {"VadWord.sqlite", "daemon", 0666}},
-        {"another user's options in a shared Documents with the sticky bit", "nobody", kRoots, kNobodys,
-         {"root", "root", 01777}, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr,
-         true, 022, {"SysOp0.set", "daemon", 0644}},
+        // Left from a time the folder was shared.
+        {"another user's records in the runner's Documents, anyone may write them", "nobody", kRoots, kNobodys,
+         kNobodys, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr, true, 022,
+         {"VadBir.sqlite", "daemon", 0666}},
+        {"another user's records in the runner's Documents, the runner may only read them", "nobody", kRoots,
+         kNobodys, kNobodys, kNobodys, kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr, true,
+         022, {"VadBir.sqlite", "daemon", 0644}},
+        {"another user's word base in the runner's Documents", "nobody", kRoots, kNobodys, kNobodys, kNobodys,
+         kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr, true, 022,
+         {"VadWord.sqlite", "daemon", 0666}},
+        {"another user's options in the runner's Documents", "nobody", kRoots, kNobodys, kNobodys, kNobodys,
+         kNobodys, "Documents", Docs, "FolderWhyForeignFile", "daemon", nullptr, true, 022,
+         {"SysOp0.set", "daemon", 0644}},
         {"a second user of a shared program folder", "nobody", kRoots, {"root", "root", 01777},
          {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, {"daemon", "daemon", 0755}, "Documents tmp Backup",
          Silent, nullptr, nullptr, "daemon"},
@@ -356,6 +365,76 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
     }
 }
 
+// A Documents/ in which another user may make an entry, as an earlier set-up
+// left it (root's, 1777) or the owner made it so, holding the owner's
+// records, with another user's file at a name the program takes as the
+// user's or without: passed over for the owner's data folder, where a new
+// set is made, and said once naming the folder and why, what to do, and the
+// owner's records left there with the entry that brings them across; nothing
+// there is changed.
+TEST(AppPassedOverFolders, ASharedStickyDocumentsIsPassedOverItsRecordsNamedForTheImport)
+{
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody") || !::getpwnam("daemon"))
+        GTEST_SKIP() << "needs root to play the users nobody and daemon";
+    struct TCase {
+        const char *What;
+        const char *DocsOwner;
+        const char *Planted; // another user's file there ("" none)
+        const char *Todo;
+    } cases[] = {
+        {"root's, nothing else there", "root", "", "FolderTodoAddKeep"},
+        {"root's, another user's ver.txt beside the records", "root", "ver.txt", "FolderTodoAddKeep"},
+        {"root's, another user's options beside the records", "root", "SysOp0.set", "FolderTodoAddKeep"},
+        {"the owner's own made so", "nobody", "", "FolderTodoAddOwn"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const apptest::TChildFolders folders;
+        const QString whole = apptest::keepFirstPersons(3);
+        ASSERT_FALSE(whole.isEmpty());
+        const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
+        const QString docs = program + QStringLiteral("Documents/");
+        const QString home = folders.home.path();
+        const QString data = apptest::dataFolderOf(home) + QStringLiteral("Documents/");
+        for (const QString &d : {program, home})
+            ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
+        const passwd *owner = ::getpwnam(c.DocsOwner);
+        ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), owner->pw_uid, owner->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 01777), 0);
+        if (*c.Planted) {
+            const QString planted = docs + QLatin1String(c.Planted);
+            if (planted.endsWith(QStringLiteral(".set")))
+                TSysOp().SaveToFile(planted);
+            else
+                ASSERT_TRUE(testutil::writeFile(planted, "4.0\n"));
+            ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 1, 1), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0644), 0);
+        }
+        const QMap<QString, QString> before = apptest::folderState(docs);
+        const int lang = TSysOp().LangID;
+        const QString records = QDir::toNativeSeparators(docs + QStringLiteral("VadBir.sqlite"));
+        const QString why = apptest::textIn(lang, "FolderWhyOthersSticky", {QDir::toNativeSeparators(docs)});
+        const QString todo = apptest::textIn(lang, c.Todo, {QStringLiteral("o-t,go-w")});
+        const QString way = apptest::textIn(lang, "OtherRecordsWay",
+                                            {apptest::textIn(lang, "BirDB", {}), apptest::textIn(lang, "MenuBirImport", {})});
+        const QString newSet =
+            apptest::textIn(lang, "RecordsNewSet", {QDir::toNativeSeparators(data + QStringLiteral("VadBir.sqlite")), records, way});
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run ? "the next start" : "the first start");
+            apptest::TProgramChild child(folders.program, home, 2, true);
+            child.run();
+            const QString said = child.err();
+            EXPECT_TRUE(child.endedWell()) << said.toStdString();
+            // A new set in the owner's data folder; the shared one untouched.
+            EXPECT_EQ(child.paintedPersons(), 30) << said.toStdString();
+            EXPECT_EQ(apptest::ownerOf(data + QStringLiteral("VadBir.sqlite")), long(::getpwnam("nobody")->pw_uid));
+            EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(docs)), "");
+            for (const QString &words : {why, todo, newSet})
+                EXPECT_EQ(said.count(words), run ? 0 : 1) << said.toStdString() << "\nexpected: " << words.toStdString();
+        }
+    }
+}
+
 // No record of the user's out of sight: wherever the folder beside the
 // program and the data folder both hold records of the user's own, the start
 // says which set is in use and names the other, once, whatever was kept of
@@ -387,19 +466,26 @@ TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
         EXPECT_TRUE(child.endedWell()) << Said.toStdString();
         return child.paintedPersons();
     };
-    const auto twoSets = [&](const QString &InUse, const QString &Other) {
-        return apptest::textIn(lang, "RecordsTwoSets",
-                               {QDir::toNativeSeparators(InUse + QStringLiteral("VadBir.sqlite")),
-                                QDir::toNativeSeparators(Other + QStringLiteral("VadBir.sqlite")),
-                                apptest::textIn(lang, "PartMenuRestore", {})});
+    // Both files named, and the way to the entry that brings the other
+    // set's persons across, as the records screen's menu shows it.
+    const auto sets = [&](const char *Key, const QString &InUse, const QString &Other) {
+        const QString other = QDir::toNativeSeparators(Other + QStringLiteral("VadBir.sqlite"));
+        return apptest::textIn(lang, Key,
+                               {QDir::toNativeSeparators(InUse + QStringLiteral("VadBir.sqlite")), other,
+                                apptest::textIn(lang, "OtherRecordsWay",
+                                                {apptest::textIn(lang, "BirDB", {}), apptest::textIn(lang, "MenuBirImport", {})})});
     };
+    const auto twoSets = [&](const QString &InUse, const QString &Other) { return sets("RecordsTwoSets", InUse, Other); };
+    const auto newSet = [&](const QString &InUse, const QString &Other) { return sets("RecordsNewSet", InUse, Other); };
     QString words;
-    // Passed over (anyone may write it): a set of the user's in the data
-    // folder, and a person saved there, as the last version left it.
+    // Passed over (anyone may write it): a new set of the user's in the data
+    // folder, and a person saved there.
     ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0777), 0);
     EXPECT_EQ(start(folders.program, words), 30);
-    // The folder beside the program's set, the user's own too, named.
-    EXPECT_EQ(words.count(twoSets(data, docs)), 1) << words.toStdString();
+    // Said as a new set made there, the folder beside the program's set, the
+    // user's own too, named; not as two sets the user made.
+    EXPECT_EQ(words.count(newSet(data, docs)), 1) << words.toStdString();
+    EXPECT_EQ(words.count(twoSets(data, docs)), 0) << words.toStdString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("PassedOverSave"));
         db.setDatabaseName(data + QStringLiteral("VadBir.sqlite"));
@@ -431,6 +517,17 @@ TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), program, copy}), 0);
     EXPECT_EQ(start(copy, words), 3);
     EXPECT_EQ(words.count(twoSets(copy + QStringLiteral("Documents/"), data)), 1) << words.toStdString();
+    // A fresh unpacked copy: its first start makes a new set there and says
+    // just that, once.
+    const QString fresh = QFileInfo(folders.base.path()).canonicalFilePath() + QStringLiteral("/fresh/");
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(fresh));
+    apptest::TProgramChild::giveToNobody(fresh);
+    EXPECT_EQ(start(fresh, words), 30);
+    EXPECT_EQ(words.count(newSet(fresh + QStringLiteral("Documents/"), data)), 1) << words.toStdString();
+    EXPECT_EQ(words.count(twoSets(fresh + QStringLiteral("Documents/"), data)), 0) << words.toStdString();
+    EXPECT_EQ(start(fresh, words), 30);
+    EXPECT_EQ(words.count(QDir::toNativeSeparators(data)), 0) << words.toStdString();
     // The other set gone: nothing to say.
     ASSERT_TRUE(QFile::rename(data + QStringLiteral("VadBir.sqlite"), home + QStringLiteral("/VadBir.sqlite")));
     ASSERT_TRUE(QFile::remove(said));
@@ -562,4 +659,111 @@ TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
         f.reset();
         keywalk::resetTextSize();
     }
+}
+
+// A start whose HOME is another user's (root by sudo -E): the program makes
+// nothing in that home. The home the password database gives the user
+// serves the user's data folder and pictures instead; where that one is not
+// the user's either, the data folder stays closed and the start says why.
+namespace homenotown {
+
+// What under Dir (itself too) belongs to Uid.
+QStringList ownedBy(const QString &Dir, uid_t Uid)
+{
+    QStringList found;
+    if (apptest::ownerOf(Dir) == long(Uid))
+        found << Dir;
+    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (apptest::ownerOf(path) == long(Uid))
+            found << path;
+    }
+    return found;
+}
+
+// Whether this machine lets root mount in a namespace of its own.
+bool canMountPrivately()
+{
+    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("mount"),
+                                                         QStringLiteral("--bind"), QStringLiteral("/"), QStringLiteral("/mnt")}) == 0;
+}
+
+} // namespace homenotown
+
+// Root with another user's HOME and no ~/.local there: root's data folder
+// lies in root's own home (here a folder of the test's, mounted over it for
+// the child alone), nothing of root's appears in the other user's home, and
+// that user's next start makes its own data folder there.
+TEST(AppHomeNotOwn, RootWithAnotherUsersHomeLeavesNothingOfRootsThere)
+{
+    const passwd *root = ::getpwuid(0);
+    const QString rootsHome = root ? QFile::decodeName(root->pw_dir) : QString();
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t nobodyUid = nobody ? nobody->pw_uid : 0;
+    if (!apptest::runningAsRoot() || !nobody || rootsHome.isEmpty() || !::getpwnam("daemon") || !homenotown::canMountPrivately())
+        GTEST_SKIP() << "needs root, Debian's users nobody and daemon, and a mount namespace of the test's own";
+    const apptest::TChildFolders folders;
+    // daemon's program folder: root and nobody keep all three folders in their own data folders.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), folders.program}), 0);
+    const QString home = folders.home.path();
+    QTemporaryDir ownHome;
+    ASSERT_TRUE(ownHome.isValid());
+    {
+        apptest::TProgramChild child(folders.program, home, 2);
+        child.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), ownHome.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(QDir().mkpath(ownHome.filePath(QStringLiteral("run"))));
+        ASSERT_EQ(::chmod(QFile::encodeName(ownHome.filePath(QStringLiteral("run"))).constData(), 0700), 0);
+        apptest::TProgramChild::ownByNobody(home);
+        // sudo -E: the other user's home, and nothing of it made yet.
+        ASSERT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local")));
+        child.setWrapper({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"),
+                          QStringLiteral("-c"), QStringLiteral("mount --bind \"$0\" \"$1\" && shift && exec \"$@\""),
+                          ownHome.path(), rootsHome});
+        child.run();
+        const std::string said = child.err().toStdString();
+        ASSERT_TRUE(child.endedWell()) << said;
+        EXPECT_EQ(child.paintedPersons(), 30) << said;
+        EXPECT_EQ(homenotown::ownedBy(home, 0), QStringList()) << said;
+        EXPECT_TRUE(QFileInfo::exists(apptest::dataFolderOf(ownHome.path()) + QStringLiteral("Documents/VadBir.sqlite"))) << said;
+    }
+    // The other user's next start: its own data folder, made there.
+    apptest::TProgramChild child(folders.program, home, 2, true);
+    child.run();
+    ASSERT_TRUE(child.endedWell()) << child.err().toStdString();
+    EXPECT_EQ(child.paintedPersons(), 30) << child.err().toStdString();
+    const QString data = apptest::dataFolderOf(home);
+    for (const QString &f : QStringList{data, data + QStringLiteral("Documents/"), data + QStringLiteral("Documents/VadBir.sqlite")})
+        EXPECT_EQ(apptest::ownerOf(f), long(nobodyUid)) << f.toStdString();
+}
+
+// A user whose HOME is another user's and whose home in the password
+// database is not the user's either (daemon's is root's /usr/sbin): no data
+// folder, nothing made in either home, and the start says why.
+TEST(AppHomeNotOwn, NoHomeOfTheUsersOwnKeepsTheDataFolderClosedAndSaysWhy)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const passwd *daemonUser = ::getpwnam("daemon");
+    if (!apptest::runningAsRoot() || !nobody || !daemonUser)
+        GTEST_SKIP() << "needs root and Debian's users nobody and daemon";
+    const QString daemonHome = QDir::cleanPath(QFile::decodeName(daemonUser->pw_dir));
+    struct stat st {};
+    if (::stat(QFile::encodeName(daemonHome).constData(), &st) != 0 || st.st_uid == daemonUser->pw_uid)
+        GTEST_SKIP() << "daemon's home is daemon's here";
+    const apptest::TChildFolders folders;
+    apptest::TProgramChild::ownByNobody(folders.program);
+    const QString home = folders.home.path();
+    apptest::TProgramChild child(folders.program, home, 2);
+    apptest::TProgramChild::ownByNobody(home);
+    child.setWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=daemon"), QStringLiteral("--regid=daemon"),
+                      QStringLiteral("--clear-groups")});
+    child.run();
+    const std::string said = child.err().toStdString();
+    EXPECT_TRUE(child.endedWell()) << said;
+    EXPECT_EQ(homenotown::ownedBy(home, daemonUser->pw_uid), QStringList()) << said;
+    const int lang = TSysOp().LangID;
+    for (const QString &words :
+         {apptest::textIn(lang, "DataFolderNotOwnWhy", {QDir::toNativeSeparators(daemonHome + u'/'), UserName(st.st_uid)}),
+          apptest::textIn(lang, "UserDataFolderNone", {})})
+        EXPECT_EQ(child.err().count(words), 1) << said << "\nexpected: " << words.toStdString();
 }

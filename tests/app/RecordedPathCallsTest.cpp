@@ -1431,4 +1431,97 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
         EXPECT_FALSE(QFileInfo::exists(program + u'/' + QLatin1String(gone))) << gone << " stayed";
 }
 
+// ---- a start of a user who does not own the program folder ----
+
+// The path an open names: its string, after the folder its descriptor
+// argument leads to where it is relative.
+QByteArray openedPath(const TCall &C)
+{
+    const qsizetype at = C.Name == "open" || C.Name == "creat" ? 0 : 1;
+    if (C.Args.size() <= at || C.Args[at].Kind != TArg::String)
+        return {};
+    QByteArray path = C.Args[at].Text;
+    if (!path.startsWith('/') && at == 1 && C.Args[0].Kind == TArg::Fd)
+        path = C.Args[0].Text + '/' + path;
+    return cleanPath(path);
+}
+
+// The program's real start and close as the user nobody in a program folder
+// another user owns, whose Documents/, tmp/ and Backup/ hold that user's
+// files and, in Documents/, a records file of nobody's own an earlier
+// version left there: the start opens nothing under those folders (what
+// stands there is looked at from the program folder), names nobody's
+// records there as the other set, and changes nothing of the owner's.
+TEST(RecordedPathCallsStart, ANonOwnersStartOpensNothingOfTheOwners)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "needs root to play two users";
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable()) << "no strace to record with";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t user = nobody->pw_uid;
+    const gid_t group = nobody->pw_gid;
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(own.path()).constData(), 0755), 0);
+    const QString program = QFileInfo(own.path()).canonicalFilePath() + QStringLiteral("/program"),
+                  home = own.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
+    const struct {
+        const char *Path;
+        bool Folder;
+        bool Users; // the starting user's, else the owner's
+    } scene[] = {
+        {"", true, false},
+        {"Documents", true, false},
+        {"Documents/SysOp0.set", false, false},
+        {"Documents/ver.txt", false, false},
+        {"Documents/VadBir.sqlite", false, true},
+        {"tmp", true, false},
+        {"tmp/about.htm", false, false},
+        {"Backup", true, false},
+        {"Backup/earlier.zip", false, false},
+    };
+    for (const auto &e : scene) {
+        const QString path = program + u'/' + QLatin1String(e.Path);
+        if (e.Folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(testutil::writeFile(path, e.Users ? QByteArray("the user's") : QByteArray("the owner's")));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), e.Folder ? 0755 : 0644), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), e.Users ? user : kOtherUid, e.Users ? group : kOtherUid), 0);
+    }
+    for (const QString &d : QStringList{home, home + QStringLiteral("/run"), home + QStringLiteral("/temp")}) {
+        ASSERT_TRUE(QDir().mkpath(d));
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(d).constData(), user, group), 0);
+    }
+    const QMap<QString, QString> owners = stateOf(program, kOtherUid);
+
+    TTraced run{{program + QStringLiteral("/velmora")}, childEnvironment(home, home + QStringLiteral("/temp")), home,
+                QStringLiteral("nobody")};
+    run.Env.insert(QStringLiteral("VELMORA_EXIT_AFTER_PAINT"), QStringLiteral("2"));
+    const QString log = own.filePath(QStringLiteral("calls.log"));
+    QString said;
+    int code = -1;
+    ASSERT_NO_FATAL_FAILURE(traceRun(run, log, allKinds(), false, said, code));
+    ASSERT_EQ(code, 0) << said.right(4000).toStdString();
+    ASSERT_TRUE(said.contains(QLatin1String("velmora: painted"))) << said.right(4000).toStdString();
+
+    QStringList opened;
+    for (const TCall &c : readLog(testutil::readFile(log))) {
+        if (!kOpens.contains(c.Name))
+            continue;
+        const QByteArray path = c.Result >= 0 && !c.ResultPath.isEmpty() ? c.ResultPath : openedPath(c);
+        for (const char *d : {"Documents", "tmp", "Backup"})
+            if (inside(path, QFile::encodeName(program) + '/' + d) || inside(openedPath(c), QFile::encodeName(program) + '/' + d))
+                opened << QString::fromUtf8(c.Line);
+    }
+    EXPECT_EQ(opened, QStringList()) << "opened under the owner's folders";
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(program + QStringLiteral("/Documents/VadBir.sqlite"))))
+        << "the user's records there are not named\n" << said.right(4000).toStdString();
+    EXPECT_EQ(apptest::folderChanges(owners, stateOf(program, kOtherUid)), std::string()) << "the owner's files changed";
+}
+
 } // namespace pathcalls

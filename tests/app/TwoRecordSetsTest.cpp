@@ -12,10 +12,13 @@
 #include "app/BirExport.h"
 #include "core/RestoreJournal.h"
 #include "foundation/ProgramFolderPaths.h"
+#include "foundation/Public.h"
+#include "foundation/UserFoldersSaid.h"
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -121,7 +124,8 @@ protected:
 TEST_F(AppTwoRecordSets, TheRecordsScreenNamesBothSetsWhileBothStand)
 {
     const QString line = VadFormat(Translate(QStringLiteral("RecordsShownOfTwo")),
-                                   {shown(DocPath + QStringLiteral("VadBir.sqlite")), shown(otherDocs + QStringLiteral("VadBir.sqlite"))});
+                                   {shown(DocPath + QStringLiteral("VadBir.sqlite")), shown(otherDocs + QStringLiteral("VadBir.sqlite")),
+                                    Translate(QStringLiteral("MenuBirImport"))});
     auto f = recordsScreen();
     EXPECT_TRUE(f->RecordsSetLabel->isVisible());
     EXPECT_EQ(f->RecordsSetLabel->text(), line);
@@ -149,6 +153,102 @@ TEST_F(AppTwoRecordSets, TheRecordsScreenNamesBothSetsWhileBothStand)
         EXPECT_TRUE(f->RecordsSetLabel->text().isEmpty());
         f->Close();
     }
+}
+
+// The start's notice and the records screen name the entry that brings the
+// other set's persons across as the menu shows it, in both scripts and in
+// English: the records screen's "+" opened by keys holds the line they name,
+// and that line, chosen by keys, offers the other set.
+TEST_F(AppTwoRecordSets, TheNoticeNamesTheEntryTheRecordsScreensMenuShows)
+{
+    const int was = VadLang->LangID();
+    const auto back = qScopeGuard([&] { soft->UpdateLangID(was); });
+    const QString other = shown(otherDocs + QStringLiteral("VadBir.sqlite"));
+    for (const int lang : {0, 1, 3}) {
+        SCOPED_TRACE(lang);
+        soft->UpdateLangID(lang);
+        // A fresh program folder beside the user's records: a new set was made here.
+        const QString notice = UserFoldersNote(ChosenUserFolders());
+        EXPECT_TRUE(notice.startsWith(VadFormat(Translate(QStringLiteral("RecordsNewSet")),
+                                                {shown(DocPath + QStringLiteral("VadBir.sqlite")), other, QString()})))
+            << notice.toStdString();
+        auto f = recordsScreen();
+        const QString line = f->RecordsSetLabel->text();
+        f->BirMenuButton->setFocus();
+        QTest::keyClick(f->BirMenuButton, Qt::Key_Space);
+        ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached()) << "+ opens no menu";
+        QListWidget *rows = f->MenuFrame->MenuListView;
+        int named = -1;
+        for (int i = 0; i < rows->count(); ++i) {
+            const QString row = rows->item(i)->text();
+            if (row.isEmpty() || !notice.contains(row))
+                continue;
+            EXPECT_EQ(named, -1) << "the notice names two lines: " << row.toStdString();
+            named = i;
+            EXPECT_TRUE(line.contains(row)) << line.toStdString();
+        }
+        ASSERT_NE(named, -1) << "no line of the menu is named in: " << notice.toStdString();
+        rows->setFocus();
+        for (int i = 0; i < rows->count() && rows->currentRow() != named; ++i)
+            QTest::keyClick(rows, Qt::Key_Down);
+        ASSERT_EQ(rows->currentRow(), named);
+        QTest::keyClick(rows, Qt::Key_Return);
+        TBackupFrame *b = f->BackupFrame;
+        ASSERT_TRUE(b && b->IsAttached()) << "the line named opens nothing";
+        EXPECT_EQ(b->RestoreFileListView->findItems(VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {other}),
+                                                    Qt::MatchExactly)
+                      .size(),
+                  1);
+        QTest::keyClick(b->RestoreFileListView, Qt::Key_Escape);
+        ASSERT_TRUE(testutil::waitDetached(b));
+        f->Close();
+    }
+}
+
+// Root's Documents beside the program that anyone may write with the sticky
+// bit, holding the user's records: passed over for the data folder, whose
+// set is shown, and the records there offered for import and brought across.
+TEST_F(AppTwoRecordSets, RecordsInASharedStickyDocumentsAreOfferedForImport)
+{
+    // The set made beside the program goes to a Documents/ others may add to.
+    exec(QStringLiteral("DELETE FROM Bir"));
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Shared-1', 1)"));
+    DidIriz1 = nullptr;
+    soft.reset();
+    const QString shared = DocPath;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+    InitConstsFolders(program, dir.filePath(QStringLiteral("pics")), dir.filePath(QStringLiteral("dl")));
+    qunsetenv("XDG_DATA_HOME");
+    int k = 0;
+    for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
+        *p = saved[k++];
+    ASSERT_EQ(DocPath, otherDocs) << "the shared Documents/ serves";
+    soft = std::make_unique<TDidIriz>(1, true);
+    DidIriz1 = soft.get();
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
+    const QString records = shown(shared + QStringLiteral("VadBir.sqlite"));
+    EXPECT_TRUE(UserFoldersNote(ChosenUserFolders()).contains(records));
+
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {records});
+    auto f = recordsScreen();
+    EXPECT_TRUE(f->RecordsSetLabel->text().contains(records)) << f->RecordsSetLabel->text().toStdString();
+    QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+    ASSERT_NE(f->MenuFrame, nullptr);
+    QListWidget *rows = f->MenuFrame->MenuListView;
+    const QList<QListWidgetItem *> importRow = rows->findItems(Translate(QStringLiteral("MenuBirImport")), Qt::MatchExactly);
+    ASSERT_EQ(importRow.size(), 1);
+    ASSERT_TRUE(testutil::waitLaidOut(rows));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(importRow.first()).center());
+    TBackupFrame *b = f->BackupFrame;
+    ASSERT_TRUE(b && b->IsAttached());
+    const QList<QListWidgetItem *> found = b->RestoreFileListView->findItems(item, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    b->RestoreFileListView->setCurrentItem(found.first());
+    QTest::mouseClick(b->OkButton, Qt::LeftButton);
+    ASSERT_TRUE(testutil::waitDetached(b));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Shared-1'")), 1);
+    f->Close();
 }
 
 TEST_F(AppTwoRecordSets, BothBackupFoldersOfferTheirArchivesAndTheOtherRestores)
