@@ -107,8 +107,7 @@ QString wayTodo(const TOpenWay &Way, const TNames &N, bool Kept)
         return said("FolderTodoAcl", {shown(Way.Folder)});
     if (Way.Adds) {
         const QString mode = Way.Sticky ? QStringLiteral("o-t,go-w") : QStringLiteral("go-w");
-        return said(Way.FolderOwner == N.C.User ? "FolderTodoAddOwn" : Kept ? "FolderTodoAddKeep" : "FolderTodoAddAdmin",
-                    {shown(Way.Folder), mode});
+        return said(Way.FolderOwner == N.C.User ? "FolderTodoAddOwn" : Kept ? "FolderTodoAddKeep" : "FolderTodoAddAdmin", {mode});
     }
     return said("FolderTodoOpen", {shown(Way.Folder)});
 }
@@ -245,9 +244,8 @@ QString TwoRecordSetsWords(const TFolderChoice &C)
         return QString();
     const QString other = recordsOf(C.OtherDocs);
     // The entry that brings persons across, as the records screen's menu
-    // shows it, and the other set as the import's list names it.
-    const QString way = said("OtherRecordsWay", {Translate(QStringLiteral("BirDB")), Translate(QStringLiteral("MenuBirImport")),
-                                                 said("OtherRecordsItem", {other})});
+    // shows it.
+    const QString way = said("OtherRecordsWay", {Translate(QStringLiteral("BirDB")), Translate(QStringLiteral("MenuBirImport"))});
     return said(C.NewRecords ? "RecordsNewSet" : "RecordsTwoSets", {recordsOf(C.Docs), other, way});
 }
 

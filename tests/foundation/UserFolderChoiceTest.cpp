@@ -326,14 +326,14 @@ TEST(UserFolderChoice, TheWordsSayWhyAndWhatToDoInTheInterfacesLanguage)
     const TCase cases[] = {
         {"root's Documents 1777", docsAdders(TRenamers::Others, 0, true), 3,
          {"Other users may make entries in /srv/velmora/Documents/: its sticky bit",
-          "Only the administrator can change that (chmod o-t,go-w /srv/velmora/Documents/); you may also leave it so"},
+          "Only the administrator can change that (chmod o-t,go-w); you may also leave it so"},
          {"chmod +t"}},
         {"the owner's own Documents 1777", docsAdders(TRenamers::Others, kOwner, true), 3,
-         {"make it writable by you alone (chmod o-t,go-w /srv/velmora/Documents/)"}, {"administrator"}},
+         {"make it writable by you alone (chmod o-t,go-w)"}, {"administrator"}},
         {"the owner's own Documents 0775 of a shared group", docsAdders(TRenamers::Group, kOwner, false), 3,
-         {"which has no sticky bit", "(chmod go-w /srv/velmora/Documents/)"}, {"o-t", "chmod +t"}},
+         {"which has no sticky bit", "(chmod go-w)"}, {"o-t", "chmod +t"}},
         {"root's Documents 1777, Traditional", docsAdders(TRenamers::Others, 0, true), 0,
-         {"其他使用者可以在 /srv/velmora/Documents/ 裡新增項目：", "只有系統管理員能改變它（chmod o-t,go-w /srv/velmora/Documents/）"},
+         {"其他使用者可以在 /srv/velmora/Documents/ 裡新增項目：", "只有系統管理員能改變它（chmod o-t,go-w）"},
          {" 只有"}},
         {"all three, English", above, 3,
          {"So /srv/velmora/Documents/, /srv/velmora/tmp/, and /srv/velmora/Backup/ are not used for your files",
@@ -374,10 +374,9 @@ TEST(UserFolderChoice, TheOtherSetIsNamedWithTheEntryThatBringsItAcross)
         const QString said = inLanguage(lang, [&] { return TwoRecordSetsWords(first); });
         const QString entry = inLanguage(lang, [] { return Translate(QStringLiteral("MenuBirImport")); });
         const QString screen = inLanguage(lang, [] { return Translate(QStringLiteral("BirDB")); });
-        const QString item = inLanguage(lang, [&] { return VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {other}); });
         const QString made = inLanguage(lang, [&] { return VadFormat(Translate(QStringLiteral("RecordsNewSet")), {inUse, other, QString()}); });
         EXPECT_TRUE(said.startsWith(made)) << said.toStdString();
-        for (const QString &named : {entry, screen, item})
+        for (const QString &named : {entry, screen})
             EXPECT_TRUE(said.contains(named)) << said.toStdString() << "\nlacks: " << named.toStdString();
         // No entry of the main menu's: the full restore is not the way.
         EXPECT_FALSE(said.contains(inLanguage(lang, [] { return Translate(QStringLiteral("PartMenuRestore")); })));
