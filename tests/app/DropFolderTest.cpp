@@ -1,9 +1,7 @@
 // A documents folder the user may write but not list: the user's own of mode
-// 0300, or root's drop folder of mode 1733 (the sticky bit keeps other users
-// from renaming the user's files there). The program, started and closed
-// there by that user (TERM, closing as the user does), writes its version and
-// saves its options as anywhere else, and says nothing of settings that could
-// not be saved.
+// 0300. The program, started and closed there by that user (TERM, closing as
+// the user does), writes its version and saves its options as anywhere else,
+// and says nothing of settings that could not be saved.
 #include "app/ProgramChild.h"
 #include "core/SoftSysOp.h"
 
@@ -25,7 +23,6 @@ TEST(AppDropFolder, TheProgramSavesItsOptionsInAFolderItMayNotList)
         mode_t mode;
     } cases[] = {
         {"the user's own folder of mode 0300", true, 0300},
-        {"root's drop folder of mode 1733", false, 01733},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

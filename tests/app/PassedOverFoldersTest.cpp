@@ -198,7 +198,7 @@ TEST(AppPassedOverFolders, AFolderThatCannotServeTheUserIsPassedOverForTheUsersD
         {"root in a user's program folder", "root", kRoots, kDaemons, kDaemons, kDaemons, kDaemons,
          "Documents tmp Backup", Silent, nullptr, nullptr, "daemon"},
         {"only root's sticky Documents in root's program folder", "nobody", kRoots, kRoots, {"root", "root", 01777},
-         kNothing, kNothing, "Documents tmp Backup", Silent, nullptr, nullptr},
+         kNothing, kNothing, "Documents tmp Backup", Silent, nullptr, nullptr, "root"},
         {"nothing beside the runner's program folder the runner may not write", "nobody", kRoots,
          {"nobody", "nogroup", 0555}, kNothing, kNothing, kNothing, "Documents tmp Backup", Program, "FolderWhyNotMade",
          nullptr, nullptr, true},
@@ -556,8 +556,9 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpen"},
         {"~/.local/share another user may write by its access list", ".local/share", 0755, "u:daemon:rwx",
          "FolderWhyListedUser", "daemon", "FolderTodoAcl"},
+        // The data folder's own folders judged by who may make an entry in them.
         {"the data folder's Documents a group holding other users may write", ".local/share/Velmora/Documents", 0775,
-         nullptr, "FolderWhyGroup", "nogroup", "FolderTodoOpen"},
+         nullptr, "FolderWhyGroup", "nogroup", "FolderTodoAddOwn"},
         {"the data folder taking another user's entry from the default access list of ~/.local/share",
          ".local/share/Velmora", 0755, nullptr, "FolderWhyMadeUser", "daemon", "FolderTodoAclInherited", ".local/share"},
         {"another user's dangling link at the data folder", ".local/share/Velmora", 0, nullptr, "FolderWhyLink", "daemon",
@@ -590,7 +591,9 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), docs}), 0);
         const int lang = TSysOp().LangID;
         const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(open + u'/'), c.Name ? QString::fromLatin1(c.Name) : QString()});
-        const QString todo = apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/'), QDir::toNativeSeparators(above)});
+        const QString todo = QLatin1String(c.Todo) == QLatin1String("FolderTodoAddOwn")
+                                 ? apptest::textIn(lang, c.Todo, {QStringLiteral("go-w")})
+                                 : apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/'), QDir::toNativeSeparators(above)});
         for (int run = 0; run < 2; ++run) {
             apptest::TProgramChild child(folders.program, home, 2, true);
             // The child's home is made over to it: the link given back to daemon.

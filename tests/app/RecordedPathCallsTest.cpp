@@ -17,9 +17,9 @@
 // environment) on a program folder of its own, under strace; the child marks
 // where the recording starts (after the files the operation needs were laid
 // out), where the operation starts, where the close starts and where it
-// ends. The program's own start runs too, as another user (nobody) in a
-// shared program folder with the sticky bit, beside another user's files:
-// from the moment it holds each folder. With VELMORA_RECORDER_STACKS=1 a case
+// ends. The program's own start runs too, as the user nobody whose program
+// folder's Documents/, tmp/ and Backup/ are shared with the sticky bit,
+// beside another user's files: from the moment it holds each folder. With VELMORA_RECORDER_STACKS=1 a case
 // that breaks the rules is recorded once more, its offending kinds of calls
 // with their stacks (strace -k), to tell where the program made them.
 #include "BackupTestUtil.h"
@@ -1086,7 +1086,7 @@ TEST(RecordedPathCallsChild, Run)
 void PrintTo(const TCase &C, std::ostream *Out) { *Out << C.Name; }
 
 // The program's own start and close as another user, recorded whole.
-constexpr char kStartCase[] = "the start and the close, as nobody in a shared sticky folder";
+constexpr char kStartCase[] = "the start and the close, as nobody beside a shared sticky folder";
 
 // No call of the record Found breaks the rules.
 void expectNone(const QString &Case, const QStringList &Found)
@@ -1258,7 +1258,7 @@ TEST(RecordedPathCallsRecorder, FindsEachByNameCallPlanted)
     EXPECT_EQ(planted.size(), expected.size()) << planted.join(u'\n').toStdString();
 }
 
-// ---- the program's own start, as another user in a shared sticky folder ----
+// ---- the program's own start, beside shared sticky folders ----
 
 constexpr uid_t kOtherUid = 4244; // another user of the machine
 
@@ -1333,13 +1333,13 @@ QMap<QString, QString> stateOf(const QString &Dir, uid_t Uid)
 // The program's real start and close (main(): its lock, the sweeps of its
 // work folders, the key it listens by), as the user nobody, in nobody's
 // program folder whose Documents/, tmp/ and Backup/ are root's, shared with
-// the sticky bit, beside another user's files: a lock the user may not remove
-// (so the lock goes to the runtime folder), work folders and names the
-// sweeps look at, links to a private folder of the user's. Nothing of the
-// other user's changes, nothing of the user's private folder is reached, the
-// user's own leftovers go, and no call breaks the rules from the moment each
-// folder is held.
-TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUsersFiles)
+// the sticky bit, beside another user's files: a lock the user may not
+// remove, work folders and names the sweeps look at, links to a private
+// folder of the user's. The three are passed over for the user's data
+// folder: nothing in them changes (what the user left there included),
+// nothing of the user's private folder is reached, and no call breaks the
+// rules from the moment each folder is held.
+TEST(RecordedPathCallsStart, AsTheOwnerOfASharedStickyFolderBesideAnotherUsersFiles)
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "needs root to play two users";
@@ -1385,7 +1385,8 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
         }
         ASSERT_EQ(::lchown(path.constData(), uid, gid), 0) << path.constData();
     }
-    const QMap<QString, QString> others = stateOf(program, kOtherUid), privately = apptest::folderState(home + QStringLiteral("/private"));
+    const QMap<QString, QString> others = stateOf(program, kOtherUid), users = stateOf(program, user),
+                                 privately = apptest::folderState(home + QStringLiteral("/private"));
     ASSERT_FALSE(others.isEmpty());
 
     TTraced run{{program + QStringLiteral("/velmora")}, childEnvironment(home, home + QStringLiteral("/temp")), home,
@@ -1414,8 +1415,8 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
     }
     expectNone(QLatin1String(kStartCase), found);
 
-    // The shared folder was the user's documents folder.
-    EXPECT_EQ(apptest::ownerOf(program + QStringLiteral("/Documents/VadBir.sqlite")), long(user));
+    // The shared folders were passed over for the user's data folder.
+    EXPECT_EQ(apptest::ownerOf(home + QStringLiteral("/.local/share/Velmora/Documents/VadBir.sqlite")), long(user));
     // The lock went to the user's data folder.
     const QRegularExpression userLock(
         QStringLiteral("^%1/velmora-[0-9a-f]+\\.lock$")
@@ -1425,10 +1426,9 @@ TEST(RecordedPathCallsStart, AsAnotherUserInASharedStickyFolderBesideAnotherUser
                userLock.match(QFile::decodeName(C.ResultPath)).hasMatch();
     })) << "no lock made in the user's data folder";
     EXPECT_EQ(apptest::folderChanges(others, stateOf(program, kOtherUid)), std::string()) << "the other user's files changed";
+    EXPECT_EQ(apptest::folderChanges(users, stateOf(program, user)), std::string()) << "the passed-over folders changed";
     EXPECT_EQ(apptest::folderChanges(privately, apptest::folderState(home + QStringLiteral("/private"))), std::string())
         << "the user's private folder changed";
-    for (const char *gone : {"Documents/.velmora-write.Ab12Cd", "tmp/.velmora-write.Cd34Ef", "Backup/earlier.zip.part.Ef56Gh"})
-        EXPECT_FALSE(QFileInfo::exists(program + u'/' + QLatin1String(gone))) << gone << " stayed";
 }
 
 // ---- a start of a user who does not own the program folder ----

@@ -54,7 +54,6 @@ TEST(AppRecordsLinkNotice, ALinkRacedInAtTheRecordsIsSaidInTheInterfacesWordsNam
             ASSERT_TRUE(first.endedWell()) << first.err().toStdString();
         }
         ASSERT_TRUE(QFileInfo(dirs.docs + QStringLiteral("VadBir.sqlite")).isFile());
-        ASSERT_EQ(::chmod(QFile::encodeName(dirs.docs).constData(), 01777), 0);
         const QString privateFile = dirs.home.path() + QStringLiteral("/private.txt");
         ASSERT_TRUE(testutil::writeFile(privateFile, "the runner's own words\n"));
         ASSERT_EQ(::chmod(QFile::encodeName(privateFile).constData(), 0600), 0);

@@ -23,13 +23,6 @@ namespace {
 
 QByteArray enc(const QString &Path) { return QFile::encodeName(Path); }
 
-// A documents folder of root's that everyone may write, with the sticky bit.
-void shareDocs(const QString &Docs)
-{
-    ASSERT_EQ(::chown(enc(Docs).constData(), 0, 0), 0);
-    ASSERT_EQ(::chmod(enc(Docs).constData(), 01777), 0);
-}
-
 // A second name for File in its folder, made by root.
 void secondName(const QString &File, const QString &Docs)
 {
@@ -103,29 +96,14 @@ TEST(SideFileWords, EachFileNotTakenIsSaidAsWhatItIs)
              return TSaid{"DBSideFileSecondNameAside", {Docs + kJournal, Docs + kJournal + QStringLiteral(".unusable")}};
          },
          [](const QString &Docs) { EXPECT_EQ(links(Docs + kJournal + QStringLiteral(".unusable")), 2); }},
-        {"a second name at the records' name, the user's",
-         [](const QString &Docs) {
-             shareDocs(Docs);
-             secondName(Docs + kRecords, Docs);
-             return TSaid{"DBSecondNameAside", {Docs + kRecords, Docs + QStringLiteral("VadBir_unreadable.sqlite")}};
-         },
-         [](const QString &Docs) { EXPECT_EQ(links(Docs + QStringLiteral("VadBir_unreadable.sqlite")), 2); }},
         {"a second name at the records' name, root's: not the user's records, the folder passed over",
          [](const QString &Docs) {
-             shareDocs(Docs);
              EXPECT_EQ(::chown(enc(Docs + kRecords).constData(), 0, 0), 0);
              secondName(Docs + kRecords, Docs);
              // Said in the data folder's options: the defaults.
              return TSaid{"FolderWhyForeignFile", {Docs + kRecords, QStringLiteral("root")}, TSysOp().LangID};
          },
          [](const QString &Docs) { EXPECT_EQ(links(Docs + kRecords), 2); }},
-        {"a second name at the word base's name",
-         [](const QString &Docs) {
-             shareDocs(Docs);
-             secondName(Docs + kWord, Docs);
-             return TSaid{"DBSecondNameAside", {Docs + kWord, Docs + kWord + QStringLiteral(".unusable")}};
-         },
-         [](const QString &Docs) { EXPECT_EQ(links(Docs + kWord + QStringLiteral(".unusable")), 2); }},
         {"root's journal of a save cut short beside the records, which the user may only read",
          [](const QString &Docs) {
              rootsJournal(Docs + kRecords, "Bir");

@@ -35,7 +35,7 @@
 using apptest::TProgramChild;
 using apptest::TProgramFolder;
 
-namespace {
+namespace instanceusers {
 
 QString runningText(const QString &Docs = DocPath)
 {
@@ -108,48 +108,13 @@ void giveToNobody(const QString &Dir)
         TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
 }
 
-// The lines of a lock whose program (of this machine, this boot) has ended.
-QByteArray goneLock()
+// The user's own folder at the documents folder's lock name, not empty: the
+// lock name stuck, with no one else's entry.
+void putStuckFolder(const QString &Lock)
 {
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    gone.waitForStarted();
-    const qint64 pid = gone.processId();
-    gone.waitForFinished();
-    return QByteArray::number(pid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
-           '\n' + QSysInfo::bootUniqueId() + '\n';
-}
-
-// What another user (daemon) leaves at the documents folder's lock name.
-enum TEntry {
-    OthersPrivateFile, // a lock of that user's program: only that user's to open
-    OthersGoneLock,    // a lock of that user's, readable, whose program has ended
-    OthersLink,        // a link to a file of the user's
-    OwnStuckFolder,    // the user's own folder, not empty: no one else's entry
-};
-void putEntry(TEntry Entry, const QString &Lock, const QString &Dir)
-{
-    const uid_t daemon = ::getpwnam("daemon")->pw_uid;
-    const QByteArray lock = QFile::encodeName(Lock);
-    switch (Entry) {
-    case OthersPrivateFile:
-    case OthersGoneLock:
-        ASSERT_TRUE(testutil::writeFile(Lock, Entry == OthersGoneLock ? goneLock() : QByteArray()));
-        ASSERT_EQ(::chmod(lock.constData(), Entry == OthersGoneLock ? 0644 : 0600), 0);
-        ASSERT_EQ(::chown(lock.constData(), daemon, ::getpwnam("daemon")->pw_gid), 0);
-        break;
-    case OthersLink:
-        ASSERT_TRUE(testutil::writeFile(Dir + QStringLiteral("/target"), "keep"));
-        TProgramChild::ownByNobody(Dir + QStringLiteral("/target"));
-        ASSERT_TRUE(QFile::link(Dir + QStringLiteral("/target"), Lock));
-        ASSERT_EQ(::lchown(lock.constData(), daemon, ::getpwnam("daemon")->pw_gid), 0);
-        break;
-    case OwnStuckFolder:
-        ASSERT_TRUE(QDir().mkdir(Lock));
-        ASSERT_TRUE(testutil::writeFile(Lock + QStringLiteral("/inside"), "keep"));
-        TProgramChild::ownByNobody(Lock);
-        break;
-    }
+    ASSERT_TRUE(QDir().mkdir(Lock));
+    ASSERT_TRUE(testutil::writeFile(Lock + QStringLiteral("/inside"), "keep"));
+    TProgramChild::ownByNobody(Lock);
 }
 
 // What stands at a name, as itself: its inode and owner.
@@ -165,9 +130,7 @@ TStanding standing(const QString &Path)
 }
 
 // Whether Err names the lock file Lock: only a notice of the lock does.
-bool namesTheLock(const QString &Err, const QString &Lock) { return Err.contains(QDir::toNativeSeparators(Lock)); }
 
-} // namespace
 
 // The user (nobody) starts while another user (daemon) holds a flock: the
 // start shows the window and says nothing of a program running.
@@ -175,7 +138,7 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
 {
     if (!twoOtherUsers())
         GTEST_SKIP() << "needs root to play two other users";
-    enum TOn { Folder, KilledStartsLock, OwnLockInSharedFolder };
+    enum TOn { Folder, KilledStartsLock };
     struct TCase {
         const char *Name;
         TOn On;
@@ -185,7 +148,6 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
         {"a shared flock on the documents folder", Folder, "-s"},
         {"an exclusive flock on the documents folder", Folder, "-x"},
         {"a shared flock on the lock a killed start of the user left", KilledStartsLock, "-s"},
-        {"a lock of its own, held, in the user's documents folder everyone may write (sticky)", OwnLockInSharedFolder, "-x"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -201,9 +163,6 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
             ASSERT_TRUE(killed.running()) << killed.err().toStdString();
             killed.kill();
             ASSERT_TRUE(QFileInfo::exists(lock));
-        }
-        if (c.On == OwnLockInSharedFolder) {
-            ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 01777), 0);
         }
         TOthersFlock other(c.On == Folder ? DocPath : lock, c.Mode);
         // Where daemon may not open the lock it holds nothing.
@@ -320,29 +279,21 @@ TEST(AppSingleInstanceUsers, TheLockLiesInTheUsersDataFolderWhateverTheRuntimeFo
 
 // Two starts of the user (nobody), one with a runtime folder and one without
 // (sudo -u and su give none), each with a temporary folder of its own, on a
-// documents folder where the folder's own lock cannot be had: a sticky one of
-// root's (1777) holding another user's entry at the lock's name, which the
-// user cannot remove, or one the user may write but not list, its lock name
-// stuck. The second start is kept out and told the program runs, whichever
-// comes first; the entry is left as it was.
+// documents folder where the folder's own lock cannot be had: one the user
+// may write but not list, its lock name stuck. The second start is kept out
+// and told the program runs, whichever comes first; the entry is left as it
+// was.
 TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
 {
     if (!twoOtherUsers())
         GTEST_SKIP() << "needs root to play two other users";
-    enum TDocs { Sticky, Unlisted };
     struct TCase {
         const char *Name;
-        TDocs Docs;
-        TEntry Entry;
         bool FirstHasRuntime;
     };
     const TCase cases[] = {
-        {"sticky, another user's private lock file", Sticky, OthersPrivateFile, true},
-        {"sticky, another user's lock whose program ended", Sticky, OthersGoneLock, true},
-        {"sticky, another user's link", Sticky, OthersLink, true},
-        {"sticky, another user's link, the start without a runtime folder first", Sticky, OthersLink, false},
-        {"not listable, the lock name stuck", Unlisted, OwnStuckFolder, true},
-        {"not listable, the lock name stuck, the start without a runtime folder first", Unlisted, OwnStuckFolder, false},
+        {"not listable, the lock name stuck", true},
+        {"not listable, the lock name stuck, the start without a runtime folder first", false},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -351,16 +302,10 @@ TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
         QTemporaryDir home;
         giveToNobody(dir.path());
         const QByteArray docs = QFile::encodeName(DocPath);
-        if (c.Docs == Sticky) {
-            ASSERT_EQ(::chown(docs.constData(), 0, 0), 0);
-            ASSERT_EQ(::chmod(docs.constData(), 01777), 0);
-        }
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
-        putEntry(c.Entry, lock, dir.path());
+        putStuckFolder(lock);
         const TStanding entry = standing(lock);
-        if (c.Docs == Unlisted) {
-            ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
-        }
+        ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
         const auto child = [&](int ExitAfterPaint, bool Runtime, const char *Temp) {
             auto p = std::make_unique<TProgramChild>(dir.path(), home.path(), ExitAfterPaint, true);
             if (!Runtime)
@@ -394,57 +339,4 @@ TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
     }
 }
 
-// Another user's entry at the documents folder's lock name (a sticky folder
-// of root's keeps it there) neither stops the user's start nor asks anything
-// of the user: the start shows its window and says nothing of the lock, with
-// the user's own folders for its lock or with neither a runtime folder nor a
-// data folder that can be made; the entry and what a link leads to stay.
-TEST(AppSingleInstanceUsers, AnotherUsersEntryAtTheLockNameNeverStopsTheStart)
-{
-    if (!twoOtherUsers())
-        GTEST_SKIP() << "needs root to play two other users";
-    struct TCase {
-        const char *Name;
-        TEntry Entry;
-        bool UserFolders; // a runtime folder and a data folder of the user's
-    };
-    const TCase cases[] = {
-        {"a private lock file", OthersPrivateFile, true},
-        {"a lock whose program ended", OthersGoneLock, true},
-        {"a link", OthersLink, true},
-        {"a private lock file, no folder of the user's for its lock", OthersPrivateFile, false},
-        {"a lock whose program ended, no folder of the user's for its lock", OthersGoneLock, false},
-        {"a link, no folder of the user's for its lock", OthersLink, false},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TProgramFolder dir;
-        apptest::linkProgramInto(dir.path());
-        QTemporaryDir home;
-        giveToNobody(dir.path());
-        const QByteArray docs = QFile::encodeName(DocPath);
-        ASSERT_EQ(::chown(docs.constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(docs.constData(), 01777), 0);
-        const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
-        putEntry(c.Entry, lock, dir.path());
-        const TStanding entry = standing(lock);
-        if (!c.UserFolders) {
-            ASSERT_TRUE(testutil::writeFile(home.path() + QStringLiteral("/.local"), "no folder"));
-        }
-        TProgramChild start(dir.path(), home.path(), 2, true);
-        if (!c.UserFolders)
-            start.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
-        start.setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(home.path()));
-        start.start();
-        ASSERT_TRUE(start.finish()) << "the start hangs";
-        EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
-        EXPECT_EQ(start.paintedPersons(), 30) << start.out().toStdString() << start.err().toStdString();
-        EXPECT_FALSE(start.err().contains(runningText())) << start.err().toStdString();
-        EXPECT_FALSE(namesTheLock(start.err(), lock)) << start.err().toStdString();
-        EXPECT_EQ(standing(lock), entry);
-        QFile target(dir.path() + QStringLiteral("/target"));
-        if (target.open(QIODevice::ReadOnly)) {
-            EXPECT_EQ(target.readAll(), QByteArray("keep"));
-        }
-    }
-}
+} // namespace instanceusers

@@ -1,5 +1,6 @@
 // A program folder whose Documents/, tmp/ and Backup/ anyone may write (the
-// sticky bit on: else they are passed over), and
+// sticky bit on), made so after the start chose them (a start passes such
+// folders over), and
 // another user who renames a link over a name there at the very moment the
 // program opens it, or from the moment it first looks at it
 // (SwapLinkAtOpen.c), the link leading to a private file of the runner's that
@@ -93,7 +94,6 @@ struct TRunContext {
     QString Base;     // the test's own folder
     QString Template; // the earlier session's three folders
     std::unique_ptr<markedfiles::TMarkedFiles> Marked;
-    bool ChildAsNobody = false;
 };
 
 // A run's program folder: the earlier session's files, the three folders
@@ -291,17 +291,12 @@ bool saidThat(const QString &Said, const char *Key) { return Said.contains(Trans
 // The operations, as the user meets them.
 struct TOperation {
     const char *Name;
-    TInProcess InProcess;       // empty: the program itself runs, up and closed
+    TInProcess InProcess;
     // Whether the run swapped at nothing went as it should.
     std::function<bool(const QString &Said)> WentWell;
-    bool ArmAtClose = false;    // the program: swapped at from its close only
-    bool LegacyOptions = false; // Documents/ holds the old option file's name only
 };
 
 const TOperation kOperations[] = {
-    {"start", {}, {}},
-    {"start with old options", {}, {}, false, true},
-    {"close", {}, {}, true},
     {"backup", {{}, backup}, [](const QString &S) { return saidThat(S, "BackupOk"); }},
     {"upload to the store",
      {[](TMainForm &F, TServers &S) {
@@ -355,13 +350,8 @@ protected:
     {
         ASSERT_TRUE(base.isValid());
         ctx.Base = base.path();
-        ctx.ChildAsNobody = apptest::runningAsRoot();
         ASSERT_EQ(::chmod(QFile::encodeName(ctx.Base).constData(), 0755), 0);
         ASSERT_NO_FATAL_FAILURE(makeTemplate());
-        // The program run as the user nobody reads them as that user's own.
-        if (!GetParam().InProcess.Act && ctx.ChildAsNobody)
-            if (const passwd *runner = ::getpwnam("nobody"))
-                ctx.Marked->ownBy(runner->pw_uid, runner->pw_gid);
     }
 
     // The runner's earlier session, in-process: a start and a close, then a
@@ -418,10 +408,7 @@ protected:
         r.SwapAt = SwapAt;
         r.AtLooks = AtLooks;
         const auto privateBefore = apptest::folderState(ctx.Marked->dir);
-        if (Op.InProcess.Act)
-            inProcess(Op, r);
-        else
-            child(Op, r);
+        inProcess(Op, r);
         r.Written = apptest::folderChanges(privateBefore, apptest::folderState(ctx.Marked->dir));
         return r;
     }
@@ -452,53 +439,6 @@ protected:
         R.Leaks = markedfiles::marksUnder(folder.path(), kShared, ctx.Marked->mark);
         servers.marks(ctx.Marked->mark, R.Leaks);
         EXPECT_TRUE(guard.hosts().isEmpty()) << guard.hosts().join(u' ').toStdString();
-    }
-
-    void child(const TOperation &Op, TRun &R)
-    {
-        QTemporaryDir runDir(ctx.Base + QStringLiteral("/run-XXXXXX"));
-        ASSERT_EQ(::chmod(QFile::encodeName(runDir.path()).constData(), 0755), 0);
-        const QString program = runDir.path() + QStringLiteral("/velmora"), home = runDir.path() + QStringLiteral("/home");
-        ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(home));
-        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
-        ASSERT_NO_FATAL_FAILURE(fillProgramFolder(ctx.Template, program));
-        const QString docs = program + QStringLiteral("/Documents/");
-        if (Op.LegacyOptions) {
-            ASSERT_EQ(::rename(QFile::encodeName(docs + QStringLiteral("SysOp0.set")).constData(),
-                               QFile::encodeName(docs + QStringLiteral("SysOp.set")).constData()), 0);
-        }
-        apptest::TProgramChild c(program, home, 0, ctx.ChildAsNobody);
-        if (ctx.ChildAsNobody)
-            apptest::TProgramChild::ownByNobody(program);
-        const QString note = home + QStringLiteral("/opens.txt"), arm = home + QStringLiteral("/armed");
-        c.setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_SWAP_LINK_LIB));
-        c.setEnv(QStringLiteral("VELMORA_TEST_SWAP_LINK"),
-                 QString::fromUtf8(shimLines(ctx, program, R.SwapAt, R.AtLooks, note, false, Op.ArmAtClose ? arm : QString())));
-        struct stat was {};
-        ::lstat(QFile::encodeName(docs + QStringLiteral("ver.txt")).constData(), &was);
-        ASSERT_NO_FATAL_FAILURE(c.start());
-        // Up once the window has written its version anew; then closed as
-        // the user's session ends it (TERM).
-        const auto up = [&] {
-            struct stat st {};
-            return ::lstat(QFile::encodeName(docs + QStringLiteral("ver.txt")).constData(), &st) == 0 &&
-                   S_ISREG(st.st_mode) && st.st_ino != was.st_ino;
-        };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.finish(50) || up(); }, 120000)) << "the program neither came up nor ended";
-        if (c.running()) {
-            if (Op.ArmAtClose)
-                backuptest::writeFile(arm, "armed");
-            ::kill(pid_t(c.pid()), SIGTERM);
-        } else {
-            R.Said = QStringLiteral("(ended before its window came up)\n");
-        }
-        R.Done = c.finish(120000);
-        EXPECT_TRUE(R.Done) << R.SwapAt.join(u' ').toStdString() << ": the program did not end";
-        for (const QString &line : c.err().split(u'\n'))
-            if (!line.startsWith(QLatin1String("This plugin does not support")))
-                R.Said += line + u'\n';
-        R.Opens = readNotes(note);
-        R.Leaks = markedfiles::marksUnder(program, kShared, ctx.Marked->mark);
     }
 
     QTemporaryDir base;
