@@ -23,14 +23,19 @@ QString joined(const QStringList &Sentences)
     return Sentences.join(interfaceLang() == kEnglish ? QStringLiteral(" ") : QString());
 }
 
-// A list as the interface's language writes it ("a, b and c"; "a、b和c").
-QString listed(const QStringList &Items)
+// A list of folders as the interface's language writes lists ("a, b, and
+// c"; "a、b 和 c": the last word set apart from the paths it stands between).
+QString listed(QStringList Items)
 {
     // Japanese shows the Traditional texts, and writes its lists as they do.
     static const QLocale traditional(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
         simplified(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
         english(QLocale::English, QLocale::UnitedStates);
     const int lang = interfaceLang();
+    if (lang != kEnglish && Items.size() > 1) {
+        Items[Items.size() - 2] += u' ';
+        Items.last().prepend(u' ');
+    }
     return (lang == kEnglish ? english : lang == 1 ? simplified : traditional).createSeparatedList(Items);
 }
 

@@ -14,11 +14,15 @@ QString named(const QString &Folder, int Index)
 // user may write it (or it is the user's own documents folder holding the
 // user's records on a disk that takes no writes), and no other user's file
 // stands at a name the program takes as the user's.
+bool writableEnough(const TFolderFact &F, int Index)
+{
+    return F.Writable || (Index == 0 && F.Own && (F.Records || F.KeptRecords));
+}
+
 bool serves(const TFolderFacts &F, int Index)
 {
     const TFolderFact &f = F.Beside[size_t(Index)];
-    return !F.Above && f.Stands == TFolderFact::Held && !f.Way &&
-           (f.Writable || (Index == 0 && f.Own && (f.Records || f.KeptRecords))) && f.ForeignFile.isEmpty();
+    return !F.Above && f.Stands == TFolderFact::Held && !f.Way && writableEnough(f, Index) && f.ForeignFile.isEmpty();
 }
 
 // Why the folder beside the program at Index does not serve.
@@ -41,12 +45,12 @@ TPassedOverFolder passedOver(const TFolderFacts &F, int Index)
     } else if (f.Way) {
         p.Why = TPassedOver::Way;
         p.Way = f.Way;
-    } else if (!f.ForeignFile.isEmpty()) {
+    } else if (!writableEnough(f, Index)) {
+        p.Why = TPassedOver::NotWritable;
+    } else {
         p.Why = TPassedOver::ForeignFile;
         p.File = f.ForeignFile;
         p.FileOwner = f.ForeignOwner;
-    } else {
-        p.Why = TPassedOver::NotWritable;
     }
     return p;
 }

@@ -339,8 +339,8 @@ TEST(UserFolderChoice, TheWordsSayWhyAndWhatToDoInTheInterfacesLanguage)
          {"So /srv/velmora/Documents/, /srv/velmora/tmp/, and /srv/velmora/Backup/ are not used for your files",
           "anything in it. So"},
          {}},
-        {"all three, Traditional", above, 0, {"/srv/velmora/Documents/、/srv/velmora/tmp/和/srv/velmora/Backup/", "任何項目。因此"}, {"。 "}},
-        {"all three, Simplified", above, 1, {"/srv/velmora/Documents/、/srv/velmora/tmp/和/srv/velmora/Backup/"}, {"。 "}},
+        {"all three, Traditional", above, 0, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/", "任何項目。因此"}, {"。 "}},
+        {"all three, Simplified", above, 1, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/"}, {"。 "}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
