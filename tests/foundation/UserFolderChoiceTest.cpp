@@ -286,11 +286,14 @@ namespace choicetest {
 // The words in the language Lang, the interface's as it was afterwards.
 QString inLanguage(int Lang, const std::function<QString()> &Words)
 {
+    const bool made = !VadLang;
     VadPublicInit();
     const int was = VadLang->LangID();
     VadLang->SetLangID(Lang);
     const QString words = Words();
     VadLang->SetLangID(was);
+    if (made)
+        VadPublicDone();
     return words;
 }
 
