@@ -8,6 +8,7 @@
 #include "foundation/UserFolders.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
@@ -133,10 +134,11 @@ bool OtherRecordsStand()
     // Looked at from the folder above: the other documents folder itself
     // is opened only when the user imports from it.
     struct stat docs {};
-    const QByteArray name = QByteArrayLiteral("Documents");
+    const QByteArray name(UserFolderNames[0]);
+    const QByteArray records = name + '/' + QFile::encodeName(ProgramFileName(TProgramName::Records));
     return !gChosen.OtherDocs.isEmpty() && gOtherDocsParent.IsOpen() &&
            ::fstatat(gOtherDocsParent.Fd(), name.constData(), &docs, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(docs.st_mode) &&
-           UsersOwnFileAt(gOtherDocsParent.Fd(), QFile::encodeName(QLatin1String(name) + u'/' + ProgramFileName(TProgramName::Records)).constData());
+           UsersOwnFileAt(gOtherDocsParent.Fd(), records.constData());
 }
 
 TShownName OtherRecordsShown()
@@ -178,7 +180,9 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     in.Places = UserDataPlaces();
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
     gChosen = ChooseUserFolders(GatherFolderFacts(in));
-    gOtherDocsParent = gChosen.OtherDocs.isEmpty() ? TFolder() : TFolder::Hold(gChosen.OtherDocs.chopped(int(sizeof "Documents/") - 1));
+    gOtherDocsParent = gChosen.OtherDocs.isEmpty()
+                           ? TFolder()
+                           : TFolder::Hold(gChosen.OtherDocs.chopped(qsizetype(qstrlen(UserFolderNames[0])) + 1));
     // The data folder's that another user may change stay closed for the run.
     for (const TClosedFolders &closed : gChosen.Closed)
         for (const QString &folder : closed.Folders)
