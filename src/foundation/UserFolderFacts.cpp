@@ -261,6 +261,7 @@ void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
         f = heldFact(ProgramFolder(folderOf(F.Data, i)), data.Fd(), i);
     }
 }
+
 // The names of the users and groups F speaks of, for its words.
 void nameEveryone(TFolderFacts &F)
 {
