@@ -47,6 +47,24 @@ struct TSeen {
     QString Serial, Opened, Show, Warnings;
 };
 
+// The first language and the script words, for as long as it lives: what
+// a script's text is read with. The folders stay as the start chose them.
+class TScriptWords {
+public:
+    TScriptWords() : lang_(nullptr, QString())
+    {
+        lang_.SetLangID(0);
+        VadLang = &lang_;
+        VadConstLoadFromStr(VadConstText());
+    }
+    ~TScriptWords() { VadLang = nullptr; }
+    TScriptWords(const TScriptWords &) = delete;
+    TScriptWords &operator=(const TScriptWords &) = delete;
+
+private:
+    TVadLang lang_;
+};
+
 } // namespace scriptstate
 
 // The child: the program's start on the program folder named, then the
@@ -59,10 +77,7 @@ TEST(AppScriptStateChild, Run)
     if (spec.size() != 4)
         GTEST_SKIP() << "runs as the child of the script state test only";
     AppInit(spec[0]);
-    TVadLang lang(nullptr, QString());
-    lang.SetLangID(0);
-    VadLang = &lang;
-    VadConstLoadFromStr(VadConstText());
+    const TScriptWords words;
     QWidget window;
     window.resize(800, 600);
     TPlainFrameHost host(&window);
@@ -90,7 +105,6 @@ TEST(AppScriptStateChild, Run)
                                          .toUtf8());
     }
     FrameHost_ = nullptr;
-    VadLang = nullptr;
 }
 
 namespace scriptstate {
@@ -113,7 +127,7 @@ TSeen runAs(const char *User, const QString &Home, const QString &Program, const
                                       {{QLatin1String(kEnv), Program + u'\n' + Script + u'\n' + out + u'\n' +
                                                                  QLatin1String(Uncheck ? "uncheck" : "keep")}}));
     EXPECT_TRUE(child.waitForFinished(4 * testutil::WaitMs)) << User;
-    EXPECT_EQ(child.exitCode(), 0) << User;
+    EXPECT_EQ(child.exitCode(), 0) << User << '\n' << child.readAllStandardOutput().right(4000).toStdString();
     const QStringList lines = QString::fromUtf8(testutil::readFile(out)).split(u'\n');
     return {lines.value(0), lines.value(1), lines.value(2), lines.mid(3).join(u'\n').trimmed()};
 }
@@ -154,6 +168,7 @@ TEST(AppScriptStateUsers, EachUserKeepsTheirOwnAndTheProgramFolderStaysAsItWas)
     // The shipped script is root's, as the test program that runs it is.
     const QString script = scripts + QStringLiteral("/state.prg");
     {
+        const TScriptWords words;
         TVadProg p;
         p.LoadFromText(QString::fromUtf8(kScript));
         ASSERT_TRUE(p.SaveToFile(script, false));
