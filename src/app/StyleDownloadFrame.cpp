@@ -6,6 +6,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramAdditions.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
@@ -285,6 +286,12 @@ void TStyleDownloadFrame::OkButtonAction()
         Close();
         return;
     }
+    // Only the program folder's owner adds to it: refused before anything is fetched.
+    if (const QString refused = AdditionRefusedWords(StylePath, TAddition::Styles); !refused.isEmpty()) {
+        AniIndicatorHide();
+        MessageBoxFrameShow(refused, false);
+        return;
+    }
     const QUrl url(item.URL);
     if (!BackupStoreUrlAllowed(url)) {
         AniIndicatorHide();
@@ -326,6 +333,10 @@ void TStyleDownloadFrame::DelSBClick()
     if (row < 0 || row >= Items.size())
         return;
     const TStyleItem &item = Items[row];
+    if (const QString refused = AdditionRefusedWords(StylePath, TAddition::Styles); !refused.isEmpty()) {
+        MessageBoxFrameShow(refused, false);
+        return;
+    }
     if (!PlatformConfirm(this, VadFormat(Translate(QStringLiteral("StyleDelDlg")), {item.Name}))) {
         ModalResult = mrCancel;
         return;

@@ -50,6 +50,10 @@ constexpr TProgramNameRow kRows[] = {
     {N::WindowPositions, D, "DidIriz.pos", W::OwnInput},
     {N::Version, D, "ver.txt", W::ProgramMade},
     {N::SearchHistory, D, "WordFindHistory.txt", W::OwnInput},
+    // A report script's counters, and the entries a script's menu remembers
+    // (the name carries the script, the menu and whose script folder).
+    {N::SerialNumbers, D, "SerialNo.dat", W::OwnInput},
+    {N::ScriptMenu, D, "Menu_*.mnu", W::OwnInput},
     {N::MachineId, D, "HardwareID.dat", W::OwnInput},
     {N::Lock, D, ".velmora.lock", W::Lock},
     {N::RestoreJournal, D, "Restore.journal", W::OwnInput},

@@ -48,6 +48,8 @@ enum class TProgramName {
     WindowPositions,
     Version,
     SearchHistory,
+    SerialNumbers,
+    ScriptMenu,
     MachineId,
     Lock,
     RestoreJournal,

@@ -268,6 +268,65 @@ TEST_F(StyleDownloadScreen, RemoveDeletesOnlyPlainNames)
     EXPECT_FALSE(frame->StyleListView->item(1)->text().contains(Translate(QStringLiteral("Installed"))));
 }
 
+// Only the program folder's owner adds styles to it or removes them: for
+// another user (root, the program folder given to nobody) and in an installed
+// program, a style not installed yet is refused before anything is fetched,
+// and a removal before it is asked, each saying why in the interface's words;
+// the style folder stays as it was. A style installed already is applied.
+TEST_F(StyleDownloadScreen, OnlyTheProgramFoldersOwnerAddsOrRemovesStyles)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const QString installed = dir.filePath(QStringLiteral("share/velmora"));
+    const QString others = dir.filePath(QStringLiteral("others"));
+    const struct {
+        const char *What;
+        QString Program;
+        bool NeedsRoot;
+    } cases[] = {
+        {"another user's program folder", others, true},
+        {"an installed program", installed, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.NeedsRoot && !apptest::runningAsRoot())
+            continue;
+        StylePath = c.Program + QStringLiteral("/style/");
+        ASSERT_TRUE(QDir().mkpath(StylePath));
+        backuptest::writeFile(StylePath + QStringLiteral("Android.qss"), "QWidget{}");
+        const QString shown = QDir::toNativeSeparators(c.Program);
+        QString words = apptest::textIn(0, "StylesInstalled", {shown});
+        if (c.NeedsRoot) {
+            ASSERT_EQ(::chown(QFile::encodeName(c.Program).constData(), 65534, 65534), 0);
+            words = apptest::textIn(0, "StylesOnlyOwner", {shown, UserName(65534)});
+        }
+        servePackage(QStringLiteral("/wood.zip"), {{QStringLiteral("Wood.qss"), "QWidget{color:#123456;}"}});
+        serveList({style("Wood", "Wood.fsf", "/wood.zip"), style("Android", "Android.fsf", "/android.zip")});
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->StyleListView->count() == 2; }, 30000));
+        const auto before = apptest::folderState(c.Program);
+        asked.clear();
+
+        clickRow(0);
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(waitMessage());
+        EXPECT_EQ(message(), words);
+        dismiss();
+        EXPECT_FALSE(server.hits.contains(QStringLiteral("/wood.zip")));
+        clickRow(1);
+        QTest::mouseClick(frame->DelSB, Qt::LeftButton);
+        ASSERT_TRUE(waitMessage());
+        EXPECT_EQ(message(), words);
+        dismiss();
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(apptest::folderChanges(before, apptest::folderState(c.Program)), "");
+
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30000)) << message().toStdString();
+        EXPECT_EQ(frame->ModalResult, mrOk);
+        EXPECT_EQ(soft->SysOp->StyleFile, QStringLiteral("Android.fsf"));
+    }
+}
+
 TEST_F(StyleDownloadScreen, PreviewOfAnOldListIsDropped)
 {
     // A preview server that answers only when told to.

@@ -1,7 +1,8 @@
 #pragma once
-// A child of this test program that runs one of its tests as the user nobody,
-// held by the preloaded renames (tests/app/WriteFailures.c) at the step its
-// environment names while the test plays another user's move, then let go.
+// A child of this test program that runs one of its tests as another user:
+// as nobody, held by the preloaded renames (tests/app/WriteFailures.c) at the
+// step its environment names while the test plays another user's move, then
+// let go.
 #include "common/TestUtil.h"
 #include "common/Wait.h"
 
@@ -11,28 +12,43 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 
+#include <pwd.h>
+
 namespace testutil {
 
-// Starts the test Filter of this program as nobody: this environment less the
-// test reports' variables, HOME, TMPDIR and XDG_RUNTIME_DIR at Home, then Env;
-// its hold goes by Said (VELMORA_TEST_STOP=hold:Said).
-inline bool startHeldAsNobody(QProcess &Child, const QString &Filter, const QString &Home, const QString &Said,
-                              const QMap<QString, QString> &Env)
+// Starts the test Filter of this program as the user User (setpriv, with
+// that user's own group alone): this environment less the test reports'
+// variables, HOME, TMPDIR and XDG_RUNTIME_DIR at Home, then Env.
+inline bool startTestAs(QProcess &Child, const char *User, const QString &Filter, const QString &Home,
+                        const QMap<QString, QString> &Env)
 {
+    const passwd *pw = ::getpwnam(User);
+    if (!pw)
+        return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
         env.remove(QString::fromLatin1(v));
     for (const char *v : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR"})
         env.insert(QString::fromLatin1(v), Home);
-    env.insert(QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + Said);
     for (auto it = Env.cbegin(); it != Env.cend(); ++it)
         env.insert(it.key(), it.value());
     Child.setProcessEnvironment(env);
     Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + Filter});
+                {QStringLiteral("--reuid=") + QLatin1String(User), QStringLiteral("--regid=") + QString::number(pw->pw_gid),
+                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=") + Filter});
     return Child.waitForStarted(WaitMs);
+}
+
+// startTestAs as nobody, its hold going by Said (VELMORA_TEST_STOP=hold:Said)
+// unless Env says otherwise.
+inline bool startHeldAsNobody(QProcess &Child, const QString &Filter, const QString &Home, const QString &Said,
+                              const QMap<QString, QString> &Env)
+{
+    QMap<QString, QString> env{{QStringLiteral("VELMORA_TEST_STOP"), QStringLiteral("hold:") + Said}};
+    env.insert(Env);
+    return startTestAs(Child, "nobody", Filter, Home, env);
 }
 
 // Until the child is held at its step; false when it ended first.

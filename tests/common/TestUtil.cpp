@@ -41,7 +41,13 @@ QMap<QString, QString> folderState(const QString &Dir)
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;
-        QString v = QStringLiteral("%1 %2 %3.%4").arg(st.st_mode).arg(qint64(st.st_size)).arg(qint64(st.st_mtim.tv_sec)).arg(qint64(st.st_mtim.tv_nsec));
+        QString v = QStringLiteral("%1 %2 %3.%4 %5:%6")
+                        .arg(st.st_mode)
+                        .arg(qint64(st.st_size))
+                        .arg(qint64(st.st_mtim.tv_sec))
+                        .arg(qint64(st.st_mtim.tv_nsec))
+                        .arg(st.st_uid)
+                        .arg(st.st_gid);
         // The program itself is large and only read.
         if (S_ISREG(st.st_mode) && st.st_size < (16 << 20)) {
             QFile f(path);

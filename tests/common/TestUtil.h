@@ -14,8 +14,8 @@ bool writeFile(const QString &path, const QByteArray &data);
 // The source tree, for fixtures under tests/.
 QString sourceDir();
 
-// Every entry under Dir (hidden ones too, links not followed): its kind, size,
-// modification time and, for files, content digest.
+// Every entry under Dir (hidden ones too, links not followed): its kind and
+// mode, size, modification time, owner and group and, for files, content digest.
 QMap<QString, QString> folderState(const QString &Dir);
 // The entries that differ between two states of a folder, one line each.
 std::string folderChanges(const QMap<QString, QString> &Before, const QMap<QString, QString> &After);

@@ -28,6 +28,11 @@ TEST(ProgramNames, ANameFitsTheFirstRowOfItsFolder)
         {InDocuments, "VadBir.sqlite", TProgramName::Records, false},
         {InDocuments, "VadBir.sqlite-wal", TProgramName::RecordsSide, false},
         {InDocuments, "VadBirGroup.dat", TProgramName::Groups, false},
+        {InDocuments, "SerialNo.dat", TProgramName::SerialNumbers, false},
+        {InDocuments, "Menu_a18_Opt.0123456789ab.mnu", TProgramName::ScriptMenu, false},
+        // Whatever a script or menu is called, its menu file is none of the program's others.
+        {InDocuments, "Menu_VadBir_older.sqlite-x.0123456789ab.mnu", TProgramName::ScriptMenu, false},
+        {InDocuments, "a18_Opt.mnu", {}, true},
         {InDocuments, "RestoreKept", TProgramName::RestoreKept, false},
         {InDocuments, "RestoreKept-20260307-101500", TProgramName::RestoreKeptDated, false},
         {InDocuments, "Restore.journal.x1Y2z3", TProgramName::JournalTemporary, false},
@@ -83,6 +88,7 @@ TEST(ProgramNames, TheCodesNamesFitTheirRowsAndTheUsersInputIsTheUsersOwn)
         {TProgramName::SysOpSet, TTrust::OwnFile},        {TProgramName::Groups, TTrust::OwnFile},
         {TProgramName::WindowPositions, TTrust::OwnFile}, {TProgramName::Archive, TTrust::OwnFile},
         {TProgramName::RestoreNote, TTrust::OwnFile},     {TProgramName::DateList, TTrust::OwnFile},
+        {TProgramName::SerialNumbers, TTrust::OwnFile},   {TProgramName::ScriptMenu, TTrust::OwnFile},
         {TProgramName::Records, TTrust::AnyFile},         {TProgramName::RecordsSide, TTrust::AnyFile},
         {TProgramName::ExchangeArchive, TTrust::AnyFile}, {TProgramName::Lock, TTrust::AnyFile},
     };

@@ -8,13 +8,19 @@
 #include "foundation/Consts.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
+#include "common/TestUtil.h"
 #include "script/eval/ProgFunc.h"
 #include "script/runner/Prog.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,12 +69,13 @@ TEST(ProgFunc, BadFormatWarnsAndGivesEmptyText)
     EXPECT_EQ(P.ProgError.ID, 0);
 }
 
+// The counters are the user's own, in the documents folder: none there at
+// the start of each test.
 class SerialFixture : public ::testing::Test {
 protected:
-    QTemporaryDir Dir;
-    QString OldData = DataPath;
-    void SetUp() override { DataPath = Dir.path() + QStringLiteral("/data/"); }
-    void TearDown() override { DataPath = OldData; }
+    const QString File = DocPath + QStringLiteral("SerialNo.dat");
+    void SetUp() override { QFile::remove(File); }
+    void TearDown() override { QFile::remove(File); }
 };
 
 TEST_F(SerialFixture, CounterCountsOnAFreshFolderAndPersists)
@@ -81,15 +88,60 @@ TEST_F(SerialFixture, CounterCountsOnAFreshFolderAndPersists)
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2025.7, 'A', 1)")).toInt(), 1);
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2025.2, 'A', 1)")).toInt(), 2); // truncated, the same group
     EXPECT_EQ(Eval(P, QStringLiteral("流水號(2024, 'A')")).toInt(), 0);
-    EXPECT_TRUE(QFile::exists(DataPath + QStringLiteral("SerialNo.dat")));
+    // In the user's documents folder, never in the program's data folder.
+    EXPECT_TRUE(QFileInfo(File).isFile());
+    EXPECT_FALSE(QFileInfo::exists(DataPath + QStringLiteral("SerialNo.dat")));
     // Another runner reads what the first one saved.
     TVadProg Q;
     EXPECT_EQ(Eval(Q, QStringLiteral("流水號(2024, 'A', 1)")).toInt(), 3);
     EXPECT_TRUE(P.ProgError.ProgWarning.isEmpty());
 }
 
-// A step that would carry the counter past the largest integer is the
-// language's overflow fault; the stored counter stays as it was.
+// Whatever stands at the counter file's name that is not the user's own
+// readable counter file gives 0 and a warning that names it and says why,
+// and is left as it was: counting afresh would give the numbers out again.
+TEST_F(SerialFixture, ACounterFileThatCannotBeTakenIsNamedAndLeftAsItWas)
+{
+    const QByteArray counters = "<SerialNo><_1><A Data=\"41\"/></_1></SerialNo>\n";
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("counters.dat"));
+    ASSERT_TRUE(testutil::writeFile(target, counters));
+    const QString shown = DocFolder().Shown(QStringLiteral("SerialNo.dat")).Words();
+    const struct {
+        const char *What;
+        const char *Key; // the words that say why
+        std::function<bool()> Plant;
+    } cases[] = {
+        {"a damaged file", "SerialNoBad", [&] { return testutil::writeFile(File, "garbage <<<"); }},
+        {"a link to a counter file", "NameIsLink", [&] { return QFile::link(target, File); }},
+        {"a folder", "NameNotRegular", [&] { return QDir().mkdir(File); }},
+        {"another user's counter file", "NameNotOwn",
+         [&] {
+             return testutil::writeFile(File, counters) &&
+                    ::chown(QFile::encodeName(File).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (QByteArray(c.Key) == "NameNotOwn" && ::geteuid() != 0)
+            continue; // only root gives a file away
+        ASSERT_TRUE(c.Plant());
+        const auto before = testutil::folderState(DocPath);
+        TVadProg P;
+        EXPECT_EQ(Eval(P, QStringLiteral("流水號(1, 'A', 1)")).toInt(), 0);
+        EXPECT_EQ(P.ProgError.ID, 0);
+        EXPECT_TRUE(P.ProgError.ProgWarning.contains(VadFormat(Translate(QLatin1String(c.Key)), {shown})))
+            << P.ProgError.ProgWarning.toStdString();
+        EXPECT_EQ(testutil::folderChanges(before, testutil::folderState(DocPath)), "");
+        EXPECT_EQ(testutil::readFile(target), counters);
+        if (!QFile::remove(File))
+            ASSERT_TRUE(QDir().rmdir(File));
+    }
+    // Once the name is free the count starts.
+    TVadProg P;
+    EXPECT_EQ(Eval(P, QStringLiteral("流水號(1, 'A', 1)")).toInt(), 1);
+}
+
 TEST_F(SerialFixture, CounterThatWouldOverflowFaultsAndKeepsItsValue)
 {
     TVadProg P;

@@ -6,6 +6,7 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramAdditions.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
@@ -291,10 +292,25 @@ void TProgDownloadFrame::InitProgDir()
         message(Translate(QStringLiteral("NoProg")));
 }
 
+QString TProgDownloadFrame::scriptsRefused() const
+{
+    // Only the program folder's owner adds scripts to it or deletes them there,
+    // refused before anything is fetched; the word base goes to the user's own
+    // documents folder.
+    for (int row = 0; row < ProgListView->count(); ++row)
+        if (ItemChecked(row) && !Packages[row].IsVadWord)
+            return AdditionRefusedWords(ProgPath, TAddition::Scripts);
+    return QString();
+}
+
 void TProgDownloadFrame::OkButtonAction()
 {
     if (DownloadCount != 0)
         return;
+    if (const QString refused = scriptsRefused(); !refused.isEmpty()) {
+        message(refused);
+        return;
+    }
     AniIndicatorShow();
     closeDB();
     for (int row = 0; row < ProgListView->count(); ++row) {
@@ -411,6 +427,10 @@ void TProgDownloadFrame::DelSBClick()
 {
     if (DownloadCount_ > 0)
         return;
+    if (const QString refused = scriptsRefused(); !refused.isEmpty()) {
+        message(refused);
+        return;
+    }
     int count = 0;
     for (int i = 0; i < ProgListView->count(); ++i)
         if (ItemChecked(i))

@@ -89,6 +89,9 @@ public:
 
 private:
     void message(const QString &Text);
+    // The words refusing the script packages checked, where this user may not
+    // add to the program folder; empty otherwise.
+    QString scriptsRefused() const;
     int NowModule() const;
     void closeDB();
     void openDB();

@@ -1,9 +1,9 @@
 #include "script/dialogs/InputMenu.h"
 #include "foundation/VadConvert.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadError.h"
 #include "foundation/XML.h"
 #include "ui/UiSettings.h"
-#include <QtCore/QFileInfo>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -387,13 +387,13 @@ void TInputMenuFrame::ItemRadioClick(int Index)
     UpdateMenuItems();
 }
 
-bool TInputMenuFrame::LoadFromFile(const QString &FileName)
+bool TInputMenuFrame::LoadFromFile(const TFolder &Folder, const QString &Name)
 {
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    if (Name.isEmpty())
         return false;
     TVadXMLDocument doc;
     try {
-        doc.LoadFromFile(FileName, TTrust::AnyFile);
+        doc.LoadSettingsFile(Folder, Name, NameTrust(TProgramName::ScriptMenu));
     } catch (const EVadError &) {
         return false;
     }
@@ -434,7 +434,7 @@ bool TInputMenuFrame::LoadFromFile(const QString &FileName)
     return true;
 }
 
-bool TInputMenuFrame::SaveToFile(const QString &FileName) const
+bool TInputMenuFrame::SaveToFile(const TFolder &Folder, const QString &Name) const
 {
     TVadXMLDocument doc;
     TVadXMLItem *root = doc.Root();
@@ -457,7 +457,7 @@ bool TInputMenuFrame::SaveToFile(const QString &FileName) const
         e->SetProp(QStringLiteral("Var"), var);
     }
     try {
-        doc.SaveToFile(FileName, false);
+        doc.SaveToFile(Folder, Name, false);
     } catch (const EVadError &) {
         return false;
     }

@@ -2,7 +2,7 @@
 // The script's option menu: a tree of titled groups with check boxes, radio
 // buttons, switches, text fields, spinners, sliders, multi-line texts and
 // drop-down lists, each bound to one script variable; the answers can be
-// kept in a ".mnu" file beside the script.
+// kept in a ".mnu" file of the user's own.
 #include "ui/ToolFrame.h"
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTreeWidget;
+class TFolder;
 class QTreeWidgetItem;
 
 // Item styles; the names are those written into the menu file.
@@ -71,16 +72,17 @@ public:
     void SetItemHeight(int Height);
     int ItemHeight() const { return FItemHeight; }
 
-    // The menu file: false when it is missing or not a menu file (values kept).
-    bool LoadFromFile(const QString &FileName);
+    // The menu file Name in Folder, taken only as the user's own: false when
+    // it is missing, not the user's own or not a menu file (values kept).
+    bool LoadFromFile(const TFolder &Folder, const QString &Name);
     // False when it could not be written.
-    bool SaveToFile(const QString &FileName) const;
+    bool SaveToFile(const TFolder &Folder, const QString &Name) const;
 
     QTreeWidget *MenuTreeView = nullptr;
     QPushButton *SelAllButton = nullptr;
     QPushButton *UnSelAllButton = nullptr;
     QPushButton *DefButton = nullptr;
-    QString MenuFile;
+    QString MenuFile; // a name in the user's documents folder; empty: none
     int SplitterPos = 160;
     bool NowEdit = false;
     std::vector<std::unique_ptr<TMenuItemData>> MenuItems;

@@ -6,9 +6,11 @@
 #include "rules/FateConsts.h"
 #include "rules/FateFunc.h"
 #include "foundation/Consts.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
 #include "foundation/FuncBas.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadConvert.h"
 #include "script/dialogs/InputCompass.h"
@@ -29,12 +31,15 @@
 #include "ui/Graphics.h"
 #include "ui/InputQueryFrame.h"
 #include "ui/VirtualKeyboard.h"
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -627,8 +632,8 @@ void TProgInput::Input_Ok()
         }
         if (type == TInputType::MenuOld)
             setInt(InputSetVar[0], m.Count() - 1);
-        if (!m.MenuFile.isEmpty() && !m.SaveToFile(m.MenuFile))
-            FProg.AddProgWarning(m.MenuFile);
+        if (!m.MenuFile.isEmpty() && !m.SaveToFile(DocFolder(), m.MenuFile))
+            FProg.AddProgWarning(DocFolder().Shown(m.MenuFile).Words());
         break;
     }
     case TInputType::Menu1:
@@ -654,6 +659,26 @@ void TProgInput::Input_Cancel()
 
 // ---------------------------------------------------------------- 選單
 
+QString ScriptMenuFileName(const QString &Script, const QString &Name)
+{
+    const QFileInfo fi(Script);
+    const QString path = QDir::cleanPath(fi.absoluteFilePath());
+    // The same script of another copy of the program keeps its entries.
+    const QString scripts = ProgPath.isEmpty() ? QString() : QDir::cleanPath(ProgPath) + u'/';
+    const QString which = !scripts.isEmpty() && path.startsWith(scripts) ? path.mid(scripts.size()) : path;
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash((which + u'\n' + Name).toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    const QString pattern = ProgramFileName(TProgramName::ScriptMenu);
+    const auto named = [&](const QString &Readable) { return QString(pattern).replace(u'*', Readable + u'.' + digest); };
+    QString readable = fi.completeBaseName() + u'_' + Name;
+    while (!readable.isEmpty() && QFile::encodeName(named(readable)).size() > NAME_MAX) {
+        readable.chop(1);
+        if (!readable.isEmpty() && readable.back().isHighSurrogate())
+            readable.chop(1);
+    }
+    return named(readable);
+}
+
 QString TProgInput::MenuFileName(const QString &Name)
 {
     QString name = Name;
@@ -661,12 +686,11 @@ QString TProgInput::MenuFileName(const QString &Name)
     name.remove(u'\n');
     if (name.isEmpty() || FProg.PathFile.isEmpty())
         return QString();
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral(".."))) {
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")) || name.contains(QChar(0))) {
         FProg.AddProgWarning(name);
         return QString();
     }
-    const QFileInfo fi(FProg.PathFile);
-    return fi.absoluteDir().filePath(fi.completeBaseName() + u'_' + name + QStringLiteral(".mnu"));
+    return ScriptMenuFileName(FProg.PathFile, name);
 }
 
 double TProgInput::DoMenu(TVadXMLItem *Node, const QString &ProgStr)
@@ -731,7 +755,7 @@ double TProgInput::DoMenu(TVadXMLItem *Node, const QString &ProgStr)
         m.SetItemHeight(int(num(3)));
         m.SplitterPos = int(num(4));
         m.MenuFile = MenuFileName(evalText(a[5]));
-        if (!m.LoadFromFile(m.MenuFile))
+        if (!m.LoadFromFile(DocFolder(), m.MenuFile))
             for (const auto &d : m.MenuItems)
                 d->Value = d->DefValue;
         InputSetVar = {};
@@ -873,7 +897,7 @@ void TProgInput::DoMenuOld(const QString &Caption, const QString &AryName, const
         prevParent = parent;
     }
     m.MenuFile = MenuFileName(ary);
-    m.LoadFromFile(m.MenuFile);
+    m.LoadFromFile(DocFolder(), m.MenuFile);
     InputSetVar = {};
     InputSetVar[0] = ary;
     InputType = TInputType::MenuOld;

@@ -53,6 +53,16 @@ public:
     virtual int GetDateType() const = 0;
 };
 
+// The name of the file that keeps the entries of the menu Name of the script
+// at Script: each user's own, in that user's documents folder, never beside
+// the script, whose folder every user of the program shares. One plain name
+// (the table's "Menu_*.mnu"): the script's name without its extension, "_"
+// and Name, then a digest of which script (its path in the program's script
+// folder, else its whole path) and Name, so that scripts of the same name in
+// different folders keep their own; a name too long for the disk is
+// shortened before the digest. Name holds no separator.
+QString ScriptMenuFileName(const QString &Script, const QString &Name);
+
 class TProgInput : public TProgInputHandler {
 public:
     // Registers on Prog; Root null: the global root object at each use. The
@@ -113,9 +123,10 @@ public:
     std::function<TInputMonthBase *()> CreateMonthFrame;
     std::function<TInputDateRangeBase *()> CreateDateRangeFrame;
 
-    // "<script folder>/<script name>_<Name>.mnu"; empty without a name, for a
-    // script not loaded from a file, and (with a warning) for a name with a
-    // separator or "..".
+    // The menu file of Name for the script loaded (ScriptMenuFileName), in
+    // the user's documents folder; empty without a name, for a script not
+    // loaded from a file, and (with a warning) for a name with a separator,
+    // ".." or a null character.
     QString MenuFileName(const QString &Name);
 
 private:

@@ -14,10 +14,12 @@ void ProgWordFuncLinks(TProgChain &c);
 // "%%" and exactly one "%[-][width][.precision]" of d, s, f, e, g, x, n or m.
 // False for anything else.
 bool ProgFormat(const QString &Fmt, const TProgValue &Value, QString &Out);
-// The counter of group and name in SerialNo.dat of the data folder, moved by
-// Step; its new value. 0 with Warning set when a name is no XML name or the
-// file cannot be written; EProgEvalError, the file untouched, when Step
-// would carry the counter past the integers.
+// The counter of group and name in the user's own SerialNo.dat in the
+// documents folder, moved by Step; its new value. 0 with Warning set (in the
+// interface's words where it is about the file) when a name is no XML name,
+// or when the file there is not the user's own readable counter file or
+// cannot be written, the file then left as it was; EProgEvalError, the file
+// untouched, when Step would carry the counter past the integers.
 qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *Warning);
 // The 36 numbers of 陰月陽始日 for Year, stepping the scratch date Temp.
 QString ProgMonthStartDays(class TVadDate &Temp, int Year);

@@ -7,6 +7,11 @@
 #include "foundation/FuncHtml.h"
 #include "foundation/FuncNum.h"
 #include "foundation/FuncBas.h"
+#include "foundation/FolderReader.h"
+#include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
+#include "foundation/SystemErrorWords.h"
+#include "foundation/VadFormat.h"
 #include <QtCore/QRegularExpression>
 #include "foundation/XML.h"
 #include "rules/FateFunc.h"
@@ -194,32 +199,75 @@ bool ProgFormat(const QString &Fmt, const TProgValue &Value, QString &Out)
 
 // ---- 流水號 ----
 
+namespace {
+
+// A counter file past this is no file of the program's.
+constexpr qint64 kSerialNoMaxBytes = qint64(4) << 20;
+
+// The user's counters as the documents folder Docs keeps them at Name into
+// Doc (left empty where none are kept yet). False with Why where something
+// stands there that is not the user's own readable counter file: it is then
+// left as it is, since counting afresh would give numbers out again.
+bool loadSerialNumbers(const TFolder &Docs, const QString &Name, TVadXMLDocument &Doc, QString &Why)
+{
+    TFolderFile f(Docs, Name, NameTrust(TProgramName::SerialNumbers));
+    if (f.Result() == TNameRead::Missing)
+        return true;
+    const QString shown = Docs.Shown(Name).Words();
+    if (!f.IsOpen()) {
+        Why = f.Result() == TNameRead::Failed ? FileErrorWords(TFileStep::Open, shown, SystemErrorWords(f.Error()))
+                                              : f.WhyLeft(shown);
+        return false;
+    }
+    QByteArray bytes;
+    if (!f.ReadAll(bytes, kSerialNoMaxBytes)) {
+        Why = FileErrorWords(TFileStep::Read, shown, SystemErrorWords(errno));
+        return false;
+    }
+    bool read = true;
+    try {
+        Doc.LoadFromBytes(bytes);
+    } catch (const EVadError &) {
+        read = false;
+    }
+    // A file in which no element was found is no counter file either.
+    if (!read || (Doc.Root()->Name().isEmpty() && !bytes.isEmpty())) {
+        Why = VadFormat(Translate(QStringLiteral("SerialNoBad")), {shown});
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *Warning)
 {
     const QString g = QString::number(Group);
+    const auto warned = [Warning](const QString &Why) {
+        if (Warning)
+            *Warning = Why;
+        return qint64(0);
+    };
     // Element names come from the script: XML names only.
     static const QRegularExpression xmlName(QStringLiteral("^[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_.\\-\\x{80}-\\x{FFFF}]*$"));
-    if (!xmlName.match(u'_' + g).hasMatch() || !xmlName.match(Name).hasMatch()) {
-        if (Warning)
-            *Warning = QStringLiteral("%1: %2").arg(g, Name);
-        return 0;
-    }
+    if (!xmlName.match(u'_' + g).hasMatch() || !xmlName.match(Name).hasMatch())
+        return warned(QStringLiteral("%1: %2").arg(g, Name));
     // A group number starts with a digit, so its element carries a leading "_".
     const QString gName = u'_' + g;
-    const QString file = QDir(DataPath).filePath(QStringLiteral("SerialNo.dat"));
-    QDir().mkpath(DataPath);
+    // Each user's own counters, in that user's documents folder: the program
+    // folder is shared by every user of the program.
+    const TFolder &docs = DocFolder();
+    const QString file = ProgramFileName(TProgramName::SerialNumbers);
+    if (!docs.IsOpen())
+        return warned(docs.WhyNotOpen());
     TVadXMLDocument doc;
+    QString why;
+    if (!loadSerialNumbers(docs, file, doc, why))
+        return warned(why);
     qint64 v = 0;
-    if (QFileInfo::exists(file)) {
-        try {
-            doc.LoadFromFile(file, TTrust::AnyFile);
-        } catch (const EVadError &) {
-            doc.Clear();
-        }
-        if (TVadXMLItem *gi = XMLOpClassFind(doc.Root(), gName))
-            if (TVadXMLItem *ni = XMLOpClassFind(gi, Name))
-                v = ni->GetProp(QStringLiteral("Data")).toLongLong();
-    }
+    if (TVadXMLItem *gi = XMLOpClassFind(doc.Root(), gName))
+        if (TVadXMLItem *ni = XMLOpClassFind(gi, Name))
+            v = ni->GetProp(QStringLiteral("Data")).toLongLong();
     // Past the integers the counter stays as it was: the language's overflow fault.
     if (__builtin_add_overflow(v, Step, &v))
         throw EProgEvalError(QStringLiteral("Integer overflow"));
@@ -232,11 +280,9 @@ qint64 ProgSerialNo(qint64 Group, const QString &Name, qint64 Step, QString *War
         ni = XMLOpClassAdd(gi, Name);
     ni->SetProp(QStringLiteral("Data"), QString::number(v));
     try {
-        doc.SaveToFile(file);
-    } catch (const EVadError &) {
-        if (Warning)
-            *Warning = file;
-        return 0;
+        doc.SaveToFile(docs, file);
+    } catch (const EVadError &E) {
+        return warned(E.message());
     }
     return v;
 }

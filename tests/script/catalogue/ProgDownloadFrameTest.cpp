@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "foundation/ProgramFolderPaths.h"
+#include "foundation/FileTrust.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
 #include "script/catalogue/ProgDownloadFrame.h"
@@ -8,6 +9,7 @@
 #include "ui/FrameHost.h"
 #include "common/HeldChild.h"
 #include "common/Wait.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -337,6 +339,70 @@ TEST_F(DownloadFixture, CatalogueInstallRefreshesTheScriptList)
     ASSERT_TRUE(testutil::waitFor([&] { return list.ProgListView->count() > 0; }));
     EXPECT_EQ(d->ModalResult, mrOk);
     EXPECT_EQ(list.ProgListView->count(), 1);
+}
+
+// Only the program folder's owner adds script packages to it or deletes them
+// there: for another user (root, the program folder given to nobody) and in
+// an installed program, the packages checked are refused before anything is
+// fetched and a deletion before it is asked, each saying why in the
+// interface's words, the program folder as it was. The word base, which goes
+// to the user's own documents folder, still comes in when it alone is checked.
+TEST_F(DownloadFixture, OnlyTheProgramFoldersOwnerAddsOrDeletesScripts)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(QDir().mkpath(base.filePath(QStringLiteral("bin"))));
+    const QString oldProg = ProgPath;
+    const auto restore = qScopeGuard([&] { ProgPath = oldProg; });
+    const QString word = QDir(DocPath).filePath(QStringLiteral("VadWord.sqlite"));
+    const struct {
+        const char *What;
+        QString Program;
+        bool NeedsRoot;
+    } cases[] = {
+        {"another user's program folder", base.filePath(QStringLiteral("others")), true},
+        {"an installed program", base.filePath(QStringLiteral("share/velmora")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.NeedsRoot && ::geteuid() != 0)
+            continue;
+        ProgPath = c.Program + QStringLiteral("/prog/");
+        lang = QDir(ProgPath).filePath(QStringLiteral("tw"));
+        ASSERT_TRUE(QDir().mkpath(QDir(lang).filePath(QStringLiteral("a51"))));
+        ASSERT_TRUE(testutil::writeFile(QDir(lang).filePath(QStringLiteral("a51/adv.prg")), "old"));
+        const QString shown = QDir::toNativeSeparators(c.Program);
+        QString words = VadFormat(Translate(QStringLiteral("ScriptsInstalled")), {shown});
+        if (c.NeedsRoot) {
+            ASSERT_EQ(::chown(QFile::encodeName(c.Program).constData(), 65534, 65534), 0);
+            words = VadFormat(Translate(QStringLiteral("ScriptsOnlyOwner")), {shown, UserName(65534)});
+        }
+        messages.clear();
+        frameClosed = 0;
+        show();
+        const auto before = testutil::folderState(c.Program);
+        const qsizetype hits = server->hits.size();
+
+        checkOnly({"八字基礎", "字庫"});
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        EXPECT_EQ(messages.value(messages.size() - 1).toStdString(), words.toStdString());
+        EXPECT_EQ(closes, 0);
+        checkOnly({"八字進階"});
+        QTest::mouseClick(frame->DelSB, Qt::LeftButton);
+        EXPECT_EQ(messages.size(), 2) << "no question before the refusal";
+        EXPECT_EQ(messages.value(messages.size() - 1).toStdString(), words.toStdString());
+        EXPECT_EQ(server->hits.size(), hits) << server->hits.join(u' ').toStdString();
+        EXPECT_EQ(frameClosed, 0);
+        EXPECT_EQ(testutil::folderChanges(before, testutil::folderState(c.Program)), "");
+
+        checkOnly({"字庫"});
+        QTest::mouseClick(frame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(waitClosed());
+        EXPECT_EQ(messages.last().toStdString(), VadFormat(Translate(QStringLiteral("ProgAdd")), {1}).toStdString());
+        EXPECT_EQ(testutil::readFile(word), newWordBase);
+        EXPECT_EQ(testutil::folderChanges(before, testutil::folderState(c.Program)), "");
+        QFile::remove(word);
+        closes = opens = 0;
+    }
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // The option menu: keywords, item styles, the buttons, the menu file and
 // the older menu of the input command.
 #include "DialogsFixture.h"
+#include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramFolderPaths.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/XML.h"
 #include "script/dialogs/InputMenu.h"
 #include <QtCore/QDir>
@@ -27,14 +30,18 @@ struct Menu : DialogsFixture {
     {
         return m()->Item(Index).Widget->findChild<T *>(QLatin1String(Name));
     }
-    // Runs as a script loaded from dir/a18.prg.
-    void runFile(const char *Script)
+    // Runs as a script loaded from Folder/a18.prg (dir's by default).
+    void runFile(const char *Script, const QString &Folder = QString())
     {
         prog->LoadFromText(U8(Script));
-        prog->PathFile = dir.filePath(QStringLiteral("a18.prg"));
+        prog->PathFile = QDir(Folder.isEmpty() ? dir.path() : Folder).filePath(QStringLiteral("a18.prg"));
         prog->ProgRun(false);
     }
-    QString mnu() const { return dir.filePath(QStringLiteral("a18_Opt.mnu")); }
+    // The menu file of dir's a18.prg: the user's own, in the documents folder.
+    QString mnu(const char *Name = "Opt") const
+    {
+        return DocPath + ScriptMenuFileName(dir.filePath(QStringLiteral("a18.prg")), QLatin1String(Name));
+    }
 };
 
 const char *kCheckScript = "選單:清除\n選單:勾選='顯示大運',1,,ShowDY,1\n選單:顯示='設定',300,400,0,160,'Opt'\n"
@@ -60,6 +67,8 @@ TEST_F(Menu, CheckBoxSavedToTheMenuFileAndReadBack)
     EXPECT_EQ(root->GetItems(0)->GetProp(QStringLiteral("Name")), QStringLiteral("ShowDY"));
     EXPECT_EQ(root->GetItems(0)->GetProp(QStringLiteral("Style")), QStringLiteral("menuCheck"));
     EXPECT_EQ(root->GetItems(0)->GetProp(QStringLiteral("Var")), QStringLiteral("1"));
+    // Nothing beside the script, whose folder every user of the program shares.
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     // Unchecked and saved; the next run opens from the file, not the default.
     runFile(kCheckScript);
@@ -114,12 +123,13 @@ TEST_F(Menu, BadMenuFilesFailCleanly)
     }
     // A folder of that name cannot be read or written: defaults, and OK warns.
     QFile::remove(mnu());
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a18_Opt.mnu")));
+    ASSERT_TRUE(QDir().mkdir(mnu()));
     runFile(kCheckScript);
     EXPECT_TRUE(control<QCheckBox>(0, "Check1")->isChecked());
     ok();
     EXPECT_EQ(var("ShowDY"), U8("1"));
     EXPECT_FALSE(prog->ProgError.ProgWarning.isEmpty());
+    EXPECT_TRUE(QDir().rmdir(mnu()));
 }
 
 TEST_F(Menu, MenuFileNames)
@@ -278,6 +288,72 @@ TEST_F(Menu, QuietKeywords)
     EXPECT_EQ(input->MenuItemFont.pointSizeF(), 18);
 }
 
+// The user's menu file's name: one plain name of the table's row, the
+// script's and the menu's names readable in it, apart for each script and
+// menu (scripts of one name in other folders too), within the disk's limit
+// however long the names, and the same for a script of the program's script
+// folder wherever the program lies.
+TEST_F(Menu, AMenuFileNameIsOnePlainNameOfItsScriptAndMenu)
+{
+    const QString longName(200, QChar(0x540D));
+    const QString oldProg = ProgPath;
+    const struct {
+        const char *What;
+        QString ScriptA, NameA, ScriptB, NameB;
+        bool Same;
+    } cases[] = {
+        {"one script and menu", QStringLiteral("/x/one/a18.prg"), QStringLiteral("Opt"), QStringLiteral("/x/one/a18.prg"),
+         QStringLiteral("Opt"), true},
+        {"the same name in another folder", QStringLiteral("/x/one/a18.prg"), QStringLiteral("Opt"),
+         QStringLiteral("/x/two/a18.prg"), QStringLiteral("Opt"), false},
+        {"another extension", QStringLiteral("/x/one/a18.prg"), QStringLiteral("Opt"), QStringLiteral("/x/one/a18.txt"),
+         QStringLiteral("Opt"), false},
+        {"another menu", QStringLiteral("/x/one/a18.prg"), QStringLiteral("Opt"), QStringLiteral("/x/one/a18.prg"),
+         QStringLiteral("Opt2"), false},
+        {"where script and menu names meet", QStringLiteral("/x/one/a_b.prg"), QStringLiteral("c"),
+         QStringLiteral("/x/one/a.prg"), QStringLiteral("b_c"), false},
+        {"long names apart only at their ends", QStringLiteral("/x/one/a18.prg"), longName + u'1',
+         QStringLiteral("/x/one/a18.prg"), longName + u'2', false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString a = ScriptMenuFileName(c.ScriptA, c.NameA), b = ScriptMenuFileName(c.ScriptB, c.NameB);
+        EXPECT_EQ(a == b, c.Same) << a.toStdString();
+        for (const QString &n : {a, b}) {
+            const QByteArray bytes = QFile::encodeName(n);
+            EXPECT_TRUE(bytes.size() <= 255 && PlainName(bytes) && n.endsWith(QStringLiteral(".mnu"))) << bytes.size();
+            const TProgramNameRow *row = ProgramNameRowOf(InDocuments, n);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(int(row->Id), int(TProgramName::ScriptMenu));
+        }
+    }
+    EXPECT_TRUE(ScriptMenuFileName(QStringLiteral("/x/one/a18.prg"), QStringLiteral("Opt")).startsWith(QStringLiteral("Menu_a18_Opt.")));
+    // A script of the program's script folder, the program moved.
+    ProgPath = QStringLiteral("/first/prog/");
+    const QString first = ScriptMenuFileName(ProgPath + QStringLiteral("tw/a51/a18.prg"), QStringLiteral("Opt"));
+    ProgPath = QStringLiteral("/second/prog/");
+    EXPECT_EQ(ScriptMenuFileName(ProgPath + QStringLiteral("tw/a51/a18.prg"), QStringLiteral("Opt")), first);
+    ProgPath = oldProg;
+}
+
+// Two scripts a18.prg in two folders: each opens with the entries it saved,
+// neither with the other's, and nothing is written beside either.
+TEST_F(Menu, ScriptsOfOneNameInTwoFoldersKeepTheirOwnEntries)
+{
+    QTemporaryDir other;
+    runFile(kCheckScript);
+    control<QCheckBox>(0, "Check1")->setChecked(false);
+    ok();
+    runFile(kCheckScript, other.path());
+    EXPECT_TRUE(control<QCheckBox>(0, "Check1")->isChecked());
+    ok();
+    runFile(kCheckScript);
+    EXPECT_FALSE(control<QCheckBox>(0, "Check1")->isChecked());
+    cancel();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(QDir(other.path()).isEmpty());
+}
+
 TEST_F(Menu, ShowInsideALoopIsRefused)
 {
     run("迴圈:i=1到2\n 選單:顯示='s',300,400,0,160,''\n");
@@ -306,7 +382,7 @@ TEST_F(Menu, OlderMenuBuildsATreeFromIndents)
     EXPECT_EQ(var("M[2]"), U8("0"));
     EXPECT_EQ(var("M"), U8("2"));
     EXPECT_EQ(prog->DocResult, U8("ok"));
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a18_M.mnu"))));
+    EXPECT_TRUE(QFile::exists(mnu("M")));
 }
 
 TEST_F(Menu, OlderMenuLevelsAndMarks)
