@@ -65,6 +65,8 @@ bool takenAsUsers(const TProgramNameRow &Row)
     case TProgramName::WindowPositions:
     case TProgramName::Version:
     case TProgramName::SearchHistory:
+    case TProgramName::SerialNumbers:
+    case TProgramName::ScriptMenu:
     case TProgramName::MachineId:
     case TProgramName::DateList:
     case TProgramName::GoogleDriveSignIn:
