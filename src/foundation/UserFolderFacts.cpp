@@ -18,11 +18,6 @@
 namespace {
 constexpr TNameFolder kFolderBits[] = {InDocuments, InTemp, InBackup};
 
-QString folderOf(const QString &Folder, int Index)
-{
-    return Folder + QLatin1String(UserFolderNames[size_t(Index)]) + u'/';
-}
-
 // The home the password database gives the user who runs the program.
 QString passwdHome()
 {
@@ -206,7 +201,7 @@ void gatherBeside(TFolderFacts &F, bool Hold)
     // What lets another user change all that the program folder holds.
     F.Above = OpenWayOf(program, TJudged::Holds);
     for (int i = 0; i < 3; ++i) {
-        const QString path = folderOf(F.Program, i);
+        const QString path = UserFolderIn(F.Program, i);
         TFolderFact &f = F.Beside[size_t(i)];
         if (!F.Owner) {
             f = seenFact(program.Fd(), i, path);
@@ -250,7 +245,7 @@ void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
             // Only the records and the backup folder of the other place count.
             if (i == 1)
                 continue;
-            f = seenFact(data.Fd(), i, folderOf(F.Data, i));
+            f = seenFact(data.Fd(), i, UserFolderIn(F.Data, i));
             if (f.Stands == TFolderFact::Seen && i == 2)
                 f.Way = OpenWayOf(data.Sub(QLatin1String(name), true), TJudged::HoldsAndMade, TWhoElse::MayAdd);
             continue;
@@ -260,7 +255,7 @@ void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
             f.Error = errno;
             continue;
         }
-        f = heldFact(ProgramFolder(folderOf(F.Data, i)), data.Fd(), i);
+        f = heldFact(ProgramFolder(UserFolderIn(F.Data, i)), data.Fd(), i);
     }
 }
 

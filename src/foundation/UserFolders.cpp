@@ -4,11 +4,6 @@
 #include <cerrno>
 
 namespace {
-QString named(const QString &Folder, int Index)
-{
-    return Folder + QLatin1String(UserFolderNames[size_t(Index)]) + u'/';
-}
-
 // Whether the folder beside the program at Index serves its owner: held, no
 // other user may make an entry in it or change a folder on its way, the
 // user may write it (or it is the user's own documents folder holding the
@@ -30,8 +25,8 @@ TPassedOverFolder passedOver(const TFolderFacts &F, int Index)
 {
     const TFolderFact &f = F.Beside[size_t(Index)];
     TPassedOverFolder p;
-    p.Folder = named(F.Program, Index);
-    p.Instead = F.Data.isEmpty() ? QString() : named(F.Data, Index);
+    p.Folder = UserFolderIn(F.Program, Index);
+    p.Instead = F.Data.isEmpty() ? QString() : UserFolderIn(F.Data, Index);
     if (F.Above) {
         p.Why = TPassedOver::Way;
         p.Way = F.Above;
@@ -88,7 +83,7 @@ TFolderChoice ChooseUserFolders(const TFolderFacts &F)
     c.Installed = F.Installed && !F.Data.isEmpty();
     QString *const paths[] = {&c.Docs, &c.Temp, &c.Backup};
     for (int i = 0; i < 3; ++i)
-        *paths[i] = named(F.Program, i);
+        *paths[i] = UserFolderIn(F.Program, i);
     // Nothing is chosen for a program folder that is not there.
     if (F.Program.isEmpty() || !F.ProgramThere)
         return c;
@@ -110,7 +105,7 @@ TFolderChoice ChooseUserFolders(const TFolderFacts &F)
     }
     for (int i = 0; i < 3; ++i)
         if (inData[size_t(i)]) {
-            *paths[i] = named(F.Data, i);
+            *paths[i] = UserFolderIn(F.Data, i);
             if (c.Owner)
                 c.Passed << passedOver(F, i);
         }
@@ -153,12 +148,12 @@ TFolderChoice ChooseUserFolders(const TFolderFacts &F)
     if (!c.Installed) {
         const TFolderFact &docs = inData[0] ? F.Beside[0] : F.InData[0];
         if (docs.Records) {
-            c.OtherDocs = named(inData[0] ? F.Program : F.Data, 0);
+            c.OtherDocs = UserFolderIn(inData[0] ? F.Program : F.Data, 0);
             c.OtherRecordsMark = docs.RecordsMark;
             c.NewRecords = inUse.RecordsMissing;
         }
         if (inData[2] ? !F.Above && ownClosedFolder(F.Beside[2]) : ownClosedFolder(F.InData[2]))
-            c.OtherBackup = named(inData[2] ? F.Program : F.Data, 2);
+            c.OtherBackup = UserFolderIn(inData[2] ? F.Program : F.Data, 2);
     }
     return c;
 }

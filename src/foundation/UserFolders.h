@@ -21,6 +21,11 @@
 
 // The three folders, in this order wherever they come as three.
 inline constexpr std::array<const char *, 3> UserFolderNames{"Documents", "tmp", "Backup"};
+// The one at Index in Folder (a path with its slash), with its slash.
+inline QString UserFolderIn(const QString &Folder, int Index)
+{
+    return Folder + QLatin1String(UserFolderNames[size_t(Index)]) + u'/';
+}
 
 // What was seen of one of the three (beside the program or in the data folder).
 struct TFolderFact {
