@@ -1146,6 +1146,14 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
     RemoveDB(Copy);
     const TDBFolder at(File);
     const TFolderFile db = at.File();
+    // At a name of the user's own, only the user's own file is copied, as
+    // SQLite opens only that there (judged on what was opened).
+    const QByteArray name = dbPath(File);
+    if (db.IsOpen() && ownName(name.constData()) && (db.Stat().st_uid != ::geteuid() || db.Stat().st_nlink != 1)) {
+        noteRefusedDb(name.constData(), db.Stat().st_uid != ::geteuid() ? TDBRefusal::NotOwn : TDBRefusal::SecondName,
+                      qint64(db.Stat().st_uid));
+        return false;
+    }
     bool ok = db.IsOpen() && CopyFdToNewFile(db.Fd(), Copy, WriteError);
     // The log's index is rebuilt from the log.
     for (const char *s : {"-journal", "-wal"}) {

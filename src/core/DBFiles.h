@@ -165,7 +165,10 @@ QString ReadOnlyHotDBJournal(const QString &File);
 // through their folder's descriptor, never through a link) are copied (the
 // copies owner read-write), then settled by a read-write connection on the
 // copy, so a hot journal is rolled back there and File and its side files are
-// only read. Any other side file is never opened: it is listed in Odd. Carried: a journal or log that held something
+// only read. Any other side file is never opened: it is listed in Odd. At a
+// name of the user's own (OwnDBFile), File is copied only where the file
+// opened is the user's own with one name, else refused as SQLite's open
+// refuses it (TakeRefusedOwnDB). Carried: a journal or log that held something
 // came along. False when the copy could not be made or settled (nothing left
 // at Copy). WriteError, when given: the system's error when the copy could
 // not be written (a full disk), else 0.

@@ -1329,6 +1329,7 @@ TOpenDBNote TVadDB::OpenDB()
         noteBirClosed(note);
         note.OpenFailedOf.clear();
         note.OpenFailedWhy.clear();
+        note.CopyFailed = false;
         source = {};
     }
     SetBirSource(source);
@@ -1352,8 +1353,9 @@ TOpenDBNote TVadDB::OpenDB()
         }
     }
     openWordDB(note);
-    if (!(VadWordDB && VadWordDB->Connected()) && note.WordRefusedKey.isEmpty())
-        refusedAsNotOwn(word, note.WordRefusedKey, note.WordRefusedArgs);
+    if (!(VadWordDB && VadWordDB->Connected()) && note.WordRefusedKey.isEmpty() &&
+        refusedAsNotOwn(word, note.WordRefusedKey, note.WordRefusedArgs))
+        note.WordCopyFailedOf.clear();
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
     WordDBChanged();
     showNote(note);

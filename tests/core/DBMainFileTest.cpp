@@ -217,6 +217,12 @@ TEST(CoreDBMainFile, AtANameOfTheUsersOwnOnlyTheUsersFileIsOpened)
         EXPECT_EQ(rc == SQLITE_OK && sqlite3_exec(h, "SELECT COUNT(*) FROM Bir", nullptr, nullptr, nullptr) == SQLITE_OK,
                   !c.Words);
         sqlite3_close(h);
+        // Nor is it copied as the user's (the private copy of a folder that takes no writes).
+        const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+        QStringList odd;
+        bool carried = false;
+        EXPECT_EQ(SettledCopyOfDB(name, copy, odd, carried), !c.Words);
+        EXPECT_EQ(QFileInfo::exists(copy), !c.Words);
         ForgetOwnDBFile(name);
         {
             QString file, owner;
