@@ -36,9 +36,40 @@ constexpr char kFdPrefix[] = "/proc/self/fd/";
 sqlite3_vfs *gSystemVfs = nullptr;
 sqlite3_vfs gFdVfs;
 
-// The database file this thread's last open refused, and why.
+// The database file this thread's last open refused, why, and the owner of
+// what stood there (-1: not said).
 thread_local QString gRefusedDb;
 thread_local TDBRefusal gRefusedDbWhy = TDBRefusal::None;
+thread_local qint64 gRefusedDbOwner = -1;
+// The same for a name of the user's own (OwnDBFile), kept for the start.
+thread_local QString gRefusedOwn;
+thread_local TDBRefusal gRefusedOwnWhy = TDBRefusal::None;
+thread_local qint64 gRefusedOwnOwner = -1;
+
+// The names (as SQLite opens them) where only the user's own file is opened,
+// each with how many holders named it.
+std::mutex gOwnLock;
+std::map<std::string, int> gOwn;
+
+bool ownName(const char *Path)
+{
+    const std::lock_guard<std::mutex> lock(gOwnLock);
+    return gOwn.count(Path) != 0;
+}
+
+// A refused open of the database file Name, told to whoever reports the
+// connection's failure (and, at a name of the user's own, to the start).
+void noteRefusedDb(const char *Name, TDBRefusal Why, qint64 Owner = -1)
+{
+    gRefusedDb = QFile::decodeName(Name);
+    gRefusedDbWhy = Why;
+    gRefusedDbOwner = Owner;
+    if (ownName(Name)) {
+        gRefusedOwn = gRefusedDb;
+        gRefusedOwnWhy = Why;
+        gRefusedOwnOwner = Owner;
+    }
+}
 // The database file whose connection SQLite last found moved on this thread
 // (another file at its name, or none): a save there is refused as read-only.
 thread_local QString gMovedDb;
@@ -69,10 +100,8 @@ int fdFullPathname(sqlite3_vfs *, const char *Path, int OutSize, char *Out)
         // As SQLite looks at each name on a path.
         struct stat64 st;
         if (::lstat64(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (!end) {
-                gRefusedDb = QFile::decodeName(Path);
-                gRefusedDbWhy = TDBRefusal::Link;
-            }
+            if (!end)
+                noteRefusedDb(Path, TDBRefusal::Link, qint64(st.st_uid));
             return SQLITE_CANTOPEN;
         }
         if (!end)
@@ -429,10 +458,9 @@ int mainDbOpened(int Fd)
     return Fd;
 }
 
-int refuseDb(const char *Name, TDBRefusal Why, int Error)
+int refuseDb(const char *Name, TDBRefusal Why, int Error, qint64 Owner = -1)
 {
-    gRefusedDb = QFile::decodeName(Name);
-    gRefusedDbWhy = Why;
+    noteRefusedDb(Name, Why, Owner);
     errno = Error;
     return -1;
 }
@@ -442,7 +470,9 @@ int refuseDb(const char *Name, TDBRefusal Why, int Error)
 // regular file with no second name where others may make one is then opened
 // through that descriptor (the same file whatever is renamed in meanwhile),
 // and SQLite's own methods use it, locks and all. A pipe is never opened,
-// nothing waits. A new file is made only where nothing stands.
+// nothing waits. A new file is made only where nothing stands. At a name of
+// the user's own (OwnDBFile) only the user's file with one name is opened,
+// judged on the descriptor opened, and no new file is made.
 int mainDbOpen(const char *Path, int Flags, int Mode)
 {
     // The log's index, which SQLite opens by name later, is taken the same way.
@@ -453,7 +483,7 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
     for (int tries = 0; tries < 3; ++tries) {
         const int at = ::open(Path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (at < 0) {
-            if (errno != ENOENT || !(Flags & O_CREAT))
+            if (errno != ENOENT || !(Flags & O_CREAT) || (!index && ownName(Path)))
                 return -1;
             const int fd = gSystemOpen(Path, Flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, Mode);
             if (fd >= 0) {
@@ -471,7 +501,7 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
             ::close(at);
             if (!looked)
                 return errno = err, -1;
-            return refuseDb(Path, S_ISLNK(st.st_mode) ? TDBRefusal::Link : TDBRefusal::NotRegular, err);
+            return refuseDb(Path, S_ISLNK(st.st_mode) ? TDBRefusal::Link : TDBRefusal::NotRegular, err, qint64(st.st_uid));
         }
         if (index) {
             // Another user's index, or one beside another file than the
@@ -481,6 +511,12 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
                 refuseSide(Path, why, qint64(st.st_uid));
                 return errno = EACCES, -1;
             }
+        } else if (ownName(Path) && (st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+            // Another user's file, or one with a second name: never the user's
+            // own, whoever put it there and whenever.
+            ::close(at);
+            return st.st_uid != ::geteuid() ? refuseDb(Path, TDBRefusal::NotOwn, EACCES, qint64(st.st_uid))
+                                            : refuseDb(Path, TDBRefusal::SecondName, EMLINK, qint64(st.st_uid));
         } else {
             const int folder = folderOfPath(Path);
             const bool second = SecondNameInSharedFolder(folder, st);
@@ -524,6 +560,7 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     if (Name && (Flags & SQLITE_OPEN_MAIN_DB) && !(Flags & SQLITE_OPEN_DELETEONCLOSE) && gSystemOpen) {
         gRefusedDb.clear();
         gRefusedDbWhy = TDBRefusal::None;
+        gRefusedDbOwner = -1;
         gMainDbOpening = Name;
         gMainDbFd = -1;
         THeldDB *held = reinterpret_cast<THeldDB *>(File);
@@ -734,10 +771,22 @@ TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner)
     return std::exchange(gRefusedSideWhy, TDBSideRefusal::None);
 }
 
-TDBRefusal TakeRefusedDB(QString &File)
+TDBRefusal TakeRefusedDB(QString &File, QString *Owner)
 {
+    const qint64 owner = std::exchange(gRefusedDbOwner, -1);
     File = std::exchange(gRefusedDb, QString());
-    return std::exchange(gRefusedDbWhy, TDBRefusal::None);
+    const TDBRefusal why = std::exchange(gRefusedDbWhy, TDBRefusal::None);
+    if (Owner)
+        *Owner = why == TDBRefusal::NotOwn && owner >= 0 ? UserName(uid_t(owner)) : QString();
+    return why;
+}
+
+TDBRefusal TakeRefusedOwnDB(QString &File, QString &Owner)
+{
+    const qint64 owner = std::exchange(gRefusedOwnOwner, -1);
+    Owner = owner >= 0 ? UserName(uid_t(owner)) : QString();
+    File = std::exchange(gRefusedOwn, QString());
+    return std::exchange(gRefusedOwnWhy, TDBRefusal::None);
 }
 
 bool TakeMovedDB(QString &File)
@@ -766,6 +815,42 @@ void KeepDBFile(const QString &File)
         it = it->second.Given == given ? gKept.erase(it) : std::next(it);
     if (!gLastOpened.empty())
         gKept[gLastOpened] = TKeptDB{given, gLastDev, gLastIno};
+}
+
+namespace {
+// The names SQLite opens File by: as given, and as its full path where that
+// differs (a path that names no held folder).
+std::vector<std::string> sqliteNames(const QString &File)
+{
+    std::vector<std::string> names{dbPath(File).toStdString()};
+    if (!gSystemVfs || names.front().compare(0, sizeof kFdPrefix - 1, kFdPrefix) == 0)
+        return names;
+    std::string full(size_t(gSystemVfs->mxPathname + 1), '\0');
+    if (gSystemVfs->xFullPathname(gSystemVfs, names.front().c_str(), int(full.size()), full.data()) == SQLITE_OK) {
+        full.resize(std::strlen(full.c_str()));
+        if (full != names.front())
+            names.push_back(full);
+    }
+    return names;
+}
+} // namespace
+
+void OwnDBFile(const QString &File)
+{
+    UseFolderDescriptorPaths();
+    const std::vector<std::string> names = sqliteNames(File);
+    const std::lock_guard<std::mutex> lock(gOwnLock);
+    for (const std::string &n : names)
+        ++gOwn[n];
+}
+
+void ForgetOwnDBFile(const QString &File)
+{
+    const std::vector<std::string> names = sqliteNames(File);
+    const std::lock_guard<std::mutex> lock(gOwnLock);
+    for (const std::string &n : names)
+        if (const auto it = gOwn.find(n); it != gOwn.end() && --it->second <= 0)
+            gOwn.erase(it);
 }
 
 void ForgetDBFile(const QString &File)
@@ -1061,6 +1146,14 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
     RemoveDB(Copy);
     const TDBFolder at(File);
     const TFolderFile db = at.File();
+    // At a name of the user's own, only the user's own file is copied, as
+    // SQLite opens only that there (judged on what was opened).
+    const QByteArray name = dbPath(File);
+    if (db.IsOpen() && ownName(name.constData()) && (db.Stat().st_uid != ::geteuid() || db.Stat().st_nlink != 1)) {
+        noteRefusedDb(name.constData(), db.Stat().st_uid != ::geteuid() ? TDBRefusal::NotOwn : TDBRefusal::SecondName,
+                      qint64(db.Stat().st_uid));
+        return false;
+    }
     bool ok = db.IsOpen() && CopyFdToNewFile(db.Fd(), Copy, WriteError);
     // The log's index is rebuilt from the log.
     for (const char *s : {"-journal", "-wal"}) {

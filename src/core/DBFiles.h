@@ -55,8 +55,10 @@ TDBSideRefusal TakeRefusedDBSide(QString &Side, QString *Owner = nullptr);
 // file). SQLite's own methods then use it, locks and all. Why this thread's
 // last open of a database refused its file, with the file (then forgotten).
 // NotHeld: another file than the one the program opened there (KeepDBFile).
-enum class TDBRefusal { None, Link, NotRegular, SecondName, NotHeld };
-TDBRefusal TakeRefusedDB(QString &File);
+// NotOwn: at a name of the user's own (OwnDBFile), a file of another user's;
+// Owner, when given, gets that user's name (emptied for any other refusal).
+enum class TDBRefusal { None, Link, NotRegular, SecondName, NotHeld, NotOwn };
+TDBRefusal TakeRefusedDB(QString &File, QString *Owner = nullptr);
 // The database file whose connection this thread last found another file at
 // its name, or none (SQLite then refuses a save as read-only), then forgotten;
 // false when the last connection asked found its own file there.
@@ -73,6 +75,21 @@ bool SecondNameInSharedFolder(int DirFd, const struct stat &St);
 // at the name itself (MoveDB, SetAsideDB, RemoveDB) ends it, as ForgetDBFile.
 void KeepDBFile(const QString &File);
 void ForgetDBFile(const QString &File);
+
+// File (as SQLite opens it: the records and the word base, through the held
+// documents folder) is the user's own: every connection at that name opens
+// only a regular file of the effective user's with one name, judged on the
+// very file SQLite then holds, whenever the name was looked at before; any
+// other is never opened (TDBRefusal::NotOwn, SecondName), nor is a new file
+// made at the name (a new one is made elsewhere and renamed in). Counted:
+// each OwnDBFile is ended by one ForgetOwnDBFile.
+void OwnDBFile(const QString &File);
+void ForgetOwnDBFile(const QString &File);
+// Why this thread's last open of a name of the user's own refused what stood
+// there, with the file and its owner's name (then forgotten); None when
+// nothing was refused. Kept apart from TakeRefusedDB, which an error's words
+// take, so that the start can say what kept the file closed.
+TDBRefusal TakeRefusedOwnDB(QString &File, QString &Owner);
 
 // A side file (its stat Side) is taken as one of the database (its stat Db)
 // only where its owner could write the database itself (its owner, root, any
@@ -148,7 +165,10 @@ QString ReadOnlyHotDBJournal(const QString &File);
 // through their folder's descriptor, never through a link) are copied (the
 // copies owner read-write), then settled by a read-write connection on the
 // copy, so a hot journal is rolled back there and File and its side files are
-// only read. Any other side file is never opened: it is listed in Odd. Carried: a journal or log that held something
+// only read. Any other side file is never opened: it is listed in Odd. At a
+// name of the user's own (OwnDBFile), File is copied only where the file
+// opened is the user's own with one name, else refused as SQLite's open
+// refuses it (TakeRefusedOwnDB). Carried: a journal or log that held something
 // came along. False when the copy could not be made or settled (nothing left
 // at Copy). WriteError, when given: the system's error when the copy could
 // not be written (a full disk), else 0.

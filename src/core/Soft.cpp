@@ -119,8 +119,8 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     if (UseDB) {
         VadDB = std::make_unique<TVadDB>();
         StartNotes << OpenDBNotes(VadDB->OpenDB(), *VadDB->Doc, docPathError);
-        // Records the runner may read but not write (another user's in a
-        // shared folder): every save would fail, so it is said now. A folder
+        // The user's own records file that is read-only (only the user's own
+        // is ever opened): every save would fail, so it is said now. A folder
         // that takes no writes has been said already.
         if (!docPathError && VadDB->VadBirDB && VadDB->VadBirDB->Connected() && !recordsWritable())
             StartNotes << TStartNote{QStringLiteral("BirDBNotWritable"),
@@ -511,6 +511,8 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
         notes << TStartNote{Note.OpenErrorKey, Note.OpenErrorArgs};
     if (!Note.WordCopyError.isEmpty() && !DocPathError)
         notes << TStartNote{QStringLiteral("WordDBCopyError"), {}};
+    if (!Note.WordRefusedKey.isEmpty())
+        notes << TStartNote{Note.WordRefusedKey, Note.WordRefusedArgs};
     return notes;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
 #include "ui/GraphicsHelper.h"
@@ -93,6 +94,16 @@ bool diskKeepsLocks(const QString &File)
     return true;
 }
 
+// The key of the words for a database file refused at its open.
+const char *dbRefusalKey(TDBRefusal Why)
+{
+    return Why == TDBRefusal::Link         ? "DBFileIsLink"
+           : Why == TDBRefusal::SecondName ? "DBFileSecondName"
+           : Why == TDBRefusal::NotHeld    ? "DBFileNotHeld"
+           : Why == TDBRefusal::NotOwn     ? "DBFileNotOwn"
+                                           : "DBFileNotRegular";
+}
+
 } // namespace
 
 QString DBErrorText(const QSqlError &E)
@@ -130,15 +141,11 @@ QString DBErrorText(const QSqlError &E)
             return VadFormat(Translate(QStringLiteral("DBSideFileBlocks")), {shownSide});
         }
     }
-    // The database file itself: a link, a pipe, a second name at its name.
-    QString file;
-    if (const TDBRefusal why = TakeRefusedDB(file); why != TDBRefusal::None && coded && code == sqliteCantOpen) {
-        const char *key = why == TDBRefusal::Link         ? "DBFileIsLink"
-                          : why == TDBRefusal::SecondName ? "DBFileSecondName"
-                          : why == TDBRefusal::NotHeld    ? "DBFileNotHeld"
-                                                          : "DBFileNotRegular";
-        return VadFormat(Translate(QLatin1String(key)), {ShownPath(file).Words()});
-    }
+    // The database file itself: a link, a pipe, a second name at its name,
+    // another user's file at a name of the user's own.
+    QString file, fileOwner;
+    if (const TDBRefusal why = TakeRefusedDB(file, &fileOwner); why != TDBRefusal::None && coded && code == sqliteCantOpen)
+        return VadFormat(Translate(QLatin1String(dbRefusalKey(why))), {ShownPath(file).Words(), fileOwner});
     if ((coded && code == sqliteFull) || t.startsWith(QLatin1String("database or disk is full")))
         return Translate(QStringLiteral("DiskFull"));
     // Not the disk: another file now stands at the name of the file held
@@ -536,6 +543,23 @@ QString sideInTheWay(const TOpenDBNote &Note, const QString &Db)
     return QString();
 }
 
+// A side file of File, which is not there, that could not be removed
+// (another user's, in a folder that keeps the user from removing it): a new
+// File would take it for its own journal or log. The side file and its
+// owner's name; empty when none stays.
+std::pair<QString, QString> orphanSideStays(const QString &File)
+{
+    if (DropOrphanDBSides(File))
+        return {};
+    for (const QString &s : DBSideFiles(File)) {
+        const TFolder folder = FolderOfPath(s);
+        struct stat st {};
+        if (::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(s)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return {s, UserName(st.st_uid)};
+    }
+    return {};
+}
+
 // Another user's journal or log of Db that could not be set aside: Db stays
 // closed while it stands. Empty when none does.
 QString foreignSideStays(const TOpenDBNote &Note, const QString &Db)
@@ -786,9 +810,31 @@ void TVadDB::forgetKept()
         ForgetDBFile(f);
 }
 
+void TVadDB::ownFiles(const QStringList &Files)
+{
+    for (const QString &f : Files)
+        OwnDBFile(f);
+    for (const QString &f : std::exchange(FOwnFiles, Files))
+        ForgetOwnDBFile(f);
+}
+
+bool TVadDB::refusedAsNotOwn(const QString &File, QString &Key, QStringList &Args)
+{
+    QString file, owner;
+    const TDBRefusal why = TakeRefusedOwnDB(file, owner);
+    // A link or a pipe there is said as the start finds it; here only what a
+    // look at the name could not tell from the user's own.
+    if ((why != TDBRefusal::NotOwn && why != TDBRefusal::SecondName) || NameOfPath(file) != NameOfPath(File))
+        return false;
+    Key = QLatin1String(dbRefusalKey(why));
+    Args = why == TDBRefusal::NotOwn ? QStringList{File, owner} : QStringList{File};
+    return true;
+}
+
 void TVadDB::CloseDB()
 {
     forgetKept();
+    ownFiles({});
     DropWordQueries();
     SQLDBClose(VadBirDB);
     SQLDBClose(VadWordDB);
@@ -898,6 +944,8 @@ void TVadDB::openBir(const QString &bir)
         // Built beside it first, so a half-built database never stands under
         // the name: in a folder of this program's, reached only through the
         // folder held, where nobody else can put a name; it goes with the folder.
+        // Renamed in only where the name is still free: whatever took it
+        // meanwhile stays, and the open below judges it.
         const THeldFolder folder(*Doc, QLatin1String(WriterFolderPrefix));
         if (folder.IsOpen()) {
             const QString work = folder.At() + QStringLiteral("VadBir.building");
@@ -907,6 +955,9 @@ void TVadDB::openBir(const QString &bir)
         }
     }
     SQLDBOpen(VadBirDB, bir, QStringLiteral("VadBirDB"));
+    // A link or a pipe that took the name meanwhile is never opened: said as such.
+    if (!VadBirDB->Connected() && oddDBEntry(bir))
+        throw EBirClosed(QStringLiteral("DBNotRegular"), {bir});
     // A link planted at the name since it was set aside: never written through.
     if (VadBirDB->Connected() && !DBOpenedAsItself(VadBirDB->Database(), bir)) {
         SQLDBClose(VadBirDB);
@@ -1044,7 +1095,8 @@ void TVadDB::openWordDB(TOpenDBNote &Note)
             keepOpened(File);
         }
     };
-    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty() || !foreignSideStays(Note, word).isEmpty())
+    if (Note.NotRegular.contains(word) || !sideInTheWay(Note, word).isEmpty() || !foreignSideStays(Note, word).isEmpty() ||
+        !Note.WordRefusedKey.isEmpty())
         return open(QString(), false, false);
     const QStringList unreadable = UnreadableDBSides(word);
     if (!unreadable.isEmpty() || !diskKeepsLocks(word)) {
@@ -1108,6 +1160,8 @@ void showNote(TOpenDBNote &Note)
     for (TForeignDBSide &f : Note.SideFilesForeign)
         for (QString *p : {&f.Side, &f.Db, &f.Aside})
             *p = ShownPath(*p).Words();
+    if (!Note.WordRefusedArgs.isEmpty())
+        Note.WordRefusedArgs.first() = ShownPath(Note.WordRefusedArgs.first()).Words();
 }
 } // namespace
 
@@ -1132,9 +1186,16 @@ TOpenDBNote TVadDB::OpenDB()
         WordDBChanged();
         return note;
     }
-    const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
-    const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
+    const QString bir = DocAt() + ProgramFileName(TProgramName::Records);
+    const QString word = DocAt() + ProgramFileName(TProgramName::WordBase);
     forgetKept();
+    // Whatever the start looked at, every open of these names from now on
+    // takes only the user's own file.
+    ownFiles({bir, word});
+    {
+        QString file, owner;
+        TakeRefusedOwnDB(file, owner);
+    }
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
@@ -1193,6 +1254,12 @@ TOpenDBNote TVadDB::OpenDB()
         source = {};
     } else if (const QString side = sideInTheWay(note, bir); !side.isEmpty()) {
         closeBirFor(QStringLiteral("DBSideFileInTheWay"), {side});
+        source = {};
+    } else if (const auto [orphan, owner] = orphanSideStays(bir); !orphan.isEmpty()) {
+        // No records there, and a side file that stays where theirs would
+        // go: none are made beside it, and it is the one named.
+        closeBirFor(QStringLiteral("DBSideFileOrphan"), {orphan, owner});
+        noteBirClosed(note);
         source = {};
     } else if (!unreadable.isEmpty()) {
         // What the records hold whole is unknown until it can be read.
@@ -1253,6 +1320,18 @@ TOpenDBNote TVadDB::OpenDB()
             }
         }
     }
+    // Another user's file (or one with a second name) that stood at the
+    // records' name when SQLite opened it: the records stay closed, said so.
+    QString refusedKey;
+    QStringList refusedArgs;
+    if (!(VadBirDB && VadBirDB->Connected()) && refusedAsNotOwn(bir, refusedKey, refusedArgs)) {
+        closeBirFor(refusedKey, refusedArgs);
+        noteBirClosed(note);
+        note.OpenFailedOf.clear();
+        note.OpenFailedWhy.clear();
+        note.CopyFailed = false;
+        source = {};
+    }
     SetBirSource(source);
     if (!VadBirDB)
         VadBirDB = std::make_unique<TSQLDB>(QStringLiteral("VadBirDB"));
@@ -1260,15 +1339,23 @@ TOpenDBNote TVadDB::OpenDB()
         birOpenFailed(note, bir, VadBirDB->Database().lastError().text().trimmed());
 
     DropWordQueries();
-    const TFolderFile master = OpenFileNoFollow(DataDir + QStringLiteral("VadWord.sqlite"), TTrust::AnyFile);
-    if (master.IsOpen() && !QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
+    const TFolderFile master = OpenFileNoFollow(DataDir + ProgramFileName(TProgramName::WordBase), TTrust::AnyFile);
+    if (!QFileInfo::exists(word) && !note.NotRegular.contains(word)) {
         // Copied from the master checked above, as the word list's restore
         // copies it; a failed copy leaves no file: the next start tries again.
-        DropOrphanDBSides(word);
-        if (!copyShippedWordBase(master))
+        // Never beside a side file that stays where the base's would go.
+        if (const auto [orphan, owner] = orphanSideStays(word); !orphan.isEmpty()) {
+            note.WordRefusedKey = QStringLiteral("DBSideFileOrphan");
+            note.WordRefusedArgs = {orphan, owner};
+        } else if (master.IsOpen() && !copyShippedWordBase(master, false) && errno != EEXIST) {
+            // A name taken meanwhile is judged at the open below.
             note.WordCopyError = SystemErrorWords(errno);
+        }
     }
     openWordDB(note);
+    if (!(VadWordDB && VadWordDB->Connected()) && note.WordRefusedKey.isEmpty() &&
+        refusedAsNotOwn(word, note.WordRefusedKey, note.WordRefusedArgs))
+        note.WordCopyFailedOf.clear();
     SQLDBOpen(VadWordDocDB, DataDir + QStringLiteral("VadWordDoc.sqlite"), QStringLiteral("VadWordDocDB"), true);
     WordDBChanged();
     showNote(note);

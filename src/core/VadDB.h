@@ -109,6 +109,11 @@ struct TOpenDBNote {
     QString OpenFailedOf;
     QString OpenFailedWhy;
     QString WordCopyError; // the word base could not be copied into the documents folder (disk full)
+    // What SQLite found at the word base's name when it opened it was no file
+    // of the user's own (another user's, or one with a second name), so the
+    // base stays closed: the key of the words that say so and their values.
+    QString WordRefusedKey;
+    QStringList WordRefusedArgs;
     // Side files of the records or the word base that were no regular files: (name, where it went).
     QList<std::pair<QString, QString>> SideFilesAside;
     // Beside the records or the word base in a folder that takes no writes:
@@ -274,14 +279,24 @@ private:
     void openWordDB(TOpenDBNote &Note);
     // The records file could not be opened (What: SQLite's words): closed, said naming it.
     void birOpenFailed(TOpenDBNote &Note, const QString &File, const QString &What);
-    // Puts the shipped master at the word base's name through the one writer;
-    // false (errno set) leaves the name as it was.
-    bool copyShippedWordBase(const TFolderFile &Master);
+    // Puts the shipped master at the word base's name: Replace, through the
+    // one writer, in place of what stands there; else only where the name is
+    // free. False (errno set; EEXIST: the name was taken) leaves the name as
+    // it was.
+    bool copyShippedWordBase(const TFolderFile &Master, bool Replace);
     std::unique_ptr<TDBCopyDir> FCopyDir;
     // The database files whose connections' files later connections must reach (KeepDBFile).
     QStringList FKeptFiles;
     void keepOpened(const QString &File);
     void forgetKept();
+    // The records and the word base: only the user's own file is opened at
+    // their names (OwnDBFile), whoever opens them, while the set is open.
+    QStringList FOwnFiles;
+    void ownFiles(const QStringList &Files);
+    // Why SQLite refused the file at File as none of the user's own since
+    // this was last asked: the key of the words and their values; false
+    // when it did not.
+    static bool refusedAsNotOwn(const QString &File, QString &Key, QStringList &Args);
     // Why the records are closed, said in the interface's language when said.
     QString FBirClosedKey;
     QStringList FBirClosedArgs;

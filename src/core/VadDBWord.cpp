@@ -3,6 +3,7 @@
 // engine there); a connection belongs to the thread that opened it, so each
 // other thread reads through clones of its own.
 #include "core/VadDB.h"
+#include "core/DBFiles.h"
 
 #include "foundation/ConstsFolders.h"
 #include "foundation/Func.h"
@@ -10,6 +11,7 @@
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/ProgramNames.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -344,14 +346,28 @@ QString TVadDB::ChineseToPinyin(const QString &Str, const QString &DelimitStr, b
     return out;
 }
 
-bool TVadDB::copyShippedWordBase(const TFolderFile &Master)
+bool TVadDB::copyShippedWordBase(const TFolderFile &Master, bool Replace)
 {
+    const QString name = ProgramFileName(TProgramName::WordBase);
+    if (!Replace) {
+        // The first copy: made new in a work folder of the program's own and
+        // renamed in only where the name is still free (EEXIST otherwise):
+        // whatever took it meanwhile is never replaced.
+        const THeldFolder work(*Doc, QLatin1String(WriterFolderPrefix));
+        int error = work.IsOpen() ? 0 : work.Error();
+        if (!error && (!Master.IsOpen() || !CopyFdToNewFile(Master.Fd(), work.At(name), &error)))
+            error = error ? error : EIO;
+        if (!error && !RenameNoReplace(work, name, *Doc, name))
+            error = errno;
+        errno = error;
+        return error == 0;
+    }
     // The copy is made by the writer, in a private folder of its own, and
     // takes the working base's place in one step: no name in the documents
     // folder, where others may write, is acted on but the base's own, and
     // nothing is done by that name after.
     QFile in;
-    TVadFileWriter out(*Doc, QStringLiteral("VadWord.sqlite"));
+    TVadFileWriter out(*Doc, name);
     bool ok = Master.OpenQFile(in) && out.Open();
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
@@ -372,7 +388,7 @@ bool TVadDB::RestoreWordDB()
         return false;
     DropWordQueries();
     SQLDBClose(VadWordDB);
-    const bool ok = copyShippedWordBase(shipped);
+    const bool ok = copyShippedWordBase(shipped, true);
     TOpenDBNote said; // told at the start already
     openWordDB(said);
     WordDBChanged();

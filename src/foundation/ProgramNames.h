@@ -18,7 +18,8 @@ enum TNameFolder : unsigned {
 // Whose file stands at a name, as a read there takes it.
 enum class TWhose {
     Records,     // a database SQLite opens through the program's file layer, which judges it
-                 // (only the user's own: another user's passes its folder over at the start)
+                 // (only the user's own: another user's passes its folder over at the start,
+                 // and is never opened, judged again on the file SQLite holds)
     SideFile,    // a database's journal or log: judged against the database the connection holds
     OwnInput,    // the user's own input: only the user's or root's file (TTrust::OwnFile)
     ProgramMade, // what the program wrote there: read back only as the user's own

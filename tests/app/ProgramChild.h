@@ -21,6 +21,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -229,6 +230,24 @@ inline bool closeOnceUp(TProgramChild &Child, const QString &Docs, uid_t Uid)
         return false;
     ::kill(pid_t(Child.pid()), SIGTERM);
     return Child.finish(60000);
+}
+
+// The process that holds the lock file File (QLockFile's lines); 0 when none says.
+inline qint64 lockHolder(const QString &File)
+{
+    qint64 pid = 0;
+    QString host, app;
+    return QLockFile(File).getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+// The program folder Dir as nobody's own, its Documents, tmp and Backup too:
+// only the owner of the program folder keeps the user's files beside it.
+inline void giveProgramToNobody(const QString &Dir)
+{
+    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    TProgramChild::giveToNobody(Dir);
+    for (const char *sub : {"Documents", "tmp", "Backup"})
+        TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
 }
 
 // A temporary folder in Base that the child can write.

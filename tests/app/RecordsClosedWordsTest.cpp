@@ -1,7 +1,6 @@
 // Records that cannot be used as they stand, told in the interface's words in
-// both scripts: another user's records in a shared documents folder (the
-// runner may read them, not write them) are said read-only at the start; a
-// side file that keeps the records closed is named at the start as standing
+// both scripts: the user's own records file that is read-only is said so,
+// as the user's, at the start; a side file that keeps the records closed is named at the start as standing
 // beside the records, and the records screen says over its empty list why it
 // is empty, naming the file and what to do.
 #include "KeyWalk.h"
@@ -24,6 +23,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +154,28 @@ TEST(RecordsClosedWords, TheRunnersOwnRecordsAreNotSaidReadOnly)
     auto f = keywalk::start();
     EXPECT_TRUE(TDidIriz::RecordsRefusal().isEmpty());
     EXPECT_FALSE(DidIriz1->StartNotesText().contains(apptest::textIn(0, "BirDBNotWritable", {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
+}
+
+// The user's own records file made read-only: read as ever, and the start
+// says it is the user's own file that is read-only, naming it, once.
+TEST(RecordsClosedWords, TheUsersOwnReadOnlyRecordsAreSaidAsTheUsers)
+{
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody"))
+        GTEST_SKIP() << "needs root to start the program as another user (root writes any file)";
+    const apptest::TChildFolders folders;
+    const QString whole = apptest::keepFirstPersons(3);
+    ASSERT_FALSE(whole.isEmpty());
+    apptest::TProgramChild::ownByNobody(folders.program);
+    const QString records = folders.docs + QStringLiteral("VadBir.sqlite");
+    ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0444), 0);
+    const int lang = TSysOp().LangID;
+
+    apptest::TProgramChild start(folders.program, folders.home.path(), 2, true);
+    start.run();
+    EXPECT_TRUE(start.endedWell()) << start.err().toStdString();
+    EXPECT_EQ(start.shownRecords(), whole) << start.err().toStdString();
+    const QString said = apptest::textIn(lang, "BirDBNotWritable", {QDir::toNativeSeparators(records)});
+    EXPECT_EQ(start.err().count(said), 1) << start.err().toStdString() << "\nexpected: " << said.toStdString();
 }
 
 // Closed records shown on the records screen of a start that put them into

@@ -53,12 +53,7 @@ namespace {
 // What a second start says, in the language LangID.
 QString runningText(int LangID) { return apptest::textIn(LangID, "AlreadyRunning", {QDir::toNativeSeparators(DocPath)}); }
 
-qint64 lockHolder(const QString &File)
-{
-    qint64 pid = 0;
-    QString host, app;
-    return QLockFile(File).getLockInfo(&pid, &host, &app) ? pid : 0;
-}
+using apptest::lockHolder;
 
 // The running program is this test's own window; the second start is the real
 // program, once with options in Traditional and once in Simplified.
@@ -263,16 +258,6 @@ TEST(AppSingleInstance, AHeldLockKeepsTheStartOutWhereverItsHolderRuns)
     }
 }
 
-// The program folder Dir as nobody's own (only the program folder's owner
-// keeps the user's files beside it): the folder and its folders of the
-// user's files made over, the rest readable.
-void giveToNobody(const QString &Dir)
-{
-    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), Dir});
-    for (const char *sub : {"Documents", "tmp", "Backup"})
-        TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
-}
 
 // The lines of a lock file: process, program, host, machine id, boot id.
 QList<QByteArray> lockLines(const QString &File)
@@ -446,7 +431,7 @@ TEST(AppSingleInstance, AFolderThatCannotBeListedStillKeepsASecondStartOut)
         if (!c.UserFolder)
             writeFile(home.path() + QStringLiteral("/.local"), "no folder");
         if (asNobody)
-            giveToNobody(dir.path());
+            apptest::giveProgramToNobody(dir.path());
         const QByteArray docs = QFile::encodeName(DocPath);
         ASSERT_EQ(::chmod(docs.constData(), 0300), 0);
         const auto before = apptest::folderState(dir.path());
@@ -724,7 +709,7 @@ void startOverTheName(const TNameCase &c)
     QTemporaryDir home;
     const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
     if (c.AsNobody)
-        giveToNobody(dir.path()); // the lock made below stays root's
+        apptest::giveProgramToNobody(dir.path()); // the lock made below stays root's
     c.Make(lock, dir.path());
     TProgramChild start(dir.path(), home.path(), 2, c.AsNobody);
     start.start();
@@ -798,7 +783,7 @@ TEST(AppSingleInstance, AnotherUsersLockIsTestedForAHolder)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        giveToNobody(dir.path());
+        apptest::giveProgramToNobody(dir.path());
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, lockText(QCoreApplication::applicationPid(), "elsewhere.example", otherMachineId()), true);
         readOnlyToOthers(lock);
@@ -880,7 +865,7 @@ TEST(AppSingleInstance, ALockOnADiskWhoseFlockFails)
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
         if (c.AsNobody)
-            giveToNobody(dir.path());
+            apptest::giveProgramToNobody(dir.path());
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         const TLockHolder holder(lock, c.Text(), c.Held);
         if (c.AsNobody)

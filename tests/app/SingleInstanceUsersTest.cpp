@@ -86,27 +86,13 @@ bool raisable(const QString &Home, const QString &Docs = QString())
     return s.waitForConnected(5000);
 }
 
-qint64 lockHolder(const QString &File)
-{
-    qint64 pid = 0;
-    QString host, app;
-    return QLockFile(File).getLockInfo(&pid, &host, &app) ? pid : 0;
-}
+using apptest::lockHolder;
 
 bool twoOtherUsers()
 {
     return apptest::runningAsRoot() && ::getpwnam("nobody") && ::getpwnam("daemon") && ::getgrnam("nogroup");
 }
 
-// The program folder Dir as nobody's own, its Documents, tmp and Backup too:
-// only the owner of the program folder keeps the user's files beside it.
-void giveToNobody(const QString &Dir)
-{
-    QFile::setPermissions(Dir, QFile::permissions(Dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), Dir});
-    for (const char *sub : {"Documents", "tmp", "Backup"})
-        TProgramChild::ownByNobody(Dir + u'/' + QLatin1String(sub));
-}
 
 // The user's own folder at the documents folder's lock name, not empty: the
 // lock name stuck, with no one else's entry.
@@ -154,7 +140,7 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        giveToNobody(dir.path());
+        apptest::giveProgramToNobody(dir.path());
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         if (c.On == KilledStartsLock) {
             TProgramChild killed(dir.path(), home.path(), 0, true);
@@ -300,7 +286,7 @@ TEST(AppSingleInstanceUsers, StartsWithAndWithoutARuntimeFolderNeverRunTogether)
         TProgramFolder dir;
         apptest::linkProgramInto(dir.path());
         QTemporaryDir home;
-        giveToNobody(dir.path());
+        apptest::giveProgramToNobody(dir.path());
         const QByteArray docs = QFile::encodeName(DocPath);
         const QString lock = TSingleInstance::FolderLockFile(DocFolder()).Words();
         putStuckFolder(lock);

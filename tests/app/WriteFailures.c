@@ -6,6 +6,9 @@
  * VELMORA_TEST_REFUSE_ERRNO=N        that error (EROFS when unset);
  * VELMORA_TEST_REFUSE_NOTE=FILE      each rename so refused is noted in FILE
  *                                    as a line of the name it was onto;
+ * VELMORA_TEST_REFUSE_UNLINK=NAME/.. the removal of an entry of one of these
+ *                                    names fails with EPERM, as another
+ *                                    user's entry in a sticky folder does;
  * VELMORA_TEST_STOP_AT=NAME          at the first rename onto an entry of that
  *                                    name, before it is made:
  * VELMORA_TEST_STOP=kill             the process is killed (SIGKILL);
@@ -368,15 +371,28 @@ int open64(const char *path, int flags, ...)
     return made(path, flags, (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
+/* Whether the removal of Path is refused. */
+static int unlinkRefused(const char *path)
+{
+    if (!path || !listed(getenv("VELMORA_TEST_REFUSE_UNLINK"), lastPart(path)))
+        return 0;
+    errno = EPERM;
+    return 1;
+}
+
 int unlinkat(int dirfd, const char *path, int flags)
 {
     stopAt("unlink", dirfd, path);
+    if (unlinkRefused(path))
+        return -1;
     return (int)syscall(SYS_unlinkat, dirfd, path, flags);
 }
 
 int unlink(const char *path)
 {
     stopAt("unlink", AT_FDCWD, path);
+    if (unlinkRefused(path))
+        return -1;
     return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -138,6 +139,107 @@ TEST(CoreDBMainFile, OnlyARegularFileOfItsOwnIsOpenedAtTheName)
         ASSERT_EQ(::lstat(enc(at).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.Make == Pipe ? S_IFIFO : c.Make == Link ? S_IFLNK : S_IFREG);
         ::chmod(enc(shared).constData(), 0700);
+    }
+}
+
+// At a name of the user's own (the records, the word base) only the user's
+// file with one name is opened, by every connection and whichever way it
+// opens, and no file is made there; the refusal names the file and its
+// owner. The same file at any other name (an outside database) opens as
+// ever, and so does the name once no one holds it as the user's own.
+TEST(CoreDBMainFile, AtANameOfTheUsersOwnOnlyTheUsersFileIsOpened)
+{
+    const passwd *other = ::getpwnam("nobody");
+    enum TMake { Own, Others, SecondName, Nothing };
+    struct TCase {
+        const char *Name;
+        TMake Make;
+        const char *Words; // the refusal's key, or none: it opens
+    };
+    for (const TCase &c : {TCase{"the user's own file", Own, nullptr},
+                           TCase{"another user's file anyone may write", Others, "DBFileNotOwn"},
+                           TCase{"the user's own file with a second name, in a private folder", SecondName, "DBFileSecondName"},
+                           TCase{"nothing: none is made", Nothing, "-"}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.Make == Others && (::geteuid() != 0 || !other))
+            continue;
+        QTemporaryDir dir;
+        const QString folderPath = dir.filePath(QStringLiteral("docs")), at = folderPath + QStringLiteral("/VadBir.sqlite");
+        ASSERT_TRUE(QDir().mkpath(folderPath));
+        ASSERT_EQ(::chmod(enc(folderPath).constData(), 0700), 0);
+        if (c.Make != Nothing)
+            Create_VadBir_sqlite(at, true, true);
+        if (c.Make == Others) {
+            ASSERT_EQ(::chown(enc(at).constData(), other->pw_uid, other->pw_gid), 0);
+            ASSERT_EQ(::chmod(enc(at).constData(), 0666), 0);
+        }
+        if (c.Make == SecondName)
+            ASSERT_EQ(::link(enc(at).constData(), enc(folderPath + QStringLiteral("/keep.bin")).constData()), 0);
+        struct stat before {};
+        ::stat(enc(at).constData(), &before);
+        const QStringList persons = c.Make == Nothing ? QStringList() : names(at);
+        const TFolder folder = TFolder::OpenFollowingLinks(folderPath);
+        ASSERT_TRUE(folder.IsOpen());
+        const QString name = folder.At(QStringLiteral("VadBir.sqlite"));
+        const auto opens = [&name](bool ReadOnly, QString &Said) {
+            TSQLDB conn(QStringLiteral("OwnFile"));
+            QSqlDatabase db = conn.Database();
+            SetDBFile(db, name, ReadOnly, false);
+            const bool opened = db.open() && QSqlQuery(db).exec(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+            Said = opened ? QString() : DBErrorText(db.lastError());
+            return opened;
+        };
+        QString said;
+        // Not the user's own name: as SQLite finds it (nothing there is made).
+        if (c.Make != Nothing)
+            EXPECT_TRUE(opens(false, said)) << said.toStdString();
+
+        OwnDBFile(name);
+        for (const bool readOnly : {true, false}) {
+            SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+            if (!c.Words) {
+                EXPECT_TRUE(opens(readOnly, said)) << said.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(opens(readOnly, said));
+            if (c.Make != Nothing)
+                EXPECT_EQ(said, VadFormat(Translate(QLatin1String(c.Words)),
+                                          {QDir::toNativeSeparators(at), QStringLiteral("nobody")}));
+            QString file, owner;
+            EXPECT_EQ(TakeRefusedOwnDB(file, owner), c.Make == Others       ? TDBRefusal::NotOwn
+                                                     : c.Make == SecondName ? TDBRefusal::SecondName
+                                                                            : TDBRefusal::None);
+            EXPECT_EQ(owner, c.Make == Others ? QStringLiteral("nobody") : c.Make == SecondName ? UserName(::geteuid()) : QString());
+        }
+        // SQLite's own open on the name, as the start's settle and checks make it.
+        sqlite3 *h = nullptr;
+        const int rc = sqlite3_open_v2(enc(name).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        EXPECT_EQ(rc == SQLITE_OK && sqlite3_exec(h, "SELECT COUNT(*) FROM Bir", nullptr, nullptr, nullptr) == SQLITE_OK,
+                  !c.Words);
+        sqlite3_close(h);
+        // Nor is it copied as the user's (the private copy of a folder that takes no writes).
+        const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+        QStringList odd;
+        bool carried = false;
+        EXPECT_EQ(SettledCopyOfDB(name, copy, odd, carried), !c.Words);
+        EXPECT_EQ(QFileInfo::exists(copy), !c.Words);
+        ForgetOwnDBFile(name);
+        {
+            QString file, owner;
+            TakeRefusedOwnDB(file, owner);
+        }
+
+        // Nothing written, nothing made, nothing replaced.
+        struct stat now {};
+        if (c.Make == Nothing) {
+            EXPECT_FALSE(QFileInfo::exists(at));
+            continue;
+        }
+        ASSERT_EQ(::stat(enc(at).constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(names(at), persons);
+        // Held by no one as the user's own, the name opens as before.
+        EXPECT_TRUE(opens(true, said)) << said.toStdString();
     }
 }
 

@@ -459,7 +459,7 @@ TEST_F(CoreDBSideOwner, AJournalTheConnectionCannotUseIsNamed)
 
 // After the start another user puts their own records at the name (root's
 // folder others may write): a new connection, as a report script opens,
-// refuses them with words.
+// refuses them with words naming their owner, and so does a new start.
 TEST_F(CoreDBSideOwner, ANewConnectionReachesOnlyTheRecordsTheStartOpened)
 {
     ASSERT_EQ(::chmod(enc(docDir).constData(), 0777), 0);
@@ -488,13 +488,15 @@ TEST_F(CoreDBSideOwner, ANewConnectionReachesOnlyTheRecordsTheStartOpened)
             counted = q.value(0).toInt();
     }
     EXPECT_EQ(counted, -1) << "another user's persons counted as the user's";
-    EXPECT_EQ(DBErrorText(db.lastError()),
-              VadFormat(Translate(QStringLiteral("DBFileNotHeld")), {QDir::toNativeSeparators(records)}));
+    const QString notOwn = VadFormat(Translate(QStringLiteral("DBFileNotOwn")),
+                                     {QDir::toNativeSeparators(records), QString::fromLocal8Bit(other->pw_name)});
+    EXPECT_EQ(DBErrorText(db.lastError()), notOwn);
     db.close();
     vdb.CloseDB();
-    // A new start opens what stands there now, as its own start would.
+    // Nor does a new start take them as the user's.
     vdb.OpenDB();
-    EXPECT_TRUE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+    EXPECT_FALSE(vdb.VadBirDB && vdb.VadBirDB->Connected());
+    EXPECT_EQ(vdb.OpenError(), notOwn);
 }
 
 } // namespace sideowner
