@@ -632,7 +632,7 @@ TEST(AppPlainRenameDisk, RecordsAreMadeSavedExportedAndRestored)
         // The first start makes the records and copies the word base.
         TDidIriz root(1, true);
         EXPECT_EQ(root.StartNotesText().toStdString(), "");
-        ASSERT_TRUE(root.VadDB->VadBirDB->Connected());
+        ASSERT_TRUE(root.VadDB->VadBirDB && root.VadDB->VadBirDB->Connected());
         EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadBir.sqlite")).isFile());
         EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadWord.sqlite")).isFile());
         const int samples = root.VadDB->BirRecordCount();
@@ -667,7 +667,7 @@ TEST(AppPlainRenameDisk, RecordsAreMadeSavedExportedAndRestored)
     // The next start opens what was restored, with its options.
     TDidIriz again(1, true);
     EXPECT_EQ(again.StartNotesText().toStdString(), "");
-    ASSERT_TRUE(again.VadDB->VadBirDB->Connected());
+    ASSERT_TRUE(again.VadDB->VadBirDB && again.VadDB->VadBirDB->Connected());
     EXPECT_EQ(apptest::personsNamed(*again.VadDB, QStringLiteral("saved")), 2);
     EXPECT_EQ(again.SysOp->BackupRemind, 17);
 }
