@@ -1211,44 +1211,15 @@ bool MoveDB(const QString &From, const QString &To, QString &Error)
         return false;
     }
     if (!DropOrphanDBSides(To) || !dbRename(From, To)) {
-        Error = VadFormat(Translate(QStringLiteral("DBMoveFailed")),
-                          {ShownPath(From).Words(), ShownPath(To).Words()});
+        const int error = errno;
+        const TDBFolder to(To);
+        Error = error == NameOpenToOthers
+                    ? NameOpenToOthersWords(to.Fd, ShownPath(To.left(To.lastIndexOf(u'/') + 1)).Words())
+                    : VadFormat(Translate(QStringLiteral("DBMoveFailed")), {ShownPath(From).Words(), ShownPath(To).Words()});
+        errno = error;
         return false;
     }
     return true;
-}
-
-namespace {
-// The databases A and B settled, each moving alone, then Step on them:
-// false with errno, nothing moved, otherwise.
-template <typename TStep> bool settledMove(const QString &A, const QString &B, TStep Step)
-{
-    ForgetDBFile(A);
-    ForgetDBFile(B);
-    for (const QString &f : {A, B})
-        if (dbIsFile(f) && !SettleDB(f)) {
-            errno = EBUSY;
-            return false;
-        }
-    const TDBFolder a(A), b(B);
-    if (a.Fd < 0 || b.Fd < 0) {
-        errno = EBADF;
-        return false;
-    }
-    return Step(a, b);
-}
-} // namespace
-
-bool ExchangeDB(const QString &A, const QString &B)
-{
-    return settledMove(A, B, [](const TDBFolder &a, const TDBFolder &b) { return ExchangeAt(a.Fd, a.Name, b.Fd, b.Name); });
-}
-
-bool ReplaceDB(const QString &From, const QString &To)
-{
-    return settledMove(From, To, [](const TDBFolder &from, const TDBFolder &to) {
-        return ::renameat(from.Fd, from.Name.constData(), to.Fd, to.Name.constData()) == 0;
-    });
 }
 
 QString SetAsideDB(const QString &File, const QString &Stem)

@@ -187,19 +187,6 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);
 // moved, when its side files cannot be settled. Every database put at a name
 // comes here.
 bool MoveDB(const QString &From, const QString &To, QString &Error);
-// Exchanges what stands at A and at B in one step (ExchangeAt), so that
-// neither name is ever free: each regular file settled first, so that each
-// moves alone. False with errno, nothing moved, otherwise
-// (ExchangeUnsupported(errno) on a disk without the step).
-bool ExchangeDB(const QString &A, const QString &B);
-
-// Puts the database From at the name To in one rename that replaces what
-// stands there (on a disk without the exchange, where what stood at To keeps
-// a second name elsewhere, so that the name is never free): each regular
-// file settled first, so that it moves alone. False with errno, nothing
-// moved, otherwise.
-bool ReplaceDB(const QString &From, const QString &To);
-
 // Moves the database File, and whatever side files it has, to a free name
 // Stem[_n].sqlite in its folder (no file nor side file under that name): the
 // side files first, so a cut never leaves them beside a database of another;

@@ -30,10 +30,8 @@ std::function<void(int Step)> RestoreStepHook;
 
 namespace {
 
-// A journal names each file by its identity on the disk; one of the earlier
-// version ("VelmoraRestore 1") by its name alone, its moves never exchanges.
+// A journal's head: "VelmoraRestore" and its version (TJournal).
 const QByteArray kJournalStem = "VelmoraRestore ";
-const QByteArray kJournalHead = kJournalStem + "2";
 const QByteArray kEarlierJournalHead = kJournalStem + "1";
 const QByteArray kForward = "forward";
 const QByteArray kBack = "back";
@@ -214,7 +212,12 @@ bool move(const QString &From, const QString &To, QString &Error)
         return true;
     }
     const int error = errno;
-    Error = said("RestoreMoveFailed", {From, To}, error);
+    if (error == NameOpenToOthers) {
+        const TFolder to = FolderOfPath(To);
+        Error = NameOpenToOthersWords(to.Fd(), native(splitPath(To).first));
+    } else {
+        Error = said("RestoreMoveFailed", {From, To}, error);
+    }
     return false;
 }
 
@@ -256,27 +259,57 @@ QString native(const QString &Path)
 
 enum class TState { Forward, Back, Done };
 
+// A journal: its head; the archive's name; a line a file, "<name> 1" where
+// something of the user's stood at the name when the restore began, else
+// "<name> 0"; then a state line appended and synced before each move,
+// "forward <n>" or "back <n>" (n: the move's place in the plan, movesOf),
+// and "done" once every file is in and the kept ones may go. Files are named
+// by their names alone: a disk may number them anew at a remount (FAT,
+// exFAT). Each move is one rename whose done-ness the names tell, so the
+// last state line and what stands at the names say where a cut left it.
+// The earlier versions' heads: "1" (a state on its second line, the same
+// moves) is carried out as this one; "2" (each file by its inode number,
+// moved by exchanges, whose done-ness names cannot tell) never is.
+const QByteArray kJournalHead = kJournalStem + "3";
+const QByteArray kExchangeJournalHead = kJournalStem + "2";
+
 struct TJournal {
     TState State = TState::Forward;
+    int Move = -1; // the move the last state line is about; -1: none yet
     QString Source;
     QStringList Files;
-    QList<bool> Had;    // a current file stood under the name when the swap began
-    QList<ino_t> New;   // each new file, as it was staged
-    QList<ino_t> Old;   // what stood at each name (0: nothing)
-    bool Earlier = false; // of the earlier version: names alone
+    QList<bool> Had; // something of the user's stood at the name
+    bool Earlier = false;   // of the first version: no line says which move
+    bool Exchanges = false; // of the second: never carried out
 };
 
 bool writeJournal(const QString &DocDir, const TJournal &J, QString &Error)
 {
-    const QByteArray state = J.State == TState::Forward ? kForward : J.State == TState::Back ? kBack : kDone;
-    QByteArray text = kJournalHead + '\n' + state + '\n' + QUrl::toPercentEncoding(J.Source) + '\n';
+    QByteArray text = kJournalHead + '\n' + QUrl::toPercentEncoding(J.Source) + '\n';
     for (int i = 0; i < J.Files.size(); ++i)
-        text += J.Files[i].toUtf8() + (J.Had[i] ? " 1 " : " 0 ") + QByteArray::number(quint64(J.New[i])) + ' ' +
-                QByteArray::number(quint64(J.Old[i])) + '\n';
+        text += J.Files[i].toUtf8() + (J.Had[i] ? " 1\n" : " 0\n");
     step();
     if (!writeSmallFile(RestoreJournalFile(DocDir), text, Error))
         return false;
     syncPath(DocDir, true);
+    return true;
+}
+
+// A state line: "forward <n>", "back <n>" or "done".
+bool stateLine(const QByteArray &Line, TState &State, int &Move)
+{
+    const QList<QByteArray> parts = Line.split(' ');
+    if (parts.size() == 1 && parts[0] == kDone) {
+        State = TState::Done;
+        Move = -1;
+        return true;
+    }
+    bool ok = false;
+    const int n = parts.size() == 2 ? parts[1].toInt(&ok) : -1;
+    if (!ok || n < 0 || (parts[0] != kForward && parts[0] != kBack))
+        return false;
+    State = parts[0] == kForward ? TState::Forward : TState::Back;
+    Move = n;
     return true;
 }
 
@@ -285,434 +318,222 @@ bool readJournal(const QString &DocDir, TJournal &J)
     QByteArray text;
     if (!readSmallFile(RestoreJournalFile(DocDir), text))
         return false;
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 4 || (lines[0] != kJournalHead && lines[0] != kEarlierJournalHead))
+    // A line cut by a kill while it was appended was never a state: the
+    // move after it was not begun.
+    text.truncate(text.lastIndexOf('\n') + 1);
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast();
+    if (lines.isEmpty())
         return false;
     J.Earlier = lines[0] == kEarlierJournalHead;
-    if (lines[1] == kForward)
-        J.State = TState::Forward;
-    else if (lines[1] == kBack)
-        J.State = TState::Back;
-    else if (lines[1] == kDone)
-        J.State = TState::Done;
-    else
+    J.Exchanges = lines[0] == kExchangeJournalHead;
+    if (!J.Earlier && !J.Exchanges && lines[0] != kJournalHead)
         return false;
-    J.Source = QUrl::fromPercentEncoding(lines[2]);
-    for (int i = 3; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
-            continue;
-        const QList<QByteArray> parts = lines[i].split(' ');
-        if (parts.size() != (J.Earlier ? 2 : 4) || (parts[1] != "0" && parts[1] != "1"))
+    int at = 1;
+    // The earlier versions' state, on the second line.
+    if (J.Earlier || J.Exchanges) {
+        if (lines.size() < 2)
             return false;
-        bool newOk = J.Earlier, oldOk = J.Earlier;
-        const ino_t made = J.Earlier ? 0 : ino_t(parts[2].toULongLong(&newOk));
-        const ino_t stood = J.Earlier ? 0 : ino_t(parts[3].toULongLong(&oldOk));
+        const QByteArray &state = lines[1];
+        if (state == kForward)
+            J.State = TState::Forward;
+        else if (state == kBack)
+            J.State = TState::Back;
+        else if (state == kDone)
+            J.State = TState::Done;
+        else
+            return false;
+        at = 2;
+    }
+    if (lines.size() <= at)
+        return false;
+    J.Source = QUrl::fromPercentEncoding(lines[at++]);
+    bool states = false;
+    for (; at < lines.size(); ++at) {
+        const QByteArray &l = lines[at];
+        if (l.isEmpty())
+            continue;
+        if (stateLine(l, J.State, J.Move)) {
+            states = true;
+            continue;
+        }
+        const QList<QByteArray> parts = l.split(' ');
         const QString name = QString::fromUtf8(parts[0]);
-        if (!IsRestoreSetFile(name) || J.Files.contains(name) || !newOk || !oldOk)
+        if (states || parts.size() != (J.Exchanges ? 4 : 2) || (parts[1] != "0" && parts[1] != "1") ||
+            !IsRestoreSetFile(name) || J.Files.contains(name))
             return false;
         J.Files << name;
         J.Had << (parts[1] == "1");
-        J.New << made;
-        J.Old << stood;
     }
     return !J.Files.isEmpty();
 }
 
-// What stands at a name: its identity on the disk, a link not followed.
-struct TAt {
-    TEntry Kind = TEntry::None;
-    ino_t Ino = 0;
-    bool Stands() const { return Kind != TEntry::None; }
-    bool Is(ino_t Id) const { return Stands() && Ino == Id; }
-};
-
-TAt entryOf(const QString &Path)
+// Appends Line to the journal and syncs it: the journal is the user's own
+// file (never written through a link, never another's), and a line a kill
+// cut goes first.
+bool appendToJournal(const QString &DocDir, const QByteArray &Line, QString &Error)
 {
-    struct stat st {};
-    const TEntry kind = entryAt(AT_FDCWD, pathBytes(Path), st);
-    return {kind, kind == TEntry::None ? ino_t(0) : st.st_ino};
-}
-
-// One file of the swap: its name in the documents folder, the staging and
-// the kept folder, and what stands at each.
-struct TPlace {
-    QString Doc, Staged, Kept;
-    TAt AtDoc, AtStaged, AtKept;
-};
-
-TPlace placeOf(const QString &DocDir, const TRestoreFolders &F, const QString &Name)
-{
-    TPlace p;
-    p.Doc = DocDir + Name;
-    p.Staged = F.Staging.IsOpen() ? F.Staging.At() + Name : QString();
-    p.Kept = F.Kept.IsOpen() ? F.Kept.At() + Name : QString();
-    p.AtDoc = entryOf(p.Doc);
-    if (!p.Staged.isEmpty())
-        p.AtStaged = entryOf(p.Staged);
-    if (!p.Kept.isEmpty())
-        p.AtKept = entryOf(p.Kept);
-    return p;
-}
-
-// A journal of the earlier version names no identities: its moves were
-// renames alone (what stood at a name to the kept folder, then the new file
-// in, and back the same way), so where each file stands tells which it is.
-// Its identities are taken so, and written, before anything moves again.
-bool takeEarlierIdentities(const QString &DocDir, const TRestoreFolders &F, TJournal &J, QString &Error)
-{
-    for (int i = 0; i < J.Files.size(); ++i) {
-        const TPlace p = placeOf(DocDir, F, J.Files[i]);
-        J.New[i] = p.AtStaged.Stands() ? p.AtStaged.Ino : p.AtDoc.Ino;
-        J.Old[i] = !J.Had[i]                                ? 0
-                   : p.AtKept.Stands()                      ? p.AtKept.Ino
-                   : p.AtStaged.Stands() && p.AtDoc.Stands() ? p.AtDoc.Ino
-                                                            : 0;
-    }
-    J.Earlier = false;
-    return writeJournal(DocDir, J, Error);
-}
-
-// Only a regular file is ever moved in from the staging folder: a link or
-// anything else there is refused.
-bool stagedIsFile(const TPlace &P, QString &Error)
-{
-    if (P.AtStaged.Kind == TEntry::File)
-        return true;
-    Error = said("RestoreStagedNotFile", {P.Staged});
-    return false;
-}
-
-enum class TSwapped { Done, Unsupported, Failed };
-
-// A puts in place of B and B in place of A in one step: neither name is free
-// meanwhile. Unsupported on a disk without the step, nothing changed.
-TSwapped exchange(const QString &A, const QString &B, QString &Error)
-{
-    step();
-    bool ok = false;
-    int error = 0;
-    if (isDatabaseName(B)) {
-        // Each database moves settled, alone.
-        for (const QString &f : {A, B})
-            if (entryKind(f) == TEntry::File && !SettleDB(f)) {
-                Error = unsettledError(f);
-                return TSwapped::Failed;
-            }
-        ok = ExchangeDB(A, B);
-        error = errno;
-    } else {
-        const TFolder a = FolderOfPath(A), b = FolderOfPath(B);
-        ok = a.IsOpen() && b.IsOpen() &&
-             ExchangeAt(a.Fd(), QFile::encodeName(NameOfPath(A)), b.Fd(), QFile::encodeName(NameOfPath(B)));
-        error = a.IsOpen() && b.IsOpen() ? errno : EBADF;
-    }
-    if (ok)
-        return TSwapped::Done;
-    if (ExchangeUnsupported(error))
-        return TSwapped::Unsupported;
-    Error = said("RestorePutInPlaceFailed", {A, B}, error);
-    return TSwapped::Failed;
-}
-
-// On a disk without the exchange: a second name (a hard link, a link as
-// itself) for what stands at From, at the free name To, so that it waits
-// there while another takes its name. False with errno kept.
-bool secondName(const QString &From, const QString &To, QString &Error)
-{
-    step();
-    const TFolder from = FolderOfPath(From), to = FolderOfPath(To);
-    if (from.IsOpen() && to.IsOpen() &&
-        ::linkat(from.Fd(), QFile::encodeName(NameOfPath(From)).constData(), to.Fd(),
-                 QFile::encodeName(NameOfPath(To)).constData(), 0) == 0)
-        return true;
-    const int error = from.IsOpen() && to.IsOpen() ? errno : EBADF;
-    Error = said("RestoreMoveFailed", {From, To}, error);
-    errno = error;
-    return false;
-}
-
-// The disk gives no file a second name (FAT, exFAT: EPERM).
-bool linkUnsupported(int Error) { return Error == EPERM || Error == EOPNOTSUPP || Error == ENOSYS; }
-
-// Who besides the user may make an entry in the folder open at Fd. Its
-// sticky bit aside: that keeps others from renaming what stands there, not
-// from taking a name left free.
-TRenamer nameTakersAt(int Fd)
-{
-    struct stat st {};
-    if (::fstat(Fd, &st) != 0) {
-        TRenamer r;
-        r.By = TRenamers::Others;
-        return r;
-    }
-    st.st_mode &= ~S_ISVTX;
-    return WhoElseMayRenameAt(Fd, st);
-}
-
-// A name of the set may be left free for a moment in DocDir, between the
-// current file's rename away and the new one's rename onto it: no one else
-// may make an entry there. False with Error in the interface's words naming
-// who may, the folder and what to do.
-bool freeNameHarmsNone(const QString &DocDir, QString &Error)
-{
+    const QString journal = RestoreJournalFile(DocDir);
     const TFolder docs = FolderAt(DocDir);
-    TRenamer takers0;
-    if (docs.IsOpen())
-        takers0 = nameTakersAt(docs.Fd());
-    else
-        takers0.By = TRenamers::Others;
-    const TRenamers by = takers0.By;
-    if (by == TRenamers::None)
-        return true;
-    QString takers, todo;
-    switch (by) {
-    case TRenamers::Owner:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(takers0.User)});
-        todo = VadFormat(Translate(QStringLiteral("RestoreTakersTodoOwner")), {UserName(takers0.User)});
-        break;
-    case TRenamers::ListedUser:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersUser")), {UserName(takers0.User)});
-        todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
-        break;
-    case TRenamers::ListedGroup:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(takers0.Group)});
-        todo = Translate(QStringLiteral("RestoreTakersTodoListed"));
-        break;
-    case TRenamers::Group:
-    case TRenamers::GroupNoMember:
-        takers = VadFormat(Translate(QStringLiteral("RestoreTakersGroup")), {GroupName(takers0.Group)});
-        todo = Translate(QStringLiteral("RestoreTakersTodoOpen"));
-        break;
-    default:
-        takers = Translate(QStringLiteral("RestoreTakersOthers"));
-        todo = Translate(QStringLiteral("RestoreTakersTodoOpen"));
-        break;
-    }
-    Error = VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {native(DocDir), takers, todo});
-    return false;
-}
-
-enum class TKept { Failed, SecondName, Moved };
-
-// On a disk without the exchange, what stands at Name (At) waits at To (what
-// stands there: AtTo) before another takes the name: under a second name
-// there, unless a cut run gave it that already, so the name stays taken;
-// else moved there whole, which frees the name: a folder, which takes no
-// second name (no file of the set is a folder), or anything on a disk
-// without second names where no one else may take the name meanwhile.
-// Failed when To holds something else or the step fails (Error says why
-// where the system refused or the folder is shared).
-TKept keepAtName(const QString &DocDir, const QString &Name, const TAt &At, const QString &To, const TAt &AtTo,
-                 QString &Error)
-{
-    if (AtTo.Is(At.Ino))
-        return TKept::SecondName;
-    if (AtTo.Stands())
-        return TKept::Failed;
-    if (At.Kind != TEntry::Folder) {
-        if (secondName(Name, To, Error))
-            return TKept::SecondName;
-        if (!linkUnsupported(errno) || !freeNameHarmsNone(DocDir, Error))
-            return TKept::Failed;
-        Error.clear();
-    }
-    return move(Name, To, Error) ? TKept::Moved : TKept::Failed;
-}
-
-// From takes the name To in one rename that replaces what stands there, which
-// keeps a second name elsewhere: the name is never free.
-bool replace(const QString &From, const QString &To, QString &Error)
-{
-    step();
-    bool ok = false;
-    int error = 0;
-    if (isDatabaseName(To)) {
-        ok = ReplaceDB(From, To);
-        error = errno;
-    } else {
-        const TFolder from = FolderOfPath(From), to = FolderOfPath(To);
-        ok = from.IsOpen() && to.IsOpen() &&
-             ::renameat(from.Fd(), QFile::encodeName(NameOfPath(From)).constData(), to.Fd(),
-                        QFile::encodeName(NameOfPath(To)).constData()) == 0;
-        error = from.IsOpen() && to.IsOpen() ? errno : EBADF;
-    }
-    if (ok)
-        return true;
-    Error = said("RestorePutInPlaceFailed", {From, To}, error);
-    return false;
-}
-
-// The second name Path that a file standing at its own name again still has
-// (At: what stands at Path) goes; the file stays at its name.
-bool dropSecondName(const QString &Path, const TAt &At, QString &Error)
-{
-    step();
-    const TFolder dir = FolderOfPath(Path);
-    const QByteArray name = QFile::encodeName(NameOfPath(Path));
+    const int fd = docs.IsOpen() ? ::openat(docs.Fd(), "Restore.journal",
+                                            O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                 : -1;
+    int error = fd < 0 ? (docs.IsOpen() ? errno : docs.Error()) : 0;
     struct stat st {};
-    if (dir.IsOpen() && ::fstatat(dir.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == At.Ino &&
-        st.st_nlink > 1 && ::unlinkat(dir.Fd(), name.constData(), 0) == 0)
-        return true;
-    Error = said("RestoreFileChanged", {Path});
-    return false;
-}
-
-// The new file takes the name, never leaving it free: by an exchange, what
-// stood there going to the kept folder after; on a disk without the
-// exchange, what stands there keeps a second name in the kept folder first,
-// then the new file is renamed over the name.
-bool moveForwardFile(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int I, QString &Error)
-{
-    for (int round = 0; round < 4; ++round) {
-        const TPlace p = placeOf(DocDir, F, J.Files[I]);
-        if (p.AtDoc.Is(J.New[I])) {
-            if (!p.AtStaged.Stands())
-                return true;
-            // What the new file took the place of waits in the kept folder.
-            if (!F.Kept.IsOpen()) {
-                Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
-                return false;
-            }
-            if (p.AtKept.Stands() || !move(p.Staged, p.Kept, Error))
-                break;
-            continue;
-        }
-        // Nothing stood at a name that took nothing: whatever stands there
-        // now is none of the user's to exchange.
-        if (!p.AtStaged.Is(J.New[I]) || (!J.Had[I] && p.AtDoc.Stands()))
-            break;
-        if (!stagedIsFile(p, Error))
-            return false;
-        if (!p.AtDoc.Stands()) {
-            if (!move(p.Staged, p.Doc, Error))
-                return false;
-            continue;
-        }
-        const TSwapped x = exchange(p.Staged, p.Doc, Error);
-        if (x == TSwapped::Failed)
-            return false;
-        if (x == TSwapped::Unsupported) {
-            if (!F.Kept.IsOpen()) {
-                Error = said("RestoreFolderGone", {RestoreKeptDir(DocDir)});
-                return false;
-            }
-            const TKept kept = keepAtName(DocDir, p.Doc, p.AtDoc, p.Kept, p.AtKept, Error);
-            if (kept == TKept::Failed)
-                break;
-            // What went aside whole left the name free: the next round
-            // renames the new file onto it.
-            if (kept == TKept::SecondName && !replace(p.Staged, p.Doc, Error))
-                return false;
-        }
+    bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+              st.st_nlink == 1 && st.st_size <= kSmallFileMax;
+    if (ok) {
+        QByteArray text(qsizetype(st.st_size), '\0');
+        ok = ::pread(fd, text.data(), size_t(text.size()), 0) == st.st_size;
+        const qsizetype whole = text.lastIndexOf('\n') + 1;
+        if (ok && whole < text.size())
+            ok = ::ftruncate(fd, off_t(whole)) == 0;
+        const QByteArray line = Line + '\n';
+        ok = ok && ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fdatasync(fd) == 0;
+        error = ok ? 0 : errno;
     }
-    if (Error.isEmpty())
-        Error = said("RestoreFileChanged", {DocDir + J.Files[I]});
-    return false;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        Error = said("RestoreWriteFailed", {journal}, error);
+    return ok;
 }
 
-// The user's file takes its name back wherever it waits, by an exchange with
-// whatever stands there now (the new file, or another that took the name),
-// which goes where the new one waited.
-bool moveBackFile(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int I, QString &Error)
+// Where a file of the swap stands: in the documents folder, staged or kept.
+enum class TSpot { Doc, Staged, Kept };
+
+// One move of the plan: a rename of file File from one place to another.
+struct TMove {
+    int File;
+    TSpot From, To;
+};
+
+// The moves of a swap, in order: for each file, what stood at its name to the
+// kept folder, then the new file from the staging folder onto the name.
+// Undone, the same renames back, the last first.
+QList<TMove> movesOf(const TJournal &J)
 {
-    const bool had = J.Had[I];
-    for (int round = 0; round < 6; ++round) {
-        const TPlace p = placeOf(DocDir, F, J.Files[I]);
-        if (had && p.AtDoc.Is(J.Old[I])) {
-            // A second name a cut run gave it in the kept folder.
-            if (p.AtKept.Is(J.Old[I])) {
-                if (!dropSecondName(p.Kept, p.AtKept, Error))
-                    return false;
-                continue;
-            }
-            if (p.AtKept.Stands() && !p.AtStaged.Stands() && !p.Staged.isEmpty()) {
-                if (!move(p.Kept, p.Staged, Error))
-                    return false;
-                continue;
-            }
-            return true;
-        }
-        const QString from = !had                      ? QString()
-                             : p.AtKept.Is(J.Old[I])   ? p.Kept
-                             : p.AtStaged.Is(J.Old[I]) ? p.Staged
-                                                       : QString();
-        if (!from.isEmpty()) {
-            if (!p.AtDoc.Stands()) {
-                if (!move(from, p.Doc, Error))
-                    return false;
-                continue;
-            }
-            const TSwapped x = exchange(from, p.Doc, Error);
-            if (x == TSwapped::Failed)
-                return false;
-            if (x == TSwapped::Unsupported) {
-                // What stands at the name keeps a second name in the other
-                // folder, then the user's file is renamed over it; or it
-                // goes there whole and the next round renames the user's
-                // file onto the free name.
-                const QString to = from == p.Kept ? p.Staged : p.Kept;
-                const TKept kept = to.isEmpty() ? TKept::Failed
-                                                : keepAtName(DocDir, p.Doc, p.AtDoc, to,
-                                                             from == p.Kept ? p.AtStaged : p.AtKept, Error);
-                if (kept == TKept::Failed)
-                    break;
-                if (kept == TKept::SecondName && !replace(from, p.Doc, Error))
-                    return false;
-            }
-            continue;
-        }
-        if (had)
-            break; // the user's file is nowhere
-        // The name held nothing: what the restore put there (the new file, or
-        // the program's own made of it) goes; another user's stays.
-        if (p.AtDoc.Is(J.New[I]) || (p.AtDoc.Stands() && mineAt(p.Doc))) {
-            const QString to = !p.Staged.isEmpty() && !p.AtStaged.Stands() ? p.Staged
-                               : !p.Kept.isEmpty() && !p.AtKept.Stands()   ? p.Kept
-                                                                           : QString();
-            if (to.isEmpty() || !move(p.Doc, to, Error))
-                break;
-            continue;
-        }
-        return true;
+    QList<TMove> moves;
+    for (int i = 0; i < J.Files.size(); ++i) {
+        if (J.Had[i])
+            moves.append({i, TSpot::Doc, TSpot::Kept});
+        moves.append({i, TSpot::Staged, TSpot::Doc});
     }
-    if (Error.isEmpty())
-        Error = said("RestoreFileChanged", {DocDir + J.Files[I]});
-    return false;
+    return moves;
 }
 
-bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
+QString pathAt(const QString &DocDir, const TRestoreFolders &F, TSpot Spot, const QString &Name)
 {
-    for (int i = 0; i < J.Files.size(); ++i)
-        if (!moveForwardFile(DocDir, F, J, i, Error))
-            return false;
-    return true;
+    const TRestoreFolder &folder = Spot == TSpot::Staged ? F.Staging : F.Kept;
+    return Spot == TSpot::Doc ? DocDir + Name : folder.IsOpen() ? folder.At() + Name : QString();
 }
 
-bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString &Error)
+// How many moves of the plan are made, as what stands at the names tells
+// (each move changes which of them stand); -1 where it tells none (a file
+// gone or one put at a name since; Odd, when given, then names it).
+int movesMade(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, QString *Odd = nullptr)
 {
-    for (int i = int(J.Files.size()) - 1; i >= 0; --i)
-        if (!moveBackFile(DocDir, F, J, i, Error))
-            return false;
-    return true;
-}
-
-// Each new file passes the check where it now stands.
-bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, const TRestoreFileCheck &CheckFile,
-                   QString &Error)
-{
+    int made = 0;
+    bool partial = false;
     for (int i = 0; i < J.Files.size(); ++i) {
         const QString &f = J.Files[i];
-        const TPlace p = placeOf(DocDir, F, f);
-        const bool inPlace = p.AtDoc.Is(J.New[i]);
-        if (!inPlace && !p.AtStaged.Is(J.New[i])) {
-            Error = said("RestoreFileChanged", {p.Doc});
+        const bool d = entryKind(DocDir + f) != TEntry::None, s = F.Staging.Has(f), k = F.Kept.Has(f);
+        int n = -1;
+        if (J.Had[i])
+            n = d && !k && s ? 0 : !d && k && s ? 1 : d && k && !s ? 2 : -1;
+        else
+            n = !d && !k && s ? 0 : d && !k && !s ? 1 : -1;
+        // The moves are made in order: none of a file before the last of
+        // the one before it.
+        if (n < 0 || (partial && n > 0)) {
+            if (Odd)
+                *Odd = DocDir + f;
+            return -1;
+        }
+        partial = n < (J.Had[i] ? 2 : 1);
+        made += n;
+    }
+    return made;
+}
+
+// What the names tell agrees with the last state line: every move before
+// the one it is about made, none after it, and that one either. A first
+// version's journal says no move: any point of the plan. Once it says done,
+// every new file stands at its name and none is staged (the kept ones and
+// the folders may be going).
+bool agrees(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int Made)
+{
+    if (J.State == TState::Done)
+        return std::all_of(J.Files.cbegin(), J.Files.cend(), [&](const QString &N) {
+            return entryKind(DocDir + N) == TEntry::File && !F.Staging.Has(N);
+        });
+    if (Made < 0)
+        return false;
+    if (J.Move < 0)
+        return J.Earlier || Made == 0;
+    return Made == J.Move || Made == J.Move + 1;
+}
+
+// Makes the move M, or undoes it (Back): its state line first, then the
+// rename. A file moved in from the staging folder is a regular file there,
+// never a link or anything else.
+bool makeMove(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, const QList<TMove> &Moves, int M,
+              bool Back, QString &Error)
+{
+    const TMove &m = Moves[M];
+    const QString &name = J.Files[m.File];
+    const TSpot from = Back ? m.To : m.From, to = Back ? m.From : m.To;
+    const QString fromPath = pathAt(DocDir, F, from, name), toPath = pathAt(DocDir, F, to, name);
+    for (const auto &[spot, folder] : {std::pair{TSpot::Staged, &F.Staging}, std::pair{TSpot::Kept, &F.Kept}})
+        if ((from == spot || to == spot) && !folder->IsOpen()) {
+            Error = said("RestoreFolderGone", {spot == TSpot::Staged ? RestoreStagingDir(DocDir) : RestoreKeptDir(DocDir)});
             return false;
         }
-        if (!inPlace && !stagedIsFile(p, Error))
+    if (from == TSpot::Staged && to == TSpot::Doc && !F.Staging.HasFile(name)) {
+        Error = said("RestoreStagedNotFile", {fromPath});
+        return false;
+    }
+    const QByteArray line = (Back ? kBack : kForward) + ' ' + QByteArray::number(M);
+    return appendToJournal(DocDir, line, Error) && move(fromPath, toPath, Error);
+}
+
+// The moves from the Made-th on.
+bool moveForward(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int Made, QString &Error)
+{
+    const QList<TMove> moves = movesOf(J);
+    for (int m = Made; m < moves.size(); ++m)
+        if (!makeMove(DocDir, F, J, moves, m, false, Error))
             return false;
+    return true;
+}
+
+// The Made moves made undone, the last first.
+bool moveBack(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int Made, QString &Error)
+{
+    const QList<TMove> moves = movesOf(J);
+    for (int m = Made - 1; m >= 0; --m)
+        if (!makeMove(DocDir, F, J, moves, m, true, Error))
+            return false;
+    return true;
+}
+
+// Each new file passes the check where it now stands (Made moves made).
+bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, int Made,
+                   const TRestoreFileCheck &CheckFile, QString &Error)
+{
+    const QList<TMove> moves = movesOf(J);
+    for (int m = 0; m < moves.size(); ++m) {
+        if (moves[m].From != TSpot::Staged)
+            continue;
+        const QString &f = J.Files[moves[m].File];
+        const bool inPlace = m < Made;
+        if (!inPlace && !F.Staging.HasFile(f)) {
+            Error = said("RestoreStagedNotFile", {pathAt(DocDir, F, TSpot::Staged, f)});
+            return false;
+        }
         if (!CheckFile)
             continue;
-        const QString why = CheckFile(inPlace ? p.Doc : p.Staged, f);
+        const QString why = CheckFile(inPlace ? DocDir + f : F.Staging.At() + f, f);
         if (!why.isEmpty()) {
             Error = QStringLiteral("%1: %2").arg(f, why);
             return false;
@@ -735,39 +556,28 @@ void removeJournal(const QString &DocDir)
     syncPath(DocDir, true);
 }
 
-// Whether the disk of the documents folder can put a file at a name with
-// no one else taking it meanwhile: by an exchange, else by a second name for
-// what stands there and a rename over it, else (FAT, exFAT) by plain renames
-// where no one else may make an entry in the folder. Tried on files of the
-// staging folder's own (the restore's folders lie on that disk); where none
-// serves, Error says why and nothing may move.
-bool namesStayTaken(const QString &DocDir, const TRestoreFolder &Staging, QString &Error)
+// Between a file's move to the kept folder and the new one's move onto its
+// name, the name stands free in DocDir: no one else may make an entry there
+// (the sticky bit keeps no one from a free name). False with Error in the
+// interface's words naming who may, the folder and what to do.
+bool freeNameHarmsNone(const QString &DocDir, QString &Error)
 {
-    const QByteArray a = ".try-a", b = ".try-b", c = ".try-c";
-    // Files that cannot be made are no question of the disk's steps: the
-    // moves say what fails.
-    bool made = true;
-    for (const QByteArray &n : {a, b}) {
-        const int fd = CreateNewFileAt(Staging.Fd(), n, 0600);
-        made = fd >= 0 && made;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool ok = true;
-    if (made && !ExchangeAt(Staging.Fd(), a, Staging.Fd(), b) && ExchangeUnsupported(errno))
-        ok = ::linkat(Staging.Fd(), a.constData(), Staging.Fd(), c.constData(), 0) == 0;
-    for (const QByteArray &n : {a, b, c})
-        ::unlinkat(Staging.Fd(), n.constData(), 0);
-    return ok || freeNameHarmsNone(DocDir, Error);
+    const TFolder docs = FolderAt(DocDir);
+    if (docs.IsOpen() && !OthersMayAddAt(docs.Fd()))
+        return true;
+    // A folder that cannot be looked at counts as one anyone may add to.
+    const TAddersWords adders = AddersWords(docs.IsOpen() ? docs.Fd() : -1);
+    Error = VadFormat(Translate(QStringLiteral("RestoreOthersMayAdd")), {native(DocDir), adders.Who, adders.Todo});
+    return false;
 }
 
 // A complete swap: the journal says so before the kept files go, then goes.
-void finishSwap(const QString &DocDir, TRestoreFolders &F, TJournal J)
+void finishSwap(const QString &DocDir, TRestoreFolders &F, const TJournal &J)
 {
     QString error;
     if (J.State != TState::Done) {
-        J.State = TState::Done;
-        if (!writeJournal(DocDir, J, error))
+        step();
+        if (!appendToJournal(DocDir, kDone, error))
             return; // the next start finishes it
     }
     F.Staging.Remove();
@@ -867,7 +677,9 @@ struct TSalvage {
 // journal. A journal that nothing waits for any more is set aside. What is
 // to be done is noted before the first move, and noted again when a move
 // back fails.
-void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
+// OldStaged: staged files that may be the user's own (an earlier version's
+// exchanges put them there): they wait too, whatever stands at their names.
+void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent, const QStringList &OldStaged = {})
 {
     using TFound = TRestoreFolder::TFound;
     TRestoreFolder &kept = F.Kept;
@@ -884,14 +696,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
         for (const QString &n : dir->Entries())
             if (isDatabaseName(n) && dir->HasFile(n))
                 SettleDB(dir->At() + n);
-    // A kept name that is the very file at its name in the folder is a second
-    // name a cut run gave it (a disk without the exchange): it goes.
     QString error;
-    for (const QString &n : kept.Entries()) {
-        const TAt at = entryOf(kept.At() + n);
-        if (at.Kind == TEntry::File && entryOf(DocDir + n).Is(at.Ino))
-            dropSecondName(kept.At() + n, at, error);
-    }
     const QStringList keptNames = kept.Entries();
     const QString keptName = QLatin1String(RestoreKeptName);
 
@@ -911,7 +716,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent)
     const auto stagedWait = [&] {
         if (JournalPresent)
             for (const QString &n : plan.Staged)
-                if (entryKind(DocDir + n) == TEntry::None && !plan.PutBack.contains(n))
+                if ((entryKind(DocDir + n) == TEntry::None && !plan.PutBack.contains(n)) || OldStaged.contains(n))
                     return true;
         return false;
     };
@@ -1332,7 +1137,7 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
             Error = said("RestoreNotStaged", {Folders.Staging.At() + f});
             return false;
         }
-    if (!namesStayTaken(DocDir, Folders.Staging, Error))
+    if (!freeNameHarmsNone(DocDir, Error))
         return false;
     // Kept files are the user's: a kept folder left over is moved aside whole,
     // never emptied; a file under its name goes into a dated folder, any
@@ -1373,20 +1178,15 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
     j.Source = Source;
     j.Files = Files;
     for (const QString &f : Files) {
-        // Each file by its identity: an exchange changes no name, only which
-        // file stands at it.
-        const TPlace p = placeOf(DocDir, Folders, f);
-        j.Had << p.AtDoc.Stands();
-        j.New << p.AtStaged.Ino;
-        j.Old << p.AtDoc.Ino;
-        syncPath(p.Staged, false);
+        j.Had << (entryKind(DocDir + f) != TEntry::None);
+        syncPath(Folders.Staging.At() + f, false);
     }
     Folders.Staging.Sync();
     if (!writeJournal(DocDir, j, Error)) {
         RemoveRestoreEntry(RestoreJournalFile(DocDir));
         return false;
     }
-    if (!moveForward(DocDir, Folders, j, Error)) {
+    if (!moveForward(DocDir, Folders, j, 0, Error)) {
         QString undo;
         if (!UndoRestore(DocDir, Folders, undo))
             Error += u'\n' + undo;
@@ -1404,12 +1204,13 @@ bool UndoRestore(const QString &Doc, TRestoreFolders &Folders, QString &Error)
         Error = said("RestoreJournalReadFailed", {RestoreJournalFile(DocDir)});
         return false;
     }
-    if (j.State != TState::Back) {
-        j.State = TState::Back;
-        if (!writeJournal(DocDir, j, Error))
-            return false;
+    QString odd;
+    const int made = movesMade(DocDir, Folders, j, &odd);
+    if (made < 0) {
+        Error = said("RestoreFileChanged", {odd});
+        return false;
     }
-    if (!moveBack(DocDir, Folders, j, Error))
+    if (!moveBack(DocDir, Folders, j, made, Error))
         return false;
     syncFolders(DocDir, Folders);
     dropUndoneSwap(DocDir, Folders);
@@ -1458,20 +1259,26 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
         salvage(DocDir, f, true);
         return;
     }
+    if (j.Exchanges) {
+        // Which file an exchange left where, names cannot tell: each staged
+        // file of a name the user had may be the user's own.
+        QStringList old;
+        for (int i = 0; i < j.Files.size(); ++i)
+            if (j.Had[i])
+                old << j.Files[i];
+        salvage(DocDir, f, true, old);
+        return;
+    }
     const QString source = QDir::toNativeSeparators(j.Source);
     QString error;
-    if (j.Earlier && j.State != TState::Done && !takeEarlierIdentities(DocDir, f, j, error)) {
+    // Where the names and the journal's last line disagree, something else
+    // moved a file: nothing is carried out, nothing deleted.
+    int made = movesMade(DocDir, f, j);
+    if (!agrees(DocDir, f, j, made)) {
         salvage(DocDir, f, true);
         return;
     }
     if (j.State == TState::Done) {
-        // Trusted only when the swap it says is complete is: every file in
-        // place, none still staged.
-        for (const QString &n : j.Files)
-            if (entryKind(DocDir + n) != TEntry::File || f.Staging.Has(n)) {
-                salvage(DocDir, f, true);
-                return;
-            }
         addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
         finishSwap(DocDir, f, j);
         return;
@@ -1480,20 +1287,20 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     // a swap that was going forward is finished when its new files pass the
     // restore's checks and open, else undone; one being undone is undone.
     if (j.State == TState::Forward) {
-        if (checkNewFiles(DocDir, f, j, CheckFile, error) && moveForward(DocDir, f, j, error) &&
+        if (checkNewFiles(DocDir, f, j, made, CheckFile, error) && moveForward(DocDir, f, j, made, error) &&
             (!NewSetOpens || NewSetOpens())) {
             syncFolders(DocDir, f);
             addNotes(DocDir, {{QStringLiteral("RestoreFinished"), {source}}});
             finishSwap(DocDir, f, j);
             return;
         }
-        j.State = TState::Back;
-        if (!writeJournal(DocDir, j, error)) {
+        made = movesMade(DocDir, f, j);
+        if (made < 0) {
             salvage(DocDir, f, true);
             return;
         }
     }
-    if (moveBack(DocDir, f, j, error)) {
+    if (moveBack(DocDir, f, j, made, error)) {
         syncFolders(DocDir, f);
         addNotes(DocDir, {{QStringLiteral("RestoreUndone"), {source}}});
         dropUndoneSwap(DocDir, f);

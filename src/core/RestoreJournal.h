@@ -1,26 +1,25 @@
 #pragma once
 // A restore replaces a set of files of the documents folder as one. The new
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
-// moves, and each file by its identity on the disk, is written and flushed;
-// each new file takes its name by an exchange with the current one, so the
-// name is never free, and the current one then goes to RestoreKept/ (on a
-// disk without the exchange, the current one first takes a second name
-// there and the new one is renamed over the name; on a disk with neither,
-// FAT or exFAT, the current one is renamed there and the new one onto the
-// free name, only where no one else may make an entry in the folder, else
-// refused before anything moves); the
-// journal is then marked complete, the folders removed and the journal goes
-// last. A start that finds a journal finishes the
-// moves (or undoes them, when the journal says so or the new files fail their
-// checks) before anything of the set is opened, so the set is all old or all
-// new. Kept files are deleted only under a journal marked complete; links are
-// never followed; what cannot be carried out is kept, never deleted, and the
-// user is told where it waits. The folders are worked in through their
-// descriptors (TRestoreFolder), so another user who shares the documents
-// folder and swaps a name there leads no move or removal elsewhere. A
-// database moves only once a read-write connection has finished what a
-// killed writer left beside it (DBFiles.h), so no journal ever stays beside
-// another database.
+// files by their names is written and flushed; then each current file is
+// renamed into RestoreKept/ and the new one onto its name, a state line
+// appended to the journal and synced before each rename. Each rename's
+// done-ness shows in which names stand, so the last state line and the names
+// say where a cut left the restore, whatever numbers a disk gives the files
+// after a remount (FAT, exFAT). A name stands free between the two renames:
+// a restore goes on only where no other user may make an entry in the
+// documents folder, else it is refused before anything moves. The journal is
+// then marked complete, the folders removed and the journal goes last. A
+// start that finds a journal finishes the moves (or undoes them, when the
+// journal says so or the new files fail their checks) before anything of
+// the set is opened, so the set is all old or all new. Kept files are
+// deleted only under a journal marked complete; links are never followed;
+// what cannot be carried out is kept, never deleted, and the user is told
+// where it waits. The folders are worked in through their descriptors
+// (TRestoreFolder), so an entry swapped in at a folder's name leads no move
+// or removal elsewhere. A database moves only once a read-write connection
+// has finished what a killed writer left beside it (DBFiles.h), so no
+// journal ever stays beside another database.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -180,6 +179,7 @@ void ForgetRestoreNotes(const QString &DocDir);
 bool RestoreKeepsRecords(const QString &DocDir);
 
 // Called before each step of a swap or of a start's recovery (the journal's
-// writing, each move, the note's writing, the journal's removal) with its
-// number from 0 in this process; tests kill here.
+// writing, each move once its state line is written, the journal's marking
+// as complete, the note's writing, the journal's removal) with its number
+// from 0 in this process; tests kill here.
 extern std::function<void(int Step)> RestoreStepHook;

@@ -1,5 +1,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/FileTrust.h"
+#include "foundation/Lang.h"
+#include "foundation/VadFormat.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
@@ -165,25 +167,28 @@ bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByte
         return ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
     }
     // A link is made as itself, and only where the name is free.
-    if (::linkat(FromFd, From.constData(), ToFd, To.constData(), 0) != 0)
-        return false;
-    if (::unlinkat(FromFd, From.constData(), 0) != 0) {
+    if (::linkat(FromFd, From.constData(), ToFd, To.constData(), 0) == 0) {
+        if (::unlinkat(FromFd, From.constData(), 0) == 0)
+            return true;
         const int error = errno;
         ::unlinkat(ToFd, To.constData(), 0);
         errno = error;
         return false;
     }
-    return true;
-}
-
-bool ExchangeAt(int AFd, const QByteArray &A, int BFd, const QByteArray &B)
-{
-    return ::renameat2(AFd, A.constData(), BFd, B.constData(), RENAME_EXCHANGE) == 0;
-}
-
-bool ExchangeUnsupported(int Error)
-{
-    return Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP;
+    // No second name either (FAT, exFAT, a VirtualBox shared folder): a plain
+    // rename once the name is seen free, only where no one else may make an
+    // entry in the folder, so no one can take the name meanwhile.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    if (OthersMayAddAt(ToFd)) {
+        errno = NameOpenToOthers;
+        return false;
+    }
+    if (::fstatat(ToFd, To.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::renameat(FromFd, From.constData(), ToFd, To.constData()) == 0;
 }
 
 bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder &To, const QString &ToName)
@@ -193,6 +198,38 @@ bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder
         return false;
     }
     return RenameNoReplaceAt(From.Fd(), QFile::encodeName(FromName), To.Fd(), QFile::encodeName(ToName));
+}
+
+TAddersWords AddersWords(int Fd)
+{
+    struct stat st {};
+    TRenamer adders;
+    if (::fstat(Fd, &st) == 0)
+        adders = WhoElseMayAddAt(Fd, st);
+    else
+        adders.By = TRenamers::Others;
+    const auto word = [](const char *Key, const QString &Arg = QString()) {
+        return Arg.isEmpty() ? Translate(QLatin1String(Key)) : VadFormat(Translate(QLatin1String(Key)), {Arg});
+    };
+    switch (adders.By) {
+    case TRenamers::Owner:
+        return {word("AddersUser", UserName(adders.User)), word("AddersTodoOwner", UserName(adders.User))};
+    case TRenamers::ListedUser:
+        return {word("AddersUser", UserName(adders.User)), word("AddersTodoListed")};
+    case TRenamers::ListedGroup:
+        return {word("AddersGroup", GroupName(adders.Group)), word("AddersTodoListed")};
+    case TRenamers::Group:
+    case TRenamers::GroupNoMember:
+        return {word("AddersGroup", GroupName(adders.Group)), word("AddersTodoOpen")};
+    default:
+        return {word("AddersOthers"), word("AddersTodoOpen")};
+    }
+}
+
+QString NameOpenToOthersWords(int Fd, const QString &Shown)
+{
+    const TAddersWords adders = AddersWords(Fd);
+    return VadFormat(Translate(QStringLiteral("NameOpenToOthers")), {Shown, adders.Who, adders.Todo});
 }
 
 QString KeepFileAside(const TFolder &Folder, const QString &Name)

@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <cerrno>
 #include <memory>
 
 class QDeadlineTimer;
@@ -73,16 +74,25 @@ int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0666);
 // copying, a link at either name moved or refused as itself. On a disk
 // without the system's no-replace rename, a file goes by a hard link and the
 // old name's removal, a folder by a plain rename (which takes no file's or
-// link's name).
+// link's name); on one without hard links either, a file by a plain rename
+// once the name is seen free, only where no other user may make an entry in
+// the folder (OthersMayAddAt): elsewhere errno NameOpenToOthers, and
+// NameOpenToOthersWords says why.
 bool RenameNoReplaceAt(int FromFd, const QByteArray &From, int ToFd, const QByteArray &To);
+// RenameNoReplaceAt's refusal on a disk that gives a name only by a plain
+// rename, in a folder where another user may make an entry.
+inline constexpr int NameOpenToOthers = ENOTUNIQ;
+// Why a name could not be given in the folder open at Fd (Shown: the folder
+// as the user knows it) after NameOpenToOthers, in the interface's words:
+// who else may make an entry there, the folder, and what to do.
+QString NameOpenToOthersWords(int Fd, const QString &Shown);
+// Who besides the user may make an entry in the folder open at Fd, and what
+// to do about it, in the interface's words (for a refusal's sentence).
+struct TAddersWords {
+    QString Who, Todo;
+};
+TAddersWords AddersWords(int Fd);
 bool RenameNoReplace(const TFolder &From, const QString &FromName, const TFolder &To, const QString &ToName);
-// Exchanges the entries A in the folder open at AFd and B in the one open at
-// BFd in one step (renameat2 RENAME_EXCHANGE), whatever they are (a link or a
-// folder as itself): neither name is free at any moment. False with errno
-// otherwise, nothing changed; ExchangeUnsupported(errno) where the disk has
-// no such step.
-bool ExchangeAt(int AFd, const QByteArray &A, int BFd, const QByteArray &B);
-bool ExchangeUnsupported(int Error);
 // Moves Name in Folder aside to the first free name beside it (Name + ".bad",
 // then ".bad1", ".bad2", ...) by RenameNoReplaceAt: whatever stands at a name
 // (a link too, even one that leads nowhere) is stepped over, never replaced

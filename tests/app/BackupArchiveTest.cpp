@@ -5,9 +5,13 @@
 #include "foundation/ProgramFolderPaths.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
+#include "ShellTestEnv.h"
 #include "app/BackupArchive.h"
+#include "app/BirExport.h"
+#include "core/DBCopyDir.h"
 #include "core/DBBir.h"
 #include "engines/FateBase.h"
+#include "foundation/FileTrust.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QLocale>
@@ -371,9 +375,9 @@ TEST_F(AppBackupRestore, OldFilesBackWhenTheRestoredDatabaseDoesNotOpen)
 }
 
 // A restore whose moves the system refuses (a place that takes no writes
-// there): putting the backup's file in the place of a current one, the
-// records or another, or writing the journal. Nothing is changed, and the refusal names the files as the
-// user knows them, in the interface's words.
+// there): moving a current file aside for the backup's, the records or
+// another, or writing the journal. Nothing is changed, and the refusal names
+// the files as the user knows them, in the interface's words.
 TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
 {
     const QString zip = dir.filePath(QStringLiteral("moves.zip"));
@@ -381,9 +385,9 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
                    {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
     const auto native = [](const QString &Path) { return QDir::toNativeSeparators(Path); };
-    const QString staged = DocPath + QStringLiteral("RestoreStaging/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
+    const QString kept = DocPath + QStringLiteral("RestoreKept/"), readOnly = Translate(QStringLiteral("DiskReadOnly"));
     const auto moveFailed = [&](const QString &Name) -> QString {
-        return VadFormat(Translate(QStringLiteral("RestorePutInPlaceFailed")), {native(staged + Name), native(DocPath + Name)}) +
+        return VadFormat(Translate(QStringLiteral("RestoreMoveFailed")), {native(DocPath + Name), native(kept + Name)}) +
                u'\n' + readOnly;
     };
     const struct {
@@ -476,13 +480,12 @@ TEST_F(AppBackupRestore, ARestoredFileIsNoMoreReadableThanTheOneItReplacesOrItsA
     }
 }
 
-// A disk that can neither exchange two names in one step nor give a file a
-// second name (FAT, exFAT): a restore there leaves each name free for a
-// moment. Where another user may make an entry in the documents folder (the
-// sticky bit keeps no one from a free name) it is refused before anything
-// changes, naming who may, the folder and what to do; in a folder of the
-// user's alone it goes by plain renames and restores.
-TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRestoresOnlyWhereNoOneElseMayWrite)
+// A restore moves each current file aside before the restored one takes its
+// name, which stands free meanwhile. Where another user may make an entry in
+// the documents folder (the sticky bit keeps no one from a free name) it is
+// refused before anything changes, naming who may, the folder and what to
+// do; in a folder of the user's alone it restores.
+TEST_F(AppBackupRestore, ARestoreGoesOnOnlyWhereNoOneElseMayMakeAnEntry)
 {
     constexpr uid_t kOther = 4244;
     const QString other = QString::number(kOther);
@@ -490,12 +493,6 @@ TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRestoresOnlyWhereNo
     writeZip(zip, {{QStringLiteral("VadBir.sqlite"), recordBytes(QStringLiteral("from archive"))},
                    {QStringLiteral("VadBirGroup.dat"), groupFile({QStringLiteral("restored")})},
                    {QStringLiteral("SysOp3.set"), settingsFile(QStringLiteral("restored"))}});
-    qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
-    qputenv("VELMORA_TEST_NO_LINK", "1");
-    const auto back = qScopeGuard([] {
-        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
-        qunsetenv("VELMORA_TEST_NO_LINK");
-    });
     const QByteArray docs = QFile::encodeName(DocPath);
     struct stat was {};
     ASSERT_EQ(::stat(docs.constData(), &was), 0);
@@ -508,22 +505,26 @@ TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRestoresOnlyWhereNo
         uid_t Owner;
         const char *Acl; // setfacl -m, or none
         QString Takers, Todo;
+        gid_t Group = gid_t(-1); // the folder's group, where it changes
     };
+    const gid_t nogroup = 65534;
     const TCase cases[] = {
-        {"writable by others", 0757, was.st_uid, nullptr, word("RestoreTakersOthers"), word("RestoreTakersTodoOpen")},
-        {"sticky and writable by others", 01777, was.st_uid, nullptr, word("RestoreTakersOthers"),
-         word("RestoreTakersTodoOpen")},
-        {"another user's", 0755, kOther, nullptr, word("RestoreTakersUser", other), word("RestoreTakersTodoOwner", other)},
-        {"a user its access list names", 0755, was.st_uid, "u:4244:rwx", word("RestoreTakersUser", other),
-         word("RestoreTakersTodoListed")},
-        {"a group its access list names", 01755, was.st_uid, "g:4244:rwx", word("RestoreTakersGroup", other),
-         word("RestoreTakersTodoListed")},
+        {"writable by others", 0757, was.st_uid, nullptr, word("AddersOthers"), word("AddersTodoOpen")},
+        {"writable by a group that has no member (whoever is given it later)", 0775, was.st_uid, nullptr, word("AddersGroup", GroupName(nogroup)),
+         word("AddersTodoOpen"), nogroup},
+        {"sticky and writable by others", 01777, was.st_uid, nullptr, word("AddersOthers"),
+         word("AddersTodoOpen")},
+        {"another user's", 0755, kOther, nullptr, word("AddersUser", other), word("AddersTodoOwner", other)},
+        {"a user its access list names", 0755, was.st_uid, "u:4244:rwx", word("AddersUser", other),
+         word("AddersTodoListed")},
+        {"a group its access list names", 01755, was.st_uid, "g:4244:rwx", word("AddersGroup", other),
+         word("AddersTodoListed")},
     };
     QString shown = QDir::toNativeSeparators(DocPath);
     shown.chop(1);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        if (c.Owner != was.st_uid && !apptest::runningAsRoot())
+        if ((c.Owner != was.st_uid || c.Group != gid_t(-1)) && !apptest::runningAsRoot())
             continue;
         soft->VadDB->CloseDB();
         const auto before = folderDigest(DocPath);
@@ -532,12 +533,12 @@ TEST_F(AppBackupRestore, ADiskWithoutTheExchangeOrASecondNameRestoresOnlyWhereNo
         if (c.Acl)
             ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.Acl), DocPath}), 0)
                 << "setfacl (Debian's acl)";
-        ASSERT_EQ(::chown(docs.constData(), c.Owner, uid_t(-1)), 0);
+        ASSERT_EQ(::chown(docs.constData(), c.Owner, c.Group), 0);
         error.clear();
         EXPECT_FALSE(restore(zip));
-        EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("RestoreNoExchangeNoLink")), {shown, c.Takers, c.Todo}))
+        EXPECT_EQ(error, VadFormat(Translate(QStringLiteral("RestoreOthersMayAdd")), {shown, c.Takers, c.Todo}))
             << error.toStdString();
-        ASSERT_EQ(::chown(docs.constData(), was.st_uid, uid_t(-1)), 0);
+        ASSERT_EQ(::chown(docs.constData(), was.st_uid, was.st_gid), 0);
         ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-b"), DocPath}), 0);
         ASSERT_EQ(::chmod(docs.constData(), was.st_mode & 07777), 0);
         EXPECT_EQ(count(QStringLiteral("tName='current'")), 1);
@@ -581,6 +582,166 @@ TEST_F(AppBackupRestore, APhotoOfNoPersonIsDroppedAtTheRestore)
     QSqlQuery shown(soft->VadDB->VadBirDB->Database());
     ASSERT_TRUE(shown.exec(QStringLiteral("SELECT %1 FROM Bir WHERE iKey=%2").arg(BirPhotoLengthSQL()).arg(key)) && shown.next());
     EXPECT_TRUE(shown.value(0).isNull()) << shown.value(0).toLongLong();
+}
+
+// A new person Name in the records Db shows; its key.
+qint64 addPerson(TVadDB &Db, const QString &Name)
+{
+    TMyData person;
+    person.NameSrc = Name;
+    return Db.MyDataToDB(person, true, 1);
+}
+
+// An archive of Items written as the backup screen writes one (Type: a backup
+// or an export) into the backup folder; its path, or empty with the error.
+QString writeArchive(TDidIriz &Root, TBackupType Type, const QString &Name, QString &Error)
+{
+    TVadDB &db = *Root.VadDB;
+    TBackupSources sources;
+    QStringList left;
+    if (!OpenBackupSources(*db.Doc, {true, true, true}, Type, db.BirFile(), true, sources, left, Error))
+        return {};
+    const QString zip = BackupPath + Name;
+    db.CloseDB();
+    bool written = false;
+    {
+        std::unique_ptr<TDBCopyDir> work;
+        written = SettleBackupSources(sources, work, Error) && WriteBackupArchive(zip, sources, Error);
+        sources.clear();
+    }
+    db.OpenDB();
+    return written ? zip : QString();
+}
+
+// A disk with neither renameat2's flags nor hard links (a VirtualBox shared
+// folder, a FUSE exFAT driver), played by WriteFailures.c: a name can be given
+// there only by a plain rename. In the program's own folders, where no other
+// user may make an entry, the user's records are made at the first start,
+// saved, exported, backed up and restored as on any disk.
+TEST(AppPlainRenameDisk, RecordsAreMadeSavedExportedAndRestored)
+{
+    qputenv("VELMORA_TEST_NO_RENAME_FLAGS", "1");
+    qputenv("VELMORA_TEST_NO_LINK", "1");
+    const auto disk = qScopeGuard([] {
+        qunsetenv("VELMORA_TEST_NO_RENAME_FLAGS");
+        qunsetenv("VELMORA_TEST_NO_LINK");
+    });
+    apptest::TProgramFolder dir;
+    QString error;
+    {
+        // The first start makes the records and copies the word base.
+        TDidIriz root(1, true);
+        EXPECT_EQ(root.StartNotesText().toStdString(), "");
+        ASSERT_TRUE(root.VadDB->VadBirDB && root.VadDB->VadBirDB->Connected());
+        EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadBir.sqlite")).isFile());
+        EXPECT_TRUE(QFileInfo(DocPath + QStringLiteral("VadWord.sqlite")).isFile());
+        const int samples = root.VadDB->BirRecordCount();
+        EXPECT_GT(samples, 0);
+        // Saved: a person and the options.
+        const qint64 saved = addPerson(*root.VadDB, QStringLiteral("saved"));
+        ASSERT_GT(saved, 0);
+        root.SysOp->BackupRemind = 17;
+        root.OpSave();
+        // Exported and packed as the export screen packs it.
+        ASSERT_TRUE(BirExport(*root.VadDB, {saved}, error)) << error.toStdString();
+        const QString bir = writeArchive(root, TBackupType::Export, QStringLiteral("saved.bir"), error);
+        ASSERT_FALSE(bir.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(RemoveBirExportFile(*root.VadDB->Doc));
+        // Backed up, changed, and restored.
+        const QString zip = writeArchive(root, TBackupType::Backup, QStringLiteral("backup.zip"), error);
+        ASSERT_FALSE(zip.isEmpty()) << error.toStdString();
+        addPerson(*root.VadDB, QStringLiteral("later"));
+        root.SysOp->BackupRemind = 3;
+        root.OpSave();
+        QStringList restored;
+        ASSERT_TRUE(RestoreBackupArchive(*root.VadDB, zip, {true, true, true}, restored, error)) << error.toStdString();
+        EXPECT_EQ(apptest::personsNamed(*root.VadDB, QStringLiteral("saved")), 1);
+        EXPECT_EQ(apptest::personsNamed(*root.VadDB, QStringLiteral("later")), 0);
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(DocPath)));
+        // The exchange archive is taken in.
+        const std::unique_ptr<TImportStaging> staged = ExtractExportArchive(bir, DocFolder(), error);
+        ASSERT_TRUE(staged) << error.toStdString();
+        EXPECT_EQ(BirImport(*root.VadDB, *staged, 1, error), 1) << error.toStdString();
+        EXPECT_EQ(apptest::personsNamed(*root.VadDB, QStringLiteral("saved")), 2);
+    }
+    // The next start opens what was restored, with its options.
+    TDidIriz again(1, true);
+    EXPECT_EQ(again.StartNotesText().toStdString(), "");
+    ASSERT_TRUE(again.VadDB->VadBirDB && again.VadDB->VadBirDB->Connected());
+    EXPECT_EQ(apptest::personsNamed(*again.VadDB, QStringLiteral("saved")), 2);
+    EXPECT_EQ(again.SysOp->BackupRemind, 17);
+}
+
+// On that disk a name is given by a plain rename once it is seen free, and
+// only in a folder where no other user may make an entry: elsewhere nothing
+// moves, and the words name who may, the folder and what to do. A name
+// something stands at (a link that leads nowhere too) is never taken.
+TEST(AppPlainRenameDisk, ANameIsGivenOnlyWhereNoOtherUserMayMakeAnEntry)
+{
+    qputenv("VELMORA_TEST_NO_RENAME_FLAGS", "1");
+    qputenv("VELMORA_TEST_NO_LINK", "1");
+    const auto disk = qScopeGuard([] {
+        qunsetenv("VELMORA_TEST_NO_RENAME_FLAGS");
+        qunsetenv("VELMORA_TEST_NO_LINK");
+    });
+    const auto word = [](const char *Key, const QString &Arg = QString()) {
+        return Arg.isEmpty() ? Translate(QLatin1String(Key)) : VadFormat(Translate(QLatin1String(Key)), {Arg});
+    };
+    const gid_t nogroup = 65534;
+    struct TCase {
+        const char *What;
+        mode_t Mode;
+        const char *AtTo; // what stands at the new name: "", "file" or "dangling"
+        QString Who, Todo; // empty: no other user may make an entry
+        gid_t Group = gid_t(-1);
+        const char *Acl = nullptr;
+    };
+    const TCase cases[] = {
+        {"the user's own folder", 0700, ""},
+        {"a file at the name", 0700, "file"},
+        {"a link that leads nowhere at the name", 0700, "dangling"},
+        {"writable by others, sticky", 01777, "", word("AddersOthers"), word("AddersTodoOpen")},
+        {"writable by a group that has no member", 0775, "", word("AddersGroup", GroupName(nogroup)), word("AddersTodoOpen"),
+         nogroup},
+        {"a user its access list names", 0755, "", word("AddersUser", QStringLiteral("4244")), word("AddersTodoListed"),
+         gid_t(-1), "u:4244:rwx"},
+    };
+    QTemporaryDir base;
+    int n = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Group != gid_t(-1) && !apptest::runningAsRoot())
+            continue;
+        const QString d = base.path() + QStringLiteral("/case%1/").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(d));
+        writeFile(d + QStringLiteral("a"), "mine");
+        if (QByteArray(c.AtTo) == "file")
+            writeFile(d + QStringLiteral("b"), "there");
+        else if (QByteArray(c.AtTo) == "dangling")
+            ASSERT_EQ(::symlink("nowhere", QFile::encodeName(d + QStringLiteral("b")).constData()), 0);
+        const QByteArray path = QFile::encodeName(d);
+        ASSERT_EQ(::chmod(path.constData(), c.Mode), 0);
+        ASSERT_EQ(::chown(path.constData(), uid_t(-1), c.Group), 0);
+        if (c.Acl)
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.Acl), d}), 0)
+                << "setfacl (Debian's acl)";
+        const TFolder folder = FolderAt(d);
+        errno = 0;
+        const bool moved = RenameNoReplace(folder, QStringLiteral("a"), folder, QStringLiteral("b"));
+        const int error = errno;
+        const bool free = !*c.AtTo && c.Who.isEmpty();
+        EXPECT_EQ(moved, free);
+        EXPECT_EQ(readFile(d + (free ? QStringLiteral("b") : QStringLiteral("a"))), QByteArray("mine"));
+        if (*c.AtTo)
+            EXPECT_EQ(error, EEXIST);
+        if (!c.Who.isEmpty()) {
+            EXPECT_EQ(error, NameOpenToOthers);
+            QString shown = QDir::toNativeSeparators(d);
+            shown.chop(1);
+            EXPECT_EQ(NameOpenToOthersWords(folder.Fd(), shown).toStdString(),
+                      VadFormat(Translate(QStringLiteral("NameOpenToOthers")), {shown, c.Who, c.Todo}).toStdString());
+        }
+    }
 }
 
 } // namespace

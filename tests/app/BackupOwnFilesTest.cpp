@@ -359,7 +359,9 @@ TEST_F(AppBackupOwnFiles, OnlyTheArchiveListedIsRestored)
 
 // Another user's link (to the runner's private words) or pipe at a name a
 // restore puts a file at: the options, the group file, the records (put there
-// after the start looked at them). The restore replaces it as itself, never
+// after the start looked at them, before the folder became the runner's
+// alone: a restore leaves a name free for a moment, so it goes on only where
+// no other user may make an entry). The restore replaces it as itself, never
 // reading or writing through it: the archive's file stands at the name, the
 // restore is said done, and nothing it kept is left behind. Where a later
 // move of the restore is refused (a place that takes no writes there), the
@@ -387,8 +389,10 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
     const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
     soft->VadDB->OpenDB();
     exec(QStringLiteral("DELETE FROM Bir WHERE tName='Zoe'"));
+    const auto shared = qScopeGuard([this] { ::chmod(QFile::encodeName(DocPath).constData(), 0777); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 0777), 0);
         // A restored options file sets the items too.
         soft->SysOp->BackupItem = {true, true, false};
         const QList<TEntry> entries{{QStringLiteral("VadBir.sqlite"), records},
@@ -404,9 +408,10 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
             ASSERT_EQ(::mkfifo(QFile::encodeName(made).constData(), 0666), 0);
             ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(name).constData()), 0);
         }
+        ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 0755), 0);
         show(TBackupType::Restore);
         ASSERT_EQ(listed(), QStringList{kZip});
-        const QString refuse = QLatin1String(c.refuse), staged = DocPath + QStringLiteral("RestoreStaging/");
+        const QString refuse = QLatin1String(c.refuse), kept = DocPath + QStringLiteral("RestoreKept/");
         if (!refuse.isEmpty())
             qputenv("VELMORA_TEST_REFUSE", QFile::encodeName(refuse));
         clickOk();
@@ -422,8 +427,8 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Zoe'")), 1);
         } else {
             EXPECT_EQ(said, Translate(QStringLiteral("RestoreError")) + u'\n' +
-                                VadFormat(Translate(QStringLiteral("RestorePutInPlaceFailed")),
-                                          {QDir::toNativeSeparators(staged + refuse), QDir::toNativeSeparators(DocPath + refuse)}) +
+                                VadFormat(Translate(QStringLiteral("RestoreMoveFailed")),
+                                          {QDir::toNativeSeparators(DocPath + refuse), QDir::toNativeSeparators(kept + refuse)}) +
                                 u'\n' + Translate(QStringLiteral("DiskReadOnly")))
                 << said.toStdString();
             EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 
 using namespace backuptest;
 
@@ -29,6 +30,29 @@ constexpr char kStartChildEnv[] = "VELMORA_START_CHILD";
 const QStringList kSetFiles{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"),
                             QStringLiteral("SysOp0.set"), QStringLiteral("MpOp0.set"),
                             QStringLiteral("VadWord.sqlite")};
+
+// The disks a restore runs on, played by WriteFailures.c: one with
+// renameat2's flags and hard links; FAT or exFAT (neither the exchange nor
+// hard links); a FUSE exFAT driver or a VirtualBox shared folder (neither
+// renameat2's flags nor hard links).
+struct TDisk {
+    const char *What;
+    std::vector<const char *> Lacks;
+};
+const TDisk kDisks[] = {
+    {"", {}},
+    {", on a disk without the exchange and hard links", {"VELMORA_TEST_NO_EXCHANGE", "VELMORA_TEST_NO_LINK"}},
+    {", on a disk without renameat2's flags and hard links", {"VELMORA_TEST_NO_RENAME_FLAGS", "VELMORA_TEST_NO_LINK"}},
+};
+
+// This process and its children on Disk.
+void useDisk(const TDisk &Disk)
+{
+    for (const char *v : {"VELMORA_TEST_NO_EXCHANGE", "VELMORA_TEST_NO_LINK", "VELMORA_TEST_NO_RENAME_FLAGS"})
+        qunsetenv(v);
+    for (const char *v : Disk.Lacks)
+        qputenv(v, "1");
+}
 
 // The child: restores the archive into the folder and is killed at the step.
 TEST(AppRestoreKillChild, Restore)
@@ -244,15 +268,14 @@ TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
 }
 
 // The start that finishes (or undoes) a cut restore, itself killed at each of
-// its steps: the start after it still has the set whole and tells the outcome.
-// Also on a disk that neither exchanges two names nor gives a file a second
-// name, the restore cut while the records' name is free.
+// its steps, every file numbered anew before each start: the start after it
+// still has the set whole and tells the outcome. On each disk, the restore
+// cut while the records' name is free (moved aside, the restored ones not yet
+// in), and one cut after its restored records stopped opening (the start
+// undoes it).
 TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
 {
-    const auto plainBack = qScopeGuard([] {
-        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
-        qunsetenv("VELMORA_TEST_NO_LINK");
-    });
+    const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
     const QString zip = dir.filePath(QStringLiteral("new.zip"));
     QList<TEntry> entries;
     for (const QString &f : kSetFiles)
@@ -267,33 +290,24 @@ TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
         int KillAt, BreakAt;
         QMap<QString, QByteArray> Expected;
         QString Marker, Note;
-        bool Plain = false; // neither the exchange nor second names
     };
-    // A restore cut halfway through its moves; one cut after its restored
-    // records stopped opening (the start undoes it). Without the exchange and
-    // second names the records go in at the fourth step, onto a free name:
-    // the cut there leaves it free.
-    for (const TCase &c : {TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished")},
-                           TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")},
-                           TCase{zip, 4, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"), true},
-                           TCase{bad, 6, 5, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"), true}}) {
-        SCOPED_TRACE(c.Note.toStdString() + (c.Plain ? ", without the exchange and second names" : ""));
-        for (const char *v : {"VELMORA_TEST_NO_EXCHANGE", "VELMORA_TEST_NO_LINK"})
-            if (c.Plain)
-                qputenv(v, "1");
-            else
-                qunsetenv(v);
+    for (const TDisk &disk : kDisks)
+    for (const TCase &c : {TCase{zip, 2, -1, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished")},
+                           TCase{bad, 5, 4, old, QStringLiteral("old"), QStringLiteral("RestoreUndone")}}) {
+        SCOPED_TRACE(c.Note.toStdString() + disk.What);
+        useDisk(disk);
         int step = 0;
         for (; step < 40; ++step) {
             SCOPED_TRACE(step);
-            // Cut afresh each time where the start runs: the journal knows its
-            // files by their identity on the disk, which a copy does not keep.
-            const QString doc = dir.filePath(QStringLiteral("start-%1-%2-%3/").arg(c.Note).arg(c.Plain).arg(step));
+            // Cut afresh each time where the start runs.
+            const QString doc = dir.filePath(QStringLiteral("start-%1-%2-%3/").arg(c.Note).arg(&disk - kDisks).arg(step));
             ASSERT_TRUE(runChild(doc, c.Archive, c.KillAt, c.BreakAt));
             ASSERT_TRUE(QFileInfo::exists(RestoreJournalFile(doc)));
-            if (c.Plain && c.BreakAt < 0)
+            if (c.BreakAt < 0)
                 ASSERT_FALSE(QFileInfo::exists(doc + QStringLiteral("VadBir.sqlite")));
+            ASSERT_NO_FATAL_FAILURE(renumberFiles(doc));
             const bool killed = runStartChild(doc, step);
+            ASSERT_NO_FATAL_FAILURE(renumberFiles(doc));
             checkStart(doc, c.Expected, c.Marker, c.Note);
             if (!killed)
                 break;
@@ -331,25 +345,21 @@ TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
         if (!killed)
             break;
     }
-    // The journal, two moves per file, the journal turned round, two moves
-    // back per file, the journal's removal.
-    EXPECT_EQ(step, 1 + 4 + 1 + 4 + 1);
+    // The journal, two moves per file, two moves back per file, the
+    // journal's removal.
+    EXPECT_EQ(step, 1 + 4 + 4 + 1);
 }
 
-// A disk that cannot exchange two names in one step (as the system says of
-// some network disks): each current file goes aside, then its new one takes
-// the name; on one that gives no file a second name either (FAT, exFAT) in
-// the user's own folder, the current file is renamed aside and the new one
-// onto the free name. Killed at each step of a restore and of one undone
-// (its records turning into a folder before the options' move), the start
-// after still has one whole set, the old or the new, and says which.
-TEST_F(AppRestoreKill, EveryStepOnADiskWithoutTheExchangeLeavesOneWholeSet)
+// A disk that numbers its files anew at each mount (FAT, exFAT), and can
+// neither exchange two names in one step nor give a file a second name, or
+// lacks renameat2's flags too; and one that has them all. A restore, and one
+// undone (its records turning into a folder before the options' move),
+// killed at each step, every file and folder then numbered anew before the
+// next start: that start still has one whole set, the old or the new
+// (records, word base and options of one set), and says which.
+TEST_F(AppRestoreKill, EveryStepOnADiskThatNumbersFilesAnewLeavesOneWholeSet)
 {
-    qputenv("VELMORA_TEST_NO_EXCHANGE", "1");
-    const auto exchangeBack = qScopeGuard([] {
-        qunsetenv("VELMORA_TEST_NO_EXCHANGE");
-        qunsetenv("VELMORA_TEST_NO_LINK");
-    });
+    const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
     const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
     QList<TEntry> entries;
     for (const QString &f : kSetFiles)
@@ -360,30 +370,25 @@ TEST_F(AppRestoreKill, EveryStepOnADiskWithoutTheExchangeLeavesOneWholeSet)
     const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
     const QMap<QString, QByteArray> fresh{{sysop, newSet[sysop]}, {group, oldSet[group]}};
     struct TCase {
-        bool NoLink;
         QString Archive;
         int BreakAt; // the records no longer open from this step on: the restore is undone
         int Steps;
     };
-    // With second names, three steps a file each way: the exchange found
-    // wanting, the file at the name aside, the other one in. Without, four:
-    // the second name found wanting too. The folder at the records' name
-    // takes no second name: it goes aside in one step. The journal written,
-    // turned round when undone, and at last marked complete or removed.
+    // Two moves a file each way: the user's file to the kept folder, the
+    // restored one onto its name. The journal written, and at last marked
+    // complete and removed, or removed once the moves are undone.
     const int n = int(kSetFiles.size());
-    for (const TCase &c : {TCase{false, zip, -1, 1 + 3 * n + 2}, TCase{false, bad, 4, 1 + 3 * 2 + 1 + 3 * 2 + 1},
-                           TCase{true, zip, -1, 1 + 4 * n + 2}, TCase{true, bad, 5, 1 + 4 * 2 + 1 + 4 + 3 + 1}}) {
+    for (const TDisk &disk : kDisks)
+    for (const TCase &c : {TCase{zip, -1, 1 + 2 * n + 2}, TCase{bad, 4, 1 + 2 * 2 + 2 * 2 + 1}}) {
         const bool undone = c.BreakAt >= 0;
-        SCOPED_TRACE(std::string(undone ? "undone" : "finished") + (c.NoLink ? ", without second names" : ""));
-        if (c.NoLink)
-            qputenv("VELMORA_TEST_NO_LINK", "1");
-        else
-            qunsetenv("VELMORA_TEST_NO_LINK");
+        SCOPED_TRACE(std::string(undone ? "undone" : "finished") + disk.What);
+        useDisk(disk);
         int step = 0;
         for (; step < 40; ++step) {
             SCOPED_TRACE(step);
-            const QString doc = dir.filePath(QStringLiteral("plain%1-%2-%3/").arg(c.NoLink).arg(undone).arg(step));
+            const QString doc = dir.filePath(QStringLiteral("anew%1-%2-%3/").arg(&disk - kDisks).arg(undone).arg(step));
             const bool killed = runChild(doc, c.Archive, step, c.BreakAt);
+            ASSERT_NO_FATAL_FAILURE(renumberFiles(doc));
             if (!killed && undone)
                 checkStart(doc, old, QStringLiteral("old"), QString());
             else if (!killed)
@@ -439,9 +444,9 @@ TEST_F(AppRestoreKill, ALinkAtANameIsKeptAsItselfAtEveryStep)
         if (!killed)
             break;
     }
-    // The journal, two moves per file, the journal turned round, two moves
-    // back per file, the journal's removal.
-    EXPECT_EQ(step, 1 + 4 + 1 + 4 + 1);
+    // The journal, two moves per file, two moves back per file, the
+    // journal's removal.
+    EXPECT_EQ(step, 1 + 4 + 4 + 1);
 }
 
 } // namespace

@@ -137,6 +137,53 @@ inline void writeFile(const QString &File, const QByteArray &Data)
     f.write(Data);
 }
 
+// Every file and folder under Dir, Dir too, given a new inode number, as a
+// FAT or exFAT disk numbers its files anew at each mount: each file copied
+// over itself, each folder made anew beside itself with its entries moved in;
+// modes and owners kept, links left as they are. No hard link is made (a test
+// may play a disk that refuses them).
+inline void renumberFiles(const QString &Dir)
+{
+    QByteArray dir = QFile::encodeName(Dir);
+    while (dir.size() > 1 && dir.endsWith('/'))
+        dir.chop(1);
+    const QStringList names =
+        QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &n : names) {
+        const QByteArray path = dir + '/' + QFile::encodeName(n);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.constData(), &st), 0) << path.constData();
+        if (S_ISDIR(st.st_mode)) {
+            ASSERT_NO_FATAL_FAILURE(renumberFiles(QFile::decodeName(path)));
+        } else if (S_ISREG(st.st_mode)) {
+            const QByteArray copy = dir + "/.renumbering";
+            const QByteArray bytes = readFile(QFile::decodeName(path));
+            const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+            ASSERT_GE(fd, 0) << copy.constData();
+            ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+            std::ignore = ::fchown(fd, st.st_uid, st.st_gid);
+            ::fchmod(fd, st.st_mode & 07777);
+            ::close(fd);
+            ASSERT_EQ(::rename(copy.constData(), path.constData()), 0) << path.constData();
+        }
+    }
+    if (names.isEmpty())
+        return;
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.constData(), &st), 0);
+    const QByteArray anew = dir + ".renumbering";
+    ASSERT_EQ(::mkdir(anew.constData(), 0700), 0) << anew.constData();
+    for (const QString &n : names) {
+        const QByteArray name = '/' + QFile::encodeName(n);
+        const QByteArray from = dir + name, to = anew + name;
+        ASSERT_EQ(::rename(from.constData(), to.constData()), 0) << name.constData();
+    }
+    ASSERT_EQ(::rmdir(dir.constData()), 0);
+    std::ignore = ::chown(anew.constData(), st.st_uid, st.st_gid);
+    ASSERT_EQ(::chmod(anew.constData(), st.st_mode & 07777), 0);
+    ASSERT_EQ(::rename(anew.constData(), dir.constData()), 0);
+}
+
 // Name -> SHA-256 of every file directly in Dir.
 inline QMap<QString, QByteArray> folderDigest(const QString &Dir)
 {

@@ -101,9 +101,10 @@ TEST(AppForeignRestoreJournalChild, StartRestoreStart)
 
 // The other user's "done" journal of a restore of theirs and their note of
 // it lie in root's documents folder that anyone may write. Without the
-// sticky bit the runner's restore sets them aside as themselves and goes on;
-// with it (they cannot be moved) the restore is refused in words naming the
-// journal's file. Neither start tells of a restore, theirs or the runner's.
+// sticky bit the runner's restore sets them aside as themselves, then is
+// refused as any restore is where others may make entries; with it (they
+// cannot be moved) the restore is refused in words naming the journal's
+// file. Neither start tells of a restore, theirs or the runner's.
 TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestoreForGood)
 {
     if (!apptest::runningAsRoot())
@@ -151,8 +152,12 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
             EXPECT_EQ(said[3], QStringLiteral("0"));
             EXPECT_EQ(readFile(journal), theirJournal);
         } else {
-            EXPECT_TRUE(said[1].startsWith(QStringLiteral("ok"))) << said[1].toStdString();
-            EXPECT_EQ(said[3], QStringLiteral("1"));
+            QString shown = QDir::toNativeSeparators(docs);
+            shown.chop(1);
+            EXPECT_EQ(said[1], apptest::textIn(0, "RestoreOthersMayAdd",
+                                               {shown, apptest::textIn(0, "AddersOthers", {}),
+                                                apptest::textIn(0, "AddersTodoOpen", {})}));
+            EXPECT_EQ(said[3], QStringLiteral("0"));
             // Theirs, untouched, beside the name.
             EXPECT_EQ(readFile(journal + QStringLiteral(".unusable")), theirJournal);
             EXPECT_EQ(apptest::ownerOf(journal + QStringLiteral(".unusable")), long(kOther));
@@ -167,8 +172,10 @@ TEST(AppForeignRestoreJournal, AnotherUsersJournalMakesNoNoticeAndBlocksNoRestor
 // user's, in a shared folder with the sticky bit (only they may move it):
 // their journal beside the user's records, their folder or link at the
 // restore's staging or kept folder's name, their file at the restore
-// journal's name. The restore is refused in words naming the entry, its
-// owner and what to do, and changes nothing.
+// journal's name. The restore is refused, and changes nothing: in words
+// naming the entry, its owner and what to do where it stops the restore
+// before its moves are weighed; else as any restore is where others may
+// make entries.
 TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWhatToDo)
 {
     if (!apptest::runningAsRoot())
@@ -178,15 +185,14 @@ TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWha
     struct TCase {
         const char *Entry;
         TKind Kind;
-        const char *Key; // the refusal's words, naming the entry (and the records beside), then its owner
-        bool Beside;     // the words name the records it stands beside too
+        const char *Key; // the refusal's words, naming the entry, then its owner; or the folder's
     };
-    for (const TCase &c : {TCase{"VadBir.sqlite-journal", File, "RestoreSideForeign", true},
-                           TCase{"RestoreStaging", Folder, "WorkFolderTaken", false},
-                           TCase{"RestoreKept", Folder, "WorkFolderTaken", false},
-                           TCase{"RestoreStaging", Link, "WorkNameLinkTaken", false},
-                           TCase{"RestoreKept", Link, "WorkNameLinkTaken", false},
-                           TCase{"Restore.journal", File, "RestoreJournalTaken", false}}) {
+    for (const TCase &c : {TCase{"VadBir.sqlite-journal", File, "RestoreOthersMayAdd"},
+                           TCase{"RestoreStaging", Folder, "WorkFolderTaken"},
+                           TCase{"RestoreKept", Folder, "RestoreOthersMayAdd"},
+                           TCase{"RestoreStaging", Link, "WorkNameLinkTaken"},
+                           TCase{"RestoreKept", Link, "RestoreOthersMayAdd"},
+                           TCase{"Restore.journal", File, "RestoreJournalTaken"}}) {
         SCOPED_TRACE(std::string(c.Entry) + (c.Kind == Link ? ", a link" : ""));
         QTemporaryDir base;
         ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
@@ -217,9 +223,12 @@ TEST(AppForeignRestoreJournal, ARefusalForAnotherUsersEntryNamesItItsOwnerAndWha
         const QStringList said = QString::fromUtf8(readFile(saidFile)).split(kSaidSplit);
         ASSERT_EQ(said.size(), 4) << readFile(saidFile).constData();
         const QString owner = QString::number(kOther);
-        const QString words = c.Beside ? apptest::textIn(0, c.Key, {QDir::toNativeSeparators(entry),
-                                                                    QDir::toNativeSeparators(docs + kBir), owner})
-                                       : apptest::textIn(0, c.Key, {QDir::toNativeSeparators(entry), owner});
+        QString shown = QDir::toNativeSeparators(docs);
+        shown.chop(1);
+        const QString words =
+            QLatin1String(c.Key) == QLatin1String("RestoreOthersMayAdd")
+                ? apptest::textIn(0, c.Key, {shown, apptest::textIn(0, "AddersOthers", {}), apptest::textIn(0, "AddersTodoOpen", {})})
+                : apptest::textIn(0, c.Key, {QDir::toNativeSeparators(entry), owner});
         EXPECT_EQ(said[1], words) << said[1].toStdString() << "\nexpected: " << words.toStdString();
         // Nothing restored (the records stay closed while their journal stands beside them).
         EXPECT_NE(said[3], QStringLiteral("1"));

@@ -115,7 +115,7 @@ TEST(AppRestoreHotChild, Start)
             if (j.open(QIODevice::ReadOnly))
                 journal = j.readAll();
         }
-        if (journal.contains("\nback\n") && QFileInfo(DocPath + kHotBir + QStringLiteral("-journal")).size() > 0)
+        if (journal.contains("\nback ") && QFileInfo(DocPath + kHotBir + QStringLiteral("-journal")).size() > 0)
             writeFile(hotBackMarker(DocPath), "hot under back");
         std::raise(SIGKILL);
     };
@@ -364,8 +364,7 @@ TEST_F(AppRestoreHot, AnUndoneRestoreWithAHotJournalGivesBackTheUsersPersons)
     int step = 0, hotBack = 0;
     for (; step < 40; ++step) {
         SCOPED_TRACE(step);
-        // Cut afresh each time where the start runs: the journal knows its
-        // files by their identity on the disk, which a copy does not keep.
+        // Cut afresh each time where the start runs.
         const QString doc = dir.filePath(QStringLiteral("start%1/").arg(step));
         ASSERT_TRUE(runRestore(doc, done, done, optionsFirstZip));
         ASSERT_TRUE(hasSideFile(doc));

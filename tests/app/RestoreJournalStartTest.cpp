@@ -283,6 +283,37 @@ TEST(RestoreJournalStart, DamagedJournalOfACutRestoreKeepsEveryFile)
     expectRestoreAndImportGoOn(*root, dir.path());
 }
 
+// A journal of the earlier version that moved files by exchanges and knew
+// them by their numbers on the disk, left by a restore cut right after the
+// records' exchange: the backup's records stand at the name, the user's in
+// the staging folder, and a remount has numbered every file anew. Which is
+// which the names cannot tell: the user's records are never deleted but wait
+// in a dated folder that the notice names, and the next restore goes on.
+TEST(RestoreJournalStart, AnExchangeJournalNeverCostsTheStagedFiles)
+{
+    TProgramFolder dir;
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreKeptName)));
+    ASSERT_NO_FATAL_FAILURE(makeWorkFolder(DocPath, QLatin1String(RestoreStagingName)));
+    makeRecords(RestoreStagingDir(DocPath) + kBir, QStringLiteral("mine"));
+    makeRecords(DocPath + kBir, QStringLiteral("theirs"));
+    const QByteArray mine = readFile(RestoreStagingDir(DocPath) + kBir);
+    writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 2\nforward\n%2Fhome%2Fold.zip\nVadBir.sqlite 1 1234567 7654321\n");
+    auto root = std::make_unique<TDidIriz>(1, true);
+    EXPECT_EQ(noteKeys(*root).mid(0, 2),
+              QStringList({QStringLiteral("RestoreJournalUnreadable"), QStringLiteral("RestoreStagedWait")}));
+    const QStringList dated = datedFolders();
+    ASSERT_EQ(dated.size(), 1);
+    const QString wait = DocPath + dated.first() + u'/';
+    EXPECT_EQ(readFile(wait + QStringLiteral("RestoreStaging/") + kBir), mine);
+    EXPECT_TRUE(root->StartNotesText().contains(QDir::toNativeSeparators(wait + QStringLiteral("RestoreStaging"))))
+        << root->StartNotesText().toStdString();
+    EXPECT_FALSE(entryExists(RestoreJournalFile(DocPath)));
+    EXPECT_FALSE(entryExists(RestoreStagingDir(DocPath)));
+    EXPECT_FALSE(entryExists(RestoreKeptDir(DocPath)));
+    ASSERT_TRUE(root->VadDB->VadBirDB->Connected());
+    expectRestoreAndImportGoOn(*root, dir.path());
+}
+
 // Without a journal (a user deleted it): kept files whose names are missing
 // from the documents folder go back, with a notice; a kept file whose name is
 // in place waits in a dated folder. No sample set replaces the user's persons.

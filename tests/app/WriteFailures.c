@@ -30,6 +30,10 @@
  * VELMORA_TEST_NO_EXCHANGE=1         a rename that exchanges two entries
  *                                    (renameat2 RENAME_EXCHANGE) fails with
  *                                    EINVAL, as on a disk without it;
+ * VELMORA_TEST_NO_RENAME_FLAGS=1     any renameat2 with flags (no-replace,
+ *                                    exchange) fails with EINVAL, as on a
+ *                                    disk without them (a VirtualBox shared
+ *                                    folder, a FUSE exFAT driver);
  * VELMORA_TEST_NO_LINK=1             a second name for a file (linkat)
  *                                    fails with EPERM, as on a disk without
  *                                    hard links;
@@ -259,7 +263,8 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
         return -1;
     }
     const char *noExchange = getenv("VELMORA_TEST_NO_EXCHANGE");
-    if ((flags & RENAME_EXCHANGE) && noExchange && *noExchange == '1') {
+    const char *noFlags = getenv("VELMORA_TEST_NO_RENAME_FLAGS");
+    if (((flags & RENAME_EXCHANGE) && noExchange && *noExchange == '1') || (flags && noFlags && *noFlags == '1')) {
         errno = EINVAL;
         return -1;
     }
