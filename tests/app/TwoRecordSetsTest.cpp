@@ -18,6 +18,7 @@
 
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -228,6 +229,52 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
         EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
     }
     f->Close();
+}
+
+// The import's list of a user with two sets: the other set of records is
+// offered to import but never to delete (刪除 is off while it is chosen, so
+// Tab passes from it to ✓); the user's own archives of both backup folders
+// are deleted from it.
+TEST_F(AppTwoRecordSets, TheImportListOffersNoDeleteOnTheOtherRecords)
+{
+    writeZip(BackupPath + QStringLiteral("a.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    writeZip(otherBackup + QStringLiteral("b.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    const QString inFolder = Translate(QStringLiteral("ArchiveInFolder"));
+    const QString records = VadFormat(Translate(QStringLiteral("OtherRecordsItem")),
+                                      {shown(otherDocs + QStringLiteral("VadBir.sqlite"))});
+    const auto otherBefore = folderDigest(otherDocs);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    show(TBackupType::Import);
+    ASSERT_EQ(listed(), (QStringList{VadFormat(inFolder, {QStringLiteral("a.bir"), shown(BackupPath)}),
+                                     VadFormat(inFolder, {QStringLiteral("b.bir"), shown(otherBackup)}), records}));
+    QListWidget *list = frame->RestoreFileListView;
+    struct Row {
+        int row;
+        bool deletes;
+    };
+    for (const Row &r : {Row{2, false}, Row{0, true}, Row{1, true}}) {
+        SCOPED_TRACE(r.row);
+        list->setFocus();
+        ASSERT_NO_FATAL_FAILURE(chooseRow(r.row));
+        EXPECT_EQ(frame->RestoreDelSB->isEnabled(), r.deletes);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), r.deletes ? static_cast<QWidget *>(frame->RestoreDelSB) : frame->OkButton);
+    }
+    // Space on 刪除 deletes b.bir of the other backup folder once asked.
+    ASSERT_EQ(QApplication::focusWidget(), frame->RestoreDelSB);
+    QString asked;
+    answerByKeys(true, asked);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("DeleteDlg")))) << asked.toStdString();
+    EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("b.bir"));
+    EXPECT_FALSE(QFileInfo::exists(otherBackup + QStringLiteral("b.bir")));
+    EXPECT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("a.bir")));
+    EXPECT_EQ(folderDigest(otherDocs), otherBefore);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([this] { return !frame->MessageBoxFrame->isVisible(); }));
+    EXPECT_EQ(closed, 0);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
 }
 
 } // namespace
