@@ -1380,7 +1380,7 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &
             Error += u'\n' + notice;
         return nullptr;
     }
-    auto staged = std::make_unique<TImportStaging>(std::move(staging));
+    auto staged = std::make_unique<TImportStaging>(std::move(staging), true);
     if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error)) {
         if (!notice.isEmpty())
             Error += u'\n' + notice;

@@ -666,6 +666,44 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     EXPECT_EQ(imported, -2);
 }
 
+// An import from the records screen's + by keys says how many persons it
+// added.
+TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Yan', 2)"));
+    const int xia = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Xia'"));
+    const int yan = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Yan'"));
+    QString error;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {xia, yan}, error)) << error.toStdString();
+    show(TBackupType::Export);
+    clickOk();
+    dismiss();
+    ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
+    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto records = std::make_unique<TBirDBFrame>();
+    TBirDBFrame &f = *records;
+    f.BindRoot();
+    f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f.ShowFrame(QString(), {});
+    ASSERT_NO_FATAL_FAILURE(openImportByKeys(f));
+    QString asked;
+    answerByKeys(true, asked);
+    ASSERT_NO_FATAL_FAILURE(okByKeys(*f.BackupFrame));
+    EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("BirImportDlg")))) << asked.toStdString();
+    ASSERT_TRUE(testutil::waitDetached(f.BackupFrame));
+    ASSERT_TRUE(testutil::waitFor([&f] { return f.MessageBoxFrame && f.MessageBoxFrame->isVisible(); }))
+        << "the import says nothing";
+    EXPECT_EQ(f.MessageBoxFrame->CaptionLabel->text(), VadFormat(Translate(QStringLiteral("ImportDone")), {2}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people + 2);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&f] { return !f.MessageBoxFrame->isVisible(); }));
+    f.Close();
+}
+
 // An import onto a disk too full for it, from the records screen's "+" menu as a
 // user starts it: the backup screen refuses an archive whose exchange file and
 // rows do not fit, before anything is unpacked; a disk that fills while the
