@@ -380,6 +380,9 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     BackupLayout->setVisible(writes && !UseStore());
     RestoreLayout->setVisible(!writes);
     LeftOutLabel->setVisible(false);
+    // A drive's or the store's empty list says the plain words.
+    EmptyListWords.clear();
+    NoFileLabel->setText(NoFileText);
     if (DriveStorage())
         return DriveSelectService();
     if (UseStore()) {
